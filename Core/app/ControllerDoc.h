@@ -169,8 +169,6 @@ public:
     void ReadRegistrySettings();
     void WriteRegistrySettings();
     static bool IsComPortAvailable(int port);
-    // How the fix check tries a serial port (tests replace it).
-    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
     static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
     static bool RemoveResourceText(CString& text, int id);
 
@@ -238,16 +236,9 @@ public:
     // other only refreshes the snippet enabled state in the list.
     void RebuildEchosounderList();
     void ApplyEchosounderList(const void* data);
-    // A batch run's first database's echosounder settings, for all others.
 
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
-    // Configuration: the two multibeam module programs, in the installation
-    // folder, and whether a system's driver supports beam merging (from the
-    // driver catalogue; none without one).
-    std::string m_multibeamProgram = "MultibeamModule";
-    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
-    std::function<bool(const sSysDef&)> m_beamMergingSupported;
 
     // The driver catalogue and the checks of the systems' drivers before the
     // worker starts them. The application loads the catalogue at start-up.
@@ -264,12 +255,9 @@ public:
     // Online: raw-data, water-column and snippet observations whose driver has
     // no driver-specific settings are left out of this run.
     void DropObservationsWithoutDriverSettings();
-    // The observations left out of this run; what the template stores of
-    // them (filters, computation entries) is saved unchanged.
+    // Whether the observation is left out of this run; what the template
+    // stores of it (filters, computation entries) is saved unchanged.
     bool ObservationDroppedForRun(int observationId) const;
-    bool m_driversLoaded = false;
-    int m_advancedUserSupport = 0;            // "Advanced User Support"
-    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
 
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
@@ -299,9 +287,6 @@ public:
     bool LocateLineDatabase();
     void UpdateLineHistoryStatistics() override;
     double RouteOffsetDistance() const;
-    bool m_routeOffsetOn = false;
-    double m_routeOffsetDistance = 0.0;
-    bool m_lineDatabaseMissing = false;
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
@@ -321,10 +306,6 @@ public:
     // A rigid body's heading, pitch-and-roll and heave slots: unset ones
     // become "none", and the observations on its nodes become candidates.
     void AddObjectSourceCandidates(sObjDef& object);
-    // The subsystems the open reaches through the application (never null).
-    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
-    // The session's full-speed replay setting.
-    bool m_fullSpeedReplay = false;
 
     // The lists that hang off the computations, kept in line with the
     // template's objects, systems, nodes and observations (read from and
@@ -342,10 +323,6 @@ public:
         int computationId = -1;
         int nodeId = 0;
     };
-    // The ADCP speed filters and the monitors of the template (blocks 41 and
-    // 42), read at open; their blocks are saved as they were read.
-    // The program parts the document's commands call (never null).
-    IDocumentTools* m_tools = &DefaultDocumentTools();
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
@@ -371,9 +348,6 @@ public:
     // that moves the lines' references.
     void CheckLineDatabaseFiles();
     void OnProjectSettingsChanged();
-    bool m_echosounderSettingsOpen = false;
-    bool m_autoSaveSettings = false;                // "Auto Save Settings"
-    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityObjects = 0;
     static constexpr int kQualityEchosounders = 6;
@@ -386,11 +360,6 @@ public:
                                         const CNodeDefList* nodes, std::string& text, uint32_t& flags);
     void GetDefaultApproximatePosition(sApproxPositionRecord& record) const;
     bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
-    // Configuration: the position a new computation setup starts from.
-    double m_defaultApproximateLatitude = 0.0;
-    double m_defaultApproximateLongitude = 0.0;
-    bool m_computationSetupOpen = false;
-    int m_computationSetupOptions[5] = {};
 
     // Result sources: the shared buffer each observation is read from.
     void SetObservationSources() override;
@@ -460,28 +429,11 @@ public:
     void ReapplyDisplaySet();
     // The active display set file, written when a running session is closed.
     bool WriteActiveDisplaySet();
-    // The display options dialog: edits the options, true on OK; none: no dialog.
-    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
-    // The main window's display-set choice refilled from the folder with the
-    // active set; none while there is no main window.
-    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
-    // Closes the open display-manager dialog; none while it is closed.
-    std::function<void()> m_closeDisplayManager;
-    bool m_mainWindowPresent = false;
     void RefreshDisplayAvailability();
     void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
-    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
-    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
-    std::string m_projectSettingsPath;
-    // The eventing driver that runs without a user interface (configuration).
-    std::string m_eventingNoUiProgram;
-    unsigned m_templateBuild = 0;        // the format build the template was read in
-    int m_templateRunMode = RunModeNone; // the application's run mode at the last open
-    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
-    std::string m_pelgraLocation;
 
     // The application's name, appended to the title.
     void SetApplicationName(std::string name) { m_appName = std::move(name); }
@@ -514,14 +466,10 @@ public:
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
     // Remote driver control: the main frame hands decoded commands to the
-    // control interface, which changes a working copy of the entries above
-    // and commits it through ApplyDeviceSettingsCallback. The echosounder
-    // settings dialog, while open, is kept in step.
-    IDeviceControlDialog* m_echosounderDialog = nullptr;
-    DocumentLogger m_logger;
-    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
-                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
-    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+    // control interface (OnRemoteDriverCommands), which changes a working
+    // copy of the device-control entries and commits it through
+    // ApplyDeviceSettingsCallback. The echosounder settings dialog, while
+    // open, is kept in step.
 
     // Anchor handling. A command of the anchor windows or the remote-control
     // module, and the locally edited settings of the selected anchor; each
@@ -533,19 +481,6 @@ public:
     bool ExecuteAnchorCommand(const CByteArray& entry);
     void HandleLocalAnchorSettings();
     void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
-    CAnchors m_anchors;
-    sLocalAnchorSettings m_localAnchor;
-    // Redraws the open anchor window; empty while none is open.
-    std::function<void()> m_redrawAnchorWindow;
-    // The anchor storage of an event with a position: its survey line joins
-    // the session and the storage is saved. Empty: nothing is stored.
-    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
-    // UTC now (tests fix it).
-    std::function<CRUXTime()> m_utcNow = [] {
-        CRUXTime t;
-        t.SetCurrentUtc();
-        return t;
-    };
 
     // Both steered references are set.
     bool HasSteeredNode() const override { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -593,13 +528,35 @@ public:
     int MultibeamVariant() const { return m_multibeamVariant; }
     const CDriversIO& Drivers() const { return m_drivers; }
 
+    // The program parts the document's commands call (never null); null
+    // puts the default ones back.
+    IDocumentTools& Tools() const { return *m_tools; }
+    void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
+    // The installed calibration tools.
+    const std::vector<sCalibrationTool>& CalibrationTools() const { return m_calibrationTools; }
+    // "Auto Save Settings".
+    bool AutoSaveSettings() const { return m_autoSaveSettings; }
+    // The session's full-speed replay setting.
+    bool FullSpeedReplay() const { return m_fullSpeedReplay; }
+    // The project settings file the program was started with.
+    void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
+    // The processing program's location from the registry.
+    const std::string& PelgraLocation() const { return m_pelgraLocation; }
+    // Remote driver control: decoded commands to the control interface (the
+    // caller holds the document mutex).
+    void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
+    {
+        m_controlInterface.OnCommand(commands);
+    }
+
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
     int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
 
-    // Remote commands and hot keys; a remote command's payload travels in
-    // m_frameNotifications with the notification that carries it.
-    // "Use Global Keys": hot keys pressed in other programs' windows count.
+    // Remote commands and hot keys: a remote command's payload travels in
+    // the frame notifications with the notification that carries it;
+    // "Use Global Keys" (UseGlobalKeys): hot keys pressed in other
+    // programs' windows count.
 
     // Run state: set by the worker's notifications and the frame, read
     // anywhere (atomics, so without the document mutex).
@@ -695,8 +652,6 @@ public:
     // type; 0 when no tool has the type.
     void RegisterCalibrationTools();
     int RequestCalibration(int type);
-    std::vector<sCalibrationTool> m_calibrationTools;
-    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);
@@ -720,8 +675,6 @@ public:
     // new as the file's.
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
-    CFolderSpy m_svpFolderSpy;
-    std::string m_svpWatchedFolder;
 
     // Next line, next batch database and the line-offset reset.
     bool PrepareNextLine(bool next);
@@ -729,12 +682,6 @@ public:
     // The recording identity stored in the open database's meta data record.
     void ReadRecordingIdentity();
     void OnResetLineOffset();
-    // The line file of the last selected line and that line's record number
-    // in it; a batch database's line is selected from it again.
-    std::string m_lastLineFile;
-    int m_lastLineRecord = 0;
-    // Line-offset search settings (kept in the registry by the main frame).
-    sLineOffsetSettings m_lineOffset;
     // The reset dialog's last choices, for the whole run of the program.
     static sLineOffsetResetChoice s_lineOffsetChoice;
 
@@ -982,6 +929,8 @@ private:
     CFiltDefList m_positionFilters;
     std::vector<sNodeOutputEntry> m_nodeOutputMap;
     Rux::Tides::CTideSettingsContainer m_tides;
+    // The ADCP speed filters and the monitors of the template (blocks 41 and
+    // 42), read at open; their blocks are saved as they were read.
     Rux::Adcp::AdcpSettingsMap m_adcpSettings;
     Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     COutputDefList m_outputs;
@@ -991,6 +940,7 @@ private:
     sDbStorageRecord m_storageRecord{};
     MonitorMap m_monitorMap;
     CEsDtmDefList m_esList;
+    // A batch run's first database's echosounder settings, for all others.
     CEsDtmDefList m_batchEsDtm;
     CSnippetSettingsArray m_batchSnippets;
     CEsDtmDefList m_esDtm;
@@ -1000,5 +950,79 @@ private:
     std::vector<int> m_droppedObservationIds;
     CDriversIO m_drivers;
     bool m_computationsAutoBuilt = false;
+
+    // Configuration, the program parts the document calls and its own
+    // bookkeeping of dialogs, lines, anchors and remote control.
+    // How the fix check tries a serial port (tests replace it).
+    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
+    // Configuration: the two multibeam module programs, in the installation
+    // folder, and whether a system's driver supports beam merging (from the
+    // driver catalogue; none without one).
+    std::string m_multibeamProgram = "MultibeamModule";
+    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
+    std::function<bool(const sSysDef&)> m_beamMergingSupported;
+    bool m_driversLoaded = false;
+    int m_advancedUserSupport = 0;            // "Advanced User Support"
+    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+    bool m_routeOffsetOn = false;
+    double m_routeOffsetDistance = 0.0;
+    bool m_lineDatabaseMissing = false;
+    // The subsystems the open reaches through the application (never null).
+    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
+    bool m_fullSpeedReplay = false;
+    IDocumentTools* m_tools = &DefaultDocumentTools();
+    bool m_echosounderSettingsOpen = false;
+    bool m_autoSaveSettings = false;                // "Auto Save Settings"
+    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    // Configuration: the position a new computation setup starts from.
+    double m_defaultApproximateLatitude = 0.0;
+    double m_defaultApproximateLongitude = 0.0;
+    bool m_computationSetupOpen = false;
+    int m_computationSetupOptions[5] = {};
+    // The display options dialog: edits the options, true on OK; none: no dialog.
+    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
+    // The main window's display-set choice refilled from the folder with the
+    // active set; none while there is no main window.
+    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
+    // Closes the open display-manager dialog; none while it is closed.
+    std::function<void()> m_closeDisplayManager;
+    bool m_mainWindowPresent = false;
+    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
+    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
+    std::string m_projectSettingsPath;
+    // The eventing driver that runs without a user interface (configuration).
+    std::string m_eventingNoUiProgram;
+    unsigned m_templateBuild = 0;        // the format build the template was read in
+    int m_templateRunMode = RunModeNone; // the application's run mode at the last open
+    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
+    std::string m_pelgraLocation;
+    std::vector<sCalibrationTool> m_calibrationTools;
+    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
+    CFolderSpy m_svpFolderSpy;
+    std::string m_svpWatchedFolder;
+    // The line file of the last selected line and that line's record number
+    // in it; a batch database's line is selected from it again.
+    std::string m_lastLineFile;
+    int m_lastLineRecord = 0;
+    // Line-offset search settings (kept in the registry by the main frame).
+    sLineOffsetSettings m_lineOffset;
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
 };
 } // namespace Rux::App

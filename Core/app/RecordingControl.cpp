@@ -134,14 +134,14 @@ public:
     {
         m_doc.WriteHistoryEvent(int(code), text);
     }
-    void WriteQualityReportEntry(int kind) override { m_doc.m_tools->WriteQualityReportEntry(kind); }
+    void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
     // The counter is part of every storage name (its own "#C" or the " - 0001"
     // suffix), so a split that kept it would write over the part just closed.
     bool NamingUsesCounter() const override { return true; }
     void IncreaseSessionCounter() override { m_doc.SetRecordingCounter(m_doc.RecordingCounter() + 1); }
     void SettleRecordingFileNames(bool split) override { m_doc.SettleRecordingFileNames(split); }
     void RequestWorker(uint32_t mask) override { m_doc.RequestWorker(mask); }
-    void UpdateAllViews(int hint) override { m_doc.m_tools->UpdateAllViews(hint); }
+    void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
 
 private:
     CControllerDoc& m_doc;

@@ -150,7 +150,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         return false;
 
     m_doc->SetApplicationName(kApplicationName);
-    m_doc->m_projectSettingsPath = start.projectSettings;
+    m_doc->SetProjectSettingsPath(start.projectSettings);
     if (window && !window->Create(*m_doc))
         return false;
 

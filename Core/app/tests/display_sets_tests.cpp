@@ -234,8 +234,8 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     EXPECT_FALSE(doc.EditDisplayOptions());
 
     int calls = 0;
-    doc.m_mainWindowPresent = true;
-    doc.m_displayOptionsDialog = [&calls](Rux::App::sDisplayOptions& o) {
+    DocAccess::mainWindowPresent(doc) = true;
+    DocAccess::displayOptionsDialog(doc) = [&calls](Rux::App::sDisplayOptions& o) {
         ++calls;
         o.saveStateOnExit = !o.saveStateOnExit;
         o.loadSharedSettings = true;
@@ -247,14 +247,14 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     EXPECT_EQ(doc.TakeRequests(), kDisplayOptionsRequest);
     EXPECT_TRUE(DocAccess::displaySets(doc).loadSharedSettings);
 
-    doc.m_displayOptionsDialog = [](Rux::App::sDisplayOptions& o) {
+    DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
         o.enableFreeze = true;
         return true;
     };
     EXPECT_TRUE(doc.EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().at("bFreeze"), 1);
 
-    doc.m_displayOptionsDialog = [](Rux::App::sDisplayOptions& o) {
+    DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
         o.enableClose = true;
         return false; // cancelled
     };
@@ -268,18 +268,18 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
     doc.StartDisplaySets();
     doc.TakeRequests();
     std::string comboFolder, comboActive;
-    doc.m_fillDisplaySetCombo = [&](const std::string& folder, const std::string& active) {
+    DocAccess::fillDisplaySetCombo(doc) = [&](const std::string& folder, const std::string& active) {
         comboFolder = folder;
         comboActive = active;
     };
     int closed = 0;
-    doc.m_closeDisplayManager = [&doc, &closed]() {
+    DocAccess::closeDisplayManager(doc) = [&doc, &closed]() {
         ++closed;
         doc.OnDisplayManagerClosed();
     };
     doc.ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(doc.m_closeDisplayManager);
+    EXPECT_FALSE(DocAccess::closeDisplayManager(doc));
     EXPECT_EQ(comboFolder, displays);
     EXPECT_EQ(comboActive, "Harbour");
     EXPECT_EQ(doc.TakeRequests(), 0x20000u);

@@ -35,7 +35,7 @@ struct ApplyFixture
 
     ApplyFixture()
     {
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doctest_template::AddTemplateObject(DocAccess::objects(doc), 1, 0, "Vessel");
         auto node = CNodeDefList::NewRecord();
         node->id = 20001;
@@ -149,7 +149,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         SCOPED_TRACE(c.name);
         doctest_fixture::ScratchDir dir;
         ApplyFixture f;
-        f.doc.m_echosounderSettingsOpen = c.dialogOpen;
+        DocAccess::echosounderSettingsOpen(f.doc) = c.dialogOpen;
         f.doc.SetRecording(c.recording);
         f.doc.SetPaused(c.paused);
         f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
@@ -199,7 +199,7 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
         doc.SetRunMode(c.mode);
-        doc.m_doNotAutoCheckSessionFileChange = c.checkOff;
+        DocAccess::doNotAutoCheckSessionFileChange(doc) = c.checkOff;
         struct stat status
         {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);

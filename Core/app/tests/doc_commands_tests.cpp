@@ -1,5 +1,6 @@
 // The document's menu commands that need no dialog, on an opened template.
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -77,9 +78,9 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
     EXPECT_EQ(reopened.Session().FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
 
     ASSERT_TRUE(reopened.ToggleBeepOnFix());
-    reopened.m_autoSaveSettings = false;
+    DocAccess::autoSaveSettings(reopened) = false;
     EXPECT_TRUE(reopened.ToggleAutoSaveSettings());
-    EXPECT_TRUE(reopened.m_autoSaveSettings);
+    EXPECT_TRUE(DocAccess::autoSaveSettings(reopened));
     reopened.OnCloseDocument();
     CControllerDoc third;
     ASSERT_TRUE(third.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
@@ -129,7 +130,7 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     CommandsFixture f;
     f.doc.RegisterCalibrationTools();
     std::vector<std::string> menu;
-    for (const sCalibrationTool& t : f.doc.m_calibrationTools)
+    for (const sCalibrationTool& t : DocAccess::calibrationTools(f.doc))
         menu.push_back(t.menuText);
     EXPECT_EQ(menu, (std::vector<std::string>{"Position Fix", "Establishment Fix", "Rig Position Fix",
                                               "DVL / ADCP Alignment"}));
@@ -146,5 +147,5 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     std::filesystem::remove(install.dir.path / "FixTool");
     std::filesystem::remove(install.dir.path / "DvlAdcpAlignment");
     f.doc.RegisterCalibrationTools();
-    EXPECT_TRUE(f.doc.m_calibrationTools.empty());
+    EXPECT_TRUE(DocAccess::calibrationTools(f.doc).empty());
 }

@@ -175,7 +175,7 @@ TEST(DocComputationSetup, RecommendationOfTheFirstComputationWithoutHeight)
     f.AddComputation(3, "Priority", {1000001, 1000003}, 0, 0);  // fine
     RecordingTools tools;
     tools.answerOk = false;
-    f.doc.m_tools = &tools;
+    DocAccess::tools(f.doc) = &tools;
     doctest_fixture::BoxScope boxes;
 
     EXPECT_FALSE(f.doc.RecommendComputationHeights(true));
@@ -204,7 +204,7 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         DocAccess::operations(f.doc).dredgeHeadPairs = {{1, 5, "Dredger", 3}};
         RecordingTools tools;
         tools.answerOk = ok;
-        f.doc.m_tools = &tools;
+        DocAccess::tools(f.doc) = &tools;
 
         EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
         // Dredge-head edits survive a cancelled setup as well as an applied one.
@@ -232,8 +232,8 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
 TEST(DocComputationSetup, DefaultApproximatePosition)
 {
     CControllerDoc doc;
-    doc.m_defaultApproximateLatitude = 52.5;
-    doc.m_defaultApproximateLongitude = 4.25;
+    DocAccess::defaultApproximateLatitude(doc) = 52.5;
+    DocAccess::defaultApproximateLongitude(doc) = 4.25;
     sApproxPositionRecord record;
     std::memset(&record, 0x5A, sizeof record);
     doc.GetDefaultApproximatePosition(record);

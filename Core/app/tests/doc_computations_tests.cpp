@@ -239,7 +239,7 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         NotingSubsystems subsystems;
         subsystems.place = c.place;
         if (c.wired)
-            doc.m_subsystems = &subsystems;
+            DocAccess::subsystems(doc) = &subsystems;
         DocAccess::registry(doc).syncApproximatePosition = c.sync;
         DocAccess::registry(doc).latApproximatePosition = 3;
         DocAccess::registry(doc).lonApproximatePosition = 4;
@@ -271,7 +271,7 @@ TEST(DocComputations, OpenCallsTheSubsystemsInItsOrder)
     CControllerDoc doc;
     NotingSubsystems subsystems;
     subsystems.place = false;
-    doc.m_subsystems = &subsystems;
+    DocAccess::subsystems(doc) = &subsystems;
     sOpenOptions options;
     options.templateRunMode = RunModeReplay;
     ASSERT_TRUE(doc.OnOpenDocument(path, options));

@@ -115,7 +115,7 @@ TEST(DocLineCommands, ReverseCurrentLine)
         BoxScope boxes(c.answer);
         LineTools tools;
         CControllerDoc doc;
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.Session().AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
         doc.Session().AutoSurvey.LineBearingType = c.bearingRule;
         DocAccess::steeredPosition(doc).easting = c.vesselEasting;
@@ -171,7 +171,7 @@ TEST(DocLineCommands, NextAndPreviousLine)
         BoxScope boxes;
         LineTools tools;
         CControllerDoc doc;
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         // Without a selected line there is no line to go to.
         doc.Session().AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
         doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
@@ -295,7 +295,7 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         CControllerDoc doc;
-        doc.m_lineDatabaseMissing = true;
+        DocAccess::lineDatabaseMissing(doc) = true;
         sSteeredLine& record = DocAccess::lineRecords(doc)[0];
         std::strncpy(record.path, c.path.c_str(), sizeof record.path - 1);
         std::strncpy(record.name, "Main", sizeof record.name - 1);
@@ -304,13 +304,13 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         record.endEasting = 100;
         record.recordNumber = 3;
         if (c.warnings)
-            doc.m_lineDatabaseMissing = false;
+            DocAccess::lineDatabaseMissing(doc) = false;
 
         EXPECT_TRUE(doc.LocateLineDatabase());
         EXPECT_TRUE(doc.LocateLineDatabase()); // a second search reports nothing new
 
         EXPECT_EQ(std::string(record.path), c.found.empty() ? c.path : c.found);
-        EXPECT_EQ(doc.m_lineDatabaseMissing, c.found.empty());
+        EXPECT_EQ(DocAccess::lineDatabaseMissing(doc), c.found.empty());
         EXPECT_EQ(int(boxes.boxes->Shown().size()), c.warnings);
         if (c.found.empty())
         {
@@ -389,15 +389,15 @@ TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
             doc.SetRunMode(RunModeOnline);
             CSurveyLine* line = doc.Session().AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
             line->SetFlag(8, !on);
-            doc.m_routeOffsetOn = on;
+            DocAccess::routeOffsetOn(doc) = on;
             doc.UpdateLineRecords();
             EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
             EXPECT_STREQ(DocAccess::lineRecords(doc)[0].name, "L1");
             EXPECT_STREQ(DocAccess::lineRecords(doc)[0].label, type == 2 ? "Current Route" : "Current Line");
         }
     CControllerDoc doc;
-    doc.m_routeOffsetDistance = 0.25;
+    DocAccess::routeOffsetDistance(doc) = 0.25;
     EXPECT_EQ(doc.RouteOffsetDistance(), 1.0);
-    doc.m_routeOffsetDistance = 12.5;
+    DocAccess::routeOffsetDistance(doc) = 12.5;
     EXPECT_EQ(doc.RouteOffsetDistance(), 12.5);
 }

@@ -143,7 +143,7 @@ TEST(DocNextLine, LineOffsetReset)
         NextLineTools tools;
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.Session().AddLineCopy(PlannedLine("R", c.sections, 1), true);
         CSurveyLine* line = doc.Session().GetCurrentLine();
         ASSERT_NE(line, nullptr);
@@ -160,7 +160,7 @@ TEST(DocNextLine, LineOffsetReset)
         EXPECT_DOUBLE_EQ(line->GetSearchWindow(), c.expectedLength);
         const bool applied = c.ok && c.sections > 1;
         EXPECT_EQ(doc.TakeRequests(), applied ? kRequestStorageNames : 0u);
-        EXPECT_EQ(doc.m_lineOffset.searchAllSections, applied ? 0 : 1);
+        EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
         EXPECT_EQ(CControllerDoc::s_lineOffsetChoice.restartAt, applied ? c.restartAt : 0);
     }
     CControllerDoc::s_lineOffsetChoice = {};

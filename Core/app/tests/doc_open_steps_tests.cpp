@@ -203,7 +203,7 @@ TEST(DocOpenSteps, FixDefinitionAtOpen)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         CControllerDoc doc;
         // The trigger's serial port is there.
-        doc.m_comPortProbe = [](int) { return true; };
+        DocAccess::comPortProbe(doc) = [](int) { return true; };
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
         EXPECT_EQ(doc.Session().FixDef.m_nMode, c.expectedMode);
         EXPECT_TRUE(doc.Session().FixDef.IsValid());
@@ -240,7 +240,7 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         {
             CControllerDoc doc;
-            doc.m_leapSecondLookup = [](double& seconds, SYSTEMTIME& from) {
+            DocAccess::leapSecondLookup(doc) = [](double& seconds, SYSTEMTIME& from) {
                 seconds = 18.0;
                 from = SYSTEMTIME{2017, 1, 0, 1, 0, 0, 0, 0};
                 return true;
@@ -253,7 +253,7 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
         }
         // A value taken is saved with the database.
         CControllerDoc reopened;
-        reopened.m_leapSecondLookup = nullptr;
+        DocAccess::leapSecondLookup(reopened) = nullptr;
         ASSERT_TRUE(reopened.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
         EXPECT_EQ(DocAccess::header(reopened).GetLeapSeconds(), c.expected);
     }
@@ -263,7 +263,7 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
 {
     CControllerDoc doc;
     OpenStepsServices services;
-    doc.m_openServices = &services;
+    DocAccess::openServices(doc) = &services;
     struct Sys
     {
         int id;
@@ -400,7 +400,7 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         SCOPED_TRACE(dredging);
         CControllerDoc doc;
         OpenStepsServices services;
-        doc.m_openServices = &services;
+        DocAccess::openServices(doc) = &services;
         OpenStepsAddObject(doc, 1, "Cutter", 0, 0);
         OpenStepsAddNode(doc, 101, 77, 1, 0);
         OpenStepsAddNode(doc, 102, 78, 1, 0);
@@ -427,7 +427,7 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
 {
     CControllerDoc doc;
     OpenStepsServices services;
-    doc.m_openServices = &services;
+    DocAccess::openServices(doc) = &services;
     CAnchorDefList anchors;
     sAnchorDef anchor{};
     anchor.anchorId = 3;
@@ -508,7 +508,7 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
         ASSERT_TRUE(stored.SaveToFile(dir.File("Project.svp")));
     }
     CControllerDoc doc;
-    doc.m_projectSettingsPath = project;
+    DocAccess::projectSettingsPath(doc) = project;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
     ASSERT_GT(DocAccess::esDtm(doc).GetCount(), 0);
     // The empty stored profile gives way to the template's (none: an empty
@@ -754,7 +754,7 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
         DocAccess::observationFilters(doc).AddTail(f.release());
     }
     DocAccess::droppedObservationIds(doc) = {1000007};
-    doc.m_templateBuild = CRUXDatabase::kCurrentBuild;
+    DocAccess::templateBuild(doc) = CRUXDatabase::kCurrentBuild;
     ASSERT_EQ(doc.ReadComputationList(), 1);
     DocAccess::computations(doc).GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
     doc.SyncObservationFilters();

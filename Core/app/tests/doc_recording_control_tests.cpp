@@ -95,7 +95,7 @@ struct RecordingControlScope
     {
         EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{mode, false, false}));
         doc.SetRunMode(mode);
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
         DocAccess::naming(doc).namingType = 0;
         DocAccess::nameSource(doc).lineName = "L1";

@@ -159,7 +159,7 @@ TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
     {
         ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
         EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
-        EXPECT_EQ(doc.m_pelgraLocation, c.location);
+        EXPECT_EQ(DocAccess::pelgraLocation(doc), c.location);
         DocAccess::systems(doc) = CSysDefList();
         auto system = CSysDefList::NewRecord();
         system->id = 1;
@@ -169,5 +169,5 @@ TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
     }
     reg.DeleteValue("Pelgra Location");
     EXPECT_FALSE(doc.ReadPelgraLocation());
-    EXPECT_TRUE(doc.m_pelgraLocation.empty());
+    EXPECT_TRUE(DocAccess::pelgraLocation(doc).empty());
 }

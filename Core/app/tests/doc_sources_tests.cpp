@@ -116,7 +116,7 @@ TEST(DocSources, ActiveComputationsByRunMode)
             a->Record().status = status;
             DocAccess::computations(doc).AddTail(a);
         }
-        doc.m_fullSpeedReplay = c.fullSpeed;
+        DocAccess::fullSpeedReplay(doc) = c.fullSpeed;
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
         EXPECT_EQ(DocAccess::activeComputations(doc).load(), c.expected);
         EXPECT_EQ(doc.GetActiveComputationCount(), c.expected);

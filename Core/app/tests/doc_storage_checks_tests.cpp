@@ -370,7 +370,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         tools.readable = c.readable;
         tools.configuration.files = c.files;
         CControllerDoc doc;
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
         bool overwriteAll = false;
         EXPECT_EQ(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);

@@ -53,7 +53,7 @@ struct ProfileScope
     {
         folder = dir.File("svp");
         std::filesystem::create_directories(folder);
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.SetRunMode(RunModeOnline);
         DocAccess::soundVelocity(doc).monitor.folder = folder;
         DocAccess::soundVelocity(doc).monitor.format = 10;

@@ -104,7 +104,7 @@ TEST(DriverChecks, SystemDriversTable)
         doctest_fixture::BoxScope boxes;
         CControllerDoc doc;
         ASSERT_TRUE(doc.LoadDriverCatalogue());
-        doc.m_advancedUserSupport = c.advanced;
+        DocAccess::advancedUserSupport(doc) = c.advanced;
         doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 0, 0, "Undefined"); // skipped
         int id = 2;
         for (int driver : c.drivers)

@@ -416,7 +416,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
     const std::vector<uint8_t> entry = TakeEntry(167);
     ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
-    chain.doc.m_controlInterface.OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
+    DocAccess::controlInterface(chain.doc).OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
     EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
     // (The log breaks its lines at '|': the key's first part is enough.)
     EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);

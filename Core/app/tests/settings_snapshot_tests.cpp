@@ -125,7 +125,7 @@ public:
         anchor.anchorId = 7;
         anchor.planned[0] = 500010.0;
         anchor.planned[1] = 6000020.0;
-        doc.m_anchors.anchor_defs.AddTail(anchor);
+        DocAccess::anchors(doc).anchor_defs.AddTail(anchor);
         CSnippetSettings snippet;
         DocAccess::snippetSettings(doc).Add(snippet);
         // A filter of a computation that is not active travels in the
@@ -177,9 +177,9 @@ public:
         ASSERT_GT(DocAccess::positionFilters(doc).GetCount(), 0);
         const auto observationFilters = RecordsOf(DocAccess::observationFilters(doc));
         std::vector<std::vector<uint8_t>> anchors;
-        for (int i = 0; i < doc.m_anchors.anchor_defs.GetCount(); ++i)
+        for (int i = 0; i < DocAccess::anchors(doc).anchor_defs.GetCount(); ++i)
         {
-            const auto* b = reinterpret_cast<const uint8_t*>(doc.m_anchors.anchor_defs.GetAt(i));
+            const auto* b = reinterpret_cast<const uint8_t*>(DocAccess::anchors(doc).anchor_defs.GetAt(i));
             anchors.emplace_back(b, b + sizeof(sAnchorDef));
         }
         std::vector<std::vector<uint8_t>> snippets;

@@ -230,7 +230,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     operations["gridImportMode"] = doc.Operations().gridImport.mode;
     out["operations"] = operations;
     out["leapSeconds"] = doc.Header().GetLeapSeconds();
-    out["pelgraLocation"] = doc.m_pelgraLocation;
+    out["pelgraLocation"] = doc.PelgraLocation();
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
     events["cycleReady"] = doc.CycleReadyEventName();
@@ -313,7 +313,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     options.templateRunMode = mode;
     Rux::App::CControllerDoc doc;
     doc.SetApplicationName("Controller");
-    doc.m_projectSettingsPath = projectSettings;
+    doc.SetProjectSettingsPath(projectSettings);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
     if (startUp && !projectSettings.empty() &&

@@ -109,15 +109,15 @@ CMainFrame::~CMainFrame()
 {
     if (!m_destroyed)
         OnDestroy();
-    if (m_doc && m_doc->m_tools == m_documentTools.get())
-        m_doc->m_tools = &App::DefaultDocumentTools();
+    if (m_doc && &m_doc->Tools() == m_documentTools.get())
+        m_doc->SetTools(nullptr);
 }
 
 bool CMainFrame::Create(App::CControllerDoc& doc)
 {
     m_doc = &doc;
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
-    doc.m_tools = m_documentTools.get();
+    doc.SetTools(m_documentTools.get());
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
     // The broadcast reaches the receiver on the sender's thread: the work is
@@ -291,8 +291,8 @@ sCommandState CMainFrame::CommandState() const
         s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
         s.adjustments = m_doc->Computations().GetCount();
-        s.calibrationTools = int(m_doc->m_calibrationTools.size());
-        s.autoSave = m_doc->m_autoSaveSettings;
+        s.calibrationTools = int(m_doc->CalibrationTools().size());
+        s.autoSave = m_doc->AutoSaveSettings();
         s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
         s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
         s.selectedLines = int(m_doc->Session().Selections.size());
@@ -803,7 +803,7 @@ void CMainFrame::OnProjectSettingsMessage()
     m_doc->OnProjectSettingsChanged();
     if (m_doc->GetRunMode() == App::RunModeOnline)
         m_doc->SettleRecordingFileNames(false);
-    m_doc->m_tools->UpdateAllViews(103);
+    m_doc->Tools().UpdateAllViews(103);
 }
 
 void CMainFrame::OnDestroy()

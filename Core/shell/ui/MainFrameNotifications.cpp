@@ -280,7 +280,7 @@ public:
         {
             throw RemoteCommandDecodeError(e.what());
         }
-        Doc().m_controlInterface.OnCommand(commands);
+        Doc().OnRemoteDriverCommands(commands);
     }
 
     void SetSocketServerStarted(int value) override { m_frame.m_socketServerStarted = value; }

@@ -174,7 +174,7 @@ void CControllerView::CollectInputs()
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
-    in.fastestReplay = doc.m_fullSpeedReplay;
+    in.fastestReplay = doc.FullSpeedReplay();
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";

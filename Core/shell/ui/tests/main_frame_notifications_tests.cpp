@@ -117,7 +117,7 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 
     // The display manager's end refills the frame's display-set choice.
     std::string filledActive = "none";
-    doc.m_fillDisplaySetCombo = [&](const std::string&, const std::string& active) { filledActive = active; };
+    DocAccess::fillDisplaySetCombo(doc) = [&](const std::string&, const std::string& active) { filledActive = active; };
     frame->OnWorkerNotification(kNoteDisplayManagerClosed);
     EXPECT_EQ(filledActive, "");
 }
@@ -190,7 +190,7 @@ TEST_F(MainFrameNotificationsTest, StartupSettingsCheckTheFixDefinition)
         QLog::SetMessageBoxes(true, false);
         const int level = QLog::SetLevel(3);
         doc.SetRunMode(c.runMode);
-        doc.m_comPortProbe = [&](int port) { return port == 4 && c.portOpens; };
+        DocAccess::comPortProbe(doc) = [&](int port) { return port == 4 && c.portOpens; };
         doc.Session().FixDef.m_nMode = c.mode;
         doc.Session().FixDef.m_nPortNumber = 4;
         doc.Session().FixDef.m_nIncrement = c.increment;
@@ -278,7 +278,7 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     sAnchorDef anchor{};
     std::strcpy(anchor.name, "A1");
     anchor.anchorId = 1;
-    doc.m_anchors.anchor_defs.AddTail(anchor);
+    DocAccess::anchors(doc).anchor_defs.AddTail(anchor);
     Rux::App::sAnchorCommand command{};
     command.kind = 5;
     command.anchorId = 1;
@@ -286,7 +286,7 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     std::memcpy(payload.data(), &command, sizeof command);
     doc.FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
-    EXPECT_TRUE(doc.m_anchors.anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
+    EXPECT_TRUE(DocAccess::anchors(doc).anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
     EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"),
               std::string::npos);

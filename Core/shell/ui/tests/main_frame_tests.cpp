@@ -593,12 +593,12 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     EXPECT_EQ(h.app.m_options.suppressMessageBoxes != 0, suppressed != 0);
 
     DocAccess::started(doc) = true;
-    doc.m_calibrationTools.clear();
+    DocAccess::calibrationTools(doc).clear();
     EXPECT_FALSE(frame.RunCommand(Cmd::CalibrationPositionFix));
     Rux::App::sCalibrationTool tool;
     tool.executable = "/opt/tools/FixTool";
     tool.calibrationType = 1;
-    doc.m_calibrationTools.push_back(tool);
+    DocAccess::calibrationTools(doc).push_back(tool);
     doc.TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
     EXPECT_EQ(doc.WorkerRequests().calibration.program, "/opt/tools/FixTool");
@@ -627,7 +627,7 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
     } tools;
     FrameHarness h("FrameTestProjectMessage");
     auto& doc = h.app.Document();
-    doc.m_tools = &tools;
+    DocAccess::tools(doc) = &tools;
     EXPECT_TRUE(h.frame->m_notificationHooks.checkLineDatabaseFiles); // the worker's line-database note
     const UINT message = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
     Rux::WindowMessageService::Instance().Send(message ^ 0x1, 0, 0); // another message: not ours
@@ -637,5 +637,5 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
     while (tools.hints.empty() && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(tools.hints, (std::vector<int>{103}));
-    doc.m_tools = &Rux::App::DefaultDocumentTools();
+    DocAccess::tools(doc) = &Rux::App::DefaultDocumentTools();
 }
