@@ -55,7 +55,7 @@ protected:
         DocAccess::redrawAnchorWindow(doc) = [this] { ++redraws; };
         doc.TakeRequests();
     }
-    sAnchorDef& Anchor(int id) { return DocAccess::anchors(*doc).anchor_defs.FindById(id); }
+    sAnchorDef& Anchor(int id) { return *DocAccess::anchors(doc).anchor_defs.FindById(id); }
     Rux::App::sAnchorCommand Command(int kind, int anchor, int tug = 0, double e = 0, double n = 0)
     {
         Rux::App::sAnchorCommand c{};

@@ -159,7 +159,7 @@ TEST(DocComputationSetup, HeightCheckOfOneComputation)
     // Missing lists give no messages.
     std::string text;
     uint32_t flags = 0;
-    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(DocAccess::computations(*f.doc).GetAt(0), nullptr, nullptr,
+    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*DocAccess::computations(f.doc).GetAt(0), nullptr, nullptr,
                                                          nullptr, nullptr, text, flags));
     EXPECT_TRUE(text.empty());
 }

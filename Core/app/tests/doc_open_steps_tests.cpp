@@ -284,7 +284,7 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
     EXPECT_EQ(services.xmlFiles, (std::vector<std::string>{"a.xml", "c.XML"}));
     EXPECT_TRUE(DocAccess::eventTemplates(doc).built);
     ASSERT_EQ(DocAccess::eventTemplates(doc).count, 1);
-    const Rux::App::sEventTemplateEntry& entry = DocAccess::eventTemplates(*doc).entries.at(0);
+    const Rux::App::sEventTemplateEntry& entry = *DocAccess::eventTemplates(doc).entries.at(0);
     EXPECT_EQ(entry.systemId, 2);
     EXPECT_EQ(entry.systemName, "Events A");
     EXPECT_TRUE(entry.userInterface);
@@ -924,14 +924,14 @@ TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
 
     // The INI without an executable and the name leading out of the folders are left out.
     ASSERT_EQ(DocAccess::eventTemplates(doc).count, 2);
-    const Rux::App::sEventTemplateEntry& ini = DocAccess::eventTemplates(*doc).entries.at(0);
+    const Rux::App::sEventTemplateEntry& ini = *DocAccess::eventTemplates(doc).entries.at(0);
     EXPECT_EQ(ini.observationId, 2000003);
     ASSERT_EQ(ini.templates.Templates.size(), 2u);
     EXPECT_EQ(ini.templates.Templates[0].ID.Code, "FJ");
     EXPECT_EQ(ini.templates.Templates[0].Type.SupportedTypes, 1);
     EXPECT_EQ(ini.templateClasses.Classes.size(), 1u);
     EXPECT_EQ(ini.events.GetCount(), 2u); // the generic lists as before
-    const Rux::App::sEventTemplateEntry& xml = DocAccess::eventTemplates(*doc).entries.at(1);
+    const Rux::App::sEventTemplateEntry& xml = *DocAccess::eventTemplates(doc).entries.at(1);
     EXPECT_EQ(xml.systemId, 4);
     ASSERT_EQ(xml.templates.Templates.size(), 1u);
     EXPECT_EQ(xml.templates.Templates[0].ID.EventID, 7);

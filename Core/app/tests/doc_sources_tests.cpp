@@ -120,7 +120,7 @@ TEST(DocSources, ActiveComputationsByRunMode)
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
         EXPECT_EQ(DocAccess::activeComputations(doc).load(), c.expected);
         EXPECT_EQ(doc.GetActiveComputationCount(), c.expected);
-        EXPECT_EQ(doc.IsComputationActive(DocAccess::computations(*doc).GetAt(2)), false);
-        EXPECT_EQ(doc.IsComputationActive(DocAccess::computations(*doc).GetAt(0)), c.mode != RunModeNone);
+        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(2)), false);
+        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(0)), c.mode != RunModeNone);
     }
 }

@@ -132,7 +132,7 @@ public:
         // position filter's filter block.
         if (DocAccess::positionFilters(doc).GetCount() > 0)
         {
-            auto spare = CFiltDefList::NewCopy(DocAccess::positionFilters(*doc).GetAt(0));
+            auto spare = CFiltDefList::NewCopy(*DocAccess::positionFilters(doc).GetAt(0));
             spare->computationId = 99;
             DocAccess::positionFilters(doc).Adopt(std::move(spare));
         }
@@ -192,7 +192,7 @@ public:
         }
         std::set<int> active;
         for (int i = 0; i < DocAccess::computations(doc).GetCount(); ++i)
-            if (settingsSent && doc.IsComputationActive(DocAccess::computations(*doc).GetAt(i)))
+            if (settingsSent && doc.IsComputationActive(*DocAccess::computations(doc).GetAt(i)))
                 active.insert(DocAccess::computations(doc).GetAt(i)->GetId());
         // The demonstration's priority computation is active, so that the
         // filter block is seen to leave its filter out.

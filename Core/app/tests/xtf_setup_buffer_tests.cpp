@@ -94,7 +94,7 @@ TEST(XtfSetupBuffer, RefreshDropsObservationsTheDatabaseLacks)
     int32_t missing = 1;
     for (const sObsDef* obs : DocAccess::observations(chain.doc))
         missing = std::max(missing, obs->id + 1);
-    Rux::Xtf::CBasicSetup& first = DocAccess::xtfSetup(*chain.doc).GetBasicSetup(0);
+    Rux::Xtf::CBasicSetup& first = *DocAccess::xtfSetup(chain.doc).GetBasicSetup(0);
     first.SetGyroCompass(kept);
     first.SetMotionSensor(missing);
     first.AddSingleBeamEchosounder(missing);
