@@ -200,6 +200,13 @@ void CControllerDoc::SetBatchList(CCtrlBatch* batch)
                                           batch->GetEndTime());
 }
 
+void CControllerDoc::BeginBatchRun(CCtrlBatch* batch)
+{
+    m_batchRun = true;
+    SetBatchList(batch);
+    m_batchFirst = false;
+}
+
 CBatchEntry CControllerDoc::CopyCurrentBatchEntry() const
 {
     CBatchEntry copy;

@@ -170,8 +170,6 @@ public:
     void ReadRegistrySettings();
     void WriteRegistrySettings();
     static bool IsComPortAvailable(int port);
-    // How the fix check tries a serial port (tests replace it).
-    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
     static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
     static bool RemoveResourceText(CString& text, int id);
 
@@ -186,20 +184,24 @@ public:
     int CheckDiskSpace(bool ask);
     bool IsRecordingFileTooLarge() const;
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
-    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
-        std::make_shared<Rux::App::LocalRecordingFileSystem>();
-    sNamingInput m_naming;
-    // The values of the file-name specifiers, taken from the document, its
-    // session and the project when the names are settled.
-    CRecordingNameSource m_nameSource;
+    // How recordings are named: the session's naming type, user format and
+    // prefix sequence (the main frame keeps them in step with the session)
+    // and the running counter.
+    const sNamingInput& NamingInput() const { return m_naming; }
+    void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
+    unsigned RecordingCounter() const { return m_recordingCounter; }
+    void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
+    // The line name the file names use in place of the session's.
+    void SetNameSourceLine(const std::string& line) { m_nameSource.lineName = line; }
     void RefreshNameSource(const Rux::IProjectFolders& folders);
-    bool m_lineNameFromSession = false;
-    unsigned m_recordingCounter = 1;
-    int m_dtmStorageType = 0;
-    int m_dtmNamingMode = 0;
-    int m_recordingPart = 1;
-    BYTE m_recordingFlag = 0;
-    std::string m_recordingGuid;
+    // The DTM storage: its type (0 none) and its naming mode.
+    int DtmStorageType() const { return m_dtmStorageType; }
+    int DtmNamingMode() const { return m_dtmNamingMode; }
+    void SetDtmStorage(int type, int namingMode)
+    {
+        m_dtmStorageType = type;
+        m_dtmNamingMode = namingMode;
+    }
 
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
@@ -216,34 +218,28 @@ public:
     std::string GetSoundingFile(int index) const;
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
     // Grid kinds of the main and four further grids: 1 sounding grid file,
-    // 3 dynamic surface, anything else none; and their files.
-    int m_gridKinds[kStorageGrids] = {};
-    std::string m_soundingFiles[kStorageGrids];
-    std::vector<sBatchOutputEntry> m_batchEntries;
-    std::vector<sEchosounderControlEntry> m_echosounderControls;
+    // 3 dynamic surface, anything else none; and their files. An index out
+    // of range reads as none and is not stored.
+    int GridKind(int index) const { return index >= 0 && index < kStorageGrids ? m_gridKinds[index] : 0; }
+    void SetGridKind(int index, int kind)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_gridKinds[index] = kind;
+    }
+    void SetSoundingFile(int index, std::string file)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_soundingFiles[index] = std::move(file);
+    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
     // other only refreshes the snippet enabled state in the list.
     void RebuildEchosounderList();
     void ApplyEchosounderList(const void* data);
-    CEsDtmDefList m_esList;
-    // A batch run's first database's echosounder settings, for all others.
-    CEsDtmDefList m_batchEsDtm;
-    CSnippetSettingsArray m_batchSnippets;
 
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
-    CEsDtmDefList m_esDtm;
-    sEchosounderResult m_echosounders;
-    int m_multibeamVariant = 0;
-    int m_snippetSettingsCount = 0;
-    // Configuration: the two multibeam module programs, in the installation
-    // folder, and whether a system's driver supports beam merging (from the
-    // driver catalogue; none without one).
-    std::string m_multibeamProgram = "MultibeamModule";
-    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
-    std::function<bool(const sSysDef&)> m_beamMergingSupported;
 
     // The driver catalogue and the checks of the systems' drivers before the
     // worker starts them. The application loads the catalogue at start-up.
@@ -260,32 +256,29 @@ public:
     // Online: raw-data, water-column and snippet observations whose driver has
     // no driver-specific settings are left out of this run.
     void DropObservationsWithoutDriverSettings();
-    // The observations left out of this run; what the template stores of
-    // them (filters, computation entries) is saved unchanged.
-    std::vector<int> m_droppedObservationIds;
+    // Whether the observation is left out of this run; what the template
+    // stores of it (filters, computation entries) is saved unchanged.
     bool ObservationDroppedForRun(int observationId) const;
-    CDriversIO m_drivers;
-    bool m_driversLoaded = false;
-    int m_advancedUserSupport = 0;            // "Advanced User Support"
-    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
 
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
     // Record 0 can first refresh the session's current-route texts.
     void UpdateLineRecord(int index, bool refreshRouteTexts = false) override;
     void UpdateLineRecords() override;
-    CSession m_session;
-    sSteeredLine m_lineRecords[10] = {};
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
-    Rux::Xtf::CStorageSetup m_xtfSetup;
+    // The main frame loads and saves it with the session.
+    Rux::Xtf::CStorageSetup& XtfSetup() { return m_xtfSetup; }
+    const Rux::Xtf::CStorageSetup& XtfSetup() const { return m_xtfSetup; }
     // The session's general eventing values, kept with the project's session
     // and handed to the event output modules with the event templates.
-    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::sEventingSettings& EventingSettings() { return m_eventingSettings; }
+    const sEventTemplates& EventTemplates() const { return m_eventTemplates; }
     // Dredging: the setup the modules receive (kept with the project's
     // session) and the project's material list with its file.
-    Rux::Dredging::CDredgingSetup m_dredgingSetup;
-    Rux::Dredging::CMaterialCollection m_materials;
+    Rux::Dredging::CDredgingSetup& DredgingSetup() { return m_dredgingSetup; }
+    const Rux::Dredging::CDredgingSetup& DredgingSetup() const { return m_dredgingSetup; }
+    const Rux::Dredging::CMaterialCollection& Materials() const { return m_materials; }
     std::string MaterialsPath() const;
     bool LoadMaterials();
     bool SaveMaterials();
@@ -306,12 +299,6 @@ public:
     bool LocateLineDatabase();
     void UpdateLineHistoryStatistics() override;
     double RouteOffsetDistance() const;
-    SessionHistory::CHistory m_sessionHistory;
-    // The steered node's heading; none (-999.9) until a source gives one.
-    double m_vesselHeading = -999.9;
-    bool m_routeOffsetOn = false;
-    double m_routeOffsetDistance = 0.0;
-    bool m_lineDatabaseMissing = false;
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
@@ -331,11 +318,6 @@ public:
     // A rigid body's heading, pitch-and-roll and heave slots: unset ones
     // become "none", and the observations on its nodes become candidates.
     void AddObjectSourceCandidates(sObjDef& object);
-    bool m_computationsAutoBuilt = false;
-    // The subsystems the open reaches through the application (never null).
-    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
-    // The session's full-speed replay setting.
-    bool m_fullSpeedReplay = false;
 
     // The lists that hang off the computations, kept in line with the
     // template's objects, systems, nodes and observations (read from and
@@ -353,15 +335,6 @@ public:
         int computationId = -1;
         int nodeId = 0;
     };
-    CFiltDefList m_positionFilters;
-    std::vector<sNodeOutputEntry> m_nodeOutputMap;
-    Rux::Tides::CTideSettingsContainer m_tides;
-    // The ADCP speed filters and the monitors of the template (blocks 41 and
-    // 42), read at open; their blocks are saved as they were read.
-    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
-    // The program parts the document's commands call (never null).
-    IDocumentTools* m_tools = &DefaultDocumentTools();
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
@@ -387,9 +360,6 @@ public:
     // that moves the lines' references.
     void CheckLineDatabaseFiles();
     void OnProjectSettingsChanged();
-    bool m_echosounderSettingsOpen = false;
-    bool m_autoSaveSettings = false;                // "Auto Save Settings"
-    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityObjects = 0;
     static constexpr int kQualityEchosounders = 6;
@@ -402,11 +372,6 @@ public:
                                         const CNodeDefList* nodes, std::string& text, uint32_t& flags);
     void GetDefaultApproximatePosition(sApproxPositionRecord& record) const;
     bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
-    // Configuration: the position a new computation setup starts from.
-    double m_defaultApproximateLatitude = 0.0;
-    double m_defaultApproximateLongitude = 0.0;
-    bool m_computationSetupOpen = false;
-    int m_computationSetupOptions[5] = {};
 
     // Result sources: the shared buffer each observation is read from.
     void SetObservationSources() override;
@@ -439,7 +404,11 @@ public:
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const;
     // The pairs imported from other survey databases, whose paths the
     // project's settings remember.
-    Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
+    Rux::Dredging::CDredgeHeadPairCollection& ImportedDredgeHeadPairs() { return m_importedDredgeHeadPairs; }
+    const Rux::Dredging::CDredgeHeadPairCollection& ImportedDredgeHeadPairs() const
+    {
+        return m_importedDredgeHeadPairs;
+    }
     void LoadVelocityProfiles();
     void WriteProfileRecords();
     void SyncObservationFilters();
@@ -482,38 +451,11 @@ public:
     void ReapplyDisplaySet();
     // The active display set file, written when a running session is closed.
     bool WriteActiveDisplaySet();
-    // The display options dialog: edits the options, true on OK; none: no dialog.
-    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
-    // The main window's display-set choice refilled from the folder with the
-    // active set; none while there is no main window.
-    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
-    // Closes the open display-manager dialog; none while it is closed.
-    std::function<void()> m_closeDisplayManager;
-    bool m_mainWindowPresent = false;
     void RefreshDisplayAvailability();
     void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
-    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
-    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
-    std::string m_projectSettingsPath;
-    // The eventing driver that runs without a user interface (configuration).
-    std::string m_eventingNoUiProgram;
-    unsigned m_templateBuild = 0;        // the format build the template was read in
-    int m_templateRunMode = RunModeNone; // the application's run mode at the last open
-    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
-    COutputDefList m_outputs;
-    CObsFiltDefList m_observationFilters;
-    CHeightDefList m_heights;
-    CSnippetSettingsArray m_snippetSettings;
-    sDbStorageRecord m_storageRecord{};
-    sEventTemplates m_eventTemplates;
-    MonitorMap m_monitorMap;
-    sSoundVelocityState m_soundVelocity;
-    sDisplaySetState m_displaySets;
-    sOperationsState m_operations;
-    std::string m_pelgraLocation;
 
     // The application's name, appended to the title.
     void SetApplicationName(std::string name) { m_appName = std::move(name); }
@@ -540,23 +482,16 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() override { return m_requests.exchange(0); }
-    // The worker's side of the requests kept in the document.
-    sWorkerRequestData m_workerRequests;
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
     void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
-    CDeviceControlContainer m_deviceControl;
     // Remote driver control: the main frame hands decoded commands to the
-    // control interface, which changes a working copy of the entries above
-    // and commits it through ApplyDeviceSettingsCallback. The echosounder
-    // settings dialog, while open, is kept in step.
-    IDeviceControlDialog* m_echosounderDialog = nullptr;
-    DocumentLogger m_logger;
-    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
-                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
-    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+    // control interface (OnRemoteDriverCommands), which changes a working
+    // copy of the device-control entries and commits it through
+    // ApplyDeviceSettingsCallback. The echosounder settings dialog, while
+    // open, is kept in step.
 
     // Anchor handling. A command of the anchor windows or the remote-control
     // module, and the locally edited settings of the selected anchor; each
@@ -568,19 +503,6 @@ public:
     bool ExecuteAnchorCommand(const CByteArray& entry);
     void HandleLocalAnchorSettings();
     void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
-    CAnchors m_anchors;
-    sLocalAnchorSettings m_localAnchor;
-    // Redraws the open anchor window; empty while none is open.
-    std::function<void()> m_redrawAnchorWindow;
-    // The anchor storage of an event with a position: its survey line joins
-    // the session and the storage is saved. Empty: nothing is stored.
-    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
-    // UTC now (tests fix it).
-    std::function<CRUXTime()> m_utcNow = [] {
-        CRUXTime t;
-        t.SetCurrentUtc();
-        return t;
-    };
 
     // Both steered references are set.
     bool HasSteeredNode() const override { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -591,61 +513,106 @@ public:
     // reference node in the node list. Run at open and after the computation
     // setup, under the document mutex where the worker runs.
     void UpdateSteeredNode();
-    int m_steeredObject = 0;
-    int m_steeredNode = 0;
 
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const override;
     std::string CycleReadyEventName() const override;
     std::string KeyEventName() const override;
 
-    // Template lists.
-    CHdrList m_header;
-    CHisList m_history;
-    CSysDefList m_systems;
-    CObjDefList m_objects;
-    CObsDefList m_observations;
-    CNodeDefList m_nodes;
-    CDbSettingsBlocks m_settingsBlocks;
-    CAdjDefList m_computations;
+    // The template: the header list, history, systems and the definitions
+    // built from them, the computations and the lists that hang off them.
+    // The worker takes copies of them in its run plan; the user interface
+    // reads them here and changes them through the document's operations.
+    const CHdrList& Header() const { return m_header; }
+    const CHisList& History() const { return m_history; }
+    const CSysDefList& Systems() const { return m_systems; }
+    const CObjDefList& Objects() const { return m_objects; }
+    const CObsDefList& Observations() const { return m_observations; }
+    const CNodeDefList& Nodes() const { return m_nodes; }
+    const CDbSettingsBlocks& SettingsBlocks() const { return m_settingsBlocks; }
+    const CAdjDefList& Computations() const { return m_computations; }
+    // Adds a computation to the end of the list, which owns it from now on.
+    void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
+    bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
+    const CFiltDefList& PositionFilters() const { return m_positionFilters; }
+    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
+    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
+    const COutputDefList& Outputs() const { return m_outputs; }
+    const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
+    const CHeightDefList& Heights() const { return m_heights; }
+    const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
+    const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
+    // The echosounder definitions, the list the echosounder page shows, what
+    // the open found of them and the multibeam module variant.
+    const CEsDtmDefList& EchosounderDefinitions() const { return m_esDtm; }
+    const CEsDtmDefList& EchosounderList() const { return m_esList; }
+    const sEchosounderResult& Echosounders() const { return m_echosounders; }
+    int MultibeamVariant() const { return m_multibeamVariant; }
+    const CDriversIO& Drivers() const { return m_drivers; }
+
+    // The program parts the document's commands call (never null); null
+    // puts the default ones back.
+    IDocumentTools& Tools() const { return *m_tools; }
+    void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
+    // The installed calibration tools.
+    const std::vector<sCalibrationTool>& CalibrationTools() const { return m_calibrationTools; }
+    // "Auto Save Settings".
+    bool AutoSaveSettings() const { return m_autoSaveSettings; }
+    // The session's full-speed replay setting.
+    bool FullSpeedReplay() const { return m_fullSpeedReplay; }
+    // The project settings file the program was started with.
+    void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
+    // The processing program's location from the registry.
+    const std::string& PelgraLocation() const { return m_pelgraLocation; }
+    // Remote driver control: decoded commands to the control interface (the
+    // caller holds the document mutex).
+    void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
+    {
+        m_controlInterface.OnCommand(commands);
+    }
 
     // The value that goes with the worker's latest notification to the main
-    // frame; written and read under the document mutex.
-    int m_notificationArgument = 0;
-    // Notifications that carry data, each taken once by the frame.
-    CFrameNotificationQueue m_frameNotifications;
+    // frame, taken once by the frame; the caller holds the document mutex.
+    int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
 
-    // Remote commands and hot keys; a remote command's payload travels in
-    // m_frameNotifications with the notification that carries it.
-    // "Use Global Keys": hot keys pressed in other programs' windows count.
-    int m_useGlobalKeys = 0;
+    // Remote commands and hot keys: a remote command's payload travels in
+    // the frame notifications with the notification that carries it;
+    // "Use Global Keys" (UseGlobalKeys): hot keys pressed in other
+    // programs' windows count.
 
-    // Run state: set by the worker's notifications, read anywhere.
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_askBeforeClose{true};
-    std::atomic<bool> m_autoExit{false};
-    std::atomic<bool> m_autoStart{false};
-    std::atomic<bool> m_genericLoggerPresent{false};
-    std::vector<std::string> m_loggerOutputTemplates;
-    std::atomic<bool> m_crashedProcess{false};
-    std::atomic<int> m_activeComputations{0};
-    // Request words for the worker (taken and cleared by it).
-    std::atomic<uint64_t> m_requests{0};
-    // The worker events, created with the document.
-    std::unique_ptr<CIpcEventHolder> m_events;
-    // The latest recording request, written by the worker and read by the
-    // user interface.
-    std::atomic<uint64_t> m_lastRecordingRequest{0};
-    bool m_batchRun = false;
-    int m_batchIndex = 0;
-    int m_batchCount = 0;
-    bool m_batchFirst = false;
-    double m_replayProgress = 0;
-    double m_replaySpeed = 0;
-    double m_replayRemaining = -1.0;
+    // Run state: set by the worker's notifications and the frame, read
+    // anywhere (atomics, so without the document mutex).
+    bool IsStarted() const { return m_started.load(); }
+    void SetStarted(bool started) { m_started = started; }
+    // Whether closing the main window asks first.
+    bool AskBeforeClose() const { return m_askBeforeClose.load(); }
+    void SetAskBeforeClose(bool ask) { m_askBeforeClose = ask; }
+    // Whether the program ends by itself after a batch run or a replay.
+    bool IsAutoExit() const { return m_closeAfterBatch || m_autoExit.load(); }
+    void SetAutoExit(bool on)
+    {
+        m_autoExit = on;
+        m_closeAfterBatch = on;
+    }
+    void SetAutoStart(bool on) { m_autoStart = on; }
+    bool IsGenericLoggerPresent() const { return m_genericLoggerPresent.load(); }
+    const std::vector<std::string>& LoggerOutputTemplates() const { return m_loggerOutputTemplates; }
+    int ActiveComputations() const { return m_activeComputations.load(); }
+    uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
+    // A batch run: the application starts it after opening its first
+    // database; stopping it ends the batch after the running database.
+    bool IsBatchRun() const { return m_batchRun; }
+    void BeginBatchRun(CCtrlBatch* batch);
+    void EndBatchAfterCurrent() { m_batchIndex = m_batchCount; }
+    // The replay's progress as the worker last reported it.
+    struct sReplayProgress
+    {
+        double percent = 0;
+        double speed = 0;
+        double remaining = -1.0;
+    };
+    sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
 
-    // The worker's results and rule state for the views.
-    sWorkerResults m_workerResults;
     // With naming type 0 a Record nobody confirmed never writes over an
     // earlier recording: the counter moves on to the next free name (logged).
     // False only when no free name is left (then nothing may be recorded).
@@ -671,7 +638,6 @@ public:
     // run's databases; the replay definition takes its fix range and time
     // span. Null clears the pointer only.
     void SetBatchList(CCtrlBatch* batch);
-    CCtrlBatch* m_batchList = nullptr;
     // A copy of the batch list's entry being replayed: the only one, else the
     // one before the next-entry index; an empty entry when there is none.
     CBatchEntry CopyCurrentBatchEntry() const override;
@@ -708,26 +674,16 @@ public:
     // type; 0 when no tool has the type.
     void RegisterCalibrationTools();
     int RequestCalibration(int type);
-    std::vector<sCalibrationTool> m_calibrationTools;
-    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);
     // The automatic survey's settings of the online session, to the registry.
     void SaveAutoSurveyOnline();
 
-    RecordingSplitState m_split;
-    bool m_historyActive = false;   // the session keeps a history file
-    bool m_keepHistoryFile = false; // keep it after Stop
-    std::string m_historyFileName;
-    SessionHistory::CHistoryFile m_historyFile;
-    std::atomic<int> m_currentFix{0};
-    bool m_closeAfterBatch = false;
-    bool m_backupEnabled = false;
-    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
-    std::atomic<bool> m_backupBusy{false};
-    // Configuration: the program and arguments that power the computer off.
-    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+    // The session keeps a history file of the recording.
+    bool IsHistoryActive() const { return m_historyActive; }
+    // Has the recording's split check split at its next run.
+    void RequestSplit() { m_split.splitRequested = true; }
 
     // Sound-velocity profiles taken in after open. The system's profile file
     // lies in the project's log-file folder; the monitored folder is watched
@@ -741,9 +697,6 @@ public:
     // new as the file's.
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
-    sSteeredPosition m_steeredPosition;
-    CFolderSpy m_svpFolderSpy;
-    std::string m_svpWatchedFolder;
 
     // Next line, next batch database and the line-offset reset.
     bool PrepareNextLine(bool next);
@@ -751,12 +704,6 @@ public:
     // The recording identity stored in the open database's meta data record.
     void ReadRecordingIdentity();
     void OnResetLineOffset();
-    // The line file of the last selected line and that line's record number
-    // in it; a batch database's line is selected from it again.
-    std::string m_lastLineFile;
-    int m_lastLineRecord = 0;
-    // Line-offset search settings (kept in the registry by the main frame).
-    sLineOffsetSettings m_lineOffset;
     // The reset dialog's last choices, for the whole run of the program.
     static sLineOffsetResetChoice s_lineOffsetChoice;
 
@@ -772,11 +719,35 @@ public:
         std::lock_guard<std::mutex> lock(m_timeoutsMutex);
         m_timeouts = timeouts;
     }
-    sModuleTimeouts m_timeouts;
-    mutable std::mutex m_timeoutsMutex;
-    sDocRegistrySettings m_registry;
-    int m_beepFrequency = 1000;
-    int m_beepLength = 100;
+    // The document settings kept in the program's registry key.
+    const sDocRegistrySettings& RegistrySettings() const { return m_registry; }
+    // The fix beep of the main view.
+    int BeepFrequency() const { return m_beepFrequency; }
+    int BeepLength() const { return m_beepLength; }
+    void SetBeep(int frequency, int length)
+    {
+        m_beepFrequency = frequency;
+        m_beepLength = length;
+    }
+    // The operator's settings kept by the main frame, the anchor, dredging
+    // and storage state of the session, and what the worker reported of
+    // them.
+    const sOperationsState& Operations() const { return m_operations; }
+    void SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
+                            const sGridImportDialogSettings& gridImport);
+    // The display sets, and the options the display options dialog and the
+    // main frame's settings edit (stored as they are, nothing requested).
+    const sDisplaySetState& DisplaySets() const { return m_displaySets; }
+    sDisplayOptions DisplayOptions() const;
+    void SetDisplayOptions(const sDisplayOptions& options);
+    // The sound-velocity profiles, the system's settings and the folder
+    // monitor.
+    const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
+    void SetSoundVelocitySettings(const sSvpSettingsBlock& settings, const sSvpMonitorSettings& monitor)
+    {
+        m_soundVelocity.settings = settings;
+        m_soundVelocity.monitor = monitor;
+    }
 
 private:
     // Saves (when set to), asks the worker for the bits and writes one
@@ -838,8 +809,11 @@ public:
     CCtrlBatch* BatchList() const override { return m_batchList; }
     void WriteQualityReportEntry(int entry) override;
     sWorkerResults& WorkerResults() override { return m_workerResults; }
+    const sWorkerResults& WorkerResults() const { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() override { return m_workerRequests; }
+    const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
     CDeviceControlContainer& DeviceControl() override { return m_deviceControl; }
+    const CDeviceControlContainer& DeviceControl() const { return m_deviceControl; }
     void SetReplayProgress(double percent, double speed, double remaining) override;
     void SetReplayProgress(double percent) override { m_replayProgress = percent; }
     sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
@@ -848,7 +822,10 @@ public:
     int SteeredNode() const override { return m_steeredNode; }
     int DisplayWindowMode() const override;
     CSession& Session() override { return m_session; }
+    const CSession& Session() const { return m_session; }
+    int SteeredObject() const { return m_steeredObject; }
     SessionHistory::CHistory& SessionHistory() override { return m_sessionHistory; }
+    const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
     const sSteeredLine& LineRecord(int index) const override { return m_lineRecords[index]; }
     const CAnchorDefList& AnchorDefinitions() const override { return m_operations.anchorDefinitions; }
     void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
@@ -863,5 +840,214 @@ public:
     bool RemoteShutDownAllowed() const override { return m_operations.remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_operations.shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_soundVelocity.settings.systemId = systemId; }
+
+private:
+    friend struct CControllerDocTestAccess;
+
+    // Run state (see IsStarted and the rest above).
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_askBeforeClose{true};
+    std::atomic<bool> m_autoExit{false};
+    std::atomic<bool> m_autoStart{false};
+    std::atomic<bool> m_genericLoggerPresent{false};
+    std::vector<std::string> m_loggerOutputTemplates;
+    std::atomic<bool> m_crashedProcess{false};
+    std::atomic<int> m_activeComputations{0};
+    // Request words for the worker (taken and cleared by it).
+    std::atomic<uint64_t> m_requests{0};
+    // The worker events, created with the document.
+    std::unique_ptr<CIpcEventHolder> m_events;
+    // The latest recording request, written by the worker and read by the
+    // user interface.
+    std::atomic<uint64_t> m_lastRecordingRequest{0};
+    bool m_batchRun = false;
+    int m_batchIndex = 0;
+    int m_batchCount = 0;
+    bool m_batchFirst = false;
+    CCtrlBatch* m_batchList = nullptr;
+    double m_replayProgress = 0;
+    double m_replaySpeed = 0;
+    double m_replayRemaining = -1.0;
+    std::atomic<int> m_currentFix{0};
+    bool m_closeAfterBatch = false;
+    bool m_backupEnabled = false;
+    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
+    std::atomic<bool> m_backupBusy{false};
+
+    // Settings of the operator and the frame.
+    int m_useGlobalKeys = 0;
+    sModuleTimeouts m_timeouts;
+    mutable std::mutex m_timeoutsMutex;
+    sDocRegistrySettings m_registry;
+    int m_beepFrequency = 1000;
+    int m_beepLength = 100;
+    sSoundVelocityState m_soundVelocity;
+    sDisplaySetState m_displaySets;
+    sOperationsState m_operations;
+
+    // The session, its line records and history, and what the worker and the
+    // frame exchange through the document.
+    CSession m_session;
+    // The line information records (0 the current line, 1 to 9 the
+    // additional main lines) that the worker hands to the modules.
+    sSteeredLine m_lineRecords[10] = {};
+    SessionHistory::CHistory m_sessionHistory;
+    // The steered node's heading; none (-999.9) until a source gives one.
+    double m_vesselHeading = -999.9;
+    int m_steeredObject = 0;
+    int m_steeredNode = 0;
+    sSteeredPosition m_steeredPosition;
+    // The worker's side of the requests kept in the document.
+    sWorkerRequestData m_workerRequests;
+    CDeviceControlContainer m_deviceControl;
+    // The value that goes with the worker's latest notification to the main
+    // frame; written and read under the document mutex.
+    int m_notificationArgument = 0;
+    // Notifications that carry data, each taken once by the frame.
+    CFrameNotificationQueue m_frameNotifications;
+    // The worker's results and rule state for the views.
+    sWorkerResults m_workerResults;
+
+    // Recording names and storage.
+    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
+        std::make_shared<Rux::App::LocalRecordingFileSystem>();
+    sNamingInput m_naming;
+    // The values of the file-name specifiers, taken from the document, its
+    // session and the project when the names are settled.
+    CRecordingNameSource m_nameSource;
+    bool m_lineNameFromSession = false;
+    unsigned m_recordingCounter = 1;
+    int m_dtmStorageType = 0;
+    int m_dtmNamingMode = 0;
+    int m_recordingPart = 1;
+    BYTE m_recordingFlag = 0;
+    std::string m_recordingGuid;
+    int m_gridKinds[kStorageGrids] = {};
+    std::string m_soundingFiles[kStorageGrids];
+    std::vector<sBatchOutputEntry> m_batchEntries;
+    std::vector<sEchosounderControlEntry> m_echosounderControls;
+    // How raw sonar data are stored in XTF files; kept with the project's
+    // session and handed to the raw-database output module.
+    Rux::Xtf::CStorageSetup m_xtfSetup;
+    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
+    sEventTemplates m_eventTemplates;
+    Rux::Dredging::CDredgingSetup m_dredgingSetup;
+    Rux::Dredging::CMaterialCollection m_materials;
+    Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
+    RecordingSplitState m_split;
+    bool m_historyActive = false;   // the session keeps a history file
+    bool m_keepHistoryFile = false; // keep it after Stop
+    std::string m_historyFileName;
+    SessionHistory::CHistoryFile m_historyFile;
+    // Configuration: the program and arguments that power the computer off.
+    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
+
+    // The template and the lists built from it.
+    CHdrList m_header;
+    CHisList m_history;
+    CSysDefList m_systems;
+    CObjDefList m_objects;
+    CObsDefList m_observations;
+    CNodeDefList m_nodes;
+    CDbSettingsBlocks m_settingsBlocks;
+    CAdjDefList m_computations;
+    CFiltDefList m_positionFilters;
+    std::vector<sNodeOutputEntry> m_nodeOutputMap;
+    Rux::Tides::CTideSettingsContainer m_tides;
+    // The ADCP speed filters and the monitors of the template (blocks 41 and
+    // 42), read at open; their blocks are saved as they were read.
+    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
+    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
+    COutputDefList m_outputs;
+    CObsFiltDefList m_observationFilters;
+    CHeightDefList m_heights;
+    CSnippetSettingsArray m_snippetSettings;
+    sDbStorageRecord m_storageRecord{};
+    MonitorMap m_monitorMap;
+    CEsDtmDefList m_esList;
+    // A batch run's first database's echosounder settings, for all others.
+    CEsDtmDefList m_batchEsDtm;
+    CSnippetSettingsArray m_batchSnippets;
+    CEsDtmDefList m_esDtm;
+    sEchosounderResult m_echosounders;
+    int m_multibeamVariant = 0;
+    int m_snippetSettingsCount = 0;
+    std::vector<int> m_droppedObservationIds;
+    CDriversIO m_drivers;
+    bool m_computationsAutoBuilt = false;
+
+    // Configuration, the program parts the document calls and its own
+    // bookkeeping of dialogs, lines, anchors and remote control.
+    // How the fix check tries a serial port (tests replace it).
+    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
+    // Configuration: the two multibeam module programs, in the installation
+    // folder, and whether a system's driver supports beam merging (from the
+    // driver catalogue; none without one).
+    std::string m_multibeamProgram = "MultibeamModule";
+    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
+    std::function<bool(const sSysDef&)> m_beamMergingSupported;
+    bool m_driversLoaded = false;
+    int m_advancedUserSupport = 0;            // "Advanced User Support"
+    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+    bool m_routeOffsetOn = false;
+    double m_routeOffsetDistance = 0.0;
+    bool m_lineDatabaseMissing = false;
+    // The subsystems the open reaches through the application (never null).
+    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
+    bool m_fullSpeedReplay = false;
+    IDocumentTools* m_tools = &DefaultDocumentTools();
+    bool m_echosounderSettingsOpen = false;
+    bool m_autoSaveSettings = false;                // "Auto Save Settings"
+    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    // Configuration: the position a new computation setup starts from.
+    double m_defaultApproximateLatitude = 0.0;
+    double m_defaultApproximateLongitude = 0.0;
+    bool m_computationSetupOpen = false;
+    int m_computationSetupOptions[5] = {};
+    // The display options dialog: edits the options, true on OK; none: no dialog.
+    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
+    // The main window's display-set choice refilled from the folder with the
+    // active set; none while there is no main window.
+    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
+    // Closes the open display-manager dialog; none while it is closed.
+    std::function<void()> m_closeDisplayManager;
+    bool m_mainWindowPresent = false;
+    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
+    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
+    std::string m_projectSettingsPath;
+    // The eventing driver that runs without a user interface (configuration).
+    std::string m_eventingNoUiProgram;
+    unsigned m_templateBuild = 0;        // the format build the template was read in
+    int m_templateRunMode = RunModeNone; // the application's run mode at the last open
+    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
+    std::string m_pelgraLocation;
+    std::vector<sCalibrationTool> m_calibrationTools;
+    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
+    CFolderSpy m_svpFolderSpy;
+    std::string m_svpWatchedFolder;
+    // The line file of the last selected line and that line's record number
+    // in it; a batch database's line is selected from it again.
+    std::string m_lastLineFile;
+    int m_lastLineRecord = 0;
+    // Line-offset search settings (kept in the registry by the main frame).
+    sLineOffsetSettings m_lineOffset;
+    CAnchors m_anchors;
+    sLocalAnchorSettings m_localAnchor;
+    // Redraws the open anchor window; empty while none is open.
+    std::function<void()> m_redrawAnchorWindow;
+    // The anchor storage of an event with a position: its survey line joins
+    // the session and the storage is saved. Empty: nothing is stored.
+    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
+    // UTC now (tests fix it).
+    std::function<CRUXTime()> m_utcNow = [] {
+        CRUXTime t;
+        t.SetCurrentUtc();
+        return t;
+    };
+    IDeviceControlDialog* m_echosounderDialog = nullptr;
+    DocumentLogger m_logger;
+    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
+                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
+    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
 };
 } // namespace Rux::App

@@ -159,18 +159,17 @@ void CControllerDoc::StartDisplaySets()
     RequestWorker(kRequestDisplayOptions);
 }
 
-bool CControllerDoc::EditDisplayOptions()
+sDisplayOptions CControllerDoc::DisplayOptions() const
+{
+    const sDisplaySetState& d = m_displaySets;
+    return {d.retrieveMode, d.userDefinedActiveSet, d.lastActiveSet,     d.saveStateOnExit,
+            d.enableSticky, d.enableFreeze,         d.enableMinimize,    d.enableMaximize,
+            d.enableClose,  d.enableRestore,        d.loadSharedSettings};
+}
+
+void CControllerDoc::SetDisplayOptions(const sDisplayOptions& options)
 {
     sDisplaySetState& d = m_displaySets;
-    sDisplayOptions options{d.retrieveMode, d.userDefinedActiveSet, d.lastActiveSet,     d.saveStateOnExit,
-                            d.enableSticky, d.enableFreeze,         d.enableMinimize,    d.enableMaximize,
-                            d.enableClose,  d.enableRestore,        d.loadSharedSettings};
-    if (!m_displayOptionsDialog || !m_displayOptionsDialog(options))
-        return false;
-    const bool windowsChanged = options.enableSticky != d.enableSticky || options.enableFreeze != d.enableFreeze ||
-                                options.enableMinimize != d.enableMinimize ||
-                                options.enableMaximize != d.enableMaximize || options.enableClose != d.enableClose ||
-                                options.enableRestore != d.enableRestore;
     d.retrieveMode = options.retrieveMode;
     d.userDefinedActiveSet = options.userDefinedActiveSet;
     d.lastActiveSet = options.lastActiveSet;
@@ -182,6 +181,19 @@ bool CControllerDoc::EditDisplayOptions()
     d.enableClose = options.enableClose;
     d.enableRestore = options.enableRestore;
     d.loadSharedSettings = options.loadSharedSettings;
+}
+
+bool CControllerDoc::EditDisplayOptions()
+{
+    const sDisplaySetState& d = m_displaySets;
+    sDisplayOptions options = DisplayOptions();
+    if (!m_displayOptionsDialog || !m_displayOptionsDialog(options))
+        return false;
+    const bool windowsChanged = options.enableSticky != d.enableSticky || options.enableFreeze != d.enableFreeze ||
+                                options.enableMinimize != d.enableMinimize ||
+                                options.enableMaximize != d.enableMaximize || options.enableClose != d.enableClose ||
+                                options.enableRestore != d.enableRestore;
+    SetDisplayOptions(options);
     if (windowsChanged && d.layoutLibraryInstalled)
         PassWindowOptions();
     if (m_mainWindowPresent)

@@ -119,4 +119,12 @@ int CControllerDoc::RequestCalibration(int type)
     }
     return 0;
 }
+void CControllerDoc::SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
+                                        const sGridImportDialogSettings& gridImport)
+{
+    m_operations.remoteShutDownAllowed = remoteShutDownAllowed;
+    m_operations.doNotTellAgainFlag = doNotTellAgainFlag;
+    m_operations.showSessionFlag = showSessionFlag;
+    m_operations.gridImport = gridImport;
+}
 } // namespace Rux::App

@@ -128,20 +128,20 @@ class DocumentSplitActions : public IRecordingSplitActions
 {
 public:
     explicit DocumentSplitActions(CControllerDoc& doc) : m_doc(doc) {}
-    bool IsHistoryActive() const override { return m_doc.m_historyActive; }
+    bool IsHistoryActive() const override { return m_doc.IsHistoryActive(); }
     std::string StoragePath() const override { return m_doc.GetStoragePath(); }
     void WriteHistoryEvent(unsigned code, const std::string& text) override
     {
         m_doc.WriteHistoryEvent(int(code), text);
     }
-    void WriteQualityReportEntry(int kind) override { m_doc.m_tools->WriteQualityReportEntry(kind); }
+    void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
     // The counter is part of every storage name (its own "#C" or the " - 0001"
     // suffix), so a split that kept it would write over the part just closed.
     bool NamingUsesCounter() const override { return true; }
-    void IncreaseSessionCounter() override { ++m_doc.m_recordingCounter; }
+    void IncreaseSessionCounter() override { m_doc.SetRecordingCounter(m_doc.RecordingCounter() + 1); }
     void SettleRecordingFileNames(bool split) override { m_doc.SettleRecordingFileNames(split); }
     void RequestWorker(uint32_t mask) override { m_doc.RequestWorker(mask); }
-    void UpdateAllViews(int hint) override { m_doc.m_tools->UpdateAllViews(hint); }
+    void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
 
 private:
     CControllerDoc& m_doc;

@@ -48,7 +48,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         if (Rux::SaveToByteArray(bytes, setup, Protocol::kStorageSetupSize))
             plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
-    doc.m_dredgingSetup.GetRecord(plan->dredgingSetup.data());
+    doc.DredgingSetup().GetRecord(plan->dredgingSetup.data());
     if (!doc.m_operations.dredgeHeadPairs.empty())
         plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.DredgeHeadPairs());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)

@@ -51,7 +51,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     // without privileges, which only costs priority.
     ::setpriority(PRIO_PROCESS, 0, -5);
     m_workerProc = DefaultWorkerProc();
-    m_doc->m_session.SetLineDatabaseReader(&m_lineReader);
+    m_doc->Session().SetLineDatabaseReader(&m_lineReader);
 }
 
 CControllerApp::~CControllerApp()
@@ -150,7 +150,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         return false;
 
     m_doc->SetApplicationName(kApplicationName);
-    m_doc->m_projectSettingsPath = start.projectSettings;
+    m_doc->SetProjectSettingsPath(start.projectSettings);
     if (window && !window->Create(*m_doc))
         return false;
 
@@ -174,7 +174,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
-        window->FillChoosers(displays, m_doc->m_displaySets.current.m_name.GetString());
+        window->FillChoosers(displays, m_doc->DisplaySets().current.m_name.GetString());
     }
     // TIN models in geometry block files are read by a loader above the
     // geodetic library; it registers itself on every start-up.
@@ -245,14 +245,14 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         options.templateRunMode = App::RunModeOnline;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
-        m_doc->m_autoStart = m_mode == eStartMode::AutoStart;
+        m_doc->SetAutoStart(m_mode == eStartMode::AutoStart);
         m_doc->UpdateTitle(values.database);
         if (m_doc->GetStoragePath().empty())
             m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeOnline);
         if (!m_doc->CheckSystemDrivers())
             return false;
-        if (m_doc->m_genericLoggerPresent)
+        if (m_doc->IsGenericLoggerPresent())
             m_doc->LoadLoggerOutputTemplates();
         return true;
     }
@@ -282,9 +282,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         options.templateRunMode = App::RunModeReplay;
         if (!m_doc->OnOpenDocument(first, options))
             return false;
-        m_doc->m_batchRun = true;
-        m_doc->SetBatchList(&m_batch);
-        m_doc->m_batchFirst = false;
+        m_doc->BeginBatchRun(&m_batch);
         m_doc->UpdateTitle(first);
         m_doc->SetStoragePath(first);
         m_doc->SetRunMode(App::RunModeReplay);
@@ -361,7 +359,7 @@ void CControllerApp::EndWorkerThread()
     // Twice the modules' exit time-out (none after a module crash), then the
     // thread is given up on. Threads are never killed: the program ends
     // instead, after the module processes had their chance to end.
-    const auto limit = std::chrono::milliseconds(m_doc->m_crashedProcess ? 0 : 2 * m_doc->Timeouts().exit);
+    const auto limit = std::chrono::milliseconds(m_doc->CrashedProcess() ? 0 : 2 * m_doc->Timeouts().exit);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -374,7 +372,7 @@ void CControllerApp::EndWorkerThread()
         // destructors, so the modules' job is ended here: whatever module is
         // still running is killed, and every child is reaped, not left behind.
         Rux::ProcessJob::EndCurrent(kChildrenEndMs);
-        std::_Exit(m_doc->m_crashedProcess ? kExitModuleCrashed : kExitStartFailed);
+        std::_Exit(m_doc->CrashedProcess() ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
     m_shutdownSteps.push_back("worker joined");
@@ -394,7 +392,7 @@ int CControllerApp::ExitInstance()
     m_shutdownSteps.push_back("exit instance");
     // A run that an essential module's crash ended says so to whoever
     // started the program.
-    return m_doc && m_doc->m_crashedProcess ? kExitModuleCrashed : 0;
+    return m_doc && m_doc->CrashedProcess() ? kExitModuleCrashed : 0;
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

@@ -5,6 +5,7 @@
 // process; and the processor time of the online loop when no data comes,
 // beside a bare loop of the same waits.
 #include "Core/app/tests/worker_run_fixture.h"
+#include "Core/app/tests/doc_access.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
 
@@ -163,7 +164,7 @@ void BM_OnlineLoopIdleCpu(benchmark::State& state)
             c.programs.erase(Rux::Worker::eModuleRole::Heartbeat);
         },
         false);
-    run.doc.m_systems.RemoveAll();
+    DocAccess::systems(run.doc).RemoveAll();
     run.start.timings.timeSyncSettleMs = 0;
     run.recordStates = false;
     run.Start();

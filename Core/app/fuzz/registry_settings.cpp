@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first.WriteRegistrySettings();
     Rux::App::CControllerDoc second;
     second.ReadRegistrySettings();
-    if (!Same(first.m_registry, second.m_registry) || first.GetStoragePath() != second.GetStoragePath())
+    if (!Same(first.RegistrySettings(), second.RegistrySettings()) || first.GetStoragePath() != second.GetStoragePath())
         std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 // the message line and its time, the event stamp's epoch, and the locally
 // edited settings.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "platform/win32/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -40,21 +41,21 @@ class AnchorDoc : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AddObject(doc.m_objects, 1, "Rig");
-        AddObject(doc.m_objects, 20, "Tug Alpha");
-        AddObject(doc.m_objects, 21, "Tug Bravo");
+        AddObject(DocAccess::objects(doc), 1, "Rig");
+        AddObject(DocAccess::objects(doc), 20, "Tug Alpha");
+        AddObject(DocAccess::objects(doc), 21, "Tug Bravo");
         for (int id : {1, 2, 3})
-            doc.m_anchors.anchor_defs.AddTail(MakeAnchorDef(id, ("A" + std::to_string(id)).c_str()));
+            DocAccess::anchors(doc).anchor_defs.AddTail(MakeAnchorDef(id, ("A" + std::to_string(id)).c_str()));
         CAnchors::sVesselWrap alpha, bravo;
         alpha.object_id = 20, alpha.computation_id = 2, alpha.node_id = 7;
         bravo.object_id = 21, bravo.computation_id = 3, bravo.node_id = 8;
-        doc.m_anchors.tugs = {alpha, bravo};
-        doc.m_anchors.SetOperationType(1);
-        doc.m_utcNow = [] { return CRUXTime(sMjdTime{61391, 12 * 3600 + 4 * 60 + 5.75}); };
-        doc.m_redrawAnchorWindow = [this] { ++redraws; };
+        DocAccess::anchors(doc).tugs = {alpha, bravo};
+        DocAccess::anchors(doc).SetOperationType(1);
+        DocAccess::utcNow(doc) = [] { return CRUXTime(sMjdTime{61391, 12 * 3600 + 4 * 60 + 5.75}); };
+        DocAccess::redrawAnchorWindow(doc) = [this] { ++redraws; };
         doc.TakeRequests();
     }
-    sAnchorDef& Anchor(int id) { return *doc.m_anchors.anchor_defs.FindById(id); }
+    sAnchorDef& Anchor(int id) { return *DocAccess::anchors(doc).anchor_defs.FindById(id); }
     Rux::App::sAnchorCommand Command(int kind, int anchor, int tug = 0, double e = 0, double n = 0)
     {
         Rux::App::sAnchorCommand c{};
@@ -65,7 +66,7 @@ protected:
         c.northing = n;
         return c;
     }
-    const std::vector<std::string>& Lines() { return doc.m_operations.anchorHandlingTexts; }
+    const std::vector<std::string>& Lines() { return DocAccess::operations(doc).anchorHandlingTexts; }
 
     Rux::App::CControllerDoc doc;
     int redraws = 0;
@@ -74,7 +75,7 @@ protected:
 TEST_F(AnchorDoc, EachKindChangesTheAnchorAndLogsTheEvent)
 {
     std::vector<std::pair<double, double>> stored;
-    doc.m_storeAnchorEvent = [&](const sAnchorDef&, double e, double n) { stored.emplace_back(e, n); };
+    DocAccess::storeAnchorEvent(doc) = [&](const sAnchorDef&, double e, double n) { stored.emplace_back(e, n); };
 
     // Pick up by tug 1 (Alpha): in transit on the tug, the drop position
     // cleared, the event stored at the command's position.
@@ -84,7 +85,7 @@ TEST_F(AnchorDoc, EachKindChangesTheAnchorAndLogsTheEvent)
     EXPECT_EQ(TugObjectId(Anchor(3)), 20);
     EXPECT_EQ(TugNodeId(Anchor(3)), 7);
     EXPECT_EQ(double(Anchor(3).position[0]), 0.0);
-    EXPECT_EQ(GetColorIndex(Anchor(3)), doc.m_anchors.s52StateTransit);
+    EXPECT_EQ(GetColorIndex(Anchor(3)), DocAccess::anchors(doc).s52StateTransit);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0], std::make_pair(100.5, 200.5));
     ASSERT_EQ(Lines().size(), 1u);
@@ -132,7 +133,7 @@ TEST_F(AnchorDoc, EachKindChangesTheAnchorAndLogsTheEvent)
 
 TEST_F(AnchorDoc, HookupOperation)
 {
-    doc.m_anchors.SetOperationType(2);
+    DocAccess::anchors(doc).SetOperationType(2);
     SetAnchorDropped(Anchor(1).flags);
     // Pick-up and rack belong to the rig's own handling: nothing changes and
     // no line is written.
@@ -189,12 +190,12 @@ TEST_F(AnchorDoc, TheTugOfAnAnchorInTransitIsReassignedOnlyWhenConfirmed)
 TEST_F(AnchorDoc, EventStampCountsFromTheAnchorEpoch)
 {
     // 2000-01-01 00:00:00 UTC is MJD 51544: seven days after the epoch.
-    doc.m_utcNow = [] { return CRUXTime(sMjdTime{51544, 0.0}); };
+    DocAccess::utcNow(doc) = [] { return CRUXTime(sMjdTime{51544, 0.0}); };
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(5, 2)));
     EXPECT_EQ(EventStamp(Anchor(2)), 7 * 86400);
     EXPECT_EQ(Lines().back().substr(0, 21), "[I] 00:00:00 : [ID2] ");
     // 1999-12-25 00:00:01 is second 1.
-    doc.m_utcNow = [] { return CRUXTime(sMjdTime{51537, 1.9}); };
+    DocAccess::utcNow(doc) = [] { return CRUXTime(sMjdTime{51537, 1.9}); };
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(5, 2)));
     EXPECT_EQ(EventStamp(Anchor(2)), 1);
 }
@@ -217,15 +218,15 @@ TEST_F(AnchorDoc, CommandFromAQueueEntry)
 TEST_F(AnchorDoc, LocalSettingsOfTheSelectedAnchor)
 {
     std::vector<std::pair<double, double>> stored;
-    doc.m_storeAnchorEvent = [&](const sAnchorDef&, double e, double n) { stored.emplace_back(e, n); };
+    DocAccess::storeAnchorEvent(doc) = [&](const sAnchorDef&, double e, double n) { stored.emplace_back(e, n); };
     // No anchor selected: nothing.
     doc.HandleLocalAnchorSettings();
     EXPECT_TRUE(Lines().empty());
 
     // Neither flag: the drop position is reset and the event still logged.
-    doc.m_localAnchor.selectedAnchor = 2;
-    doc.m_localAnchor.rememberedEasting = 11;
-    doc.m_localAnchor.rememberedNorthing = 12;
+    DocAccess::localAnchor(doc).selectedAnchor = 2;
+    DocAccess::localAnchor(doc).rememberedEasting = 11;
+    DocAccess::localAnchor(doc).rememberedNorthing = 12;
     Anchor(2).position[0] = 50;
     Anchor(2).position[1] = 60;
     doc.HandleLocalAnchorSettings();
@@ -234,30 +235,30 @@ TEST_F(AnchorDoc, LocalSettingsOfTheSelectedAnchor)
     EXPECT_EQ(Lines().size(), 1u);
     EXPECT_EQ(stored.back(), std::make_pair(11.0, 12.0));
     // Keep the remembered position.
-    doc.m_localAnchor.flags = Rux::App::kKeepRememberedPosition;
+    DocAccess::localAnchor(doc).flags = Rux::App::kKeepRememberedPosition;
     doc.HandleLocalAnchorSettings();
     EXPECT_EQ(double(Anchor(2).position[0]), 11.0);
     // Take the anchor end of the tug's result of kind 2, and its depth.
     Rux::Anchor::AnchorResult result;
     Rux::Anchor::MakeSampleAnchorResult(result, 2, {0, 0, 0}, {300, 400, -35});
     result.kind = 2;
-    doc.m_operations.anchorResults.anchors.push_back(result);
+    DocAccess::operations(doc).anchorResults.anchors.push_back(result);
     Rux::Anchor::sPoint3 end;
     ASSERT_TRUE(result.GetAnchorEnd(end));
-    doc.m_localAnchor.flags = Rux::App::kTakeTugAnchorPosition;
+    DocAccess::localAnchor(doc).flags = Rux::App::kTakeTugAnchorPosition;
     doc.HandleLocalAnchorSettings();
     EXPECT_EQ(double(Anchor(2).position[0]), end.x);
     EXPECT_EQ(double(Anchor(2).position[1]), end.y);
     EXPECT_EQ(GetWaterDepth(Anchor(2)), end.z);
     // In the hook-up operation the remembered position is the anchor's own
     // and the tug result gives only the depth.
-    doc.m_anchors.SetOperationType(2);
-    doc.m_localAnchor.flags = Rux::App::kTakeTugAnchorPosition | Rux::App::kKeepRememberedPosition;
+    DocAccess::anchors(doc).SetOperationType(2);
+    DocAccess::localAnchor(doc).flags = Rux::App::kTakeTugAnchorPosition | Rux::App::kKeepRememberedPosition;
     Anchor(2).position[0] = 1;
     Anchor(2).position[1] = 2;
     doc.HandleLocalAnchorSettings();
     EXPECT_EQ(double(Anchor(2).position[0]), 1.0);
-    EXPECT_EQ(doc.m_localAnchor.rememberedEasting, 1.0);
+    EXPECT_EQ(DocAccess::localAnchor(doc).rememberedEasting, 1.0);
     EXPECT_EQ(stored.back(), std::make_pair(1.0, 2.0));
 }
 

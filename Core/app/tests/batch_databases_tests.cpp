@@ -2,6 +2,7 @@
 // written here block by block, their order and chains, and the entry the
 // document hands the worker.
 #include "Core/app/BatchDatabases.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/ControllerDoc.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -210,16 +211,16 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     }
 
     Rux::App::CControllerDoc doc;
-    doc.m_batchRun = true;
+    DocAccess::batchRun(doc) = true;
     doc.SetBatchList(&batch);
-    EXPECT_EQ(3, doc.m_batchCount);
-    ASSERT_EQ(3u, doc.m_batchEntries.size());
-    EXPECT_EQ(first, doc.m_batchEntries[0].database);
-    EXPECT_EQ(late, doc.m_batchEntries[2].database);
-    EXPECT_EQ(100, doc.m_session.ReplayDef.GetDatabaseFirstFix());
-    EXPECT_EQ(302, doc.m_session.ReplayDef.GetDatabaseLastFix());
-    EXPECT_DOUBLE_EQ(0.0, doc.m_session.ReplayDef.GetDatabaseStartTime() - At(10));
-    EXPECT_DOUBLE_EQ(0.0, doc.m_session.ReplayDef.GetDatabaseEndTime() - At(502));
+    EXPECT_EQ(3, DocAccess::batchCount(doc));
+    ASSERT_EQ(3u, DocAccess::batchEntries(doc).size());
+    EXPECT_EQ(first, DocAccess::batchEntries(doc)[0].database);
+    EXPECT_EQ(late, DocAccess::batchEntries(doc)[2].database);
+    EXPECT_EQ(100, doc.Session().ReplayDef.GetDatabaseFirstFix());
+    EXPECT_EQ(302, doc.Session().ReplayDef.GetDatabaseLastFix());
+    EXPECT_DOUBLE_EQ(0.0, doc.Session().ReplayDef.GetDatabaseStartTime() - At(10));
+    EXPECT_DOUBLE_EQ(0.0, doc.Session().ReplayDef.GetDatabaseEndTime() - At(502));
 
     // The next-database index counts the databases opened so far.
     const struct
@@ -229,7 +230,7 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     } cases[] = {{0, ""}, {1, first}, {2, second}, {3, late}, {4, ""}};
     for (const auto& c : cases)
     {
-        doc.m_batchIndex = c.nextIndex;
+        DocAccess::batchIndex(doc) = c.nextIndex;
         EXPECT_EQ(c.played, doc.CopyCurrentBatchEntry().m_database) << c.nextIndex;
     }
 
@@ -237,11 +238,11 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     // run's databases stay as they were.
     CCtrlBatch single;
     Rux::App::BuildBatchList(single, {first});
-    doc.m_batchRun = false;
+    DocAccess::batchRun(doc) = false;
     doc.SetBatchList(&single);
-    EXPECT_EQ(3, doc.m_batchCount);
+    EXPECT_EQ(3, DocAccess::batchCount(doc));
     for (int index : {0, 1, 5})
-        EXPECT_EQ(first, (doc.m_batchIndex = index, doc.CopyCurrentBatchEntry().m_database));
+        EXPECT_EQ(first, (DocAccess::batchIndex(doc) = index, doc.CopyCurrentBatchEntry().m_database));
     doc.SetBatchList(nullptr);
     EXPECT_EQ("", doc.CopyCurrentBatchEntry().m_database);
 }

@@ -2,6 +2,7 @@
 // display-type settings, told to initialise, and forgotten once they close or
 // their process ends.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "platform/win32/IpcFolder.h"
 
@@ -138,13 +139,13 @@ TEST(FrameNotifications, ArgumentStoredUnderTheDocumentMutex)
     RecordingFrame frame;
 
     worker.PostMessageToFrame(118, 5); // no main window: nothing at all
-    EXPECT_EQ(chain.doc.m_notificationArgument, 0);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 0);
 
     worker.m_frame = &frame;
     worker.PostMessageToFrame(118, 5);
-    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);
     worker.SendMessageToFrame(120, 0); // a zero value never touches the document
-    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);
 
     // The user interface holds the document: the value is lost, the frame
     // is still told.
@@ -154,6 +155,6 @@ TEST(FrameNotifications, ArgumentStoredUnderTheDocumentMutex)
         std::thread other([&] { worker.SendMessageToFrame(121, 7); });
         other.join();
     }
-    EXPECT_EQ(chain.doc.m_notificationArgument, 5);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"post 118", "send 120", "send 121"}));
 }

@@ -3,6 +3,7 @@
 // configuration and every driver of the test catalogue is the stand-in module
 // program, told its role and a transcript file that all of them share.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/worker/Worker.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/SysDefList.h"
@@ -101,30 +102,30 @@ inline void AddObservation(CObsDefList& list, int id, int number, int system, in
 inline void FillSurvey(Rux::App::CControllerDoc& doc, int runMode)
 {
     doc.SetRunMode(runMode);
-    AddSystem(doc.m_systems, 1, 11, 100, "GNSS");
-    AddSystem(doc.m_systems, 2, 5, 101, "Gyro");
-    AddSystem(doc.m_systems, 3, 18, 102, "PPS receiver");
-    AddSystem(doc.m_systems, 4, 46, 0, "Computed height");
-    AddObservation(doc.m_observations, 1, 1, 1, 1);
-    AddObservation(doc.m_observations, 2, 2, 2, 5);
-    AddObservation(doc.m_observations, 3, 3, 2, 40);
-    AddObservation(doc.m_observations, 4, 4, 3, 110);
-    AddObservation(doc.m_observations, 5, 5, 3, 111);
-    AddObservation(doc.m_observations, 6, -1, 4, 2);
+    AddSystem(DocAccess::systems(doc), 1, 11, 100, "GNSS");
+    AddSystem(DocAccess::systems(doc), 2, 5, 101, "Gyro");
+    AddSystem(DocAccess::systems(doc), 3, 18, 102, "PPS receiver");
+    AddSystem(DocAccess::systems(doc), 4, 46, 0, "Computed height");
+    AddObservation(DocAccess::observations(doc), 1, 1, 1, 1);
+    AddObservation(DocAccess::observations(doc), 2, 2, 2, 5);
+    AddObservation(DocAccess::observations(doc), 3, 3, 2, 40);
+    AddObservation(DocAccess::observations(doc), 4, 4, 3, 110);
+    AddObservation(DocAccess::observations(doc), 5, 5, 3, 111);
+    AddObservation(DocAccess::observations(doc), 6, -1, 4, 2);
     auto object = CObjDefList::NewRecord();
     object->id = 1;
-    doc.m_objects.Adopt(std::move(object));
+    DocAccess::objects(doc).Adopt(std::move(object));
     for (int id : {1, 2})
     {
         auto node = CNodeDefList::NewRecord();
         node->id = id;
         node->objectId = 1;
-        doc.m_nodes.Adopt(std::move(node));
+        DocAccess::nodes(doc).Adopt(std::move(node));
     }
     for (int size : {10, 20, 30})
     {
         std::vector<BYTE> payload(static_cast<size_t>(size), static_cast<BYTE>(size));
-        doc.m_header.AddRecord(900 + size, size, payload.data(), -1);
+        DocAccess::header(doc).AddRecord(900 + size, size, payload.data(), -1);
     }
 }
 

@@ -3,6 +3,7 @@
 // command only the modules concerned, and device commands and notifications
 // travel between the worker and a driver with device control.
 #include "Core/worker/DeviceList.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/tests/chain_fixture.h"
 
@@ -36,8 +37,8 @@ void AddResetComputation(Rux::App::CControllerDoc& doc, int id)
     auto* c = new CAdjustDef(id, CString("Vessel"));
     c->Record().status = 0;
     c->Record().triggerSystem = 1;
-    c->AddEntry(doc.m_observations.GetAt(0), nullptr);
-    doc.m_computations.AddTail(c);
+    c->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
+    DocAccess::computations(doc).AddTail(c);
 }
 
 // The transcript lines of one command from line `from` on, as roles.
@@ -121,7 +122,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     from = TranscriptLength(chain.transcript);
     worker.OnResetAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
-    chain.doc.m_workerRequests.resetComputations = {99, 7};
+    chain.doc.WorkerRequests().resetComputations = {99, 7};
     worker.OnResetAdjustments();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
@@ -151,19 +152,19 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     from = TranscriptLength(chain.transcript);
     worker.OnResetKalmanFilters();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
-    chain.doc.m_workerRequests.resetObjects = {1};
+    chain.doc.WorkerRequests().resetObjects = {1};
     worker.OnResetKalmanFilters();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"PositionFilter"}));
     EXPECT_EQ(IdsInBlock(filter, 9), (std::vector<int32_t>{1}));
 
     // System I/O: only the driver owning a selected system, once; a system
     // without a driver resets nothing.
-    chain.doc.m_workerRequests.resetSystems = {2, 4, 2};
-    chain.doc.m_workerRequests.systemIoReset = true;
+    chain.doc.WorkerRequests().resetSystems = {2, 4, 2};
+    chain.doc.WorkerRequests().systemIoReset = true;
     from = TranscriptLength(chain.transcript);
     worker.OnResetSystemIO();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Driver101"}));
-    EXPECT_FALSE(chain.doc.m_workerRequests.systemIoReset);
+    EXPECT_FALSE(chain.doc.WorkerRequests().systemIoReset);
 
     // Everything: drivers and pre-processor, the computations and filters,
     // then the post-processor (no multibeam module runs).
@@ -185,14 +186,14 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
     worker.m_frame = &frame;
-    MarkDevice(chain.doc.m_header, 2);
-    chain.doc.m_deviceControl.counter = 5;
+    MarkDevice(DocAccess::header(chain.doc), 2);
+    chain.doc.DeviceControl().counter = 5;
 
     size_t from = TranscriptLength(chain.transcript);
     EXPECT_EQ(worker.InitDeviceControl(), 1);
-    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
-    EXPECT_EQ(chain.doc.m_deviceControl.entries[0].deviceId, 2);
-    EXPECT_EQ(chain.doc.m_deviceControl.counter, 6u);
+    ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
+    EXPECT_EQ(chain.doc.DeviceControl().entries[0].deviceId, 2);
+    EXPECT_EQ(chain.doc.DeviceControl().counter, 6u);
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
 
     // The driver's answer is forwarded once.
@@ -208,7 +209,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     EXPECT_EQ(worker.HandleDeviceControl(now), 0);
     // The settings the device reported are its entry's current rows in the
     // document.
-    const CGridRowContainer& rows = chain.doc.m_deviceControl.entries[0].rows;
+    const CGridRowContainer& rows = chain.doc.DeviceControl().entries[0].rows;
     ASSERT_EQ(rows.GetCount(), 2);
     EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
     EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
@@ -232,15 +233,15 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     range->m_strId = "7";
     range->m_strName = "Range";
     range->SetValueInt(250);
-    Rux::App::sDeviceControlEntry entry = chain.doc.m_deviceControl.entries[0];
+    Rux::App::sDeviceControlEntry entry = chain.doc.DeviceControl().entries[0];
     entry.pending.Add(std::move(range));
-    Rux::App::sDeviceControlEntry unchanged = chain.doc.m_deviceControl.entries[0];
-    chain.doc.m_deviceControl.entries = {entry, unchanged, entry, entry};
+    Rux::App::sDeviceControlEntry unchanged = chain.doc.DeviceControl().entries[0];
+    chain.doc.DeviceControl().entries = {entry, unchanged, entry, entry};
     from = TranscriptLength(chain.transcript);
     worker.OnCmdNewDeviceSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"),
               (std::vector<std::string>{"Driver101", "Driver101", "Driver101"}));
-    EXPECT_EQ(chain.doc.m_deviceControl.counter, 9u);
+    EXPECT_EQ(chain.doc.DeviceControl().counter, 9u);
     Rux::DeviceCtrl::sCommandHeader header{};
     std::vector<uint8_t> table;
     {
@@ -267,7 +268,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
         row->SetValueInt(i);
         huge.pending.Add(std::move(row));
     }
-    chain.doc.m_deviceControl.entries = {huge};
+    chain.doc.DeviceControl().entries = {huge};
     from = TranscriptLength(chain.transcript);
     worker.OnCmdNewDeviceSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
@@ -309,7 +310,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     ASSERT_TRUE(IpcSystemTimeToTime(worker.m_currentEpoch).IsValid());
     worker.m_fixRecord.fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
-    const Rux::App::sFixInformation& info = chain.doc.m_workerRequests.fixInformation;
+    const Rux::App::sFixInformation& info = chain.doc.WorkerRequests().fixInformation;
     EXPECT_EQ(std::memcmp(&info.epoch, &worker.m_currentEpoch, sizeof info.epoch), 0);
     EXPECT_EQ(std::memcmp(info.fix.data(), &worker.m_fixRecord, info.fix.size()), 0);
 

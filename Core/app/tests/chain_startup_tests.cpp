@@ -2,6 +2,7 @@
 // CMD_INIT, the layout of every settings buffer as an independent decoder
 // reads it, the result-buffer names each module finds, and the crash path.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "platform/win32/IpcFolder.h"
 
@@ -198,7 +199,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     Rux::SetMessageBoxService(std::make_shared<BoxRecorder>(boxes));
 
     Chain chain(Rux::App::RunModeOnline);
-    const int exitTimeout = chain.doc.m_timeouts.exit;
+    const int exitTimeout = DocAccess::timeouts(chain.doc).exit;
     int closes = 0;
     chain.worker->m_closeProgram = [&] { ++closes; };
     ASSERT_TRUE(chain.worker->StartModules());
@@ -232,10 +233,10 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     EXPECT_NE((*boxes)[0].find("essential Process (" + preCommandLine.substr(0, 260) + ") has crashed"),
               std::string::npos)
         << (*boxes)[0];
-    EXPECT_TRUE(chain.doc.m_crashedProcess);
+    EXPECT_TRUE(DocAccess::crashedProcess(chain.doc));
     // The operator's exit time-out is kept; the crash flag alone stops the
     // waits for exit answers.
-    EXPECT_EQ(chain.doc.m_timeouts.exit, exitTimeout);
+    EXPECT_EQ(DocAccess::timeouts(chain.doc).exit, exitTimeout);
 
     // Every other module received CMD_EXIT, and nothing is left running.
     const auto lines = ReadTranscript(chain.transcript);
@@ -263,7 +264,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
 TEST(ChainStartup, WithoutPulseObservationsAllDriversStartInTheNormalGroup)
 {
     Chain chain(Rux::App::RunModeOnline);
-    for (sObsDef* o : chain.doc.m_observations)
+    for (sObsDef* o : DocAccess::observations(chain.doc))
         if (o->type == 110 || o->type == 111)
             o->type = 1;
     chain.worker->m_timings.timeSyncSettleMs = 60000; // would show as a hang if it were waited

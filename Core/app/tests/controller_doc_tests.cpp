@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,14 +27,14 @@ namespace
 std::vector<std::string> SystemNames(const CControllerDoc& doc)
 {
     std::vector<std::string> names;
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : DocAccess::systems(doc))
         names.emplace_back(s->name);
     return names;
 }
 
 const sSysDef* SystemNamed(const CControllerDoc& doc, const char* name)
 {
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : DocAccess::systems(doc))
         if (std::strcmp(s->name, name) == 0)
             return s;
     return nullptr;
@@ -41,7 +42,7 @@ const sSysDef* SystemNamed(const CControllerDoc& doc, const char* name)
 
 int32_t HeaderInt(const CControllerDoc& doc, int recId, size_t offset = 0)
 {
-    const sHdrEntry* e = doc.m_header.FindEntry(recId, 1);
+    const sHdrEntry* e = DocAccess::header(doc).FindEntry(recId, 1);
     if (!e || e->Size < offset + 4)
         return INT32_MIN;
     int32_t v = 0;
@@ -128,8 +129,8 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         EXPECT_EQ(doc.GetRunMode(), c.mode);
         EXPECT_FALSE(doc.IsReadOnly());
         EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
-        ASSERT_EQ(doc.m_objects.GetCount(), 1);
-        EXPECT_STREQ(doc.m_objects.GetAt(0)->name, "Vessel");
+        ASSERT_EQ(DocAccess::objects(doc).GetCount(), 1);
+        EXPECT_STREQ(DocAccess::objects(doc).GetAt(0)->name, "Vessel");
         std::vector<std::string> expected{"GNSS", "Offset System Vessel", "Computed Attitude Vessel",
                                           "Computed Height Vessel"};
         if (c.expectLogger)
@@ -198,7 +199,7 @@ TEST(ControllerDoc, ExistingLoggerIsKept)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
     int loggers = 0;
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : DocAccess::systems(doc))
         loggers += s->driverCode == 150133;
     EXPECT_EQ(loggers, 1);
     EXPECT_EQ(SystemNamed(doc, "ASCII Logger"), nullptr);
@@ -225,18 +226,21 @@ TEST(ControllerDoc, SaveAndReopenGiveEqualDatabases)
         CControllerDoc second;
         ASSERT_TRUE(second.OnOpenDocument(p, sOpenOptions{RunModeReplay, false, false}));
         EXPECT_EQ(SystemNames(second), SystemNames(first));
-        for (int i = 0; i < first.m_systems.GetCount(); ++i)
-            EXPECT_EQ(std::memcmp(first.m_systems.GetAt(i), second.m_systems.GetAt(i), sizeof(sSysDef)), 0) << i;
-        ASSERT_EQ(second.m_header.GetCount(), first.m_header.GetCount());
-        for (int i = 0; i < first.m_header.GetCount(); ++i)
+        for (int i = 0; i < DocAccess::systems(first).GetCount(); ++i)
+            EXPECT_EQ(
+                std::memcmp(DocAccess::systems(first).GetAt(i), DocAccess::systems(second).GetAt(i), sizeof(sSysDef)),
+                0)
+                << i;
+        ASSERT_EQ(DocAccess::header(second).GetCount(), DocAccess::header(first).GetCount());
+        for (int i = 0; i < DocAccess::header(first).GetCount(); ++i)
         {
-            const sHdrEntry* a = first.m_header.GetAt(i);
-            const sHdrEntry* b = second.m_header.GetAt(i);
+            const sHdrEntry* a = DocAccess::header(first).GetAt(i);
+            const sHdrEntry* b = DocAccess::header(second).GetAt(i);
             ASSERT_EQ(a->RecId, b->RecId);
             ASSERT_EQ(a->Size, b->Size);
             EXPECT_EQ(std::memcmp(a->data(), b->data(), a->Size), 0) << a->RecId;
         }
-        const sHisEntry* online = second.m_history.GetEntry(CControllerDoc::kHistoryOnline);
+        const sHisEntry* online = DocAccess::history(second).GetEntry(CControllerDoc::kHistoryOnline);
         ASSERT_NE(online, nullptr);
         EXPECT_EQ(online->action, CControllerDoc::kHistoryOnline);
     }

@@ -2,6 +2,7 @@
 // offsets, anchor results and height-aiding status, each fed by a result
 // buffer written here the way its module writes it.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/RingBuffer.h"
@@ -95,8 +96,8 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
         results.Publish(1000061, c.value, c.stdDev);
         worker.HandleRedundancy();
         EXPECT_EQ(c.primary, worker.m_redundancy) << c.value;
-        EXPECT_EQ(c.active, bench.doc.m_workerResults.redundancy.active) << c.value;
-        EXPECT_EQ(c.value, bench.doc.m_workerResults.redundancy.value);
+        EXPECT_EQ(c.active, bench.doc.WorkerResults().redundancy.active) << c.value;
+        EXPECT_EQ(c.value, bench.doc.WorkerResults().redundancy.value);
     }
     // Nothing new: the state stays.
     worker.HandleRedundancy();
@@ -107,7 +108,7 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
 {
     CycleBench bench;
     auto& worker = *bench.worker;
-    auto& session = bench.doc.m_session;
+    auto& session = bench.doc.Session();
     ValueBuffer results("WING_RESULTS");
     for (int i : {1, 2})
     {
@@ -167,9 +168,9 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
 {
     CycleBench bench;
     auto& doc = bench.doc;
-    doc.m_steeredObject = 1;
-    doc.m_steeredNode = 2; // a node of object 1
-    doc.m_workerResults.heightAidingOption = true;
+    DocAccess::steeredObject(doc) = 1;
+    DocAccess::steeredNode(doc) = 2; // a node of object 1
+    doc.WorkerResults().heightAidingOption = true;
     CIpcBuffer results(CString(Rux::App::kHeightAidingResults), 1);
     ASSERT_TRUE(results.Lock());
     const int size = int(sizeof(Rux::Results::sHeightAidingResult));
@@ -193,15 +194,15 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
 
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->HandleHeightAidingResults(t0);
-    EXPECT_EQ(33, doc.m_workerResults.heightAidingStatus);
+    EXPECT_EQ(33, doc.WorkerResults().heightAidingStatus);
 
     // At most once a second; and nothing without the option.
-    doc.m_workerResults.heightAidingStatus = 0;
+    doc.WorkerResults().heightAidingStatus = 0;
     bench.worker->HandleHeightAidingResults(t0 + 0.5);
-    EXPECT_EQ(0, doc.m_workerResults.heightAidingStatus);
-    doc.m_workerResults.heightAidingOption = false;
+    EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
+    doc.WorkerResults().heightAidingOption = false;
     bench.worker->HandleHeightAidingResults(t0 + 2.0);
-    EXPECT_EQ(0, doc.m_workerResults.heightAidingStatus);
+    EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
 }
 
 TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
@@ -211,7 +212,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     sAnchorDef def{};
     std::strcpy(def.name, "Bow");
     def.anchorId = 3;
-    doc.m_operations.anchorDefinitions.AddTail(def);
+    DocAccess::operations(doc).anchorDefinitions.AddTail(def);
 
     CAnchorResultBuffer writer;
     ASSERT_TRUE(writer.OpenWriter());
@@ -229,25 +230,27 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
 
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->HandleAnchorAndCatenaryResults(t0);
-    ASSERT_EQ(1u, doc.m_operations.anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos,
-              doc.m_operations.anchorHandlingTexts[0].find(" : Initializing anchor and catenary calculator reader"));
-    EXPECT_TRUE(doc.m_operations.anchorResults.anchors.empty());
+    ASSERT_EQ(1u, DocAccess::operations(doc).anchorHandlingTexts.size());
+    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[0].find(
+                                     " : Initializing anchor and catenary calculator reader"));
+    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     EXPECT_TRUE(bench.frame.posted.empty());
 
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
-    EXPECT_TRUE(doc.m_operations.anchorResults.anchors.empty());
+    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 1.0);
-    EXPECT_EQ(2u, doc.m_operations.anchorResults.anchors.size());
-    ASSERT_EQ(3u, doc.m_operations.anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[1].find("[E] "));
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
-    EXPECT_NE(std::string::npos, doc.m_operations.anchorHandlingTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
+    EXPECT_EQ(2u, DocAccess::operations(doc).anchorResults.anchors.size());
+    ASSERT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
+    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[1].find("[E] "));
+    EXPECT_NE(std::string::npos,
+              DocAccess::operations(doc).anchorHandlingTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
+    EXPECT_NE(std::string::npos,
+              DocAccess::operations(doc).anchorHandlingTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
     EXPECT_EQ(std::vector<int>{166}, bench.frame.posted);
 
     // The same results again are not new.
     bench.worker->HandleAnchorAndCatenaryResults(t0 + 2.0);
-    EXPECT_EQ(3u, doc.m_operations.anchorHandlingTexts.size());
+    EXPECT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
 }
 
 // The worker's side of the automatic survey: where the steered node stands
@@ -263,10 +266,10 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     info.recordNumber = 1;
     CSurveyLine line(info);
     line.SetSection(0, 0, 0, 1000, 0, 0, 0, 1000, 0, 0, 0);
-    doc.m_session.AddLineCopy(line, true);
-    doc.m_steeredObject = 1;
-    doc.m_steeredNode = 1;
-    doc.m_vesselHeading = 90.0;
+    doc.Session().AddLineCopy(line, true);
+    DocAccess::steeredObject(doc) = 1;
+    DocAccess::steeredNode(doc) = 1;
+    DocAccess::vesselHeading(doc) = 90.0;
     worker.m_autoSurvey.Type = CAutoSurvey::DistanceBased;
     worker.m_autoSurvey.StartRecording = worker.m_autoSurvey.StopRecording = 1;
     worker.m_autoSurvey.StartDSOL = -100; // 100 m into the line
@@ -275,22 +278,22 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.m_autoSurvey.WaitSeconds = 5;
 
     // Before the start distance nothing; inside, the frame is asked to record.
-    doc.m_steeredPosition.easting = 50;
+    DocAccess::steeredPosition(doc).easting = 50;
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    doc.m_steeredPosition.easting = 500;
+    DocAccess::steeredPosition(doc).easting = 500;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
     worker.m_run.recording = true;
     worker.m_run.state = int(Rux::Worker::RunRecording);
-    doc.m_steeredPosition.easting = 950;
+    DocAccess::steeredPosition(doc).easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
-    EXPECT_TRUE(doc.m_workerResults.waitingForNextLine);
+    EXPECT_TRUE(doc.WorkerResults().waitingForNextLine);
 
     // The next line comes once the wait is over.
     bench.frame.posted.clear();
@@ -299,7 +302,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.m_startTime = GetCurrentUtcTime() - 6.0;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
-    EXPECT_FALSE(doc.m_workerResults.waitingForNextLine);
+    EXPECT_FALSE(doc.WorkerResults().waitingForNextLine);
 }
 
 // Each replayed fix advances the batch's played time before the range check.

@@ -6,6 +6,7 @@
 // tide strategies the open's tide check sets up for a survey without tide
 // gauges (tides disabled, mean water level).
 #include <string>
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_template.h"
@@ -21,9 +22,9 @@ inline bool StoreDemoSettings(const std::string& database)
 {
     Rux::App::CControllerDoc doc;
     if (!doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}) ||
-        doc.m_computations.IsEmpty())
+        DocAccess::computations(doc).IsEmpty())
         return false;
-    sAdjustDef& first = doc.m_computations.GetAt(0)->Record();
+    sAdjustDef& first = DocAccess::computations(doc).GetAt(0)->Record();
     first.status = 0;
     first.priority = 0;
     doc.StoreComputationLists();

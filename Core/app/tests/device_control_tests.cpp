@@ -2,6 +2,7 @@
 // its notifications come back into the device list; the other roles' results
 // appear where the worker reads them.
 #include "Core/worker/DeviceList.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/tests/chain_fixture.h"
 
@@ -46,10 +47,10 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
 
     // System 2 (driver 101, with device control) is a device; system 1's
     // driver has no device control and gives none.
-    MarkDeviceSystem(chain.doc.m_header, 2, 1);
-    MarkDeviceSystem(chain.doc.m_header, 1, 1);
+    MarkDeviceSystem(DocAccess::header(chain.doc), 2, 1);
+    MarkDeviceSystem(DocAccess::header(chain.doc), 1, 1);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(worker.m_drivers, chain.doc.m_header, chain.doc.m_systems);
+    list.Build(worker.m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     ASSERT_EQ(list.devices.size(), 1u);
     Rux::DeviceCtrl::Device* device = list.FindDevice(2);
     ASSERT_NE(device, nullptr);
@@ -113,7 +114,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     // A copy of the list takes over the newer state only when the device
     // counts agree.
     Rux::DeviceCtrl::DeviceList copy;
-    copy.Build(worker.m_drivers, chain.doc.m_header, chain.doc.m_systems);
+    copy.Build(worker.m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     copy.UpdateFrom(list);
     EXPECT_EQ(copy.devices[0].notifications.size(), 1u);
     Rux::DeviceCtrl::DeviceList empty;
@@ -127,9 +128,9 @@ TEST(DeviceControl, DriverWithoutAMarkedSystemGivesNoDevice)
 {
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     ASSERT_TRUE(chain.worker->StartModules());
-    MarkDeviceSystem(chain.doc.m_header, 2, 0);
+    MarkDeviceSystem(DocAccess::header(chain.doc), 2, 0);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(chain.worker->m_drivers, chain.doc.m_header, chain.doc.m_systems);
+    list.Build(chain.worker->m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     EXPECT_TRUE(list.devices.empty());
     chain.worker->Shutdown(2000);
 }

@@ -1,6 +1,7 @@
 // The document's display sets and the active display set file, on a scratch
 // project folder.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/DisplaySets.h"
 
 #include <gtest/gtest.h>
@@ -115,16 +116,16 @@ TEST_F(DisplaySetsFixture, ActiveDisplaySetFileRoundTrip)
 TEST_F(DisplaySetsFixture, FirstStartCreatesTheProjectSet)
 {
     CControllerDoc doc;
-    doc.m_displaySets.retrieveMode = 2;
+    DocAccess::displaySets(doc).retrieveMode = 2;
     doc.StartDisplaySets();
     EXPECT_EQ(doc.GetActiveDisplaySetName(), "Harbour");
-    EXPECT_EQ(doc.m_displaySets.retrieveMode, 1);
-    ASSERT_EQ(doc.m_displaySets.current.Displays().size(), 1u);
-    const dm::CDisplay& nav = doc.m_displaySets.current.Displays().begin()->second;
+    EXPECT_EQ(DocAccess::displaySets(doc).retrieveMode, 1);
+    ASSERT_EQ(DocAccess::displaySets(doc).current.Displays().size(), 1u);
+    const dm::CDisplay& nav = DocAccess::displaySets(doc).current.Displays().begin()->second;
     EXPECT_EQ(nav.m_kind, 12);
     EXPECT_EQ(nav.m_title.str(), "Harbour"); // no vessel object: the project's name
     EXPECT_TRUE(fs::exists(displays + "/Harbour/Settings.Displays.Harbour.xml"));
-    EXPECT_EQ(doc.m_displaySets.current.m_userName.str(), "Controller");
+    EXPECT_EQ(DocAccess::displaySets(doc).current.m_userName.str(), "Controller");
     EXPECT_EQ(doc.TakeRequests() & kDisplayOptionsRequest, kDisplayOptionsRequest);
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("bFreeze"), 1u);
 }
@@ -158,12 +159,12 @@ TEST_F(DisplaySetsFixture, StartReopensTheSetOfTheActiveFile)
         else
             std::ofstream(displays + "/Active Project Display.xml") << "<Displays/>";
         CControllerDoc doc;
-        doc.m_displaySets.retrieveMode = c.mode;
-        doc.m_displaySets.lastActiveSet = c.last;
-        doc.m_displaySets.userDefinedActiveSet = c.user;
+        DocAccess::displaySets(doc).retrieveMode = c.mode;
+        DocAccess::displaySets(doc).lastActiveSet = c.last;
+        DocAccess::displaySets(doc).userDefinedActiveSet = c.user;
         doc.StartDisplaySets();
         EXPECT_EQ(doc.GetActiveDisplaySetName(), c.expected) << c.what;
-        EXPECT_EQ(doc.m_displaySets.retrieveMode, c.mode) << c.what;
+        EXPECT_EQ(DocAccess::displaySets(doc).retrieveMode, c.mode) << c.what;
     }
     EXPECT_FALSE(fs::exists(displays + "/Harbour")); // the file was there: nothing created
 }
@@ -202,7 +203,7 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
     {
         doctest_fixture::BoxScope scope(c.answer);
         CControllerDoc doc;
-        doc.m_displaySets.lastActiveSet = c.from;
+        DocAccess::displaySets(doc).lastActiveSet = c.from;
         WriteActiveFile(c.from);
         doc.StartDisplaySets();
         ASSERT_EQ(doc.GetActiveDisplaySetName(), c.from) << c.what;
@@ -227,14 +228,14 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     CControllerDoc doc;
     doc.StartDisplaySets();
     doc.TakeRequests();
-    ASSERT_TRUE(doc.m_displaySets.layoutLibraryInstalled);
+    ASSERT_TRUE(DocAccess::displaySets(doc).layoutLibraryInstalled);
 
     // No dialog: nothing changes.
     EXPECT_FALSE(doc.EditDisplayOptions());
 
     int calls = 0;
-    doc.m_mainWindowPresent = true;
-    doc.m_displayOptionsDialog = [&calls](Rux::App::sDisplayOptions& o) {
+    DocAccess::mainWindowPresent(doc) = true;
+    DocAccess::displayOptionsDialog(doc) = [&calls](Rux::App::sDisplayOptions& o) {
         ++calls;
         o.saveStateOnExit = !o.saveStateOnExit;
         o.loadSharedSettings = true;
@@ -244,21 +245,21 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     EXPECT_TRUE(doc.EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("marker"), 1u); // not passed on
     EXPECT_EQ(doc.TakeRequests(), kDisplayOptionsRequest);
-    EXPECT_TRUE(doc.m_displaySets.loadSharedSettings);
+    EXPECT_TRUE(DocAccess::displaySets(doc).loadSharedSettings);
 
-    doc.m_displayOptionsDialog = [](Rux::App::sDisplayOptions& o) {
+    DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
         o.enableFreeze = true;
         return true;
     };
     EXPECT_TRUE(doc.EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().at("bFreeze"), 1);
 
-    doc.m_displayOptionsDialog = [](Rux::App::sDisplayOptions& o) {
+    DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
         o.enableClose = true;
         return false; // cancelled
     };
     EXPECT_FALSE(doc.EditDisplayOptions());
-    EXPECT_FALSE(doc.m_displaySets.enableClose);
+    EXPECT_FALSE(DocAccess::displaySets(doc).enableClose);
 }
 
 TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
@@ -267,18 +268,18 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
     doc.StartDisplaySets();
     doc.TakeRequests();
     std::string comboFolder, comboActive;
-    doc.m_fillDisplaySetCombo = [&](const std::string& folder, const std::string& active) {
+    DocAccess::fillDisplaySetCombo(doc) = [&](const std::string& folder, const std::string& active) {
         comboFolder = folder;
         comboActive = active;
     };
     int closed = 0;
-    doc.m_closeDisplayManager = [&doc, &closed]() {
+    DocAccess::closeDisplayManager(doc) = [&doc, &closed]() {
         ++closed;
         doc.OnDisplayManagerClosed();
     };
     doc.ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(doc.m_closeDisplayManager);
+    EXPECT_FALSE(DocAccess::closeDisplayManager(doc));
     EXPECT_EQ(comboFolder, displays);
     EXPECT_EQ(comboActive, "Harbour");
     EXPECT_EQ(doc.TakeRequests(), 0x20000u);

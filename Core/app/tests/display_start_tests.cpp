@@ -2,6 +2,7 @@
 // display id becomes one folder below the displays folder, the display gets
 // the display-type settings buffer, and it is part of the chain's shutdown.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/displays/DisplayKinds.h"
 #include "platform/win32/IpcFolder.h"
@@ -40,7 +41,7 @@ struct DisplayBench
         config.installationFolders = {programs.string()};
         worker = std::make_unique<DisplayStartingWorker>(doc, config, nullptr);
         worker->m_displaysFolder = displays.string();
-        doc.m_timeouts.displayStart = 5000;
+        DocAccess::timeouts(doc).displayStart = 5000;
     }
     ~DisplayBench()
     {

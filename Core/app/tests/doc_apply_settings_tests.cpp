@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <sys/stat.h>
 
@@ -34,41 +35,41 @@ struct ApplyFixture
 
     ApplyFixture()
     {
-        doc.m_tools = &tools;
-        doctest_template::AddTemplateObject(doc.m_objects, 1, 0, "Vessel");
+        DocAccess::tools(doc) = &tools;
+        doctest_template::AddTemplateObject(DocAccess::objects(doc), 1, 0, "Vessel");
         auto node = CNodeDefList::NewRecord();
         node->id = 20001;
         node->objectId = 1;
         node->type = 3;
-        doc.m_nodes.AddTail(node.release());
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 12, 100001, "GNSS");
+        DocAccess::nodes(doc).AddTail(node.release());
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 12, 100001, "GNSS");
         auto obs = CObsDefList::NewRecord();
         obs->id = 1000001;
         obs->systemId = 1;
         obs->type = 30;
         obs->fromNode = 20001;
-        doc.m_observations.AddTail(obs.release());
+        DocAccess::observations(doc).AddTail(obs.release());
         auto* computation = new CAdjustDef(1, CString("Navigation"));
-        computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
-                              &doc.m_tides);
-        computation->EnableObservation(doc.m_observations.FindById(1000001));
-        doc.m_computations.AddTail(computation);
+        computation->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                              &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
+        computation->EnableObservation(DocAccess::observations(doc).FindById(1000001));
+        DocAccess::computations(doc).AddTail(computation);
         // The computation's filter of the vessel.
         doc.SyncPositionFilters();
-        EXPECT_EQ(doc.m_positionFilters.GetCount(), 1);
+        EXPECT_EQ(DocAccess::positionFilters(doc).GetCount(), 1);
     }
     void Copy(sComputationSetupCopies& copies) const
     {
-        copies.computations.Copy(doc.m_computations);
-        copies.objects.Assign(&doc.m_objects);
-        copies.systems.Assign(&doc.m_systems);
-        copies.observations.Assign(&doc.m_observations);
-        copies.nodes.Assign(&doc.m_nodes);
-        copies.positionFilters.Assign(&doc.m_positionFilters);
-        copies.esDtm.Assign(&doc.m_esDtm);
-        copies.outputs.Copy(doc.m_outputs);
-        copies.tides = doc.m_tides;
-        copies.dredgeHeadPairs = doc.m_operations.dredgeHeadPairs;
+        copies.computations.Copy(DocAccess::computations(doc));
+        copies.objects.Assign(&DocAccess::objects(doc));
+        copies.systems.Assign(&DocAccess::systems(doc));
+        copies.observations.Assign(&DocAccess::observations(doc));
+        copies.nodes.Assign(&DocAccess::nodes(doc));
+        copies.positionFilters.Assign(&DocAccess::positionFilters(doc));
+        copies.esDtm.Assign(&DocAccess::esDtm(doc));
+        copies.outputs.Copy(DocAccess::outputs(doc));
+        copies.tides = DocAccess::tides(doc);
+        copies.dredgeHeadPairs = DocAccess::operations(doc).dredgeHeadPairs;
     }
 };
 } // namespace
@@ -123,7 +124,8 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         EXPECT_TRUE(f.doc.ApplyComputationSetup(copies));
         EXPECT_EQ(f.doc.TakeRequests(), c.bits);
         EXPECT_EQ(f.tools.kinds, c.kinds);
-        EXPECT_EQ(f.doc.m_positionFilters.GetAt(0)->positionNoise, copies.positionFilters.GetAt(0)->positionNoise);
+        EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
+                  copies.positionFilters.GetAt(0)->positionNoise);
     }
 }
 
@@ -148,7 +150,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         SCOPED_TRACE(c.name);
         doctest_fixture::ScratchDir dir;
         ApplyFixture f;
-        f.doc.m_echosounderSettingsOpen = c.dialogOpen;
+        DocAccess::echosounderSettingsOpen(f.doc) = c.dialogOpen;
         f.doc.SetRecording(c.recording);
         f.doc.SetPaused(c.paused);
         f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
@@ -162,8 +164,8 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         const uint64_t requests = f.doc.TakeRequests();
         EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
         EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
-        EXPECT_EQ(f.doc.m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
-        EXPECT_EQ(f.doc.m_soundVelocity.profiles.profiles.size(), c.applied ? 1u : 0u);
+        EXPECT_EQ(DocAccess::header(f.doc).CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
+        EXPECT_EQ(DocAccess::soundVelocity(f.doc).profiles.profiles.size(), c.applied ? 1u : 0u);
         // Applying the same settings again changes nothing.
         if (c.applied)
         {
@@ -198,18 +200,18 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
         doc.SetRunMode(c.mode);
-        doc.m_doNotAutoCheckSessionFileChange = c.checkOff;
+        DocAccess::doNotAutoCheckSessionFileChange(doc) = c.checkOff;
         struct stat status
         {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         const int64_t written = status.st_mtime;
-        doc.m_session.LineDatabases[path] = c.changed ? written - 100 : written;
-        doc.m_sessionHistory.SetState(SessionHistory::CHistory::StateStatsCurrent);
+        doc.Session().LineDatabases[path] = c.changed ? written - 100 : written;
+        doc.SessionHistory().SetState(SessionHistory::CHistory::StateStatsCurrent);
 
         doc.CheckLineDatabaseFiles();
 
         EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
-        EXPECT_EQ(doc.m_sessionHistory.GetState() & SessionHistory::CHistory::StateStatsCurrent,
+        EXPECT_EQ(doc.SessionHistory().GetState() & SessionHistory::CHistory::StateStatsCurrent,
                   c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
     }
 }

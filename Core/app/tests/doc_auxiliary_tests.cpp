@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <chrono>
 #include <future>
@@ -64,9 +65,9 @@ TEST(DocAuxiliary, SteeredNodeNeedsBothReferences)
 {
     CControllerDoc doc;
     EXPECT_FALSE(doc.HasSteeredNode());
-    doc.m_steeredObject = 1;
+    DocAccess::steeredObject(doc) = 1;
     EXPECT_FALSE(doc.HasSteeredNode());
-    doc.m_steeredNode = 4;
+    DocAccess::steeredNode(doc) = 4;
     EXPECT_TRUE(doc.HasSteeredNode());
 }
 
@@ -95,10 +96,10 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
     for (const Case& c : cases)
     {
         CControllerDoc doc;
-        doc.m_steeredObject = doc.m_steeredNode = 7;
+        DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = 7;
         for (const Object& o : c.objects)
         {
-            sObjDef* added = doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, "Object");
+            sObjDef* added = doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, "Object");
             added->priority = o.priority;
             added->referenceNode = o.referenceNode;
         }
@@ -106,11 +107,11 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
         {
             auto node = CNodeDefList::NewRecord();
             node->id = id;
-            doc.m_nodes.AddTail(node.release());
+            DocAccess::nodes(doc).AddTail(node.release());
         }
         doc.UpdateSteeredNode();
-        EXPECT_EQ(doc.m_steeredObject, c.steeredObject) << c.what;
-        EXPECT_EQ(doc.m_steeredNode, c.steeredNode) << c.what;
+        EXPECT_EQ(DocAccess::steeredObject(doc), c.steeredObject) << c.what;
+        EXPECT_EQ(DocAccess::steeredNode(doc), c.steeredNode) << c.what;
         EXPECT_EQ(doc.HasSteeredNode(), c.steeredNode != 0) << c.what;
     }
 }
@@ -138,15 +139,15 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
-        doc.m_deviceControl.entries.push_back(DeviceEntry(1, 100, 7));
-        AddIntRow(doc.m_deviceControl.entries[0].pending, "Stale", 3);
+        doc.DeviceControl().entries.push_back(DeviceEntry(1, 100, 7));
+        AddIntRow(doc.DeviceControl().entries[0].pending, "Stale", 3);
         CDeviceControlContainer copy;
         for (size_t i = 0; i < c.copyEntries; ++i)
             copy.entries.push_back(DeviceEntry(c.gain, c.range, c.serial));
         HANDLE cycle = Rux::Win32::CreateEvent(doc.CycleEventName().c_str(), TRUE, FALSE);
         Rux::Win32::ResetEvent(cycle);
         doc.ApplyDeviceSettingsCallback(copy);
-        const CGridRowContainer& pending = doc.m_deviceControl.entries[0].pending;
+        const CGridRowContainer& pending = doc.DeviceControl().entries[0].pending;
         if (c.pending < 0)
         {
             ASSERT_EQ(pending.GetCount(), 1);
@@ -172,7 +173,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
 {
     doctest_fixture::BoxScope boxes;
     CControllerDoc doc;
-    doc.m_deviceControl.entries.push_back(DeviceEntry(1, 100, 7));
+    doc.DeviceControl().entries.push_back(DeviceEntry(1, 100, 7));
     CDeviceControlContainer copy;
     copy.entries.push_back(DeviceEntry(5, 100, 7));
     std::promise<void> taken;
@@ -184,7 +185,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
     taken.get_future().wait();
     doc.ApplyDeviceSettingsCallback(copy);
     worker.join();
-    EXPECT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 0);
+    EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
     EXPECT_EQ(doc.TakeRequests(), 0u);
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, CDocumentMutex::kBusyText);

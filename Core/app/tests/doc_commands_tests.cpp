@@ -1,5 +1,6 @@
 // The document's menu commands that need no dialog, on an opened template.
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -65,25 +66,25 @@ private:
 TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
 {
     CommandsFixture f;
-    const int before = f.doc.m_session.FixDef.m_nFlags;
+    const int before = f.doc.Session().FixDef.m_nFlags;
     ASSERT_TRUE(f.doc.ToggleBeepOnFix());
-    EXPECT_EQ(f.doc.m_session.FixDef.m_nFlags, before ^ 0x10);
+    EXPECT_EQ(f.doc.Session().FixDef.m_nFlags, before ^ 0x10);
     ASSERT_TRUE(f.doc.SaveSettingsNow());
     f.doc.OnCloseDocument();
 
     CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
     ASSERT_FALSE(reopened.IsReadOnly());
-    EXPECT_EQ(reopened.m_session.FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
+    EXPECT_EQ(reopened.Session().FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
 
     ASSERT_TRUE(reopened.ToggleBeepOnFix());
-    reopened.m_autoSaveSettings = false;
+    DocAccess::autoSaveSettings(reopened) = false;
     EXPECT_TRUE(reopened.ToggleAutoSaveSettings());
-    EXPECT_TRUE(reopened.m_autoSaveSettings);
+    EXPECT_TRUE(DocAccess::autoSaveSettings(reopened));
     reopened.OnCloseDocument();
     CControllerDoc third;
     ASSERT_TRUE(third.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
-    EXPECT_EQ(third.m_session.FixDef.m_nFlags & 0x10, before & 0x10);
+    EXPECT_EQ(third.Session().FixDef.m_nFlags & 0x10, before & 0x10);
 }
 
 // A database another document holds is open read only: the command writes
@@ -129,7 +130,7 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     CommandsFixture f;
     f.doc.RegisterCalibrationTools();
     std::vector<std::string> menu;
-    for (const sCalibrationTool& t : f.doc.m_calibrationTools)
+    for (const sCalibrationTool& t : DocAccess::calibrationTools(f.doc))
         menu.push_back(t.menuText);
     EXPECT_EQ(menu, (std::vector<std::string>{"Position Fix", "Establishment Fix", "Rig Position Fix",
                                               "DVL / ADCP Alignment"}));
@@ -137,8 +138,8 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     f.doc.TakeRequests();
     EXPECT_EQ(f.doc.RequestCalibration(2), 1);
     EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
-    EXPECT_EQ(f.doc.m_workerRequests.calibration.program, (install.dir.path / "FixTool").string());
-    EXPECT_EQ(f.doc.m_workerRequests.calibration.number, 2);
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.number, 2);
     EXPECT_EQ(f.doc.RequestCalibration(256), 0); // no gyro calibration tool installed
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
 
@@ -146,5 +147,5 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     std::filesystem::remove(install.dir.path / "FixTool");
     std::filesystem::remove(install.dir.path / "DvlAdcpAlignment");
     f.doc.RegisterCalibrationTools();
-    EXPECT_TRUE(f.doc.m_calibrationTools.empty());
+    EXPECT_TRUE(DocAccess::calibrationTools(f.doc).empty());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,7 @@ struct ListsFixture
         } objects[] = {{1, 1, 20001, "Vessel"}, {2, 0, 20002, "ROV"}};
         for (const Obj& o : objects)
         {
-            sObjDef* r = doctest_template::AddTemplateObject(doc.m_objects, o.id, 0, o.name);
+            sObjDef* r = doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, 0, o.name);
             r->priority = o.priority;
             r->referenceNode = o.node;
         }
@@ -43,14 +44,14 @@ struct ListsFixture
             n->id = id;
             n->number = number;
             n->objectId = object;
-            doc.m_nodes.AddTail(n.release());
+            DocAccess::nodes(doc).AddTail(n.release());
         }
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, 100001, "GNSS");
-        doctest_template::AddTemplateSystem(doc.m_systems, 2, 17, 100001, "Depth");
-        doctest_template::AddTemplateSystem(doc.m_systems, 3, 17, 100001, "Aiding");
-        doctest_template::AddTemplateSystem(doc.m_systems, 4, 15, 100001, "Output A");
-        doctest_template::AddTemplateSystem(doc.m_systems, 5, 15, 100001, "Output B");
-        doctest_template::AddTemplateSystem(doc.m_systems, 6, 5, 100001, "Gyro");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 17, 100001, "Depth");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, 17, 100001, "Aiding");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 4, 15, 100001, "Output A");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 5, 15, 100001, "Output B");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 6, 5, 100001, "Gyro");
     }
 
     sObsDef* AddObs(int id, int system, int type, int from, int to = 0)
@@ -61,17 +62,17 @@ struct ListsFixture
         r->type = type;
         r->fromNode = from;
         r->toNode = to;
-        return doc.m_observations.Adopt(std::move(r));
+        return DocAccess::observations(doc).Adopt(std::move(r));
     }
 
     CAdjustDef* AddComputation(int id, std::initializer_list<int> observations)
     {
         auto* c = new CAdjustDef(id, CString("Computation"));
-        c->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
-                    &doc.m_tides);
+        c->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                    &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
         for (int obsId : observations)
-            c->EnableObservation(doc.m_observations.FindById(obsId));
-        doc.m_computations.AddTail(c);
+            c->EnableObservation(DocAccess::observations(doc).FindById(obsId));
+        DocAccess::computations(doc).AddTail(c);
         return c;
     }
 };
@@ -105,26 +106,26 @@ TEST(DocComputationLists, PositionFiltersFollowThePairsInUse)
     kept->cogObs = 1000098;    // gone
     kept->sogObs = 1000003;    // exists
     kept->positionNoise = 0.7;
-    f.doc.m_positionFilters.Adopt(std::move(kept));
+    DocAccess::positionFilters(f.doc).Adopt(std::move(kept));
     for (auto [computation, object] : {std::pair{7, 1}, std::pair{1, 2}})
     {
         auto stale = CFiltDefList::NewRecord();
         stale->computationId = computation;
         stale->objectId = object;
-        f.doc.m_positionFilters.Adopt(std::move(stale));
+        DocAccess::positionFilters(f.doc).Adopt(std::move(stale));
     }
 
     f.doc.SyncPositionFilters();
 
-    EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
-    const sFiltDef* vessel = f.doc.m_positionFilters.Find(1, 1);
+    EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+    const sFiltDef* vessel = DocAccess::positionFilters(f.doc).Find(1, 1);
     ASSERT_NE(vessel, nullptr);
     EXPECT_EQ(vessel->courseObs, -2);
     EXPECT_EQ(vessel->speedObs, 1000003);
     EXPECT_EQ(vessel->cogObs, 0);
     EXPECT_EQ(vessel->sogObs, 1000003);
     EXPECT_EQ(vessel->positionNoise, 0.7); // the operator's settings stay
-    const sFiltDef* made = f.doc.m_positionFilters.Find(2, 2);
+    const sFiltDef* made = DocAccess::positionFilters(f.doc).Find(2, 2);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->version, kFiltDefVersion);
     EXPECT_EQ(made->recordSize, int32_t(sizeof(sFiltDef)));
@@ -144,12 +145,12 @@ TEST(DocComputationLists, PositionFiltersKeepObservationsLeftOutOfTheRun)
     filter->speedObs = 1000099;  // gone
     filter->cogObs = 1000050;    // left out of this run
     filter->sogObs = 1000099;    // gone
-    f.doc.m_positionFilters.Adopt(std::move(filter));
-    f.doc.m_droppedObservationIds = {1000050};
+    DocAccess::positionFilters(f.doc).Adopt(std::move(filter));
+    DocAccess::droppedObservationIds(f.doc) = {1000050};
 
     f.doc.SyncPositionFilters();
 
-    const sFiltDef* vessel = f.doc.m_positionFilters.Find(1, 1);
+    const sFiltDef* vessel = DocAccess::positionFilters(f.doc).Find(1, 1);
     ASSERT_NE(vessel, nullptr);
     EXPECT_EQ(vessel->courseObs, 1000050);
     EXPECT_EQ(vessel->cogObs, 1000050);
@@ -164,29 +165,29 @@ TEST(DocComputationLists, ObservationFiltersFollowTheObservations)
     ListsFixture f;
     f.AddObs(1000001, 1, 20, 20001);
     f.AddObs(1000002, 2, 51, 20002);
-    f.doc.m_registry.maximumFilterPredictionTime = 7.5;
+    DocAccess::registry(f.doc).maximumFilterPredictionTime = 7.5;
     for (auto [obsId, age] : {std::pair{1000001, 3.0}, std::pair{1000077, 4.0}})
     {
         auto r = CObsFiltDefList::NewRecord();
         r->obsId = obsId;
         r->obsAge = age;
         r->skewing = 1.0;
-        f.doc.m_observationFilters.Adopt(std::move(r));
+        DocAccess::observationFilters(f.doc).Adopt(std::move(r));
     }
 
     f.doc.SyncObservationFilters();
 
-    ASSERT_EQ(f.doc.m_observationFilters.GetCount(), 2);
-    const sObsFiltDef* kept = f.doc.m_observationFilters.FindByObsId(1000001);
+    ASSERT_EQ(DocAccess::observationFilters(f.doc).GetCount(), 2);
+    const sObsFiltDef* kept = DocAccess::observationFilters(f.doc).FindByObsId(1000001);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->obsAge, 3.0);
     EXPECT_EQ(kept->skewing, 1.0);
-    const sObsFiltDef* made = f.doc.m_observationFilters.FindByObsId(1000002);
+    const sObsFiltDef* made = DocAccess::observationFilters(f.doc).FindByObsId(1000002);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->obsAge, 7.5);
     EXPECT_EQ(made->skewing, 0.0);
     EXPECT_EQ(made->filterType, 0);
-    EXPECT_EQ(f.doc.m_observationFilters.FindByObsId(1000077), nullptr);
+    EXPECT_EQ(DocAccess::observationFilters(f.doc).FindByObsId(1000077), nullptr);
 }
 
 // Height definitions: a GNSS height record adds one for its system; a system
@@ -196,8 +197,8 @@ TEST(DocComputationLists, ObservationFiltersFollowTheObservations)
 TEST(DocComputationLists, HeightDefinitionsFollowTheHeightSources)
 {
     ListsFixture f;
-    doctest_template::AddTemplateSystem(f.doc.m_systems, 7, 17, 100001, "Layback");
-    doctest_template::AddTemplateSystem(f.doc.m_systems, 8, 17, 100001, "Unused aiding");
+    doctest_template::AddTemplateSystem(DocAccess::systems(f.doc), 7, 17, 100001, "Layback");
+    doctest_template::AddTemplateSystem(DocAccess::systems(f.doc), 8, 17, 100001, "Unused aiding");
     f.AddObs(1000001, 2, 51, 20002); // ROV depth of system 2
     f.AddObs(1000002, 3, 40, 20001); // height aiding of system 3, used below
     f.AddObs(1000003, 7, 97, 20001); // layback of system 7
@@ -207,14 +208,14 @@ TEST(DocComputationLists, HeightDefinitionsFollowTheHeightSources)
     std::vector<BYTE> gnssHeight(104, 0);
     const int32_t system = 2;
     std::memcpy(&gnssHeight[12], &system, 4);
-    doctest_template::PutTemplateRecord(f.doc.m_header, 78, gnssHeight);
+    doctest_template::PutTemplateRecord(DocAccess::header(f.doc), 78, gnssHeight);
     for (auto [systemId, enabled] :
          {std::pair{3, 0}, std::pair{7, 0}, std::pair{8, 1}, std::pair{1, 2}, std::pair{99, 1}, std::pair{6, 1}})
     {
         auto h = CHeightDefList::NewRecord();
         h->systemId = systemId;
         h->enabled = enabled;
-        f.doc.m_heights.Adopt(std::move(h));
+        DocAccess::heights(f.doc).Adopt(std::move(h));
     }
 
     f.doc.SyncHeights();
@@ -234,7 +235,7 @@ TEST(DocComputationLists, HeightDefinitionsFollowTheHeightSources)
     };
     for (const Case& c : cases)
     {
-        const sHeightDef* h = f.doc.m_heights.FindById(c.system);
+        const sHeightDef* h = DocAccess::heights(f.doc).FindById(c.system);
         EXPECT_EQ(h ? h->enabled : -1, c.expected) << "system " << c.system;
     }
 }
@@ -258,30 +259,30 @@ TEST(DocComputationLists, OutputDefinitionsFollowTheOutputSystems)
         def.m_nSystemId = d.system;
         def.m_nAdjustmentId = d.computation;
         def.m_nNodeId = d.node;
-        f.doc.m_outputs.Add(def);
+        DocAccess::outputs(f.doc).Add(def);
     }
-    f.doc.m_nodeOutputMap.push_back({5, 0, 0});
+    DocAccess::nodeOutputMap(f.doc).push_back({5, 0, 0});
 
     f.doc.RefreshOutputDefinitions();
     f.doc.RefreshNodeOutputMap();
 
-    ASSERT_EQ(f.doc.m_outputs.GetSize(), 2);
-    EXPECT_EQ(f.doc.m_outputs[0].m_nSystemId, 4);
-    EXPECT_EQ(f.doc.m_outputs[0].m_nAdjustmentId, -1);
-    EXPECT_EQ(f.doc.m_outputs[0].m_nNodeId, 20002);
-    EXPECT_EQ(f.doc.m_outputs[1].m_nSystemId, 5);
-    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, -1);
-    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 20002);
-    EXPECT_EQ(f.doc.m_nodeOutputMap[0].computationId, -1);
-    EXPECT_EQ(f.doc.m_nodeOutputMap[0].nodeId, 20002);
+    ASSERT_EQ(DocAccess::outputs(f.doc).GetSize(), 2);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[0].m_nSystemId, 4);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[0].m_nAdjustmentId, -1);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[0].m_nNodeId, 20002);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nSystemId, 5);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nAdjustmentId, -1);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nNodeId, 20002);
+    EXPECT_EQ(DocAccess::nodeOutputMap(f.doc)[0].computationId, -1);
+    EXPECT_EQ(DocAccess::nodeOutputMap(f.doc)[0].nodeId, 20002);
 
     // Small node values are alternative ids: node 2 exists as such and stays,
     // and an existing computation is kept.
-    f.doc.m_outputs[1].m_nAdjustmentId = 1;
-    f.doc.m_outputs[1].m_nNodeId = 2;
+    DocAccess::outputs(f.doc)[1].m_nAdjustmentId = 1;
+    DocAccess::outputs(f.doc)[1].m_nNodeId = 2;
     f.doc.RefreshOutputDefinitions();
-    EXPECT_EQ(f.doc.m_outputs[1].m_nAdjustmentId, 1);
-    EXPECT_EQ(f.doc.m_outputs[1].m_nNodeId, 2);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nAdjustmentId, 1);
+    EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nNodeId, 2);
 }
 
 // Without computations the rigid bodies take the observations on their own
@@ -297,7 +298,7 @@ TEST(DocComputationLists, RigidBodiesTakeTheirSourceCandidates)
     f.AddObs(1000005, 6, 48, 20001);        // heave
     f.AddObs(1000006, 6, 57, 20002);        // course of the ROV
     f.doc.RebuildComputations();
-    const sObjDef* vessel = f.doc.m_objects.FindById(1);
+    const sObjDef* vessel = DocAccess::objects(f.doc).FindById(1);
     auto holds = [](const int32_t(&slots)[10], int id) { return std::find(slots, slots + 10, id) != slots + 10; };
     struct Case
     {
@@ -318,7 +319,7 @@ TEST(DocComputationLists, RigidBodiesTakeTheirSourceCandidates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(holds(c.slots, c.id), c.held) << c.what;
-    const sObjDef* rov = f.doc.m_objects.FindById(2);
+    const sObjDef* rov = DocAccess::objects(f.doc).FindById(2);
     EXPECT_TRUE(holds(rov->headingObs, 1000006));
 }
 
@@ -333,9 +334,9 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         ListsFixture f;
         f.AddObs(1000001, 1, 20, 20001);
         f.AddComputation(1, {1000001});
-        f.doc.m_registry.syncTideSettings = sync;
-        sObjDef* vessel = f.doc.m_objects.GetAt(0);
-        sObjDef* rov = f.doc.m_objects.GetAt(1);
+        DocAccess::registry(f.doc).syncTideSettings = sync;
+        sObjDef* vessel = DocAccess::objects(f.doc).GetAt(0);
+        sObjDef* rov = DocAccess::objects(f.doc).GetAt(1);
         std::fill(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), 3);
         std::fill(std::begin(rov->tidePriority), std::end(rov->tidePriority), 5);
         // The strategies the priorities name exist, so the tide check keeps them.
@@ -343,7 +344,7 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         {
             auto strategy = std::make_unique<Rux::Tides::CTideStrategyDisabled>();
             strategy->set_id(id);
-            f.doc.m_tides.get_strategies().add(std::move(strategy));
+            DocAccess::tides(f.doc).get_strategies().add(std::move(strategy));
         }
         vessel->priority = 9; // both out of range for two objects
         rov->priority = 7;
@@ -353,8 +354,8 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         EXPECT_EQ(rov->tidePriority[0], sync ? 3 : 5);
         EXPECT_EQ(vessel->priority, 0);
         EXPECT_EQ(rov->priority, 1);
-        EXPECT_FALSE(f.doc.m_computationsAutoBuilt);
-        ASSERT_EQ(f.doc.m_outputs.GetSize(), 2); // both output systems
+        EXPECT_FALSE(DocAccess::computationsAutoBuilt(f.doc));
+        ASSERT_EQ(DocAccess::outputs(f.doc).GetSize(), 2); // both output systems
     }
 }
 
@@ -370,21 +371,21 @@ TEST(DocComputationLists, ListsAreSavedAndReadBack)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, false, false}));
-        ASSERT_EQ(doc.m_computations.GetCount(), 1);
-        ASSERT_EQ(FilterPairs(doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}}));
-        ASSERT_EQ(doc.m_observationFilters.GetCount(), doc.m_observations.GetCount());
-        doc.m_positionFilters.GetAt(0)->positionNoise = 0.25;
-        obsId = doc.m_observations.GetAt(0)->id;
-        doc.m_observationFilters.FindByObsId(obsId)->obsAge = 2.5;
+        ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1);
+        ASSERT_EQ(FilterPairs(DocAccess::positionFilters(doc)), (std::vector<std::pair<int, int>>{{1, 1}}));
+        ASSERT_EQ(DocAccess::observationFilters(doc).GetCount(), DocAccess::observations(doc).GetCount());
+        DocAccess::positionFilters(doc).GetAt(0)->positionNoise = 0.25;
+        obsId = DocAccess::observations(doc).GetAt(0)->id;
+        DocAccess::observationFilters(doc).FindByObsId(obsId)->obsAge = 2.5;
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path, sOpenOptions{RunModeReplay, false, false}));
-    ASSERT_EQ(FilterPairs(reopened.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(reopened.m_positionFilters.GetAt(0)->positionNoise, 0.25);
-    ASSERT_EQ(reopened.m_observationFilters.GetCount(), reopened.m_observations.GetCount());
-    ASSERT_NE(reopened.m_observationFilters.FindByObsId(obsId), nullptr);
-    EXPECT_EQ(reopened.m_observationFilters.FindByObsId(obsId)->obsAge, 2.5);
+    ASSERT_EQ(FilterPairs(DocAccess::positionFilters(reopened)), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(DocAccess::positionFilters(reopened).GetAt(0)->positionNoise, 0.25);
+    ASSERT_EQ(DocAccess::observationFilters(reopened).GetCount(), DocAccess::observations(reopened).GetCount());
+    ASSERT_NE(DocAccess::observationFilters(reopened).FindByObsId(obsId), nullptr);
+    EXPECT_EQ(DocAccess::observationFilters(reopened).FindByObsId(obsId)->obsAge, 2.5);
 }
 
 // The ADCP speed filters (block 41), the monitors (block 42) and the tide
@@ -409,34 +410,34 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     monitors.add(std::move(moonPool));
 
     ListsFixture f;
-    f.doc.m_settingsBlocks.Set(41, blockOf([&](CFile& file) { WriteAdcpSettingsBlock(file, adcp); }));
-    f.doc.m_settingsBlocks.Set(42, blockOf([&](CFile& file) { WriteMonitorSettingsBlock(file, monitors); }));
+    DocAccess::settingsBlocks(f.doc).Set(41, blockOf([&](CFile& file) { WriteAdcpSettingsBlock(file, adcp); }));
+    DocAccess::settingsBlocks(f.doc).Set(42, blockOf([&](CFile& file) { WriteMonitorSettingsBlock(file, monitors); }));
     // The tide settings (block 44) come in the same way.
     Rux::Tides::CTideSettingsContainer tides;
     tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
-    f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+    DocAccess::settingsBlocks(f.doc).Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
     f.doc.ReadComputationLists();
-    EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 1u);
-    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
-    EXPECT_TRUE(f.doc.m_monitorSettings == monitors);
-    ASSERT_EQ(f.doc.m_monitorSettings.size(), 1u);
-    EXPECT_EQ(f.doc.m_monitorSettings.at(0)->get_name(), "Moon pool");
+    EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u);
+    EXPECT_EQ(DocAccess::adcpSettings(f.doc), adcp);
+    EXPECT_TRUE(DocAccess::monitorSettings(f.doc) == monitors);
+    ASSERT_EQ(DocAccess::monitorSettings(f.doc).size(), 1u);
+    EXPECT_EQ(DocAccess::monitorSettings(f.doc).at(0)->get_name(), "Moon pool");
 
     // Cut short: the settings read before are dropped, not kept half.
-    std::vector<BYTE> cut = f.doc.m_settingsBlocks.Find(42)->data;
+    std::vector<BYTE> cut = DocAccess::settingsBlocks(f.doc).Find(42)->data;
     cut.resize(cut.size() / 2);
-    f.doc.m_settingsBlocks.Set(42, cut);
+    DocAccess::settingsBlocks(f.doc).Set(42, cut);
     f.doc.ReadComputationLists();
-    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
-    EXPECT_EQ(f.doc.m_adcpSettings, adcp);
+    EXPECT_EQ(DocAccess::monitorSettings(f.doc).size(), 0u);
+    EXPECT_EQ(DocAccess::adcpSettings(f.doc), adcp);
     // Their blocks stay as they were for the save.
-    EXPECT_EQ(f.doc.m_settingsBlocks.Find(42)->data, cut);
+    EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(42)->data, cut);
 
-    f.doc.m_settingsBlocks.Remove(41);
-    f.doc.m_settingsBlocks.Remove(42);
+    DocAccess::settingsBlocks(f.doc).Remove(41);
+    DocAccess::settingsBlocks(f.doc).Remove(42);
     f.doc.ReadComputationLists();
-    EXPECT_TRUE(f.doc.m_adcpSettings.empty());
-    EXPECT_EQ(f.doc.m_monitorSettings.size(), 0u);
+    EXPECT_TRUE(DocAccess::adcpSettings(f.doc).empty());
+    EXPECT_EQ(DocAccess::monitorSettings(f.doc).size(), 0u);
 }
 
 // Tide settings changed after the open (the computation setup) go back into
@@ -446,40 +447,40 @@ TEST(DocComputationLists, TideSettingsAreStoredBack)
 {
     ListsFixture f;
     f.doc.StoreComputationLists();
-    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44), nullptr); // none held, none written
+    EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44), nullptr); // none held, none written
 
     auto gauge = Rux::Tides::CreateTideStrategy(1);
     gauge->set_id(5);
     gauge->set_name("Harbour gauge");
-    f.doc.m_tides.get_strategies().add(std::move(gauge));
+    DocAccess::tides(f.doc).get_strategies().add(std::move(gauge));
     f.doc.StoreComputationLists();
-    ASSERT_NE(f.doc.m_settingsBlocks.Find(44), nullptr);
-    const std::vector<BYTE> written = f.doc.m_settingsBlocks.Find(44)->data;
-    const Rux::Tides::CTideSettingsContainer kept = f.doc.m_tides;
+    ASSERT_NE(DocAccess::settingsBlocks(f.doc).Find(44), nullptr);
+    const std::vector<BYTE> written = DocAccess::settingsBlocks(f.doc).Find(44)->data;
+    const Rux::Tides::CTideSettingsContainer kept = DocAccess::tides(f.doc);
     f.doc.ReadComputationLists();
-    EXPECT_TRUE(f.doc.m_tides == kept);
-    ASSERT_EQ(f.doc.m_tides.get_strategies().size(), 1u);
-    EXPECT_EQ(f.doc.m_tides.get_strategies()[0]->get_name(), "Harbour gauge");
+    EXPECT_TRUE(DocAccess::tides(f.doc) == kept);
+    ASSERT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u);
+    EXPECT_EQ(DocAccess::tides(f.doc).get_strategies()[0]->get_name(), "Harbour gauge");
     f.doc.StoreComputationLists();
-    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, written); // unchanged, not rewritten
+    EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44)->data, written); // unchanged, not rewritten
 
     // A damaged block is not read: the document keeps its settings and the
     // next store writes them over the damage.
     std::vector<BYTE> damaged = written;
     damaged.resize(damaged.size() / 2);
-    f.doc.m_settingsBlocks.Set(44, damaged);
+    DocAccess::settingsBlocks(f.doc).Set(44, damaged);
     f.doc.ReadComputationLists();
-    EXPECT_TRUE(f.doc.m_tides == kept);
+    EXPECT_TRUE(DocAccess::tides(f.doc) == kept);
     f.doc.StoreComputationLists();
-    EXPECT_EQ(f.doc.m_settingsBlocks.Find(44)->data, written);
+    EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44)->data, written);
 
     // Without settings of its own the document keeps the block as stored.
     ListsFixture empty;
-    empty.doc.m_settingsBlocks.Set(44, damaged);
+    DocAccess::settingsBlocks(empty.doc).Set(44, damaged);
     empty.doc.ReadComputationLists();
-    EXPECT_TRUE(empty.doc.m_tides == Rux::Tides::CTideSettingsContainer());
+    EXPECT_TRUE(DocAccess::tides(empty.doc) == Rux::Tides::CTideSettingsContainer());
     empty.doc.StoreComputationLists();
-    EXPECT_EQ(empty.doc.m_settingsBlocks.Find(44)->data, damaged);
+    EXPECT_EQ(DocAccess::settingsBlocks(empty.doc).Find(44)->data, damaged);
 }
 
 // A filter or tide block that does not read whole leaves every list of the
@@ -512,45 +513,48 @@ TEST(DocComputationLists, ABrokenBlockLeavesTheListsAsTheyWere)
         Rux::Tides::CTideSettingsContainer tides;
         tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
         tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
-        f.doc.m_settingsBlocks.Set(sFiltDefTraits::kBlockType, blockOf([&](CFile& file) { stored.WriteBlock(file); }));
-        f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
-        std::vector<BYTE> cut = f.doc.m_settingsBlocks.Find(c.broken)->data;
+        DocAccess::settingsBlocks(f.doc).Set(sFiltDefTraits::kBlockType,
+                                             blockOf([&](CFile& file) { stored.WriteBlock(file); }));
+        DocAccess::settingsBlocks(f.doc).Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+        std::vector<BYTE> cut = DocAccess::settingsBlocks(f.doc).Find(c.broken)->data;
         cut.resize(cut.size() - 3);
-        f.doc.m_settingsBlocks.Set(c.broken, cut);
+        DocAccess::settingsBlocks(f.doc).Set(c.broken, cut);
 
         // What the document holds before: one filter, one tide strategy, one
         // observation filter, one height, one output map entry, ADCP settings.
         auto held = CFiltDefList::NewRecord();
         held->computationId = 9;
         held->objectId = 1;
-        f.doc.m_positionFilters.Adopt(std::move(held));
-        f.doc.m_tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
+        DocAccess::positionFilters(f.doc).Adopt(std::move(held));
+        DocAccess::tides(f.doc).get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
         auto obsFilter = CObsFiltDefList::NewRecord();
         obsFilter->obsId = 1000001;
-        f.doc.m_observationFilters.Adopt(std::move(obsFilter));
-        f.doc.m_heights.Adopt(CHeightDefList::NewRecord());
-        f.doc.m_nodeOutputMap.push_back({4, 1, 20001});
-        f.doc.m_adcpSettings[61000007] = Rux::Adcp::sAdcpSettingsRecord::make(61000007);
-        const Rux::Tides::CTideSettingsContainer tidesBefore = f.doc.m_tides;
-        const Rux::Adcp::AdcpSettingsMap adcpBefore = f.doc.m_adcpSettings;
+        DocAccess::observationFilters(f.doc).Adopt(std::move(obsFilter));
+        DocAccess::heights(f.doc).Adopt(CHeightDefList::NewRecord());
+        DocAccess::nodeOutputMap(f.doc).push_back({4, 1, 20001});
+        DocAccess::adcpSettings(f.doc)[61000007] = Rux::Adcp::sAdcpSettingsRecord::make(61000007);
+        const Rux::Tides::CTideSettingsContainer tidesBefore = DocAccess::tides(f.doc);
+        const Rux::Adcp::AdcpSettingsMap adcpBefore = DocAccess::adcpSettings(f.doc);
 
         EXPECT_FALSE(f.doc.ReadComputationLists()) << c.name;
-        EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{9, 1}})) << c.name;
-        EXPECT_TRUE(f.doc.m_tides == tidesBefore) << c.name;
-        EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 1u) << c.name;
-        EXPECT_EQ(f.doc.m_observationFilters.GetCount(), 1) << c.name;
-        EXPECT_EQ(f.doc.m_heights.GetCount(), 1) << c.name;
-        EXPECT_EQ(f.doc.m_nodeOutputMap.size(), 1u) << c.name;
-        EXPECT_EQ(f.doc.m_adcpSettings, adcpBefore) << c.name;
+        EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{9, 1}})) << c.name;
+        EXPECT_TRUE(DocAccess::tides(f.doc) == tidesBefore) << c.name;
+        EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u) << c.name;
+        EXPECT_EQ(DocAccess::observationFilters(f.doc).GetCount(), 1) << c.name;
+        EXPECT_EQ(DocAccess::heights(f.doc).GetCount(), 1) << c.name;
+        EXPECT_EQ(DocAccess::nodeOutputMap(f.doc).size(), 1u) << c.name;
+        EXPECT_EQ(DocAccess::adcpSettings(f.doc), adcpBefore) << c.name;
 
         // Whole again, the blocks' lists are taken.
-        f.doc.m_settingsBlocks.Set(sFiltDefTraits::kBlockType, blockOf([&](CFile& file) { stored.WriteBlock(file); }));
-        f.doc.m_settingsBlocks.Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
+        DocAccess::settingsBlocks(f.doc).Set(sFiltDefTraits::kBlockType,
+                                             blockOf([&](CFile& file) { stored.WriteBlock(file); }));
+        DocAccess::settingsBlocks(f.doc).Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
         EXPECT_TRUE(f.doc.ReadComputationLists()) << c.name;
-        EXPECT_EQ(FilterPairs(f.doc.m_positionFilters), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}})) << c.name;
-        EXPECT_EQ(f.doc.m_tides.get_strategies().size(), 2u) << c.name;
-        EXPECT_EQ(f.doc.m_observationFilters.GetCount(), 0) << c.name;
-        EXPECT_TRUE(f.doc.m_adcpSettings.empty()) << c.name;
+        EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}))
+            << c.name;
+        EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 2u) << c.name;
+        EXPECT_EQ(DocAccess::observationFilters(f.doc).GetCount(), 0) << c.name;
+        EXPECT_TRUE(DocAccess::adcpSettings(f.doc).empty()) << c.name;
     }
 }
 
@@ -561,13 +565,14 @@ TEST(DocComputationLists, TideStrategiesAreValidatedAgainstTheTemplate)
 {
     ListsFixture f;
     f.AddObs(59000001, 2, 59, 20001); // a tide gauge
-    f.doc.m_tides.clear();
+    DocAccess::tides(f.doc).clear();
     f.doc.ValidateTideStrategies();
-    ASSERT_EQ(f.doc.m_tides.get_sources().size(), 1u);
-    const auto* source = dynamic_cast<const Rux::Tides::CTideSourceObservation*>(f.doc.m_tides.get_sources()[0]);
+    ASSERT_EQ(DocAccess::tides(f.doc).get_sources().size(), 1u);
+    const auto* source =
+        dynamic_cast<const Rux::Tides::CTideSourceObservation*>(DocAccess::tides(f.doc).get_sources()[0]);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->get_observation_id(), 59000001u);
-    EXPECT_NE(f.doc.m_tides.find_first_of_type(2), nullptr); // the closest-gauge strategy
-    for (const sObjDef* object : f.doc.m_objects)
+    EXPECT_NE(DocAccess::tides(f.doc).find_first_of_type(2), nullptr); // the closest-gauge strategy
+    for (const sObjDef* object : DocAccess::objects(f.doc))
         EXPECT_NE(object->tidePriority[0], 0) << object->id;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <string>
@@ -29,17 +30,17 @@ struct SetupFixture
             const char* name;
         } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Streamer"}};
         for (const Obj& o : objects)
-            doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, o.name);
+            doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, o.name);
         for (auto [id, object] : {std::pair{20001, 1}, std::pair{20002, 2}, std::pair{20003, 3}, std::pair{20004, 3}})
         {
             auto n = CNodeDefList::NewRecord();
             n->id = id;
             n->objectId = object;
             n->type = 3; // a movable node
-            doc.m_nodes.AddTail(n.release());
+            DocAccess::nodes(doc).AddTail(n.release());
         }
         for (int system = 1; system <= 4; ++system)
-            doctest_template::AddTemplateSystem(doc.m_systems, system, 12, 100001, "Sensor");
+            doctest_template::AddTemplateSystem(DocAccess::systems(doc), system, 12, 100001, "Sensor");
         struct Obs
         {
             int id, system, type, from, to;
@@ -59,7 +60,7 @@ struct SetupFixture
             r->fromNode = o.from;
             r->toNode = o.to;
             std::strncpy(r->name, o.name, sizeof r->name - 1);
-            doc.m_observations.AddTail(r.release());
+            DocAccess::observations(doc).AddTail(r.release());
         }
     }
 
@@ -67,13 +68,13 @@ struct SetupFixture
                                int priority = 0)
     {
         auto* c = new CAdjustDef(id, CString(name));
-        c->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, &doc.m_positionFilters,
-                    &doc.m_tides);
+        c->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                    &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
         for (int obsId : observations)
-            c->EnableObservation(doc.m_observations.FindById(obsId));
+            c->EnableObservation(DocAccess::observations(doc).FindById(obsId));
         c->Record().status = status;
         c->Record().priority = priority;
-        doc.m_computations.AddTail(c);
+        DocAccess::computations(doc).AddTail(c);
         return c;
     }
 };
@@ -147,19 +148,19 @@ TEST(DocComputationSetup, HeightCheckOfOneComputation)
         SCOPED_TRACE(c.name);
         CAdjustDef* computation = f.AddComputation(id++, c.name, {});
         for (int obsId : c.observations)
-            computation->EnableObservation(f.doc.m_observations.FindById(obsId));
+            computation->EnableObservation(DocAccess::observations(f.doc).FindById(obsId));
         std::string text = "left over";
         uint32_t flags = 0xFF;
-        CControllerDoc::CheckComputationHeights(*computation, &f.doc.m_header, &f.doc.m_objects, &f.doc.m_observations,
-                                                &f.doc.m_nodes, text, flags);
+        CControllerDoc::CheckComputationHeights(*computation, &DocAccess::header(f.doc), &DocAccess::objects(f.doc),
+                                                &DocAccess::observations(f.doc), &DocAccess::nodes(f.doc), text, flags);
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(text, c.text);
     }
     // Missing lists give no messages.
     std::string text;
     uint32_t flags = 0;
-    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*f.doc.m_computations.GetAt(0), nullptr, nullptr, nullptr,
-                                                         nullptr, text, flags));
+    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*DocAccess::computations(f.doc).GetAt(0), nullptr, nullptr,
+                                                         nullptr, nullptr, text, flags));
     EXPECT_TRUE(text.empty());
 }
 
@@ -174,7 +175,7 @@ TEST(DocComputationSetup, RecommendationOfTheFirstComputationWithoutHeight)
     f.AddComputation(3, "Priority", {1000001, 1000003}, 0, 0);  // fine
     RecordingTools tools;
     tools.answerOk = false;
-    f.doc.m_tools = &tools;
+    DocAccess::tools(f.doc) = &tools;
     doctest_fixture::BoxScope boxes;
 
     EXPECT_FALSE(f.doc.RecommendComputationHeights(true));
@@ -200,31 +201,31 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         SCOPED_TRACE(ok);
         SetupFixture f;
         f.AddComputation(1, "Priority", {1000001, 1000003}, 0, 0);
-        f.doc.m_operations.dredgeHeadPairs = {{1, 5, "Dredger", {}}};
-        f.doc.m_operations.dredgeHeadPairs[0].pair.Model().Create(1.0, 1.0, 3, 1);
+        DocAccess::operations(f.doc).dredgeHeadPairs = {{1, 5, "Dredger", {}}};
+        DocAccess::operations(f.doc).dredgeHeadPairs[0].pair.Model().Create(1.0, 1.0, 3, 1);
         RecordingTools tools;
         tools.answerOk = ok;
-        f.doc.m_tools = &tools;
+        DocAccess::tools(f.doc) = &tools;
 
         EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
         // Dredge-head edits survive a cancelled setup as well as an applied one.
-        ASSERT_EQ(f.doc.m_operations.dredgeHeadPairs.size(), 1u);
-        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].CellCount(), 7);
-        EXPECT_EQ(f.doc.m_operations.dredgeHeadPairs[0].objectName, "Dredger");
+        ASSERT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs[0].CellCount(), 7);
+        EXPECT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs[0].objectName, "Dredger");
 
         ASSERT_EQ(tools.runs.size(), 1u);
         EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{4, true}));
         EXPECT_EQ(tools.seenComputations, 1);
         EXPECT_EQ(tools.seenSelectedText, "Priority");
         EXPECT_FALSE(f.doc.IsComputationSetupOpen());
-        const std::string name = f.doc.m_computations.GetAt(0)->GetName().str();
+        const std::string name = DocAccess::computations(f.doc).GetAt(0)->GetName().str();
         EXPECT_EQ(name, ok ? "Edited" : "Priority");
         EXPECT_EQ(tools.refilledWith, name);
         if (ok)
         {
             // The taken computation works on the document's own lists.
-            EXPECT_TRUE(f.doc.m_computations.GetAt(0)->IsObsIdActive(1000003));
-            EXPECT_NE(f.doc.m_positionFilters.Find(1, 1), nullptr);
+            EXPECT_TRUE(DocAccess::computations(f.doc).GetAt(0)->IsObsIdActive(1000003));
+            EXPECT_NE(DocAccess::positionFilters(f.doc).Find(1, 1), nullptr);
         }
     }
 }
@@ -232,8 +233,8 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
 TEST(DocComputationSetup, DefaultApproximatePosition)
 {
     CControllerDoc doc;
-    doc.m_defaultApproximateLatitude = 52.5;
-    doc.m_defaultApproximateLongitude = 4.25;
+    DocAccess::defaultApproximateLatitude(doc) = 52.5;
+    DocAccess::defaultApproximateLongitude(doc) = 4.25;
     sApproxPositionRecord record;
     std::memset(&record, 0x5A, sizeof record);
     doc.GetDefaultApproximatePosition(record);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,17 +28,17 @@ void FillComputationFixture(CControllerDoc& doc)
         const char* name;
     } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Fish"}};
     for (const Obj& o : objects)
-        doctest_template::AddTemplateObject(doc.m_objects, o.id, o.type, o.name);
+        doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, o.name);
     for (auto [id, object] : {std::pair{101, 1}, std::pair{201, 2}, std::pair{301, 3}})
     {
         auto n = CNodeDefList::NewRecord();
         n->id = id;
         n->objectId = object;
-        doc.m_nodes.AddTail(n.release());
+        DocAccess::nodes(doc).AddTail(n.release());
     }
-    doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, 100001, "GNSS");
-    doctest_template::AddTemplateSystem(doc.m_systems, 2, 12, 100001, "Position Nav");
-    doctest_template::AddTemplateSystem(doc.m_systems, 3, 20, 100001, "Reference Station");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 12, 100001, "Position Nav");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, 20, 100001, "Reference Station");
     struct Obs
     {
         int id, system, type, from;
@@ -57,7 +58,7 @@ void FillComputationFixture(CControllerDoc& doc)
         r->systemId = o.system;
         r->type = o.type;
         r->fromNode = o.from;
-        doc.m_observations.AddTail(r.release());
+        DocAccess::observations(doc).AddTail(r.release());
     }
 }
 
@@ -77,23 +78,23 @@ TEST(DocComputations, DefaultComputationsPerObjectAndNavigationSystem)
     CControllerDoc doc;
     FillComputationFixture(doc);
     EXPECT_EQ(doc.RebuildComputations(), 3);
-    EXPECT_TRUE(doc.m_computationsAutoBuilt);
-    ASSERT_EQ(doc.m_computations.GetCount(), 3);
+    EXPECT_TRUE(DocAccess::computationsAutoBuilt(doc));
+    ASSERT_EQ(DocAccess::computations(doc).GetCount(), 3);
 
     // The vessel's satellite system, with every differential correction; the
     // vessel has no position-navigation observation and the ROV no GNSS one,
     // so those pairs give nothing (a correction alone does not make one).
-    const CAdjustDef* gnss = doc.m_computations.GetAt(0);
+    const CAdjustDef* gnss = DocAccess::computations(doc).GetAt(0);
     EXPECT_EQ(std::string(gnss->GetName().GetString()), "GNSS");
     EXPECT_EQ(gnss->GetId(), 1);
     EXPECT_EQ(ActiveIds(*gnss), (std::vector<int>{1000001, 1000002, 1000003}));
 
-    const CAdjustDef* position = doc.m_computations.GetAt(1);
+    const CAdjustDef* position = DocAccess::computations(doc).GetAt(1);
     EXPECT_EQ(std::string(position->GetName().GetString()), "Position Nav");
     EXPECT_EQ(position->GetId(), 2);
     EXPECT_EQ(ActiveIds(*position), (std::vector<int>{1000004, 1000005}));
 
-    const CAdjustDef* fish = doc.m_computations.GetAt(2);
+    const CAdjustDef* fish = DocAccess::computations(doc).GetAt(2);
     EXPECT_EQ(std::string(fish->GetName().GetString()), "Position Nav");
     EXPECT_EQ(fish->GetId(), 3);
     // Numbered in list order: the first is the priority computation.
@@ -107,13 +108,13 @@ TEST(DocComputations, ObservationSlotsOfRigidBodiesAtRebuild)
 {
     CControllerDoc doc;
     FillComputationFixture(doc);
-    sObjDef* vessel = doc.m_objects.GetAt(0);
+    sObjDef* vessel = DocAccess::objects(doc).GetAt(0);
     vessel->headingObs[0] = 0;
     vessel->headingObs[1] = 1000006;
     vessel->attitudeObs[0] = 1000006;
     vessel->attitudeObs[1] = 12;
     vessel->heaveObs[0] = 0;
-    sObjDef* fish = doc.m_objects.GetAt(2);
+    sObjDef* fish = DocAccess::objects(doc).GetAt(2);
     fish->headingObs[0] = 0;
     doc.RebuildComputations();
     struct Case
@@ -158,19 +159,19 @@ TEST(DocComputations, StoredComputationsAreReadAndKept)
         CControllerDoc doc;
         FillComputationFixture(doc);
         std::vector<BYTE> data(block.begin(), block.end() - std::ptrdiff_t(std::min(c.cut, block.size())));
-        doc.m_settingsBlocks.Set(34, data);
+        DocAccess::settingsBlocks(doc).Set(34, data);
         EXPECT_EQ(doc.ReadComputationList(), c.expected) << c.name;
         doc.RebuildComputations();
         if (c.expected)
         {
             // A template with computations gets no default ones.
-            ASSERT_EQ(doc.m_computations.GetCount(), 1) << c.name;
-            EXPECT_EQ(std::string(doc.m_computations.GetAt(0)->GetName().GetString()), "Stored");
-            EXPECT_FALSE(doc.m_computationsAutoBuilt);
+            ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1) << c.name;
+            EXPECT_EQ(std::string(DocAccess::computations(doc).GetAt(0)->GetName().GetString()), "Stored");
+            EXPECT_FALSE(DocAccess::computationsAutoBuilt(doc));
         }
         else
         {
-            EXPECT_EQ(doc.m_computations.GetCount(), 3) << c.name;
+            EXPECT_EQ(DocAccess::computations(doc).GetCount(), 3) << c.name;
         }
     }
 }
@@ -180,9 +181,9 @@ TEST(DocComputations, DraftSensorCountIsCutToTen)
     for (auto [stored, expected] : {std::pair{12, 10}, std::pair{10, 10}, std::pair{4, 4}})
     {
         CControllerDoc doc;
-        doc.m_registry.maximumDraftSensorCount = stored;
+        DocAccess::registry(doc).maximumDraftSensorCount = stored;
         doc.RebuildComputations();
-        EXPECT_EQ(doc.m_registry.maximumDraftSensorCount, expected) << stored;
+        EXPECT_EQ(DocAccess::registry(doc).maximumDraftSensorCount, expected) << stored;
     }
 }
 
@@ -238,15 +239,15 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         NotingSubsystems subsystems;
         subsystems.place = c.place;
         if (c.wired)
-            doc.m_subsystems = &subsystems;
-        doc.m_registry.syncApproximatePosition = c.sync;
-        doc.m_registry.latApproximatePosition = 3;
-        doc.m_registry.lonApproximatePosition = 4;
+            DocAccess::subsystems(doc) = &subsystems;
+        DocAccess::registry(doc).syncApproximatePosition = c.sync;
+        DocAccess::registry(doc).latApproximatePosition = 3;
+        DocAccess::registry(doc).lonApproximatePosition = 4;
         doc.RebuildComputations();
-        ASSERT_EQ(doc.m_computations.GetCount(), 3);
+        ASSERT_EQ(DocAccess::computations(doc).GetCount(), 3);
         for (int i = 0; i < 3; ++i)
         {
-            const sAdjustDef& r = doc.m_computations.GetAt(i)->Record();
+            const sAdjustDef& r = DocAccess::computations(doc).GetAt(i)->Record();
             EXPECT_EQ(r.refX, c.x);
             EXPECT_EQ(r.refY, c.y);
             EXPECT_EQ(r.refZ, c.z);
@@ -270,7 +271,7 @@ TEST(DocComputations, OpenCallsTheSubsystemsInItsOrder)
     CControllerDoc doc;
     NotingSubsystems subsystems;
     subsystems.place = false;
-    doc.m_subsystems = &subsystems;
+    DocAccess::subsystems(doc) = &subsystems;
     sOpenOptions options;
     options.templateRunMode = RunModeReplay;
     ASSERT_TRUE(doc.OnOpenDocument(path, options));
@@ -278,5 +279,5 @@ TEST(DocComputations, OpenCallsTheSubsystemsInItsOrder)
     // computation has no point to share and asks for the approximate position.
     EXPECT_GT(subsystems.nodesAtDatum, 0);
     EXPECT_EQ(subsystems.calls, (std::vector<std::string>{"datum", "survey line", "position", "echosounder dialog"}));
-    EXPECT_EQ(doc.m_computations.GetCount(), 1);
+    EXPECT_EQ(DocAccess::computations(doc).GetCount(), 1);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <string>
@@ -13,21 +14,21 @@ namespace
 // named after a database of a batch.
 void FillEchosounderDatabase(CControllerDoc& doc, const std::string& name, int option)
 {
-    doc.m_esDtm.RemoveAll();
+    DocAccess::esDtm(doc).RemoveAll();
     auto def = CEsDtmDefList::NewRecord();
     def->systemId = 5;
     def->options = option;
     def->minDepth = name.size();
     std::strncpy(def->layerFile, ("ES " + name).c_str(), sizeof def->layerFile - 1);
-    doc.m_esDtm.Adopt(std::move(def));
-    doc.m_snippetSettings.Clear();
+    DocAccess::esDtm(doc).Adopt(std::move(def));
+    DocAccess::snippetSettings(doc).Clear();
     CSnippetSettings snippets;
     snippets.m_nSystemId = 6;
     snippets.m_nEnabled = 1;
     snippets.m_nDtmStorage = option ? 1 : 0;
     snippets.m_nGridLayerValue3 = int(name.size());
     snippets.m_strLayerFile = CString(("Snippets " + name).c_str());
-    doc.m_snippetSettings.Add(snippets);
+    DocAccess::snippetSettings(doc).Add(snippets);
 }
 
 std::string EsListLayer(const sEsDtmDef* def)
@@ -43,9 +44,9 @@ TEST(DocEchosounderList, DefinitionsThenSnippetSettings)
     CControllerDoc doc;
     FillEchosounderDatabase(doc, "One", kEsDtmOptionDtmStorage);
     doc.RebuildEchosounderList();
-    ASSERT_EQ(doc.m_esList.GetCount(), 2);
-    EXPECT_EQ(std::memcmp(doc.m_esList.GetAt(0), doc.m_esDtm.GetAt(0), sizeof(sEsDtmDef)), 0);
-    const sEsDtmDef* entry = doc.m_esList.GetAt(1);
+    ASSERT_EQ(DocAccess::esList(doc).GetCount(), 2);
+    EXPECT_EQ(std::memcmp(DocAccess::esList(doc).GetAt(0), DocAccess::esDtm(doc).GetAt(0), sizeof(sEsDtmDef)), 0);
+    const sEsDtmDef* entry = DocAccess::esList(doc).GetAt(1);
     EXPECT_EQ(entry->systemId, 6);
     EXPECT_EQ(entry->options, kEsDtmOptionSnippets | kEsDtmOptionDtmStorage);
     EXPECT_EQ(entry->selectionMode, 3);
@@ -61,25 +62,25 @@ TEST(DocEchosounderList, EditedListGoesBack)
     CControllerDoc doc;
     FillEchosounderDatabase(doc, "One", 0);
     doc.RebuildEchosounderList();
-    std::strncpy(doc.m_esList.GetAt(0)->layerFile, "Edited ES", 20);
-    doc.m_esList.GetAt(0)->systemId = 99; // the definition keeps its system
-    sEsDtmDef* entry = doc.m_esList.GetAt(1);
+    std::strncpy(DocAccess::esList(doc).GetAt(0)->layerFile, "Edited ES", 20);
+    DocAccess::esList(doc).GetAt(0)->systemId = 99; // the definition keeps its system
+    sEsDtmDef* entry = DocAccess::esList(doc).GetAt(1);
     std::strncpy(entry->layerFile, "Edited snippets", 20);
     entry->options |= kEsDtmOptionDtmStorage;
     entry->selectionMode = 42;
 
     int token = 0;
-    doc.m_snippetSettings.GetAt(0).m_nEnabled = 0;
-    doc.m_esDtm.GetAt(0)->options |= kEsDtmOptionSnippets;
+    DocAccess::snippetSettings(doc).GetAt(0).m_nEnabled = 0;
+    DocAccess::esDtm(doc).GetAt(0)->options |= kEsDtmOptionSnippets;
     doc.ApplyEchosounderList(&token);
-    EXPECT_EQ(doc.m_esList.GetAt(0)->options & kEsDtmOptionSnippets, kEsDtmOptionSnippets);
-    EXPECT_EQ(doc.m_esList.GetAt(1)->options & kEsDtmOptionSnippets, 0);
-    EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "ES One"); // nothing applied yet
+    EXPECT_EQ(DocAccess::esList(doc).GetAt(0)->options & kEsDtmOptionSnippets, kEsDtmOptionSnippets);
+    EXPECT_EQ(DocAccess::esList(doc).GetAt(1)->options & kEsDtmOptionSnippets, 0);
+    EXPECT_EQ(EsListLayer(DocAccess::esDtm(doc).GetAt(0)), "ES One"); // nothing applied yet
 
     doc.ApplyEchosounderList(nullptr);
-    EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "Edited ES");
-    EXPECT_EQ(doc.m_esDtm.GetAt(0)->systemId, 5);
-    const CSnippetSettings& snippets = doc.m_snippetSettings.GetAt(0);
+    EXPECT_EQ(EsListLayer(DocAccess::esDtm(doc).GetAt(0)), "Edited ES");
+    EXPECT_EQ(DocAccess::esDtm(doc).GetAt(0)->systemId, 5);
+    const CSnippetSettings& snippets = DocAccess::snippetSettings(doc).GetAt(0);
     EXPECT_EQ(snippets.m_strLayerFile.str(), "Edited snippets");
     EXPECT_EQ(snippets.m_nDtmStorage, 1);
     EXPECT_EQ(snippets.m_nGridLayerValue3, 42);
@@ -89,19 +90,19 @@ TEST(DocEchosounderList, EditedListGoesBack)
 TEST(DocEchosounderList, BatchRunsWithTheFirstDatabasesSettings)
 {
     CControllerDoc doc;
-    doc.m_batchRun = true;
+    DocAccess::batchRun(doc) = true;
     const char* names[] = {"First", "Second", "Third"};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(names[i]);
-        doc.m_batchIndex = i;
+        DocAccess::batchIndex(doc) = i;
         FillEchosounderDatabase(doc, names[i], i == 0 ? kEsDtmOptionDtmStorage : 0);
         doc.RebuildEchosounderList();
-        EXPECT_EQ(EsListLayer(doc.m_esDtm.GetAt(0)), "ES First");
-        EXPECT_EQ(doc.m_esDtm.GetAt(0)->options, kEsDtmOptionDtmStorage);
-        EXPECT_EQ(doc.m_snippetSettings.GetAt(0).m_strLayerFile.str(), "Snippets First");
-        EXPECT_EQ(doc.m_snippetSettings.GetAt(0).m_nDtmStorage, 1);
-        ASSERT_EQ(doc.m_esList.GetCount(), 2);
-        EXPECT_EQ(EsListLayer(doc.m_esList.GetAt(1)), "Snippets First");
+        EXPECT_EQ(EsListLayer(DocAccess::esDtm(doc).GetAt(0)), "ES First");
+        EXPECT_EQ(DocAccess::esDtm(doc).GetAt(0)->options, kEsDtmOptionDtmStorage);
+        EXPECT_EQ(DocAccess::snippetSettings(doc).GetAt(0).m_strLayerFile.str(), "Snippets First");
+        EXPECT_EQ(DocAccess::snippetSettings(doc).GetAt(0).m_nDtmStorage, 1);
+        ASSERT_EQ(DocAccess::esList(doc).GetCount(), 2);
+        EXPECT_EQ(EsListLayer(DocAccess::esList(doc).GetAt(1)), "Snippets First");
     }
 }

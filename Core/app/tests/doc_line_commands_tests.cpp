@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <filesystem>
@@ -114,15 +115,15 @@ TEST(DocLineCommands, ReverseCurrentLine)
         BoxScope boxes(c.answer);
         LineTools tools;
         CControllerDoc doc;
-        doc.m_tools = &tools;
-        doc.m_session.AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
-        doc.m_session.AutoSurvey.LineBearingType = c.bearingRule;
-        doc.m_steeredPosition.easting = c.vesselEasting;
-        doc.m_steeredPosition.northing = 200;
+        DocAccess::tools(doc) = &tools;
+        doc.Session().AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
+        doc.Session().AutoSurvey.LineBearingType = c.bearingRule;
+        DocAccess::steeredPosition(doc).easting = c.vesselEasting;
+        DocAccess::steeredPosition(doc).northing = 200;
 
         EXPECT_EQ(doc.ReverseLineHeading(c.ask), c.done);
 
-        const CSurveyLine* line = doc.m_session.GetCurrentLine();
+        const CSurveyLine* line = doc.Session().GetCurrentLine();
         double start[3] = {}, end[3] = {};
         if (line->GetLineType() != 0)
         {
@@ -170,10 +171,10 @@ TEST(DocLineCommands, NextAndPreviousLine)
         BoxScope boxes;
         LineTools tools;
         CControllerDoc doc;
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         // Without a selected line there is no line to go to.
-        doc.m_session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
-        doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
+        doc.Session().AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
+        doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
 
         EXPECT_EQ(c.forward ? doc.SelectNextLine(c.ask) : doc.SelectPreviousLine(c.ask), c.done);
 
@@ -218,26 +219,26 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
     };
     for (const Case& c : cases)
     {
-        doc.m_session.Lines.clear();
-        doc.m_session.Selections.clear();
+        doc.Session().Lines.clear();
+        doc.Session().Selections.clear();
         if (c.withLine)
-            doc.m_session.AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
-        doc.m_objects.RemoveAll();
-        doc.m_nodes.RemoveAll();
+            doc.Session().AddLineCopy(StraightLine("Line 1", 1, 0, 100, 0, 1), true);
+        DocAccess::objects(doc).RemoveAll();
+        DocAccess::nodes(doc).RemoveAll();
         if (c.withObjects)
         {
-            sObjDef* vessel = doctest_template::AddTemplateObject(doc.m_objects, 1, 10, "Survey vessel");
+            sObjDef* vessel = doctest_template::AddTemplateObject(DocAccess::objects(doc), 1, 10, "Survey vessel");
             vessel->priority = 0;
             vessel->referenceNode = 5;
             auto node = CNodeDefList::NewRecord();
             node->id = 5;
             std::strcpy(node->name, "GNSS antenna");
-            doc.m_nodes.AddTail(node.release());
+            DocAccess::nodes(doc).AddTail(node.release());
         }
         doc.UpdateSteeredNode();
-        doc.m_naming.namingType = c.namingType;
-        doc.m_naming.userDefinedName = c.udf;
-        doc.m_recordingCounter = 1;
+        DocAccess::naming(doc).namingType = c.namingType;
+        DocAccess::naming(doc).userDefinedName = c.udf;
+        DocAccess::recordingCounter(doc) = 1;
         doc.SettleRecordingFileNames(false);
         EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
     }
@@ -250,20 +251,20 @@ TEST(DocLineCommands, NearestLine)
     LineFoldersScope scope;
     CControllerDoc doc;
     doc.SetRunMode(RunModeOnline);
-    doc.m_naming.namingType = 0;
-    doc.m_session.AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
-    doc.m_session.AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
-    doc.m_recordingCounter = 4;
-    doc.m_nameSource.lineName = "Near";
+    DocAccess::naming(doc).namingType = 0;
+    doc.Session().AddLineCopy(StraightLine("Far", 1, 0, 100, 0, 1), true);
+    doc.Session().AddLineCopy(StraightLine("Near", 1, 0, 100, 50, 2), true);
+    DocAccess::recordingCounter(doc) = 4;
+    DocAccess::nameSource(doc).lineName = "Near";
 
     EXPECT_TRUE(doc.SelectNearestLine(40, 48));
-    EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Near");
-    EXPECT_EQ(doc.m_recordingCounter, 1u);
+    EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Near");
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
 
-    doc.m_recordingCounter = 3;
+    DocAccess::recordingCounter(doc) = 3;
     EXPECT_FALSE(doc.SelectNearestLine(40, 48)); // already current
-    EXPECT_EQ(doc.m_recordingCounter, 3u);
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 3u);
 }
 
 // The line database of the current line: where it was; moved into the
@@ -294,8 +295,8 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         CControllerDoc doc;
-        doc.m_lineDatabaseMissing = true;
-        sSteeredLine& record = doc.m_lineRecords[0];
+        DocAccess::lineDatabaseMissing(doc) = true;
+        sSteeredLine& record = DocAccess::lineRecords(doc)[0];
         std::strncpy(record.path, c.path.c_str(), sizeof record.path - 1);
         std::strncpy(record.name, "Main", sizeof record.name - 1);
         record.kind = 1;
@@ -303,21 +304,21 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         record.endEasting = 100;
         record.recordNumber = 3;
         if (c.warnings)
-            doc.m_lineDatabaseMissing = false;
+            DocAccess::lineDatabaseMissing(doc) = false;
 
         EXPECT_TRUE(doc.LocateLineDatabase());
         EXPECT_TRUE(doc.LocateLineDatabase()); // a second search reports nothing new
 
         EXPECT_EQ(std::string(record.path), c.found.empty() ? c.path : c.found);
-        EXPECT_EQ(doc.m_lineDatabaseMissing, c.found.empty());
+        EXPECT_EQ(DocAccess::lineDatabaseMissing(doc), c.found.empty());
         EXPECT_EQ(int(boxes.boxes->Shown().size()), c.warnings);
         if (c.found.empty())
         {
             // The line of the record becomes the session's current line, once.
-            ASSERT_NE(doc.m_session.GetCurrentLine(), nullptr);
-            EXPECT_EQ(doc.m_session.GetCurrentLine()->GetLineName(), "Main");
-            EXPECT_EQ(doc.m_session.GetLineCount(), 1);
-            EXPECT_EQ(doc.m_session.GetSelectionCount(), 1);
+            ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
+            EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Main");
+            EXPECT_EQ(doc.Session().GetLineCount(), 1);
+            EXPECT_EQ(doc.Session().GetSelectionCount(), 1);
         }
     }
 }
@@ -329,14 +330,14 @@ TEST(DocLineCommands, LineHistoryStatistics)
 {
     CControllerDoc doc;
     doc.UpdateLineHistoryStatistics();
-    SessionHistory::CStats empty = doc.m_sessionHistory.GetStats();
+    SessionHistory::CStats empty = doc.SessionHistory().GetStats();
     for (double v : empty.Values)
         EXPECT_EQ(v, 0.0);
 
-    CSurveyLine* surveyed = doc.m_session.AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
-    CSurveyLine* planned = doc.m_session.AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
-    CSurveyLine* replanned = doc.m_session.AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
-    CSurveyLine* fresh = doc.m_session.AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
+    CSurveyLine* surveyed = doc.Session().AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
+    CSurveyLine* planned = doc.Session().AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
+    CSurveyLine* replanned = doc.Session().AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
+    CSurveyLine* fresh = doc.Session().AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
     fresh->SetFlag(CSurveyLine::FlagSurveyed, true); // left over from an earlier count
     SessionHistory::CMetaData pass;
     pass.Action = SessionHistory::Surveyed;
@@ -346,13 +347,13 @@ TEST(DocLineCommands, LineHistoryStatistics)
     pass.Start.Northing = 5000;
     pass.End.Easting = 1200;
     pass.End.Northing = 5000;
-    doc.m_sessionHistory.AddLineEntry(surveyed, pass);
+    doc.SessionHistory().AddLineEntry(surveyed, pass);
     SessionHistory::CMetaData plan;
     plan.Action = SessionHistory::Planned;
-    doc.m_sessionHistory.AddLineEntry(planned, plan);
-    doc.m_sessionHistory.AddLineEntry(replanned, pass);
+    doc.SessionHistory().AddLineEntry(planned, plan);
+    doc.SessionHistory().AddLineEntry(replanned, pass);
     plan.Action = SessionHistory::RePlanned;
-    doc.m_sessionHistory.AddLineEntry(replanned, plan);
+    doc.SessionHistory().AddLineEntry(replanned, plan);
 
     doc.UpdateLineHistoryStatistics();
 
@@ -361,7 +362,7 @@ TEST(DocLineCommands, LineHistoryStatistics)
     EXPECT_FALSE(replanned->HasFlag(CSurveyLine::FlagSurveyed));
     EXPECT_FALSE(fresh->HasFlag(CSurveyLine::FlagSurveyed));
     using S = SessionHistory::CStats;
-    const S stats = doc.m_sessionHistory.GetStats();
+    const S stats = doc.SessionHistory().GetStats();
     struct Case
     {
         int index;
@@ -373,7 +374,7 @@ TEST(DocLineCommands, LineHistoryStatistics)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(stats.Values[c.index], c.expected) << c.index;
-    EXPECT_EQ(doc.m_sessionHistory.GetState() & 3, 3);
+    EXPECT_EQ(doc.SessionHistory().GetState() & 3, 3);
 }
 
 // Before record 0 is filled, a current route takes the document's route
@@ -386,17 +387,17 @@ TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
             SCOPED_TRACE(type * 10 + on);
             CControllerDoc doc;
             doc.SetRunMode(RunModeOnline);
-            CSurveyLine* line = doc.m_session.AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
+            CSurveyLine* line = doc.Session().AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
             line->SetFlag(8, !on);
-            doc.m_routeOffsetOn = on;
+            DocAccess::routeOffsetOn(doc) = on;
             doc.UpdateLineRecords();
             EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
-            EXPECT_STREQ(doc.m_lineRecords[0].name, "L1");
-            EXPECT_STREQ(doc.m_lineRecords[0].label, type == 2 ? "Current Route" : "Current Line");
+            EXPECT_STREQ(DocAccess::lineRecords(doc)[0].name, "L1");
+            EXPECT_STREQ(DocAccess::lineRecords(doc)[0].label, type == 2 ? "Current Route" : "Current Line");
         }
     CControllerDoc doc;
-    doc.m_routeOffsetDistance = 0.25;
+    DocAccess::routeOffsetDistance(doc) = 0.25;
     EXPECT_EQ(doc.RouteOffsetDistance(), 1.0);
-    doc.m_routeOffsetDistance = 12.5;
+    DocAccess::routeOffsetDistance(doc) = 12.5;
     EXPECT_EQ(doc.RouteOffsetDistance(), 12.5);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <string>
 #include <vector>
@@ -86,15 +87,15 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
         doctest_fixture::RequestTaker taker{doc};
         int record = 1;
         for (const char* name : c.selected)
-            doc.m_session.AddLineCopy(PlannedLine(name, 1, record++), true);
-        doc.m_session.AutoSurvey.NextLineSelType = c.selectionType;
-        doc.m_batchRun = c.batch;
-        doc.m_recordingCounter = 5;
+            doc.Session().AddLineCopy(PlannedLine(name, 1, record++), true);
+        doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
+        DocAccess::batchRun(doc) = c.batch;
+        DocAccess::recordingCounter(doc) = 5;
 
         EXPECT_EQ(doc.PrepareNextLine(c.next), c.done);
-        EXPECT_EQ(SelectionOrder(doc.m_session), c.order);
+        EXPECT_EQ(SelectionOrder(doc.Session()), c.order);
         // Not online: the counter is left alone.
-        EXPECT_EQ(doc.m_recordingCounter, 5u);
+        EXPECT_EQ(DocAccess::recordingCounter(doc), 5u);
     }
 }
 
@@ -105,11 +106,11 @@ TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
     doctest_fixture::RequestTaker taker{doc};
     doc.SetRunMode(RunModeOnline);
     for (const char* name : {"A", "B"})
-        doc.m_session.AddLineCopy(PlannedLine(name, 1, 1), true);
-    doc.m_recordingCounter = 4;
+        doc.Session().AddLineCopy(PlannedLine(name, 1, 1), true);
+    DocAccess::recordingCounter(doc) = 4;
     doc.SetStoragePath("before.db");
     ASSERT_TRUE(doc.PrepareNextLine(true));
-    EXPECT_EQ(doc.m_recordingCounter, 1u);
+    EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_NE(doc.GetStoragePath(), "before.db");
 }
 
@@ -142,9 +143,9 @@ TEST(DocNextLine, LineOffsetReset)
         NextLineTools tools;
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
-        doc.m_tools = &tools;
-        doc.m_session.AddLineCopy(PlannedLine("R", c.sections, 1), true);
-        CSurveyLine* line = doc.m_session.GetCurrentLine();
+        DocAccess::tools(doc) = &tools;
+        doc.Session().AddLineCopy(PlannedLine("R", c.sections, 1), true);
+        CSurveyLine* line = doc.Session().GetCurrentLine();
         ASSERT_NE(line, nullptr);
         line->SetCurrentSectionIndex(c.sections > 1 ? 1 : 0);
         tools.ok = c.ok;
@@ -159,7 +160,7 @@ TEST(DocNextLine, LineOffsetReset)
         EXPECT_DOUBLE_EQ(line->GetSearchWindow(), c.expectedLength);
         const bool applied = c.ok && c.sections > 1;
         EXPECT_EQ(doc.TakeRequests(), applied ? kRequestStorageNames : 0u);
-        EXPECT_EQ(doc.m_lineOffset.searchAllSections, applied ? 0 : 1);
+        EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
         EXPECT_EQ(CControllerDoc::s_lineOffsetChoice.restartAt, applied ? c.restartAt : 0);
     }
     CControllerDoc::s_lineOffsetChoice = {};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,7 +46,7 @@ bool OpenStepsShown(BoxScope& boxes, const std::string& part)
 
 void OpenStepsAddObject(CControllerDoc& doc, int id, const char* name, double reference, double offset)
 {
-    sObjDef* o = doctest_template::AddTemplateObject(doc.m_objects, id, 0, name);
+    sObjDef* o = doctest_template::AddTemplateObject(DocAccess::objects(doc), id, 0, name);
     o->referenceValue = reference;
     o->valueG = offset;
 }
@@ -57,7 +58,7 @@ void OpenStepsAddNode(CControllerDoc& doc, int id, int number, int object, doubl
     n->number = number;
     n->objectId = object;
     n->z = z;
-    doc.m_nodes.AddTail(n.release());
+    DocAccess::nodes(doc).AddTail(n.release());
 }
 
 void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
@@ -66,7 +67,7 @@ void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
     o->id = id;
     o->systemId = system;
     o->type = type;
-    doc.m_observations.AddTail(o.release());
+    DocAccess::observations(doc).AddTail(o.release());
 }
 
 // Services that note what the open asked of them.
@@ -110,24 +111,24 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        ASSERT_TRUE(doc.m_computationsAutoBuilt);
-        doc.m_session.FixDef.m_nMode = FIX_MODE_MANUAL;
-        doc.m_session.FixDef.m_nSOLFix = 500;
+        ASSERT_TRUE(DocAccess::computationsAutoBuilt(doc));
+        doc.Session().FixDef.m_nMode = FIX_MODE_MANUAL;
+        doc.Session().FixDef.m_nSOLFix = 500;
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
     // Stored now: the open reads them and builds none.
-    EXPECT_FALSE(doc.m_computationsAutoBuilt);
-    ASSERT_EQ(doc.m_computations.GetCount(), 1);
-    EXPECT_EQ(std::string(doc.m_computations.GetAt(0)->GetName().GetString()), "GNSS");
+    EXPECT_FALSE(DocAccess::computationsAutoBuilt(doc));
+    ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1);
+    EXPECT_EQ(std::string(DocAccess::computations(doc).GetAt(0)->GetName().GetString()), "GNSS");
     int active = 0;
-    for (const sAdjObsEntry* e : doc.m_computations.GetAt(0)->Entries())
+    for (const sAdjObsEntry* e : DocAccess::computations(doc).GetAt(0)->Entries())
         active += IsEntryActive(e) && e->obs ? 1 : 0;
     EXPECT_EQ(active, 32);
-    EXPECT_EQ(doc.m_session.FixDef.m_nMode, FIX_MODE_MANUAL);
-    EXPECT_EQ(doc.m_session.FixDef.m_nSOLFix, 500);
-    const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbComputationBlock);
+    EXPECT_EQ(doc.Session().FixDef.m_nMode, FIX_MODE_MANUAL);
+    EXPECT_EQ(doc.Session().FixDef.m_nSOLFix, 500);
+    const sDbRawBlock* block = DocAccess::settingsBlocks(doc).Find(kDbComputationBlock);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->data.at(0), kDbComputationLayout);
 }
@@ -143,10 +144,10 @@ TEST(DocOpenSteps, SteeredNodeOfTheOpenedTemplate)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeOnline)));
     ASSERT_TRUE(doc.HasSteeredNode());
-    const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode);
+    const sNodeDef* node = DocAccess::nodes(doc).FindById(DocAccess::steeredNode(doc));
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->name, "GNSS Antenna");
-    EXPECT_EQ(node->objectId, doc.m_steeredObject);
+    EXPECT_EQ(node->objectId, DocAccess::steeredObject(doc));
     doc.DeleteContents();
     EXPECT_FALSE(doc.HasSteeredNode());
 }
@@ -165,8 +166,8 @@ TEST(DocOpenSteps, DamagedComputationBlockIsKeptAsStored)
     ASSERT_TRUE(doc.SaveDatabase(path));
     CControllerDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    ASSERT_NE(again.m_settingsBlocks.Find(34), nullptr);
-    EXPECT_EQ(again.m_settingsBlocks.Find(34)->data, damaged);
+    ASSERT_NE(DocAccess::settingsBlocks(again).Find(34), nullptr);
+    EXPECT_EQ(DocAccess::settingsBlocks(again).Find(34)->data, damaged);
 }
 
 TEST(DocOpenSteps, FixDefinitionAtOpen)
@@ -205,10 +206,10 @@ TEST(DocOpenSteps, FixDefinitionAtOpen)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         CControllerDoc doc;
         // The trigger's serial port is there.
-        doc.m_comPortProbe = [](int) { return true; };
+        DocAccess::comPortProbe(doc) = [](int) { return true; };
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.expectedMode);
-        EXPECT_TRUE(doc.m_session.FixDef.IsValid());
+        EXPECT_EQ(doc.Session().FixDef.m_nMode, c.expectedMode);
+        EXPECT_TRUE(doc.Session().FixDef.IsValid());
         EXPECT_EQ(OpenStepsShown(boxes, "Invalid fix settings detected."), c.message);
     }
 }
@@ -242,7 +243,7 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         {
             CControllerDoc doc;
-            doc.m_leapSecondLookup = [](double& seconds, SYSTEMTIME& from) {
+            DocAccess::leapSecondLookup(doc) = [](double& seconds, SYSTEMTIME& from) {
                 seconds = 18.0;
                 from = SYSTEMTIME{2017, 1, 0, 1, 0, 0, 0, 0};
                 return true;
@@ -251,13 +252,13 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
             EXPECT_EQ(OpenStepsShown(boxes, "As of 2017-01-01 00:00:00 UTC,\nGPS time is ahead of UTC by 18 seconds"),
                       c.asked);
             EXPECT_EQ(OpenStepsShown(boxes, "The UTC to GPS Correction is 17 seconds"), c.asked);
-            EXPECT_EQ(doc.m_header.GetLeapSeconds(), c.expected);
+            EXPECT_EQ(DocAccess::header(doc).GetLeapSeconds(), c.expected);
         }
         // A value taken is saved with the database.
         CControllerDoc reopened;
-        reopened.m_leapSecondLookup = nullptr;
+        DocAccess::leapSecondLookup(reopened) = nullptr;
         ASSERT_TRUE(reopened.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(reopened.m_header.GetLeapSeconds(), c.expected);
+        EXPECT_EQ(DocAccess::header(reopened).GetLeapSeconds(), c.expected);
     }
 }
 
@@ -265,7 +266,7 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
 {
     CControllerDoc doc;
     OpenStepsServices services;
-    doc.m_openServices = &services;
+    DocAccess::openServices(doc) = &services;
     struct Sys
     {
         int id;
@@ -274,8 +275,8 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
     } systems[] = {{2, "Events A", "a.xml"}, {3, "Events B", "b.txt"}, {4, "Events C", "c.XML"}, {5, "Gyro", "a.xml"}};
     for (const Sys& s : systems)
     {
-        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 23, 0, s.name);
-        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), s.id, 23, 0, s.name);
+        std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
     }
     OpenStepsAddObs(doc, 1000001, 2, 75);
     OpenStepsAddObs(doc, 1000002, 3, 75);
@@ -284,14 +285,14 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
     doc.LoadEventTemplates();
     // Only "xml" files go to the XML reader; the other kind is passed over.
     EXPECT_EQ(services.xmlFiles, (std::vector<std::string>{"a.xml", "c.XML"}));
-    EXPECT_TRUE(doc.m_eventTemplates.built);
-    ASSERT_EQ(doc.m_eventTemplates.count, 1);
-    const Rux::App::sEventTemplateEntry& entry = *doc.m_eventTemplates.entries.at(0);
+    EXPECT_TRUE(DocAccess::eventTemplates(doc).built);
+    ASSERT_EQ(DocAccess::eventTemplates(doc).count, 1);
+    const Rux::App::sEventTemplateEntry& entry = *DocAccess::eventTemplates(doc).entries.at(0);
     EXPECT_EQ(entry.systemId, 2);
     EXPECT_EQ(entry.systemName, "Events A");
     EXPECT_TRUE(entry.userInterface);
     EXPECT_EQ(entry.events.GetCount(), 1u);
-    EXPECT_EQ(doc.m_eventTemplates.selected, 0);
+    EXPECT_EQ(DocAccess::eventTemplates(doc).selected, 0);
 }
 
 TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
@@ -302,13 +303,13 @@ TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
     OpenStepsAddObs(doc, 1000003, 1, 20);
     Rux::App::MonitorRecord own{};
     own[0] = 9;
-    doc.m_monitorMap[1000002] = own;
-    doc.m_monitorMap[1000003] = own; // no longer monitored
-    doc.m_monitorMap[1000009] = own; // gone
+    DocAccess::monitorMap(doc)[1000002] = own;
+    DocAccess::monitorMap(doc)[1000003] = own; // no longer monitored
+    DocAccess::monitorMap(doc)[1000009] = own; // gone
     doc.BuildMonitorMap();
-    ASSERT_EQ(doc.m_monitorMap.size(), 2u);
-    EXPECT_EQ(doc.m_monitorMap.at(1000002), own);
-    const Rux::App::MonitorRecord& added = doc.m_monitorMap.at(1000001);
+    ASSERT_EQ(DocAccess::monitorMap(doc).size(), 2u);
+    EXPECT_EQ(DocAccess::monitorMap(doc).at(1000002), own);
+    const Rux::App::MonitorRecord& added = DocAccess::monitorMap(doc).at(1000001);
     int32_t first = 0, sixth = 0;
     std::memcpy(&first, added.data(), 4);
     std::memcpy(&sixth, added.data() + 20, 4);
@@ -339,9 +340,9 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 1, 0, "Echo");
-        doc.m_systems.FindById(1)->headerKey1 = 5;
-        doc.m_systems.FindById(1)->headerKey2 = 6;
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 1, 0, "Echo");
+        DocAccess::systems(doc).FindById(1)->headerKey1 = 5;
+        DocAccess::systems(doc).FindById(1)->headerKey2 = 6;
         OpenStepsAddObject(doc, 1, "Vessel", 4.0, 0.5);
         OpenStepsAddNode(doc, 101, 77, 1, 1.5);
         OpenStepsAddObs(doc, 1000005, 1, 81); // sound velocity
@@ -354,7 +355,7 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
         std::memcpy(&record[28], &c.recordType, 4);
         const float recordDraft = 3.25f;
         std::memcpy(&record[188], &recordDraft, 4);
-        doctest_template::PutTemplateRecord(doc.m_header, 219, record);
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 219, record);
 
         CEsDtmDefList definitions;
         for (int32_t svObs : {1000005, 1000006})
@@ -370,8 +371,9 @@ TEST(DocOpenSteps, SinglebeamFrequenciesAndDraft)
             std::memcpy(d->bytes + 668, &svObs, 4);
             definitions.AddTail(d.release());
         }
-        Rux::App::ApplySinglebeamRecords(definitions, doc.m_systems, doc.m_header, doc.m_nodes, doc.m_objects,
-                                         doc.m_observations, [&](const sSysDef&) { return c.draftAllowed; });
+        Rux::App::ApplySinglebeamRecords(definitions, DocAccess::systems(doc), DocAccess::header(doc),
+                                         DocAccess::nodes(doc), DocAccess::objects(doc), DocAccess::observations(doc),
+                                         [&](const sSysDef&) { return c.draftAllowed; });
         for (int i = 0; i < 2; ++i)
         {
             const sEsDtmDef* d = definitions.GetAt(i);
@@ -401,26 +403,26 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         SCOPED_TRACE(dredging);
         CControllerDoc doc;
         OpenStepsServices services;
-        doc.m_openServices = &services;
+        DocAccess::openServices(doc) = &services;
         OpenStepsAddObject(doc, 1, "Cutter", 0, 0);
         OpenStepsAddNode(doc, 101, 77, 1, 0);
         OpenStepsAddNode(doc, 102, 78, 1, 0);
         std::vector<BYTE> record(552, 0);
         const int32_t numbers[] = {78, 77}; // the first head has no cells
         std::memcpy(&record[8], numbers, sizeof numbers);
-        doctest_template::PutTemplateRecord(doc.m_header, 207, std::vector<BYTE>(552, 0));
-        doctest_template::PutTemplateRecord(doc.m_header, 207, record);
-        doc.m_echosounders.dredgingPresent = dredging;
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, std::vector<BYTE>(552, 0));
+        doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, record);
+        DocAccess::echosounders(doc).dredgingPresent = dredging;
         doc.BuildDredgeHeadPairs();
         if (!dredging)
         {
-            EXPECT_TRUE(doc.m_operations.dredgeHeadPairs.empty());
+            EXPECT_TRUE(DocAccess::operations(doc).dredgeHeadPairs.empty());
             continue;
         }
-        ASSERT_EQ(doc.m_operations.dredgeHeadPairs.size(), 1u);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].recordIndex, 2);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].nodeId, 101);
-        EXPECT_EQ(doc.m_operations.dredgeHeadPairs[0].objectName, "Cutter");
+        ASSERT_EQ(DocAccess::operations(doc).dredgeHeadPairs.size(), 1u);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].recordIndex, 2);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].nodeId, 101);
+        EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[0].objectName, "Cutter");
     }
 }
 
@@ -437,28 +439,28 @@ TEST(DocOpenSteps, DredgeHeadPairsFromTheHeaderList)
     std::vector<BYTE> record(552, 0);
     const int32_t numbers[] = {77, 78};
     std::memcpy(&record[8], numbers, sizeof numbers);
-    doctest_template::PutTemplateRecord(doc.m_header, 207, record);
+    doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, record);
     Rux::Dredging::CDredgeHeadModel model;
     model.Generate(0, 4.0, 2.0, -1.0, 5, 3, 0);
     model.Description = "Port head";
     Rux::Dredging::sDredgeModelRecord head{};
     model.WriteHeaderRecord(head, 4);
-    doc.m_header.AddRecord(Rux::Dredging::kDredgeModelRecordId, sizeof head, &head, -1);
+    DocAccess::header(doc).AddRecord(Rux::Dredging::kDredgeModelRecordId, sizeof head, &head, -1);
     std::vector<Rux::Dredging::sH951n> cells;
     model.BuildCellRecords(cells, 4);
     for (const auto& cell : cells)
-        doc.m_header.AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
-    doc.m_echosounders.dredgingPresent = true;
+        DocAccess::header(doc).AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
+    DocAccess::echosounders(doc).dredgingPresent = true;
 
     doc.BuildDredgeHeadPairs();
-    ASSERT_EQ(doc.m_operations.dredgeHeadPairs.size(), 2u);
-    const Rux::Dredging::CDredgeHeadPair& port = doc.m_operations.dredgeHeadPairs[0].pair;
+    ASSERT_EQ(DocAccess::operations(doc).dredgeHeadPairs.size(), 2u);
+    const Rux::Dredging::CDredgeHeadPair& port = DocAccess::operations(doc).dredgeHeadPairs[0].pair;
     EXPECT_EQ(port.ObjectNumber, 4);
     EXPECT_EQ(port.Model().Description, "Port head");
     EXPECT_EQ(port.Model().Matrix.GetCellCount(), 15);
     EXPECT_EQ(port.Model().Matrix.At(1, 2).Value, -1.0);
     // The starboard head's object has no model record: a 1 x 1 model.
-    EXPECT_EQ(doc.m_operations.dredgeHeadPairs[1].pair.Model(), Rux::Dredging::CDredgeHeadModel());
+    EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[1].pair.Model(), Rux::Dredging::CDredgeHeadModel());
 
     const auto plan = doc.MakeRunPlan();
     Rux::Dredging::CDredgeHeadPairCollection sent;
@@ -470,7 +472,7 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
 {
     CControllerDoc doc;
     OpenStepsServices services;
-    doc.m_openServices = &services;
+    DocAccess::openServices(doc) = &services;
     CAnchorDefList anchors;
     sAnchorDef anchor{};
     anchor.anchorId = 3;
@@ -480,11 +482,11 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
     anchors.Save(file);
     const ULONGLONG size = file.GetLength();
     BYTE* bytes = file.Detach();
-    doc.m_settingsBlocks.Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
+    DocAccess::settingsBlocks(doc).Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
     doc.LoadAnchors();
-    ASSERT_EQ(doc.m_operations.anchorDefinitions.GetCount(), 1);
-    EXPECT_NE(doc.m_operations.anchorDefinitions.FindById(3), nullptr);
+    ASSERT_EQ(DocAccess::operations(doc).anchorDefinitions.GetCount(), 1);
+    EXPECT_NE(DocAccess::operations(doc).anchorDefinitions.FindById(3), nullptr);
     EXPECT_EQ(services.anchorsLoaded, 1);
 }
 
@@ -493,7 +495,7 @@ TEST(DocOpenSteps, ObservationFiltersFollowObservations)
     CControllerDoc doc;
     OpenStepsAddObs(doc, 1000001, 1, 20);
     OpenStepsAddObs(doc, 1000002, 1, 20);
-    doc.m_registry.maximumFilterPredictionTime = 7.5;
+    DocAccess::registry(doc).maximumFilterPredictionTime = 7.5;
     CObsFiltDefList stored;
     for (int id : {1000002, 1000099})
     {
@@ -506,25 +508,25 @@ TEST(DocOpenSteps, ObservationFiltersFollowObservations)
     stored.WriteBlock(file);
     const ULONGLONG size = file.GetLength();
     BYTE* bytes = file.Detach();
-    doc.m_settingsBlocks.Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
+    DocAccess::settingsBlocks(doc).Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
 
     doc.SyncObservationFilters();
-    ASSERT_EQ(doc.m_observationFilters.GetCount(), 2);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000002)->obsAge, 3.0);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000001)->skewing, 0.0);
-    EXPECT_EQ(doc.m_observationFilters.FindByObsId(1000099), nullptr);
+    ASSERT_EQ(DocAccess::observationFilters(doc).GetCount(), 2);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000002)->obsAge, 3.0);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->skewing, 0.0);
+    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000099), nullptr);
 
     // Saved back into their block.
     doc.ComposeSettingsBlocks();
     CControllerDoc again;
     OpenStepsAddObs(again, 1000001, 1, 20);
     OpenStepsAddObs(again, 1000002, 1, 20);
-    again.m_settingsBlocks.Set(19, doc.m_settingsBlocks.Find(19)->data);
+    DocAccess::settingsBlocks(again).Set(19, DocAccess::settingsBlocks(doc).Find(19)->data);
     again.SyncObservationFilters();
-    EXPECT_EQ(again.m_observationFilters.GetCount(), 2);
-    EXPECT_EQ(again.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(DocAccess::observationFilters(again).GetCount(), 2);
+    EXPECT_EQ(DocAccess::observationFilters(again).FindByObsId(1000001)->obsAge, 7.5);
 }
 
 TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
@@ -551,17 +553,17 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
         ASSERT_TRUE(stored.SaveToFile(dir.File("Project.svp")));
     }
     CControllerDoc doc;
-    doc.m_projectSettingsPath = project;
+    DocAccess::projectSettingsPath(doc) = project;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    ASSERT_GT(doc.m_esDtm.GetCount(), 0);
+    ASSERT_GT(DocAccess::esDtm(doc).GetCount(), 0);
     // The empty stored profile gives way to the template's (none: an empty
     // one stamped now), which is selected.
-    const auto& profiles = doc.m_soundVelocity.profiles.profiles;
+    const auto& profiles = DocAccess::soundVelocity(doc).profiles.profiles;
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].name, "Cast 1");
     EXPECT_TRUE(profiles[1].samples.empty());
     EXPECT_LT(std::fabs(profiles[1].time - double(std::time(nullptr))), 60.0);
-    EXPECT_EQ(doc.m_soundVelocity.profiles.selected, 1);
+    EXPECT_EQ(DocAccess::soundVelocity(doc).profiles.selected, 1);
 
     ASSERT_TRUE(doc.SaveDatabase(path));
     Rux::Svp::CVelocityProfileWrapper written;
@@ -573,18 +575,19 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
 {
     CControllerDoc doc;
     for (int id : {1, 2, 3, 4, 5})
-        doctest_template::AddTemplateSystem(doc.m_systems, id, 11, 0, "S");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), id, 11, 0, "S");
     OpenStepsAddObs(doc, 1000001, 2, 51); // ROV depth
     OpenStepsAddObs(doc, 1000002, 5, 40); // height aiding, used by a computation
     OpenStepsAddObs(doc, 1000003, 3, 20);
     auto* computation = new CAdjustDef(1, CString("C"));
-    computation->SetLists(&doc.m_objects, &doc.m_systems, &doc.m_observations, &doc.m_nodes, nullptr, nullptr);
-    computation->EnableObservation(doc.m_observations.FindById(1000002));
-    doc.m_computations.AddTail(computation);
+    computation->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
+                          &DocAccess::nodes(doc), nullptr, nullptr);
+    computation->EnableObservation(DocAccess::observations(doc).FindById(1000002));
+    DocAccess::computations(doc).AddTail(computation);
     std::vector<BYTE> gnssHeight(104, 0);
     const int32_t gnssSystem = 1;
     std::memcpy(&gnssHeight[12], &gnssSystem, 4);
-    doctest_template::PutTemplateRecord(doc.m_header, 78, gnssHeight);
+    doctest_template::PutTemplateRecord(DocAccess::header(doc), 78, gnssHeight);
     struct Stored
     {
         int system, enabled;
@@ -594,7 +597,7 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         auto r = CHeightDefList::NewRecord();
         r->systemId = h.system;
         r->enabled = h.enabled;
-        doc.m_heights.AddTail(r.release());
+        DocAccess::heights(doc).AddTail(r.release());
     }
     doc.SyncHeights();
     struct Case
@@ -608,10 +611,10 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         {"other values stay", 4, 2},
         {"wanted by height aiding", 5, 1},
     };
-    EXPECT_EQ(doc.m_heights.GetCount(), 5) << "the height of a system that is gone is dropped";
+    EXPECT_EQ(DocAccess::heights(doc).GetCount(), 5) << "the height of a system that is gone is dropped";
     for (const Case& c : cases)
     {
-        const sHeightDef* h = doc.m_heights.FindById(c.system);
+        const sHeightDef* h = DocAccess::heights(doc).FindById(c.system);
         ASSERT_NE(h, nullptr) << c.name;
         EXPECT_EQ(h->enabled, c.enabled) << c.name;
     }
@@ -641,9 +644,9 @@ TEST(DocOpenSteps, SnippetSettingsCountAsEchosounderEntries)
     ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-    EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
-    EXPECT_EQ(doc.m_snippetSettingsCount, 1);
-    EXPECT_EQ(doc.m_echosounders.settingsCount, 1);
+    EXPECT_EQ(DocAccess::esDtm(doc).GetCount(), 0);
+    EXPECT_EQ(DocAccess::snippetSettingsCount(doc), 1);
+    EXPECT_EQ(DocAccess::echosounders(doc).settingsCount, 1);
 }
 
 // The snippet settings follow the side-scan sonar records of the header
@@ -694,22 +697,22 @@ TEST(DocOpenSteps, SnippetSettingsFollowTheSidescanRecords)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        ASSERT_EQ(doc.m_snippetSettings.GetSize(), 2);
-        EXPECT_EQ(doc.m_snippetSettingsCount, 2);
-        const CSnippetSettings& hull = doc.m_snippetSettings.GetAt(0);
+        ASSERT_EQ(DocAccess::snippetSettings(doc).GetSize(), 2);
+        EXPECT_EQ(DocAccess::snippetSettingsCount(doc), 2);
+        const CSnippetSettings& hull = DocAccess::snippetSettings(doc).GetAt(0);
         EXPECT_EQ(hull.m_nSystemId, 6);
         EXPECT_EQ(hull.m_nFootprintCount, 500);
         EXPECT_EQ(std::string(hull.m_strGridLayerName.GetString()), "Hull Sonar");
         EXPECT_EQ(hull.m_nGridLayerId, 3);
         EXPECT_EQ(hull.m_nGridLayerValue2, 0);
         EXPECT_EQ(hull.m_nGridLayerValue3, 120);
-        const CSnippetSettings& port = doc.m_snippetSettings.GetAt(1);
+        const CSnippetSettings& port = DocAccess::snippetSettings(doc).GetAt(1);
         EXPECT_EQ(port.m_nSystemId, 5);
         EXPECT_EQ(std::string(port.m_strGridLayerName.GetString()), "Port Sidesc");
         EXPECT_EQ(port.m_nGridLayerValue2, 1);
         EXPECT_EQ(port.m_nGridLayerValue3, 75);
         EXPECT_EQ(port.m_nFootprintCount, 1000);
-        opened.Copy(doc.m_snippetSettings);
+        opened.Copy(DocAccess::snippetSettings(doc));
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     std::vector<BYTE> firstBlock;
@@ -718,18 +721,18 @@ TEST(DocOpenSteps, SnippetSettingsFollowTheSidescanRecords)
         SCOPED_TRACE(round);
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        EXPECT_EQ(doc.m_snippetSettings.Differs(opened), 0);
+        EXPECT_EQ(DocAccess::snippetSettings(doc).Differs(opened), 0);
         // The records are written as they were read.
-        ASSERT_EQ(doc.m_header.CountRecords(173), 3);
+        ASSERT_EQ(DocAccess::header(doc).CountRecords(173), 3);
         for (int n = 1; n <= 2; ++n)
         {
-            const sHdrEntry* entry = doc.m_header.FindEntry(173, n);
+            const sHdrEntry* entry = DocAccess::header(doc).FindEntry(173, n);
             ASSERT_NE(entry, nullptr);
             const std::vector<BYTE>& expected = n == 1 ? recordNew : recordChanged;
             ASSERT_GE(size_t(entry->Size), expected.size());
             EXPECT_EQ(std::memcmp(entry->data(), expected.data(), expected.size()), 0);
         }
-        const sDbRawBlock* block = doc.m_settingsBlocks.Find(kDbBlockSnippetDefs);
+        const sDbRawBlock* block = DocAccess::settingsBlocks(doc).Find(kDbBlockSnippetDefs);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->data.size(), 2 * sizeof(sSnippetRecord));
         if (round == 0)
@@ -766,8 +769,8 @@ TEST(DocOpenSteps, DisplaySetSavedAtTheEndUnlessAModuleCrashed)
         Rux::SetProjectFolders(std::make_shared<OpenStepsProjectFolders>(dir.path.string()));
         {
             CControllerDoc doc;
-            doc.m_displaySets.current.m_name = "Survey";
-            doc.m_crashedProcess = crashed;
+            DocAccess::displaySets(doc).current.m_name = "Survey";
+            DocAccess::crashedProcess(doc) = crashed;
         }
         Rux::SetProjectFolders(nullptr);
         const std::filesystem::path set = dir.path / "Settings" / "Display" / "Survey";
@@ -787,27 +790,27 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
     CFixDef fix;
     COutputDefList outputs;
     sDbStorageRecord storage{};
-    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, doc.m_objects, storage);
-    doc.m_settingsBlocks.Set(kDbComputationBlock, block);
+    const std::vector<BYTE> block = DbWriteComputationBlock(stored, fix, outputs, DocAccess::objects(doc), storage);
+    DocAccess::settingsBlocks(doc).Set(kDbComputationBlock, block);
     for (int id : {1000001, 1000007})
     {
         auto f = CObsFiltDefList::NewRecord();
         f->obsId = id;
-        doc.m_observationFilters.AddTail(f.release());
+        DocAccess::observationFilters(doc).AddTail(f.release());
     }
-    doc.m_droppedObservationIds = {1000007};
-    doc.m_templateBuild = CRUXDatabase::kCurrentBuild;
+    DocAccess::droppedObservationIds(doc) = {1000007};
+    DocAccess::templateBuild(doc) = CRUXDatabase::kCurrentBuild;
     ASSERT_EQ(doc.ReadComputationList(), 1);
-    doc.m_computations.GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
+    DocAccess::computations(doc).GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
     doc.SyncObservationFilters();
     doc.ComposeSettingsBlocks();
-    EXPECT_EQ(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
-    EXPECT_NE(doc.m_observationFilters.FindByObsId(1000007), nullptr);
+    EXPECT_EQ(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(DocAccess::observationFilters(doc).FindByObsId(1000007), nullptr);
 
     // Without left-out observations the computations are composed again.
-    doc.m_droppedObservationIds.clear();
+    DocAccess::droppedObservationIds(doc).clear();
     doc.ComposeSettingsBlocks();
-    EXPECT_NE(doc.m_settingsBlocks.Find(kDbComputationBlock)->data, block);
+    EXPECT_NE(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
 }
 
 // A template without the current height block takes its heights from the
@@ -840,20 +843,20 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
             std::vector<BYTE> data(b.recordSize, 0);
             const int32_t words[2] = {b.system, 1};
             std::memcpy(data.data(), words, sizeof(words));
-            doc.m_settingsBlocks.Set(b.type, data);
+            DocAccess::settingsBlocks(doc).Set(b.type, data);
         }
         doc.ReadHeightDefinitions();
-        ASSERT_EQ(doc.m_heights.GetCount(), 1);
-        EXPECT_EQ(doc.m_heights.GetAt(0)->systemId, c.system);
-        EXPECT_EQ(doc.m_heights.GetAt(0)->enabled, 1);
+        ASSERT_EQ(DocAccess::heights(doc).GetCount(), 1);
+        EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->systemId, c.system);
+        EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->enabled, 1);
 
         doc.StoreComputationLists();
-        ASSERT_NE(doc.m_settingsBlocks.Find(31), nullptr);
+        ASSERT_NE(DocAccess::settingsBlocks(doc).Find(31), nullptr);
         CControllerDoc reopened;
-        reopened.m_settingsBlocks.Set(31, doc.m_settingsBlocks.Find(31)->data);
+        DocAccess::settingsBlocks(reopened).Set(31, DocAccess::settingsBlocks(doc).Find(31)->data);
         reopened.ReadHeightDefinitions();
-        ASSERT_EQ(reopened.m_heights.GetCount(), 1);
-        EXPECT_EQ(reopened.m_heights.GetAt(0)->systemId, c.system);
+        ASSERT_EQ(DocAccess::heights(reopened).GetCount(), 1);
+        EXPECT_EQ(DocAccess::heights(reopened).GetAt(0)->systemId, c.system);
     }
 }
 
@@ -953,8 +956,8 @@ TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
         {3, "Events.ini"}, {4, "Events.xml"}, {5, "NoDriver.ini"}, {6, "../install/XML/Eventing/Events.xml"}};
     for (const Sys& s : systems)
     {
-        doctest_template::AddTemplateSystem(doc.m_systems, s.id, 86, 0, "Events");
-        std::strncpy(doc.m_systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), s.id, 86, 0, "Events");
+        std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
         OpenStepsAddObs(doc, 2000000 + s.id, s.id, 75);
     }
     doc.LoadEventTemplates();
@@ -965,15 +968,15 @@ TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
     DriversIO::Installation::Reload();
 
     // The INI without an executable and the name leading out of the folders are left out.
-    ASSERT_EQ(doc.m_eventTemplates.count, 2);
-    const Rux::App::sEventTemplateEntry& ini = *doc.m_eventTemplates.entries.at(0);
+    ASSERT_EQ(DocAccess::eventTemplates(doc).count, 2);
+    const Rux::App::sEventTemplateEntry& ini = *DocAccess::eventTemplates(doc).entries.at(0);
     EXPECT_EQ(ini.observationId, 2000003);
     ASSERT_EQ(ini.templates.Templates.size(), 2u);
     EXPECT_EQ(ini.templates.Templates[0].ID.Code, "FJ");
     EXPECT_EQ(ini.templates.Templates[0].Type.SupportedTypes, 1);
     EXPECT_EQ(ini.templateClasses.Classes.size(), 1u);
     EXPECT_EQ(ini.events.GetCount(), 2u); // the generic lists as before
-    const Rux::App::sEventTemplateEntry& xml = *doc.m_eventTemplates.entries.at(1);
+    const Rux::App::sEventTemplateEntry& xml = *DocAccess::eventTemplates(doc).entries.at(1);
     EXPECT_EQ(xml.systemId, 4);
     ASSERT_EQ(xml.templates.Templates.size(), 1u);
     EXPECT_EQ(xml.templates.Templates[0].ID.EventID, 7);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cerrno>
 #include <cstring>
@@ -94,12 +95,12 @@ struct RecordingControlScope
     {
         EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{mode, false, false}));
         doc.SetRunMode(mode);
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
-        doc.m_naming.namingType = 0;
-        doc.m_nameSource.lineName = "L1";
-        doc.m_recordingCounter = 1;
-        doc.m_batchOpenPauseMs = 0;
+        DocAccess::naming(doc).namingType = 0;
+        DocAccess::nameSource(doc).lineName = "L1";
+        DocAccess::recordingCounter(doc) = 1;
+        DocAccess::batchOpenPauseMs(doc) = 0;
         doc.TakeRequests();
     }
     std::string Recording(int counter) const
@@ -167,9 +168,9 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         }
         if (c.records)
         {
-            EXPECT_EQ(scope.doc.m_lastRecordingRequest, kRequestRecord);
+            EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), kRequestRecord);
             // Only the operator's yes keeps the existing name for the worker.
-            EXPECT_EQ(scope.doc.m_workerResults.recordConfirmed, c.ask && c.questionPart != 0);
+            EXPECT_EQ(scope.doc.WorkerResults().recordConfirmed, c.ask && c.questionPart != 0);
         }
         // The files that were there are untouched.
         for (int part : c.existing)
@@ -282,9 +283,9 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope;
-        scope.doc.m_historyActive = true;
-        scope.doc.m_keepHistoryFile = c.keep;
-        scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+        DocAccess::historyActive(scope.doc) = true;
+        DocAccess::keepHistoryFile(scope.doc) = c.keep;
+        scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
 
         ASSERT_TRUE(scope.doc.StartRecording(false, false));
         const std::string history = scope.dir.File("Database/L1 - 0001.his");
@@ -292,7 +293,7 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
         ASSERT_TRUE(scope.doc.PauseRecording(false));
         EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryPause}));
 
-        scope.doc.m_crashedProcess = c.moduleCrashed;
+        DocAccess::crashedProcess(scope.doc) = c.moduleCrashed;
         ASSERT_TRUE(scope.doc.StopRecording(false));
         EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, kRequestStop);
         EXPECT_EQ(std::filesystem::exists(history), c.remains);
@@ -308,10 +309,10 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
 TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
-    scope.doc.m_session.AutoSurvey.MaxSizeDb = 0;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
+    scope.doc.Session().AutoSurvey.MaxSizeDb = 0;
     const std::string history = scope.dir.File("Database/L1.his");
     for (int counter : {1, 2})
     {
@@ -329,9 +330,9 @@ TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
 TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 0;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
     for (const char* name : {"A", "B"})
     {
         sLineInfo info;
@@ -340,7 +341,7 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
         info.recordNumber = name[0] - 'A' + 1;
         CSurveyLine line(info);
         line.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
-        scope.doc.m_session.AddLineCopy(line, true);
+        scope.doc.Session().AddLineCopy(line, true);
     }
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
     // The recording is named after the session's current line.
@@ -360,10 +361,10 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
 TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
 {
     RecordingControlScope scope;
-    scope.doc.m_historyActive = true;
-    scope.doc.m_keepHistoryFile = true;
-    scope.doc.m_session.AutoSurvey.AutoSplitMode = 2;
-    scope.doc.m_session.AutoSurvey.MaxSizeDb = 4;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
+    scope.doc.Session().AutoSurvey.MaxSizeDb = 4;
     ASSERT_TRUE(scope.doc.StartRecording(false, false));
     scope.doc.TakeRequests();
     scope.Touch(scope.Recording(1));
@@ -402,9 +403,9 @@ TEST(DocRecordingControl, PauseAndStopQuestions)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope(c.answer, c.mode);
-        scope.doc.m_replayProgress = 50;
-        scope.doc.m_replaySpeed = 2;
-        scope.doc.m_replayRemaining = 30;
+        DocAccess::replayProgress(scope.doc) = 50;
+        DocAccess::replaySpeed(scope.doc) = 2;
+        DocAccess::replayRemaining(scope.doc) = 30;
         EXPECT_EQ(scope.doc.PauseRecording(c.ask), c.done);
         EXPECT_EQ(scope.doc.TakeRequests(), c.done ? kRequestPause : 0u);
         EXPECT_EQ(scope.doc.StopRecording(c.ask), c.done);
@@ -412,9 +413,9 @@ TEST(DocRecordingControl, PauseAndStopQuestions)
         EXPECT_EQ(scope.boxes.boxes->Shown().size(), c.asked ? 2u : 0u);
         if (c.mode == RunModeReplay)
         {
-            EXPECT_EQ(scope.doc.m_replayProgress, 0);
-            EXPECT_EQ(scope.doc.m_replaySpeed, 0);
-            EXPECT_EQ(scope.doc.m_replayRemaining, -1.0);
+            EXPECT_EQ(DocAccess::replayProgress(scope.doc), 0);
+            EXPECT_EQ(DocAccess::replaySpeed(scope.doc), 0);
+            EXPECT_EQ(DocAccess::replayRemaining(scope.doc), -1.0);
         }
     }
 }
@@ -438,12 +439,12 @@ TEST(DocRecordingControl, RecordSwitchesTheAutomaticStartOff)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope;
-        scope.doc.m_session.AutoSurvey.Type = c.type;
-        scope.doc.m_session.AutoSurvey.StartRecording = 1;
-        scope.doc.m_session.AutoSurvey.StopRecording = 1;
+        scope.doc.Session().AutoSurvey.Type = c.type;
+        scope.doc.Session().AutoSurvey.StartRecording = 1;
+        scope.doc.Session().AutoSurvey.StopRecording = 1;
         EXPECT_TRUE(scope.doc.StartRecording(false, c.automatic));
-        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
-        EXPECT_EQ(scope.doc.m_session.AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
+        EXPECT_EQ(scope.doc.Session().AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
+        EXPECT_EQ(scope.doc.Session().AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
     }
 }
 
@@ -453,7 +454,7 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
 {
     {
         RecordingControlScope scope;
-        scope.doc.m_backupBusy = true;
+        DocAccess::backupBusy(scope.doc) = true;
         EXPECT_FALSE(scope.doc.StartRecording(false, false));
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);
         ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u);
@@ -473,15 +474,15 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope(0, c.mode);
-        scope.doc.m_backupEnabled = c.enabled;
-        scope.doc.m_backupBusy = c.busyBefore;
+        DocAccess::backupEnabled(scope.doc) = c.enabled;
+        DocAccess::backupBusy(scope.doc) = c.busyBefore;
         EXPECT_EQ(scope.doc.BeginBackup(), c.begins);
-        EXPECT_EQ(scope.doc.m_backupBusy.load(), c.busyAfter);
+        EXPECT_EQ(DocAccess::backupBusy(scope.doc).load(), c.busyAfter);
         EXPECT_EQ(scope.doc.TakeRequests(), c.begins ? kRequestBackup : 0u);
         if (c.begins)
         {
             scope.doc.RunBackup();
-            EXPECT_FALSE(scope.doc.m_backupBusy.load());
+            EXPECT_FALSE(DocAccess::backupBusy(scope.doc).load());
             EXPECT_EQ(scope.doc.TakeRequests(), kRequestBackup);
             EXPECT_EQ(scope.tools.hints, (std::vector<int>{103, 103}));
         }
@@ -510,7 +511,7 @@ TEST(DocRecordingControl, CurrentBatchEntry)
         for (int i = 0; i < c.entries; ++i)
             databases.push_back(std::string(1, char('A' + i)) + ".db");
         doc.SetBatchDatabases(databases);
-        doc.m_batchIndex = c.nextIndex;
+        DocAccess::batchIndex(doc) = c.nextIndex;
         EXPECT_EQ(doc.GetCurrentBatchEntry().database, c.expected);
     }
 }
@@ -531,8 +532,8 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             doctest_template::WriteTemplate(databases.back());
         }
         scope.doc.SetBatchDatabases(databases);
-        scope.doc.m_batchRun = true;
-        scope.doc.m_closeAfterBatch = closeAfterBatch;
+        DocAccess::batchRun(scope.doc) = true;
+        DocAccess::closeAfterBatch(scope.doc) = closeAfterBatch;
 
         for (size_t i = 0; i < databases.size(); ++i)
         {
@@ -543,14 +544,14 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             EXPECT_EQ(scope.doc.GetCurrentBatchEntry().database, databases[i]);
         }
         EXPECT_TRUE(scope.doc.StopRecording(false));
-        EXPECT_EQ(scope.doc.m_batchIndex, 3);
+        EXPECT_EQ(DocAccess::batchIndex(scope.doc), 3);
         scope.doc.TakeRequests();
 
         EXPECT_FALSE(scope.doc.StartPlaying());
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);
-        EXPECT_EQ(scope.doc.m_batchIndex, 0);
+        EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
         EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);
-        EXPECT_EQ(scope.doc.m_askBeforeClose.load(), !closeAfterBatch);
+        EXPECT_EQ(DocAccess::askBeforeClose(scope.doc).load(), !closeAfterBatch);
         if (!closeAfterBatch)
         {
             EXPECT_EQ(scope.doc.GetDatabasePath(), databases[0]);
@@ -594,18 +595,18 @@ TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
             doctest_template::PutTemplateRecord(header, 233, meta);
         };
         ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
-        scope.doc.m_recordingGuid = "left from before";
-        scope.doc.m_recordingPart = 7;
+        DocAccess::recordingGuid(scope.doc) = "left from before";
+        DocAccess::recordingPart(scope.doc) = 7;
         scope.doc.SetBatchDatabases({database});
-        scope.doc.m_batchRun = true;
-        scope.doc.m_batchIndex = 0;
+        DocAccess::batchRun(scope.doc) = true;
+        DocAccess::batchIndex(scope.doc) = 0;
         ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
-        EXPECT_EQ(scope.doc.m_recordingGuid, c.guid);
-        EXPECT_EQ(scope.doc.m_recordingPart, c.part);
-        EXPECT_EQ(int(scope.doc.m_recordingFlag), c.flag);
+        EXPECT_EQ(DocAccess::recordingGuid(scope.doc), c.guid);
+        EXPECT_EQ(DocAccess::recordingPart(scope.doc), c.part);
+        EXPECT_EQ(int(DocAccess::recordingFlag(scope.doc)), c.flag);
         if (c.recordSize == 1280)
         {
-            const auto bytes = Rux::App::RecordingIdBytes(scope.doc.m_recordingGuid);
+            const auto bytes = Rux::App::RecordingIdBytes(DocAccess::recordingGuid(scope.doc));
             for (int i = 0; i < 16; ++i)
                 EXPECT_EQ(int(bytes[size_t(i)]), i);
         }
@@ -622,17 +623,17 @@ TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
 TEST(DocRecordingControl, BatchStepThatCannotOpen)
 {
     RecordingControlScope scope(0, RunModeReplay);
-    scope.doc.m_batchRun = true;
+    DocAccess::batchRun(scope.doc) = true;
     scope.doc.SetBatchDatabases({scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
     for (int index : {-1, 2, 5})
     {
-        scope.doc.m_batchIndex = index;
+        DocAccess::batchIndex(scope.doc) = index;
         EXPECT_FALSE(scope.doc.OpenNextBatchDatabase());
         EXPECT_EQ(scope.doc.GetDatabasePath(), scope.templatePath);
     }
-    scope.doc.m_batchIndex = 0;
+    DocAccess::batchIndex(scope.doc) = 0;
     EXPECT_FALSE(scope.doc.StartPlaying());
-    EXPECT_EQ(scope.doc.m_batchIndex, 0);
+    EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
     EXPECT_EQ(scope.doc.TakeRequests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(scope.dir.File("Database/Missing.db")));
 }
@@ -644,9 +645,9 @@ TEST(DocRecordingControl, ShutDownRunsTheConfiguredCommand)
     ScratchDir dir;
     CControllerDoc doc;
     const std::string marker = dir.File("down");
-    doc.m_shutDownCommand = {"/usr/bin/touch", marker};
+    DocAccess::shutDownCommand(doc) = {"/usr/bin/touch", marker};
     doc.ShutDownComputer();
     EXPECT_TRUE(std::filesystem::exists(marker));
-    doc.m_shutDownCommand = {dir.File("no-such-program")};
+    DocAccess::shutDownCommand(doc) = {dir.File("no-such-program")};
     doc.ShutDownComputer();
 }

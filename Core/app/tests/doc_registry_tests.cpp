@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -57,15 +58,15 @@ TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, {}));
         const Rux::App::sDocRegistrySettings defaults;
-        EXPECT_EQ(doc.m_registry.syncTideSettings, defaults.syncTideSettings);
-        EXPECT_EQ(doc.m_registry.maximumDraftSensorCount, 4);
-        EXPECT_EQ(doc.m_registry.maximumFilterPredictionTime, 10.0);
-        EXPECT_EQ(doc.m_registry.areaBlockingMaxPolygonSection, 50u);
+        EXPECT_EQ(DocAccess::registry(doc).syncTideSettings, defaults.syncTideSettings);
+        EXPECT_EQ(DocAccess::registry(doc).maximumDraftSensorCount, 4);
+        EXPECT_EQ(DocAccess::registry(doc).maximumFilterPredictionTime, 10.0);
+        EXPECT_EQ(DocAccess::registry(doc).areaBlockingMaxPolygonSection, 50u);
         EXPECT_TRUE(doc.GetStoragePath().empty());
-        doc.m_registry.maximumDraftSensorCount = 7;
-        doc.m_registry.latApproximatePosition = 51.25;
-        doc.m_registry.formatApproximatePosition = 3;
-        doc.m_registry.computationStatusFullSpeedReplay = 2;
+        DocAccess::registry(doc).maximumDraftSensorCount = 7;
+        DocAccess::registry(doc).latApproximatePosition = 51.25;
+        DocAccess::registry(doc).formatApproximatePosition = 3;
+        DocAccess::registry(doc).computationStatusFullSpeedReplay = 2;
         doc.SetStoragePath(dir.File("store.db"));
         doc.OnCloseDocument();
     }
@@ -81,10 +82,10 @@ TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
 
     CControllerDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path, {}));
-    EXPECT_EQ(again.m_registry.maximumDraftSensorCount, 7);
-    EXPECT_EQ(again.m_registry.latApproximatePosition, 51.25);
-    EXPECT_EQ(again.m_registry.formatApproximatePosition, 3);
-    EXPECT_EQ(again.m_registry.computationStatusFullSpeedReplay, 2u);
+    EXPECT_EQ(again.RegistrySettings().maximumDraftSensorCount, 7);
+    EXPECT_EQ(again.RegistrySettings().latApproximatePosition, 51.25);
+    EXPECT_EQ(again.RegistrySettings().formatApproximatePosition, 3);
+    EXPECT_EQ(again.RegistrySettings().computationStatusFullSpeedReplay, 2u);
     EXPECT_EQ(again.GetStoragePath(), dir.File("store.db"));
     ClearDocRegistry();
 }
@@ -158,15 +159,15 @@ TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
     {
         ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
         EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
-        EXPECT_EQ(doc.m_pelgraLocation, c.location);
-        doc.m_systems = CSysDefList();
+        EXPECT_EQ(DocAccess::pelgraLocation(doc), c.location);
+        DocAccess::systems(doc) = CSysDefList();
         auto system = CSysDefList::NewRecord();
         system->id = 1;
         system->type = c.systemType;
-        doc.m_systems.Adopt(std::move(system));
+        DocAccess::systems(doc).Adopt(std::move(system));
         EXPECT_EQ(doc.CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
     }
     reg.DeleteValue("Pelgra Location");
     EXPECT_FALSE(doc.ReadPelgraLocation());
-    EXPECT_TRUE(doc.m_pelgraLocation.empty());
+    EXPECT_TRUE(DocAccess::pelgraLocation(doc).empty());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 
@@ -14,8 +15,8 @@ namespace
 // internal one of each system, a height-aiding one, one of another system.
 void FillSourceFixture(CControllerDoc& doc)
 {
-    doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, 100001, "GNSS");
-    doctest_template::AddTemplateSystem(doc.m_systems, 2, 46, 0, "Computed Height");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 46, 0, "Computed Height");
     struct O
     {
         int id, number, system, type;
@@ -31,14 +32,14 @@ void FillSourceFixture(CControllerDoc& doc)
         r->systemId = o.system;
         r->type = o.type;
         std::strncpy(r->code, o.code, sizeof r->code - 1);
-        doc.m_observations.AddTail(r.release());
+        DocAccess::observations(doc).AddTail(r.release());
     }
 }
 
 std::vector<std::string> Sources(const CControllerDoc& doc)
 {
     std::vector<std::string> out;
-    for (const sObsDef* o : doc.m_observations)
+    for (const sObsDef* o : DocAccess::observations(doc))
         out.emplace_back(o->code, strnlen(o->code, sizeof o->code));
     return out;
 }
@@ -113,13 +114,13 @@ TEST(DocSources, ActiveComputationsByRunMode)
         {
             auto* a = new CAdjustDef(status + 1, CString("C"));
             a->Record().status = status;
-            doc.m_computations.AddTail(a);
+            DocAccess::computations(doc).AddTail(a);
         }
-        doc.m_fullSpeedReplay = c.fullSpeed;
+        DocAccess::fullSpeedReplay(doc) = c.fullSpeed;
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
-        EXPECT_EQ(doc.m_activeComputations.load(), c.expected);
+        EXPECT_EQ(DocAccess::activeComputations(doc).load(), c.expected);
         EXPECT_EQ(doc.GetActiveComputationCount(), c.expected);
-        EXPECT_EQ(doc.IsComputationActive(*doc.m_computations.GetAt(2)), false);
-        EXPECT_EQ(doc.IsComputationActive(*doc.m_computations.GetAt(0)), c.mode != RunModeNone);
+        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(2)), false);
+        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(0)), c.mode != RunModeNone);
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -160,7 +161,7 @@ TEST(DocStorageChecks, DtmFileQuestionsByTypeAndAnswer)
         StorageScope scope;
         BoxScope boxes(c.answer);
         CControllerDoc doc;
-        doc.m_dtmStorageType = c.type;
+        DocAccess::dtmStorageType(doc) = c.type;
         const std::string path = scope.dir.File("DtmData/area.dtm");
         if (c.exists)
             scope.Write("DtmData/area.dtm");
@@ -189,7 +190,7 @@ TEST(DocStorageChecks, DtmQuestionButtons)
         SCOPED_TRACE(type);
         BoxScope boxes(IDCANCEL);
         CControllerDoc doc;
-        doc.m_dtmStorageType = type;
+        DocAccess::dtmStorageType(doc) = type;
         bool overwriteAll = false;
         doc.CheckDtmFile(offerAll, overwriteAll, path.c_str(), true);
         const auto shown = boxes.boxes->Shown();
@@ -246,7 +247,7 @@ TEST(DocStorageChecks, SoundingGridFile)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         CControllerDoc doc;
-        doc.m_soundingFiles[c.index] = c.file;
+        DocAccess::soundingFiles(doc)[c.index] = c.file;
         EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
@@ -267,7 +268,7 @@ TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
         ASSERT_TRUE(grid.AddLayer("Depth", fields));
     }
     CControllerDoc doc;
-    doc.m_soundingFiles[0] = path;
+    DocAccess::soundingFiles(doc)[0] = path;
     {
         BoxScope boxes;
         EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
@@ -369,8 +370,8 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         tools.readable = c.readable;
         tools.configuration.files = c.files;
         CControllerDoc doc;
-        doc.m_tools = &tools;
-        doc.m_batchEntries.push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
+        DocAccess::tools(doc) = &tools;
+        DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
         bool overwriteAll = false;
         EXPECT_EQ(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);
         EXPECT_EQ(overwriteAll, c.overwriteAll);
@@ -411,10 +412,10 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         SCOPED_TRACE(c.name);
         BoxScope boxes(IDCANCEL);
         CControllerDoc doc;
-        doc.m_lastRecordingRequest = c.lastRequest;
-        doc.m_multibeamVariant = c.variant;
-        doc.m_gridKinds[0] = c.gridKind;
-        doc.m_dtmStorageType = c.dtmType;
+        DocAccess::lastRecordingRequest(doc) = c.lastRequest;
+        DocAccess::multibeamVariant(doc) = c.variant;
+        DocAccess::gridKinds(doc)[0] = c.gridKind;
+        DocAccess::dtmStorageType(doc) = c.dtmType;
         doc.SetDtmPath(dtm);
         EXPECT_EQ(doc.CheckStorageBeforeRecording(), c.pass);
         EXPECT_EQ(ShownTexts(boxes),
@@ -433,19 +434,19 @@ TEST(DocStorageChecks, BatchOutputNames)
     scope.Write("DtmData/B.pts");
     scope.Write("DtmData/Shared.pts");
     auto batch = [](CControllerDoc& doc, std::vector<int64_t> stamps) {
-        doc.m_batchEntries.clear();
+        DocAccess::batchEntries(doc).clear();
         const char* names[] = {"/data/A.db", "/data/B.db", "/data/C:1.db"};
         for (size_t i = 0; i < stamps.size(); ++i)
-            doc.m_batchEntries.push_back({names[i], stamps[i], {}});
+            DocAccess::batchEntries(doc).push_back({names[i], stamps[i], {}});
     };
     {
         BoxScope boxes(IDNO); // append to each
         CControllerDoc doc;
         batch(doc, {5, 5, 5});
         EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 0, "", false, nullptr));
-        EXPECT_EQ(doc.m_batchEntries[0].dtmPath, dtm + "A.pts");
-        EXPECT_EQ(doc.m_batchEntries[1].dtmPath, dtm + "B.pts");
-        EXPECT_EQ(doc.m_batchEntries[2].dtmPath, dtm + "C 1.pts");
+        EXPECT_EQ(DocAccess::batchEntries(doc)[0].dtmPath, dtm + "A.pts");
+        EXPECT_EQ(DocAccess::batchEntries(doc)[1].dtmPath, dtm + "B.pts");
+        EXPECT_EQ(DocAccess::batchEntries(doc)[2].dtmPath, dtm + "C 1.pts");
         EXPECT_EQ(boxes.boxes->Shown().size(), 2u); // A and B exist
     }
     {
@@ -453,7 +454,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         CControllerDoc doc;
         batch(doc, {5, 5, 5});
         EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 1, "/x/Shared.pts", false, nullptr));
-        for (const auto& e : doc.m_batchEntries)
+        for (const auto& e : DocAccess::batchEntries(doc))
             EXPECT_EQ(e.dtmPath, dtm + "Shared.pts");
         EXPECT_EQ(boxes.boxes->Shown().size(), 1u);
     }
@@ -485,7 +486,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes;
         CControllerDoc doc;
         batch(doc, {5});
-        doc.m_soundingFiles[0] = grid;
+        DocAccess::soundingFiles(doc)[0] = grid;
         EXPECT_TRUE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
         EXPECT_TRUE(boxes.boxes->Shown().empty());
         const std::string missing = scope.dir.File("GridData/gone.grd");
@@ -504,13 +505,13 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         SCOPED_TRACE(recording);
         CControllerDoc doc;
         doc.SetRunMode(RunModeOnline);
-        doc.m_naming.namingType = 5;
-        doc.m_naming.userDefinedName = "Run #E";
+        DocAccess::naming(doc).namingType = 5;
+        DocAccess::naming(doc).userDefinedName = "Run #E";
         doc.SetStoragePath("before.db");
         doc.SetRecording(recording);
-        doc.m_echosounderControls = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
+        DocAccess::echosounderControls(doc) = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
         doc.RefreshEchosounderControlText();
-        EXPECT_EQ(doc.m_nameSource.echosounderControl, "B C");
+        EXPECT_EQ(DocAccess::nameSource(doc).echosounderControl, "B C");
         EXPECT_EQ(doc.GetStoragePath(), recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));
     }
 }
@@ -526,7 +527,7 @@ TEST(DocStorageChecks, OnlineNamesKeepTheSessionInTheRegistry)
         CRUXRegistry("Session\\Online", 2, 1).DeleteValue("SequenceNr");
         CControllerDoc doc;
         doc.SetRunMode(mode);
-        doc.m_session.SequenceNr = 17;
+        doc.Session().SequenceNr = 17;
         doc.SettleRecordingFileNames(false);
         DWORD sequence = 0;
         const bool written = CRUXRegistry("Session\\Online", 2, 1).ReadDWord("SequenceNr", sequence);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 #include <filesystem>
@@ -52,15 +53,15 @@ struct ProfileScope
     {
         folder = dir.File("svp");
         std::filesystem::create_directories(folder);
-        doc.m_tools = &tools;
+        DocAccess::tools(doc) = &tools;
         doc.SetRunMode(RunModeOnline);
-        doc.m_soundVelocity.monitor.folder = folder;
-        doc.m_soundVelocity.monitor.format = 10;
-        doc.m_soundVelocity.monitor.autoUpdate = 1;
-        doc.m_soundVelocity.monitor.informUser = 0;
-        doc.m_steeredObject = 1;
-        doc.m_steeredNode = 1;
-        doc.m_steeredPosition = {52.0, 4.0, 600000.0, 5760000.0};
+        DocAccess::soundVelocity(doc).monitor.folder = folder;
+        DocAccess::soundVelocity(doc).monitor.format = 10;
+        DocAccess::soundVelocity(doc).monitor.autoUpdate = 1;
+        DocAccess::soundVelocity(doc).monitor.informUser = 0;
+        DocAccess::steeredObject(doc) = 1;
+        DocAccess::steeredNode(doc) = 1;
+        DocAccess::steeredPosition(doc) = {52.0, 4.0, 600000.0, 5760000.0};
         doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
     }
     std::string Drop(const std::string& name, const std::string& text) const
@@ -102,7 +103,7 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         ProfileScope scope;
-        scope.doc.m_soundVelocity.monitor.autoUpdate = c.autoUpdate;
+        DocAccess::soundVelocity(scope.doc).monitor.autoUpdate = c.autoUpdate;
         scope.doc.SetRecording(c.recording);
         scope.doc.SetPaused(c.paused);
         scope.doc.SetStoragePath(scope.dir.File("Survey - 0001.db"));
@@ -112,7 +113,7 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         const std::string file = scope.Drop("cast.csv", ProfileCast());
         EXPECT_TRUE(scope.doc.ImportSvpFolder(false));
 
-        const auto& profiles = scope.doc.m_soundVelocity.profiles.profiles;
+        const auto& profiles = DocAccess::soundVelocity(scope.doc).profiles.profiles;
         ASSERT_EQ(profiles.size(), 1u);
         EXPECT_EQ(profiles[0].samples.size(), 12u);
         EXPECT_EQ(profiles[0].name, std::filesystem::path(file).filename().string());
@@ -148,7 +149,7 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
         scope.Drop("bad.csv", "not a profile\n");
         scope.Drop("good.csv", ProfileCast());
         EXPECT_TRUE(scope.doc.ImportSvpFolder(false));
-        EXPECT_EQ(scope.doc.m_soundVelocity.profiles.profiles.size(), 1u);
+        EXPECT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].text.find("could not be imported"), std::string::npos);
@@ -160,13 +161,13 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
         ProfileScope scope;
         scope.Drop("good.csv", ProfileCast());
         if (variant == 0)
-            scope.doc.m_soundVelocity.monitor.folder.clear();
+            DocAccess::soundVelocity(scope.doc).monitor.folder.clear();
         else if (variant == 1)
-            scope.doc.m_soundVelocity.monitor.folder = scope.dir.File("missing");
+            DocAccess::soundVelocity(scope.doc).monitor.folder = scope.dir.File("missing");
         else
-            scope.doc.m_steeredNode = 0;
+            DocAccess::steeredNode(scope.doc) = 0;
         EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
-        EXPECT_TRUE(scope.doc.m_soundVelocity.profiles.profiles.empty());
+        EXPECT_TRUE(DocAccess::soundVelocity(scope.doc).profiles.profiles.empty());
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);
     }
 }
@@ -190,14 +191,14 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
     auto folders = std::make_shared<LogFolders>();
     folders->root = scope.dir.path.string();
     Rux::SetProjectFolders(folders);
-    doctest_template::AddTemplateSystem(scope.doc.m_systems, 7, 34, 0, "CTD/1");
-    doctest_template::AddTemplateSystem(scope.doc.m_systems, 8, 11, 0, "GNSS");
+    doctest_template::AddTemplateSystem(DocAccess::systems(scope.doc), 7, 34, 0, "CTD/1");
+    doctest_template::AddTemplateSystem(DocAccess::systems(scope.doc), 8, 11, 0, "GNSS");
 
-    scope.doc.m_soundVelocity.settings.systemId = 8;
+    DocAccess::soundVelocity(scope.doc).settings.systemId = 8;
     EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
     EXPECT_TRUE(boxes.boxes->Shown().empty());
 
-    scope.doc.m_soundVelocity.settings.systemId = 7;
+    DocAccess::soundVelocity(scope.doc).settings.systemId = 7;
     EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, DocText::FormatText(DocText::kNoSvpData, "CTD/1"));
@@ -205,8 +206,8 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
 
     std::ofstream(scope.dir.File("LogFiles/CTD_1.SVP"), std::ios::binary) << ProfileCast();
     EXPECT_TRUE(scope.doc.ImportProfileFromSvpSystem());
-    EXPECT_EQ(scope.doc.m_soundVelocity.settings.readMode, 10);
-    ASSERT_EQ(scope.doc.m_soundVelocity.profiles.profiles.size(), 1u);
+    EXPECT_EQ(DocAccess::soundVelocity(scope.doc).settings.readMode, 10);
+    ASSERT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
     EXPECT_EQ(scope.doc.TakeRequests() & kRequestVelocityProfile, kRequestVelocityProfile);
     Rux::SetProjectFolders(nullptr);
 }
@@ -237,18 +238,18 @@ TEST(DocVelocityProfiles, RefractionCheck)
         BoxScope boxes(IDOK | MBX_DONTTELLAGAIN);
         CControllerDoc doc;
         doctest_fixture::RequestTaker taker{doc};
-        doctest_template::AddTemplateSystem(doc.m_systems, 3, c.type, 0, "MB1");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, c.type, 0, "MB1");
         auto def = CEsDtmDefList::NewRecord();
         std::memset(def.get(), 0, sizeof(sEsDtmDef));
         def->systemId = 3;
         const uint32_t options = c.refraction ? 0x8000u : 0u;
         std::memcpy(def->bytes + 760, &options, sizeof options);
-        doc.m_esDtm.AddTail(def.release());
+        DocAccess::esDtm(doc).AddTail(def.release());
         if (c.withProfile)
         {
             Rux::Svp::CVelocityProfile profile;
             profile.AppendSample(Rux::Svp::CVelocityProfileItem(1.0, 1500.0));
-            doc.m_soundVelocity.profiles.AddProfile(profile, true);
+            DocAccess::soundVelocity(doc).profiles.AddProfile(profile, true);
         }
 
         EXPECT_TRUE(doc.CheckRefractionProfile(nullptr, 0, nullptr));

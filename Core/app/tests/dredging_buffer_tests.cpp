@@ -59,12 +59,12 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
 {
     // Replay starts the multibeam module without the survey's drivers.
     Chain chain(Rux::App::RunModeReplay);
-    chain.doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(chain.doc) = 1;
     Rux::App::sDredgeHeadModel head;
     head.pair.ObjectNumber = 4;
     head.pair.Model().Generate(2, 4.0, 6.0, -1.5, 5, 7, 0);
-    chain.doc.m_operations.dredgeHeadPairs.push_back(head);
-    Rux::Dredging::CDredgingSetup& setup = chain.doc.m_dredgingSetup;
+    DocAccess::operations(chain.doc).dredgeHeadPairs.push_back(head);
+    Rux::Dredging::CDredgingSetup& setup = chain.doc.DredgingSetup();
     setup.Design.Method = 1;
     setup.Design.DesignFile = "/jobs/design.grd";
     setup.Production.WaterDensity = 1.025;

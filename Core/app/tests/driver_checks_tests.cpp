@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <stdlib.h>
 
@@ -103,11 +104,11 @@ TEST(DriverChecks, SystemDriversTable)
         doctest_fixture::BoxScope boxes;
         CControllerDoc doc;
         ASSERT_TRUE(doc.LoadDriverCatalogue());
-        doc.m_advancedUserSupport = c.advanced;
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 0, 0, "Undefined"); // skipped
+        DocAccess::advancedUserSupport(doc) = c.advanced;
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 0, 0, "Undefined"); // skipped
         int id = 2;
         for (int driver : c.drivers)
-            doctest_template::AddTemplateSystem(doc.m_systems, id++, 11, driver, "Sys");
+            doctest_template::AddTemplateSystem(DocAccess::systems(doc), id++, 11, driver, "Sys");
         EXPECT_EQ(doc.CheckSystemDrivers(), c.passes);
         const auto shown = boxes.boxes->Shown();
         if (*c.message == 0)
@@ -126,7 +127,7 @@ TEST(DriverChecks, SystemDriversTable)
                 EXPECT_TRUE(mayContinue && !terminating);
             }
         }
-        EXPECT_EQ(doc.m_genericLoggerPresent.load(), c.logger);
+        EXPECT_EQ(DocAccess::genericLoggerPresent(doc).load(), c.logger);
     }
 }
 
@@ -143,7 +144,7 @@ TEST(DriverChecks, ReplayDriversNeedOnlyKnownDrivers)
         doctest_fixture::BoxScope boxes;
         CControllerDoc doc;
         ASSERT_TRUE(doc.LoadDriverCatalogue());
-        doctest_template::AddTemplateSystem(doc.m_systems, 1, 11, c.driver, "Sys");
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, c.driver, "Sys");
         EXPECT_EQ(doc.CheckReplayDrivers(), c.passes) << c.driver;
         EXPECT_EQ(boxes.boxes->Shown().size(), c.passes ? 0u : 1u);
     }
@@ -153,8 +154,8 @@ TEST(DriverChecks, RawObservationsNeedDriverSettings)
 {
     DriverCheckInstall install;
     CControllerDoc doc;
-    doctest_template::AddTemplateSystem(doc.m_systems, 1, 20, 100001, "With settings");
-    doctest_template::AddTemplateSystem(doc.m_systems, 2, 20, 100002, "Without");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 20, 100001, "With settings");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 20, 100002, "Without");
     const struct
     {
         int id, system, type;
@@ -165,15 +166,15 @@ TEST(DriverChecks, RawObservationsNeedDriverSettings)
         r->id = o.id;
         r->systemId = o.system;
         r->type = o.type;
-        doc.m_observations.AddTail(r.release());
+        DocAccess::observations(doc).AddTail(r.release());
     }
     doc.DropObservationsWithoutDriverSettings(); // no catalogue yet: nothing is dropped
-    EXPECT_EQ(doc.m_observations.GetCount(), 6);
+    EXPECT_EQ(DocAccess::observations(doc).GetCount(), 6);
     doctest_fixture::BoxScope boxes;
     ASSERT_TRUE(doc.LoadDriverCatalogue());
     doc.DropObservationsWithoutDriverSettings();
     std::vector<int> ids;
-    for (const sObsDef* o : doc.m_observations)
+    for (const sObsDef* o : DocAccess::observations(doc))
         ids.push_back(o->id);
     EXPECT_EQ(ids, (std::vector<int>{1, 5}));
 }
@@ -202,26 +203,26 @@ TEST(DriverChecks, OpenAddsThePpsPulseSystemFromTheCatalogue)
         }
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
         const sSysDef* pulse = nullptr;
-        for (const sSysDef* s : doc.m_systems)
+        for (const sSysDef* s : DocAccess::systems(doc))
             if (s->type == 43)
                 pulse = s;
         if (!catalogue)
         {
             EXPECT_EQ(pulse, nullptr);
-            EXPECT_EQ(doc.m_header.CountRecords(249), 0);
+            EXPECT_EQ(DocAccess::header(doc).CountRecords(249), 0);
             continue;
         }
         ASSERT_NE(pulse, nullptr);
         EXPECT_EQ(pulse->driverCode, 430001);
         EXPECT_STREQ(pulse->name, "PPS Pulse System");
-        ASSERT_EQ(doc.m_header.CountRecords(249), 1);
-        ASSERT_EQ(doc.m_header.CountRecords(251), 1);
-        const auto* timetag = static_cast<const int32_t*>(doc.m_header.FindRecord(249, 1));
+        ASSERT_EQ(DocAccess::header(doc).CountRecords(249), 1);
+        ASSERT_EQ(DocAccess::header(doc).CountRecords(251), 1);
+        const auto* timetag = static_cast<const int32_t*>(DocAccess::header(doc).FindRecord(249, 1));
         ASSERT_NE(timetag, nullptr);
         EXPECT_EQ(timetag[1], 3);
         EXPECT_EQ(timetag[2], pulse->id);
         EXPECT_EQ(timetag[3], 2); // time from the message
-        EXPECT_EQ(doc.m_systems.FindById(3)->driverCode, 180000);
+        EXPECT_EQ(DocAccess::systems(doc).FindById(3)->driverCode, 180000);
     }
 }
 
@@ -242,11 +243,11 @@ TEST(DriverChecks, BeamMergingFollowsTheCatalogue)
     CControllerDoc doc;
     ASSERT_TRUE(doc.LoadDriverCatalogue());
     ASSERT_TRUE(doc.OnOpenDocument(path, {}));
-    doctest_template::AddTemplateSystem(doc.m_systems, 9, 20, 110003, "Merging");
-    doctest_template::AddTemplateSystem(doc.m_systems, 10, 20, 110004, "Plain");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 9, 20, 110003, "Merging");
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 10, 20, 110004, "Plain");
     doc.BuildEchosounderSettings();
-    ASSERT_EQ(doc.m_esDtm.GetCount(), 2);
-    for (const sEsDtmDef* d : doc.m_esDtm)
+    ASSERT_EQ(DocAccess::esDtm(doc).GetCount(), 2);
+    for (const sEsDtmDef* d : DocAccess::esDtm(doc))
     {
         int32_t merging = -1;
         std::memcpy(&merging, d->bytes + 16, sizeof merging);

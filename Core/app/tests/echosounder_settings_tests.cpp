@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 
@@ -167,16 +168,16 @@ TEST(EchosounderSettings, DefinitionsAreSavedWithTheTemplate)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, {}));
-        EXPECT_EQ(doc.m_esDtm.GetCount(), 0);
-        EXPECT_EQ(doc.m_multibeamVariant, 0);
-        doctest_template::AddTemplateSystem(doc.m_systems, 9, 20, 110003, "MBES");
+        EXPECT_EQ(DocAccess::esDtm(doc).GetCount(), 0);
+        EXPECT_EQ(DocAccess::multibeamVariant(doc), 0);
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 9, 20, 110003, "MBES");
         doc.BuildEchosounderSettings();
-        ASSERT_EQ(doc.m_esDtm.GetCount(), 1);
+        ASSERT_EQ(DocAccess::esDtm(doc).GetCount(), 1);
         ASSERT_TRUE(doc.SaveDatabase(path));
     }
     CControllerDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path, {}));
-    ASSERT_EQ(again.m_esDtm.GetCount(), 1);
-    EXPECT_EQ(again.m_esDtm.GetAt(0)->systemId, 9);
-    EXPECT_TRUE(again.m_echosounders.multibeamPresent);
+    ASSERT_EQ(DocAccess::esDtm(again).GetCount(), 1);
+    EXPECT_EQ(DocAccess::esDtm(again).GetAt(0)->systemId, 9);
+    EXPECT_TRUE(DocAccess::echosounders(again).multibeamPresent);
 }

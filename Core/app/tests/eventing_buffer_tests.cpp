@@ -3,6 +3,7 @@
 // struct, and each entry's three archives equal to an independent encoder's
 // bytes (libraries/drivers/tools/event_definition_reference.py).
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/drivers/FireDefinition.h"
 #include "libraries/ipc/ObjectRecords.h"
@@ -56,10 +57,10 @@ TEST(EventingBuffer, ModulesReadTheDocumentsEventOutputs)
 {
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     auto& doc = chain.doc;
-    Rux::Event::SetEventingText(doc.m_eventingSettings.database, "/data/events \xC3\xA9.evtdb");
-    doc.m_eventingSettings.loggingMode = 1;
-    doc.m_eventingSettings.changeCounter = 513;
-    doc.m_eventingSettings.flag = 2;
+    Rux::Event::SetEventingText(DocAccess::eventingSettings(doc).database, "/data/events \xC3\xA9.evtdb");
+    DocAccess::eventingSettings(doc).loggingMode = 1;
+    DocAccess::eventingSettings(doc).changeCounter = 513;
+    DocAccess::eventingSettings(doc).flag = 2;
 
     const std::vector<BYTE> fireDefs = EventingReference("firedefs");
     const std::vector<BYTE> classes = EventingReference("classes");
@@ -70,10 +71,10 @@ TEST(EventingBuffer, ModulesReadTheDocumentsEventOutputs)
     LoadInto(entry->fireDefs, fireDefs);
     LoadInto(entry->templateClasses, classes);
     LoadInto(entry->templates, templates);
-    doc.m_eventTemplates.entries.push_back(std::move(entry));
+    DocAccess::eventTemplates(doc).entries.push_back(std::move(entry));
     auto empty = std::make_unique<Rux::App::sEventTemplateEntry>();
     empty->observationId = 80;
-    doc.m_eventTemplates.entries.push_back(std::move(empty));
+    DocAccess::eventTemplates(doc).entries.push_back(std::move(empty));
 
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
@@ -118,10 +119,10 @@ TEST(EventingBuffer, ModulesReadTheDocumentsEventOutputs)
     }
 
     // A larger template list later grows the block; nothing of it is lost.
-    doc.m_eventTemplates.entries[0]->templates.Templates.resize(40);
+    DocAccess::eventTemplates(doc).entries[0]->templates.Templates.resize(40);
     ASSERT_EQ(worker.UpdateEventingSettingsBuffer(), 1);
     CByteArray expected;
-    Rux::Event::TemplateCollection grown(doc.m_eventTemplates.entries[0]->templates);
+    Rux::Event::TemplateCollection grown(DocAccess::eventTemplates(doc).entries[0]->templates);
     ASSERT_EQ(1, Rux::SaveToByteArray(expected, grown, 4096));
     CIpcBuffer reader(CString("QEvtSettings"), 0);
     ASSERT_TRUE(reader.Lock());

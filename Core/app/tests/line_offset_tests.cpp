@@ -1,6 +1,7 @@
 // The line information the worker publishes for displays and output modules,
 // read back by an independent decoder of the shared-memory mapping.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/worker/LineOffsetInfo.h"
 #include "libraries/core/TimeConversion.h"
@@ -98,16 +99,16 @@ void AddVessels(Rux::App::CControllerDoc& doc)
         object->id = id;
         object->priority = priority;
         object->referenceNode = node;
-        doc.m_objects.Adopt(std::move(object));
+        DocAccess::objects(doc).Adopt(std::move(object));
         auto n = CNodeDefList::NewRecord();
         n->id = node;
         n->objectId = id;
-        doc.m_nodes.Adopt(std::move(n));
+        DocAccess::nodes(doc).Adopt(std::move(n));
     }
     auto* computation = new CAdjustDef(9, CString("Main"));
     computation->Record().status = 0;
     computation->Record().priority = 0;
-    doc.m_computations.AddTail(computation);
+    DocAccess::computations(doc).AddTail(computation);
 }
 
 CSurveyLine EastLine(const char* name, int type, double y)
@@ -129,8 +130,8 @@ struct LineOffsetBench
     LineOffsetBench() : filter("PF_LOI_" + std::to_string(::getpid()))
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        doc.m_objects.RemoveAll();
-        doc.m_nodes.RemoveAll();
+        DocAccess::objects(doc).RemoveAll();
+        DocAccess::nodes(doc).RemoveAll();
         AddVessels(doc);
         worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
         EXPECT_TRUE(worker->InitLineOffsetBuffer());
@@ -149,17 +150,17 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
 {
     LineOffsetBench bench;
     auto& doc = bench.doc;
-    doc.m_session.AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
     doc.UpdateLineRecords();
     // The first vessel's node is not acceptable (status 2): the second one's is used.
     bench.filter.Add(9, bench.t0, {NodeResult(1, 2, 500, 500, bench.t0), NodeResult(2, 1, 300, 40, bench.t0)});
 
     EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
-    EXPECT_EQ(2, doc.m_workerResults.currentPosition.nodeId);
+    EXPECT_EQ(2, doc.WorkerResults().currentPosition.nodeId);
     // The steered position the line checks, the automatic survey and the
     // profiles read.
-    EXPECT_EQ(300.0, doc.m_steeredPosition.easting);
-    EXPECT_EQ(40.0, doc.m_steeredPosition.northing);
+    EXPECT_EQ(300.0, DocAccess::steeredPosition(doc).easting);
+    EXPECT_EQ(40.0, DocAccess::steeredPosition(doc).northing);
     const std::string decoded = bench.Decoded();
     SCOPED_TRACE(decoded);
 
@@ -206,7 +207,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
     LineOffsetBench bench;
     auto& doc = bench.doc;
     // A point as the current line: distance and bearing to it.
-    doc.m_session.AddLineCopy(EastLine("Buoy", CSurveyLine::Point, 400), true);
+    doc.Session().AddLineCopy(EastLine("Buoy", CSurveyLine::Point, 400), true);
     bench.filter.Add(9, bench.t0, {NodeResult(1, 0x10000005, 1000, 100, bench.t0)});
     EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
     std::string decoded = bench.Decoded();
@@ -215,13 +216,13 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
         << decoded;
 
     // Catenary tracking on: touchdown blocks are written, the flag is 1.
-    doc.m_workerResults.catenaryMode = 1;
-    doc.m_workerResults.catenaryValue = 7;
-    doc.m_workerResults.catenaryPair = {9, 2};
+    doc.WorkerResults().catenaryMode = 1;
+    doc.WorkerResults().catenaryValue = 7;
+    doc.WorkerResults().catenaryPair = {9, 2};
     // No acceptable vessel result: the default record, zero line records.
     bench.filter.SetStatus(2, 1, 2);
     EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
-    EXPECT_EQ(2, doc.m_workerResults.currentPosition.status);
+    EXPECT_EQ(2, doc.WorkerResults().currentPosition.status);
     decoded = bench.Decoded();
     for (const char* text : {"block 3 type=37 record=552 used=1", "block 9 type=34 record=568 used=1",
                              "touchdown catenary=7 offset=0.000,0.000 lengths=0.000,0.000", "flag value=1",
@@ -235,7 +236,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
         doc.Mutex().Release();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    doc.m_workerResults.catenaryMode = 0;
+    doc.WorkerResults().catenaryMode = 0;
     bench.filter.SetStatus(2, 1, 1);
     EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
     holder.join();
@@ -281,22 +282,22 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
     } cases[] = {{0, 0, 9, 10}, {1, 0, 9, 30}, {1, 4, 9, 10}, {1, 0, -9, 10}};
     for (const auto& c : cases)
     {
-        doc.m_workerResults.tugMode = c.tugMode;
-        doc.m_workerResults.tugTrackingFlags = c.flags;
-        doc.m_workerResults.tugPairs[0] = {9, 1};
-        doc.m_workerResults.tugPairs[1] = {c.secondComputation, 2};
-        doc.m_workerResults.tugEasting = 0;
+        doc.WorkerResults().tugMode = c.tugMode;
+        doc.WorkerResults().tugTrackingFlags = c.flags;
+        doc.WorkerResults().tugPairs[0] = {9, 1};
+        doc.WorkerResults().tugPairs[1] = {c.secondComputation, 2};
+        doc.WorkerResults().tugEasting = 0;
         posted.clear();
         EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
-        EXPECT_EQ(c.easting, doc.m_workerResults.tugEasting) << c.tugMode << " " << c.flags;
+        EXPECT_EQ(c.easting, doc.WorkerResults().tugEasting) << c.tugMode << " " << c.flags;
         EXPECT_EQ(std::vector<int>{143}, posted);
     }
     // Tug mode 2: the anchor handling keeps the tug; only the notification.
-    doc.m_workerResults.tugMode = 2;
-    doc.m_workerResults.tugEasting = -1;
+    doc.WorkerResults().tugMode = 2;
+    doc.WorkerResults().tugEasting = -1;
     posted.clear();
     EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
-    EXPECT_EQ(-1, doc.m_workerResults.tugEasting);
+    EXPECT_EQ(-1, doc.WorkerResults().tugEasting);
     EXPECT_EQ(std::vector<int>{143}, posted);
 }
 
@@ -304,11 +305,11 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
 {
     LineOffsetBench bench;
     auto& doc = bench.doc;
-    doc.m_session.AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
     doc.UpdateLineRecords();
-    doc.m_workerResults.catenaryMode = 1;
-    doc.m_workerResults.catenaryValue = 3;
-    doc.m_workerResults.catenaryPair = {9, 1};
+    doc.WorkerResults().catenaryMode = 1;
+    doc.WorkerResults().catenaryValue = 3;
+    doc.WorkerResults().catenaryPair = {9, 1};
     bench.filter.Add(9, bench.t0, {NodeResult(1, 0, 300, 40, bench.t0), NodeResult(2, 1, 500, 0, bench.t0)});
 
     Rux::Pipe::PipeHandlingResults pipe;
@@ -390,11 +391,11 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
 
         worker.ReadCurrentEpoch();
         worker.SetLineOffsetInfo(nullptr);
-        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerResults.currentEpoch, sizeof t));
-        EXPECT_EQ(c.expected, doc.m_workerResults.currentEpochValue);
-        EXPECT_DOUBLE_EQ(25.0, doc.m_replayProgress);
+        EXPECT_EQ(0, std::memcmp(&t, &doc.WorkerResults().currentEpoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.WorkerResults().currentEpochValue);
+        EXPECT_DOUBLE_EQ(25.0, DocAccess::replayProgress(doc));
         EXPECT_EQ(1, worker.TransferFixInfoToDoc());
-        EXPECT_EQ(0, std::memcmp(&t, &doc.m_workerRequests.fixInformation.epoch, sizeof t));
-        EXPECT_EQ(c.expected, doc.m_workerRequests.fixInformation.epochValue);
+        EXPECT_EQ(0, std::memcmp(&t, &doc.WorkerRequests().fixInformation.epoch, sizeof t));
+        EXPECT_EQ(c.expected, doc.WorkerRequests().fixInformation.epochValue);
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <cstring>
 
@@ -93,7 +94,7 @@ TEST(LineRecords, WithoutALine)
     doc.UpdateLineRecords();
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_STREQ(doc.m_lineRecords[i].name, "Noname") << i;
-        EXPECT_EQ(doc.m_lineRecords[i].index, i);
+        EXPECT_STREQ(DocAccess::lineRecords(doc)[i].name, "Noname") << i;
+        EXPECT_EQ(DocAccess::lineRecords(doc)[i].index, i);
     }
 }

@@ -2,6 +2,7 @@
 // the document's collection, and the Controller's online start-up reaching it
 // after the driver check (through the harness, which starts as the program does).
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -95,17 +96,18 @@ TEST(LoggerOutputTemplates, DocumentCollectsTheEnabledTemplatesFiles)
         [&dir] { return std::make_shared<Rux::FixedProjectFolders>(CString(dir.File("project").c_str())); });
     const std::string enabled = WriteTemplates(dir.path / "project", dir.path / "out");
     Rux::App::CControllerDoc doc;
-    doc.m_loggerOutputTemplates.push_back("stale");
+    DocAccess::loggerOutputTemplates(doc).push_back("stale");
     doc.LoadLoggerOutputTemplates();
-    EXPECT_EQ(doc.m_loggerOutputTemplates, std::vector<std::string>{enabled});
+    EXPECT_EQ(DocAccess::loggerOutputTemplates(doc), std::vector<std::string>{enabled});
     EXPECT_TRUE(doc.HasEnabledLoggerTemplate());
     // A template whose folder is not on this computer writes to the project's log files.
     std::ofstream(dir.path / "project/b.xml") << LogTemplate("D:\\Logs", "positions.txt", 3);
     doc.LoadLoggerOutputTemplates();
-    EXPECT_EQ(doc.m_loggerOutputTemplates, std::vector<std::string>{dir.File("project/LogFiles/positions.txt")});
+    EXPECT_EQ(DocAccess::loggerOutputTemplates(doc),
+              std::vector<std::string>{dir.File("project/LogFiles/positions.txt")});
     fs::remove(dir.path / "project/b.xml");
     doc.LoadLoggerOutputTemplates();
-    EXPECT_TRUE(doc.m_loggerOutputTemplates.empty());
+    EXPECT_TRUE(DocAccess::loggerOutputTemplates(doc).empty());
     Rux::SetProjectFoldersFactory(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The command classes and their time-outs, and what a missed answer does to a
 // real module process.
 #include "Core/worker/ModuleCommands.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/chain_fixture.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(ModuleCommands, MissedAnswersByClass)
     chain_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--mute";
-    one.chain.doc.m_timeouts.init = 300;
+    DocAccess::timeouts(one.chain.doc).init = 300;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
 
@@ -95,7 +96,7 @@ TEST(ModuleCommands, MissedAnswersByClass)
     // an unknown code has its own message; none of them ends the module.
     one.chain.worker->ControlProcess(module.get(), CMD_TRIGGER);
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
-    one.chain.doc.m_timeouts.ordinary = 50;
+    DocAccess::timeouts(one.chain.doc).ordinary = 50;
     one.chain.worker->ControlProcess(module.get(), CMD_PLAY);
     one.chain.worker->ControlProcess(module.get(), 15);
     auto fatal = log.Texts(QLog::Fatal);
@@ -123,7 +124,7 @@ TEST(ModuleCommands, SlowModuleWithinItsTimeoutIsWaitedFor)
     chain_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--delay-on 0 --delay-ms 300";
-    one.chain.doc.m_timeouts.init = 3000;
+    DocAccess::timeouts(one.chain.doc).init = 3000;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
     const auto started = std::chrono::steady_clock::now();
@@ -141,8 +142,8 @@ TEST(ModuleCommands, AfterACrashAMissedExitEndsNothing)
     chain_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--mute";
-    one.chain.doc.m_crashedProcess = true;
-    one.chain.doc.m_timeouts.exit = 0;
+    DocAccess::crashedProcess(one.chain.doc) = true;
+    DocAccess::timeouts(one.chain.doc).exit = 0;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
     one.chain.worker->ControlProcess(module.get(), CMD_EXIT);

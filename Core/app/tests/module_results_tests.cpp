@@ -2,6 +2,7 @@
 // height-aiding driver publish, read back through the shared result layouts
 // as the controller's readers take them.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -92,7 +93,7 @@ TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
         definition.interval = c.interval;
         definition.solFix = c.start;
         definition.increment = c.increment;
-        chain.doc.m_session.FixDef.FromFixRecord(definition);
+        chain.doc.Session().FixDef.FromFixRecord(definition);
         auto& worker = *chain.worker;
         ASSERT_TRUE(worker.StartModules());
         const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
@@ -126,14 +127,14 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     auto* computation = new CAdjustDef(9, CString("Along the line"));
     computation->Record().status = 0;
     computation->Record().triggerSystem = 1;
-    computation->AddEntry(chain.doc.m_observations.GetAt(0), nullptr);
-    chain.doc.m_computations.AddTail(computation);
+    computation->AddEntry(DocAccess::observations(chain.doc).GetAt(0), nullptr);
+    DocAccess::computations(chain.doc).AddTail(computation);
     sFixRecord everyFifthOfASecond{};
     everyFifthOfASecond.mode = FIX_MODE_TIME;
     everyFifthOfASecond.interval = 0.2f;
     everyFifthOfASecond.solFix = 1;
     everyFifthOfASecond.increment = 1;
-    chain.doc.m_session.FixDef.FromFixRecord(everyFifthOfASecond);
+    chain.doc.Session().FixDef.FromFixRecord(everyFifthOfASecond);
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     worker.SendPositionFilterSettings(); // the computation reaches the filter
@@ -158,7 +159,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(ReadFilterSample(filter, b));
     EXPECT_EQ(a.header.computationId, 9);
-    ASSERT_EQ(a.nodes.size(), size_t(chain.doc.m_nodes.GetCount()));
+    ASSERT_EQ(a.nodes.size(), size_t(DocAccess::nodes(chain.doc).GetCount()));
     ASSERT_EQ(b.nodes.size(), a.nodes.size());
     for (size_t k = 0; k < a.nodes.size(); ++k)
     {
@@ -166,7 +167,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
         const sPositionResult& q = b.nodes[k];
         EXPECT_EQ(p.recordSize, sPositionResult::kSize);
         EXPECT_EQ(p.version, sPositionResult::kVersion);
-        EXPECT_EQ(p.nodeId, chain.doc.m_nodes.GetAt(int(k))->id);
+        EXPECT_EQ(p.nodeId, DocAccess::nodes(chain.doc).GetAt(int(k))->id);
         EXPECT_TRUE(sPositionResult::IsAcceptable(q.status));
         EXPECT_DOUBLE_EQ(p.scale1, 1.0);
         const double seconds = (MillisecondsOfDay(q.time) - MillisecondsOfDay(p.time)) / 1000.0;
@@ -185,12 +186,12 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     const uint32_t block = h.FindBlock(Rux::Results::kHeightAidingBlockType);
     ASSERT_LT(block, h.GetBlockCount());
     ASSERT_EQ(h.GetRecordSize(block), sizeof(sHeightAidingResult));
-    ASSERT_EQ(h.GetRecordCount(block), uint32_t(chain.doc.m_objects.GetCount()));
+    ASSERT_EQ(h.GetRecordCount(block), uint32_t(DocAccess::objects(chain.doc).GetCount()));
     for (uint32_t r = 0; r < h.GetRecordCount(block); ++r)
     {
         sHeightAidingResult record{};
         aiding.ReadRecord(int(block + 1), int(r + 1), &record);
-        EXPECT_EQ(record.objectId, chain.doc.m_objects.GetAt(int(r))->id);
+        EXPECT_EQ(record.objectId, DocAccess::objects(chain.doc).GetAt(int(r))->id);
         EXPECT_EQ(record.status, 1);
     }
     aiding.Unlock();

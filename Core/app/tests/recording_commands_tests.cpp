@@ -1,6 +1,7 @@
 // Recording and replay commands through a chain of stand-ins: which module
 // gets which command, the run state and what the main frame is told.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
@@ -302,7 +303,7 @@ TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
 {
     Chain chain(Rux::App::RunModeReplay);
     QualityTools tools;
-    chain.doc.m_tools = &tools;
+    DocAccess::tools(chain.doc) = &tools;
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     CommandLog log(chain.transcript);
@@ -343,6 +344,6 @@ TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
             EXPECT_TRUE(commands.empty());
         EXPECT_EQ(tools.kinds, std::vector<int>(c.qualityEntries, 3));
     }
-    chain.doc.m_tools = &Rux::App::DefaultDocumentTools();
+    DocAccess::tools(chain.doc) = &Rux::App::DefaultDocumentTools();
     worker.Shutdown(2000);
 }

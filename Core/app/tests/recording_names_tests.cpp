@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
@@ -146,30 +147,30 @@ TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
     CControllerDoc doc;
     doctest_fixture::RequestTaker taker{doc};
     doc.SetRunMode(RunModeOnline);
-    doc.m_naming.prefixSequence = 3;
-    doc.m_dtmStorageType = 4;
+    DocAccess::naming(doc).prefixSequence = 3;
+    DocAccess::dtmStorageType(doc) = 4;
     doc.SetRecordingName("");
     EXPECT_EQ(doc.TakeRequests(), 0u);
     EXPECT_TRUE(doc.GetStoragePath().empty());
 
     doc.SetRecordingName("Pass A");
     EXPECT_EQ(doc.TakeRequests(), kRequestStorageNames);
-    EXPECT_EQ(doc.m_naming.namingType, 2);
+    EXPECT_EQ(DocAccess::naming(doc).namingType, 2);
     EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0001.db");
     EXPECT_EQ(doc.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");
-    EXPECT_EQ(doc.m_recordingPart, 1);
-    const std::string guid = doc.m_recordingGuid;
+    EXPECT_EQ(DocAccess::recordingPart(doc), 1);
+    const std::string guid = DocAccess::recordingGuid(doc);
     EXPECT_FALSE(guid.empty());
 
-    doc.m_recordingCounter = 2;
-    doc.m_recordingPart = 2;
+    DocAccess::recordingCounter(doc) = 2;
+    DocAccess::recordingPart(doc) = 2;
     doc.SettleRecordingFileNames(true);
     EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0002.db");
-    EXPECT_EQ(doc.m_recordingGuid, guid);
-    EXPECT_EQ(doc.m_recordingPart, 2);
+    EXPECT_EQ(DocAccess::recordingGuid(doc), guid);
+    EXPECT_EQ(DocAccess::recordingPart(doc), 2);
     doc.SettleRecordingFileNames(false);
-    EXPECT_NE(doc.m_recordingGuid, guid);
-    EXPECT_EQ(doc.m_recordingPart, 1);
+    EXPECT_NE(DocAccess::recordingGuid(doc), guid);
+    EXPECT_EQ(DocAccess::recordingPart(doc), 1);
 }
 
 // The name source's project name is the project settings' (the project
@@ -185,6 +186,6 @@ TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
     ASSERT_EQ(1, project.LoadProjectFile(CString((folder / "Harbour.rps").string().c_str())));
     CControllerDoc doc;
     doc.RefreshNameSource(project);
-    EXPECT_EQ(doc.m_nameSource.GetProjectName(), "Harbour");
-    EXPECT_EQ(doc.m_nameSource.GetLineName(), "Noname");
+    EXPECT_EQ(DocAccess::nameSource(doc).GetProjectName(), "Harbour");
+    EXPECT_EQ(DocAccess::nameSource(doc).GetLineName(), "Noname");
 }

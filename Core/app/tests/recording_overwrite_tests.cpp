@@ -1,6 +1,7 @@
 // A recording nobody confirmed never writes over an earlier recording of the
 // same line.
 #include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
 
 #include <memory>
 #include <optional>
@@ -82,14 +83,14 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
         for (const char* f : c.existing)
             files->existing.insert(f);
         doc.SetRecordingFileSystem(files);
-        doc.m_naming.namingType = c.namingType;
-        doc.m_nameSource.lineName = "L1";
+        DocAccess::naming(doc).namingType = c.namingType;
+        DocAccess::nameSource(doc).lineName = "L1";
         doc.SettleRecordingFileNames(false);
-        doc.m_workerResults.recordConfirmed = c.confirmed;
+        doc.WorkerResults().recordConfirmed = c.confirmed;
         EXPECT_EQ(c.mayWrite, doc.AvoidOverwritingRecording());
         EXPECT_EQ(c.storage, doc.GetStoragePath());
-        EXPECT_EQ(c.counter, doc.m_recordingCounter);
-        EXPECT_FALSE(doc.m_workerResults.recordConfirmed); // taken once
+        EXPECT_EQ(c.counter, DocAccess::recordingCounter(doc));
+        EXPECT_FALSE(doc.WorkerResults().recordConfirmed); // taken once
     }
 
     // Outside online recording nothing is renamed.
@@ -107,8 +108,8 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     full.SetRunMode(RunModeOnline);
     auto all = std::make_shared<OverwriteTestFiles>();
     full.SetRecordingFileSystem(all);
-    full.m_nameSource.lineName = "L1";
-    full.m_recordingCounter = 9998;
+    DocAccess::nameSource(full).lineName = "L1";
+    DocAccess::recordingCounter(full) = 9998;
     full.SettleRecordingFileNames(false);
     all->existing = {"./Database/L1 - 9998.db", "./Database/L1 - 9999.db"};
     EXPECT_FALSE(full.AvoidOverwritingRecording());

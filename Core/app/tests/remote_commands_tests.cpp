@@ -3,6 +3,7 @@
 // through the key hook or the remote command buffer to the notifications, the
 // queued payloads and the document.
 #include "Core/app/RemoteDriverControl.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/app/tests/chain_fixture.h"
@@ -310,7 +311,7 @@ protected:
 
     std::vector<uint8_t> TakeEntry(int id)
     {
-        auto entry = chain.doc.m_frameNotifications.Take(id);
+        auto entry = chain.doc.FrameNotifications().Take(id);
         return entry ? entry->payload : std::vector<uint8_t>{};
     }
 
@@ -359,10 +360,10 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(line.reversed, 1);
     EXPECT_EQ(line.databaseKind, 1);
     EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
-    EXPECT_EQ(chain.doc.m_frameNotifications.Size(), 0u);
+    EXPECT_EQ(chain.doc.FrameNotifications().Size(), 0u);
     // 12: the sound-velocity system of the profile settings.
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
-    EXPECT_EQ(chain.doc.m_soundVelocity.settings.systemId, 34);
+    EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
     // Every command is in the log.
     for (const char* code :
          {"command 3 ", "command 5 ", "command 11 ", "command 17 ", "command 20 ", "command 1 ", "command 12 "})
@@ -383,11 +384,11 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
     // Shut-down by remote command is not configured: the program closes,
     // the computer stays on.
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
-    EXPECT_FALSE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_FALSE(DocAccess::operations(chain.doc).shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not enabled"), 1u);
-    chain.doc.m_operations.remoteShutDownAllowed = true;
+    DocAccess::operations(chain.doc).remoteShutDownAllowed = true;
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
-    EXPECT_TRUE(chain.doc.m_operations.shutDownAtExit);
+    EXPECT_TRUE(DocAccess::operations(chain.doc).shutDownAtExit);
     EXPECT_EQ(log.CountContaining("not executed"), 2u);
 }
 
@@ -398,9 +399,9 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
 {
     ASSERT_TRUE(chain.worker->StartModules());
     const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
-    chain.doc.m_header.AddRecord(231, sizeof words, words, -1);
+    DocAccess::header(chain.doc).AddRecord(231, sizeof words, words, -1);
     ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
-    ASSERT_EQ(chain.doc.m_deviceControl.entries.size(), 1u);
+    ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
     // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
     auto gain = std::make_unique<QGridRowInt>();
     gain->m_strId = "5|2|0";
@@ -408,14 +409,14 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     gain->m_nMin = 1;
     gain->m_nMax = 50;
     gain->SetValueInt(10);
-    chain.doc.m_deviceControl.entries[0].rows.Add(std::move(gain));
+    chain.doc.DeviceControl().entries[0].rows.Add(std::move(gain));
 
     const std::string archive = chain.Dir() + "/driver-control.bin";
     WriteDriverControlArchive(archive, {{5, 2, 0, {int32_t(42)}}, {5, 2, 0, {int32_t(51)}}, {9, 2, 0, {int32_t(1)}}});
     EXPECT_EQ(Send("20 --payload-file " + archive), std::vector<int>{167});
     const std::vector<uint8_t> entry = TakeEntry(167);
     ASSERT_EQ(entry.size(), Rux::Worker::kRemotePayloadSize);
-    chain.doc.m_controlInterface.OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
+    DocAccess::controlInterface(chain.doc).OnCommand(Rux::RemoteDriverControl::DeserializeCommands(entry));
     EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
     // (The log breaks its lines at '|': the key's first part is enough.)
     EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);
@@ -472,33 +473,33 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     EXPECT_TRUE(frame.posts.empty()) << "the press is taken once";
     // A menu-command key carries its command id in the document.
     EXPECT_EQ(press(0x33, ::getpid()), std::vector<int>{155});
-    EXPECT_EQ(chain.doc.m_notificationArgument, 3203);
+    EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 3203);
     // A key that is not a hot key is not taken by the hook.
     EXPECT_NE(RunRemoteTool("key " + self + " 65"), 0);
 
     // From another program: ignored while global hot keys are off.
     const unsigned long foreign = 999999;
-    chain.doc.m_useGlobalKeys = 0;
+    DocAccess::useGlobalKeys(chain.doc) = 0;
     EXPECT_TRUE(press(0x7B, foreign).empty());
     EXPECT_TRUE(boxes->texts.empty());
     // On: the operator is asked; No with "don't ask again" ticked sets the
     // accept bit and offers to switch the hot keys off (Yes).
-    chain.doc.m_useGlobalKeys = 1;
+    DocAccess::useGlobalKeys(chain.doc) = 1;
     boxes->answers = {IDNO | static_cast<int>(MBX_DONTASKAGAIN), IDYES};
     EXPECT_TRUE(press(0x7B, foreign).empty());
     ASSERT_EQ(boxes->texts.size(), 2u);
     EXPECT_EQ(boxes->texts[0],
               "Ctrl + 12 has been pressed from outside the Controller\n\nAccept the key and continue?");
     EXPECT_EQ(boxes->texts[1], "Do you want to disable the use of global hot keys");
-    EXPECT_EQ(chain.doc.m_operations.doNotTellAgainFlag & 1u, 1u);
-    EXPECT_EQ(chain.doc.m_useGlobalKeys, 0);
+    EXPECT_EQ(DocAccess::operations(chain.doc).doNotTellAgainFlag & 1u, 1u);
+    EXPECT_EQ(DocAccess::useGlobalKeys(chain.doc), 0);
     // With the accept bit and the hot keys on, keys from outside act unasked.
-    chain.doc.m_useGlobalKeys = 1;
+    DocAccess::useGlobalKeys(chain.doc) = 1;
     boxes->texts.clear();
     EXPECT_EQ(press(0x7B, foreign), std::vector<int>{168});
     EXPECT_TRUE(boxes->texts.empty());
     // Without the bit, Yes lets the key count.
-    chain.doc.m_operations.doNotTellAgainFlag = 0;
+    DocAccess::operations(chain.doc).doNotTellAgainFlag = 0;
     boxes->answers = {IDYES};
     EXPECT_EQ(press(0x22, foreign), std::vector<int>{126});
 

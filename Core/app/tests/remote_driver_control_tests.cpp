@@ -2,6 +2,7 @@
 // against archives the serialisation library itself writes, and the commands
 // applied to the document's device-control rows.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/app/RemoteDriverControl.h"
 #include "libraries/ui/base/GridRows.h"
@@ -363,18 +364,18 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     entry.deviceId = 30;
     entry.systemIds = {3};
     entry.rows = device.rows;
-    doc.m_deviceControl.entries.push_back(entry);
+    doc.DeviceControl().entries.push_back(entry);
     RemoteControlDialog dialog;
-    doc.m_echosounderDialog = &dialog;
+    DocAccess::echosounderDialog(doc) = &dialog;
 
     // The frame's path: decode the payload, hand the commands over.
     std::vector<uint8_t> payload =
         ArchiveBuilder(4).Commands({MakeCommand(1, 3, 0, {int32_t(7)}), MakeCommand(2, 3, 0, {int32_t(99)})}).bytes;
     payload.resize(rdc::kMaxArchiveSize);
-    doc.m_controlInterface.OnCommand(rdc::DeserializeCommands(payload));
+    DocAccess::controlInterface(doc).OnCommand(rdc::DeserializeCommands(payload));
 
     EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
-    const Rux::App::sDeviceControlEntry& own = doc.m_deviceControl.entries[0];
+    const Rux::App::sDeviceControlEntry& own = doc.DeviceControl().entries[0];
     ASSERT_EQ(own.pending.GetCount(), 1) << "only the changed row is sent";
     EXPECT_EQ(static_cast<QGridRowInt*>(own.pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(static_cast<QGridRowInt*>(own.rows.GetAt(0))->m_nValue, 5) << "the device confirms the change";
@@ -385,15 +386,15 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     // The device now reports the value, and the operator sets another one;
     // a later batch (even an empty one) starts from the document's rows and
     // never brings the earlier batch's values back.
-    static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].rows.GetAt(0))->m_nValue = 7;
-    doc.m_deviceControl.entries[0].pending.RemoveAll();
-    static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].rows.GetAt(0))->m_nValue = 3;
-    doc.m_controlInterface.OnCommand({});
-    EXPECT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 0);
+    static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].rows.GetAt(0))->m_nValue = 7;
+    doc.DeviceControl().entries[0].pending.RemoveAll();
+    static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].rows.GetAt(0))->m_nValue = 3;
+    DocAccess::controlInterface(doc).OnCommand({});
+    EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
     EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, 0u);
     // A device found by one of its systems.
-    doc.m_controlInterface.OnCommand({MakeCommand(1, 3, 0, {int32_t(4)})});
-    ASSERT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 1);
-    EXPECT_EQ(static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].pending.GetAt(0))->m_nValue, 4);
+    DocAccess::controlInterface(doc).OnCommand({MakeCommand(1, 3, 0, {int32_t(4)})});
+    ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 4);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The session buffers as another process reads them, the area rules of the
 // automatic survey against the run state, and the time-of-day text.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/core/RUXTime.h"
 #include "platform/mfc/Archive.h"
@@ -38,9 +39,9 @@ struct SessionBench
 TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 {
     SessionBench bench;
-    bench.doc.m_session.SequenceNr = 4242;
-    bench.doc.m_session.UserFormat = "#V_#Q";
-    bench.doc.m_session.SectionFlags = CSession::SectionLines; // the worker always sends every part
+    bench.doc.Session().SequenceNr = 4242;
+    bench.doc.Session().UserFormat = "#V_#Q";
+    bench.doc.Session().SectionFlags = CSession::SectionLines; // the worker always sends every part
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
               "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n"
@@ -52,7 +53,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        bench.doc.m_sessionHistory.Serialize(ar);
+        bench.doc.SessionHistory().Serialize(ar);
         ar.Close();
     }
     const size_t length = size_t(file.GetLength());
@@ -69,14 +70,14 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 
     // A session larger than the block grows it; a smaller one after it
     // leaves the block at its size.
-    bench.doc.m_session.UserFormat = CString(std::string(60000, 'x').c_str());
+    bench.doc.Session().UserFormat = CString(std::string(60000, 'x').c_str());
     bench.worker->SendSessionSettings();
     const std::string large = RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true);
     EXPECT_NE(large.find("userformat_length=60000 "), std::string::npos) << large;
     uint32_t grown = 0;
     ASSERT_EQ(std::sscanf(large.c_str(), "blocks=1\ntype=0 size=%u", &grown), 1) << large;
     EXPECT_GT(grown, 60000u);
-    bench.doc.m_session.UserFormat = "#V";
+    bench.doc.Session().UserFormat = "#V";
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
               "blocks=1\ntype=0 size=" + std::to_string(grown) + " record=" + std::to_string(grown) +
@@ -87,7 +88,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 {
     SessionBench bench;
-    std::strcpy(bench.doc.m_observations.FindById(2)->code, "WINGOBS");
+    std::strcpy(DocAccess::observations(bench.doc).FindById(2)->code, "WINGOBS");
     CSession::sAddMainLine followed{};
     followed.Type = 1;
     followed.OffsetSource = 2;
@@ -95,21 +96,21 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     gone.OffsetSource = 99;
     CSession::sAddMainLine disabled = followed;
     disabled.Type = 0;
-    bench.doc.m_session.SetAdditionalMainLine(1, followed);
-    bench.doc.m_session.SetAdditionalMainLine(2, gone);
-    bench.doc.m_session.SetAdditionalMainLine(3, disabled);
+    bench.doc.Session().SetAdditionalMainLine(1, followed);
+    bench.doc.Session().SetAdditionalMainLine(2, gone);
+    bench.doc.Session().SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
     EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 2);
-    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(2).OffsetSource, 0);
+    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(2).OffsetSource, 0);
     EXPECT_EQ(bench.worker->m_wingLineReaders[2]->GetObservationId(), 0);
-    EXPECT_EQ(bench.doc.m_session.GetAdditionalMainLine(3).OffsetSource, 2);
+    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(3).OffsetSource, 2);
     EXPECT_EQ(bench.worker->m_wingLineReaders[3]->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
-    std::strcpy(bench.doc.m_observations.FindById(1)->code, "WINGOBS");
-    bench.doc.m_session.SetAdditionalMainLine(1, followed);
+    std::strcpy(DocAccess::observations(bench.doc).FindById(1)->code, "WINGOBS");
+    bench.doc.Session().SetAdditionalMainLine(1, followed);
     bench.worker->RefreshWingLineReaders();
     EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 1);
 }
@@ -117,10 +118,10 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
 {
     SessionBench bench;
-    chain_fixture::AddObservation(bench.doc.m_observations, 20, 20, 1, 61);
-    chain_fixture::AddObservation(bench.doc.m_observations, 21, 21, 1, 61);
-    std::strcpy(bench.doc.m_observations.FindById(21)->name, "Redundancy");
-    std::strcpy(bench.doc.m_observations.FindById(21)->code, "REDUNDANT");
+    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 20, 20, 1, 61);
+    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 21, 21, 1, 61);
+    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->name, "Redundancy");
+    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->code, "REDUNDANT");
     bench.worker->AttachRedundancyReader();
     EXPECT_EQ(bench.worker->m_redundancyReader.GetObservationId(), 21);
 }

@@ -2,6 +2,7 @@
 // computation tail rebuilt, CMD_SETTINGS sent, and nothing done while the
 // document mutex cannot be had.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -37,9 +38,9 @@ void AddActiveComputation(Rux::App::CControllerDoc& doc)
     auto* c = new CAdjustDef(7, CString("Vessel"));
     c->Record().status = 0;
     c->Record().triggerSystem = 1;
-    c->AddEntry(doc.m_observations.GetAt(0), nullptr);
-    c->AddEntry(doc.m_observations.GetAt(1), nullptr);
-    doc.m_computations.AddTail(c);
+    c->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
+    c->AddEntry(DocAccess::observations(doc).GetAt(1), nullptr);
+    DocAccess::computations(doc).AddTail(c);
 }
 } // namespace
 

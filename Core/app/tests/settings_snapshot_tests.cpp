@@ -7,6 +7,7 @@
 // every block that carries one of the document's lists is compared with that
 // list: type, record size, records in use and the records themselves.
 #include "Core/app/tests/demo_survey.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "libraries/database/FilterDefs.h"
@@ -114,9 +115,9 @@ public:
         doc.SetRunMode(runMode);
         // What the demonstration survey stores: the lists are not empty, or
         // the comparisons below would prove nothing.
-        EXPECT_GT(doc.m_positionFilters.GetCount(), 0);
-        EXPECT_GT(doc.m_observationFilters.GetCount(), 0);
-        EXPECT_NE(doc.m_tides.find_first_of_type(Rux::Tides::kTideStrategyMWLM), nullptr);
+        EXPECT_GT(DocAccess::positionFilters(doc).GetCount(), 0);
+        EXPECT_GT(DocAccess::observationFilters(doc).GetCount(), 0);
+        EXPECT_NE(DocAccess::tides(doc).find_first_of_type(Rux::Tides::kTideStrategyMWLM), nullptr);
 
         // What the demonstration survey does not hold by itself.
         sAnchorDef anchor{};
@@ -124,20 +125,20 @@ public:
         anchor.anchorId = 7;
         anchor.planned[0] = 500010.0;
         anchor.planned[1] = 6000020.0;
-        doc.m_anchors.anchor_defs.AddTail(anchor);
+        DocAccess::anchors(doc).anchor_defs.AddTail(anchor);
         CSnippetSettings snippet;
-        doc.m_snippetSettings.Add(snippet);
+        DocAccess::snippetSettings(doc).Add(snippet);
         // A filter of a computation that is not active travels in the
         // position filter's filter block.
-        if (doc.m_positionFilters.GetCount() > 0)
+        if (DocAccess::positionFilters(doc).GetCount() > 0)
         {
-            auto spare = CFiltDefList::NewCopy(*doc.m_positionFilters.GetAt(0));
+            auto spare = CFiltDefList::NewCopy(*DocAccess::positionFilters(doc).GetAt(0));
             spare->computationId = 99;
-            doc.m_positionFilters.Adopt(std::move(spare));
+            DocAccess::positionFilters(doc).Adopt(std::move(spare));
         }
-        doc.m_session.ClosureDef.SetMode(2);
-        doc.m_session.ClosureDef.StartClsFix = 12;
-        doc.m_session.ClosureDef.StopClsFix = 34;
+        doc.Session().ClosureDef.SetMode(2);
+        doc.Session().ClosureDef.StartClsFix = 12;
+        doc.Session().ClosureDef.StopClsFix = 34;
 
         const Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
             chain_fixture::StandInFolder(), chain_fixture::StandInName(), "--transcript " + transcript);
@@ -172,32 +173,32 @@ public:
     {
         // The lists the document holds after the open: not empty, or the
         // comparison would prove nothing.
-        ASSERT_GT(doc.m_observationFilters.GetCount(), 0);
-        ASSERT_GT(doc.m_positionFilters.GetCount(), 0);
-        const auto observationFilters = RecordsOf(doc.m_observationFilters);
+        ASSERT_GT(DocAccess::observationFilters(doc).GetCount(), 0);
+        ASSERT_GT(DocAccess::positionFilters(doc).GetCount(), 0);
+        const auto observationFilters = RecordsOf(DocAccess::observationFilters(doc));
         std::vector<std::vector<uint8_t>> anchors;
-        for (int i = 0; i < doc.m_anchors.anchor_defs.GetCount(); ++i)
+        for (int i = 0; i < DocAccess::anchors(doc).anchor_defs.GetCount(); ++i)
         {
-            const auto* b = reinterpret_cast<const uint8_t*>(doc.m_anchors.anchor_defs.GetAt(i));
+            const auto* b = reinterpret_cast<const uint8_t*>(DocAccess::anchors(doc).anchor_defs.GetAt(i));
             anchors.emplace_back(b, b + sizeof(sAnchorDef));
         }
         std::vector<std::vector<uint8_t>> snippets;
-        for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
+        for (int i = 0; i < DocAccess::snippetSettings(doc).GetSize(); ++i)
         {
             sSnippetRecord r{};
-            doc.m_snippetSettings.GetAt(i).ToRecord(r);
+            DocAccess::snippetSettings(doc).GetAt(i).ToRecord(r);
             snippets.emplace_back(reinterpret_cast<const uint8_t*>(&r),
                                   reinterpret_cast<const uint8_t*>(&r) + sizeof r);
         }
         std::set<int> active;
-        for (int i = 0; i < doc.m_computations.GetCount(); ++i)
-            if (settingsSent && doc.IsComputationActive(*doc.m_computations.GetAt(i)))
-                active.insert(doc.m_computations.GetAt(i)->GetId());
+        for (int i = 0; i < DocAccess::computations(doc).GetCount(); ++i)
+            if (settingsSent && doc.IsComputationActive(*DocAccess::computations(doc).GetAt(i)))
+                active.insert(DocAccess::computations(doc).GetAt(i)->GetId());
         // The demonstration's priority computation is active, so that the
         // filter block is seen to leave its filter out.
         EXPECT_EQ(active.size(), settingsSent ? 1u : 0u);
         std::vector<std::vector<uint8_t>> filters;
-        for (const auto& r : RecordsOf(doc.m_positionFilters))
+        for (const auto& r : RecordsOf(DocAccess::positionFilters(doc)))
         {
             int32_t computation = 0;
             std::memcpy(&computation, r.data() + offsetof(sFiltDef, computationId), sizeof computation);
@@ -206,7 +207,7 @@ public:
         }
         ASSERT_FALSE(filters.empty());
         std::vector<std::vector<uint8_t>> dredging(1, std::vector<uint8_t>(1700, 0));
-        doc.m_dredgingSetup.GetRecord(dredging[0].data());
+        doc.DredgingSetup().GetRecord(dredging[0].data());
 
         const auto adjustment = Snapshot(worker->Slot(eModuleRole::Adjustment));
         ExpectBlock(adjustment, AdjustmentBlock::kObsFilters, 52, 72, observationFilters, phase + " adjustment");
@@ -241,7 +242,7 @@ public:
         {
             // {closure on, start closure on, start fix, stop closure on, stop fix}
             sClosureSettings closure{};
-            doc.m_session.ClosureDef.GetSettings(closure);
+            doc.Session().ClosureDef.GetSettings(closure);
             EXPECT_EQ(closure.startFix, 12);
             EXPECT_EQ(closure.stopFix, 34);
             const auto* b = reinterpret_cast<const uint8_t*>(&closure);
@@ -254,9 +255,9 @@ public:
         Rux::Tides::CTideSettingsContainer tides;
         bool changed = false;
         ASSERT_TRUE(tide.Read(tides, &changed));
-        ASSERT_GE(doc.m_tides.get_strategies().size(), 1u);
-        EXPECT_EQ(tides.get_strategies().size(), doc.m_tides.get_strategies().size());
-        EXPECT_EQ(tides, doc.m_tides) << phase;
+        ASSERT_GE(DocAccess::tides(doc).get_strategies().size(), 1u);
+        EXPECT_EQ(tides.get_strategies().size(), DocAccess::tides(doc).get_strategies().size());
+        EXPECT_EQ(tides, DocAccess::tides(doc)) << phase;
     }
 
     Rux::App::CControllerDoc doc;
@@ -301,12 +302,12 @@ std::string TextOf(const sBlock& block, uint32_t record)
 TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
 {
     Survey survey(Rux::App::RunModeOnline);
-    survey.doc.m_gridKinds[0] = 1;
-    survey.doc.m_soundingFiles[0] = "/grids/main.grd";
-    survey.doc.m_gridKinds[2] = 2;
-    survey.doc.m_soundingFiles[2] = "/grids/second.grd";
-    survey.doc.m_soundingFiles[3] = "/grids/off.grd"; // its kind is 0: off
-    survey.doc.m_recordingGuid = "00112233445566778899aabbccddeeff";
+    DocAccess::gridKinds(survey.doc)[0] = 1;
+    DocAccess::soundingFiles(survey.doc)[0] = "/grids/main.grd";
+    DocAccess::gridKinds(survey.doc)[2] = 2;
+    DocAccess::soundingFiles(survey.doc)[2] = "/grids/second.grd";
+    DocAccess::soundingFiles(survey.doc)[3] = "/grids/off.grd"; // its kind is 0: off
+    DocAccess::recordingGuid(survey.doc) = "00112233445566778899aabbccddeeff";
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)
         id[i] = uint8_t(0x11 * i);

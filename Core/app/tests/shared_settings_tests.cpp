@@ -2,6 +2,7 @@
 // independent decoder reads it, the collections read back as a module reads
 // them, and the eventing entries' observation ids.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/TideStrategy.h"
@@ -51,22 +52,22 @@ void AddEventTemplate(Rux::App::CControllerDoc& doc, int systemId)
     entry->systemId = systemId;
     entry->observationId = systemId;
     entry->systemName = "Events " + std::to_string(systemId);
-    doc.m_eventTemplates.entries.push_back(std::move(entry));
+    DocAccess::eventTemplates(doc).entries.push_back(std::move(entry));
 }
 } // namespace
 
 TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
 {
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
-    chain.doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(chain.doc) = 1;
     AddEventTemplate(chain.doc, 41);
     AddEventTemplate(chain.doc, 42);
     auto tideStrategy = Rux::Tides::CreateTideStrategy(1);
     tideStrategy->set_id(3);
     tideStrategy->set_name("Gauge");
-    chain.doc.m_tides.get_strategies().add(std::move(tideStrategy));
+    DocAccess::tides(chain.doc).get_strategies().add(std::move(tideStrategy));
     auto& worker = *chain.worker;
-    chain.doc.m_eventingSettings.changeCounter = 7;
+    DocAccess::eventingSettings(chain.doc).changeCounter = 7;
     ASSERT_TRUE(worker.StartModules());
 
     // Two eventing entries take blocks 2 to 9; monitor, tide and ADCP one
@@ -103,7 +104,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     ASSERT_TRUE(tide.Read(tides, &changed));
     EXPECT_TRUE(changed);
     ASSERT_EQ(tides.get_strategies().size(), 1u);
-    EXPECT_EQ(tides, chain.doc.m_tides);
+    EXPECT_EQ(tides, DocAccess::tides(chain.doc));
 
     // Monitor settings: written, then CMD_SETTINGS to the post-processor.
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);

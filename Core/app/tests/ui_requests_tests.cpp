@@ -2,6 +2,7 @@
 // again, the order the senders and the requested actions run in, and the
 // handshake between a requester and the worker.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
@@ -168,7 +169,7 @@ TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
     for (const Case& c : cases)
     {
         RequestBench bench;
-        bench.doc.m_requests.fetch_or(c.requests);
+        DocAccess::requests(bench.doc).fetch_or(c.requests);
         SetEvent(bench.worker->m_cycleEvent->GetHandle());
         bench.worker->HandleUIRequests();
         EXPECT_EQ(bench.trace, c.expected) << std::hex << c.requests;
@@ -183,7 +184,7 @@ TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
 TEST(UiRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
-    bench.doc.m_session.AutoSurvey.Type = CAutoSurvey::AreaBased;
+    bench.doc.Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
     bench.worker->m_run.pausedByAutoSurvey = true;
     bench.doc.RequestWorker(0x80);
     bench.worker->HandleUIRequests();
@@ -194,7 +195,7 @@ TEST(UiRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 TEST(UiRequests, RequestsWithoutTheWakeUpWaitInTheWords)
 {
     RequestBench bench;
-    bench.doc.m_requests.fetch_or(0x10);
+    DocAccess::requests(bench.doc).fetch_or(0x10);
     bench.worker->HandleUIRequests();
     EXPECT_TRUE(bench.trace.empty());
     EXPECT_EQ(bench.doc.TakeRequests(), 0x10u);
@@ -228,7 +229,7 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     std::thread second([&] { bench.doc.RequestWorker(0x80000); });
     second.join();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until && bench.doc.m_requests.load() != 0)
+    while (std::chrono::steady_clock::now() < until && DocAccess::requests(bench.doc).load() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop = true;
@@ -249,8 +250,8 @@ TEST(UiRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         SCOPED_TRACE(mode);
         RequestBench bench;
         bench.doc.SetRunMode(mode);
-        bench.doc.m_workerRequests.replayCycle = 500;
-        bench.doc.m_workerRequests.maxTriggerFrequency = 5;
+        bench.doc.WorkerRequests().replayCycle = 500;
+        bench.doc.WorkerRequests().maxTriggerFrequency = 5;
         bench.worker->m_replayCycle = 1;
         bench.worker->m_triggerRateOverride = 0;
         bench.worker->SendSettings(0x1000);

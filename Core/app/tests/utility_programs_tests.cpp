@@ -2,6 +2,7 @@
 // the display manager leaves alone, tells the main window it started, and is
 // forgotten (with one more notification) when it ends or asks to close.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedEvent.h"
@@ -44,11 +45,11 @@ struct UtilityBench
         config.installationFolders = {(root / "programs").string()};
         worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
         worker->m_frame = &frame;
-        doc.m_timeouts.displayStart = 5000;
-        doc.m_workerRequests.socketServer.program = "SocketServer";
-        doc.m_workerRequests.timeSyncDisplay.program = "TimeSyncDisplay";
-        doc.m_workerRequests.logEditor.program = "LogEditor";
-        doc.m_workerRequests.tideManager.program = "TideManager";
+        DocAccess::timeouts(doc).displayStart = 5000;
+        doc.WorkerRequests().socketServer.program = "SocketServer";
+        doc.WorkerRequests().timeSyncDisplay.program = "TimeSyncDisplay";
+        doc.WorkerRequests().logEditor.program = "LogEditor";
+        doc.WorkerRequests().tideManager.program = "TideManager";
     }
     ~UtilityBench()
     {
@@ -86,11 +87,11 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     worker.OnOptionsDspLogEditor();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120, 118, 170}));
     ASSERT_EQ(worker.RunningDisplays().size(), 3u);
-    const DWORD timeSync = bench.doc.m_workerRequests.timeSyncDisplay.processId;
-    const DWORD logEditor = bench.doc.m_workerRequests.logEditorDisplayId;
+    const DWORD timeSync = bench.doc.WorkerRequests().timeSyncDisplay.processId;
+    const DWORD logEditor = bench.doc.WorkerRequests().logEditorDisplayId;
     ASSERT_NE(bench.ProcessOf(timeSync), nullptr);
     ASSERT_NE(bench.ProcessOf(logEditor), nullptr);
-    bench.doc.m_workerRequests.logEditorOpen = true;
+    bench.doc.WorkerRequests().logEditorOpen = true;
 
     // While they run, supervision tells nothing; the display manager's
     // update leaves them alone.
@@ -119,7 +120,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     }
     worker.SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
-    EXPECT_FALSE(bench.doc.m_workerRequests.logEditorOpen);
+    EXPECT_FALSE(bench.doc.WorkerRequests().logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
     EXPECT_EQ(std::count(worker.m_windowProcesses.begin(), worker.m_windowProcesses.end(), logEditor), 0);
 
@@ -132,7 +133,7 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
     auto& worker = *bench.worker;
     worker.OnOptionsTideManager();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{122}));
-    const DWORD id = bench.doc.m_workerRequests.tideManagerProcessId;
+    const DWORD id = bench.doc.WorkerRequests().tideManagerProcessId;
     ASSERT_TRUE(chain_fixture::ProcessAlive(id));
     // It is no display: the display manager does not know it.
     EXPECT_TRUE(worker.RunningDisplays().empty());
@@ -152,11 +153,11 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
 TEST(UtilityPrograms, AProgramThatDoesNotStartPostsNothing)
 {
     UtilityBench bench;
-    bench.doc.m_workerRequests.logEditor.program = "NotInstalled";
-    bench.doc.m_workerRequests.tideManager.program = "../programs/TideManager";
+    bench.doc.WorkerRequests().logEditor.program = "NotInstalled";
+    bench.doc.WorkerRequests().tideManager.program = "../programs/TideManager";
     bench.worker->OnOptionsDspLogEditor();
     bench.worker->OnOptionsTideManager();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(bench.worker->RunningDisplays().empty());
-    EXPECT_EQ(bench.doc.m_workerRequests.tideManagerProcessId, 0u);
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
 }

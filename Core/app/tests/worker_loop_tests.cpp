@@ -2,6 +2,7 @@
 // cycles, waits that time out, the exit from any state (also with a module
 // that stopped answering) and the pace of a replay.
 #include "Core/app/tests/worker_run_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         if (!c.heightAiding)
             absent.push_back(eModuleRole::HeightAidingDriver);
         WorkerRun run(Rux::App::RunModeOnline, Without(absent));
-        run.doc.m_multibeamVariant = c.multibeam ? 1 : 0;
+        DocAccess::multibeamVariant(run.doc) = c.multibeam ? 1 : 0;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
         {
@@ -138,7 +139,7 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
             Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
             const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                              {-110, {1}}, {-111, {2}}, {-112, {3}}};
-            EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+            EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
         }
         // A heartbeat a second, fixes and triggers every 200 ms.
         WaitForCycles(run, [](const auto& cycles) {
@@ -172,7 +173,7 @@ TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
     // cycle goes on where their answer would have led.
     chain_fixture::LogCapture log;
     WorkerRun run(Rux::App::RunModeOnline, Without({eModuleRole::Adjustment, eModuleRole::PositionSkewer}));
-    run.doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(run.doc) = 1;
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
     WaitForCycles(run, [](const auto& cycles) {
@@ -228,8 +229,8 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
 {
     // A multibeam system gives the replay driver its multibeam update event.
     WorkerRun run(Rux::App::RunModeReplay, PacedReplay(40, 100));
-    chain_fixture::AddSystem(run.doc.m_systems, 7, 1, 0, "Multibeam");
-    run.doc.m_multibeamVariant = 1;
+    chain_fixture::AddSystem(DocAccess::systems(run.doc), 7, 1, 0, "Multibeam");
+    DocAccess::multibeamVariant(run.doc) = 1;
     run.onStarted = [](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
         if (CIpcEvent* mbe = w.ReplayEvent("EVT_MBE_UPDATE_"))
@@ -244,7 +245,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
         Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
         const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                          {-110, {1}}, {-111, {2}}, {-112, {3}}};
-        EXPECT_EQ(run.doc.m_workerResults.driverSystems, drivers);
+        EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
     }
     WaitForCycles(run, [](const auto& cycles) { return !cycles.empty(); });
     run.RequestExit();
@@ -323,7 +324,7 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
         // One exit time-out for a module that does not answer, the close
         // waits, and slack for a loaded machine.
         ASSERT_TRUE(run.WaitEnded(20s));
-        const int bound = c.hang ? run.doc.m_timeouts.exit + 6000 : 6000;
+        const int bound = c.hang ? DocAccess::timeouts(run.doc).exit + 6000 : 6000;
         EXPECT_LT(run.ExitDuration().count(), bound);
         ExpectNoProcessLeft(run);
         // Every module that answered was told to exit.
@@ -504,9 +505,9 @@ TEST(WorkerStart, SocketServerAndEchosounderSettingsAtTheStart)
         SCOPED_TRACE(on ? "asked for" : "not asked for");
         StartFrame frame;
         WorkerRun run(Rux::App::RunModeOnline);
-        run.doc.m_workerRequests.startSocketServer = on;
-        run.doc.m_workerRequests.openESAtStartUp = on;
-        run.doc.m_multibeamVariant = 1;
+        run.doc.WorkerRequests().startSocketServer = on;
+        run.doc.WorkerRequests().openESAtStartUp = on;
+        DocAccess::multibeamVariant(run.doc) = 1;
         run.start.frame = &frame;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());

@@ -3,6 +3,7 @@
 // application runs it: the states it enters are recorded with their times,
 // and the exit is asked for through the exit event.
 #include "Core/worker/WorkerThread.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/chain_fixture.h"
 
 #include <atomic>
@@ -47,9 +48,9 @@ public:
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
         computation->Record().maxTriggerRate = 0;
-        computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
-        doc.m_computations.AddTail(computation);
-        doc.m_timeouts.exit = 1500;
+        computation->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
+        DocAccess::computations(doc).AddTail(computation);
+        DocAccess::timeouts(doc).exit = 1500;
         start.config = Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(),
                                                         withTranscript ? "--transcript " + transcript : "");
         if (adjust)

@@ -2,6 +2,7 @@
 // limits, and what "Trigger_Info" then holds, decoded from its mapping by an
 // independent script.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ void AddComputation(Rux::App::CControllerDoc& doc, int id, int system, int rate)
     c->Record().status = 0;
     c->Record().triggerSystem = system;
     c->Record().maxTriggerRate = uint8_t(rate);
-    doc.m_computations.AddTail(c);
+    DocAccess::computations(doc).AddTail(c);
 }
 
 TEST(CycleTriggers, MinimumIntervalPerRate)

@@ -1,6 +1,7 @@
 // The document's XTF storage setup in the raw-database output module's
 // storage-setup block, against the bytes of an independent encoder.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
 
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/ObjectRecords.h"
@@ -67,14 +68,14 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
     CByteArray bytes;
     for (BYTE b : full)
         bytes.Add(b);
-    ASSERT_EQ(1, Rux::LoadFromByteArray(chain.doc.m_xtfSetup, bytes));
+    ASSERT_EQ(1, Rux::LoadFromByteArray(DocAccess::xtfSetup(chain.doc), bytes));
 
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     ExpectArchiveThenZeros(StorageSetupBlock(worker), full);
 
     // A smaller setup sent later leaves nothing of the first behind.
-    chain.doc.m_xtfSetup.Reset();
+    DocAccess::xtfSetup(chain.doc).Reset();
     worker.SendDrvDbOutSettings();
     CByteArray reset;
     Rux::Xtf::CStorageSetup defaults;
@@ -88,22 +89,22 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
 TEST(XtfSetupBuffer, RefreshDropsObservationsTheDatabaseLacks)
 {
     Chain chain(Rux::App::RunModeOnline);
-    ASSERT_GT(chain.doc.m_observations.GetCount(), 0);
-    const int32_t kept = chain.doc.m_observations.GetAt(0)->id;
+    ASSERT_GT(DocAccess::observations(chain.doc).GetCount(), 0);
+    const int32_t kept = DocAccess::observations(chain.doc).GetAt(0)->id;
     int32_t missing = 1;
-    for (const sObsDef* obs : chain.doc.m_observations)
+    for (const sObsDef* obs : DocAccess::observations(chain.doc))
         missing = std::max(missing, obs->id + 1);
-    Rux::Xtf::CBasicSetup& first = *chain.doc.m_xtfSetup.GetBasicSetup(0);
+    Rux::Xtf::CBasicSetup& first = *DocAccess::xtfSetup(chain.doc).GetBasicSetup(0);
     first.SetGyroCompass(kept);
     first.SetMotionSensor(missing);
     first.AddSingleBeamEchosounder(missing);
     first.AddSingleBeamEchosounder(kept);
-    chain.doc.m_xtfSetup.GetBasicSetup(3)->SetSidescanSystem(missing);
+    DocAccess::xtfSetup(chain.doc).GetBasicSetup(3)->SetSidescanSystem(missing);
 
     chain.doc.RefreshStorageObservations();
     EXPECT_EQ(first.GetGyroCompass(), kept);
     EXPECT_EQ(first.GetMotionSensor(), 0);
     EXPECT_EQ(first.GetSingleBeamEchosounders(), (std::vector<int32_t>{kept}));
-    EXPECT_EQ(chain.doc.m_xtfSetup.GetBasicSetup(3)->GetSidescanSystem(), 0);
+    EXPECT_EQ(DocAccess::xtfSetup(chain.doc).GetBasicSetup(3)->GetSidescanSystem(), 0);
 }
 } // namespace

@@ -81,15 +81,15 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["database"] = doc.GetDatabasePath();
     out["storageDatabase"] = doc.GetStoragePath();
     out["dtmFile"] = doc.GetDtmPath();
-    out["multibeamVariant"] = doc.m_multibeamVariant;
-    out["echosounderDefinitions"] = doc.m_esDtm.GetCount();
-    out["genericLoggerPresent"] = doc.m_genericLoggerPresent.load();
+    out["multibeamVariant"] = doc.MultibeamVariant();
+    out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
+    out["genericLoggerPresent"] = doc.IsGenericLoggerPresent();
     Json::Value loggerFiles(Json::arrayValue);
-    for (const std::string& path : doc.m_loggerOutputTemplates)
+    for (const std::string& path : doc.LoggerOutputTemplates())
         loggerFiles.append(path);
     out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : doc.Systems())
     {
         Json::Value j;
         j["id"] = s->id;
@@ -100,14 +100,14 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["systems"] = systems;
     Json::Value objects(Json::arrayValue);
-    for (const sObjDef* o : doc.m_objects)
+    for (const sObjDef* o : doc.Objects())
         objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
     out["objects"] = objects;
-    out["observations"] = doc.m_observations.GetCount();
+    out["observations"] = doc.Observations().GetCount();
     Json::Value computations(Json::arrayValue);
-    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    for (int i = 0; i < doc.Computations().GetCount(); ++i)
     {
-        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        const CAdjustDef* c = doc.Computations().GetAt(i);
         Json::Value j;
         j["id"] = c->GetId();
         j["name"] = c->GetName().GetString();
@@ -118,14 +118,14 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["activeObservations"] = active;
         std::string heightText;
         uint32_t heightFlags = 0;
-        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.m_header, &doc.m_objects, &doc.m_observations,
-                                                          &doc.m_nodes, heightText, heightFlags);
+        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.Header(), &doc.Objects(), &doc.Observations(),
+                                                          &doc.Nodes(), heightText, heightFlags);
         j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
     out["computations"] = computations;
     Json::Value filters(Json::arrayValue);
-    for (const sFiltDef* f : doc.m_positionFilters)
+    for (const sFiltDef* f : doc.PositionFilters())
     {
         Json::Value j;
         j["computation"] = f->computationId;
@@ -133,9 +133,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         filters.append(j);
     }
     out["positionFilters"] = filters;
-    out["observationFilters"] = doc.m_observationFilters.GetCount();
+    out["observationFilters"] = doc.ObservationFilters().GetCount();
     Json::Value heights(Json::arrayValue);
-    for (const sHeightDef* h : doc.m_heights)
+    for (const sHeightDef* h : doc.Heights())
     {
         Json::Value j;
         j["system"] = h->systemId;
@@ -144,18 +144,18 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["heights"] = heights;
     Json::Value outputDefinitions(Json::arrayValue);
-    for (int i = 0; i < doc.m_outputs.GetSize(); ++i)
+    for (int i = 0; i < doc.Outputs().GetSize(); ++i)
     {
         Json::Value j;
-        j["system"] = doc.m_outputs[i].m_nSystemId;
-        j["computation"] = doc.m_outputs[i].m_nAdjustmentId;
-        j["node"] = doc.m_outputs[i].m_nNodeId;
+        j["system"] = doc.Outputs()[i].m_nSystemId;
+        j["computation"] = doc.Outputs()[i].m_nAdjustmentId;
+        j["node"] = doc.Outputs()[i].m_nNodeId;
         outputDefinitions.append(j);
     }
     out["outputDefinitions"] = outputDefinitions;
-    out["computationsAutoBuilt"] = doc.m_computationsAutoBuilt;
-    out["activeComputations"] = doc.m_activeComputations.load();
-    const CFixDef& fix = doc.m_session.FixDef;
+    out["computationsAutoBuilt"] = doc.ComputationsAutoBuilt();
+    out["activeComputations"] = doc.ActiveComputations();
+    const CFixDef& fix = doc.Session().FixDef;
     Json::Value fixJson;
     fixJson["mode"] = fix.m_nMode;
     fixJson["interval"] = fix.m_dInterval;
@@ -164,7 +164,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     fixJson["flags"] = fix.m_nFlags;
     out["fixDefinition"] = fixJson;
     Json::Value templates(Json::arrayValue);
-    for (const auto& e : doc.m_eventTemplates.entries)
+    for (const auto& e : doc.EventTemplates().entries)
     {
         Json::Value j;
         j["system"] = e->systemId;
@@ -199,18 +199,18 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         templates.append(j);
     }
     Json::Value eventTemplates;
-    eventTemplates["built"] = doc.m_eventTemplates.built;
-    eventTemplates["selected"] = doc.m_eventTemplates.selected;
+    eventTemplates["built"] = doc.EventTemplates().built;
+    eventTemplates["selected"] = doc.EventTemplates().selected;
     eventTemplates["entries"] = templates;
     out["eventTemplates"] = eventTemplates;
     Json::Value monitored(Json::arrayValue);
-    for (const auto& [id, record] : doc.m_monitorMap)
+    for (const auto& [id, record] : doc.MonitoredObservations())
         monitored.append(id);
     out["monitoredObservations"] = monitored;
-    out["anchorDefinitions"] = doc.m_operations.anchorDefinitions.GetCount();
-    out["dredgeHeads"] = Json::UInt64(doc.m_operations.dredgeHeadPairs.size());
+    out["anchorDefinitions"] = doc.Operations().anchorDefinitions.GetCount();
+    out["dredgeHeads"] = Json::UInt64(doc.Operations().dredgeHeadPairs.size());
     Json::Value heads(Json::arrayValue);
-    for (const Rux::App::sDredgeHeadModel& head : doc.m_operations.dredgeHeadPairs)
+    for (const Rux::App::sDredgeHeadModel& head : doc.Operations().dredgeHeadPairs)
     {
         const Rux::Dredging::CDredgeHeadModel& model = head.pair.Model();
         Json::Value h;
@@ -224,39 +224,39 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         heads.append(h);
     }
     out["dredgeHeadPairs"] = heads;
-    out["dredgingPresent"] = doc.m_echosounders.dredgingPresent;
-    out["multibeamPresent"] = doc.m_echosounders.multibeamPresent;
+    out["dredgingPresent"] = doc.Echosounders().dredgingPresent;
+    out["multibeamPresent"] = doc.Echosounders().multibeamPresent;
     Json::Value velocity;
-    velocity["profiles"] = Json::UInt64(doc.m_soundVelocity.profiles.profiles.size());
-    velocity["selected"] = doc.m_soundVelocity.profiles.selected;
-    velocity["systemId"] = doc.m_soundVelocity.settings.systemId;
-    velocity["readMode"] = doc.m_soundVelocity.settings.readMode;
+    velocity["profiles"] = Json::UInt64(doc.SoundVelocity().profiles.profiles.size());
+    velocity["selected"] = doc.SoundVelocity().profiles.selected;
+    velocity["systemId"] = doc.SoundVelocity().settings.systemId;
+    velocity["readMode"] = doc.SoundVelocity().settings.readMode;
     velocity["profileFile"] = doc.VelocityProfileFile();
     out["soundVelocity"] = velocity;
     Json::Value displays;
-    displays["retrieveMode"] = doc.m_displaySets.retrieveMode;
-    displays["saveStateOnExit"] = doc.m_displaySets.saveStateOnExit;
-    displays["enableSticky"] = doc.m_displaySets.enableSticky;
-    displays["currentSet"] = doc.m_displaySets.current.m_name.GetString();
+    displays["retrieveMode"] = doc.DisplaySets().retrieveMode;
+    displays["saveStateOnExit"] = doc.DisplaySets().saveStateOnExit;
+    displays["enableSticky"] = doc.DisplaySets().enableSticky;
+    displays["currentSet"] = doc.DisplaySets().current.m_name.GetString();
     out["displaySets"] = displays;
     Json::Value operations;
-    operations["showSessionFlag"] = doc.m_operations.showSessionFlag;
-    operations["doNotTellAgainFlag"] = doc.m_operations.doNotTellAgainFlag;
-    operations["gridImportMode"] = doc.m_operations.gridImport.mode;
+    operations["showSessionFlag"] = doc.Operations().showSessionFlag;
+    operations["doNotTellAgainFlag"] = doc.Operations().doNotTellAgainFlag;
+    operations["gridImportMode"] = doc.Operations().gridImport.mode;
     out["operations"] = operations;
-    out["leapSeconds"] = doc.m_header.GetLeapSeconds();
-    out["pelgraLocation"] = doc.m_pelgraLocation;
+    out["leapSeconds"] = doc.Header().GetLeapSeconds();
+    out["pelgraLocation"] = doc.PelgraLocation();
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
     events["cycleReady"] = doc.CycleReadyEventName();
     events["key"] = doc.KeyEventName();
     out["events"] = events;
     Json::Value timeouts;
-    timeouts["init"] = doc.m_timeouts.init;
-    timeouts["exit"] = doc.m_timeouts.exit;
-    timeouts["ordinary"] = doc.m_timeouts.ordinary;
-    timeouts["trigger"] = doc.m_timeouts.trigger;
-    timeouts["displayStart"] = doc.m_timeouts.displayStart;
+    timeouts["init"] = doc.Timeouts().init;
+    timeouts["exit"] = doc.Timeouts().exit;
+    timeouts["ordinary"] = doc.Timeouts().ordinary;
+    timeouts["trigger"] = doc.Timeouts().trigger;
+    timeouts["displayStart"] = doc.Timeouts().displayStart;
     out["timeouts"] = timeouts;
     return out;
 }
@@ -328,7 +328,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     options.templateRunMode = mode;
     Rux::App::CControllerDoc doc;
     doc.SetApplicationName("Controller");
-    doc.m_projectSettingsPath = projectSettings;
+    doc.SetProjectSettingsPath(projectSettings);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
     if (startUp && !projectSettings.empty() &&
@@ -343,13 +343,13 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     if (opened && startUp && mode == Rux::App::RunModeOnline)
     {
         opened = doc.CheckSystemDrivers();
-        if (opened && doc.m_genericLoggerPresent)
+        if (opened && doc.IsGenericLoggerPresent())
             doc.LoadLoggerOutputTemplates();
     }
     if (opened && recordingNames)
     {
-        doc.m_nameSource.lineName = line;
-        doc.m_dtmStorageType = dtmType;
+        doc.SetNameSourceLine(line);
+        doc.SetDtmStorage(dtmType, doc.DtmNamingMode());
         doc.SettleRecordingFileNames(false);
     }
     Json::StreamWriterBuilder writer;
@@ -549,13 +549,13 @@ int RuxCtlRun(const std::vector<std::string>& args)
         auto* computation = new CAdjustDef(9, CString("Position"));
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
-        computation->AddEntry(doc.m_observations.GetAt(0), nullptr);
-        doc.m_computations.AddTail(computation);
+        computation->AddEntry(doc.Observations().GetAt(0), nullptr);
+        doc.AddComputation(computation);
     }
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
     // wall-clock milliseconds per recorded second, 1 as fast as possible.
-    doc.m_workerRequests.replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
+    doc.WorkerRequests().replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
 
     RunTrace trace(tracePath);
     if (trace.Failed())
@@ -671,7 +671,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         // got through it.
         summary["batchSeconds"] = batch.GetEntry(0)->GetEndTime() - batch.GetEntry(0)->GetStartTime();
         summary["playedSeconds"] = batch.m_playedSeconds;
-        summary["replayProgress"] = doc.m_replayProgress;
+        summary["replayProgress"] = doc.ReplayProgress().percent;
     }
     summary["seconds"] = trace.Seconds();
     {

@@ -1,4 +1,5 @@
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
@@ -454,12 +455,12 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
     // The first module of the chain never answers its start; the drivers
     // before it do.
     app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
-    app.Document().m_timeouts.init = 2000;
-    app.Document().m_timeouts.exit = 10000;
+    DocAccess::timeouts(app.Document()).init = 2000;
+    DocAccess::timeouts(app.Document()).exit = 10000;
     ASSERT_TRUE(
         app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(app.Document().m_started);
+    EXPECT_FALSE(DocAccess::started(app.Document()));
     const auto begin = std::chrono::steady_clock::now();
     app.EndWorkerThread();
     const auto took = std::chrono::steady_clock::now() - begin;
@@ -589,8 +590,9 @@ TEST(ControllerApp, OnlineStartCollectsTheLoggersOutputFiles)
     app.m_workerProc = WaitingWorker(started, ended);
     ASSERT_TRUE(
         app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
-    EXPECT_TRUE(app.Document().m_genericLoggerPresent.load());
-    EXPECT_EQ(app.Document().m_loggerOutputTemplates, std::vector<std::string>{(output / "on.xml.txt").string()});
+    EXPECT_TRUE(DocAccess::genericLoggerPresent(app.Document()).load());
+    EXPECT_EQ(DocAccess::loggerOutputTemplates(app.Document()),
+              std::vector<std::string>{(output / "on.xml.txt").string()});
     app.EndWorkerThread();
     app.ExitInstance();
     fs::remove_all(templates);

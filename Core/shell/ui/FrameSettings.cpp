@@ -374,20 +374,21 @@ bool SaveDtmSocketOutput(ISettingsProvider& r, const sDtmSocketOutput& output)
 
 void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s)
 {
-    s.useGlobalKeys = doc.m_useGlobalKeys;
-    s.allowRemoteShutDown = doc.m_operations.remoteShutDownAllowed ? 1 : 0;
-    s.doNotTellAgainFlag = doc.m_operations.doNotTellAgainFlag;
-    s.showSessionFlag = unsigned(doc.m_operations.showSessionFlag);
-    s.displayStartupTimeoutMs = unsigned(std::max(0, doc.m_timeouts.displayStart));
-    s.exitCommandTimeoutMs = unsigned(std::max(0, doc.m_timeouts.exit));
-    s.initCommandTimeoutMs = unsigned(std::max(0, doc.m_timeouts.init));
-    s.beepFrequency = unsigned(std::max(0, doc.m_beepFrequency));
-    s.beepLength = unsigned(std::max(0, doc.m_beepLength));
-    s.cycleMode = unsigned(std::max(1, doc.m_workerRequests.replayCycle));
-    s.maxTriggerFrequency = doc.m_workerRequests.maxTriggerFrequency;
-    s.autoExit = (doc.m_closeAfterBatch || doc.m_autoExit.load()) ? 1 : 0;
-    s.gridImport = doc.m_operations.gridImport;
-    const Rux::App::sDisplaySetState& d = doc.m_displaySets;
+    s.useGlobalKeys = doc.UseGlobalKeys();
+    s.allowRemoteShutDown = doc.Operations().remoteShutDownAllowed ? 1 : 0;
+    s.doNotTellAgainFlag = doc.Operations().doNotTellAgainFlag;
+    s.showSessionFlag = unsigned(doc.Operations().showSessionFlag);
+    const Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
+    s.displayStartupTimeoutMs = unsigned(std::max(0, timeouts.displayStart));
+    s.exitCommandTimeoutMs = unsigned(std::max(0, timeouts.exit));
+    s.initCommandTimeoutMs = unsigned(std::max(0, timeouts.init));
+    s.beepFrequency = unsigned(std::max(0, doc.BeepFrequency()));
+    s.beepLength = unsigned(std::max(0, doc.BeepLength()));
+    s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
+    s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
+    s.autoExit = doc.IsAutoExit() ? 1 : 0;
+    s.gridImport = doc.Operations().gridImport;
+    const Rux::App::sDisplaySetState& d = doc.DisplaySets();
     s.displaySetRetrieveMode = d.retrieveMode;
     s.userDefinedActiveDisplaySet = d.userDefinedActiveSet;
     // Written as the name of the set active now.
@@ -400,33 +401,28 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.enableMaximizeWindows = d.enableMaximize ? 1 : 0;
     s.enableRestoreWindows = d.enableRestore ? 1 : 0;
     s.enableCloseWindows = d.enableClose ? 1 : 0;
-    s.svpSettings = doc.m_soundVelocity.settings;
-    s.svpMonitor = doc.m_soundVelocity.monitor;
+    s.svpSettings = doc.SoundVelocity().settings;
+    s.svpMonitor = doc.SoundVelocity().monitor;
 }
 
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
 {
-    doc.m_useGlobalKeys = s.useGlobalKeys;
-    doc.m_operations.remoteShutDownAllowed = s.allowRemoteShutDown != 0;
-    doc.m_operations.doNotTellAgainFlag = s.doNotTellAgainFlag;
-    doc.m_operations.showSessionFlag = int(s.showSessionFlag);
+    doc.SetUseGlobalKeys(s.useGlobalKeys);
+    doc.SetOperatorOptions(s.allowRemoteShutDown != 0, s.doNotTellAgainFlag, int(s.showSessionFlag), s.gridImport);
     Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
     timeouts.displayStart = int(s.displayStartupTimeoutMs);
     timeouts.exit = int(s.exitCommandTimeoutMs);
     timeouts.init = int(s.initCommandTimeoutMs);
     doc.SetTimeouts(timeouts);
-    doc.m_beepFrequency = int(s.beepFrequency);
-    doc.m_beepLength = int(s.beepLength);
-    doc.m_workerRequests.replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
-    doc.m_workerRequests.maxTriggerFrequency = s.maxTriggerFrequency;
+    doc.SetBeep(int(s.beepFrequency), int(s.beepLength));
+    doc.WorkerRequests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
+    doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
-    doc.m_autoExit = s.autoExit != 0;
-    doc.m_closeAfterBatch = s.autoExit != 0;
-    doc.m_workerRequests.startSocketServer = s.startSocketServer != 0;
-    doc.m_workerRequests.openESAtStartUp = s.openESAtStartUp != 0;
-    doc.m_workerRequests.startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
-    doc.m_operations.gridImport = s.gridImport;
-    Rux::App::sDisplaySetState& d = doc.m_displaySets;
+    doc.SetAutoExit(s.autoExit != 0);
+    doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;
+    doc.WorkerRequests().openESAtStartUp = s.openESAtStartUp != 0;
+    doc.WorkerRequests().startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
+    Rux::App::sDisplayOptions d = doc.DisplayOptions();
     d.retrieveMode = s.displaySetRetrieveMode;
     d.userDefinedActiveSet = s.userDefinedActiveDisplaySet;
     d.lastActiveSet = s.lastActiveDisplaySet;
@@ -438,8 +434,8 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     d.enableMaximize = s.enableMaximizeWindows != 0;
     d.enableRestore = s.enableRestoreWindows != 0;
     d.enableClose = s.enableCloseWindows != 0;
-    doc.m_soundVelocity.settings = s.svpSettings;
-    doc.m_soundVelocity.monitor = s.svpMonitor;
+    doc.SetDisplayOptions(d);
+    doc.SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
 }
 
 std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags)

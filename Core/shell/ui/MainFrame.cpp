@@ -109,15 +109,15 @@ CMainFrame::~CMainFrame()
 {
     if (!m_destroyed)
         OnDestroy();
-    if (m_doc && m_doc->m_tools == m_documentTools.get())
-        m_doc->m_tools = &App::DefaultDocumentTools();
+    if (m_doc && &m_doc->Tools() == m_documentTools.get())
+        m_doc->SetTools(nullptr);
 }
 
 bool CMainFrame::Create(App::CControllerDoc& doc)
 {
     m_doc = &doc;
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
-    doc.m_tools = m_documentTools.get();
+    doc.SetTools(m_documentTools.get());
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
     // The broadcast reaches the receiver on the sender's thread: the work is
@@ -253,8 +253,8 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
     m_router.Add(Cmd::Stop, [this]() {
         // Stopping a batch run ends the batch.
-        if (m_doc->m_batchRun)
-            m_doc->m_batchIndex = m_doc->m_batchCount;
+        if (m_doc->IsBatchRun())
+            m_doc->EndBatchAfterCurrent();
         m_doc->StopRecording(true);
     });
     m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
@@ -284,21 +284,21 @@ sCommandState CMainFrame::CommandState() const
     if (m_doc)
     {
         s.runMode = m_doc->GetRunMode();
-        s.running = m_doc->m_started;
+        s.running = m_doc->IsStarted();
         s.playing = m_doc->IsPlaying();
         s.recording = m_doc->IsRecording();
         s.paused = m_doc->IsPaused();
-        s.batch = m_doc->m_batchRun;
+        s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
-        s.adjustments = m_doc->m_computations.GetCount();
-        s.calibrationTools = int(m_doc->m_calibrationTools.size());
-        s.autoSave = m_doc->m_autoSaveSettings;
-        s.dontTellAgain = m_doc->m_operations.doNotTellAgainFlag;
-        s.fixOptions = uint32_t(m_doc->m_session.FixDef.m_nFlags);
-        s.selectedLines = int(m_doc->m_session.Selections.size());
-        s.nextLineSelType = m_doc->m_session.AutoSurvey.NextLineSelType;
-        s.lineBearingType = m_doc->m_session.AutoSurvey.LineBearingType;
-        s.currentLineType = std::max(0, m_doc->m_session.GetCurrentLineType()); // -1: no current line
+        s.adjustments = m_doc->Computations().GetCount();
+        s.calibrationTools = int(m_doc->CalibrationTools().size());
+        s.autoSave = m_doc->AutoSaveSettings();
+        s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
+        s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
+        s.selectedLines = int(m_doc->Session().Selections.size());
+        s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
+        s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
+        s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
     }
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
     s.alwaysOnTop = m_alwaysOnTop;
@@ -388,7 +388,7 @@ void CMainFrame::RebuildToolbars(bool saveState)
     if (m_doc)
     {
         FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),
-                            m_doc->m_displaySets.current.m_name.GetString());
+                            m_doc->DisplaySets().current.m_name.GetString());
         FillComputationCombo(true);
     }
     if (m_app.m_programRegistry)
@@ -405,8 +405,8 @@ void CMainFrame::FillComputationCombo(bool enable)
     if (!m_doc)
         return;
     std::vector<CAdjustDef*> computations;
-    for (int i = 0; i < m_doc->m_computations.GetCount(); ++i)
-        computations.push_back(m_doc->m_computations.GetAt(i));
+    for (int i = 0; i < m_doc->Computations().GetCount(); ++i)
+        computations.push_back(m_doc->Computations().GetAt(i));
     m_toolBars.m_computationCombo.SetComputations(computations);
     m_toolBars.m_computationCombo.setEnabled(enable);
 }
@@ -609,17 +609,17 @@ void CMainFrame::CheckSurveyLine()
     Results::sPositionResult at = Results::sPositionResult::Default();
     {
         App::CDocumentLock lock(doc.Mutex(), false);
-        if (!lock || doc.m_workerResults.waitingForNextLine)
+        if (!lock || doc.WorkerResults().waitingForNextLine)
             return;
-        at = doc.m_workerResults.currentPosition;
+        at = doc.WorkerResults().currentPosition;
     }
     if (at.status != 0 && at.status != 1 && !Results::sPositionResult::IsAcceptable(at.status))
         return;
-    CSurveyLine* line = doc.m_session.GetCurrentLine();
+    CSurveyLine* line = doc.Session().GetCurrentLine();
     if (!line)
         return;
     const double e = at.easting, n = at.northing;
-    const CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    const CAutoSurvey& survey = doc.Session().AutoSurvey;
     const auto sessionChanged = [this, &doc]() {
         doc.RequestWorker(kRequestSession);
         if (m_notificationHooks.updateViews)
@@ -638,7 +638,7 @@ void CMainFrame::CheckSurveyLine()
             sessionChanged();
             return;
         }
-        line = doc.m_session.GetCurrentLine();
+        line = doc.Session().GetCurrentLine();
         if (!line)
             return;
     }
@@ -652,7 +652,7 @@ void CMainFrame::CheckSurveyLine()
             App::CDocumentLock lock(doc.Mutex(), false);
             // The document keeps no heading of the steered node: none
             // (-999.9), so the reversal goes by position only.
-            reversed = lock && doc.m_session.AutoDirectCurrentLine(e, n, doc.m_vesselHeading);
+            reversed = lock && doc.Session().AutoDirectCurrentLine(e, n, doc.VesselHeading());
         }
         if (reversed)
             sessionChanged();
@@ -709,7 +709,7 @@ void CMainFrame::WorkerEnding()
 void CMainFrame::CloseWithoutConfirmation()
 {
     if (m_doc)
-        m_doc->m_askBeforeClose = false;
+        m_doc->SetAskBeforeClose(false);
     close();
 }
 
@@ -743,7 +743,7 @@ bool CMainFrame::OnClose()
         FinishClose();
         return true;
     }
-    if (!m_doc->m_askBeforeClose)
+    if (!m_doc->AskBeforeClose())
     {
         FinishClose();
         return true;
@@ -751,7 +751,7 @@ bool CMainFrame::OnClose()
     // Before the processing loop runs (a start-up that hangs, modules that
     // never came up) the operator may still end the program after a
     // question; the normal shut-down then ends whatever was started.
-    if (!m_doc->m_started)
+    if (!m_doc->IsStarted())
     {
         if (!AskToEnd())
             return false;
@@ -803,7 +803,7 @@ void CMainFrame::OnProjectSettingsMessage()
     m_doc->OnProjectSettingsChanged();
     if (m_doc->GetRunMode() == App::RunModeOnline)
         m_doc->SettleRecordingFileNames(false);
-    m_doc->m_tools->UpdateAllViews(103);
+    m_doc->Tools().UpdateAllViews(103);
 }
 
 void CMainFrame::OnDestroy()
@@ -822,7 +822,7 @@ void CMainFrame::OnDestroy()
     for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
         std::remove(name);
     // Set only by a remote command, and only where the configuration allows it.
-    if (m_doc && m_doc->m_operations.shutDownAtExit)
+    if (m_doc && m_doc->Operations().shutDownAtExit)
         m_doc->ShutDownComputer();
 }
 } // namespace Rux::Shell

@@ -72,13 +72,13 @@ public:
     void RefreshRecordMenuTexts() override { m_frame.UpdateRecordMenu(); }
 
     int RunMode() const override { return Doc().GetRunMode(); }
-    void SetStarted(bool on) override { Doc().m_started = on; }
+    void SetStarted(bool on) override { Doc().SetStarted(on); }
     void SetRecording(bool on) override { Doc().SetRecording(on); }
     void SetPlaying(bool on) override { Doc().SetPlaying(on); }
     void SetPaused(bool on) override { Doc().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
-    bool IsBatchRun() const override { return Doc().m_batchRun; }
-    bool IsAutoExit() const override { return Doc().m_closeAfterBatch || Doc().m_autoExit.load(); }
+    bool IsBatchRun() const override { return Doc().IsBatchRun(); }
+    bool IsAutoExit() const override { return Doc().IsAutoExit(); }
 
     bool LockDocument(const char* caller) override
     {
@@ -126,9 +126,7 @@ public:
         App::CDocumentLock lock(Doc().Mutex());
         if (!lock)
             return 0;
-        const int command = Doc().m_notificationArgument;
-        Doc().m_notificationArgument = 0;
-        return command;
+        return Doc().TakeNotificationArgument();
     }
     unsigned SvpMonitorInterval() const override { return m_frame.m_svpMonitorIntervalMs; }
 
@@ -156,38 +154,39 @@ public:
     {
         sRecordingFiles files;
         files.storagePath = Doc().GetStoragePath();
-        files.backupOptions = Doc().m_session.AutoSurvey.Backup.BackupFlag;
-        files.dtmType = Doc().m_dtmStorageType;
-        files.dtmStorageOn = Doc().m_dtmStorageType != 0;
+        files.backupOptions = Doc().Session().AutoSurvey.Backup.BackupFlag;
+        files.dtmType = Doc().DtmStorageType();
+        files.dtmStorageOn = Doc().DtmStorageType() != 0;
         files.dtmPath = Doc().GetDtmPath();
         return files;
     }
     void AddBackupFiles(const std::vector<std::pair<std::string, int>>& list, bool emptyFirst) override
     {
-        CBackup& backup = Doc().m_session.AutoSurvey.Backup;
+        CBackup& backup = Doc().Session().AutoSurvey.Backup;
         if (emptyFirst)
             while (backup.GetPendingCount() > 0)
                 backup.PopPendingFile();
         for (const auto& [path, kind] : list)
             backup.AddPendingFile(CString(path.c_str()), kind);
     }
-    int AutoSurveySplitMode() const override { return Doc().m_session.AutoSurvey.AutoSplitMode; }
-    void RestartSplitPeriod() override { Doc().m_session.AutoSurvey.RestartSplitTimer(); }
-    void SetSplitRequested() override { Doc().m_split.splitRequested = true; }
+    int AutoSurveySplitMode() const override { return Doc().Session().AutoSurvey.AutoSplitMode; }
+    void RestartSplitPeriod() override { Doc().Session().AutoSurvey.RestartSplitTimer(); }
+    void SetSplitRequested() override { Doc().RequestSplit(); }
     void CheckRecordingSplit() override { Doc().CheckRecordingSplit(); }
     int CheckDiskSpace(bool ask) override { return Doc().CheckDiskSpace(ask); }
     sStorageNaming StorageNaming() const override
     {
-        const App::sNamingInput& n = Doc().m_naming;
+        const App::sNamingInput& n = Doc().NamingInput();
         return sStorageNaming{n.namingType, n.userDefinedName, n.prefixSequence, int(n.counter)};
     }
     void SetStorageNaming(const sStorageNaming& naming) override
     {
-        App::sNamingInput& n = Doc().m_naming;
+        App::sNamingInput n = Doc().NamingInput();
         n.prefixSequence = naming.prefixSequence;
         n.counter = unsigned(std::max(0, naming.counter));
+        Doc().SetNamingInput(n);
     }
-    void SetRecordingCounter(unsigned value) override { Doc().m_recordingCounter = value; }
+    void SetRecordingCounter(unsigned value) override { Doc().SetRecordingCounter(value); }
     void SettleRecordingFileNames(bool split) override { Doc().SettleRecordingFileNames(split); }
     void SetRecordingName(const std::string& name) override { Doc().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }
@@ -203,7 +202,7 @@ public:
             Hooks().dailyQualityEvent(kind);
     }
     void ShowReadOnlyNotice() override { Doc().ShowReadOnlyNotice(); }
-    int EchosounderCount() const override { return Doc().m_esDtm.GetCount(); }
+    int EchosounderCount() const override { return Doc().EchosounderDefinitions().GetCount(); }
 
     bool ReverseLineHeading(bool ask) override { return Doc().ReverseLineHeading(ask); }
     bool SelectNextLine(bool ask) override { return Doc().SelectNextLine(ask); }
@@ -214,7 +213,7 @@ public:
     }
     void ClearLineHistoryCurrent() override
     {
-        SessionHistory::CHistory& history = Doc().m_sessionHistory;
+        SessionHistory::CHistory& history = Doc().SessionHistory();
         history.SetState(history.GetState() & ~int32_t(SessionHistory::CHistory::StateStatsCurrent));
     }
     void CheckSurveyLine() override
@@ -256,7 +255,7 @@ public:
     }
     std::pair<bool, bool> SvpAutoUpdateAndInform() const override
     {
-        const App::sSvpSettingsBlock& block = Doc().m_soundVelocity.settings;
+        const App::sSvpSettingsBlock& block = Doc().SoundVelocity().settings;
         return {block.autoUpdate != 0, block.informUser != 0};
     }
     bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }
@@ -281,7 +280,7 @@ public:
         {
             throw RemoteCommandDecodeError(e.what());
         }
-        Doc().m_controlInterface.OnCommand(commands);
+        Doc().OnRemoteDriverCommands(commands);
     }
 
     void SetSocketServerStarted(int value) override { m_frame.m_socketServerStarted = value; }
@@ -325,7 +324,7 @@ void CMainFrame::OnWorkerNotification(int id)
     if (!m_notifications)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
-        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->m_frameNotifications);
+        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->FrameNotifications());
     }
     m_notifications->OnNotification(id);
 }
@@ -335,7 +334,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     if (!m_doc)
         return false;
     App::CControllerDoc& doc = *m_doc;
-    CSession& session = doc.m_session;
+    CSession& session = doc.Session();
     const bool busy = doc.IsRecording() || doc.IsPaused() || doc.IsPlaying();
     if (busy && (!fromRemote || record.mainLineSlot <= 0))
         return false;

@@ -24,8 +24,8 @@ namespace
 sProjectEventing DocumentEventing(App::CControllerDoc& doc)
 {
     sProjectEventing eventing;
-    eventing.settings = &doc.m_eventingSettings;
-    for (const auto& entry : doc.m_eventTemplates.entries)
+    eventing.settings = &doc.EventingSettings();
+    for (const auto& entry : doc.EventTemplates().entries)
         if (entry)
             eventing.fireDefs.push_back(&entry->fireDefs);
     return eventing;
@@ -110,43 +110,46 @@ void CMainFrame::LoadSettings()
 
     const sFrameProject project = CurrentProject();
     sProjectEventing eventing = DocumentEventing(doc);
-    if (LoadProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
-                           &doc.m_dredgingSetup))
+    if (LoadProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.XtfSetup(), &eventing,
+                           &doc.DredgingSetup()))
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
-        doc.m_naming.namingType = doc.m_session.PredefinedStorageName;
-        doc.m_naming.userDefinedName = doc.m_session.UserFormat.GetString();
-        doc.m_naming.prefixSequence = doc.m_session.SequenceNr;
+        App::sNamingInput naming = doc.NamingInput();
+        naming.namingType = doc.Session().PredefinedStorageName;
+        naming.userDefinedName = doc.Session().UserFormat.GetString();
+        naming.prefixSequence = doc.Session().SequenceNr;
+        doc.SetNamingInput(naming);
     }
     else if (online)
     {
-        program.ReadInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
+        App::sNamingInput naming = doc.NamingInput();
+        program.ReadInt("SSSD_PredefinedStorageNameInx", naming.namingType);
         CString name;
         if (program.ReadString("SSSD_UserDefined", name))
-            doc.m_naming.userDefinedName = name.GetString();
+            naming.userDefinedName = name.GetString();
+        doc.SetNamingInput(naming);
     }
     if (!project.name.empty())
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         LoadProjectFiles(section, files, project.folders);
-        if (doc.m_echosounders.dredgingPresent)
+        if (doc.Echosounders().dredgingPresent)
         {
             std::vector<CString> paths;
             Rux::Dredging::ReadExternalDatabaseList(section, paths);
-            doc.m_importedDredgeHeadPairs.Pairs.clear();
-            Rux::Dredging::ImportFromDatabases(doc.m_importedDredgeHeadPairs, paths);
+            doc.ImportedDredgeHeadPairs().Pairs.clear();
+            Rux::Dredging::ImportFromDatabases(doc.ImportedDredgeHeadPairs(), paths);
         }
         for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
-            doc.m_soundingFiles[i] = files.soundingFiles[i];
-        doc.m_gridKinds[0] = files.soundingFileFormat;
+            doc.SetSoundingFile(int(i), files.soundingFiles[i]);
+        doc.SetGridKind(0, files.soundingFileFormat);
         for (int i = 0; i < 4; ++i)
-            doc.m_gridKinds[i + 1] = files.gridFormats[std::size_t(i)];
+            doc.SetGridKind(i + 1, files.gridFormats[std::size_t(i)]);
         if (!files.dtmFile.empty())
             doc.SetDtmPath(files.dtmFile);
-        doc.m_dtmStorageType = files.dtmFileFormat;
-        doc.m_dtmNamingMode = files.dtmFileMode;
+        doc.SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
 
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
@@ -160,14 +163,16 @@ void CMainFrame::LoadSettings()
     if (online)
     {
         doc.SaveAutoSurveyOnline();
-        doc.m_session.RebuildAreaList();
+        doc.Session().RebuildAreaList();
     }
     else
     {
-        doc.m_session.AutoSurvey.LineBearingType = 0;
-        doc.m_session.AutoSurvey.AutoSplitMode = 0;
-        doc.m_session.AutoSurvey.NextLineSelType = 0;
-        doc.m_naming.namingType = 5;
+        doc.Session().AutoSurvey.LineBearingType = 0;
+        doc.Session().AutoSurvey.AutoSplitMode = 0;
+        doc.Session().AutoSurvey.NextLineSelType = 0;
+        App::sNamingInput naming = doc.NamingInput();
+        naming.namingType = 5;
+        doc.SetNamingInput(naming);
     }
     // The fix definition the session brought may not suit this machine (a
     // trigger port that is not there): the defaults replace it.
@@ -193,35 +198,35 @@ void CMainFrame::SaveSettings()
     const sFrameProject project = CurrentProject();
     if (online)
     {
-        doc.m_session.PredefinedStorageName = doc.m_naming.namingType;
-        doc.m_session.UserFormat = CString(doc.m_naming.userDefinedName.c_str());
-        doc.m_session.SequenceNr = doc.m_naming.prefixSequence;
+        doc.Session().PredefinedStorageName = doc.NamingInput().namingType;
+        doc.Session().UserFormat = CString(doc.NamingInput().userDefinedName.c_str());
+        doc.Session().SequenceNr = doc.NamingInput().prefixSequence;
     }
     const sProjectEventing eventing = DocumentEventing(doc);
-    SaveProjectSession(doc.m_session, project.name, project.alternateName, online, &doc.m_xtfSetup, &eventing,
-                       &doc.m_dredgingSetup);
+    SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.XtfSetup(), &eventing,
+                       &doc.DredgingSetup());
     if (online)
     {
-        program.WriteInt("SSSD_PredefinedStorageNameInx", doc.m_naming.namingType);
-        program.WriteString("SSSD_UserDefined", CString(doc.m_naming.userDefinedName.c_str()));
+        program.WriteInt("SSSD_PredefinedStorageNameInx", doc.NamingInput().namingType);
+        program.WriteString("SSSD_UserDefined", CString(doc.NamingInput().userDefinedName.c_str()));
     }
     if (!project.name.empty())
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
-        if (doc.m_echosounders.dredgingPresent)
-            Rux::Dredging::WriteExternalDatabaseList(section, doc.m_importedDredgeHeadPairs);
+        if (doc.Echosounders().dredgingPresent)
+            Rux::Dredging::WriteExternalDatabaseList(section, doc.ImportedDredgeHeadPairs());
         sProjectFiles files;
         for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
-            if (!doc.m_soundingFiles[i].empty())
+            if (!doc.GetSoundingFile(i).empty())
                 files.soundingFiles.resize(std::size_t(i) + 1);
         for (std::size_t i = 0; i < files.soundingFiles.size(); ++i)
-            files.soundingFiles[i] = doc.m_soundingFiles[i];
-        files.soundingFileFormat = doc.m_gridKinds[0];
+            files.soundingFiles[i] = doc.GetSoundingFile(int(i));
+        files.soundingFileFormat = doc.GridKind(0);
         for (int i = 0; i < 4; ++i)
-            files.gridFormats[std::size_t(i)] = int8_t(doc.m_gridKinds[i + 1]);
+            files.gridFormats[std::size_t(i)] = int8_t(doc.GridKind(i + 1));
         files.dtmFile = doc.GetDtmPath();
-        files.dtmFileFormat = doc.m_dtmStorageType;
-        files.dtmFileMode = doc.m_dtmNamingMode;
+        files.dtmFileFormat = doc.DtmStorageType();
+        files.dtmFileMode = doc.DtmNamingMode();
         SaveProjectFiles(section, files);
 
         const std::string sockets = DtmSocketOutputSectionName(project.name);

@@ -80,7 +80,7 @@ CControllerView::~CControllerView()
 
 bool CControllerView::IsStartupComplete() const
 {
-    return !m_document || m_document->m_started.load();
+    return !m_document || m_document->IsStarted();
 }
 
 void CControllerView::RecomputeDisplayState()
@@ -115,7 +115,7 @@ void CControllerView::RefreshFileSizes()
     in.storageSize = 0;
     in.dtmSize = 0;
     double size = 0;
-    if (m_document->m_multibeamVariant != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
+    if (m_document->MultibeamVariant() != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
         in.dtmSize = size;
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
         return;
@@ -141,39 +141,40 @@ void CControllerView::CollectInputs()
         return;
     App::CControllerDoc& doc = *m_document;
     sStatusInputs& in = Inputs();
-    in.batchRun = doc.m_batchRun;
+    in.batchRun = doc.IsBatchRun();
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
-    in.multibeam = doc.m_multibeamVariant != 0;
-    in.dtmStorageType = doc.m_dtmStorageType;
+    in.multibeam = doc.MultibeamVariant() != 0;
+    in.dtmStorageType = doc.DtmStorageType();
     in.dtmPath = doc.GetDtmPath();
     bool anyGrid = false;
     for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
     {
         auto& grid = in.grids[static_cast<std::size_t>(i)];
         grid.path = doc.GetSoundingFile(i);
-        grid.used = doc.m_gridKinds[i] == 1 || doc.m_gridKinds[i] == 3;
+        grid.used = doc.GridKind(i) == 1 || doc.GridKind(i) == 3;
         anyGrid = anyGrid || (grid.used && !grid.path.empty());
     }
     in.hasSoundingFile = anyGrid;
     // "Enabled" only while the logger has a template that writes.
-    in.genericLogger = !doc.m_genericLoggerPresent.load() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
-    in.replayProgress = doc.m_replayProgress;
-    in.replaySpeed = doc.m_replaySpeed;
-    in.replayRemaining = doc.m_replayRemaining;
+    in.genericLogger = !doc.IsGenericLoggerPresent() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
+    const Rux::App::CControllerDoc::sReplayProgress replay = doc.ReplayProgress();
+    in.replayProgress = replay.percent;
+    in.replaySpeed = replay.speed;
+    in.replayRemaining = replay.remaining;
     // Only a computation of level 0 can steer.
     in.hasComputation = false;
-    for (int i = 0; i < doc.m_computations.GetCount() && !in.hasComputation; ++i)
-        in.hasComputation = doc.m_computations.GetAt(i)->Record().status == 0;
+    for (int i = 0; i < doc.Computations().GetCount() && !in.hasComputation; ++i)
+        in.hasComputation = doc.Computations().GetAt(i)->Record().status == 0;
 
-    const CSession& session = doc.m_session;
+    const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
-    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.m_dtmStorageType == 0 || doc.m_multibeamVariant == 0))
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.DtmStorageType() == 0 || doc.MultibeamVariant() == 0))
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
-    in.fastestReplay = doc.m_fullSpeedReplay;
+    in.fastestReplay = doc.FullSpeedReplay();
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";
@@ -206,7 +207,7 @@ void CControllerView::CollectInputs()
     if (current && current->GetLineType() != CSurveyLine::Point && current->GetSectionCount() > 0 && transformation &&
         transformation->IsReady())
     {
-        const auto& at = doc.m_steeredPosition;
+        const auto& at = doc.SteeredPosition();
         const bool positioned = doc.HasSteeredNode() && (at.easting != 0 || at.northing != 0);
         in.currentLine.bearing = positioned ? transformation->GetDirectionAt(current, at.easting, at.northing)
                                             : transformation->GetLineDirection(current, CSurveyLine::First);
@@ -222,17 +223,17 @@ void CControllerView::CollectInputs()
         if (lock)
         {
             Results::sFixResult fix{};
-            static_assert(sizeof fix == sizeof doc.m_workerRequests.fixInformation.fix);
-            std::memcpy(&fix, doc.m_workerRequests.fixInformation.fix.data(), sizeof fix);
+            static_assert(sizeof fix == sizeof doc.WorkerRequests().fixInformation.fix);
+            std::memcpy(&fix, doc.WorkerRequests().fixInformation.fix.data(), sizeof fix);
             in.fixNumber = fix.fixNumber;
             in.fixStatus = fix.fixStatus;
             if (fix.fixNumber == 0 && fix.fixStatus == 0)
                 in.fixReceived = false;
-            in.hasRedundancy = doc.m_workerResults.redundancy.active;
-            in.redundancyState = doc.m_workerResults.redundancy.value;
+            in.hasRedundancy = doc.WorkerResults().redundancy.active;
+            in.redundancyState = doc.WorkerResults().redundancy.value;
         }
     }
-    in.ioResetPending = doc.m_workerRequests.systemIoReset;
+    in.ioResetPending = doc.WorkerRequests().systemIoReset;
 
     // The transfer of the storage database after the end of a line: its
     // method 1 copies, 2 moves (the rows count 1 as move, 2 as copy).
@@ -245,11 +246,11 @@ void CControllerView::CollectInputs()
     in.steeredComputation.clear();
     in.steeredNode.clear();
     in.steeredObject.clear();
-    if (const CAdjustDef* steered = doc.m_computations.FindByPriority(0, 0))
-        in.steeredComputation = doc.m_computations.GetNameById(steered->GetId()).GetString();
-    if (const sNodeDef* node = doc.m_nodes.FindById(doc.m_steeredNode))
+    if (const CAdjustDef* steered = doc.Computations().FindByPriority(0, 0))
+        in.steeredComputation = doc.Computations().GetNameById(steered->GetId()).GetString();
+    if (const sNodeDef* node = doc.Nodes().FindById(doc.SteeredNode()))
         in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
-    if (const sObjDef* object = doc.m_objects.FindById(doc.m_steeredObject))
+    if (const sObjDef* object = doc.Objects().FindById(doc.SteeredObject()))
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.
@@ -291,7 +292,7 @@ void CControllerView::OnUpdate(int hint)
     {
     case Hint::Fix:
         if (m_beepOnFix && m_probes.beep)
-            m_probes.beep(m_document ? m_document->m_beepFrequency : 1000, m_document ? m_document->m_beepLength : 100);
+            m_probes.beep(m_document ? m_document->BeepFrequency() : 1000, m_document ? m_document->BeepLength() : 100);
         Inputs().fixReceived = true;
         break;
     case 102:
@@ -309,7 +310,8 @@ void CControllerView::OnUpdate(int hint)
             RefreshFreeDisk();
             RefreshFileSizes();
             RefreshBattery();
-            Inputs().echosounder = m_document && (!m_document->m_esDtm.IsEmpty() || !m_document->m_esList.IsEmpty());
+            Inputs().echosounder = m_document && (!m_document->EchosounderDefinitions().IsEmpty() ||
+                                                  !m_document->EchosounderList().IsEmpty());
             m_tideStrategyShown = LayoutTemplate().ContainsItem(4);
         }
         break;

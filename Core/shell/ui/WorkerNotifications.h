@@ -167,30 +167,20 @@ struct sStorageNaming
 // Advances the numbers after an online recording has stopped.
 void AdvanceStorageNaming(sStorageNaming& naming);
 
-// The frame and its document as the reactions use them. Each method is one
-// frame or document operation named after what it does.
-class INotificationFrame
+// The frame and its document as the reactions use them, in four faces: the
+// frame's window parts, the run state, the recording and the survey
+// commands. Each method is one frame or document operation named after what
+// it does.
+
+// The frame's window: views, timers, toolbar and indicators, messages and
+// the utility programs' windows.
+class INotificationWindow
 {
 public:
-    virtual ~INotificationFrame() = default;
+    virtual ~INotificationWindow() = default;
 
-    virtual bool HasDocument() const = 0;
     virtual void UpdateViews(int hint) = 0;
     virtual void RefreshRecordMenuTexts() = 0;
-
-    // Run state.
-    virtual int RunMode() const = 0;
-    virtual void SetStarted(bool on) = 0;
-    virtual void SetRecording(bool on) = 0;
-    virtual void SetPlaying(bool on) = 0;
-    virtual void SetPaused(bool on) = 0;
-    virtual bool IsIoResetPending() const = 0;
-    virtual bool IsBatchRun() const = 0;
-    virtual bool IsAutoExit() const = 0;
-
-    // The document mutex (the caller's name for the failure report).
-    virtual bool LockDocument(const char* caller) = 0;
-    virtual void UnlockDocument(const char* caller) = 0;
 
     // Frame timers.
     virtual void StartTimer(int id, int intervalMs) = 0;
@@ -204,16 +194,51 @@ public:
     virtual void SetIndicatorText(const std::string& text) = 0;
     virtual int ProcessorLoadPercent() = 0;
     virtual void PostCommand(int command) = 0;
-    // The document's pending menu command, read and cleared under the
-    // document mutex; 0 when there is none or the mutex was refused.
-    virtual int TakePendingCommand() = 0;
     virtual unsigned SvpMonitorInterval() const = 0;
 
     // Messages: a box shown once per text, a log line (with a box when asked).
     virtual void ShowMessageOnce(const std::string& text, unsigned style) = 0;
     virtual void Log(int severity, const std::string& text, bool messageBox) = 0;
 
-    // Recording, replay and the automatic transfer.
+    // Utility programs.
+    virtual void SetSocketServerStarted(int value) = 0;
+    virtual void ToggleTimeSyncDisplay() = 0;
+    virtual void ClearTideManagerWindow() = 0;
+    virtual void SetLogEditorRunning(bool on) = 0;
+    virtual void ClearLogEditorWindow() = 0;
+    virtual void ToggleLogEditorDisplay() = 0;
+};
+
+// The document's run state and its mutex.
+class INotificationRunState
+{
+public:
+    virtual ~INotificationRunState() = default;
+
+    virtual bool HasDocument() const = 0;
+    virtual int RunMode() const = 0;
+    virtual void SetStarted(bool on) = 0;
+    virtual void SetRecording(bool on) = 0;
+    virtual void SetPlaying(bool on) = 0;
+    virtual void SetPaused(bool on) = 0;
+    virtual bool IsIoResetPending() const = 0;
+    virtual bool IsBatchRun() const = 0;
+    virtual bool IsAutoExit() const = 0;
+
+    // The document mutex (the caller's name for the failure report).
+    virtual bool LockDocument(const char* caller) = 0;
+    virtual void UnlockDocument(const char* caller) = 0;
+    // The document's pending menu command, read and cleared under the
+    // document mutex; 0 when there is none or the mutex was refused.
+    virtual int TakePendingCommand() = 0;
+};
+
+// Recording, replay, the automatic transfer and the recording names.
+class INotificationRecording
+{
+public:
+    virtual ~INotificationRecording() = default;
+
     virtual bool StartPlaying() = 0;
     virtual bool StartRecording(bool ask, bool automatic) = 0;
     virtual bool PauseRecording(bool ask) = 0;
@@ -239,6 +264,14 @@ public:
     virtual void DailyQualityEvent(int kind) = 0;
     virtual void ShowReadOnlyNotice() = 0;
     virtual int EchosounderCount() const = 0;
+};
+
+// The survey's commands: lines, anchors, heights, sound velocity, display
+// sets and remote driver control.
+class INotificationSurvey
+{
+public:
+    virtual ~INotificationSurvey() = default;
 
     // Lines.
     virtual bool ReverseLineHeading(bool ask) = 0;
@@ -263,15 +296,14 @@ public:
     // Decodes a driver-control archive and hands its commands over; throws
     // RemoteCommandDecodeError when the archive does not decode.
     virtual void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) = 0;
-
-    // Utility programs.
-    virtual void SetSocketServerStarted(int value) = 0;
-    virtual void ToggleTimeSyncDisplay() = 0;
-    virtual void ClearTideManagerWindow() = 0;
-    virtual void SetLogEditorRunning(bool on) = 0;
-    virtual void ClearLogEditorWindow() = 0;
-    virtual void ToggleLogEditorDisplay() = 0;
 };
+
+// All four, as the dispatcher's table of reactions reaches them.
+class INotificationFrame : public INotificationWindow,
+                           public INotificationRunState,
+                           public INotificationRecording,
+                           public INotificationSurvey
+{};
 
 // The operations of subsystems that a program connects where it has them:
 // the views' update, the quality reports and daily log, man over board,

@@ -1,6 +1,7 @@
 // The frame-kept settings through the registry store: defaults and rules on
 // reading, the round trip, and the window state.
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/app/tests/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +122,10 @@ TEST_F(FrameSettingsRegistry, RemoteShutDownAndGlobalKeysReachTheDocument)
         sFrameSettings s;
         LoadFrameSettings(r, s);
         Rux::App::CControllerDoc doc;
-        doc.m_operations.remoteShutDownAllowed = true;
+        DocAccess::operations(doc).remoteShutDownAllowed = true;
         ApplyFrameSettings(s, doc);
-        EXPECT_EQ(doc.m_operations.remoteShutDownAllowed, stored == 1) << stored;
-        EXPECT_EQ(doc.m_useGlobalKeys, stored == 1 ? 1 : 0) << stored;
+        EXPECT_EQ(DocAccess::operations(doc).remoteShutDownAllowed, stored == 1) << stored;
+        EXPECT_EQ(DocAccess::useGlobalKeys(doc), stored == 1 ? 1 : 0) << stored;
         sFrameSettings back;
         CollectFrameSettings(doc, back);
         EXPECT_EQ(back.allowRemoteShutDown, stored == 1 ? 1 : 0);

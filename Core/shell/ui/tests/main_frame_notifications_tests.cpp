@@ -1,6 +1,7 @@
 // Notifications through the real main frame: each drives its document call,
 // and the frame-kept settings come back on the next start.
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/app/tests/doc_access.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
 {
     doc.SetRunMode(Rux::App::RunModeReplay);
     frame->OnWorkerNotification(kNoteCycleStarted);
-    EXPECT_TRUE(doc.m_started);
+    EXPECT_TRUE(DocAccess::started(doc));
     frame->OnWorkerNotification(kNotePlayingStarted);
     EXPECT_TRUE(doc.IsPlaying());
     EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
@@ -68,18 +69,18 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
     frame->OnWorkerNotification(kNoteStopped);
     EXPECT_FALSE(doc.IsPlaying() || doc.IsPaused() || doc.IsRecording());
     frame->OnWorkerNotification(kNoteLoopEnded);
-    EXPECT_FALSE(doc.m_started);
+    EXPECT_FALSE(DocAccess::started(doc));
 }
 
 TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 {
     // The recording's files go to the automatic transfer.
     doc.SetStoragePath("/data/run.db");
-    doc.m_session.AutoSurvey.Backup.AddPendingFile("/stale", 1);
+    doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
     EXPECT_TRUE(doc.IsRecording());
-    ASSERT_EQ(doc.m_session.AutoSurvey.Backup.GetPendingCount(), 1u);
-    EXPECT_EQ(doc.m_session.AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
+    ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
+    EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 
     doc.TakeRequests();
     frame->OnWorkerNotification(kNoteWingLines);
@@ -93,15 +94,15 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     record.lineNumber = 1;
     std::vector<uint8_t> payload(sizeof record);
     std::memcpy(payload.data(), &record, sizeof record);
-    doc.m_frameNotifications.Push({kNoteLineSelection, 0, payload});
+    doc.FrameNotifications().Push({kNoteLineSelection, 0, payload});
     frame->OnWorkerNotification(kNoteLineSelection);
     EXPECT_EQ(doc.TakeRequests(), kRequestSession);
-    EXPECT_EQ(doc.m_frameNotifications.Size(), 0u);
+    EXPECT_EQ(doc.FrameNotifications().Size(), 0u);
 
     // The driver-control archive reaches its hook under the document mutex.
     std::vector<std::vector<uint8_t>> applied;
     frame->m_notificationHooks.remoteDriverControl = [&](const std::vector<uint8_t>& a) { applied.push_back(a); };
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, {7, 8}});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, {7, 8}});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0], (std::vector<uint8_t>{7, 8}));
@@ -116,7 +117,7 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 
     // The display manager's end refills the frame's display-set choice.
     std::string filledActive = "none";
-    doc.m_fillDisplaySetCombo = [&](const std::string&, const std::string& active) { filledActive = active; };
+    DocAccess::fillDisplaySetCombo(doc) = [&](const std::string&, const std::string& active) { filledActive = active; };
     frame->OnWorkerNotification(kNoteDisplayManagerClosed);
     EXPECT_EQ(filledActive, "");
 }
@@ -124,9 +125,9 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
 {
     int runs = 0;
-    doc.m_notificationArgument = 0;
+    DocAccess::notificationArgument(doc) = 0;
     frame->Router().Add(57999, [&runs]() { ++runs; });
-    doc.m_frameNotifications.Push({kNoteUiCommand, 57999, {}});
+    doc.FrameNotifications().Push({kNoteUiCommand, 57999, {}});
     frame->OnWorkerNotification(kNoteUiCommand);
     frame->OnWorkerNotification(kNoteUiCommand);
     QApplication::processEvents();
@@ -135,12 +136,12 @@ TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
 
 TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
 {
-    doc.m_beepFrequency = 1234;
-    doc.m_displaySets.enableFreeze = true;
+    DocAccess::beepFrequency(doc) = 1234;
+    DocAccess::displaySets(doc).enableFreeze = true;
     frame->LoadSettings();
-    EXPECT_EQ(doc.m_beepFrequency, 1000); // the stored default replaces it
-    doc.m_beepFrequency = 777;
-    doc.m_displaySets.enableFreeze = true;
+    EXPECT_EQ(DocAccess::beepFrequency(doc), 1000); // the stored default replaces it
+    DocAccess::beepFrequency(doc) = 777;
+    DocAccess::displaySets(doc).enableFreeze = true;
     frame->m_svpMonitorIntervalMs = 3000;
     frame->SaveSettings();
 
@@ -148,8 +149,8 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     CMainFrame again(app);
     ASSERT_TRUE(again.Create(next));
     again.LoadSettings();
-    EXPECT_EQ(next.m_beepFrequency, 777);
-    EXPECT_TRUE(next.m_displaySets.enableFreeze);
+    EXPECT_EQ(next.BeepFrequency(), 777);
+    EXPECT_TRUE(next.DisplaySets().enableFreeze);
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
 }
 
@@ -189,16 +190,16 @@ TEST_F(MainFrameNotificationsTest, StartupSettingsCheckTheFixDefinition)
         QLog::SetMessageBoxes(true, false);
         const int level = QLog::SetLevel(3);
         doc.SetRunMode(c.runMode);
-        doc.m_comPortProbe = [&](int port) { return port == 4 && c.portOpens; };
-        doc.m_session.FixDef.m_nMode = c.mode;
-        doc.m_session.FixDef.m_nPortNumber = 4;
-        doc.m_session.FixDef.m_nIncrement = c.increment;
+        DocAccess::comPortProbe(doc) = [&](int port) { return port == 4 && c.portOpens; };
+        doc.Session().FixDef.m_nMode = c.mode;
+        doc.Session().FixDef.m_nPortNumber = 4;
+        doc.Session().FixDef.m_nIncrement = c.increment;
         frame->LoadSettings();
         QLog::SetLevel(level);
         QLog::SetMessageBoxes(false, false);
         Rux::SetMessageBoxService(nullptr);
-        EXPECT_EQ(doc.m_session.FixDef.m_nMode, c.reset ? FIX_MODE_TIME : c.mode);
-        EXPECT_EQ(doc.m_session.FixDef.m_nIncrement, c.reset ? 1 : c.increment);
+        EXPECT_EQ(doc.Session().FixDef.m_nMode, c.reset ? FIX_MODE_TIME : c.mode);
+        EXPECT_EQ(doc.Session().FixDef.m_nIncrement, c.reset ? 1 : c.increment);
         bool told = false;
         for (const std::string& text : boxes->texts)
             told = told || text.find("Invalid fix settings detected.") != std::string::npos;
@@ -258,17 +259,17 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     gain->m_nMax = 10;
     gain->m_nValue = 5;
     device.rows.Add(std::move(gain));
-    doc.m_deviceControl.entries.push_back(device);
+    doc.DeviceControl().entries.push_back(device);
     doc.TakeRequests();
 
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
-    ASSERT_EQ(doc.m_deviceControl.entries[0].pending.GetCount(), 1);
-    EXPECT_EQ(static_cast<QGridRowInt*>(doc.m_deviceControl.entries[0].pending.GetAt(0))->m_nValue, 7);
+    ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
-    doc.m_frameNotifications.Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
+    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     EXPECT_EQ(doc.TakeRequests(), 0u);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
@@ -277,16 +278,17 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     sAnchorDef anchor{};
     std::strcpy(anchor.name, "A1");
     anchor.anchorId = 1;
-    doc.m_anchors.anchor_defs.AddTail(anchor);
+    DocAccess::anchors(doc).anchor_defs.AddTail(anchor);
     Rux::App::sAnchorCommand command{};
     command.kind = 5;
     command.anchorId = 1;
     std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
     std::memcpy(payload.data(), &command, sizeof command);
-    doc.m_frameNotifications.Push({kNoteAnchorCommand, 0, payload});
+    doc.FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
-    EXPECT_TRUE(doc.m_anchors.anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
-    ASSERT_EQ(doc.m_operations.anchorHandlingTexts.size(), 1u);
-    EXPECT_NE(doc.m_operations.anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"), std::string::npos);
+    EXPECT_TRUE(DocAccess::anchors(doc).anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
+    ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
+    EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"),
+              std::string::npos);
     EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
 }

@@ -1,4 +1,5 @@
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
@@ -270,10 +271,10 @@ TEST(MainFrame, CloseRules)
         FrameHarness h("FrameTestClose");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(c.runMode);
-        doc.m_started = c.started;
+        DocAccess::started(doc) = c.started;
         doc.SetRecording(c.recording);
         doc.SetPaused(c.paused);
-        doc.m_askBeforeClose = c.askBeforeClose;
+        DocAccess::askBeforeClose(doc) = c.askBeforeClose;
         FrameBoxCapture boxes(c.answer);
         h.frame->show();
         EXPECT_EQ(h.frame->close(), c.closes);
@@ -298,7 +299,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(returned);
-    EXPECT_FALSE(h.app.Document().m_started);
+    EXPECT_FALSE(DocAccess::started(h.app.Document()));
     for (int i = 0; i < 200 && !returned; ++i)
     {
         QApplication::processEvents();
@@ -306,7 +307,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     }
     worker.join();
     EXPECT_TRUE(returned);
-    EXPECT_TRUE(h.app.Document().m_started);
+    EXPECT_TRUE(DocAccess::started(h.app.Document()));
 
     std::promise<void> done;
     auto finished = done.get_future();
@@ -410,7 +411,7 @@ TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
     FrameHarness h("FrameTestDocClose");
     Rux::App::CControllerDoc& doc = h.app.Document();
     doc.SetRunMode(2);
-    doc.m_started = true;
+    DocAccess::started(doc) = true;
     FrameBoxCapture boxes(IDCANCEL);
     h.frame->show();
     std::thread([&doc]() { doc.CloseWithoutConfirmation(); }).join();
@@ -443,10 +444,10 @@ TEST(MainFrame, ShutsTheComputerDownAtItsEndOnlyWhenAsked)
         FrameHarness h(asked ? "FrameTestShutDownAsked" : "FrameTestShutDownNot");
         Rux::App::CControllerDoc& doc = h.app.Document();
         const std::string marker = shell_test::PrivateHome::Dir() + (asked ? "/down-asked" : "/down-not");
-        doc.m_shutDownCommand = {"/usr/bin/touch", marker};
-        doc.m_operations.shutDownAtExit = asked;
+        DocAccess::shutDownCommand(doc) = {"/usr/bin/touch", marker};
+        DocAccess::operations(doc).shutDownAtExit = asked;
         doc.SetRunMode(2);
-        doc.m_started = true;
+        DocAccess::started(doc) = true;
         h.frame->show();
         doc.CloseWithoutConfirmation();
         QApplication::processEvents();
@@ -490,11 +491,11 @@ TEST(MainFrame, StorageNamingSurvivesARestart)
         FrameHarness h("FrameTestNaming");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
-        doc.m_naming.namingType = 5;
-        doc.m_naming.userDefinedName = "Survey";
-        doc.m_naming.prefixSequence = 7;
+        DocAccess::naming(doc).namingType = 5;
+        DocAccess::naming(doc).userDefinedName = "Survey";
+        DocAccess::naming(doc).prefixSequence = 7;
         h.frame->LoadSettings(); // nothing stored yet: the older keys, none
-        EXPECT_EQ(doc.m_naming.namingType, 5);
+        EXPECT_EQ(DocAccess::naming(doc).namingType, 5);
         h.frame->SaveSettings();
     }
     for (int start = 0; start < 2; ++start)
@@ -503,9 +504,9 @@ TEST(MainFrame, StorageNamingSurvivesARestart)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
         h.frame->LoadSettings();
-        EXPECT_EQ(doc.m_naming.namingType, 5) << start;
-        EXPECT_EQ(doc.m_naming.userDefinedName, "Survey") << start;
-        EXPECT_EQ(doc.m_naming.prefixSequence, 7) << start;
+        EXPECT_EQ(DocAccess::naming(doc).namingType, 5) << start;
+        EXPECT_EQ(DocAccess::naming(doc).userDefinedName, "Survey") << start;
+        EXPECT_EQ(DocAccess::naming(doc).prefixSequence, 7) << start;
         h.frame->SaveSettings();
     }
     Rux::SetProjectFolders(nullptr);
@@ -545,21 +546,21 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
         for (const auto& [name, e] : {std::pair{"Line 1", 0.0}, std::pair{"Line 2", 50.0}})
         {
             CSurveyLine line(
-                sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+                sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.Session().GetLineCount() + 1), 0});
             line.SetSection(e, 0, 0, e, 100, 0, 0, 100, 0, 0, 0);
-            doc.m_session.AddLine(line, 1000);
+            doc.Session().AddLine(line, 1000);
         }
-        doc.m_session.AutoSurvey.NextLineSelType = c.nextLineSel;
-        doc.m_session.AutoSurvey.LineBearingType = c.bearingType;
+        doc.Session().AutoSurvey.NextLineSelType = c.nextLineSel;
+        doc.Session().AutoSurvey.LineBearingType = c.bearingType;
         doc.SetRecording(c.recording);
-        doc.m_steeredObject = doc.m_steeredNode = c.steered ? 1 : 0;
-        doc.m_workerResults.currentPosition.status = c.status;
-        doc.m_workerResults.currentPosition.easting = c.e;
-        doc.m_workerResults.currentPosition.northing = c.n;
+        DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = c.steered ? 1 : 0;
+        doc.WorkerResults().currentPosition.status = c.status;
+        doc.WorkerResults().currentPosition.easting = c.e;
+        doc.WorkerResults().currentPosition.northing = c.n;
         std::vector<int> hints;
         h.frame->m_notificationHooks.updateViews = [&hints](int hint) { hints.push_back(hint); };
         h.frame->CheckSurveyLine();
-        CSurveyLine* current = doc.m_session.GetCurrentLine();
+        CSurveyLine* current = doc.Session().GetCurrentLine();
         ASSERT_NE(current, nullptr) << c.name;
         EXPECT_EQ(current->GetLineName(), c.current) << c.name;
         EXPECT_EQ(current->GetStartNorthing(CSurveyLine::First) > current->GetEndNorthing(CSurveyLine::Last),
@@ -581,9 +582,9 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
                         Cmd::ManOverBoard, Cmd::SuppressMessageBoxes, Cmd::CalibrationPositionFix})
         EXPECT_TRUE(frame.Router().Has(id)) << id;
 
-    const int flags = doc.m_session.FixDef.m_nFlags;
+    const int flags = doc.Session().FixDef.m_nFlags;
     EXPECT_TRUE(frame.RunCommand(Cmd::BeepOnFix));
-    EXPECT_EQ(doc.m_session.FixDef.m_nFlags, flags ^ 0x10);
+    EXPECT_EQ(doc.Session().FixDef.m_nFlags, flags ^ 0x10);
     EXPECT_EQ(frame.CommandState().fixOptions & 0x10, uint32_t(flags ^ 0x10) & 0x10);
 
     const int suppressed = h.app.m_options.suppressMessageBoxes;
@@ -592,27 +593,27 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     EXPECT_TRUE(frame.RunCommand(Cmd::SuppressMessageBoxes));
     EXPECT_EQ(h.app.m_options.suppressMessageBoxes != 0, suppressed != 0);
 
-    doc.m_started = true;
-    doc.m_calibrationTools.clear();
+    DocAccess::started(doc) = true;
+    DocAccess::calibrationTools(doc).clear();
     EXPECT_FALSE(frame.RunCommand(Cmd::CalibrationPositionFix));
     Rux::App::sCalibrationTool tool;
     tool.executable = "/opt/tools/FixTool";
     tool.calibrationType = 1;
-    doc.m_calibrationTools.push_back(tool);
+    DocAccess::calibrationTools(doc).push_back(tool);
     doc.TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
-    EXPECT_EQ(doc.m_workerRequests.calibration.program, "/opt/tools/FixTool");
+    EXPECT_EQ(doc.WorkerRequests().calibration.program, "/opt/tools/FixTool");
     EXPECT_EQ(doc.TakeRequests() & 0x10000, 0x10000u);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
 
     // "Reset 'Don't Tell Again' Flag" is offered while a question is muted.
-    doc.m_operations.doNotTellAgainFlag = 0;
+    DocAccess::operations(doc).doNotTellAgainFlag = 0;
     EXPECT_FALSE(frame.RunCommand(Cmd::ResetDontTellAgain));
-    doc.m_operations.doNotTellAgainFlag = 0x30;
+    DocAccess::operations(doc).doNotTellAgainFlag = 0x30;
     EXPECT_TRUE(frame.RunCommand(Cmd::ResetDontTellAgain));
-    EXPECT_EQ(doc.m_operations.doNotTellAgainFlag, 0u);
-    doc.m_started = false;
+    EXPECT_EQ(DocAccess::operations(doc).doNotTellAgainFlag, 0u);
+    DocAccess::started(doc) = false;
 }
 
 // A change of the global project settings announced by another program
@@ -627,7 +628,7 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
     } tools;
     FrameHarness h("FrameTestProjectMessage");
     auto& doc = h.app.Document();
-    doc.m_tools = &tools;
+    DocAccess::tools(doc) = &tools;
     EXPECT_TRUE(h.frame->m_notificationHooks.checkLineDatabaseFiles); // the worker's line-database note
     const UINT message = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
     Rux::WindowMessageService::Instance().Send(message ^ 0x1, 0, 0); // another message: not ours
@@ -637,7 +638,7 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
     while (tools.hints.empty() && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(tools.hints, (std::vector<int>{103}));
-    doc.m_tools = &Rux::App::DefaultDocumentTools();
+    DocAccess::tools(doc) = &Rux::App::DefaultDocumentTools();
 }
 
 // With a dredging system the frame reads the project's material file and the
@@ -672,23 +673,23 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
 
         // Without a dredging system nothing is read or written.
         h.frame->LoadSettings();
-        EXPECT_TRUE(doc.m_materials.empty());
+        EXPECT_TRUE(doc.Materials().empty());
 
-        doc.m_echosounders.dredgingPresent = true;
-        doc.m_dredgingSetup.EMHoist.GetProvider(1).FileName = zones.c_str();
-        doc.m_dredgingSetup.EMHoist.GetProvider(1).Enabled = 1;
-        doc.m_dredgingSetup.Various.Spill = 0.5;
+        DocAccess::echosounders(doc).dredgingPresent = true;
+        doc.DredgingSetup().EMHoist.GetProvider(1).FileName = zones.c_str();
+        doc.DredgingSetup().EMHoist.GetProvider(1).Enabled = 1;
+        doc.DredgingSetup().Various.Spill = 0.5;
         h.frame->LoadSettings(); // no stored setup yet: the document's stays
-        ASSERT_EQ(doc.m_materials.size(), 2u);
-        EXPECT_EQ(doc.m_materials.count("Silt"), 1u);
-        EXPECT_EQ(doc.m_materials.count("Undefined"), 1u); // the material being dumped
+        ASSERT_EQ(doc.Materials().size(), 2u);
+        EXPECT_EQ(doc.Materials().count("Silt"), 1u);
+        EXPECT_EQ(doc.Materials().count("Undefined"), 1u); // the material being dumped
         EXPECT_FALSE(writable());
 
-        doc.m_materials.AddOrReplace(Rux::Dredging::CMaterial("Rock"));
+        DocAccess::materials(doc).AddOrReplace(Rux::Dredging::CMaterial("Rock"));
         // The imported pairs' databases are remembered with the project.
         Rux::Dredging::CDredgeHeadPair imported;
         imported.Location = zones.c_str();
-        doc.m_importedDredgeHeadPairs.Pairs = {imported, imported};
+        doc.ImportedDredgeHeadPairs().Pairs = {imported, imported};
         h.frame->SaveSettings();
         CRUXRegistry section("Projects\\DredgingProject", Rux::Shell::kFrameRegistryProduct,
                              Rux::Shell::kFrameRegistryComponent);
@@ -706,10 +707,10 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
         FrameHarness h("FrameTestDredging");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
-        doc.m_echosounders.dredgingPresent = true;
+        DocAccess::echosounders(doc).dredgingPresent = true;
         h.frame->LoadSettings();
-        EXPECT_EQ(doc.m_dredgingSetup.Various.Spill, 0.5);
-        EXPECT_EQ(doc.m_dredgingSetup.EMHoist.GetProvider(1).FileName, zones.c_str());
+        EXPECT_EQ(doc.DredgingSetup().Various.Spill, 0.5);
+        EXPECT_EQ(doc.DredgingSetup().EMHoist.GetProvider(1).FileName, zones.c_str());
         EXPECT_FALSE(writable());
         doc.SetHoistSettingsWritable(true);
         EXPECT_TRUE(writable());

@@ -1,6 +1,7 @@
 // The main view offscreen: the display state from the document, the update
 // hints, the refresh timer, the font wheel and the start-up screen.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/ui/MainView.h"
 #include "libraries/ascii/output/Tabolu.h"
@@ -46,7 +47,7 @@ protected:
         probes.beep = [this](int frequency, int length) { beeps.emplace_back(frequency, length); };
         view->SetProbes(probes);
         view->resize(640, 400);
-        doc.m_started = true;
+        DocAccess::started(doc) = true;
     }
 
     void Wheel(int delta)
@@ -136,7 +137,7 @@ TEST_F(MainViewFixture, FreeDiskSpaceNotCheckedDiffersFromAFullDisk)
 // by the DTM file's size needs a DTM file (a multibeam module storing one).
 TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
 {
-    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    CAutoSurvey& survey = doc.Session().AutoSurvey;
     const struct
     {
         int mode, multibeam, dtmType;
@@ -146,8 +147,8 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
     {
         survey.AutoSplitMode = c.mode;
         survey.MaxSizeDTM = survey.MaxSizeDb = 100 * 1024 * 1024;
-        doc.m_multibeamVariant = c.multibeam;
-        doc.m_dtmStorageType = c.dtmType;
+        DocAccess::multibeamVariant(doc) = c.multibeam;
+        DocAccess::dtmStorageType(doc) = c.dtmType;
         view->CollectInputs();
         EXPECT_EQ(!view->Inputs().splitDescription.empty(), c.shown) << c.mode << c.multibeam << c.dtmType;
     }
@@ -156,10 +157,10 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
 TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
 {
     doc.SetStoragePath("/data/Storage.db");
-    doc.m_multibeamVariant = 1;
+    DocAccess::multibeamVariant(doc) = 1;
     doc.SetDtmPath("/data/Survey.dtm");
-    doc.m_soundingFiles[0] = "/data/Grid0.sgd";
-    doc.m_gridKinds[0] = 1;
+    DocAccess::soundingFiles(doc)[0] = "/data/Grid0.sgd";
+    DocAccess::gridKinds(doc)[0] = 1;
     sizes = {{"/data/Survey.dtm", 2048}, {"/data/Grid0.sgd", 4096}, {"/data/Storage.db", 1536}};
     view->OnUpdate(109);
     EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 1536);
@@ -179,7 +180,7 @@ void PutFix(Rux::App::CControllerDoc& doc, int32_t number, int32_t status)
     Rux::Results::sFixResult fix{};
     fix.fixNumber = number;
     fix.fixStatus = status;
-    std::memcpy(doc.m_workerRequests.fixInformation.fix.data(), &fix, sizeof fix);
+    std::memcpy(doc.WorkerRequests().fixInformation.fix.data(), &fix, sizeof fix);
 }
 
 TEST_F(MainViewFixture, FixHintBeepsWhenAskedAndMarksTheFix)
@@ -212,7 +213,7 @@ TEST_F(MainViewFixture, WheelStepsTheFontWithinItsRange)
 
 TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
 {
-    doc.m_started = false;
+    DocAccess::started(doc) = false;
     ASSERT_TRUE(doc.SetRunMode(2));
     doc.SetRecording(true);
     view->OnUpdate(157);
@@ -243,11 +244,11 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     for (const char* name : {"Line 1", "Line 2", "Route A"})
     {
         CSurveyLine line(
-            sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.m_session.GetLineCount() + 1), 0});
+            sLineInfo{"demo.pro", name, CSurveyLine::SingleLine, int32_t(doc.Session().GetLineCount() + 1), 0});
         line.SetSection(0, 0, 0, 0, 100, 0, 0, 100, 0, 0, 0);
-        doc.m_session.AddLine(line, 1000);
+        doc.Session().AddLine(line, 1000);
     }
-    ASSERT_EQ(doc.m_session.GetSelectionCount(), 3);
+    ASSERT_EQ(doc.Session().GetSelectionCount(), 3);
 
     struct Case
     {
@@ -273,8 +274,8 @@ TEST_F(MainViewFixture, RowsTakeTheFixAndTheLinesFromTheDocument)
     EXPECT_FALSE(view->Inputs().localTime.empty());
 
     // One line only: it is current, and neither previous nor next.
-    doc.m_session.DeselectLine(1);
-    doc.m_session.DeselectLine(2);
+    doc.Session().DeselectLine(1);
+    doc.Session().DeselectLine(2);
     view->OnUpdate(103);
     EXPECT_EQ(valueOf(Item::CurrentLine), "Line 1");
     EXPECT_EQ(valueOf(Item::NextLine), "");
@@ -293,16 +294,16 @@ TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
         o->referenceNode = 40001;
         std::strcpy(o->name, "Vessel");
         vessel = o.get();
-        doc.m_objects.AddTail(o.release());
+        DocAccess::objects(doc).AddTail(o.release());
         auto n = CNodeDefList::NewRecord();
         n->id = 40001;
         n->objectId = 1;
         std::strcpy(n->name, "GNSS Antenna");
-        doc.m_nodes.AddTail(n.release());
+        DocAccess::nodes(doc).AddTail(n.release());
     }
     ASSERT_NE(vessel, nullptr);
     auto* computation = new CAdjustDef(1, CString("GNSS"));
-    doc.m_computations.AddTail(computation);
+    DocAccess::computations(doc).AddTail(computation);
     struct Case
     {
         int status;
@@ -321,7 +322,7 @@ TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
         if (c.steered)
             doc.UpdateSteeredNode();
         else
-            doc.m_steeredObject = doc.m_steeredNode = 0;
+            DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = 0;
         view->OnUpdate(100);
         EXPECT_EQ(view->Inputs().hasComputation, c.hasComputation) << c.status;
         EXPECT_EQ(view->Inputs().steeredComputation, c.computation) << c.status;
@@ -336,7 +337,7 @@ TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
 {
     CSurveyLine east(sLineInfo{"demo.pro", "East", CSurveyLine::SingleLine, 1, 0});
     east.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
-    doc.m_session.AddLine(east, 0);
+    doc.Session().AddLine(east, 0);
     const auto current = [this]() {
         std::string text;
         for (const auto& row : Rux::Shell::BuildBuiltInRows({{Rux::Shell::Item::CurrentLine, 1}}, view->Inputs()))
@@ -350,17 +351,17 @@ TEST_F(MainViewFixture, CurrentLineShowsItsBearingOnceTheTransformationIsReady)
     CSurveyLineTransformation transformation;
     transformation.SetHelper(std::make_unique<GridTransformationHelper>(), nullptr);
     ASSERT_TRUE(transformation.IsReady());
-    doc.m_session.SetLineTransformation(&transformation);
+    doc.Session().SetLineTransformation(&transformation);
     view->OnUpdate(103);
     EXPECT_EQ(current().rfind("East - Bearing: 90.00", 0), 0u) << current();
-    doc.m_session.SetLineTransformation(nullptr);
+    doc.Session().SetLineTransformation(nullptr);
 }
 
 // The data-transfer row follows the session's transfer of the storage
 // database after the end of a line.
 TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
 {
-    CBackup& backup = doc.m_session.AutoSurvey.Backup;
+    CBackup& backup = doc.Session().AutoSurvey.Backup;
     backup.SetBackupFolder(CBackup::kStorageDatabase, "/mnt/transfer");
     struct Case
     {
@@ -391,7 +392,7 @@ TEST_F(MainViewFixture, TransferRowFollowsTheSessionsStorageTransfer)
 // in use and with an outline of at least three points.
 TEST_F(MainViewFixture, AreaNoticeCountsOnlyTheRulesTheAreaCheckUses)
 {
-    CAutoSurvey& survey = doc.m_session.AutoSurvey;
+    CAutoSurvey& survey = doc.Session().AutoSurvey;
     survey.Type = CAutoSurvey::AreaBased;
     const auto rule = [](int what, int points) {
         sAreaRule r;
@@ -437,7 +438,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
                 text += part.text;
         return text;
     };
-    doc.m_genericLoggerPresent = true;
+    DocAccess::genericLoggerPresent(doc) = true;
     doc.LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Enabled");
 
@@ -450,7 +451,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
     doc.LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Disabled");
 
-    doc.m_genericLoggerPresent = false;
+    DocAccess::genericLoggerPresent(doc) = false;
     EXPECT_EQ(row(), "n/a");
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
     Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, "");
