@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/PingIterator.h"
 #include "libraries/kvt2/PingView.h"
 #include "libraries/kvt2/tests/ping_fixture.h"
 
@@ -318,4 +319,31 @@ TEST(PingView, IndexChecksTimesAndAttributes)
         total += a->size;
     }
     EXPECT_EQ(layout.size, total);
+}
+
+// The ping holder of the iteration builds the view, and refuses records the
+// view cannot read; the stored ping still reads older ones.
+TEST(PingView, HolderBuildsTheView)
+{
+    std::mt19937 rng(21);
+    const CPing source = kvt2_test::GeneratedPing(rng, 4);
+    const auto memory = ViewRecords(source);
+    PingHolder holder;
+    holder.SetPing(memory, false, false);
+    ASSERT_TRUE(holder.AsView());
+    ASSERT_NE(holder.View(), nullptr);
+    EXPECT_EQ(holder.View()->GetPingId(), source.ping_id);
+    EXPECT_EQ(holder.View()->GetFootprintCount(), 4);
+
+    auto older = std::make_shared<RawPingMemory>(*memory);
+    older->Blocks.front().Header.recordVersion = 6;
+    holder.SetPing(older, false, false);
+    EXPECT_FALSE(holder.AsView());
+    EXPECT_EQ(holder.View(), nullptr);
+
+    auto cut = std::make_shared<RawPingMemory>(*memory);
+    cut->Blocks.front().Payload.resize(cut->Blocks.front().Payload.size() - 1);
+    holder.SetPing(cut, false, false);
+    EXPECT_FALSE(holder.AsView());
+    EXPECT_EQ(holder.View(), nullptr);
 }
