@@ -1,5 +1,7 @@
 #include "libraries/kvt2/KVTIterator.h"
 
+#include "libraries/kvt2/PingView.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -223,6 +225,9 @@ void KVTIterator::FillPointRecord(IPing& ping, int32_t beam, PointRecord& r) con
     }
     // Classification comes only from a ping view's attribute records; a
     // stored ping carries none, so the record keeps its value.
+    if (const auto* view = dynamic_cast<const PingView*>(&ping))
+        if (const char* c = view->AttributeValue(attributes::Classification(), beam))
+            r.Classification = uint8_t(*c);
 }
 
 void KVTIterator::FillAttributeBuffer(IPing& ping, int32_t beam, AttributeBuffer& buffer) const
@@ -292,7 +297,18 @@ void KVTIterator::FillAttributeBuffer(IPing& ping, int32_t beam, AttributeBuffer
             Put(buffer, Motion(), motion);
         }
     // Attribute records are read only from a ping view; a stored ping
-    // contributes none.
+    // contributes none. Values the ping stores replace the defaults.
+    if (const auto* view = dynamic_cast<const PingView*>(&ping))
+        for (const PingAttribute& a : view->Attributes())
+        {
+            const Attribute* attribute = a.attribute;
+            const char* value = a.value(beam);
+            if (!value || attribute->index < 0 || size_t(attribute->index) >= buffer.Offset.size())
+                continue;
+            const int32_t offset = buffer.Offset[size_t(attribute->index)];
+            if (offset >= 0)
+                std::memcpy(buffer.Values.data() + offset, value, size_t(attribute->size));
+        }
 }
 
 void KVTIterator::Report()

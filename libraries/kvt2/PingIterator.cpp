@@ -23,13 +23,35 @@ namespace Rux::KVT2
 void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
 {
     m_stored.reset();
+    m_view.reset();
     m_memory = std::move(memory);
     m_attachNodeData = attachNodeData;
     m_buildBeamIndex = buildBeamIndex;
 }
 
+bool PingHolder::AsView()
+{
+    m_view.reset();
+    if (!m_memory || m_memory->Blocks.empty() || m_memory->Blocks.front().Header.recordVersion < 7)
+        return false;
+    try
+    {
+        m_view.emplace(m_memory);
+    }
+    catch (const std::exception&)
+    {
+        m_view.reset();
+        return false;
+    }
+    if (m_attachNodeData)
+        m_view->AttachNodeData(
+            NodeDataAt(*m_memory, m_memory->SystemId, m_memory->TransducerId, m_view->GetTimeSeconds()));
+    return true;
+}
+
 void PingHolder::Clear()
 {
+    m_view.reset();
     m_stored.reset();
     m_memory.reset();
 }

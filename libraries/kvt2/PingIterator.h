@@ -16,6 +16,7 @@
 #include "libraries/genbin2/FileIterator.h"
 #include "libraries/kvt2/KVTIterator.h"
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/PingView.h"
 #include "libraries/kvt2/RawPingMemory.h"
 
 namespace Rux::KVT2
@@ -31,6 +32,11 @@ class PingHolder
 public:
     void SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex);
     bool AsStoredPing();
+    // Builds a view over the records in place; false for records older than
+    // the current ping layout or too short for what they claim.
+    bool AsView();
+    // The view after AsView succeeded; null otherwise.
+    PingView* View() { return m_view ? &*m_view : nullptr; }
     // The stored ping after AsStoredPing succeeded; null otherwise.
     CPing* StoredPing() { return m_stored ? &*m_stored : nullptr; }
     const std::shared_ptr<RawPingMemory>& Memory() const { return m_memory; }
@@ -45,6 +51,7 @@ private:
     bool m_buildBeamIndex = false;
     std::shared_ptr<RawPingMemory> m_memory;
     std::optional<CPing> m_stored;
+    std::optional<PingView> m_view;
 };
 
 class PingRange : public KVTIterator

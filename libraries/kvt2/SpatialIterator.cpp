@@ -328,9 +328,12 @@ bool FootprintIteratorPing::next_point()
             m_ping = nullptr;
             if (!m_pingIterator->Next(m_holder))
                 return false;
-            if (!m_holder.AsStoredPing())
+            if (m_holder.AsView())
+                m_ping = m_holder.View();
+            else if (m_holder.AsStoredPing())
+                m_ping = m_holder.StoredPing();
+            else
                 continue;
-            m_ping = m_holder.StoredPing();
             if (m_ping->GetFootprintCount() == 0)
                 continue;
             ++m_footprintsVisited;

@@ -132,7 +132,8 @@ private:
     Rux::IProgress m_silent;
     std::unique_ptr<PingIterator> m_pingIterator;
     PingHolder m_holder;
-    CPing* m_ping = nullptr;
+    // The current ping: its view, or the decoded ping when its records are older.
+    IPing* m_ping = nullptr;
     int32_t m_footprintIndex = 0;
     int32_t m_batchSize = 0;
     AttributeBuffer m_buffer;

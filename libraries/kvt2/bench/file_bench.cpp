@@ -1,7 +1,8 @@
 // Writing and reading a results file through KVTFile (every part of every
 // ping, then every ping record read back), beside plain write() and read() of
 // the same bytes in the same run. Arguments: pings, beams. The reading side
-// reads the stored records without decoding them.
+// reads the stored records without decoding them; its second form also reads
+// every footprint's position through the ping view, as scans do.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "libraries/kvt2/KVTFile.h"
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/PingView.h"
 
 namespace
 {
@@ -41,7 +43,7 @@ CPing BenchPing(size_t beams)
     return p;
 }
 
-void BM_KVTFileWriteRead(benchmark::State& state)
+void WriteAndRead(benchmark::State& state, bool throughView)
 {
     const auto pings = size_t(state.range(0));
     const auto beams = size_t(state.range(1));
@@ -64,15 +66,31 @@ void BM_KVTFileWriteRead(benchmark::State& state)
         Rux::GenBin2::StreamRecordList list;
         f.container().GetStreamRecords({kValidatedPingStream, 1, 1}, list);
         std::vector<char> payload;
+        auto memory = std::make_shared<RawPingMemory>();
+        memory->Blocks.resize(1);
+        double depth = 0.0;
         for (const auto& at : list.records)
         {
             Rux::GenBin2::RecordHeader h;
             f.container().SeekToRecord(at.position);
             f.container().ReadRecordHeader(h);
-            payload.resize(h.payloadSize);
-            f.container().ReadBytes(payload.data(), h.payloadSize);
+            if (!throughView)
+            {
+                payload.resize(h.payloadSize);
+                f.container().ReadBytes(payload.data(), h.payloadSize);
+                continue;
+            }
+            RawPingBlock& block = memory->Blocks.front();
+            block.Header = h;
+            block.Position = at.position;
+            block.Payload.resize(h.payloadSize);
+            f.container().ReadBytes(block.Payload.data(), h.payloadSize);
+            const PingView view(memory);
+            for (int32_t i = 0; i < view.GetFootprintCount(); ++i)
+                depth += view.GetFootprintPosition(i).z;
         }
         benchmark::DoNotOptimize(payload.data());
+        benchmark::DoNotOptimize(depth);
         bytes = int64_t(fs::file_size(path));
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -117,6 +135,21 @@ void BM_PlainWriteRead(benchmark::State& state)
     fs::remove(path);
 }
 
+void BM_KVTFileWriteRead(benchmark::State& state)
+{
+    WriteAndRead(state, false);
+}
+
+void BM_KVTFileWriteReadView(benchmark::State& state)
+{
+    WriteAndRead(state, true);
+}
+
 BENCHMARK(BM_KVTFileWriteRead)->Args({1000000, 16})->Args({10000, 1024})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KVTFileWriteReadView)
+    ->Args({1000000, 16})
+    ->Args({10000, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PlainWriteRead)->Args({1000000, 16})->Args({10000, 1024})->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -1,14 +1,17 @@
 // Ping records from outside: the first byte picks the decoder (ping body, raw
 // footprints, uncertainties, launch angles, pipe markers, node data, node,
-// per-beam sub-record, or the records of a whole ping), the rest is its body.
+// per-beam sub-record, or the records of a whole ping, read both in place and
+// decoded), the rest is its body.
 // A record that reads is written again and read back. Every input must end in
 // a record or an archive error, never a crash or a runaway allocation.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "libraries/kvt2/Ping.h"
+#include "libraries/kvt2/PingView.h"
 
 namespace
 {
@@ -22,6 +25,57 @@ template <class Record> void RoundTrip(const std::vector<char>& body)
     Rux::serialize_to_bytes(again, record);
     Record reread;
     Rux::deserialize_from_bytes(reread, again);
+}
+
+// The view checks every block once when made; after that each accessor within
+// the counts it validated must stay inside the bytes.
+void ReadInPlace(const std::shared_ptr<RawPingMemory>& memory)
+{
+    std::optional<PingView> view;
+    try
+    {
+        view.emplace(memory);
+    }
+    catch (const Rux::View::memory_range_error&)
+    {
+        return;
+    }
+    const int32_t n = view->GetFootprintCount();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        view->GetFootprintPosition(i);
+        view->GetRawFootprintPosition(i);
+        view->GetCorrectedReferencePosition(i);
+        view->GetBeamId(i);
+        view->GetFootprintStatus(i);
+        view->GetQuality(i);
+        view->GetIntensity(i);
+        view->GetTravelTime(i);
+        view->GetLaunchAzimuth(i);
+        view->GetLaunchDepression(i);
+        for (const PingAttribute& a : view->Attributes())
+            a.value(i);
+    }
+    if (view->HasTpu())
+        for (int32_t i = 0; i < n; ++i)
+            try
+            {
+                view->GetHorizontalTpu(i);
+                view->GetVerticalTpu(i);
+            }
+            catch (const std::out_of_range&)
+            {
+                // Fewer uncertainties than footprints: refused by index.
+            }
+    view->GetTpuInput();
+    view->GetTide();
+    view->GetMeanDepth(3);
+    if (n > 0)
+    {
+        view->SetFootprintStatus(0, 0x40000, 1);
+        view->SetFootprintPosition(n - 1, 1.0, 2.0, 3.0, false);
+        view->SetFootprintOffset(0, 0.0, 0.0, 5.5, true);
+    }
 }
 
 // The records of one ping: blocks of record type (1 byte), record version
@@ -47,6 +101,7 @@ void Group(const uint8_t* data, size_t size)
         at += take;
         memory->Blocks.push_back(std::move(block));
     }
+    ReadInPlace(memory);
     CPing ping(memory, true);
     for (int32_t i = 0; i < ping.GetFootprintCount(); ++i)
     {

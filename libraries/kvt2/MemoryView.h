@@ -1,0 +1,52 @@
+#pragma once
+// Views over bytes the viewer does not own: a begin and an end pointer, and
+// the error raised when a layout computed from counts inside the bytes would
+// reach past their end. Readers check once, when the view is made, so that
+// every later access is a plain read at a fixed offset.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace Rux::View
+{
+
+class memory_range_error : public std::length_error
+{
+public:
+    memory_range_error() : std::length_error("the calculated size is greater than the provided memory range") {}
+};
+
+class memory_view
+{
+public:
+    memory_view() = default;
+    memory_view(char* begin, char* end) : m_begin(begin), m_end(end) {}
+    virtual ~memory_view() = default;
+
+    char* begin() const { return m_begin; }
+    char* end() const { return m_end; }
+    size_t size() const { return size_t(m_end - m_begin); }
+
+    // Raises memory_range_error unless bytes [0, offset) lie inside the view.
+    // Offsets are computed in 64 bits from counts that may be hostile.
+    void require(uint64_t offset) const
+    {
+        if (offset > uint64_t(size()))
+            throw memory_range_error();
+    }
+
+    template <typename T> T get(size_t offset) const
+    {
+        T v;
+        std::memcpy(&v, m_begin + offset, sizeof(T));
+        return v;
+    }
+    template <typename T> void put(size_t offset, T v) const { std::memcpy(m_begin + offset, &v, sizeof(T)); }
+
+private:
+    char* m_begin = nullptr;
+    char* m_end = nullptr;
+};
+
+} // namespace Rux::View
