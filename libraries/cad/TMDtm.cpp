@@ -143,3 +143,62 @@ int CTMProjectFile::GetLinkSettings(double* angle, double* distance)
     }
     return m_nStatus;
 }
+
+BOOL CTMProjectFile::GenerateContours(int layer, double angle, double distance, double interval, double base)
+{
+    SetLinkSettings(angle, distance, FALSE);
+    int handle = -1;
+    m_nStatus = m_engine.TM_DtmLink(layer, &handle);
+    if (m_nStatus != 0)
+        return FALSE;
+    // The previous contours go; a failed deletion does not stop new ones.
+    int source = Layer(layer);
+    const int old = FindLayer("CONT");
+    if (old >= 0)
+    {
+        for (int view = 0; view < 5; ++view)
+            m_engine.TM_DeleteObjectsOnLayer(view, old);
+        if (old != 0 && m_engine.TM_DeleteLayer(old) == 0)
+        {
+            // The layers above the deleted one moved down, and their DTMs went.
+            if (source > old)
+                --source;
+            if (m_nCurrentLayer > old)
+                SetCurrentLayerIndex(m_nCurrentLayer - 1);
+            m_nStatus = m_engine.TM_DtmLink(source, &handle);
+            if (m_nStatus != 0)
+                return FALSE;
+        }
+    }
+    const int target = FindOrCreateLayer("CONT");
+    if (target < 0)
+        return FALSE;
+    SetContourSettings(interval, base);
+    m_nStatus = m_engine.TM_GenerateContours(0, source, target, target);
+    return m_nStatus == 0;
+}
+
+int CTMProjectFile::SetContourSettings(double interval, double base)
+{
+    Rux::tm::TMContourSettings settings;
+    m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_nStatus != 0)
+        return m_nStatus;
+    settings.reals[0] = interval;
+    settings.reals[2] = base;
+    settings.ints[3] = 0;
+    m_nStatus = m_engine.TM_SetContourSettings(settings);
+    return m_nStatus;
+}
+
+int CTMProjectFile::GetContourSettings(double* interval, double* base)
+{
+    Rux::tm::TMContourSettings settings;
+    m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_nStatus == 0)
+    {
+        *interval = settings.reals[0];
+        *base = settings.reals[2];
+    }
+    return m_nStatus;
+}

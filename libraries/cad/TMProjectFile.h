@@ -432,6 +432,11 @@ public:
     // without keep the first and ninth integer settings are cleared.
     void SetLinkSettings(double angle, double distance, BOOL keep);
     int GetLinkSettings(double* angle, double* distance);
+    // Contours of a layer's DTM on the layer "CONT", made afresh: interval
+    // (first contour real) and base level (third).
+    BOOL GenerateContours(int layer, double angle, double distance, double interval, double base);
+    int SetContourSettings(double interval, double base);
+    int GetContourSettings(double* interval, double* base);
 
     // The engine, for the callers that draw or exchange projects.
     Rux::tm::CTMEngine& Engine() { return m_engine; }

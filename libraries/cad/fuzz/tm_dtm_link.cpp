@@ -3,7 +3,8 @@
 // one byte per coordinate (a small grid, so duplicates and collinear points
 // are common); odd, raw doubles (NaN, infinities and huge values). The next
 // two bytes are the link angle in degrees and the link distance. Sets that
-// cannot be linked may only give a status; nothing may crash or hang.
+// cannot be linked may only give a status; nothing may crash or hang. What
+// linked is contoured too.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready)
         return 0;
     engine.TM_DeleteObjectsOnLayer(0, 0);
+    engine.TM_DeleteObjectsOnLayer(1, 0);
     const bool raw = (data[0] & 1) != 0;
     Rux::tm::TMLinkSettings link;
     engine.TM_GetLinkSettings(&link);
@@ -63,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.TM_GetDtmElevation(handle, (xyz[i] + xyz[i + 3]) / 2, (xyz[i + 1] + xyz[i + 4]) / 2, &a, &b, &c, &other,
                                   &found, &z);
     }
+    // Contours at an interval of a twentieth of the link distance byte.
+    Rux::tm::TMContourSettings contours;
+    contours.reals[0] = (link.reals[1] + 1) / 20.0;
+    engine.TM_SetContourSettings(contours);
+    engine.TM_GenerateContours(0, 0, 0, 0);
     int count = 0;
     engine.TM_GetObjectCount(&count);
     for (int p = 1; p <= std::min(count, 200); ++p)

@@ -314,3 +314,105 @@ TEST_F(Dtm, LinkSettingsKeepOrClearTheirIntegers)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every contour polyline: its level (header elevation) and its vertices.
+struct Contour
+{
+    double level;
+    std::vector<std::array<double, 2>> xy;
+};
+
+std::vector<Contour> Contours(CTMProjectFile& project, int layer)
+{
+    std::vector<Contour> out;
+    int count = 0;
+    project.Engine().TM_GetObjectCount(&count);
+    for (int r = 1; r <= count; ++r)
+    {
+        int type = 0, l = 0, colour, v5, link, v7, v8, status, n = 0;
+        if (project.Engine().TM_GetRecInfo(r, &type, &l, &colour, &v5, &link, &v7, &v8, &status, &n) != 0 ||
+            type != TM_PLINE || l != layer)
+            continue;
+        Contour c{};
+        int first = 0;
+        double chainage = 0;
+        project.Engine().TM_PlineGetHeader(r, &first, &chainage, &c.level);
+        for (int i = 1; i <= n; ++i)
+        {
+            double e = 0, nn = 0;
+            project.Engine().TM_PlineGetCp(r, i, &e, &nn);
+            c.xy.push_back({e, nn});
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+TEST_F(Dtm, ContoursOfAPlaneAreStraightAndExact)
+{
+    StoreReference([](double x, double y) { return 0.5 * x + 0.25 * y; });
+    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 2.0, 0.3));
+    const int cont = project->FindLayer("CONT");
+    ASSERT_GT(cont, 0);
+    double interval = 0, base = 0;
+    EXPECT_EQ(project->GetContourSettings(&interval, &base), 0);
+    EXPECT_EQ(interval, 2.0);
+    EXPECT_EQ(base, 0.3);
+    const std::vector<Contour> contours = Contours(*project, cont);
+    // z runs from 0 (point 0) to 20.25 (point 11): levels 0.3, 2.3, ... 18.3.
+    std::set<double> levels;
+    for (const Contour& c : contours)
+    {
+        levels.insert(c.level);
+        EXPECT_GE(c.xy.size(), 2u);
+        for (const auto& p : c.xy)
+            EXPECT_NEAR(0.5 * p[0] + 0.25 * p[1], c.level, 1e-9);
+    }
+    EXPECT_EQ(levels.size(), 10u);
+    EXPECT_NEAR(*levels.begin(), 0.3, 1e-12);
+    EXPECT_NEAR(*levels.rbegin(), 18.3, 1e-12);
+    // Made again, the old contours go with their layer.
+    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 4.0, 0.3));
+    EXPECT_LT(Contours(*project, project->FindLayer("CONT")).size(), contours.size());
+}
+
+TEST_F(Dtm, ContoursOfAConeAreCirclesWithinTheChordTolerance)
+{
+    std::vector<std::array<double, 3>> grid;
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j)
+            grid.push_back({i + 0.01 * j, j + 0.013 * i, std::hypot(i + 0.01 * j, j + 0.013 * i)});
+    Store(grid);
+    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 2.0, 0.5));
+    const std::vector<Contour> contours = Contours(*project, project->FindLayer("CONT"));
+    ASSERT_FALSE(contours.empty());
+    for (const Contour& c : contours)
+    {
+        if (c.level > 9)
+            continue; // near the square's edge the circles are cut
+        // Closed rings; a point on a linearly interpolated edge of length
+        // at most 1.5 lies within h^2 / (8 r) of the circle.
+        EXPECT_EQ(c.xy.front(), c.xy.back()) << c.level;
+        for (const auto& p : c.xy)
+            EXPECT_NEAR(std::hypot(p[0], p[1]), c.level, 1.5 * 1.5 / (8 * c.level) + 1e-9) << c.level;
+    }
+}
+
+TEST_F(Dtm, ContoursOnLayerZeroNamedContEmptyItWithoutDeletingIt)
+{
+    ASSERT_EQ(project->Engine().TM_SetLayerName(0, "CONT"), 0);
+    int point = 0, record = 0;
+    ASSERT_EQ(project->Engine().TM_NewPtRec(500, 500, 0, 0, 0, 0, &point, &record), 0);
+    StoreReference([](double x, double) { return x; });
+    const int layers = project->GetNumLayers();
+    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 5.0, 0.5));
+    EXPECT_EQ(project->GetNumLayers(), layers);
+    EXPECT_EQ(project->FindLayer("CONT"), 0);
+    EXPECT_NE(project->Engine().TM_ValidRec(record, 0), 0); // the old point went
+    EXPECT_FALSE(Contours(*project, 0).empty());
+}
+
+} // namespace

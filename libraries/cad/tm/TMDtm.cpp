@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numbers>
+#include <set>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -369,6 +371,118 @@ int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
     if (k < 1 || static_cast<size_t>(k) > d->links[v].size())
         return TM_ERR_ARGUMENT;
     *linked = d->links[v][static_cast<size_t>(k) - 1];
+    return TM_OK;
+}
+
+} // namespace Rux::tm
+
+namespace Rux::tm
+{
+
+int CTMEngine::TM_GetContourSettings(TMContourSettings* settings) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    const std::string blob = Setting("contour_settings", "");
+    *settings = TMContourSettings{};
+    if (blob.size() == sizeof(TMContourSettings))
+        std::memcpy(static_cast<void*>(settings), blob.data(), blob.size());
+    for (auto& text : settings->texts)
+        text[255] = '\0';
+    return TM_OK;
+}
+
+int CTMEngine::TM_SetContourSettings(const TMContourSettings& settings)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    Touch();
+    return PutSetting("contour_settings",
+                      std::string(reinterpret_cast<const char*>(&settings), sizeof(TMContourSettings)));
+}
+
+int CTMEngine::TM_GenerateContours(int, int layer, int target, int)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    layer = ResolveLayer(layer);
+    if (!ValidLayer(layer) || !ValidLayer(target))
+        return TM_ERR_NOT_FOUND;
+    std::shared_ptr<const Dtm> dtm;
+    for (const auto& d : m_dtms)
+        if (d->layer == layer && d->fingerprint == DtmFingerprint(layer))
+            dtm = d;
+    TMContourSettings settings;
+    TM_GetContourSettings(&settings);
+    const double interval = settings.reals[0], base = settings.reals[2];
+    if (!dtm || !(interval > 0) || !std::isfinite(base))
+        return TM_ERR_ARGUMENT;
+    const auto [low, high] = std::minmax_element(dtm->z.begin(), dtm->z.end());
+    const double first = std::ceil((*low - base) / interval), last = std::floor((*high - base) / interval);
+    if (last - first > 100000)
+        return TM_ERR_LIMIT;
+    for (double k = first; k <= last; ++k)
+    {
+        const double level = base + k * interval;
+        // The crossing of each triangle edge, keyed by its two vertices, and
+        // the segments through each triangle; a vertex on the level counts as
+        // just above it, so every crossing lies strictly inside an edge.
+        using Edge = std::pair<uint32_t, uint32_t>;
+        std::map<Edge, std::vector<Edge>> next; // edge -> edges it is joined to
+        for (const auto& t : dtm->triangles)
+        {
+            Edge crossed[2];
+            int count = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                const uint32_t a = t[i], b = t[(i + 1) % 3];
+                if ((dtm->z[a] >= level) != (dtm->z[b] >= level) && count < 2)
+                    crossed[count++] = {std::min(a, b), std::max(a, b)};
+            }
+            if (count == 2)
+            {
+                next[crossed[0]].push_back(crossed[1]);
+                next[crossed[1]].push_back(crossed[0]);
+            }
+        }
+        auto point = [&](const Edge& e, std::vector<double>& xy) {
+            const double za = dtm->z[e.first], zb = dtm->z[e.second];
+            const double f = (level - za) / (zb - za);
+            xy.push_back(dtm->x[e.first] + f * (dtm->x[e.second] - dtm->x[e.first]));
+            xy.push_back(dtm->y[e.first] + f * (dtm->y[e.second] - dtm->y[e.first]));
+        };
+        // Open lines start at an edge with one neighbour; closed ones anywhere.
+        std::set<Edge> done;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& [start, joined] : next)
+            {
+                if (done.contains(start) || (pass == 0 && joined.size() != 1))
+                    continue;
+                std::vector<double> xy;
+                Edge at = start;
+                for (;;)
+                {
+                    done.insert(at);
+                    point(at, xy);
+                    const auto& n = next[at];
+                    const auto it = std::find_if(n.begin(), n.end(), [&](const Edge& e) { return !done.contains(e); });
+                    if (it == n.end())
+                    {
+                        if (pass == 1)
+                            point(start, xy); // a closed contour ends where it starts
+                        break;
+                    }
+                    at = *it;
+                }
+                int record = 0;
+                int status = TM_NewPlineRec(target, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
+                if (status != TM_OK)
+                    return status;
+                status = TM_PlineSetHeader(record, 0, 0.0, level);
+                if (status != TM_OK)
+                    return status;
+            }
+    }
     return TM_OK;
 }
 

@@ -94,6 +94,15 @@ struct TMUnitSettings
     int passed[6] = {};
 };
 
+// Contour settings: the first real is the contour interval and the third the
+// base level contours are counted from.
+struct TMContourSettings
+{
+    double reals[3] = {};
+    int ints[13] = {};
+    char texts[3][256] = {};
+};
+
 struct TMLinkSettings
 {
     double reals[3] = {};
@@ -211,6 +220,13 @@ public:
     // triangle); a, b and c are the point numbers of the triangle met.
     int TM_GetDtmElevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
                            double* elevation) const;
+    int TM_GetContourSettings(TMContourSettings* settings) const;
+    int TM_SetContourSettings(const TMContourSettings& settings);
+    // Contours of the linked DTM of a layer at base + k * interval, by
+    // marching over its triangles, as polylines (elevation in the header) on
+    // the target layer. A DTM that is not linked or a non-positive interval
+    // gives TM_ERR_ARGUMENT; at most 100000 levels.
+    int TM_GenerateContours(int unused, int layer, int target, int unused2);
     // The points linked to a point of a DTM, in ascending point number, k from 1.
     int TM_NumLinksAtPnt(int point, int* count) const;
     int TM_LinkPnt(int point, int k, int* linked) const;
