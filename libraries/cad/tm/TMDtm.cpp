@@ -35,7 +35,10 @@ struct CTMEngine::Dtm
     std::vector<int> points; // point number of each vertex, ascending
     std::vector<double> x, y, z;
     std::vector<std::array<uint32_t, 3>> triangles;
-    std::vector<std::vector<int>> links; // linked point numbers per vertex, ascending
+    // Linked point numbers per vertex, ascending: those of vertex v are
+    // links[linkStart[v]] to links[linkStart[v + 1] - 1].
+    std::vector<uint32_t> linkStart;
+    std::vector<int> links;
     double west = 0, south = 0, cell = 1;
     int columns = 1, rows = 1;
     std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
@@ -299,20 +302,36 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     if (mesh.triangles.empty())
         return TM_ERR_ARGUMENT;
     dtm->triangles.assign(mesh.triangles.begin(), mesh.triangles.end());
-    dtm->links.assign(n, {});
-    std::vector<bool> used(n, false);
+    // Two entries per corner of every triangle, sorted per vertex; an inner
+    // edge is met from both of its triangles, so duplicates are squeezed out.
+    std::vector<uint32_t> start(n + 1, 0);
     for (const auto& t : dtm->triangles)
         for (int k = 0; k < 3; ++k)
-        {
-            used[t[k]] = true;
-            dtm->links[t[k]].push_back(dtm->points[t[(k + 1) % 3]]);
-            dtm->links[t[k]].push_back(dtm->points[t[(k + 2) % 3]]);
-        }
-    for (auto& l : dtm->links)
+            start[t[k] + 1] += 2;
+    for (size_t i = 0; i < n; ++i)
+        start[i + 1] += start[i];
+    std::vector<int> all(start[n]);
     {
-        std::sort(l.begin(), l.end());
-        l.erase(std::unique(l.begin(), l.end()), l.end());
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& t : dtm->triangles)
+            for (int k = 0; k < 3; ++k)
+            {
+                all[fill[t[k]]++] = dtm->points[t[(k + 1) % 3]];
+                all[fill[t[k]]++] = dtm->points[t[(k + 2) % 3]];
+            }
     }
+    dtm->linkStart.assign(n + 1, 0);
+    dtm->links.reserve(all.size() / 2 + n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
+        std::sort(first, last);
+        dtm->links.insert(dtm->links.end(), first, std::unique(first, last));
+        dtm->linkStart[i + 1] = static_cast<uint32_t>(dtm->links.size());
+    }
+    std::vector<bool> used(n, false);
+    for (size_t i = 0; i < n; ++i)
+        used[i] = start[i + 1] > start[i];
     for (size_t i = 0; i < n && dtm->handle < 0; ++i)
         if (used[i])
             dtm->handle = dtm->points[i];
@@ -356,7 +375,7 @@ int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
     const Dtm* d = DtmOfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
-    *count = static_cast<int>(d->links[v].size());
+    *count = static_cast<int>(d->linkStart[v + 1] - d->linkStart[v]);
     return TM_OK;
 }
 
@@ -368,9 +387,9 @@ int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
     const Dtm* d = DtmOfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
-    if (k < 1 || static_cast<size_t>(k) > d->links[v].size())
+    if (k < 1 || static_cast<uint32_t>(k) > d->linkStart[v + 1] - d->linkStart[v])
         return TM_ERR_ARGUMENT;
-    *linked = d->links[v][static_cast<size_t>(k) - 1];
+    *linked = d->links[d->linkStart[v] + static_cast<uint32_t>(k) - 1];
     return TM_OK;
 }
 
