@@ -328,15 +328,16 @@ void CProfil2000::BuildGeoidCorridor()
     CString name, comment;
     name.Format("%s - area", title.GetString());
     comment.Format("Name: %s\r\nGeoid Model Area", name.GetString());
-    AddSet(x, y, z, name, m_nLayerGeoid, 11, comment);
+    const int area = AddSet(x, y, z, name, m_nLayerGeoid, 11, comment);
 
-    // The link settings the DTM of the cross-sections is to be linked with.
-    Rux::tm::TMLinkSettings link;
-    m_project->Engine().TM_GetLinkSettings(&link);
-    link.reals[0] = m_nLinkAngle * kDegree;
-    link.reals[1] = m_nLinkDist;
-    m_project->Engine().TM_SetLinkSettings(link);
+    // The DTM of the cross-sections, linked with the importer's settings.
+    m_project->SetLinkSettings(m_nLinkAngle * kDegree, m_nLinkDist, TRUE);
     m_project->SetLayerLinked(m_nLayerGeoid, TRUE);
+    if (area > 0)
+    {
+        int handle = m_project->GetSetPointNumber(area, 1);
+        m_project->LinkDtm(m_nLayerGeoid, &handle);
+    }
 
     struct Line
     {

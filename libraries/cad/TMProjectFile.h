@@ -416,6 +416,28 @@ public:
     static BOOL CheckFileSize(const char* path);
     static double GetKpScaleRatio(double a, double b);
 
+    // DTMs of layers (a negative layer is the current one). A DTM handle is
+    // 0 or more for a linked DTM, -1 for none.
+    BOOL CheckDtm(int layer, int* handle = nullptr);
+    BOOL LinkDtm(int layer, int* handle);
+    BOOL LinkDtmOrReport(int layer);
+    BOOL IsDtmValid(int layer);
+    BOOL HasDtmLayer(int layer);
+    // Elevation 0 when the engine has none there.
+    BOOL GetDtmElevation(int handle, double easting, double northing, double* elevation, int* pointA = nullptr,
+                         int* pointB = nullptr, int* pointC = nullptr);
+    BOOL GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets = nullptr);
+    int GetPointSetRecord(int point);
+    // The first link setting is an angle in radians, the second a distance;
+    // without keep the first and ninth integer settings are cleared.
+    void SetLinkSettings(double angle, double distance, BOOL keep);
+    int GetLinkSettings(double* angle, double* distance);
+    // Contours of a layer's DTM on the layer "CONT", made afresh: interval
+    // (first contour real) and base level (third).
+    BOOL GenerateContours(int layer, double angle, double distance, double interval, double base);
+    int SetContourSettings(double interval, double base);
+    int GetContourSettings(double* interval, double* base);
+
     // The engine, for the callers that draw or exchange projects.
     Rux::tm::CTMEngine& Engine() { return m_engine; }
 

@@ -198,7 +198,20 @@ TEST_F(Profil2000, GeoidCorridorsAsTheScriptWorksThem)
                                  SetPoints("CENTER", Named("weser - center")) +
                                  SetPoints("RIGHT", Named("weser - right"));
         EXPECT_EQ(ours, RunCommand("python3 " + script + " " + kFixture + " 10 " + std::to_string(along)));
-        EXPECT_TRUE(project->IsLayerLinked(project->FindLayer("GEOIDPOINTS")));
+        const int geoid = project->FindLayer("GEOIDPOINTS");
+        EXPECT_TRUE(project->IsLayerLinked(geoid));
+        // The cross-sections' DTM is linked and gives the heights of its points.
+        int handle = -1;
+        EXPECT_TRUE(project->HasDtmLayer(geoid));
+        ASSERT_TRUE(project->CheckDtm(geoid, &handle));
+        for (int k = 1; k <= project->GetPointCount(area); ++k)
+        {
+            sTMPoint p{};
+            ASSERT_TRUE(project->GetSetPoint(area, p, k));
+            double z = 0;
+            EXPECT_TRUE(project->GetDtmElevation(handle, p.easting, p.northing, &z)) << k;
+            EXPECT_NEAR(z, p.height, 1e-6) << k;
+        }
         // A second import replaces what the first put on "GEOIDPOINTS".
         project->DeleteLayer("SURVEYLINES", FALSE);
     }

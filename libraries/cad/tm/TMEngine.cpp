@@ -250,6 +250,7 @@ void CTMEngine::CloseDatabase()
         sqlite3_close(m_db);
     m_db = nullptr;
     m_marks.clear();
+    m_dtms.clear();
     // The undo journal lived in the closed database's temporary tables.
     m_undoCommands = 0;
     m_undoCommand = 0;
@@ -902,18 +903,6 @@ int CTMEngine::TM_SetLayerIsolate(int on, int layer)
     return PutSetting("isolate_layer", std::to_string(layer));
 }
 
-int CTMEngine::TM_CheckDtm(int layer, int* valid) const
-{
-    if (!IsOpen())
-        return TM_ERR_NO_PROJECT;
-    if (layer < 0)
-        TM_GetLayerIndex(m_currentLayer.c_str(), &layer);
-    if (!ValidLayer(layer))
-        return TM_ERR_NOT_FOUND;
-    *valid = 0;
-    return TM_OK;
-}
-
 int CTMEngine::TM_GetLinkSettings(TMLinkSettings* settings) const
 {
     if (!IsOpen())
@@ -968,6 +957,7 @@ int CTMEngine::TM_DeleteLayer(int layer)
     }
     char name[TM_LAYER_NAME_MAX + 1] = {};
     TM_GetLayerName(layer, name);
+    m_dtms.clear(); // the layers above move down
     Exec("SAVEPOINT del");
     Query del(Prepare("DELETE FROM layers WHERE idx=?"));
     Query down(Prepare("UPDATE layers SET idx=idx-1 WHERE idx>?"));

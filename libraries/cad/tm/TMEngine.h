@@ -94,6 +94,15 @@ struct TMUnitSettings
     int passed[6] = {};
 };
 
+// Contour settings: the first real is the contour interval and the third the
+// base level contours are counted from.
+struct TMContourSettings
+{
+    double reals[3] = {};
+    int ints[13] = {};
+    char texts[3][256] = {};
+};
+
 struct TMLinkSettings
 {
     double reals[3] = {};
@@ -196,8 +205,31 @@ public:
                         int locked, int value9, int value10, int value11);
     int TM_GetLayerIsolate(int* on, int* layer) const;
     int TM_SetLayerIsolate(int on, int layer);
-    // DTMs are not built by this engine yet: every layer reports no valid DTM.
+    // DTMs: the Delaunay triangulation of a layer's points (records of type
+    // 1), thinned by the link rule of the link settings (first real the
+    // widest corner angle in radians, second the longest link). A DTM lives
+    // in memory with the open project and stays valid until the layer's
+    // points or the link settings change. Its handle is its lowest point
+    // number. Layer -1 is the current layer.
     int TM_CheckDtm(int layer, int* valid) const;
+    int TM_CheckDtm(int layer, int* first, int* handle, int* third, int* valid) const;
+    // Fewer than three distinct points, or only collinear ones, give
+    // TM_ERR_ARGUMENT and no DTM.
+    int TM_DtmLink(int layer, int* handle);
+    // found 0 and TM_NO_ELEVATION outside the DTM (and in a degenerate
+    // triangle); a, b and c are the point numbers of the triangle met.
+    int TM_GetDtmElevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
+                           double* elevation) const;
+    int TM_GetContourSettings(TMContourSettings* settings) const;
+    int TM_SetContourSettings(const TMContourSettings& settings);
+    // Contours of the linked DTM of a layer at base + k * interval, by
+    // marching over its triangles, as polylines (elevation in the header) on
+    // the target layer. A DTM that is not linked or a non-positive interval
+    // gives TM_ERR_ARGUMENT; at most 100000 levels.
+    int TM_GenerateContours(int unused, int layer, int target, int unused2);
+    // The points linked to a point of a DTM, in ascending point number, k from 1.
+    int TM_NumLinksAtPnt(int point, int* count) const;
+    int TM_LinkPnt(int point, int k, int* linked) const;
     int TM_GetLinkSettings(TMLinkSettings* settings) const;
     int TM_SetLinkSettings(const TMLinkSettings& settings);
     // kind 0 points, 1 polylines, 2 texts, 3 sets, 4 every other type.
@@ -392,6 +424,13 @@ private:
     void ToPixel(double x, double y, double* px, double* py) const;
     void PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY);
 
+    struct Dtm;
+    std::string DtmFingerprint(int layer) const;
+    const Dtm* FindDtm(int handle) const;
+    const Dtm* DtmOfPoint(int point, size_t* vertex) const;
+    int ResolveLayer(int layer) const;
+
+    std::vector<std::shared_ptr<const Dtm>> m_dtms;
     TMGraphicCallbacks m_graphics;
     int m_clip[4] = {0, 0, 0, 0};     // left, top, right, bottom
     int m_viewport[4] = {0, 0, 0, 0}; // x0, y0, x1, y1

@@ -1,0 +1,204 @@
+// DTM services of a line-database project: checking and linking the DTM of
+// a layer, elevations, the sets behind a triangle and the link settings.
+#include "libraries/cad/TMProjectFile.h"
+#include "platform/win32/MessageBox.h"
+
+using Rux::tm::TMLinkSettings;
+
+BOOL CTMProjectFile::CheckDtm(int layer, int* handle)
+{
+    int local = -1;
+    int* out = handle ? handle : &local;
+    *out = -1;
+    int first = 0, third = 0, valid = 0;
+    m_nStatus = m_engine.TM_CheckDtm(layer, &first, out, &third, &valid);
+    return m_nStatus == 0 && valid == 1;
+}
+
+BOOL CTMProjectFile::LinkDtm(int layer, int* handle)
+{
+    m_nStatus = m_engine.TM_DtmLink(layer, handle);
+    if (m_nStatus != 0)
+        return FALSE;
+    m_setDtmLayers.insert(Layer(layer));
+    m_setNoDtmLayers.erase(Layer(layer));
+    return TRUE;
+}
+
+BOOL CTMProjectFile::LinkDtmOrReport(int layer)
+{
+    if (CheckDtm(layer))
+        return TRUE;
+    double angle = 0, distance = 0;
+    GetLinkSettings(&angle, &distance);
+    SetLinkSettings(angle, distance, TRUE);
+    int handle = -1;
+    if (LinkDtm(layer, &handle))
+        return TRUE;
+    m_strMessage.Format("Could not link DTM layer %s", GetLayerName(Layer(layer)).GetString());
+    ShowMessage(MB_OK);
+    return FALSE;
+}
+
+BOOL CTMProjectFile::IsDtmValid(int layer)
+{
+    layer = Layer(layer);
+    if (m_setDtmLayers.contains(layer))
+        return TRUE;
+    if (m_setNoDtmLayers.contains(layer))
+        return FALSE;
+    if (CheckDtm(layer))
+    {
+        m_setDtmLayers.insert(layer);
+        return TRUE;
+    }
+    m_setNoDtmLayers.insert(layer);
+    return FALSE;
+}
+
+BOOL CTMProjectFile::HasDtmLayer(int layer)
+{
+    return m_setDtmLayers.contains(Layer(layer));
+}
+
+BOOL CTMProjectFile::GetDtmElevation(int handle, double easting, double northing, double* elevation, int* pointA,
+                                     int* pointB, int* pointC)
+{
+    int a = 0, b = 0, c = 0, other = 0, found = 0;
+    m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &a, &b, &c, &other, &found, elevation);
+    if (pointA)
+        *pointA = a;
+    if (pointB)
+        *pointB = b;
+    if (pointC)
+        *pointC = c;
+    if (*elevation == Rux::tm::TM_NO_ELEVATION)
+        *elevation = 0;
+    return found != 0 && m_nStatus == 0;
+}
+
+BOOL CTMProjectFile::GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets)
+{
+    int handle = -1;
+    m_nStatus = m_engine.TM_DtmLink(layer, &handle);
+    if (m_nStatus != 0)
+        return FALSE;
+    int points[3] = {}, other = 0, found = 0;
+    m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &points[0], &points[1], &points[2], &other,
+                                            &found, elevation);
+    if (m_nStatus != 0)
+        return FALSE;
+    if (!sets)
+        return TRUE;
+    if (!found)
+        return FALSE;
+    int found3[3] = {};
+    for (int k = 0; k < 3; ++k)
+    {
+        found3[k] = GetPointSetRecord(points[k]);
+        if (found3[k] <= 0)
+            return FALSE;
+    }
+    for (int k = 0; k < 3; ++k)
+        sets[k] = found3[k];
+    return TRUE;
+}
+
+int CTMProjectFile::GetPointSetRecord(int point)
+{
+    int record = 0;
+    m_nStatus = m_engine.TM_PtNum2PtRec(point, &record);
+    if (m_nStatus != 0)
+        return -1;
+    sTMPointAttr attr{};
+    if (!ReadPointAttributes(record, attr))
+        return -1;
+    return attr.setrec > 0 ? attr.setrec : -1;
+}
+
+void CTMProjectFile::SetLinkSettings(double angle, double distance, BOOL keep)
+{
+    TMLinkSettings link;
+    m_nStatus = m_engine.TM_GetLinkSettings(&link);
+    if (m_nStatus != 0)
+        return;
+    link.reals[0] = angle;
+    link.reals[1] = distance;
+    if (!keep)
+    {
+        link.ints[0] = 0;
+        link.ints[8] = 0;
+    }
+    m_nStatus = m_engine.TM_SetLinkSettings(link);
+}
+
+int CTMProjectFile::GetLinkSettings(double* angle, double* distance)
+{
+    TMLinkSettings link;
+    m_nStatus = m_engine.TM_GetLinkSettings(&link);
+    if (m_nStatus == 0)
+    {
+        *angle = link.reals[0];
+        *distance = link.reals[1];
+    }
+    return m_nStatus;
+}
+
+BOOL CTMProjectFile::GenerateContours(int layer, double angle, double distance, double interval, double base)
+{
+    SetLinkSettings(angle, distance, FALSE);
+    int handle = -1;
+    m_nStatus = m_engine.TM_DtmLink(layer, &handle);
+    if (m_nStatus != 0)
+        return FALSE;
+    // The previous contours go; a failed deletion does not stop new ones.
+    int source = Layer(layer);
+    const int old = FindLayer("CONT");
+    if (old >= 0)
+    {
+        for (int view = 0; view < 5; ++view)
+            m_engine.TM_DeleteObjectsOnLayer(view, old);
+        if (old != 0 && m_engine.TM_DeleteLayer(old) == 0)
+        {
+            // The layers above the deleted one moved down, and their DTMs went.
+            if (source > old)
+                --source;
+            if (m_nCurrentLayer > old)
+                SetCurrentLayerIndex(m_nCurrentLayer - 1);
+            m_nStatus = m_engine.TM_DtmLink(source, &handle);
+            if (m_nStatus != 0)
+                return FALSE;
+        }
+    }
+    const int target = FindOrCreateLayer("CONT");
+    if (target < 0)
+        return FALSE;
+    SetContourSettings(interval, base);
+    m_nStatus = m_engine.TM_GenerateContours(0, source, target, target);
+    return m_nStatus == 0;
+}
+
+int CTMProjectFile::SetContourSettings(double interval, double base)
+{
+    Rux::tm::TMContourSettings settings;
+    m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_nStatus != 0)
+        return m_nStatus;
+    settings.reals[0] = interval;
+    settings.reals[2] = base;
+    settings.ints[3] = 0;
+    m_nStatus = m_engine.TM_SetContourSettings(settings);
+    return m_nStatus;
+}
+
+int CTMProjectFile::GetContourSettings(double* interval, double* base)
+{
+    Rux::tm::TMContourSettings settings;
+    m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_nStatus == 0)
+    {
+        *interval = settings.reals[0];
+        *base = settings.reals[2];
+    }
+    return m_nStatus;
+}

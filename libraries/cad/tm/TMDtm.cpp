@@ -1,0 +1,508 @@
+// DTMs of layers: the link network of a layer's points and the point
+// location that elevations, link walks and contours use.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <set>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+#include "libraries/cad/tm/TMEngine.h"
+#include "libraries/geometry/delaunay_triangulation.h"
+#include "libraries/geometry/dtm_links.h"
+
+namespace Rux::tm
+{
+namespace
+{
+constexpr double kMaxCoordinate = 1e12;
+}
+
+// One linked DTM. Triangles run counter-clockwise (y up). Point location
+// goes through a uniform grid of cells over the extent, each listing the
+// triangles whose bounding box meets it, so a query tests a few triangles.
+struct CTMEngine::Dtm
+{
+    int layer = 0;
+    int handle = -1;
+    std::string fingerprint;
+    std::vector<int> points; // point number of each vertex, ascending
+    std::vector<double> x, y, z;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    // Linked point numbers per vertex, ascending: those of vertex v are
+    // links[linkStart[v]] to links[linkStart[v + 1] - 1].
+    std::vector<uint32_t> linkStart;
+    std::vector<int> links;
+    double west = 0, south = 0, cell = 1;
+    int columns = 1, rows = 1;
+    std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
+    std::vector<uint32_t> cellTriangles;
+
+    // The triangle holding (e, n) and its barycentric weights; false outside
+    // and for a degenerate triangle.
+    bool Locate(double e, double n, uint32_t* triangle, double w[3]) const
+    {
+        if (!(std::isfinite(e) && std::isfinite(n)) || triangles.empty())
+            return false;
+        const double cx = std::floor((e - west) / cell);
+        const double cy = std::floor((n - south) / cell);
+        if (cx < 0 || cy < 0 || cx >= columns || cy >= rows)
+            return false;
+        const size_t c = static_cast<size_t>(cy) * static_cast<size_t>(columns) + static_cast<size_t>(cx);
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k)
+        {
+            const auto& t = triangles[cellTriangles[k]];
+            const double x0 = x[t[0]], y0 = y[t[0]], x1 = x[t[1]], y1 = y[t[1]], x2 = x[t[2]], y2 = y[t[2]];
+            const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+            if (!(area > 0))
+                continue; // degenerate: no elevation rather than a division by zero
+            const double w0 = ((x1 - e) * (y2 - n) - (x2 - e) * (y1 - n)) / area;
+            const double w1 = ((x2 - e) * (y0 - n) - (x0 - e) * (y2 - n)) / area;
+            const double w2 = 1.0 - w0 - w1;
+            constexpr double tolerance = -1e-12;
+            if (w0 >= tolerance && w1 >= tolerance && w2 >= tolerance)
+            {
+                *triangle = cellTriangles[k];
+                w[0] = w0;
+                w[1] = w1;
+                w[2] = w2;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void BuildGrid()
+    {
+        double east = west, north = south;
+        bool first = true;
+        for (const auto& t : triangles)
+            for (uint32_t v : t)
+            {
+                if (first)
+                {
+                    west = east = x[v];
+                    south = north = y[v];
+                    first = false;
+                }
+                west = std::min(west, x[v]);
+                east = std::max(east, x[v]);
+                south = std::min(south, y[v]);
+                north = std::max(north, y[v]);
+            }
+        const double width = std::max(east - west, 1e-9), height = std::max(north - south, 1e-9);
+        // About one triangle per cell.
+        const double wanted = std::max<double>(1.0, static_cast<double>(triangles.size()));
+        cell = std::max(std::sqrt(width * height / wanted), std::max(width, height) / 4096.0);
+        columns = static_cast<int>(std::floor(width / cell)) + 1;
+        rows = static_cast<int>(std::floor(height / cell)) + 1;
+        const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        auto range = [&](const std::array<uint32_t, 3>& t, int* c0, int* c1, int* r0, int* r1) {
+            const double lx = std::min({x[t[0]], x[t[1]], x[t[2]]}), hx = std::max({x[t[0]], x[t[1]], x[t[2]]});
+            const double ly = std::min({y[t[0]], y[t[1]], y[t[2]]}), hy = std::max({y[t[0]], y[t[1]], y[t[2]]});
+            *c0 = std::clamp(static_cast<int>(std::floor((lx - west) / cell)), 0, columns - 1);
+            *c1 = std::clamp(static_cast<int>(std::floor((hx - west) / cell)), 0, columns - 1);
+            *r0 = std::clamp(static_cast<int>(std::floor((ly - south) / cell)), 0, rows - 1);
+            *r1 = std::clamp(static_cast<int>(std::floor((hy - south) / cell)), 0, rows - 1);
+        };
+        cellStart.assign(cells + 1, 0);
+        for (const auto& t : triangles)
+        {
+            int c0, c1, r0, r1;
+            range(t, &c0, &c1, &r0, &r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    ++cellStart[static_cast<size_t>(r) * columns + c + 1];
+        }
+        for (size_t i = 0; i < cells; ++i)
+            cellStart[i + 1] += cellStart[i];
+        cellTriangles.assign(cellStart[cells], 0);
+        std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+        for (uint32_t i = 0; i < triangles.size(); ++i)
+        {
+            int c0, c1, r0, r1;
+            range(triangles[i], &c0, &c1, &r0, &r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    cellTriangles[fill[static_cast<size_t>(r) * columns + c]++] = i;
+        }
+    }
+};
+
+int CTMEngine::ResolveLayer(int layer) const
+{
+    if (layer < 0)
+        TM_GetLayerIndex(m_currentLayer.c_str(), &layer);
+    return layer;
+}
+
+// What a DTM was linked from: the layer's points and the link settings. A
+// DTM whose fingerprint no longer matches is stale.
+std::string CTMEngine::DtmFingerprint(int layer) const
+{
+    std::string out;
+    sqlite3_stmt* s = Prepare("SELECT count(*), total(x), total(y), total(z), total(point), max(rec), "
+                              "total(x*point), total(y*point), total(z*point) FROM records WHERE type=1 AND layer=?");
+    if (!s)
+        return out;
+    sqlite3_bind_int(s, 1, layer);
+    if (sqlite3_step(s) == SQLITE_ROW)
+    {
+        char text[64];
+        for (int i = 0; i < 9; ++i)
+        {
+            std::snprintf(text, sizeof text, "%a;", sqlite3_column_double(s, i));
+            out += text;
+        }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    TMLinkSettings link;
+    if (TM_GetLinkSettings(&link) == TM_OK)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "%a;%a", link.reals[0], link.reals[1]);
+        out += text;
+    }
+    return out;
+}
+
+const CTMEngine::Dtm* CTMEngine::FindDtm(int handle) const
+{
+    for (const auto& d : m_dtms)
+        if (d->handle == handle)
+            return d.get();
+    return nullptr;
+}
+
+const CTMEngine::Dtm* CTMEngine::DtmOfPoint(int point, size_t* vertex) const
+{
+    for (const auto& d : m_dtms)
+    {
+        const auto it = std::lower_bound(d->points.begin(), d->points.end(), point);
+        if (it != d->points.end() && *it == point)
+        {
+            *vertex = static_cast<size_t>(it - d->points.begin());
+            return d.get();
+        }
+    }
+    return nullptr;
+}
+
+int CTMEngine::TM_CheckDtm(int layer, int* valid) const
+{
+    int first = 0, handle = -1, third = 0;
+    return TM_CheckDtm(layer, &first, &handle, &third, valid);
+}
+
+int CTMEngine::TM_CheckDtm(int layer, int* first, int* handle, int* third, int* valid) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    layer = ResolveLayer(layer);
+    if (!ValidLayer(layer))
+        return TM_ERR_NOT_FOUND;
+    *valid = 0;
+    *first = 0;
+    *third = 0;
+    for (const auto& d : m_dtms)
+        if (d->layer == layer && d->fingerprint == DtmFingerprint(layer))
+        {
+            *handle = d->handle;
+            *first = static_cast<int>(d->points.size());
+            *third = static_cast<int>(d->triangles.size());
+            *valid = 1;
+        }
+    return TM_OK;
+}
+
+int CTMEngine::TM_DtmLink(int layer, int* handle)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    layer = ResolveLayer(layer);
+    if (!ValidLayer(layer))
+        return TM_ERR_NOT_FOUND;
+    std::erase_if(m_dtms, [&](const auto& d) { return d->layer == layer; });
+
+    auto dtm = std::make_shared<Dtm>();
+    dtm->layer = layer;
+    dtm->fingerprint = DtmFingerprint(layer);
+    {
+        sqlite3_stmt* s = Prepare("SELECT point, x, y, z FROM records WHERE type=1 AND layer=? ORDER BY point");
+        if (!s)
+            return TM_ERR_STORE;
+        sqlite3_bind_int(s, 1, layer);
+        while (sqlite3_step(s) == SQLITE_ROW)
+        {
+            // The store keeps a NaN as NULL, which would read back as 0.
+            if (sqlite3_column_type(s, 1) == SQLITE_NULL || sqlite3_column_type(s, 2) == SQLITE_NULL ||
+                sqlite3_column_type(s, 3) == SQLITE_NULL)
+                continue;
+            const double px = sqlite3_column_double(s, 1), py = sqlite3_column_double(s, 2),
+                         pz = sqlite3_column_double(s, 3);
+            // A point without a usable position takes no part in the terrain;
+            // the bound keeps the triangulation's and the grid's arithmetic finite.
+            if (!(std::fabs(px) <= kMaxCoordinate && std::fabs(py) <= kMaxCoordinate &&
+                  std::fabs(pz) <= kMaxCoordinate))
+                continue;
+            dtm->points.push_back(sqlite3_column_int(s, 0));
+            dtm->x.push_back(px);
+            dtm->y.push_back(py);
+            dtm->z.push_back(pz);
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    const size_t n = dtm->points.size();
+    if (n < 3)
+        return TM_ERR_ARGUMENT;
+    std::vector<double> xy(2 * n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        xy[2 * i] = dtm->x[i];
+        xy[2 * i + 1] = dtm->y[i];
+    }
+    Rux::cg::dtm_mesh mesh;
+    try
+    {
+        Rux::cg::delaunay_triangulation tri(xy);
+        mesh.triangles.reserve(tri.triangle_corners.size() / 3);
+        for (size_t t = 0; t + 2 < tri.triangle_corners.size(); t += 3)
+            mesh.triangles.push_back(
+                {tri.triangle_corners[t], tri.triangle_corners[t + 2], tri.triangle_corners[t + 1]});
+    }
+    catch (const std::exception&)
+    {
+        return TM_ERR_ARGUMENT; // only collinear or coincident points
+    }
+    if (mesh.triangles.empty())
+        return TM_ERR_ARGUMENT;
+    mesh.vertices.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        mesh.vertices[i] = Rux::cg::dtm_vertex(dtm->x[i], dtm->y[i], dtm->z[i]);
+    TMLinkSettings link;
+    TM_GetLinkSettings(&link);
+    Rux::cg::link_limits limits;
+    limits.angle_deg = link.reals[0] * 180.0 / std::numbers::pi;
+    limits.distance = link.reals[1];
+    Rux::cg::filter_links(mesh, limits);
+    // Drop triangles with no area: they carry no terrain and no elevation.
+    std::erase_if(mesh.triangles, [&](const auto& t) {
+        const double area = (dtm->x[t[1]] - dtm->x[t[0]]) * (dtm->y[t[2]] - dtm->y[t[0]]) -
+                            (dtm->x[t[2]] - dtm->x[t[0]]) * (dtm->y[t[1]] - dtm->y[t[0]]);
+        return !(area > 0);
+    });
+    if (mesh.triangles.empty())
+        return TM_ERR_ARGUMENT;
+    dtm->triangles.assign(mesh.triangles.begin(), mesh.triangles.end());
+    // Two entries per corner of every triangle, sorted per vertex; an inner
+    // edge is met from both of its triangles, so duplicates are squeezed out.
+    std::vector<uint32_t> start(n + 1, 0);
+    for (const auto& t : dtm->triangles)
+        for (int k = 0; k < 3; ++k)
+            start[t[k] + 1] += 2;
+    for (size_t i = 0; i < n; ++i)
+        start[i + 1] += start[i];
+    std::vector<int> all(start[n]);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& t : dtm->triangles)
+            for (int k = 0; k < 3; ++k)
+            {
+                all[fill[t[k]]++] = dtm->points[t[(k + 1) % 3]];
+                all[fill[t[k]]++] = dtm->points[t[(k + 2) % 3]];
+            }
+    }
+    dtm->linkStart.assign(n + 1, 0);
+    dtm->links.reserve(all.size() / 2 + n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
+        std::sort(first, last);
+        dtm->links.insert(dtm->links.end(), first, std::unique(first, last));
+        dtm->linkStart[i + 1] = static_cast<uint32_t>(dtm->links.size());
+    }
+    std::vector<bool> used(n, false);
+    for (size_t i = 0; i < n; ++i)
+        used[i] = start[i + 1] > start[i];
+    for (size_t i = 0; i < n && dtm->handle < 0; ++i)
+        if (used[i])
+            dtm->handle = dtm->points[i];
+    dtm->BuildGrid();
+    *handle = dtm->handle;
+    m_dtms.push_back(std::move(dtm));
+    return TM_OK;
+}
+
+int CTMEngine::TM_GetDtmElevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
+                                  double* elevation) const
+{
+    *found = 0;
+    *elevation = TM_NO_ELEVATION;
+    *a = *b = *c = 0;
+    *other = 0;
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    const Dtm* d = FindDtm(handle);
+    if (!d)
+        return TM_ERR_NOT_FOUND;
+    uint32_t t = 0;
+    double w[3];
+    if (!d->Locate(e, n, &t, w))
+        return TM_OK;
+    const auto& tri = d->triangles[t];
+    *a = d->points[tri[0]];
+    *b = d->points[tri[1]];
+    *c = d->points[tri[2]];
+    *other = static_cast<int>(t) + 1;
+    *elevation = w[0] * d->z[tri[0]] + w[1] * d->z[tri[1]] + w[2] * d->z[tri[2]];
+    *found = 1;
+    return TM_OK;
+}
+
+int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    size_t v = 0;
+    const Dtm* d = DtmOfPoint(point, &v);
+    if (!d)
+        return TM_ERR_NOT_FOUND;
+    *count = static_cast<int>(d->linkStart[v + 1] - d->linkStart[v]);
+    return TM_OK;
+}
+
+int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    size_t v = 0;
+    const Dtm* d = DtmOfPoint(point, &v);
+    if (!d)
+        return TM_ERR_NOT_FOUND;
+    if (k < 1 || static_cast<uint32_t>(k) > d->linkStart[v + 1] - d->linkStart[v])
+        return TM_ERR_ARGUMENT;
+    *linked = d->links[d->linkStart[v] + static_cast<uint32_t>(k) - 1];
+    return TM_OK;
+}
+
+} // namespace Rux::tm
+
+namespace Rux::tm
+{
+
+int CTMEngine::TM_GetContourSettings(TMContourSettings* settings) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    const std::string blob = Setting("contour_settings", "");
+    *settings = TMContourSettings{};
+    if (blob.size() == sizeof(TMContourSettings))
+        std::memcpy(static_cast<void*>(settings), blob.data(), blob.size());
+    for (auto& text : settings->texts)
+        text[255] = '\0';
+    return TM_OK;
+}
+
+int CTMEngine::TM_SetContourSettings(const TMContourSettings& settings)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    Touch();
+    return PutSetting("contour_settings",
+                      std::string(reinterpret_cast<const char*>(&settings), sizeof(TMContourSettings)));
+}
+
+int CTMEngine::TM_GenerateContours(int, int layer, int target, int)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    layer = ResolveLayer(layer);
+    if (!ValidLayer(layer) || !ValidLayer(target))
+        return TM_ERR_NOT_FOUND;
+    std::shared_ptr<const Dtm> dtm;
+    for (const auto& d : m_dtms)
+        if (d->layer == layer && d->fingerprint == DtmFingerprint(layer))
+            dtm = d;
+    TMContourSettings settings;
+    TM_GetContourSettings(&settings);
+    const double interval = settings.reals[0], base = settings.reals[2];
+    if (!dtm || !(interval > 0) || !std::isfinite(base))
+        return TM_ERR_ARGUMENT;
+    const auto [low, high] = std::minmax_element(dtm->z.begin(), dtm->z.end());
+    const double first = std::ceil((*low - base) / interval), last = std::floor((*high - base) / interval);
+    if (last - first > 100000)
+        return TM_ERR_LIMIT;
+    for (double k = first; k <= last; ++k)
+    {
+        const double level = base + k * interval;
+        // The crossing of each triangle edge, keyed by its two vertices, and
+        // the segments through each triangle; a vertex on the level counts as
+        // just above it, so every crossing lies strictly inside an edge.
+        using Edge = std::pair<uint32_t, uint32_t>;
+        std::map<Edge, std::vector<Edge>> next; // edge -> edges it is joined to
+        for (const auto& t : dtm->triangles)
+        {
+            Edge crossed[2];
+            int count = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                const uint32_t a = t[i], b = t[(i + 1) % 3];
+                if ((dtm->z[a] >= level) != (dtm->z[b] >= level) && count < 2)
+                    crossed[count++] = {std::min(a, b), std::max(a, b)};
+            }
+            if (count == 2)
+            {
+                next[crossed[0]].push_back(crossed[1]);
+                next[crossed[1]].push_back(crossed[0]);
+            }
+        }
+        auto point = [&](const Edge& e, std::vector<double>& xy) {
+            const double za = dtm->z[e.first], zb = dtm->z[e.second];
+            const double f = (level - za) / (zb - za);
+            xy.push_back(dtm->x[e.first] + f * (dtm->x[e.second] - dtm->x[e.first]));
+            xy.push_back(dtm->y[e.first] + f * (dtm->y[e.second] - dtm->y[e.first]));
+        };
+        // Open lines start at an edge with one neighbour; closed ones anywhere.
+        std::set<Edge> done;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& [start, joined] : next)
+            {
+                if (done.contains(start) || (pass == 0 && joined.size() != 1))
+                    continue;
+                std::vector<double> xy;
+                Edge at = start;
+                for (;;)
+                {
+                    done.insert(at);
+                    point(at, xy);
+                    const auto& n = next[at];
+                    const auto it = std::find_if(n.begin(), n.end(), [&](const Edge& e) { return !done.contains(e); });
+                    if (it == n.end())
+                    {
+                        if (pass == 1)
+                            point(start, xy); // a closed contour ends where it starts
+                        break;
+                    }
+                    at = *it;
+                }
+                int record = 0;
+                int status = TM_NewPlineRec(target, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
+                if (status != TM_OK)
+                    return status;
+                status = TM_PlineSetHeader(record, 0, 0.0, level);
+                if (status != TM_OK)
+                    return status;
+            }
+    }
+    return TM_OK;
+}
+
+} // namespace Rux::tm
