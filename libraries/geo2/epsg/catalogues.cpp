@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -192,9 +193,18 @@ shift_model_list* default_shift_model_list()
 
 void start_model_catalogues()
 {
-  default_geoid_model_list()->load();
-  default_shift_model_list()->load();
-  wkt::default_predefined_catalogue()->build_index();
+  // A folder that cannot be listed must not stop the library's start-up: the store stays
+  // not loaded and its next use tries again.
+  try
+  {
+    default_geoid_model_list()->load();
+    default_shift_model_list()->load();
+    wkt::default_predefined_catalogue()->build_index();
+  }
+  catch (const std::exception& e)
+  {
+    std::cerr << "Model catalogues not loaded at start-up: " << e.what() << "\n";
+  }
 }
 
 void stop_model_catalogues()

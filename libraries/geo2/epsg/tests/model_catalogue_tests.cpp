@@ -7,8 +7,11 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/wkt/wkt_object.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/tests/folders_fixture.h"
 
 #include <atomic>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -383,5 +386,68 @@ TEST_F(CatalogueInstallation, StartLooksUpAndStops)
   EXPECT_TRUE(predefined->is_empty());
   EXPECT_EQ(predefined->find(2), nullptr);
   EXPECT_EQ(kept->name, "EGM96 (World)"); // a handed-out entry outlives the reset
+  EXPECT_EQ(default_geoid_model_list(), geoids);
+}
+
+namespace
+{
+
+// An installation whose program folder is a copy of the fixture's first library folder,
+// started and ended the way the program does it.
+class CatalogueStartUp : public rux_test::TempTree
+{
+protected:
+  void SetUp() override
+  {
+    TempTree::SetUp();
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
+      SetEnv(name, MakeDir(std::string("env/") + name));
+    std::filesystem::copy(fixture / "a", Path("install"), std::filesystem::copy_options::recursive);
+    SetEnv("RUX_INSTALL_DIR", Path("install"));
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, Path("registry.db"));
+    geo2_terminate();
+    set_model_list_hooks(start_model_catalogues, stop_model_catalogues);
+  }
+  void TearDown() override
+  {
+    geo2_terminate();
+    set_model_list_hooks(nullptr, nullptr);
+    settings::install(settings_store{});
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+    TempTree::TearDown();
+  }
+};
+
+} // namespace
+
+TEST_F(CatalogueStartUp, StartRestartAndShutDown)
+{
+  geo2_initialize();
+  geoid_model_list* geoids = default_geoid_model_list();
+  ASSERT_NE(geoids->from_id(12u), nullptr);
+  EXPECT_EQ(default_shift_model_list()->from_id(501u)->file_name, "grida");
+  EXPECT_EQ(default_predefined_catalogue()->find(3)->name, "NAD27 shifted");
+  EXPECT_EQ(geoids->from_id(77u), nullptr);
+
+  // A model added to the folder is there after the lists restart.
+  std::filesystem::copy_file(Path("install/Geoid/egm96.wkt"), Path("install/Geoid/added.wkt"));
+  {
+    std::string text;
+    {
+      std::ifstream in(Path("install/Geoid/added.wkt"));
+      std::getline(in, text, '\0');
+    }
+    const size_t at = text.find("\"RUX\",\"13\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "\"RUX\",\"77\"");
+    std::ofstream(Path("install/Geoid/added.wkt"), std::ios::trunc) << text;
+  }
+  restart_model_lists();
+  EXPECT_NE(geoids->from_id(77u), nullptr);
+
+  geo2_terminate();
+  EXPECT_FALSE(default_geoid_wkt_store()->loaded());
+  EXPECT_FALSE(default_shift_wkt_store()->loaded());
+  EXPECT_TRUE(default_predefined_catalogue()->is_empty());
   EXPECT_EQ(default_geoid_model_list(), geoids);
 }
