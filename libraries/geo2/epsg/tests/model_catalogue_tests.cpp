@@ -404,6 +404,9 @@ protected:
       SetEnv(name, MakeDir(std::string("env/") + name));
     std::filesystem::copy(fixture / "a", Path("install"), std::filesystem::copy_options::recursive);
     SetEnv("RUX_INSTALL_DIR", Path("install"));
+#ifdef RUX_EPSG_DATASET
+    std::filesystem::create_symlink(RUX_EPSG_DATASET, Path("install/Setup/EPSGGeodeticDataset.db"));
+#endif
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, Path("registry.db"));
     geo2_terminate();
     set_model_list_hooks(start_model_catalogues, stop_model_catalogues);
@@ -428,6 +431,13 @@ TEST_F(CatalogueStartUp, StartRestartAndShutDown)
   EXPECT_EQ(default_shift_model_list()->from_id(501u)->file_name, "grida");
   EXPECT_EQ(default_predefined_catalogue()->find(3)->name, "NAD27 shifted");
   EXPECT_EQ(geoids->from_id(77u), nullptr);
+#ifdef RUX_EPSG_DATASET
+  // The model list adds the models that have no model file of their own.
+  std::vector<std::string> listed;
+  for (const auto& e : default_geoid_xml_store()->entries())
+    listed.push_back(std::to_string(model_number(e->id)) + " " + e->file_name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"5 listed08.gtx", "1001 level.ylm"}));
+#endif
 
   // A model added to the folder is there after the lists restart.
   std::filesystem::copy_file(Path("install/Geoid/egm96.wkt"), Path("install/Geoid/added.wkt"));
