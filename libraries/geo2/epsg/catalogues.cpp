@@ -13,6 +13,8 @@
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "libraries/geo2/epsg/geoid_model_definitions.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
 
 namespace Rux::geo2
 {
@@ -283,6 +285,104 @@ predefined_catalogue::entry_ptr predefined_catalogue::find(const std::string& na
 {
   const auto it = by_name_.find(name);
   return it == by_name_.end() ? entry_ptr() : indexed_[it->second];
+}
+
+std::string definition_wkt(const predefined_info& entry, epsg_dataset* dataset, const geoid_model_list* geoid_models,
+                           const shift_model_list* shift_models)
+{
+  if (entry.code == 0)
+    return {};
+  // EPSG names for the whole composition; the caller's style comes back afterwards.
+  struct style_guard
+  {
+    epsg_dataset* dataset;
+    int saved;
+    ~style_guard()
+    {
+      if (dataset)
+        dataset->set_name_style(saved);
+    }
+  } guard{dataset, dataset ? dataset->name_style : 0};
+  if (dataset)
+    dataset->set_name_style(0);
+  std::string errors;
+  std::string transformation;
+  if (entry.transformation_code != 0)
+  {
+    if (dataset)
+      transformation = dataset->transformation_wkt(entry.transformation_code, 0, errors);
+  }
+  else if (entry.shift_model_id != 0 && shift_models)
+  {
+    if (const auto model = shift_models->from_id(to_model_id(entry.shift_model_id)))
+      transformation = model->transform_wkt();
+  }
+  std::string text =
+      entry.crs_code != 0 ? (dataset ? dataset->crs_wkt(entry.crs_code, false, 0, errors) : "") : entry.wkt;
+  const wkt_object crs(text);
+  int32_t geographic_code = 0;
+  if (const wkt_object* geographic = crs.find("GEOGCS"))
+  {
+    if (const wkt_object* authority = geographic->child_with_value("AUTHORITY", "EPSG"))
+      geographic_code = authority->value_as_int(1);
+  }
+  const wkt_object parsed(transformation);
+  if (!parsed.children.empty())
+  {
+    const wkt_object& first = parsed.children.front();
+    std::vector<const wkt_object*> geographic;
+    for (const wkt_object& c : first.children)
+    {
+      if (c.keyword == "GEOGCS")
+        geographic.push_back(&c);
+    }
+    if (geographic.size() >= 2)
+    {
+      const wkt_object& source = *geographic.front();
+      const wkt_object& target = *geographic.back();
+      wkt_object rebuilt;
+      rebuilt.keyword = first.keyword;
+      rebuilt.add_value(first.name());
+      rebuilt.add_child(source);
+      rebuilt.add_child(target);
+      for (const wkt_object& c : first.children)
+      {
+        if (c.keyword != "GEOGCS")
+          rebuilt.add_child(c);
+      }
+      const wkt_object* target_authority = target.child_with_value("AUTHORITY", "EPSG");
+      const bool target_is_own = target_authority && target_authority->value_as_int(1) == geographic_code;
+      const wkt_object& other = target_is_own ? source : target;
+      text += "," + other.to_string(false) + "," + rebuilt.to_string(false);
+    }
+  }
+  if (entry.geoid_model_id != 0 && geoid_models)
+  {
+    if (const auto model = geoid_models->from_id(to_model_id(entry.geoid_model_id)))
+      text += "," + model->transform_wkt();
+  }
+  wkt_object whole(text);
+  whole.underscores_to_spaces();
+  wkt_context context;
+  context.name = entry.name;
+  context.source = "RUX";
+  context.code = entry.code;
+  context.version = 2.0;
+  context.epoch = 0.0;
+  const wkt_writer writer(0);
+  return whole.to_string(false) + "," + writer.metadata_text(context);
+}
+
+std::string predefined_catalogue::definition_wkt(int32_t code) const
+{
+  const entry_ptr e = find(code);
+  return e ? wkt::definition_wkt(*e, dataset_, geoid_models_, shift_models_) : std::string();
+}
+
+std::string predefined_catalogue::definition_wkt(const std::string& name) const
+{
+  const entry_ptr e = find(name);
+  return e ? wkt::definition_wkt(*e, dataset_, geoid_models_, shift_models_) : std::string();
 }
 
 predefined_store* default_predefined_store()

@@ -43,6 +43,12 @@ void stop_model_catalogues();
 namespace Rux::geo2::wkt
 {
 
+// An entry's systems as a comma-separated list of WKT objects: the CRS (an EPSG code or
+// the entry's literal WKT), then the other datum's GEOGCS and the transformation (an
+// EPSG code or a shift model), then a geoid model, then METADATA; "" for code 0.
+std::string definition_wkt(const predefined_info& entry, epsg_dataset* dataset, const geoid_model_list* geoid_models,
+                           const shift_model_list* shift_models);
+
 // The entries of "predefined_info.wkt" in the setup directory, in file order.
 std::vector<std::shared_ptr<const predefined_info>> load_predefined_info();
 // The same reading over any stream of lines.
@@ -68,6 +74,10 @@ public:
   entry_ptr entry_at(int index) const;
   entry_ptr find(int32_t code) const;
   entry_ptr find(const std::string& name) const;
+  // The found entry's systems as a list of WKT objects ending in its METADATA; "" when
+  // the key is absent.
+  std::string definition_wkt(int32_t code) const;
+  std::string definition_wkt(const std::string& name) const;
 
 private:
   epsg_dataset* dataset_;

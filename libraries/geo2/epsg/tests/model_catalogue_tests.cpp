@@ -6,7 +6,9 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/wkt/wkt_object.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/tests/folders_fixture.h"
 
@@ -437,6 +439,22 @@ TEST_F(CatalogueStartUp, StartRestartAndShutDown)
   for (const auto& e : default_geoid_xml_store()->entries())
     listed.push_back(std::to_string(model_number(e->id)) + " " + e->file_name);
   EXPECT_EQ(listed, (std::vector<std::string>{"5 listed08.gtx", "1001 level.ylm"}));
+
+  // Predefined systems: an EPSG code, an EPSG transformation, literal WKT with a shift
+  // and a geoid model; the EPSG-built definitions read back through the WKT reader.
+  predefined_catalogue* predefined = default_predefined_catalogue();
+  const std::string local = predefined->definition_wkt(2);
+  EXPECT_NE(local.find("GEOGCS[\"Local\""), std::string::npos) << local;
+  EXPECT_NE(local.find("TRANSFORM[\"Grid A\""), std::string::npos) << local;
+  EXPECT_NE(local.find("TRANSFORM[\"EGM2008 to height\""), std::string::npos) << local;
+  EXPECT_NE(local.find("METADATA["), std::string::npos) << local;
+  for (const std::string& text : {predefined->definition_wkt(1), predefined->definition_wkt("NAD27 shifted")})
+  {
+    Rux::geo2::coordinate_manager manager;
+    wkt_reader reader;
+    EXPECT_TRUE(reader.read(text, manager, false)) << text;
+  }
+  EXPECT_EQ(predefined->definition_wkt(99), "");
 #endif
 
   // A model added to the folder is there after the lists restart.
