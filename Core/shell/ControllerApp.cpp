@@ -8,6 +8,7 @@
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/canvas/qt/render_to_dc.h"
+#include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -179,6 +180,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // TIN models in geometry block files are read by a loader above the
     // geodetic library; it registers itself on every start-up.
     Rux::geo2::set_tin_loader_hook(Rux::geo2::ylm::register_geometry_tin_loaders);
+    // The geoid, shift and predefined catalogues load at start-up and empty at exit.
+    Rux::geo2::set_model_list_hooks(Rux::geo2::start_model_catalogues, Rux::geo2::stop_model_catalogues);
     Rux::geo2::geo2_initialize();
     // Geometry files draw themselves through the canvas.
     Rux::canvas::register_ylm_render_service();

@@ -7,6 +7,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/QLog.h"
+#include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/shift/loader.h"
@@ -392,6 +393,10 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_TRUE(app.WorkerStarted());
     // The geodetic library is up before the worker: its geoid evaluators are there on first use.
     EXPECT_TRUE(Rux::geo2::geo2_is_initialized());
+    // The model catalogues were loaded by the start-up.
+    EXPECT_TRUE(Rux::geo2::default_geoid_wkt_store()->loaded());
+    EXPECT_TRUE(Rux::geo2::default_shift_wkt_store()->loaded());
+    EXPECT_TRUE(Rux::geo2::wkt::default_predefined_store()->loaded());
     const auto& geoids = Rux::geo2::geoid_evaluator_registry::instance();
     for (const char* method : {"bilinear", "spline", "tin"})
         EXPECT_NE(geoids.find_prototype(method), nullptr) << method;
@@ -434,6 +439,10 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     app.EndWorkerThread(); // a second end does nothing
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(Rux::geo2::geo2_is_initialized());
+    // ... and emptied by the shut-down; the objects stay.
+    EXPECT_FALSE(Rux::geo2::default_geoid_wkt_store()->loaded());
+    EXPECT_FALSE(Rux::geo2::default_shift_wkt_store()->loaded());
+    EXPECT_FALSE(Rux::geo2::wkt::default_predefined_store()->loaded());
     EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("ylm"), nullptr);
     EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("pro"), nullptr);
     EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));

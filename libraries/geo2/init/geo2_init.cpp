@@ -41,6 +41,24 @@ std::atomic<tin_loader_hook>& loader_hook()
   return hook;
 }
 
+std::atomic<model_list_hook>& model_list_start()
+{
+  static std::atomic<model_list_hook> hook{nullptr};
+  return hook;
+}
+
+std::atomic<model_list_hook>& model_list_stop()
+{
+  static std::atomic<model_list_hook> hook{nullptr};
+  return hook;
+}
+
+void run_hook(const std::atomic<model_list_hook>& hook)
+{
+  if (const model_list_hook h = hook.load())
+    h();
+}
+
 void run_loader_hook()
 {
   if (const tin_loader_hook hook = loader_hook().load())
@@ -110,6 +128,7 @@ void geo2_initializer::terminate()
 {
   if (!initialised)
     return;
+  run_hook(model_list_stop());
   geo2_init::terminate();
   initialised = 0;
 }
@@ -147,6 +166,13 @@ void geo2_initializer::initialize(const geo2_folders& folders)
   geoid_evaluator_registry::set_filler(register_geoid_prototypes);
   run_loader_hook();
   initialised = 1;
+  run_hook(model_list_start());
+}
+
+void set_model_list_hooks(model_list_hook start, model_list_hook stop)
+{
+  model_list_start().store(start);
+  model_list_stop().store(stop);
 }
 
 void set_tin_loader_hook(tin_loader_hook hook)
@@ -260,7 +286,10 @@ void refresh_project_folders()
 
 void restart_model_lists()
 {
-  // The geoid and shift model lists restart here once they are part of the library.
+  // Both lists and the predefined catalogue read their folders again.
+  std::lock_guard lock(init_lock());
+  run_hook(model_list_stop());
+  run_hook(model_list_start());
 }
 
 } // namespace Rux::geo2

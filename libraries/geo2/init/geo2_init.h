@@ -55,6 +55,12 @@ public:
 using tin_loader_hook = void (*)();
 void set_tin_loader_hook(tin_loader_hook hook);
 
+// The model catalogues live above this library: the program installs their start
+// (run after every start-up, and by restart_model_lists) and their stop (run by every
+// shut-down, and by restart_model_lists). Null removes a hook.
+using model_list_hook = void (*)();
+void set_model_list_hooks(model_list_hook start, model_list_hook stop);
+
 void geo2_initialize();
 void geo2_terminate();
 // True while an initializer is installed (between initialize and terminate).
