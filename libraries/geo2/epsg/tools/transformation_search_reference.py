@@ -80,15 +80,15 @@ def main():
             return 0.0
         return (i[2] - i[0]) * (i[3] - i[1]) / ar
 
-    for spec in args[3:]:
-        if "," in spec:
-            w, e, s, n = (float(x) for x in spec.split(","))
+    for area_arg in args[3:]:
+        if "," in area_arg:
+            w, e, s, n = (float(x) for x in area_arg.split(","))
             if w > e:
                 e += 360
             extents[100000] = (w, s, e, n)
             area = 100000
         else:
-            area = int(spec)
+            area = int(area_arg)
         result = 0
         for minimum in (1.0, 0.75, 0.25, -1.0):
             best = [(1000000.0, 0), (1000000.0, 0)]
@@ -104,7 +104,7 @@ def main():
             result = best[0][1] or best[1][1]
             if result:
                 break
-        print(f"{spec} {result}")
+        print(f"{area_arg} {result}")
 
 
 main()
