@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "Utilities/Wendrel/DiaClassEdit.h"
+#include "Utilities/Wendrel/SheetEventEdit.h"
 #include "libraries/drivers/EventStorageXml.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/FileDialog.h"
@@ -100,6 +101,9 @@ CDiaEventSetup::CDiaEventSetup(QWidget* parent) : Rux::QDialog(parent)
     connect(box, &QDialogButtonBox::accepted, this, &CDiaEventSetup::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CDiaEventSetup::reject);
     connect(change, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedChangeFolder);
+    connect(m_add, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedAdd);
+    connect(m_edit, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedEdit);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, &CDiaEventSetup::OnBnClickedEdit);
     connect(m_remove, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedRemove);
     connect(m_clone, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedClone);
     connect(up, &QPushButton::clicked, this, &CDiaEventSetup::OnBnClickedMoveUp);
@@ -196,10 +200,7 @@ void CDiaEventSetup::FillEventList()
 void CDiaEventSetup::UpdateButtons()
 {
     const bool selected = SelectedTemplate() != nullptr;
-    // Adding and editing an event need the event edit sheet, which this
-    // program does not have yet: the buttons stay off rather than do nothing.
-    m_add->setEnabled(false);
-    m_edit->setEnabled(false);
+    m_edit->setEnabled(selected);
     m_remove->setEnabled(selected);
     m_clone->setEnabled(selected);
 }
@@ -223,6 +224,50 @@ Template* CDiaEventSetup::SelectedTemplate()
         return nullptr;
     const QVariant id = m_list->item(m_selection, 0)->data(Qt::UserRole);
     return id.isValid() ? events.FindById(id.toInt()) : nullptr;
+}
+
+void CDiaEventSetup::OnBnClickedAdd()
+{
+    if (classes.Classes.empty())
+    {
+        if (AfxMessageBox("There are no event classes defined. Do you want to define them now?",
+                          MB_YESNOCANCEL | MB_ICONINFORMATION) == IDYES)
+            OnBnClickedClasses();
+        return;
+    }
+    Template fresh;
+    fresh.ID.EventID = events.GetMaxEventId() + 1;
+    RunSheet(fresh, nullptr);
+}
+
+void CDiaEventSetup::OnBnClickedEdit()
+{
+    Template* t = SelectedTemplate();
+    if (t)
+        RunSheet(*t, t);
+}
+
+void CDiaEventSetup::RunSheet(const Template& start, Template* replaced)
+{
+    CSheetEventEdit sheet(m_sheetStartPage, m_iconFiles, m_blockFiles, events, this);
+    sheet.eventTemplate = start;
+    sheet.classes = classes;
+    const bool ok = sheet.exec() == QDialog::Accepted;
+    m_sheetStartPage = sheet.StartPage;
+    if (!ok)
+        return;
+    // The sheet read the events; it is gone before they change.
+    const int32_t id = sheet.eventTemplate.ID.EventID;
+    if (replaced)
+        *replaced = sheet.eventTemplate;
+    else
+        events.Templates.push_back(sheet.eventTemplate);
+    classes = sheet.classes;
+    if (const Template* t = events.FindById(id))
+        events.SyncLinks(Template(*t));
+    events.RenumberSequences(classes);
+    FillEventList();
+    UpdateButtons();
 }
 
 void CDiaEventSetup::OnBnClickedRemove()

@@ -36,6 +36,8 @@ public:
     void FillEventList();
     void UpdateButtons();
     void OnListClick();
+    void OnBnClickedAdd();
+    void OnBnClickedEdit();
     void OnBnClickedRemove();
     void OnBnClickedClone();
     void OnBnClickedMoveUp();
@@ -51,11 +53,15 @@ public:
     const std::vector<std::string>& IconFiles() const { return m_iconFiles; }
     const std::vector<std::string>& BlockFiles() const { return m_blockFiles; }
     int Selection() const { return m_selection; }
+    int SheetStartPage() const { return m_sheetStartPage; }
     void Select(int row);
 
 private:
     void Move(bool up);
     Rux::Event::Template* SelectedTemplate();
+    // Runs the event edit sheet on a copy of `start`; on OK the result
+    // replaces `replaced`, or is appended when that is null.
+    void RunSheet(const Rux::Event::Template& start, Rux::Event::Template* replaced);
 
     QLineEdit* m_description;
     QLineEdit* m_folder;
@@ -67,6 +73,7 @@ private:
     std::vector<std::string> m_iconFiles;
     std::vector<std::string> m_blockFiles;
     int m_selection = -1;
+    int m_sheetStartPage = 0;
 };
 
 // The texts of one event-list row after the ID: sequence, links, class, code,

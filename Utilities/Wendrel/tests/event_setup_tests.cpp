@@ -14,105 +14,16 @@
 #include "Utilities/Wendrel/ComboBoxes.h"
 #include "Utilities/Wendrel/DiaClassEdit.h"
 #include "Utilities/Wendrel/DiaEventSetup.h"
+#include "Utilities/Wendrel/PropView.h"
+#include "Utilities/Wendrel/SheetEventEdit.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
-#include "Utilities/Wendrel/tests/wendrel_fixture.h"
+#include "Utilities/Wendrel/tests/event_fixture.h"
 #include "libraries/drivers/EventStorageXml.h"
 #include "platform/kits/grid/GridCtrl.h"
 
 using namespace wendrel_test;
 namespace fs = std::filesystem;
 using Rux::Event::Template;
-
-namespace
-{
-class EventSetupTest : public WendrelFolders
-{
-protected:
-    // Accepts (or lets `drive` handle) the next modal dialog.
-    template <class D> static void WhenDialogRuns(std::function<void(D&)> drive)
-    {
-        QTimer::singleShot(0, [drive] {
-            auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
-            drive(*dlg);
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-    }
-
-    static std::string Run(const std::string& cmd)
-    {
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r"))
-        {
-            char buf[4096];
-            while (fgets(buf, sizeof buf, p))
-                out += buf;
-            pclose(p);
-        }
-        return out;
-    }
-
-    static std::string Pattern(int n, int seed)
-    {
-        std::string s;
-        for (int i = 0; i < n; ++i)
-            s += char((i * 7 + seed) & 0xFF);
-        return s;
-    }
-
-    static std::string Hex(const std::string& s)
-    {
-        std::string out;
-        char buf[3];
-        for (unsigned char c : s)
-        {
-            std::snprintf(buf, sizeof buf, "%02x", c);
-            out += buf;
-        }
-        return out;
-    }
-
-    std::string WriteIcon(const std::string& rel, Qt::GlobalColor colour)
-    {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(colour);
-        const std::string path = Path(rel);
-        EXPECT_TRUE(image.save(QString::fromStdString(path), "ICO"));
-        return path;
-    }
-
-    static Template Event(int32_t id, int32_t types, std::vector<int32_t> links, const char* description = "")
-    {
-        Template t;
-        t.ID.EventID = id;
-        t.ID.ClassID = 1;
-        t.ID.Description = description;
-        t.Type.SupportedTypes = types;
-        t.Links.EventIDs = std::move(links);
-        return t;
-    }
-
-    static Rux::Event::TemplateClassCollection OneClass()
-    {
-        Rux::Event::TemplateClassCollection classes;
-        classes.Classes.resize(1);
-        classes.Classes[0].ClassId = 1;
-        classes.Classes[0].ClassName = "Pipe";
-        classes.Classes[0].ClassSequential = 1;
-        return classes;
-    }
-
-    static std::vector<std::string> Column(const QTableWidget* list, int col)
-    {
-        std::vector<std::string> texts;
-        for (int r = 0; r < list->rowCount(); ++r)
-            texts.push_back(list->item(r, col) ? list->item(r, col)->text().toStdString() : "");
-        return texts;
-    }
-};
-} // namespace
 
 TEST_F(EventSetupTest, OldIniIsConvertedToXmlAndRenamed)
 {
@@ -389,9 +300,17 @@ TEST_F(EventSetupTest, InstalledDefinitionIsSavedToTheSharedFolderAndReadBack)
     dlg.TypeCombo()->setCurrentIndex(1);
     dlg.OnCbnSelchangeType();
     ASSERT_EQ(dlg.Grid()->GetRowCount(), 2);
+    // A new event with the folder's symbol, added through the edit sheet.
     WhenDialogRuns<CDiaEventSetup>([](CDiaEventSetup& setup) {
-        setup.Select(0);
-        setup.OnBnClickedClone();
+        WhenDialogRuns<CSheetEventEdit>([](CSheetEventEdit& sheet) {
+            sheet.General()->CodeEdit()->setText("DD");
+            sheet.General()->AbbreviationEdit()->setText("Diver");
+            sheet.General()->DescriptionEdit()->setText("Diver down");
+            sheet.SetActivePage(CSheetEventEdit::PageView);
+            sheet.View()->IconCombo()->SelectIconByName("buoy.ico", true);
+            sheet.accept();
+        });
+        setup.OnBnClickedAdd();
         setup.accept();
     });
     dlg.OnNMDblclkDriverGrid(1);
@@ -405,7 +324,7 @@ TEST_F(EventSetupTest, InstalledDefinitionIsSavedToTheSharedFolderAndReadBack)
     ASSERT_TRUE(Rux::Event::StorageXml(events, classes).Load(found));
     ASSERT_EQ(events.Templates.size(), 2u);
     EXPECT_EQ(events.Templates[1].ID.EventID, 2);
-    EXPECT_STREQ(events.Templates[1].ID.Description.GetString(), "Buoy passed");
+    EXPECT_STREQ(events.Templates[1].ID.Description.GetString(), "Diver down");
     EXPECT_STREQ(events.Templates[1].Icon.SymbolName.GetString(), "buoy.ico");
     EXPECT_EQ(events.Templates[1].Icon.SymbolBinaryData.GetSize(), int(fs::file_size(icon)));
     // The list shows the shared copy in place of the installed one.
