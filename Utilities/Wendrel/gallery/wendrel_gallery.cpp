@@ -1,5 +1,6 @@
 // Pictures of the driver editor for docs/screenshots: the input-driver
-// wizard's pages, drawn offscreen on the installation the environment names
+// wizard's pages, the event setup dialog and the event edit sheet's pages,
+// drawn offscreen on the installation the environment names
 // (scripts/screenshots runs it on the demonstration installation):
 //   wendrel_gallery <folder>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "Utilities/Wendrel/InputSheetSetup.h"
 #include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/PropOpc.h"
+#include "Utilities/Wendrel/SheetEventEdit.h"
 #include "libraries/drivers/DriverInstallation.h"
 #include "libraries/drivers/EventStorageXml.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -83,5 +85,30 @@ int main(int argc, char** argv)
     classes.show();
     QApplication::processEvents();
     ok = classes.grab().save(QString::fromStdString(folder + "/wendrel-event-classes.png")) && ok;
+
+    // The edit sheet's four pages on the first event that has properties.
+    if (setup.events.Templates.empty())
+        return ok ? 0 : 1;
+    const Rux::Event::Template* shown = &setup.events.Templates.front();
+    for (const Rux::Event::Template& t : setup.events.Templates)
+        if (t.Properties.GetCount() > 0)
+        {
+            shown = &t;
+            break;
+        }
+    std::vector<std::string> icons = setup.IconFiles();
+    CSheetEventEdit edit(0, icons, setup.BlockFiles(), setup.events);
+    edit.eventTemplate = *shown;
+    edit.classes = setup.classes;
+    edit.OnInitDialog();
+    edit.show();
+    const char* pages[] = {"wendrel-event-general.png", "wendrel-event-type.png", "wendrel-event-action.png",
+                           "wendrel-event-view.png"};
+    for (int page = 0; page < 4; ++page)
+    {
+        edit.SetActivePage(page);
+        QApplication::processEvents();
+        ok = edit.grab().save(QString::fromStdString(folder + "/" + pages[page])) && ok;
+    }
     return ok ? 0 : 1;
 }
