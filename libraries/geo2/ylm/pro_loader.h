@@ -1,7 +1,7 @@
 #pragma once
 // TIN models kept in line-database projects (".pro"). The project is read into
-// a CAD model, one group per layer named after it; the points of the geoid
-// layer are linked into a triangle mesh by the terrain-model link rule (the
+// a CAD model by the project reader, one group per layer named after it; the
+// engine links each layer's points into a network by its link rule (the
 // geodetic settings "tin_link_distance_m" and "tin_link_angle_deg"). The loader
 // then takes the last mesh of the group named by "geoid_layer_name" and the
 // last area of the group named by "area_layer_name"; names are compared
@@ -54,15 +54,13 @@ public:
   const Rux::cad::area* area = nullptr;
 };
 
-// The project at path as a CAD model: one group per layer, in layer order,
-// with the layer's name. The layer named dtm_layer also gets a triangle mesh
-// of its point records (easting, northing, height) when the link distance is
-// positive and the points can be triangulated; the link rule then drops the
-// triangles it names, and only the points of the remaining triangles are kept,
-// each triangle counter-clockwise. Throws std::runtime_error when the project
-// cannot be read; a missing file is never created.
-std::unique_ptr<Rux::cad::group> read_project(const std::string& path, const Rux::cg::link_limits& limits,
-                                              const std::string& dtm_layer);
+// The project at path as a CAD model, read by the project reader
+// (libraries/cad/pro_reader.h): one group per layer, in layer order, with the
+// layer's name; every layer whose points link under the limits (a positive
+// distance) gets the triangle mesh of its network, each triangle
+// counter-clockwise. Throws std::runtime_error when the project cannot be
+// read; a missing file is never created.
+std::unique_ptr<Rux::cad::group> read_project(const std::string& path, const Rux::cg::link_limits& limits);
 
 class pro_loader : public tin_loader
 {
