@@ -215,6 +215,10 @@ TEST_F(ProReader, NetworkCoversTheHull)
     const auto named = All<point_3d>(Layer(again, size_t(terrain)));
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(Name(*named[0]), "BM1");
+    const auto unfiltered = All<triangle_mesh>(Layer(again, size_t(terrain)));
+    ASSERT_EQ(unfiltered.size(), 1u);
+    EXPECT_EQ(unfiltered[0]->mesh.vertices, mesh.vertices);
+    EXPECT_EQ(unfiltered[0]->mesh.triangles, mesh.triangles);
     // Without a link distance nothing is linked.
     pro::reader unlinked;
     EXPECT_TRUE(All<triangle_mesh>(Layer(Convert(unlinked), size_t(terrain))).empty());
