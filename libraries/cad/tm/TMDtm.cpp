@@ -286,7 +286,7 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
         return TM_ERR_ARGUMENT;
     mesh.vertices.resize(n);
     for (size_t i = 0; i < n; ++i)
-        mesh.vertices[i] = Rux::cg::dtm_vertex(dtm->x[i], dtm->y[i], dtm->z[i]);
+        mesh.vertices[i] = Rux::cg::dtm_vertex{dtm->x[i], dtm->y[i], dtm->z[i]};
     TMLinkSettings link;
     TM_GetLinkSettings(&link);
     Rux::cg::link_limits limits;
