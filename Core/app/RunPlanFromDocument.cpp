@@ -3,6 +3,7 @@
 // mutex; everything the settings writers read is copied here, so that they
 // never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
 #include "libraries/ipc/ObjectRecords.h"
@@ -22,7 +23,10 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->playing = doc.IsPlaying();
     plan->multibeamVariant = doc.m_multibeamVariant;
     plan->startKvtOrganizer = doc.m_workerRequests.startKvtOrganizer;
-    plan->dtmDataFolder = doc.ProjectFolders()->GetFolder(kProjectFolderDtmData, false).GetString();
+    const std::shared_ptr<Rux::IProjectFolders> folders = doc.ProjectFolders();
+    plan->dtmDataFolder = folders->GetFolder(kProjectFolderDtmData, false).GetString();
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
+        plan->projectOrganizer = project->GetProcessingLevel() != 0;
 
     plan->systems.Assign(&doc.m_systems);
     plan->objects.Assign(&doc.m_objects);

@@ -43,6 +43,8 @@ struct sRunPlan
     // The processed-data organiser: asked for in every mode, and the
     // project's DTM data folder it keeps a catalogue of.
     bool startKvtOrganizer = false;
+    // The project's processing level is not 0: online, the organiser starts too.
+    bool projectOrganizer = false;
     std::string dtmDataFolder;
 
     // The template's lists.

@@ -724,7 +724,7 @@ bool CWorker::StartModules()
             InitMonitorSettingsBuffer();
         },
         false);
-    if (Plan().startKvtOrganizer || (online && m_projectOrganizerOption))
+    if (Plan().startKvtOrganizer || (online && Plan().projectOrganizer))
         StartModule(
             eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {Plan().dtmDataFolder}, [](CSettingsWriter&) {},
             false);

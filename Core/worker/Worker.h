@@ -238,9 +238,6 @@ public:
     std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;
     bool m_crashHandled = false;
-    // The project settings' organiser option (online only); not read from
-    // the project settings yet.
-    bool m_projectOrganizerOption = false;
 
     // The display side: the active display set the display manager keeps in
     // step with the display processes, and the project's displays folder that

@@ -145,12 +145,6 @@ void FileFormat::DeleteObject(uint16_t t, void* object) const
     delete AsSerializable(t, object);
 }
 
-std::string FileFormat::Describe(uint16_t t, uint8_t version, const std::vector<char>& bytes, ::Json::Value&) const
-{
-    return GetRecordTypeName(t) + " version " + std::to_string(version) + ", " + std::to_string(bytes.size()) +
-           " bytes";
-}
-
 bool FileFormat::Decode(void* object, uint16_t t, uint8_t version, const std::vector<char>& bytes, ::Json::Value&) const
 {
     if (object == nullptr)

@@ -128,6 +128,10 @@ void CHeadModelMatrix::Serialize(CArchive& ar)
     if (rows < 0 || columns < 0 ||
         (rows > 0 && columns > 0 && ULONGLONG(rows) * ULONGLONG(columns) * kStoredCellBytes > ArchiveBound(ar)))
         AfxThrowArchiveException(CArchiveException::endOfFile, PathOf(ar).c_str());
+    // A matrix without cells is empty, whatever its other count says: millions
+    // of empty rows would cost memory and time without a stored byte.
+    if (rows == 0 || columns == 0)
+        rows = columns = 0;
     SetSize(rows, columns);
     for (auto& row : m_rows)
         for (CHeadModelCell& c : row)

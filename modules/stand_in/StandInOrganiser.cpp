@@ -20,6 +20,10 @@ CStandInOrganiser::CStandInOrganiser(const std::string& folder, Writer write) : 
 {
     if (m_folder.size() >= 2 && m_folder.front() == '"' && m_folder.back() == '"')
         m_folder = m_folder.substr(1, m_folder.size() - 2);
+    // The folder is watched from the start, before a recording makes it.
+    std::error_code ec;
+    if (!m_folder.empty())
+        std::filesystem::create_directories(m_folder, ec);
     if (!m_folder.empty() && m_spy.SetFolder(CString(m_folder.c_str()), 0))
     {
         m_spy.SetMask("*.kvt");

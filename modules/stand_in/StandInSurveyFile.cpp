@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
@@ -58,8 +59,12 @@ std::string CStandInSurveyFile::SurveyFileName(const std::string& dtmName)
 void CStandInSurveyFile::StartPart()
 {
     const std::string name = SurveyFileName(m_dtmName());
-    if (!name.empty())
-        m_survey.Start(name);
+    if (name.empty())
+        return;
+    // A new project has no DTM data folder until its first recording.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+    m_survey.Start(name);
 }
 
 void CStandInSurveyFile::OnCommand(int code)

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the small survey template the document is checked with: one vessel,
 // one GNSS receiver on a serial driver, in a chosen format build.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/marine/DredgeHeadModel.h"
 
 namespace doctest_template
 {
@@ -74,6 +76,53 @@ inline sObjDef* AddTemplateObject(CObjDefList& objects, int id, int type, const 
     sObjDef* added = o.get();
     objects.AddTail(o.release());
     return added;
+}
+
+// One dredge head of a dredger: its dredging-tool object, the head node on
+// it and the head's model.
+struct sTemplateDredgeHead
+{
+    int objectNumber = 0;
+    int nodeNumber = 0;
+    std::string name;
+    Rux::Dredging::CDredgeHeadModel model;
+};
+
+// A dredger as the header list keeps it: a dredging system, per head a
+// dredging-tool object (its reference point gives the type, 12) with the head
+// node, the dredging record 207 naming the two head nodes, and each head's
+// model record 208 with its cell records 210.
+inline void AddTemplateDredging(CHdrList& header, CSysDefList& systems, int systemId,
+                                const std::vector<sTemplateDredgeHead>& heads)
+{
+    AddTemplateSystem(systems, systemId, 29, 0, "Dredge");
+    std::vector<BYTE> dredging(size_t(GetHdrRecordSize(207)), 0);
+    for (size_t i = 0; i < heads.size() && i < 2; ++i)
+    {
+        const sTemplateDredgeHead& h = heads[i];
+        std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+        std::memcpy(&object[4], h.name.data(), std::min<size_t>(h.name.size(), 35));
+        std::memcpy(&object[40], &h.objectNumber, 4);
+        PutTemplateRecord(header, HdrId::Object_iH021n, object);
+        PutTemplateRecord(header, HdrId::ReferencePoint_iH10n0, TemplateBytes<int32_t>({h.objectNumber, 12}));
+        std::vector<BYTE> node(size_t(GetHdrRecordSize(HdrId::VariableNode_iH51n0)), 0);
+        std::memcpy(&node[4], &h.nodeNumber, 4);
+        std::memcpy(&node[8], "Head", 4);
+        std::memcpy(&node[28], &h.objectNumber, 4);
+        PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+        std::memcpy(&dredging[8 + 4 * i], &h.nodeNumber, 4);
+        Rux::Dredging::sDredgeModelRecord record{};
+        h.model.WriteHeaderRecord(record, h.objectNumber);
+        // The stored record is longer than the fields the model fills.
+        const auto* recordBytes = reinterpret_cast<const BYTE*>(&record);
+        PutTemplateRecord(header, Rux::Dredging::kDredgeModelRecordId,
+                          std::vector<BYTE>(recordBytes, recordBytes + sizeof record));
+        std::vector<Rux::Dredging::sH951n> cells;
+        h.model.BuildCellRecords(cells, h.objectNumber);
+        for (const auto& cell : cells)
+            header.AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
+    }
+    PutTemplateRecord(header, 207, dredging);
 }
 
 inline bool WriteTemplate(const std::string& path, const sTemplateOptions& templateOptions = {})

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <json/json.h>
 
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
 
 extern char** environ;
 
@@ -162,4 +164,46 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out, config), 2);
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out, config), 1);
     EXPECT_FALSE(ReadJson(out)["opened"].asBool());
+}
+
+// doc-info on a dredger's database: the document builds both dredge-head
+// pairs from the header list, each with the cells its model records hold.
+TEST(Harness, DocInfoReportsTheDredgeHeadPairsWithTheirCells)
+{
+    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    doctest_fixture::ScratchDir dir;
+    const std::string db = dir.File("dredger.db");
+    const std::string out = dir.File("out.json");
+    std::vector<doctest_template::sTemplateDredgeHead> heads(2);
+    heads[0] = {4, 11, "Drag head PS", {}};
+    heads[0].model.Generate(0, 4.0, 2.0, -1.0, 5, 3, 0); // a V head, 5 x 3
+    heads[0].model.Description = "Port head";
+    heads[1] = {5, 12, "Drag head SB", {}};
+    heads[1].model.Generate(2, 3.0, 3.0, -0.5, 7, 7, 0); // an ellipsoid head
+    heads[1].model.Description = "Starboard head";
+    doctest_template::sTemplateOptions options;
+    options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateDredging(header, systems, 4, heads);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(db, options));
+
+    ASSERT_EQ(RunHarness({"doc-info", "--mode", "None", "--database", db}, out, dir.File("config")), 0);
+    const Json::Value v = ReadJson(out);
+    EXPECT_TRUE(v["dredgingPresent"].asBool());
+    ASSERT_EQ(v["dredgeHeadPairs"].size(), 2u);
+    for (Json::ArrayIndex i = 0; i < 2; ++i)
+    {
+        const Json::Value& h = v["dredgeHeadPairs"][i];
+        const Rux::Dredging::CDredgeHeadModel& model = heads[i].model;
+        SCOPED_TRACE(heads[i].name);
+        EXPECT_EQ(h["object"].asInt(), heads[i].objectNumber);
+        EXPECT_EQ(h["description"].asString(), model.Description.str());
+        EXPECT_EQ(h["rows"].asInt(), model.Matrix.GetRowCount());
+        EXPECT_EQ(h["columns"].asInt(), model.Matrix.GetColumnCount());
+        EXPECT_EQ(h["usedCells"].asInt(), model.Matrix.GetUsedCellCount());
+        EXPECT_GT(h["usedCells"].asInt(), 1);
+        // Cell values travel as floats through the database.
+        EXPECT_NEAR(h["volume"].asDouble(), model.GetVolume(100.0), 1e-4 * std::abs(model.GetVolume(100.0)));
+    }
 }

@@ -120,6 +120,8 @@ void ReadEverything(KVTFile& f)
                 }
                 format.DeleteObject(h.recordType, object);
             });
+            // The listing text of the same record decodes it once more and lays out every field.
+            Guarded([&] { format.Describe(h.recordType, h.recordVersion, bytes, meta); });
         }
     }
 }

@@ -315,6 +315,13 @@ TEST(DredgeHeadArchive, BadVersionsAndCountsAreRefused)
     std::memcpy(huge.data() + model.size() - 3 * 16 * 2 - 8, &big, 4);
     CDredgeHeadModel m;
     EXPECT_THROW(HeadLoad(m, huge), CArchiveException);
+    // A huge count beside a zero one holds no cell: the matrix is empty (the
+    // fuzzer found that 29 million empty rows took a minute to load).
+    const int zero = 0;
+    std::memcpy(huge.data() + model.size() - 3 * 16 * 2 - 4, &zero, 4);
+    HeadLoad(m, huge);
+    EXPECT_EQ(m.Matrix.GetRowCount(), 0);
+    EXPECT_EQ(m.Matrix.GetColumnCount(), 0);
 
     std::vector<BYTE> pairs = HeadHex(HeadReference("archive pairs"));
     CDredgeHeadPairCollection collection;
