@@ -97,39 +97,45 @@ struct CTMEngine::Dtm
                 north = std::max(north, y[v]);
             }
         const double width = std::max(east - west, 1e-9), height = std::max(north - south, 1e-9);
-        // About one triangle per cell.
-        const double wanted = std::max<double>(1.0, static_cast<double>(triangles.size()));
+        // About two triangles per cell: a query tests a handful, and the
+        // lists stay short of the many entries a finer grid would repeat.
+        const double wanted = std::max<double>(1.0, static_cast<double>(triangles.size()) / 2.0);
         cell = std::max(std::sqrt(width * height / wanted), std::max(width, height) / 4096.0);
         columns = static_cast<int>(std::floor(width / cell)) + 1;
         rows = static_cast<int>(std::floor(height / cell)) + 1;
         const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-        auto range = [&](const std::array<uint32_t, 3>& t, int* c0, int* c1, int* r0, int* r1) {
+        // The cell range of each triangle's bounding box, worked out once for
+        // the count and the fill that follow.
+        struct Span
+        {
+            int32_t c0, c1, r0, r1;
+        };
+        std::vector<Span> spans(triangles.size());
+        auto clampCell = [](double v, int top) { return v < 0 ? 0 : (v > top ? top : static_cast<int32_t>(v)); };
+        cellStart.assign(cells + 1, 0);
+        for (size_t i = 0; i < triangles.size(); ++i)
+        {
+            const auto& t = triangles[i];
             const double lx = std::min({x[t[0]], x[t[1]], x[t[2]]}), hx = std::max({x[t[0]], x[t[1]], x[t[2]]});
             const double ly = std::min({y[t[0]], y[t[1]], y[t[2]]}), hy = std::max({y[t[0]], y[t[1]], y[t[2]]});
-            *c0 = std::clamp(static_cast<int>(std::floor((lx - west) / cell)), 0, columns - 1);
-            *c1 = std::clamp(static_cast<int>(std::floor((hx - west) / cell)), 0, columns - 1);
-            *r0 = std::clamp(static_cast<int>(std::floor((ly - south) / cell)), 0, rows - 1);
-            *r1 = std::clamp(static_cast<int>(std::floor((hy - south) / cell)), 0, rows - 1);
-        };
-        cellStart.assign(cells + 1, 0);
-        for (const auto& t : triangles)
-        {
-            int c0, c1, r0, r1;
-            range(t, &c0, &c1, &r0, &r1);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
+            Span& sp = spans[i];
+            sp.c0 = clampCell(std::floor((lx - west) / cell), columns - 1);
+            sp.c1 = clampCell(std::floor((hx - west) / cell), columns - 1);
+            sp.r0 = clampCell(std::floor((ly - south) / cell), rows - 1);
+            sp.r1 = clampCell(std::floor((hy - south) / cell), rows - 1);
+            for (int r = sp.r0; r <= sp.r1; ++r)
+                for (int c = sp.c0; c <= sp.c1; ++c)
                     ++cellStart[static_cast<size_t>(r) * columns + c + 1];
         }
         for (size_t i = 0; i < cells; ++i)
             cellStart[i + 1] += cellStart[i];
-        cellTriangles.assign(cellStart[cells], 0);
+        cellTriangles.resize(cellStart[cells]);
         std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
         for (uint32_t i = 0; i < triangles.size(); ++i)
         {
-            int c0, c1, r0, r1;
-            range(triangles[i], &c0, &c1, &r0, &r1);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
+            const Span& sp = spans[i];
+            for (int r = sp.r0; r <= sp.r1; ++r)
+                for (int c = sp.c0; c <= sp.c1; ++c)
                     cellTriangles[fill[static_cast<size_t>(r) * columns + c]++] = i;
         }
     }
@@ -143,32 +149,74 @@ int CTMEngine::ResolveLayer(int layer) const
 }
 
 // What a DTM was linked from: the layer's points and the link settings. A
-// DTM whose fingerprint no longer matches is stale.
-std::string CTMEngine::DtmFingerprint(int layer) const
+// DTM whose fingerprint no longer matches is stale. One scan of the table in
+// its own order serves both the check and the link (which passes fill to
+// collect the usable points in the same pass): an ordered or aggregate query
+// would cost a second pass or a walk through the point index.
+std::string CTMEngine::DtmFingerprint(int layer, Dtm* fill) const
 {
     std::string out;
-    sqlite3_stmt* s = Prepare("SELECT count(*), total(x), total(y), total(z), total(point), max(rec), "
-                              "total(x*point), total(y*point), total(z*point) FROM records WHERE type=1 AND layer=?");
+    sqlite3_stmt* s = Prepare("SELECT point, x, y, z, rec FROM records WHERE type=1 AND layer=?");
     if (!s)
         return out;
     sqlite3_bind_int(s, 1, layer);
-    if (sqlite3_step(s) == SQLITE_ROW)
+    double count = 0, sx = 0, sy = 0, sz = 0, sp = 0, spx = 0, spy = 0, spz = 0;
+    int64_t maxRecord = 0;
+    bool sorted = true;
+    while (sqlite3_step(s) == SQLITE_ROW)
     {
-        char text[64];
-        for (int i = 0; i < 9; ++i)
-        {
-            std::snprintf(text, sizeof text, "%a;", sqlite3_column_double(s, i));
-            out += text;
-        }
+        const int point = sqlite3_column_int(s, 0);
+        // The store keeps a NaN as NULL, which would read back as 0.
+        const bool present = sqlite3_column_type(s, 1) != SQLITE_NULL && sqlite3_column_type(s, 2) != SQLITE_NULL &&
+                             sqlite3_column_type(s, 3) != SQLITE_NULL;
+        const double px = sqlite3_column_double(s, 1), py = sqlite3_column_double(s, 2),
+                     pz = sqlite3_column_double(s, 3);
+        count += 1;
+        sx += px, sy += py, sz += pz, sp += point;
+        spx += px * point, spy += py * point, spz += pz * point;
+        maxRecord = std::max<int64_t>(maxRecord, sqlite3_column_int64(s, 4));
+        // A point without a usable position takes no part in the terrain;
+        // the bound keeps the triangulation's and the grid's arithmetic finite.
+        if (!fill || !present ||
+            !(std::fabs(px) <= kMaxCoordinate && std::fabs(py) <= kMaxCoordinate && std::fabs(pz) <= kMaxCoordinate))
+            continue;
+        if (!fill->points.empty() && fill->points.back() > point)
+            sorted = false;
+        fill->points.push_back(point);
+        fill->x.push_back(px);
+        fill->y.push_back(py);
+        fill->z.push_back(pz);
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    char text[160];
+    for (double v : {count, sx, sy, sz, sp, static_cast<double>(maxRecord), spx, spy, spz})
+    {
+        std::snprintf(text, sizeof text, "%a;", v);
+        out += text;
+    }
     TMLinkSettings link;
     if (TM_GetLinkSettings(&link) == TM_OK)
     {
-        char text[96];
         std::snprintf(text, sizeof text, "%a;%a", link.reals[0], link.reals[1]);
         out += text;
+    }
+    if (fill && !sorted)
+    {
+        // Vertices are kept in ascending point number for the link walks.
+        std::vector<size_t> order(fill->points.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return fill->points[a] < fill->points[b]; });
+        auto permute = [&](auto& v) {
+            auto copy = v;
+            for (size_t i = 0; i < order.size(); ++i)
+                v[i] = copy[order[i]];
+        };
+        permute(fill->points);
+        permute(fill->x);
+        permute(fill->y);
+        permute(fill->z);
     }
     return out;
 }
@@ -233,33 +281,7 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
 
     auto dtm = std::make_shared<Dtm>();
     dtm->layer = layer;
-    dtm->fingerprint = DtmFingerprint(layer);
-    {
-        sqlite3_stmt* s = Prepare("SELECT point, x, y, z FROM records WHERE type=1 AND layer=? ORDER BY point");
-        if (!s)
-            return TM_ERR_STORE;
-        sqlite3_bind_int(s, 1, layer);
-        while (sqlite3_step(s) == SQLITE_ROW)
-        {
-            // The store keeps a NaN as NULL, which would read back as 0.
-            if (sqlite3_column_type(s, 1) == SQLITE_NULL || sqlite3_column_type(s, 2) == SQLITE_NULL ||
-                sqlite3_column_type(s, 3) == SQLITE_NULL)
-                continue;
-            const double px = sqlite3_column_double(s, 1), py = sqlite3_column_double(s, 2),
-                         pz = sqlite3_column_double(s, 3);
-            // A point without a usable position takes no part in the terrain;
-            // the bound keeps the triangulation's and the grid's arithmetic finite.
-            if (!(std::fabs(px) <= kMaxCoordinate && std::fabs(py) <= kMaxCoordinate &&
-                  std::fabs(pz) <= kMaxCoordinate))
-                continue;
-            dtm->points.push_back(sqlite3_column_int(s, 0));
-            dtm->x.push_back(px);
-            dtm->y.push_back(py);
-            dtm->z.push_back(pz);
-        }
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
+    dtm->fingerprint = DtmFingerprint(layer, dtm.get());
     const size_t n = dtm->points.size();
     if (n < 3)
         return TM_ERR_ARGUMENT;
@@ -301,7 +323,7 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     });
     if (mesh.triangles.empty())
         return TM_ERR_ARGUMENT;
-    dtm->triangles.assign(mesh.triangles.begin(), mesh.triangles.end());
+    dtm->triangles = std::move(mesh.triangles);
     // Two entries per corner of every triangle, sorted per vertex; an inner
     // edge is met from both of its triangles, so duplicates are squeezed out.
     std::vector<uint32_t> start(n + 1, 0);

@@ -425,7 +425,7 @@ private:
     void PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY);
 
     struct Dtm;
-    std::string DtmFingerprint(int layer) const;
+    std::string DtmFingerprint(int layer, Dtm* fill = nullptr) const;
     const Dtm* FindDtm(int handle) const;
     const Dtm* DtmOfPoint(int point, size_t* vertex) const;
     int ResolveLayer(int layer) const;
