@@ -2198,6 +2198,51 @@ int CTMEngine::TM_PolysegToRec(int polyseg, int layer, int colour, int view, int
     return TM_OK;
 }
 
+int CTMEngine::TM_NewPolyseg(int* polyseg)
+{
+    *polyseg = m_nextPolyseg++;
+    m_polysegs.emplace_back(*polyseg, Polyseg{});
+    return TM_OK;
+}
+
+int CTMEngine::TM_AddLine2Polyseg(int polyseg, double e0, double n0, double z0, double e1, double n1, double z1)
+{
+    if (!(std::isfinite(e0) && std::isfinite(n0) && std::isfinite(z0) && std::isfinite(e1) && std::isfinite(n1) &&
+          std::isfinite(z1)))
+        return TM_ERR_ARGUMENT;
+    for (auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+        {
+            PolysegElement x;
+            x.e0 = e0, x.n0 = n0, x.z0 = z0, x.e1 = e1, x.n1 = n1, x.z1 = z1;
+            line.push_back(x);
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_LocateStationOnPolyseg(int polyseg, double station, double* e, double* n, double* z, double* dirE,
+                                         double* dirN) const
+{
+    for (const auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+            return LocateStation(line, station, e, n, z, dirE, dirN) ? TM_OK : TM_ERR_ARGUMENT;
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_AreaOfPolyseg(int polyseg, double* area, double* perimeter) const
+{
+    for (const auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+        {
+            if (line.empty())
+                return TM_ERR_ARGUMENT;
+            PolysegArea(line, area, perimeter);
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
+}
+
 int CTMEngine::TM_DeletePolyseg(int polyseg)
 {
     for (auto it = m_polysegs.begin(); it != m_polysegs.end(); ++it)
