@@ -39,6 +39,7 @@ struct CTMEngine::Dtm
     // links[linkStart[v]] to links[linkStart[v + 1] - 1].
     std::vector<uint32_t> linkStart;
     std::vector<int> links;
+    std::vector<uint32_t> cornerCount; // triangles meeting at each vertex
     double west = 0, south = 0, cell = 1;
     int columns = 1, rows = 1;
     std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
@@ -351,11 +352,11 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
         dtm->links.insert(dtm->links.end(), first, std::unique(first, last));
         dtm->linkStart[i + 1] = static_cast<uint32_t>(dtm->links.size());
     }
-    std::vector<bool> used(n, false);
+    dtm->cornerCount.resize(n);
     for (size_t i = 0; i < n; ++i)
-        used[i] = start[i + 1] > start[i];
+        dtm->cornerCount[i] = (start[i + 1] - start[i]) / 2;
     for (size_t i = 0; i < n && dtm->handle < 0; ++i)
-        if (used[i])
+        if (dtm->cornerCount[i] > 0)
             dtm->handle = dtm->points[i];
     dtm->BuildGrid();
     *handle = dtm->handle;
@@ -412,6 +413,184 @@ int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
     if (k < 1 || static_cast<uint32_t>(k) > d->linkStart[v + 1] - d->linkStart[v])
         return TM_ERR_ARGUMENT;
     *linked = d->links[d->linkStart[v] + static_cast<uint32_t>(k) - 1];
+    return TM_OK;
+}
+
+int CTMEngine::TM_DtmEdge(int layer, int point, int* onEdge) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    layer = ResolveLayer(layer);
+    if (!ValidLayer(layer))
+        return TM_ERR_NOT_FOUND;
+    *onEdge = 0;
+    for (const auto& d : m_dtms)
+    {
+        if (d->layer != layer)
+            continue;
+        const auto it = std::lower_bound(d->points.begin(), d->points.end(), point);
+        if (it == d->points.end() || *it != point)
+            return TM_ERR_NOT_FOUND;
+        const size_t v = static_cast<size_t>(it - d->points.begin());
+        if (d->cornerCount[v] == 0)
+            return TM_ERR_NOT_FOUND;
+        // Around an inner vertex the triangles close a full fan: as many
+        // triangles as links. An edge leaves the fan open.
+        *onEdge = d->cornerCount[v] < d->linkStart[v + 1] - d->linkStart[v] ? 1 : 0;
+        return TM_OK;
+    }
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, double e1, double n1, int* first,
+                               int* count, double* length)
+{
+    *first = 0;
+    *count = 0;
+    *length = 0;
+    if (!IsOpen())
+        return -TM_ERR_NO_PROJECT;
+    if (!layers || !(std::isfinite(e0) && std::isfinite(n0) && std::isfinite(e1) && std::isfinite(n1)))
+        return -TM_ERR_ARGUMENT;
+    int named = -1;
+    const bool all = std::strcmp(layers, "*") == 0;
+    if (!all && TM_GetLayerIndex(layers, &named) != TM_OK)
+        return -TM_ERR_NOT_FOUND;
+    std::vector<std::shared_ptr<const Dtm>> chosen;
+    for (const auto& d : m_dtms)
+        if ((all || d->layer == named) && d->fingerprint == DtmFingerprint(d->layer))
+            chosen.push_back(d);
+    if (chosen.empty())
+        return -TM_ERR_NOT_FOUND;
+    const double de = e1 - e0, dn = n1 - n0;
+    *length = std::hypot(de, dn);
+    if (!(*length > 0))
+        return -TM_ERR_ARGUMENT;
+    for (const auto& d : chosen)
+    {
+        // The cells the section passes through, by stepping from cell to
+        // cell where the section crosses a cell's side (bounded by the
+        // number of columns and rows).
+        std::vector<uint32_t> candidates;
+        {
+            const double gx0 = (e0 - d->west) / d->cell, gy0 = (n0 - d->south) / d->cell;
+            const double gx1 = (e1 - d->west) / d->cell, gy1 = (n1 - d->south) / d->cell;
+            // Clip the section to the grid (Liang-Barsky).
+            double t0 = 0, t1 = 1;
+            const double dx = gx1 - gx0, dy = gy1 - gy0;
+            auto clip = [&](double p, double q) {
+                if (p == 0)
+                    return q >= 0;
+                const double r = q / p;
+                if (p < 0)
+                    t0 = std::max(t0, r);
+                else
+                    t1 = std::min(t1, r);
+                return t0 <= t1;
+            };
+            if (clip(-dx, gx0) && clip(dx, d->columns - gx0) && clip(-dy, gy0) && clip(dy, d->rows - gy0))
+            {
+                int cx = std::clamp(static_cast<int>(std::floor(gx0 + t0 * dx)), 0, d->columns - 1);
+                int cy = std::clamp(static_cast<int>(std::floor(gy0 + t0 * dy)), 0, d->rows - 1);
+                const int ex = std::clamp(static_cast<int>(std::floor(gx0 + t1 * dx)), 0, d->columns - 1);
+                const int ey = std::clamp(static_cast<int>(std::floor(gy0 + t1 * dy)), 0, d->rows - 1);
+                const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+                const double inf = std::numeric_limits<double>::infinity();
+                const double stepX = dx != 0 ? std::fabs(1.0 / dx) : inf, stepY = dy != 0 ? std::fabs(1.0 / dy) : inf;
+                double nextX = dx != 0 ? ((sx > 0 ? cx + 1 - gx0 : gx0 - cx) / std::fabs(dx)) : inf;
+                double nextY = dy != 0 ? ((sy > 0 ? cy + 1 - gy0 : gy0 - cy) / std::fabs(dy)) : inf;
+                for (int guard = d->columns + d->rows + 2; guard > 0; --guard)
+                {
+                    const size_t c = static_cast<size_t>(cy) * static_cast<size_t>(d->columns) + cx;
+                    candidates.insert(candidates.end(), d->cellTriangles.begin() + d->cellStart[c],
+                                      d->cellTriangles.begin() + d->cellStart[c + 1]);
+                    if (cx == ex && cy == ey)
+                        break;
+                    if (nextX < nextY)
+                        cx += sx, nextX += stepX;
+                    else
+                        cy += sy, nextY += stepY;
+                    if (cx < 0 || cy < 0 || cx >= d->columns || cy >= d->rows)
+                        break;
+                }
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+        // Profile vertices: the section's ends where they lie in the DTM and
+        // every crossing of a triangle edge, its height taken along that edge
+        // (a crossing lies on the edge, where a point-in-triangle test could
+        // miss both neighbours by a rounding).
+        struct Vertex
+        {
+            double t, z;
+        };
+        std::vector<Vertex> vertices;
+        auto locate = [&](double t, double* z) {
+            uint32_t tri = 0;
+            double w[3];
+            if (!d->Locate(e0 + t * de, n0 + t * dn, &tri, w))
+                return false;
+            const auto& v = d->triangles[tri];
+            *z = w[0] * d->z[v[0]] + w[1] * d->z[v[1]] + w[2] * d->z[v[2]];
+            return true;
+        };
+        for (double t : {0.0, 1.0})
+            if (double z = 0; locate(t, &z))
+                vertices.push_back({t, z});
+        for (uint32_t k : candidates)
+        {
+            const auto& v = d->triangles[k];
+            for (int i = 0; i < 3; ++i)
+            {
+                const uint32_t a = v[i], b = v[(i + 1) % 3];
+                const double ax = d->x[a] - e0, ay = d->y[a] - n0;
+                const double bx = d->x[b] - d->x[a], by = d->y[b] - d->y[a];
+                const double denom = de * by - dn * bx;
+                if (denom == 0)
+                    continue; // parallel: its ends are met by the neighbouring edges
+                const double t = (ax * by - ay * bx) / denom, u = (ax * dn - ay * de) / denom;
+                if (t < 0 || t > 1 || u < 0 || u > 1)
+                    continue;
+                vertices.push_back({t, d->z[a] + u * (d->z[b] - d->z[a])});
+            }
+        }
+        std::sort(vertices.begin(), vertices.end(), [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+        vertices.erase(std::unique(vertices.begin(), vertices.end(),
+                                   [&](const Vertex& a, const Vertex& b) { return (b.t - a.t) * *length < 1e-9; }),
+                       vertices.end());
+        // Stretches: neighbours belong together when the DTM holds the
+        // section between them (a gap or a bay of the DTM breaks the line).
+        std::vector<double> xy;
+        auto emit = [&]() {
+            if (xy.size() >= 4)
+            {
+                int record = 0;
+                if (int s = TM_NewPlineRec(d->layer, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
+                    s != TM_OK)
+                    return s;
+                TM_SetRecInfo(record, 128, 0x80);
+                m_marks.insert(record);
+                if (*count == 0)
+                    *first = record;
+                ++*count;
+            }
+            xy.clear();
+            return static_cast<int>(TM_OK);
+        };
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            double z = 0;
+            if (i > 0 && !locate(0.5 * (vertices[i - 1].t + vertices[i].t), &z))
+                if (int s = emit(); s != TM_OK)
+                    return -s;
+            xy.push_back(vertices[i].t * *length);
+            xy.push_back(vertices[i].z);
+        }
+        if (int s = emit(); s != TM_OK)
+            return -s;
+    }
     return TM_OK;
 }
 
