@@ -116,6 +116,13 @@ int CTMProjectFile::GetPointSetRecord(int point)
     return attr.setrec > 0 ? attr.setrec : -1;
 }
 
+int CTMProjectFile::GetPointOwner(int point)
+{
+    int set = 0;
+    m_nStatus = m_engine.TM_GetPointOwner(point, &set);
+    return m_nStatus == 0 && set > 0 ? set : -1;
+}
+
 void CTMProjectFile::SetLinkSettings(double angle, double distance, BOOL keep)
 {
     TMLinkSettings link;

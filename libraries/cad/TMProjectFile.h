@@ -457,6 +457,8 @@ public:
                          int* pointB = nullptr, int* pointC = nullptr);
     BOOL GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets = nullptr);
     int GetPointSetRecord(int point);
+    // The object (a SET) that holds a point, -1 when none or on an engine error.
+    int GetPointOwner(int point);
     // The first link setting is an angle in radians, the second a distance;
     // without keep the first and ninth integer settings are cleared.
     void SetLinkSettings(double angle, double distance, BOOL keep);

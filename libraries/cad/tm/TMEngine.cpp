@@ -1504,6 +1504,31 @@ int CTMEngine::WriteMembers(int set, const std::vector<int32_t>& members)
     return WriteItems("UPDATE records SET data=? WHERE rec=? AND type=5", set, members);
 }
 
+int CTMEngine::TM_GetPointOwner(int point, int* set) const
+{
+    *set = 0;
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    if (point <= 0)
+        return TM_ERR_ARGUMENT;
+    Query q(Prepare("SELECT rec, data FROM records WHERE type=5 ORDER BY rec"));
+    while (q.Row())
+    {
+        const std::string data = q.Blob(1);
+        for (size_t i = 0; i + sizeof(int32_t) <= data.size(); i += sizeof(int32_t))
+        {
+            int32_t member = 0;
+            std::memcpy(&member, data.data() + i, sizeof member);
+            if (member == point || member == -point)
+            {
+                *set = q.Int(0);
+                return TM_OK;
+            }
+        }
+    }
+    return TM_ERR_NOT_FOUND;
+}
+
 int CTMEngine::TM_NewSetRec(int layer, int view, int count, const int* points, int* record)
 {
     if (!IsOpen())

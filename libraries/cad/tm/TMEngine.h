@@ -303,6 +303,9 @@ public:
     // Reverses the order of the members first to last.
     int TM_SetReverseElems(int unused, int set, int first, int last);
     int TM_GetSetPoint(int set, int index, int* point) const;
+    // The lowest-numbered SET that lists the point among its members (as a
+    // point or a radius point); TM_ERR_NOT_FOUND when no set does.
+    int TM_GetPointOwner(int point, int* set) const;
     int TM_GetBegStation(int record, double* station) const;
     int TM_SetBegStation(int record, double station);
 
