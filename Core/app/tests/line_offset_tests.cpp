@@ -399,3 +399,58 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         EXPECT_EQ(c.expected, doc.WorkerRequests().fixInformation.epochValue);
     }
 }
+
+// Wing lines with a manual offset follow the planned line at that offset, as
+// the line-database engine makes the parallel (positive to the right of
+// travel). The document builds them when it updates its line records, and
+// the worker measures the vessel against them: 40 m north of an eastward
+// line lies 50 m from its parallel 10 m to the right and 30 m from the one
+// 10 m to the left; an offset above the maximum leaves the line where it is.
+TEST(LineOffsetInfo, WingLinesAreTheEnginesParallelsOfThePlannedLine)
+{
+    // The engine's attribute definitions, from the build's installation folder.
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("RUX_INSTALL_DIR"); }
+    } unset;
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    const float wide = static_cast<float>(doc.Session().MaxWingLineOffset) + 1.f;
+    const struct
+    {
+        float offset;
+        double northing, distance;
+    } wings[] = {{10.f, -10.0, 50.0}, {-10.f, 10.0, 30.0}, {wide, 0.0, 40.0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        CSession::sAddMainLine wing{};
+        CSession::SetName(wing.File, "/lines/plan.ylm");
+        wing.Record = 1;
+        wing.OffsetSource = -1; // a manual offset
+        wing.Offset = wings[i].offset;
+        doc.Session().SetAdditionalMainLine(i + 1, wing);
+    }
+    doc.UpdateLineRecords();
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 300, 40, bench.t0)});
+    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    const std::string decoded = bench.Decoded();
+    SCOPED_TRACE(decoded);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(wings[i].offset);
+        const CSurveyLine* line = doc.Session().GetMainLineGeometry(i + 1);
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(1, line->GetSectionCount());
+        EXPECT_NEAR(wings[i].northing, line->GetSection(0)->GetStartNorthing(), 1e-6);
+        EXPECT_NEAR(wings[i].northing, line->GetSection(0)->GetEndNorthing(), 1e-6);
+        // Block 7 holds the ten lines' records, the current line first.
+        const auto info = SteeredLinesStartingWith(decoded, "info 7." + std::to_string(i + 2) + " ");
+        ASSERT_EQ(1u, info.size());
+        float values[8];
+        ASSERT_EQ(8, std::sscanf(info[0].substr(info[0].find("v=") + 2).c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &values[0],
+                                 &values[1], &values[2], &values[3], &values[4], &values[5], &values[6], &values[7]));
+        EXPECT_NEAR(wings[i].distance, std::fabs(values[2]), 1e-3);
+    }
+}
