@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -37,9 +38,54 @@ struct CTMEngine::Dtm
     std::vector<std::array<uint32_t, 3>> triangles;
     // Linked point numbers per vertex, ascending: those of vertex v are
     // links[linkStart[v]] to links[linkStart[v + 1] - 1].
-    std::vector<uint32_t> linkStart;
-    std::vector<int> links;
-    std::vector<uint32_t> cornerCount; // triangles meeting at each vertex
+    // Built at the first link walk or edge query (most uses of a DTM, its
+    // elevations, contours and profiles, need none), once.
+    mutable std::vector<uint32_t> linkStart;
+    mutable std::vector<int> links;
+    mutable std::vector<uint32_t> cornerCount; // triangles meeting at each vertex
+    mutable std::once_flag linksBuilt;
+
+    const Dtm& WithLinks() const
+    {
+        std::call_once(linksBuilt, [this] { BuildLinks(); });
+        return *this;
+    }
+
+    void BuildLinks() const
+    {
+        const size_t n = points.size();
+        // Two entries per corner of every triangle, sorted per vertex; an
+        // inner edge is met from both of its triangles, so duplicates are
+        // squeezed out.
+        std::vector<uint32_t> start(n + 1, 0);
+        for (const auto& t : triangles)
+            for (int k = 0; k < 3; ++k)
+                start[t[k] + 1] += 2;
+        for (size_t i = 0; i < n; ++i)
+            start[i + 1] += start[i];
+        std::vector<int> all(start[n]);
+        {
+            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+            for (const auto& t : triangles)
+                for (int k = 0; k < 3; ++k)
+                {
+                    all[fill[t[k]]++] = points[t[(k + 1) % 3]];
+                    all[fill[t[k]]++] = points[t[(k + 2) % 3]];
+                }
+        }
+        linkStart.assign(n + 1, 0);
+        links.reserve(all.size() / 2 + n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
+            std::sort(first, last);
+            links.insert(links.end(), first, std::unique(first, last));
+            linkStart[i + 1] = static_cast<uint32_t>(links.size());
+        }
+        cornerCount.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            cornerCount[i] = (start[i + 1] - start[i]) / 2;
+    }
     double west = 0, south = 0, cell = 1;
     int columns = 1, rows = 1;
     std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
@@ -98,9 +144,10 @@ struct CTMEngine::Dtm
                 north = std::max(north, y[v]);
             }
         const double width = std::max(east - west, 1e-9), height = std::max(north - south, 1e-9);
-        // About two triangles per cell: a query tests a handful, and the
-        // lists stay short of the many entries a finer grid would repeat.
-        const double wanted = std::max<double>(1.0, static_cast<double>(triangles.size()) / 2.0);
+        // About four triangles per cell: a query tests a handful, and most
+        // triangles fall into one cell, so the lists stay short of the many
+        // entries a finer grid repeats.
+        const double wanted = std::max<double>(1.0, static_cast<double>(triangles.size()) / 4.0);
         cell = std::max(std::sqrt(width * height / wanted), std::max(width, height) / 4096.0);
         columns = static_cast<int>(std::floor(width / cell)) + 1;
         rows = static_cast<int>(std::floor(height / cell)) + 1;
@@ -297,9 +344,17 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     {
         Rux::cg::delaunay_triangulation tri(xy);
         mesh.triangles.reserve(tri.triangle_corners.size() / 3);
-        for (size_t t = 0; t + 2 < tri.triangle_corners.size(); t += 3)
-            mesh.triangles.push_back(
-                {tri.triangle_corners[t], tri.triangle_corners[t + 2], tri.triangle_corners[t + 1]});
+        const auto& v = tri.triangle_corners;
+        for (size_t t = 0; t + 2 < v.size(); t += 3)
+        {
+            // Counter-clockwise; a triangle with no area carries no terrain
+            // and no elevation, so it is left out here.
+            const uint32_t a = v[t], b = v[t + 2], c = v[t + 1];
+            const double area = (xy[2 * b] - xy[2 * a]) * (xy[2 * c + 1] - xy[2 * a + 1]) -
+                                (xy[2 * c] - xy[2 * a]) * (xy[2 * b + 1] - xy[2 * a + 1]);
+            if (area > 0)
+                mesh.triangles.push_back({a, b, c});
+        }
     }
     catch (const std::exception&)
     {
@@ -307,57 +362,27 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     }
     if (mesh.triangles.empty())
         return TM_ERR_ARGUMENT;
-    mesh.vertices.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        mesh.vertices[i] = Rux::cg::dtm_vertex(dtm->x[i], dtm->y[i], dtm->z[i]);
     TMLinkSettings link;
     TM_GetLinkSettings(&link);
     Rux::cg::link_limits limits;
     limits.angle_deg = link.reals[0] * 180.0 / std::numbers::pi;
     limits.distance = link.reals[1];
-    Rux::cg::filter_links(mesh, limits);
-    // Drop triangles with no area: they carry no terrain and no elevation.
-    std::erase_if(mesh.triangles, [&](const auto& t) {
-        const double area = (dtm->x[t[1]] - dtm->x[t[0]]) * (dtm->y[t[2]] - dtm->y[t[0]]) -
-                            (dtm->x[t[2]] - dtm->x[t[0]]) * (dtm->y[t[1]] - dtm->y[t[0]]);
-        return !(area > 0);
-    });
+    // The rule reads the vertices only when a limit is set.
+    if (limits.distance > 0 || (limits.angle_deg > 0 && limits.angle_deg < 180))
+    {
+        mesh.vertices.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            mesh.vertices[i] = Rux::cg::dtm_vertex(dtm->x[i], dtm->y[i], dtm->z[i]);
+        Rux::cg::filter_links(mesh, limits);
+    }
     if (mesh.triangles.empty())
         return TM_ERR_ARGUMENT;
     dtm->triangles = std::move(mesh.triangles);
-    // Two entries per corner of every triangle, sorted per vertex; an inner
-    // edge is met from both of its triangles, so duplicates are squeezed out.
-    std::vector<uint32_t> start(n + 1, 0);
+    // The handle is the lowest point number of the model's vertices.
+    uint32_t lowest = UINT32_MAX;
     for (const auto& t : dtm->triangles)
-        for (int k = 0; k < 3; ++k)
-            start[t[k] + 1] += 2;
-    for (size_t i = 0; i < n; ++i)
-        start[i + 1] += start[i];
-    std::vector<int> all(start[n]);
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (const auto& t : dtm->triangles)
-            for (int k = 0; k < 3; ++k)
-            {
-                all[fill[t[k]]++] = dtm->points[t[(k + 1) % 3]];
-                all[fill[t[k]]++] = dtm->points[t[(k + 2) % 3]];
-            }
-    }
-    dtm->linkStart.assign(n + 1, 0);
-    dtm->links.reserve(all.size() / 2 + n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto first = all.begin() + start[i], last = all.begin() + start[i + 1];
-        std::sort(first, last);
-        dtm->links.insert(dtm->links.end(), first, std::unique(first, last));
-        dtm->linkStart[i + 1] = static_cast<uint32_t>(dtm->links.size());
-    }
-    dtm->cornerCount.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        dtm->cornerCount[i] = (start[i + 1] - start[i]) / 2;
-    for (size_t i = 0; i < n && dtm->handle < 0; ++i)
-        if (dtm->cornerCount[i] > 0)
-            dtm->handle = dtm->points[i];
+        lowest = std::min({lowest, t[0], t[1], t[2]});
+    dtm->handle = dtm->points[lowest];
     dtm->BuildGrid();
     *handle = dtm->handle;
     m_dtms.push_back(std::move(dtm));
@@ -398,6 +423,7 @@ int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
     const Dtm* d = DtmOfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
+    d->WithLinks();
     *count = static_cast<int>(d->linkStart[v + 1] - d->linkStart[v]);
     return TM_OK;
 }
@@ -410,6 +436,7 @@ int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
     const Dtm* d = DtmOfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
+    d->WithLinks();
     if (k < 1 || static_cast<uint32_t>(k) > d->linkStart[v + 1] - d->linkStart[v])
         return TM_ERR_ARGUMENT;
     *linked = d->links[d->linkStart[v] + static_cast<uint32_t>(k) - 1];
@@ -432,6 +459,7 @@ int CTMEngine::TM_DtmEdge(int layer, int point, int* onEdge) const
         if (it == d->points.end() || *it != point)
             return TM_ERR_NOT_FOUND;
         const size_t v = static_cast<size_t>(it - d->points.begin());
+        d->WithLinks();
         if (d->cornerCount[v] == 0)
             return TM_ERR_NOT_FOUND;
         // Around an inner vertex the triangles close a full fan: as many
