@@ -1,6 +1,7 @@
 // The line information the worker publishes for displays and output modules,
 // read back by an independent decoder of the shared-memory mapping.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
 
 #include "Core/worker/LineOffsetInfo.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -453,4 +455,63 @@ TEST(LineOffsetInfo, WingLinesAreTheEnginesParallelsOfThePlannedLine)
                                  &values[1], &values[2], &values[3], &values[4], &values[5], &values[6], &values[7]));
         EXPECT_NEAR(wings[i].distance, std::fabs(values[2]), 1e-3);
     }
+}
+
+// The same on the demonstration survey opened as the program opens it, with
+// a route of a line and a left-hand arc: to the right the arc widens (radius
+// 60 about the same centre), to the left it tightens (40); the KPs stay.
+TEST(LineOffsetInfo, DemoSurveyWingLinesOfARouteKeepTheArcCentre)
+{
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("RUX_INSTALL_DIR"); }
+    } unset;
+    char folder[] = "/tmp/rux-wing-lines-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string database = std::string(folder) + "/Demo.db";
+    ASSERT_TRUE(demo_survey::WriteDemoSurvey(database));
+    Rux::App::CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
+    sLineInfo info;
+    info.fileName = "/lines/plan.pro";
+    info.lineName = "Route";
+    info.recordNumber = 3;
+    info.lineType = 2;
+    CSurveyLine route(info);
+    // East 100 m, then a left-hand quarter arc of radius 50 about (100, 50).
+    std::vector<sSectionRecord> records(2);
+    records[0] = {0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0};
+    records[1] = {100, 0, 0, 150, 50, 0, -50, 100, 178.54, 0, 0};
+    route.SetSections(&records);
+    doc.Session().AddLineCopy(route, true);
+    const struct
+    {
+        float offset;
+        double radius, arcEndE;
+    } wings[] = {{10.f, -60, 160}, {-10.f, -40, 140}};
+    for (int i = 0; i < 2; ++i)
+    {
+        CSession::sAddMainLine wing{};
+        CSession::SetName(wing.File, info.fileName);
+        wing.Record = 3;
+        wing.OffsetSource = -1;
+        wing.Offset = wings[i].offset;
+        doc.Session().SetAdditionalMainLine(i + 1, wing);
+    }
+    doc.UpdateLineRecords();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(wings[i].offset);
+        const CSurveyLine* line = doc.Session().GetMainLineGeometry(i + 1);
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(2, line->GetSectionCount());
+        EXPECT_NEAR(-wings[i].offset, line->GetSection(0)->GetStartNorthing(), 1e-6);
+        EXPECT_NEAR(wings[i].radius, line->GetSection(1)->GetRadius(), 1e-6);
+        EXPECT_NEAR(wings[i].arcEndE, line->GetSection(1)->GetEndEasting(), 1e-6);
+        EXPECT_NEAR(50.0, line->GetSection(1)->GetEndNorthing(), 1e-6);
+        EXPECT_NEAR(178.54, line->GetSection(1)->GetEndKP(), 1e-6);
+    }
+    doc.OnCloseDocument();
+    std::filesystem::remove_all(folder);
 }
