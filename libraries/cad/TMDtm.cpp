@@ -116,6 +116,13 @@ int CTMProjectFile::GetPointSetRecord(int point)
     return attr.setrec > 0 ? attr.setrec : -1;
 }
 
+int CTMProjectFile::GetPointOwner(int point)
+{
+    int set = 0;
+    m_nStatus = m_engine.TM_GetPointOwner(point, &set);
+    return m_nStatus == 0 && set > 0 ? set : -1;
+}
+
 void CTMProjectFile::SetLinkSettings(double angle, double distance, BOOL keep)
 {
     TMLinkSettings link;
@@ -201,4 +208,158 @@ int CTMProjectFile::GetContourSettings(double* interval, double* base)
         *base = settings.reals[2];
     }
     return m_nStatus;
+}
+
+BOOL CTMProjectFile::GetDtmEdge(int layer, int point, int* onEdge)
+{
+    int local = 0;
+    m_nStatus = m_engine.TM_DtmEdge(layer, point, onEdge ? onEdge : &local);
+    return m_nStatus == 0;
+}
+
+namespace
+{
+// The engine's profile: its status (0 or negative) into the object's status.
+int RunProfile(Rux::tm::CTMEngine& engine, const sQuickProfile& profile, int* count)
+{
+    int first = 0;
+    double length = 0;
+    return engine.TM_QuickProfile(0, "*", profile.startEasting, profile.startNorthing, profile.endEasting,
+                                  profile.endNorthing, &first, count, &length);
+}
+} // namespace
+
+BOOL CTMProjectFile::QuickProfile(sQuickProfile& profile)
+{
+    int count = 0;
+    const int result = RunProfile(m_engine, profile, &count);
+    m_nStatus = result < 0 ? -result : 0;
+    if (result < 0)
+        return FALSE;
+    int objects = 0;
+    m_nStatus = m_engine.TM_GetObjectCount(&objects);
+    if (m_nStatus != 0)
+        return FALSE;
+    BOOL ok = TRUE;
+    int taken = 0;
+    for (int record = objects; record >= 1 && taken < count; --record)
+    {
+        int type = 0, layer = 0, colour = 0, v5 = 0, link = 0, v7 = 0, v8 = 0, status = 0, points = 0;
+        if (m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points) != 0 ||
+            type != Rux::tm::TM_PLINE || !(status & 0x80))
+            continue;
+        ok = AppendPlineToProfile(record, profile, taken == 0) && ok;
+        m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_nStatus == 0 && ok;
+        ++taken;
+    }
+    return ok;
+}
+
+BOOL CTMProjectFile::QuickProfileSelected(sQuickProfile& profile)
+{
+    int count = 0;
+    const int result = RunProfile(m_engine, profile, &count);
+    m_nStatus = result < 0 ? -result : 0;
+    if (result < 0)
+        return FALSE;
+    if (count == 0)
+        return TRUE;
+    m_nStatus = m_engine.TM_SelectByType(Rux::tm::TM_PLINE, 0, 3, 0);
+    if (m_nStatus != 0)
+        return FALSE;
+    BOOL ok = TRUE;
+    int taken = 0;
+    for (int record = 0; taken < count && m_engine.TM_Search4SelectRec(0, 0, record + 1, 1, &record) == 0;)
+    {
+        // Only the engine's profile polylines, as in QuickProfile: the
+        // project's own polylines are selected too and must stay.
+        int type = 0, layer = 0, colour = 0, v5 = 0, link = 0, v7 = 0, v8 = 0, status = 0, points = 0;
+        if (m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points) != 0 ||
+            !(status & 0x80))
+            continue;
+        ok = AppendPlineToProfile(record, profile, taken == 0) && ok;
+        m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_nStatus == 0 && ok;
+        ++taken;
+    }
+    return ok;
+}
+
+BOOL CTMProjectFile::QuickProfileLines(sQuickProfile& profile)
+{
+    m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
+    if (m_nStatus != 0)
+        return FALSE;
+    int count = 0;
+    const int result = RunProfile(m_engine, profile, &count);
+    m_nStatus = result < 0 ? -result : 0;
+    if (result != 0 || count <= 0)
+        return FALSE;
+    m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
+    if (m_nStatus != 0)
+        return FALSE;
+    BOOL ok = TRUE;
+    bool emptied = false;
+    int taken = 0;
+    for (int record = 0; taken < count && m_engine.TM_Search4SelectRec(0, 0, record + 1, 1, &record) == 0; ++taken)
+    {
+        int type = 0, layer = 0, colour = 0, v5 = 0, link = 0, v7 = 0, v8 = 0, status = 0, points = 0;
+        m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points);
+        if (points > 0)
+        {
+            ok = AppendPlineToProfile(record, profile, !emptied) && ok;
+            emptied = true;
+        }
+        m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_nStatus == 0 && ok;
+    }
+    return ok;
+}
+
+std::vector<sQuickProfile> CTMProjectFile::QuickProfileList(double startEasting, double startNorthing,
+                                                            double endEasting, double endNorthing)
+{
+    std::vector<sQuickProfile> list;
+    sQuickProfile section;
+    section.startEasting = startEasting;
+    section.startNorthing = startNorthing;
+    section.endEasting = endEasting;
+    section.endNorthing = endNorthing;
+    m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
+    int count = 0;
+    const int result = RunProfile(m_engine, section, &count);
+    m_nStatus = result < 0 ? -result : 0;
+    if (result < 0)
+        return list;
+    m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
+    for (int record = 0; m_engine.TM_Search4SelectRec(0, 0, record + 1, 1, &record) == 0;)
+    {
+        sQuickProfile one = section;
+        if (AppendPlineToProfile(record, one, TRUE))
+        {
+            list.push_back(std::move(one));
+            m_engine.TM_DeleteRecs(record);
+        }
+    }
+    return list;
+}
+
+BOOL CTMProjectFile::AppendPlineToProfile(int record, sQuickProfile& profile, BOOL emptyFirst)
+{
+    int type = 0, layer = 0, colour = 0, v5 = 0, link = 0, v7 = 0, v8 = 0, status = 0, points = 0;
+    m_nStatus = m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points);
+    if (m_nStatus != 0 || points <= 0)
+        return FALSE;
+    if (emptyFirst)
+        profile.points.clear();
+    for (int i = 1; i <= points; ++i)
+    {
+        sProfileAttr vertex{record, i, 0.0, 0.0};
+        m_nStatus = m_engine.TM_PlineGetCp(record, i, &vertex.x, &vertex.y);
+        if (m_nStatus != 0)
+            return FALSE;
+        profile.points.push_back(vertex);
+    }
+    return TRUE;
 }

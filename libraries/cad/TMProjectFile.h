@@ -99,6 +99,26 @@ struct sTMSegment
 static_assert(sizeof(sTMSegment) == 96 && offsetof(sTMSegment, startEasting) == 8 &&
               offsetof(sTMSegment, startKP) == 56 && offsetof(sTMSegment, attr2) == 88);
 
+// One vertex of a profile line: the polyline it came from, its control
+// point (from 1) and that point's two coordinates (distance along the
+// section and elevation).
+struct sProfileAttr
+{
+    int32_t record;
+    int32_t index;
+    double x;
+    double y;
+};
+static_assert(sizeof(sProfileAttr) == 24 && offsetof(sProfileAttr, x) == 8);
+
+// A quick profile: the section from start to end and the vertices collected
+// along it.
+struct sQuickProfile
+{
+    double startEasting = 0, startNorthing = 0, endEasting = 0, endNorthing = 0;
+    std::vector<sProfileAttr> points;
+};
+
 struct sTMLayerInfo
 {
     int32_t layer;
@@ -385,7 +405,16 @@ public:
     // A parallel copy of the set at a signed offset (positive to the right of
     // the direction of travel), named after it; the new record, 0 on failure.
     int OffsetSet(int set, double offset, const char* prefix, int first, int last);
+    // A straight line across the set at a KP (metres), behind and ahead of
+    // it, at an angle (degrees: a bearing, or relative to the set's
+    // direction there), named prefix and KP with the decimals asked (0 to
+    // 12); its KPs count from 0 where it crosses. The new record, 0 on failure.
+    int CreateLineAtKp(int set, double kp, double behind, double ahead, const char* prefix, BOOL relative, double angle,
+                       int decimals);
     int RemoveSmallSections(long set, double minimum, long first, long last);
+    // The area a record's line encloses (closed back to its start when
+    // open; arcs with their circular segments) and the length of that boundary.
+    BOOL GetRecordArea(int record, double* area, double* perimeter);
     static void GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
                                            BOOL useRadius);
     static double GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius);
@@ -428,6 +457,8 @@ public:
                          int* pointB = nullptr, int* pointC = nullptr);
     BOOL GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets = nullptr);
     int GetPointSetRecord(int point);
+    // The object (a SET) that holds a point, -1 when none or on an engine error.
+    int GetPointOwner(int point);
     // The first link setting is an angle in radians, the second a distance;
     // without keep the first and ninth integer settings are cleared.
     void SetLinkSettings(double angle, double distance, BOOL keep);
@@ -437,6 +468,18 @@ public:
     BOOL GenerateContours(int layer, double angle, double distance, double interval, double base);
     int SetContourSettings(double interval, double base);
     int GetContourSettings(double* interval, double* base);
+    // Whether a point of a layer's linked DTM lies on the DTM's edge (onEdge 1).
+    BOOL GetDtmEdge(int layer, int point, int* onEdge = nullptr);
+    // Quick profiles along the section of a profile across every linked DTM.
+    // The profile polylines the engine makes are collected as vertices and
+    // deleted; the first three fill the profile's array (emptied first),
+    // QuickProfileList gives one profile per polyline.
+    BOOL QuickProfile(sQuickProfile& profile);
+    BOOL QuickProfileSelected(sQuickProfile& profile);
+    BOOL QuickProfileLines(sQuickProfile& profile);
+    std::vector<sQuickProfile> QuickProfileList(double startEasting, double startNorthing, double endEasting,
+                                                double endNorthing);
+    BOOL AppendPlineToProfile(int record, sQuickProfile& profile, BOOL emptyFirst);
 
     // The engine, for the callers that draw or exchange projects.
     Rux::tm::CTMEngine& Engine() { return m_engine; }

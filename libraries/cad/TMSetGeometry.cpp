@@ -578,6 +578,105 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
     return copy;
 }
 
+int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahead, const char* prefix, BOOL relative,
+                                   double angle, int decimals)
+{
+    sTMRecInfo info{};
+    if (!GetRecInfo(set, info) || info.type != TM_SET)
+        return 0;
+    const int direction = GetKpDirection(set);
+    if (direction == 0)
+        return 0;
+    const double target = kp / 1000.0;
+    // The segment whose end KP reaches the target, and the length before it.
+    double before = 0.0, station = 0.0;
+    bool found = false;
+    for (int i = 1; i < info.count;)
+    {
+        sTMSegment segment{};
+        if (!GetSetSegment(set, segment, i))
+        {
+            ++i;
+            continue;
+        }
+        const double length = GetDistance2D(segment.startEasting, segment.startNorthing, segment.endEasting,
+                                            segment.endNorthing, segment.radius);
+        if (direction > 0 ? segment.endKP >= target : segment.endKP <= target)
+        {
+            double t = 0.0;
+            if (direction > 0 && segment.endKP - segment.startKP > 0)
+                t = (target - segment.startKP) / (segment.endKP - segment.startKP);
+            else if (direction < 0 && segment.startKP - segment.endKP > 0)
+                t = 1.0 - (target - segment.endKP) / (segment.startKP - segment.endKP);
+            station = before + t * length;
+            found = true;
+            break;
+        }
+        before += length;
+        i += GetSetPointNumber(set, i + 1) < 0 ? 2 : 1; // past the arc's radius point
+    }
+    if (!found)
+        return 0;
+
+    int polyseg = 0;
+    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_nStatus != 0)
+        return 0;
+    double e = 0, n = 0, z = 0, dirE = 0, dirN = 0;
+    m_nStatus = m_engine.TM_LocateStationOnPolyseg(polyseg, station, &e, &n, &z, &dirE, &dirN);
+    m_engine.TM_DeletePolyseg(polyseg);
+    if (m_nStatus != 0)
+        return 0;
+    double s = 0, c = 0;
+    if (!relative)
+        s = std::sin(angle * kPi / 180.0), c = std::cos(angle * kPi / 180.0);
+    else if (angle == 0.0)
+        s = dirE, c = dirN;
+    else
+    {
+        const double bearing = std::atan2(dirE, dirN) + angle * kPi / 180.0;
+        s = std::sin(bearing), c = std::cos(bearing);
+    }
+    int line = 0, made = 0;
+    m_nStatus = m_engine.TM_NewPolyseg(&line);
+    if (m_nStatus == 0)
+        m_nStatus =
+            m_engine.TM_AddLine2Polyseg(line, e - s * behind, n - c * behind, z, e + s * ahead, n + c * ahead, z);
+    if (m_nStatus == 0)
+        m_nStatus = m_engine.TM_PolysegToRec(line, info.layer, info.colour, m_nView, &made);
+    m_engine.TM_DeletePolyseg(line);
+    if (m_nStatus != 0 || made == 0)
+        return 0;
+
+    sTMRecInfo record{};
+    if (!GetRecInfo(made, record))
+        return 0;
+    // Eight characters wide, zero-filled, with the decimals asked, which are
+    // held to what a number format can take.
+    char name[512];
+    std::snprintf(name, sizeof name, "%s%0*.*f", prefix ? prefix : "", 8, std::clamp(decimals, 0, 12), target);
+    const std::string cut = Cut(name);
+    std::memcpy(record.name, cut.c_str(), cut.size() + 1);
+    record.value8 = info.value8;
+    record.value5 = info.value5;
+    UpdateRecord(made, record);
+    RecomputeKp(made, -behind / 1000.0, -1, -1, FALSE);
+    return made;
+}
+
+BOOL CTMProjectFile::GetRecordArea(int record, double* area, double* perimeter)
+{
+    int polyseg = 0;
+    m_nStatus = m_engine.TM_ComputePolysegRec(record, &polyseg);
+    if (m_nStatus != 0)
+        return FALSE;
+    const int measured = m_engine.TM_AreaOfPolyseg(polyseg, area, perimeter);
+    m_nStatus = m_engine.TM_DeletePolyseg(polyseg);
+    if (m_nStatus == 0)
+        m_nStatus = measured;
+    return m_nStatus == 0;
+}
+
 int CTMProjectFile::RemoveSmallSections(long set, double minimum, long first, long last)
 {
     sTMRecInfo info{};

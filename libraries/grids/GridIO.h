@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,22 @@ private:
     double m_targetX0 = 0.0, m_targetY0 = 0.0;
     int m_sourceLayer = 0;
     CRUXGrid m_source;
+};
+
+// Heights of the terrain model (DTM) of a layer of a CAD project into the
+// settings' layer, one sounding at each level-0 bin centre the model covers:
+// format 2 everywhere, format 3 only inside the area objects (point sets of
+// that layer) that own the corners of the model's triangle there.
+class CRUXGridImportFromMapping : public CRUXGridImport
+{
+public:
+    explicit CRUXGridImportFromMapping(CRUXGrid* grid) : CRUXGridImport(grid) {}
+    void SetCadLayer(int layer) { m_cadLayer = layer; }
+    int Run(Rux::IProgress* progress) override;
+
+private:
+    int32_t m_cadLayer = 0;
+    std::map<int, CRealPolygon> m_polygons; // by object number
 };
 
 // An ArcInfo ASCII grid into the settings' layer, through the inserter or

@@ -1,5 +1,6 @@
 #include "libraries/ascii/GridPointLayout.h"
 #include "libraries/ascii/TextLineReader.h"
+#include "libraries/cad/TMProjectFile.h"
 #include "libraries/core/StringFunctions.h"
 #include "libraries/grids/GridIO.h"
 #include "libraries/grids/GridNumbers.h"
@@ -344,6 +345,114 @@ int CRUXGridImportFromGridV6::Run(Rux::IProgress* progress)
     m_grid->RebuildLevels(m_settings.layer, region, progress);
     m_grid->Flush();
     return RuxGridIO::kDone;
+}
+
+// ---------------------------------------------------------------- terrain of a CAD project
+
+int CRUXGridImportFromMapping::Run(Rux::IProgress* progress)
+{
+    if (!m_grid || !m_grid->IsOpen() || m_settings.layer < 0 || m_settings.layer >= m_grid->GetLayerCount())
+        return RuxGridIO::kCannotOpen;
+    // CAD projects hold projected coordinates only.
+    if (m_grid->GetGridMode() != 0)
+        return RuxGridIO::kGeographicGrid;
+    CTMProjectFile project(m_path.c_str(), FALSE, FALSE, FALSE);
+    if (project.m_nStatus != 0)
+        return RuxGridIO::kCannotOpen;
+    // A layer without a terrain model is a failure, not an empty import.
+    int model = -1;
+    if (!project.LinkDtm(m_cadLayer, &model))
+        return RuxGridIO::kCannotOpen;
+
+    m_level = 0;
+    double minX, minY, maxX, maxY;
+    const bool region = m_settings.polygonRegion != 0;
+    if (region && m_polygon.GetExtent(minX, minY, maxX, maxY))
+    {
+        if (!m_grid->IsOriginSet())
+            m_grid->SetOrigin(minX, maxY, true);
+        m_bins.InitRect(0, CRealRectPosUp(minX, maxY, maxX, minY), false, false);
+    }
+    else
+        m_bins.InitLevel(0, false, true); // only where the grid has partitions
+    const std::string caption = "Importing Mapping File...";
+    std::unique_ptr<CRUXGridInserter> inserter = MakeInserter(m_settings.overwriteMode == 1);
+
+    // Format 3: the outline of every point set on the layer, by object number.
+    m_polygons.clear();
+    if (m_settings.format == 3)
+    {
+        const int objects = project.GetObjectCount();
+        for (int record = 1; record <= objects; ++record)
+        {
+            sTMRecInfo info{};
+            if (!project.GetRecInfo(record, info) || info.type != Rux::tm::TM_SET || info.layer != m_cadLayer)
+                continue;
+            sTMSegment* segments = nullptr;
+            const int count = project.GetRecordPoints(record, &segments);
+            std::unique_ptr<sTMSegment[]> owned(segments);
+            CRealPolygon outline;
+            for (int k = 0; segments && k < count; ++k)
+                outline.Add(segments[k].startEasting, segments[k].startNorthing);
+            if (segments && count > 0)
+                outline.Add(segments[count - 1].endEasting, segments[count - 1].endNorthing);
+            m_polygons[record] = std::move(outline);
+        }
+    }
+    // Owners are asked once per point: neighbouring bins share corners.
+    std::map<int, int> owners;
+    auto ownerOf = [&](int point) {
+        auto it = owners.find(point);
+        if (it == owners.end())
+            it = owners.emplace(point, project.GetPointOwner(point)).first;
+        return it->second;
+    };
+    auto insideOwner = [&](int owner, double x, double y) {
+        const auto it = m_polygons.find(owner);
+        return it != m_polygons.end() && it->second.IsPointInside(x, y);
+    };
+
+    int result = RuxGridIO::kDone;
+    int col, row, i, j;
+    for (bool more = m_bins.BeginCell(col, row, i, j); more; more = m_bins.NextCell(col, row, i, j))
+    {
+        if (!Report(progress, m_bins.GetProgress(), caption, caption))
+        {
+            result = RuxGridIO::kStopped;
+            break;
+        }
+        double x, y;
+        m_grid->GetBinCenter(0, col, row, i, j, x, y);
+        if (region && !m_polygon.IsPointInside(x, y))
+            continue;
+        double z = 0.0;
+        int a = 0, b = 0, c = 0;
+        if (m_settings.format == 2)
+        {
+            if (!project.GetDtmElevation(model, x, y, &z))
+                continue;
+        }
+        else if (m_settings.format == 3)
+        {
+            if (!project.GetDtmElevation(model, x, y, &z, &a, &b, &c))
+                continue;
+            const int oa = ownerOf(a), ob = ownerOf(b), oc = ownerOf(c);
+            if (oa < 0 || ob < 0 || oc < 0)
+                continue;
+            if (!insideOwner(oa, x, y) && !insideOwner(ob, x, y) && !insideOwner(oc, x, y))
+                continue;
+        }
+        else
+            continue;
+        inserter->AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
+    }
+    if (result == RuxGridIO::kDone && m_settings.overwriteMode == 1)
+        inserter->ClearTouched(CRealRectPosUp());
+    // The records the inserter holds are stored before the grid is flushed,
+    // a stopped import's too.
+    inserter.reset();
+    m_grid->Flush();
+    return result;
 }
 
 // ---------------------------------------------------------------- ArcInfo ASCII grids

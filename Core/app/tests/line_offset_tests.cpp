@@ -1,6 +1,7 @@
 // The line information the worker publishes for displays and output modules,
 // read back by an independent decoder of the shared-memory mapping.
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
 
 #include "Core/worker/LineOffsetInfo.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -398,4 +400,118 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         EXPECT_EQ(0, std::memcmp(&t, &doc.WorkerRequests().fixInformation.epoch, sizeof t));
         EXPECT_EQ(c.expected, doc.WorkerRequests().fixInformation.epochValue);
     }
+}
+
+// Wing lines with a manual offset follow the planned line at that offset, as
+// the line-database engine makes the parallel (positive to the right of
+// travel). The document builds them when it updates its line records, and
+// the worker measures the vessel against them: 40 m north of an eastward
+// line lies 50 m from its parallel 10 m to the right and 30 m from the one
+// 10 m to the left; an offset above the maximum leaves the line where it is.
+TEST(LineOffsetInfo, WingLinesAreTheEnginesParallelsOfThePlannedLine)
+{
+    // The engine's attribute definitions, from the build's installation folder.
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("RUX_INSTALL_DIR"); }
+    } unset;
+    LineOffsetBench bench;
+    auto& doc = bench.doc;
+    doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
+    const float wide = static_cast<float>(doc.Session().MaxWingLineOffset) + 1.f;
+    const struct
+    {
+        float offset;
+        double northing, distance;
+    } wings[] = {{10.f, -10.0, 50.0}, {-10.f, 10.0, 30.0}, {wide, 0.0, 40.0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        CSession::sAddMainLine wing{};
+        CSession::SetName(wing.File, "/lines/plan.ylm");
+        wing.Record = 1;
+        wing.OffsetSource = -1; // a manual offset
+        wing.Offset = wings[i].offset;
+        doc.Session().SetAdditionalMainLine(i + 1, wing);
+    }
+    doc.UpdateLineRecords();
+    bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 300, 40, bench.t0)});
+    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    const std::string decoded = bench.Decoded();
+    SCOPED_TRACE(decoded);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(wings[i].offset);
+        const CSurveyLine* line = doc.Session().GetMainLineGeometry(i + 1);
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(1, line->GetSectionCount());
+        EXPECT_NEAR(wings[i].northing, line->GetSection(0)->GetStartNorthing(), 1e-6);
+        EXPECT_NEAR(wings[i].northing, line->GetSection(0)->GetEndNorthing(), 1e-6);
+        // Block 7 holds the ten lines' records, the current line first.
+        const auto info = SteeredLinesStartingWith(decoded, "info 7." + std::to_string(i + 2) + " ");
+        ASSERT_EQ(1u, info.size());
+        float values[8];
+        ASSERT_EQ(8, std::sscanf(info[0].substr(info[0].find("v=") + 2).c_str(), "%f,%f,%f,%f,%f,%f,%f,%f", &values[0],
+                                 &values[1], &values[2], &values[3], &values[4], &values[5], &values[6], &values[7]));
+        EXPECT_NEAR(wings[i].distance, std::fabs(values[2]), 1e-3);
+    }
+}
+
+// The same on the demonstration survey opened as the program opens it, with
+// a route of a line and a left-hand arc: to the right the arc widens (radius
+// 60 about the same centre), to the left it tightens (40); the KPs stay.
+TEST(LineOffsetInfo, DemoSurveyWingLinesOfARouteKeepTheArcCentre)
+{
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("RUX_INSTALL_DIR"); }
+    } unset;
+    char folder[] = "/tmp/rux-wing-lines-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string database = std::string(folder) + "/Demo.db";
+    ASSERT_TRUE(demo_survey::WriteDemoSurvey(database));
+    Rux::App::CControllerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
+    sLineInfo info;
+    info.fileName = "/lines/plan.pro";
+    info.lineName = "Route";
+    info.recordNumber = 3;
+    info.lineType = 2;
+    CSurveyLine route(info);
+    // East 100 m, then a left-hand quarter arc of radius 50 about (100, 50).
+    std::vector<sSectionRecord> records(2);
+    records[0] = {0, 0, 0, 100, 0, 0, 0, 0, 100, 0, 0};
+    records[1] = {100, 0, 0, 150, 50, 0, -50, 100, 178.54, 0, 0};
+    route.SetSections(&records);
+    doc.Session().AddLineCopy(route, true);
+    const struct
+    {
+        float offset;
+        double radius, arcEndE;
+    } wings[] = {{10.f, -60, 160}, {-10.f, -40, 140}};
+    for (int i = 0; i < 2; ++i)
+    {
+        CSession::sAddMainLine wing{};
+        CSession::SetName(wing.File, info.fileName);
+        wing.Record = 3;
+        wing.OffsetSource = -1;
+        wing.Offset = wings[i].offset;
+        doc.Session().SetAdditionalMainLine(i + 1, wing);
+    }
+    doc.UpdateLineRecords();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(wings[i].offset);
+        const CSurveyLine* line = doc.Session().GetMainLineGeometry(i + 1);
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(2, line->GetSectionCount());
+        EXPECT_NEAR(-wings[i].offset, line->GetSection(0)->GetStartNorthing(), 1e-6);
+        EXPECT_NEAR(wings[i].radius, line->GetSection(1)->GetRadius(), 1e-6);
+        EXPECT_NEAR(wings[i].arcEndE, line->GetSection(1)->GetEndEasting(), 1e-6);
+        EXPECT_NEAR(50.0, line->GetSection(1)->GetEndNorthing(), 1e-6);
+        EXPECT_NEAR(178.54, line->GetSection(1)->GetEndKP(), 1e-6);
+    }
+    doc.OnCloseDocument();
+    std::filesystem::remove_all(folder);
 }

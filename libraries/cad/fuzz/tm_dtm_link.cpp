@@ -4,7 +4,7 @@
 // are common); odd, raw doubles (NaN, infinities and huge values). The next
 // two bytes are the link angle in degrees and the link distance. Sets that
 // cannot be linked may only give a status; nothing may crash or hang. What
-// linked is contoured too.
+// linked is contoured, profiled and asked for its edge points too.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -81,6 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             int other = 0;
             engine.TM_LinkPnt(p, k, &other);
+        }
+        int onEdge = 0;
+        engine.TM_DtmEdge(0, p, &onEdge);
+    }
+    // Profiles between fuzzed positions (the first and last point, and the
+    // first point and a far corner), deleted again.
+    if (xyz.size() >= 6)
+    {
+        const size_t last = (xyz.size() / 3 - 1) * 3;
+        const double sections[][4] = {{xyz[0], xyz[1], xyz[last], xyz[last + 1]}, {xyz[0], xyz[1], 1e6, -1e6}};
+        for (const auto& s : sections)
+        {
+            int first = 0, made = 0;
+            double length = 0;
+            if (engine.TM_QuickProfile(0, "*", s[0], s[1], s[2], s[3], &first, &made, &length) == 0)
+                for (int r = first; made > 0 && r < first + made; ++r)
+                    engine.TM_DeleteRecs(r);
         }
     }
     return 0;

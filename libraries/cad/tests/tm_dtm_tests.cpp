@@ -415,4 +415,158 @@ TEST_F(Dtm, ContoursOnLayerZeroNamedContEmptyItWithoutDeletingIt)
     EXPECT_FALSE(Contours(*project, 0).empty());
 }
 
+// The profile's vertices as (distance, height) pairs.
+std::vector<std::array<double, 2>> Vertices(const sQuickProfile& profile)
+{
+    std::vector<std::array<double, 2>> out;
+    for (const sProfileAttr& v : profile.points)
+        out.push_back({v.x, v.y});
+    return out;
+}
+
+int CountPolylines(CTMProjectFile& project)
+{
+    int count = 0, found = 0;
+    project.Engine().TM_GetObjectCount(&count);
+    for (int r = 1; r <= count; ++r)
+    {
+        int type = 0, l = 0, colour, v5, link, v7, v8, status, n = 0;
+        if (project.Engine().TM_GetRecInfo(r, &type, &l, &colour, &v5, &link, &v7, &v8, &status, &n) == 0 &&
+            type == TM_PLINE)
+            ++found;
+    }
+    return found;
+}
+
+TEST_F(Dtm, QuickProfilesCrossEveryTriangleEdgeOnTheSection)
+{
+    // libraries/cad/tm/tools/dtm_reference.py: the section's crossings of the
+    // qdelaunay triangles' edges, heights along the edges, on the paraboloid.
+    const std::vector<std::array<double, 2>> expected[] = {
+        {{0.000000000, 6.192710280374},
+         {4.270556317, 6.943380281690},
+         {9.221040206, 8.181860465116},
+         {13.045519494, 9.895254237288},
+         {19.305178571, 13.552027027027},
+         {23.073909641, 16.097857142857},
+         {28.384633752, 20.483396226415},
+         {29.154759474, 21.100602409639}},
+        {{4.545454545, 9.404545454545},
+         {7.727272727, 7.281818181818},
+         {8.700000000, 7.361000000000},
+         {13.500000000, 8.045000000000},
+         {18.700000000, 9.065000000000},
+         {22.333333333, 10.266666666667},
+         {28.571428571, 13.047142857143},
+         {30.111111111, 13.628888888889},
+         {35.272727273, 16.733636363636}},
+    };
+    const double sections[][4] = {{2, 5, 27, 20}, {-5, 10, 40, 10}};
+    StoreReference(Paraboloid);
+    // A polyline of the project's own, marked as profiles are: it stays.
+    int own = 0;
+    const double xy[] = {0, 0, 5, 5};
+    ASSERT_EQ(project->Engine().TM_NewPlineRec(layer, 0, 2, xy, &own), 0);
+    int handle = -1;
+    ASSERT_TRUE(project->LinkDtm(layer, &handle));
+    using Collect = BOOL (CTMProjectFile::*)(sQuickProfile&);
+    const std::pair<const char*, Collect> ways[] = {{"QuickProfile", &CTMProjectFile::QuickProfile},
+                                                    {"QuickProfileSelected", &CTMProjectFile::QuickProfileSelected},
+                                                    {"QuickProfileLines", &CTMProjectFile::QuickProfileLines}};
+    for (const auto& [name, collect] : ways)
+        for (size_t i = 0; i < std::size(sections); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << name << " section " << i);
+            sQuickProfile profile{sections[i][0], sections[i][1], sections[i][2], sections[i][3], {{7, 7, 7, 7}}};
+            ASSERT_TRUE((project.get()->*collect)(profile));
+            const auto got = Vertices(profile);
+            ASSERT_EQ(got.size(), expected[i].size());
+            for (size_t k = 0; k < got.size(); ++k)
+            {
+                EXPECT_NEAR(got[k][0], expected[i][k][0], 1e-8) << k;
+                EXPECT_NEAR(got[k][1], expected[i][k][1], 1e-9) << k;
+                EXPECT_EQ(profile.points[k].index, static_cast<int>(k) + 1);
+            }
+            // The profile polylines went; the project's own stayed.
+            EXPECT_EQ(CountPolylines(*project), 1);
+        }
+}
+
+TEST_F(Dtm, AProfileAcrossAPlaneHasItsSlopeAndBreaksAtGaps)
+{
+    // The 13 m link limit keeps two groups of triangles (dtm_reference.py):
+    // the section along northing 10 crosses both, with a gap between.
+    StoreReference([](double x, double y) { return 2.5 * x - 0.75 * y + 100; });
+    project->SetLinkSettings(0, 13, FALSE);
+    int handle = -1;
+    ASSERT_TRUE(project->LinkDtm(layer, &handle));
+    const std::vector<sQuickProfile> list = project->QuickProfileList(-5, 10, 40, 10);
+    ASSERT_EQ(list.size(), 2u);
+    double lastEnd = -1;
+    for (const sQuickProfile& p : list)
+    {
+        ASSERT_GE(p.points.size(), 2u);
+        EXPECT_EQ(p.startEasting, -5);
+        EXPECT_EQ(p.endEasting, 40);
+        for (const sProfileAttr& v : p.points)
+            EXPECT_NEAR(v.y, 2.5 * (v.x - 5) - 7.5 + 100, 1e-9) << v.x; // distance x - 5 is the easting
+        EXPECT_GT(p.points.front().x, lastEnd);                         // a gap, not a join
+        lastEnd = p.points.back().x;
+    }
+    EXPECT_EQ(CountPolylines(*project), 0);
+    // Collected into one array, both stretches come along.
+    sQuickProfile both{-5, 10, 40, 10, {}};
+    ASSERT_TRUE(project->QuickProfile(both));
+    EXPECT_EQ(both.points.size(), list[0].points.size() + list[1].points.size());
+}
+
+TEST_F(Dtm, ProfilesThatMeetNoDtmLeaveTheArrayAlone)
+{
+    const sProfileAttr kept{9, 1, 2.0, 3.0};
+    sQuickProfile outside{100, 100, 200, 100, {kept}};
+    // No DTM linked at all: the engine fails.
+    EXPECT_FALSE(project->QuickProfile(outside));
+    EXPECT_NE(project->m_nStatus, 0);
+    StoreReference(Paraboloid);
+    int handle = -1;
+    ASSERT_TRUE(project->LinkDtm(layer, &handle));
+    // A section outside the DTM: no profile lines.
+    EXPECT_TRUE(project->QuickProfile(outside));
+    EXPECT_TRUE(project->QuickProfileSelected(outside));
+    EXPECT_FALSE(project->QuickProfileLines(outside));
+    EXPECT_TRUE(project->QuickProfileList(100, 100, 200, 100).empty());
+    ASSERT_EQ(outside.points.size(), 1u);
+    EXPECT_EQ(outside.points[0].record, 9);
+    EXPECT_FALSE(project->AppendPlineToProfile(99999, outside, TRUE));
+    EXPECT_EQ(outside.points.size(), 1u);
+}
+
+TEST_F(Dtm, EdgePointsAreThoseOnTheOutlineOfTheLinkedModel)
+{
+    // dtm_reference.py: vertices of edges that only one kept triangle uses.
+    const struct
+    {
+        double distance;
+        std::set<int> edge;
+        std::set<int> outside; // in no kept triangle
+    } cases[] = {{0, {0, 2, 3, 7, 8, 11}, {}}, {13, {0, 1, 3, 4, 5, 6, 7, 8, 9}, {2, 10, 11}}};
+    StoreReference(Paraboloid);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        project->SetLinkSettings(0, c.distance, FALSE);
+        int handle = -1;
+        ASSERT_TRUE(project->LinkDtm(layer, &handle));
+        for (int i = 0; i < static_cast<int>(numbers.size()); ++i)
+        {
+            int onEdge = -1;
+            const BOOL known = project->GetDtmEdge(layer, numbers[static_cast<size_t>(i)], &onEdge);
+            EXPECT_EQ(known, !c.outside.contains(i)) << i;
+            if (known)
+                EXPECT_EQ(onEdge, c.edge.contains(i) ? 1 : 0) << i;
+        }
+    }
+    EXPECT_FALSE(project->GetDtmEdge(layer, 999999));
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 // the cases).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -571,4 +574,157 @@ TEST_F(SetGeometry, LargeProjectFilesAskBeforeTheyAreTaken)
     EXPECT_TRUE(CTMProjectFile::CheckFileSize(path.c_str()));
     EXPECT_TRUE(CTMProjectFile::CheckFileSize(Path("missing.pro").c_str()));
     EXPECT_EQ(boxes->texts.size(), 2u);
+}
+
+namespace
+{
+
+// Distance from a point to a polyline.
+double DistanceToPolyline(double e, double n, const std::vector<std::array<double, 2>>& line)
+{
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+    {
+        const double ax = line[i][0], ay = line[i][1], bx = line[i + 1][0] - ax, by = line[i + 1][1] - ay;
+        const double l2 = bx * bx + by * by;
+        const double t = l2 > 0 ? std::clamp(((e - ax) * bx + (n - ay) * by) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(e - ax - t * bx, n - ay - t * by));
+    }
+    return best;
+}
+
+// The route of the offset tests: north, a right-hand quarter arc of radius
+// 50, east, a corner and north again (KPs in km).
+const std::vector<Vertex> kRoute = {
+    {0, 0, 0.0, 0}, {0, 100, 0.1, 50}, {50, 150, 0.2, 0}, {150, 150, 0.3, 0}, {150, 250, 0.4, 0}};
+
+} // namespace
+
+TEST_F(SetGeometry, OffsetRouteLiesOnShapelysParallelAtVerticesAndArcMidpoints)
+{
+    // libraries/cad/tm/tools/set_geometry_reference.py: shapely's mitred
+    // parallel_offset of the same route, 10 m to either side.
+    std::ifstream in(fs::path(RUX_TESTDATA_DIR) / "tm_offset_reference.txt");
+    ASSERT_TRUE(in);
+    std::string comment;
+    std::getline(in, comment);
+    double offset = 0;
+    size_t count = 0;
+    int cases = 0;
+    while (in >> offset >> count)
+    {
+        SCOPED_TRACE(offset);
+        std::vector<std::array<double, 2>> reference(count);
+        for (auto& p : reference)
+            in >> p[0] >> p[1];
+        ASSERT_TRUE(in);
+        ++cases;
+        const int set = Set("Route", kRoute);
+        ASSERT_TRUE(project->UpdateRadiusPoints(set));
+        const int copy = project->OffsetSet(set, offset, "", -1, -1);
+        ASSERT_GT(copy, 0);
+        const std::vector<sTMPoint> m = Members(copy);
+        int arcs = 0;
+        for (size_t i = 0; i < m.size(); ++i)
+        {
+            if (!m[i].radiusPoint)
+            {
+                EXPECT_LT(DistanceToPolyline(m[i].easting, m[i].northing, reference), 1e-3) << "member " << i + 1;
+                continue;
+            }
+            // The arc's midpoint: on the bisector of its ends seen from the
+            // centre, at the radius.
+            ASSERT_GT(i, 0u);
+            ASSERT_LT(i + 1, m.size());
+            const sTMPoint &a = m[i - 1], &c = m[i], &b = m[i + 1];
+            const double r = std::hypot(a.easting - c.easting, a.northing - c.northing);
+            const double me = (a.easting + b.easting) / 2 - c.easting, mn = (a.northing + b.northing) / 2 - c.northing;
+            const double f = r / std::hypot(me, mn);
+            EXPECT_LT(DistanceToPolyline(c.easting + me * f, c.northing + mn * f, reference), 1e-3);
+            ++arcs;
+        }
+        EXPECT_EQ(arcs, 1);
+    }
+    EXPECT_EQ(cases, 2);
+}
+
+TEST_F(SetGeometry, LinesAtKpsCrossTheRouteWherePythonPlacesThem)
+{
+    // libraries/cad/tm/tools/set_geometry_reference.py: the route's
+    // position and direction at the KP, the ends behind and ahead.
+    const struct
+    {
+        double kp, behind, ahead;
+        BOOL relative;
+        double angle;
+        int decimals;
+        double e0, n0, e1, n1;
+        const char* name;
+    } cases[] = {
+        {150, 20, 30, FALSE, 90, 3, -5.355339059, 135.355339059, 44.644660941, 135.355339059, "KP0000.150"},
+        {50, 10, 40, TRUE, 0, 2, 0.0, 40.0, 0.0, 90.0, "KP00000.05"},
+        {250, 5, 15, TRUE, 90, 0, 100.0, 155.0, 100.0, 135.0, "KP00000000"},
+        {120, 25, 25, TRUE, -30, 40, 7.644966456, 90.997159700, -2.750618085, 139.904539737,
+         "KP0.120000000000"}, // decimals held to 12
+    };
+    const int set = Set("Route", kRoute);
+    ASSERT_TRUE(project->UpdateRadiusPoints(set));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kp);
+        const int line = project->CreateLineAtKp(set, c.kp, c.behind, c.ahead, "KP", c.relative, c.angle, c.decimals);
+        ASSERT_GT(line, 0);
+        EXPECT_EQ(project->GetRecordName(line), c.name);
+        const std::vector<sTMPoint> m = Members(line);
+        ASSERT_EQ(m.size(), 2u);
+        EXPECT_NEAR(m[0].easting, c.e0, 1e-6);
+        EXPECT_NEAR(m[0].northing, c.n0, 1e-6);
+        EXPECT_NEAR(m[1].easting, c.e1, 1e-6);
+        EXPECT_NEAR(m[1].northing, c.n1, 1e-6);
+        // KP 0 where the line crosses the route.
+        EXPECT_NEAR(m[0].attr.kp, -c.behind / 1000, 1e-12);
+        EXPECT_NEAR(m[1].attr.kp, c.ahead / 1000, 1e-12);
+    }
+    // Beyond the last KP, on a set whose KPs do not run, and on no set: nothing.
+    EXPECT_EQ(project->CreateLineAtKp(set, 500, 10, 10, "KP", FALSE, 0, 3), 0);
+    EXPECT_EQ(project->CreateLineAtKp(Set("Flat", {{0, 0, 1, 0}, {10, 0, 1, 0}}), 1000, 10, 10, "", FALSE, 0, 3), 0);
+    EXPECT_EQ(project->CreateLineAtKp(99999, 0, 10, 10, "", FALSE, 0, 3), 0);
+}
+
+TEST_F(SetGeometry, RecordAreasAreShapelysAreasAndBoundaryLengths)
+{
+    // libraries/cad/tm/tools/set_geometry_reference.py (an open line is
+    // closed back to its start; the arc counts with its circular segment).
+    const struct
+    {
+        std::vector<Vertex> set;
+        bool radiusPoints;
+        double area, length;
+    } cases[] = {
+        {{{0, 0, 0, 0}, {0, 100, 0, 0}, {100, 100, 0, 0}, {100, 0, 0, 0}, {0, 0, 0, 0}}, false, 10000.0, 400.0},
+        {{{0, 0, 0, 0}, {0, 100, 0, 0}, {100, 100, 0, 0}}, false, 5000.0, 341.421356},
+        {kRoute, true, 3213.495360, 670.087411},
+        {{{500000, 6000000, 0, 0},
+          {500000, 6000100, 0, 0},
+          {500100, 6000100, 0, 0},
+          {500100, 6000000, 0, 0},
+          {500000, 6000000, 0, 0}},
+         false,
+         10000.0,
+         400.0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        const int set = Set("Ring", cases[i].set);
+        if (cases[i].radiusPoints)
+            ASSERT_TRUE(project->UpdateRadiusPoints(set));
+        double area = 0, length = 0;
+        ASSERT_TRUE(project->GetRecordArea(set, &area, &length));
+        // shapely measures the arc as 4096 chords: within 1e-4 of the arc.
+        EXPECT_NEAR(area, cases[i].area, 1e-3);
+        EXPECT_NEAR(length, cases[i].length, 1e-4);
+    }
+    double area = 0, length = 0;
+    EXPECT_FALSE(project->GetRecordArea(99999, &area, &length));
 }

@@ -35,4 +35,18 @@ bool OffsetPolyseg(const Polyseg& in, double offset, Polyseg& out);
 // distance to the start, positive when the centre lies to the right.
 double SignedArcRadius(double e0, double n0, double e1, double n1, double ce, double cn);
 
+// The length of an element: its chord, or the (minor) arc about its centre.
+double ElementLength(const PolysegElement& x);
+
+// The position, height and unit direction of travel at a station (distance
+// along the polyseg from its start, arcs measured along the arc). False for a
+// station outside 0 to the length (1e-9 of slack at either end).
+bool LocateStation(const Polyseg& line, double station, double* e, double* n, double* z, double* dirE, double* dirN);
+
+// The area enclosed by the polyseg, closed by a straight element from its end
+// back to its start when it is open (arcs count with their circular
+// segments), and the length of that boundary. The area is positive whichever
+// way the line runs.
+void PolysegArea(const Polyseg& line, double* area, double* perimeter);
+
 } // namespace Rux::tm

@@ -1504,6 +1504,31 @@ int CTMEngine::WriteMembers(int set, const std::vector<int32_t>& members)
     return WriteItems("UPDATE records SET data=? WHERE rec=? AND type=5", set, members);
 }
 
+int CTMEngine::TM_GetPointOwner(int point, int* set) const
+{
+    *set = 0;
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    if (point <= 0)
+        return TM_ERR_ARGUMENT;
+    Query q(Prepare("SELECT rec, data FROM records WHERE type=5 ORDER BY rec"));
+    while (q.Row())
+    {
+        const std::string data = q.Blob(1);
+        for (size_t i = 0; i + sizeof(int32_t) <= data.size(); i += sizeof(int32_t))
+        {
+            int32_t member = 0;
+            std::memcpy(&member, data.data() + i, sizeof member);
+            if (member == point || member == -point)
+            {
+                *set = q.Int(0);
+                return TM_OK;
+            }
+        }
+    }
+    return TM_ERR_NOT_FOUND;
+}
+
 int CTMEngine::TM_NewSetRec(int layer, int view, int count, const int* points, int* record)
 {
     if (!IsOpen())
@@ -2196,6 +2221,51 @@ int CTMEngine::TM_PolysegToRec(int polyseg, int layer, int colour, int view, int
     if (colour >= 0)
         TM_SetRecInfo(*record, 1, colour);
     return TM_OK;
+}
+
+int CTMEngine::TM_NewPolyseg(int* polyseg)
+{
+    *polyseg = m_nextPolyseg++;
+    m_polysegs.emplace_back(*polyseg, Polyseg{});
+    return TM_OK;
+}
+
+int CTMEngine::TM_AddLine2Polyseg(int polyseg, double e0, double n0, double z0, double e1, double n1, double z1)
+{
+    if (!(std::isfinite(e0) && std::isfinite(n0) && std::isfinite(z0) && std::isfinite(e1) && std::isfinite(n1) &&
+          std::isfinite(z1)))
+        return TM_ERR_ARGUMENT;
+    for (auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+        {
+            PolysegElement x;
+            x.e0 = e0, x.n0 = n0, x.z0 = z0, x.e1 = e1, x.n1 = n1, x.z1 = z1;
+            line.push_back(x);
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_LocateStationOnPolyseg(int polyseg, double station, double* e, double* n, double* z, double* dirE,
+                                         double* dirN) const
+{
+    for (const auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+            return LocateStation(line, station, e, n, z, dirE, dirN) ? TM_OK : TM_ERR_ARGUMENT;
+    return TM_ERR_NOT_FOUND;
+}
+
+int CTMEngine::TM_AreaOfPolyseg(int polyseg, double* area, double* perimeter) const
+{
+    for (const auto& [number, line] : m_polysegs)
+        if (number == polyseg)
+        {
+            if (line.empty())
+                return TM_ERR_ARGUMENT;
+            PolysegArea(line, area, perimeter);
+            return TM_OK;
+        }
+    return TM_ERR_NOT_FOUND;
 }
 
 int CTMEngine::TM_DeletePolyseg(int polyseg)

@@ -230,6 +230,20 @@ public:
     // The points linked to a point of a DTM, in ascending point number, k from 1.
     int TM_NumLinksAtPnt(int point, int* count) const;
     int TM_LinkPnt(int point, int k, int* linked) const;
+    // onEdge 1 when the point lies on the outer edge of its linked DTM (or of
+    // a hole in it): fewer triangles meet there than links. A point in no
+    // triangle of the layer's DTM gives TM_ERR_NOT_FOUND.
+    int TM_DtmEdge(int layer, int point, int* onEdge) const;
+    // Profiles of the linked DTMs of the layers named (a layer name, or "*"
+    // for every layer) along the section from (e0, n0) to (e1, n1): one new
+    // polyline on the DTM's layer per stretch of the section inside the DTM,
+    // its control points (distance from the section's start, elevation) at
+    // every crossing of a triangle edge, its status bit 0x80 set and the new
+    // records marked. Gives the number of polylines made, the first new
+    // record and the section's length; returns 0, or a negative status on
+    // failure (no linked DTM among the layers named, a section of no length).
+    int TM_QuickProfile(int unused, const char* layers, double e0, double n0, double e1, double n1, int* first,
+                        int* count, double* length);
     int TM_GetLinkSettings(TMLinkSettings* settings) const;
     int TM_SetLinkSettings(const TMLinkSettings& settings);
     // kind 0 points, 1 polylines, 2 texts, 3 sets, 4 every other type.
@@ -289,6 +303,9 @@ public:
     // Reverses the order of the members first to last.
     int TM_SetReverseElems(int unused, int set, int first, int last);
     int TM_GetSetPoint(int set, int index, int* point) const;
+    // The lowest-numbered SET that lists the point among its members (as a
+    // point or a radius point); TM_ERR_NOT_FOUND when no set does.
+    int TM_GetPointOwner(int point, int* set) const;
     int TM_GetBegStation(int record, double* station) const;
     int TM_SetBegStation(int record, double station);
 
@@ -343,6 +360,16 @@ public:
     // Closes a SET by appending its first member when the last is another.
     int TM_CloseRec(int set);
     int TM_GetPolyseg(int polyseg, Polyseg* out) const;
+    // An empty polyseg, and a straight element appended to one.
+    int TM_NewPolyseg(int* polyseg);
+    int TM_AddLine2Polyseg(int polyseg, double e0, double n0, double z0, double e1, double n1, double z1);
+    // Stations run from 0 at the polyseg's start along its elements; the
+    // position and unit direction of travel at a station within its length.
+    int TM_LocateStationOnPolyseg(int polyseg, double station, double* e, double* n, double* z, double* dirE,
+                                  double* dirN) const;
+    // The enclosed area (the line closed back to its start when open) and the
+    // length of that boundary.
+    int TM_AreaOfPolyseg(int polyseg, double* area, double* perimeter) const;
 
     // Drawing. A plot maps the world window (TM_SetWorld) onto the pixel
     // viewport (TM_SetViewport), clips to the clip rectangle and calls the
@@ -425,7 +452,7 @@ private:
     void PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY);
 
     struct Dtm;
-    std::string DtmFingerprint(int layer) const;
+    std::string DtmFingerprint(int layer, Dtm* fill = nullptr) const;
     const Dtm* FindDtm(int handle) const;
     const Dtm* DtmOfPoint(int point, size_t* vertex) const;
     int ResolveLayer(int layer) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -413,4 +414,136 @@ TEST_F(ExchangeTest, GeographicPointsExportLatitudeFirst)
     ASSERT_EQ(points.ExportPoints(nullptr, identity), RuxGridIO::kDone);
     EXPECT_EQ(Read(dir.File("p.txt")), "52.00500000   4.00500000   4.000\r\n");
 }
+// Heights of a CAD project's terrain model at the bin centres: format 2
+// wherever the model lies, format 3 only inside the point sets that own the
+// corners of the model's triangle. The model is a plane, so every height is
+// the plane's at the bin centre; which bins are filled is worked by hand.
+TEST_F(ExchangeTest, TerrainImportFromALinkedDtm)
+{
+    auto plane = [](double x, double y) { return 0.25 * x - 0.5 * y + 10; };
+    const std::string path = dir.File("terrain.pro");
+    int grid5 = 0, areas = 0;
+    {
+        CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+        ASSERT_EQ(project.m_nStatus, 0);
+        auto point = [&](int layer, double x, double y) {
+            int number = 0, record = 0;
+            EXPECT_EQ(project.Engine().TM_NewPtRec(x, y, plane(x, y), layer, 0, 0, &number, &record), 0);
+            return number;
+        };
+        // A square of points 5 m apart over (0, 0) to (20, 20).
+        grid5 = project.FindOrCreateLayer("GRID5");
+        for (int i = 0; i <= 20; i += 5)
+            for (int j = 0; j <= 20; j += 5)
+                point(grid5, i, j);
+        // Two closed squares of 10 m, (0, 0) and (14, 0), and a loose point
+        // at (5, 20) whose triangles belong to no set.
+        areas = project.FindOrCreateLayer("AREAS");
+        for (double x0 : {0.0, 14.0})
+        {
+            int members[5] = {point(areas, x0, 0), point(areas, x0 + 10, 0), point(areas, x0 + 10, 10),
+                              point(areas, x0, 10)};
+            members[4] = members[0];
+            int set = 0;
+            ASSERT_EQ(project.Engine().TM_NewSetRec(areas, 0, 5, members, &set), 0);
+        }
+        point(areas, 5, 20);
+        ASSERT_TRUE(project.SaveProject(path.c_str(), 0, FALSE));
+    }
+    const struct
+    {
+        int format, layer;
+        std::function<bool(double, double)> filled;
+    } cases[] = {
+        {2, grid5, [](double x, double y) { return x > 0 && x < 20 && y > 0 && y < 20; }},
+        {3, areas, [](double x, double y) { return y > 0 && y < 10 && ((x > 0 && x < 10) || (x > 14 && x < 24)); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(grid.Create(dir.File("t.grd"), 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        CRUXGridImportFromMapping importer(&grid);
+        importer.SetPath(path);
+        importer.SetCadLayer(c.layer);
+        sGridImportSettings settings;
+        settings.format = c.format;
+        settings.polygonRegion = 1;
+        settings.negate = 1; // terrain heights are taken as they stand
+        settings.scale = 3;
+        importer.SetSettings(settings);
+        CRealPolygon region;
+        region.SetRectangle(0, 0, 30, 30);
+        importer.SetPolygon(region);
+        ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+        int filled = 0;
+        for (int i = -2; i < 32; ++i)
+            for (int j = -2; j < 32; ++j)
+            {
+                const double x = i + 0.5, y = j + 0.5, mean = Mean(x, y);
+                if (c.filled(x, y))
+                {
+                    EXPECT_NEAR(mean, plane(x, y), 1e-9) << x << " " << y;
+                    ++filled;
+                }
+                else
+                    EXPECT_EQ(mean, -1e9) << x << " " << y;
+            }
+        EXPECT_EQ(filled, c.format == 2 ? 400 : 200);
+        grid.Close();
+    }
+
+    // Failures touch nothing: a layer without a model, a project that cannot
+    // be opened, a geographic grid; a stop keeps what was imported.
+    ASSERT_TRUE(grid.Create(dir.File("f.grd"), 1.0, 0));
+    ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+    ASSERT_TRUE(grid.SetOrigin(0, 0, false));
+    CRUXGridImportFromMapping importer(&grid);
+    importer.SetPath(path);
+    sGridImportSettings settings;
+    settings.format = 2;
+    importer.SetSettings(settings);
+    importer.SetCadLayer(0);
+    EXPECT_EQ(importer.Run(nullptr), RuxGridIO::kCannotOpen);
+    importer.SetPath(dir.File("missing/x.pro"));
+    importer.SetCadLayer(grid5);
+    EXPECT_EQ(importer.Run(nullptr), RuxGridIO::kCannotOpen);
+    importer.SetPath(path);
+    struct sStop : Rux::IProgress
+    {
+        bool OnProgress(Rux::ProgressInfo) override { return false; }
+    } stop;
+    settings.polygonRegion = 1;
+    importer.SetSettings(settings);
+    CRealPolygon region;
+    region.SetRectangle(0, 0, 30, 30);
+    importer.SetPolygon(region);
+    EXPECT_EQ(importer.Run(&stop), RuxGridIO::kStopped);
+    grid.Close();
+    Make(1.0, 1);
+    CRUXGridImportFromMapping geographic(&grid);
+    geographic.SetPath(path);
+    geographic.SetCadLayer(grid5);
+    EXPECT_EQ(geographic.Run(nullptr), RuxGridIO::kGeographicGrid);
+}
+
+// The owner of a point is the set that lists it; a loose point has none.
+TEST_F(ExchangeTest, PointOwnersAreTheSetsThatHoldThem)
+{
+    CTMProjectFile project(dir.File("owners.pro").c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+    int numbers[4] = {}, records[4] = {};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(project.Engine().TM_NewPtRec(k, k * k, 0, 0, 0, 0, &numbers[k], &records[k]), 0);
+    int first = 0, second = 0;
+    ASSERT_EQ(project.Engine().TM_NewSetRec(0, 0, 2, numbers, &first), 0);
+    const int radius[3] = {numbers[1], -numbers[2], numbers[0]};
+    ASSERT_EQ(project.Engine().TM_NewSetRec(0, 0, 3, radius, &second), 0);
+    EXPECT_EQ(project.GetPointOwner(numbers[0]), first);
+    EXPECT_EQ(project.GetPointOwner(numbers[1]), first);
+    EXPECT_EQ(project.GetPointOwner(numbers[2]), second) << "a radius point";
+    EXPECT_EQ(project.GetPointOwner(numbers[3]), -1);
+    EXPECT_EQ(project.GetPointOwner(999999), -1);
+}
+
 } // namespace exchange_tests

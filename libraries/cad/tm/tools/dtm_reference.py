@@ -54,6 +54,44 @@ def barycentric(t, x, y):
     return 1 - w1 - w2, w1, w2
 
 
+def edge_points(triangles):
+    """Vertices on an edge used by one triangle only (the model's outline)."""
+    count = {}
+    for t in triangles:
+        for i in range(3):
+            e = tuple(sorted((t[i], t[(i + 1) % 3])))
+            count[e] = count.get(e, 0) + 1
+    return sorted({v for e, c in count.items() if c == 1 for v in e})
+
+
+def profile(triangles, start, end, z):
+    """The section's crossings of every triangle edge, with the height along
+    that edge, and its ends where a triangle holds them: (distance, height)."""
+    (ax, ay), (bx, by) = start, end
+    de, dn = bx - ax, by - ay
+    length = math.hypot(de, dn)
+    out = {}
+    for t in triangles:
+        for i in range(3):
+            p, q = POINTS[t[i]], POINTS[t[(i + 1) % 3]]
+            ex, ey = q[0] - p[0], q[1] - p[1]
+            d = de * ey - dn * ex
+            if d == 0:
+                continue
+            s = ((p[0] - ax) * ey - (p[1] - ay) * ex) / d
+            u = ((p[0] - ax) * dn - (p[1] - ay) * de) / d
+            if 0 <= s <= 1 and 0 <= u <= 1:
+                out[round(s * length, 9)] = z(*p) + u * (z(*q) - z(*p))
+    for s in (0.0, 1.0):
+        x, y = ax + s * de, ay + s * dn
+        for t in triangles:
+            w = barycentric(t, x, y)
+            if min(w) >= 0:
+                out[round(s * length, 9)] = sum(wi * z(*POINTS[i]) for wi, i in zip(w, t))
+                break
+    return sorted(out.items())
+
+
 def main():
     tris = qdelaunay(POINTS)
     print("delaunay", tris)
@@ -66,6 +104,12 @@ def main():
                 z = sum(wi * paraboloid(*POINTS[i]) for wi, i in zip(w, t))
                 print("elevation", q, t, "%.12f" % z)
                 break
+    for distance, angle in [(0, 0), (13, 0)]:
+        print("edge points", distance, angle, edge_points(kept(tris, distance, angle)))
+    for start, end in [((2, 5), (27, 20)), ((-5, 10), (40, 10))]:
+        print("profile", start, end)
+        for s, zz in profile(tris, start, end, paraboloid):
+            print("    {%.9f, %.12f}," % (s, zz))
 
 
 if __name__ == "__main__":
