@@ -12,7 +12,8 @@
 # Each entry is named after its suite and runs `--gtest_filter=<suite>.*` with
 # the program's label, the offscreen Qt platform, a timeout that grows with
 # the suite's size and SKIP_RETURN_CODE 77, which the test main
-# (cmake/test_main.cpp) returns when every test of the run skipped itself.
+# (cmake/test_main.cpp) returns when a test of the run skipped itself and none
+# failed.
 
 # A test's own time limit (what each test had as an entry of its own); an entry
 # has this plus _rux_extra_per_test per further test of its suite, up to
