@@ -3,7 +3,8 @@
 # rux_library(<target> [FOLDERS <subfolders...>] [DEPENDS <libs...>])
 #   One static library per folder from the folder's *.cpp files (not recursive;
 #   tests/, bench/, fuzz/ and testdata/ are separate). Tests in tests/*.cpp become
-#   one GoogleTest executable <target>_tests, registered per test case with CTest.
+#   one GoogleTest executable <target>_tests, registered with CTest as one entry
+#   per test suite (cmake/RuxTestSuites.cmake), labelled <target>_tests.
 #   Benchmarks in bench/*.cpp become <target>_bench (built, not run by CI).
 #   With FOLDERS the library is built from those subfolders' *.cpp files instead:
 #   one library whose folders are its organisation. Each subfolder's unity batches
@@ -90,15 +91,26 @@ function(_rux_checks name library test_depends)
   if(RUX_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(tests)
+      if(NOT TARGET rux_test_main)
+        # The test programs' main (reports a run whose tests all skipped).
+        add_library(rux_test_main STATIC ${RUX_ROOT}/cmake/test_main.cpp)
+        target_link_libraries(rux_test_main PUBLIC GTest::gtest)
+      endif()
       add_executable(${name}_tests ${tests})
-      target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock GTest::gtest_main)
+      target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock rux_test_main)
       rux_quick_start(${name}_tests)
       rux_path_definition(${name}_tests RUX_TESTDATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata)
       rux_path_definition(${name}_tests RUX_BINARY_DIR ${CMAKE_BINARY_DIR})
-      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name}_tests
-          SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      # One CTest entry per test suite, listed from the program before the
+      # tests run (cmake/RuxTestSuites.cmake), labelled with the program.
+      set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_include.cmake)
+      file(GENERATE OUTPUT ${include_file} CONTENT
+        "include([==[${RUX_ROOT}/cmake/RuxTestSuites.cmake]==])
+rux_add_test_suites([==[$<TARGET_FILE:${name}_tests>]==]
+  [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_suites.cmake]==]
+  [==[${name}_tests]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     endif()
   endif()
 
