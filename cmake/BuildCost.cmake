@@ -23,6 +23,9 @@ option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
 set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 
+# The sanitizer, ThreadSanitizer and fuzz builds together outgrow ccache's
+# default 5 GB: evictions then turn a clean clone's build into a full one.
+set(RUX_CCACHE_MAXSIZE 16G CACHE STRING "Size limit of the compile cache")
 find_program(CCACHE_PROGRAM ccache)
 find_program(RUX_ENV_PROGRAM env)
 if(RUX_CCACHE AND CCACHE_PROGRAM AND RUX_ENV_PROGRAM)
@@ -37,6 +40,7 @@ if(RUX_CCACHE AND CCACHE_PROGRAM AND RUX_ENV_PROGRAM)
     CCACHE_NOHASHDIR=1
     CCACHE_COMPILERCHECK=content
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_MAXSIZE=${RUX_CCACHE_MAXSIZE}
     ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
