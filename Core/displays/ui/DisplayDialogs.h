@@ -21,6 +21,9 @@ namespace dm::ui
 {
 inline constexpr const char* kDisplayManagementCaption = "Display Management";
 inline constexpr int IDC_HELP = 57670;
+// A title already taken by a display of the same kind in the set.
+inline constexpr const char* kTitleExists =
+    "Display name '%s' already exists for this type. Please select another name.";
 
 // Every message of the display manager's dialogs goes through here.
 int DisplayManagerMessageBox(const CString& text, UINT style, QWidget* owner);

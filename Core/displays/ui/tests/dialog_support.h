@@ -4,12 +4,15 @@
 // from a script and recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "Core/displays/DisplayKinds.h"
 #include "Core/displays/DisplaySet.h"
 #include "libraries/core/ProjectFolders.h"
 #include "platform/win32/MessageBox.h"
@@ -52,6 +55,31 @@ public:
     std::vector<std::string> texts;
     std::vector<UINT> styles;
 };
+
+// A catalogue in which exactly the given kinds are installed and offered.
+class KindsIcons : public dm::IDisplayIconSource
+{
+public:
+    explicit KindsIcons(std::vector<int> kinds) : m_kinds(std::move(kinds)) {}
+    bool GetIcon(int kind, const CString&, int width, int height, std::vector<uint32_t>& pixels) override
+    {
+        if (std::find(m_kinds.begin(), m_kinds.end(), kind) == m_kinds.end())
+            return false;
+        pixels.assign(size_t(width) * size_t(height), 0xFF000000u | uint32_t(kind * 0x0A0B0C));
+        return true;
+    }
+
+private:
+    std::vector<int> m_kinds;
+};
+
+inline void BuildCatalogue(dm::CAvailableDisplays& catalogue, std::vector<int> kinds)
+{
+    std::array<bool, kDisplayKindCount + 1> offered{};
+    offered.fill(true);
+    KindsIcons icons(std::move(kinds));
+    catalogue.Build(dm::CKindImageList(16, 16), offered, "/nonexistent/", &icons);
+}
 
 struct DialogFixture : ::testing::Test
 {
