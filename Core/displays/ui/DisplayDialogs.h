@@ -5,6 +5,7 @@
 // image list.
 #include <QIcon>
 #include <QRect>
+#include <QString>
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageBox.h"
@@ -32,6 +33,16 @@ int DisplayManagerMessageBox(const CString& text, UINT style, QWidget* owner);
 // number, placed at the rectangle given in dialog units.
 QRect DialogUnits(QWidget* dialog, int x, int y, int width, int height);
 template <class T, class... Args> T* AddDialogControl(QWidget* dialog, int id, const QRect& units, Args&&... args);
+
+// Texts between the program's strings and Qt's.
+inline QString Q(const CString& text)
+{
+    return QString::fromStdString(text.str());
+}
+inline CString C(const QString& text)
+{
+    return CString(text.toStdString().c_str());
+}
 
 // Sizes the dialog's client area in dialog units.
 void SetDialogClientSize(QWidget* dialog, int width, int height);

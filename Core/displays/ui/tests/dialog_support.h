@@ -56,6 +56,17 @@ public:
     std::vector<UINT> styles;
 };
 
+namespace kinds
+{
+constexpr int kAlert = 1;        // "Alert Display"
+constexpr int kNotInstalled = 5; // "Bundle Display", never in the tests' catalogues
+constexpr int kStatus = 6;       // "Computation Status Display"
+constexpr int kHelm = 10;        // "Helmsman Display"
+constexpr int kNav = 12;         // "Navigation Display"
+constexpr int kPositioning = 16; // "Positioning System Display"
+constexpr int kPointCloud = 27;  // "3D Point Cloud Display"
+} // namespace kinds
+
 // A catalogue in which exactly the given kinds are installed and offered.
 class KindsIcons : public dm::IDisplayIconSource
 {

@@ -12,9 +12,7 @@ namespace
 {
 using dialog_test::DialogFixture;
 
-constexpr int kNav = 12;  // "Navigation Display"
-constexpr int kAlert = 1; // "Alert Display"
-constexpr int kHelm = 10; // "Helmsman Display"
+using namespace dialog_test::kinds;
 
 struct TitleDialogs : DialogFixture
 {
