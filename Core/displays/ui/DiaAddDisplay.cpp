@@ -33,7 +33,7 @@ CDiaAddDisplay::CDiaAddDisplay(const dm::CSet& set, int kind, const dm::CAvailab
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 22, 30, 8), "Title:");
     m_titleEdit = AddDialogControl<QLineEdit>(this, IDC_TITLE, DialogUnits(this, 48, 20, 158, 12));
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 40, 30, 8), "Type:");
-    m_kindCombo = AddDialogControl<QComboBox>(this, IDC_KIND, DialogUnits(this, 48, 38, 158, 80));
+    m_kindCombo = AddDialogControl<QComboBox>(this, IDC_KIND, DialogUnits(this, 48, 38, 158, 14));
     AddDialogControl<QLabel>(this, IDC_INFO, DialogUnits(this, 14, 52, 190, 8))->hide();
     m_launchCheck =
         AddDialogControl<QCheckBox>(this, IDC_LAUNCH, DialogUnits(this, 14, 60, 190, 10), "Launch display immediately");

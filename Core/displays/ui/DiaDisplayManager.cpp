@@ -135,7 +135,7 @@ void CDiaDisplayManager::Build()
     m_panel = AddDialogControl<CWndDirectUI>(this, IDC_PANEL, DialogUnits(this, 7, 7, 120, 275));
     m_group = AddDialogControl<QGroupBox>(this, IDC_GROUP, DialogUnits(this, 133, 7, 183, 253), "Active Display Set");
     m_group->lower();
-    m_setCombo = AddDialogControl<QComboBox>(this, IDC_SET_COMBO, DialogUnits(this, 140, 20, 169, 120));
+    m_setCombo = AddDialogControl<QComboBox>(this, IDC_SET_COMBO, DialogUnits(this, 140, 20, 169, 14));
     m_list = AddDialogControl<QTreeWidget>(this, IDC_LIST, DialogUnits(this, 140, 38, 169, 215));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);

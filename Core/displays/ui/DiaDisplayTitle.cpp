@@ -130,9 +130,9 @@ CDiaCloneFromSet::CDiaCloneFromSet(const dm::CSet& set, const dm::CAvailableDisp
     SetDialogClientSize(this, 220, 130);
     AddDialogControl<QGroupBox>(this, 6208, DialogUnits(this, 7, 7, 206, 46), "&Import display from")->lower();
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 20, 36, 8), "Set:");
-    m_setCombo = AddDialogControl<QComboBox>(this, IDC_SET, DialogUnits(this, 54, 18, 152, 80));
+    m_setCombo = AddDialogControl<QComboBox>(this, IDC_SET, DialogUnits(this, 54, 18, 152, 14));
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 36, 36, 8), "Display:");
-    m_displayCombo = AddDialogControl<QComboBox>(this, IDC_DISPLAY, DialogUnits(this, 54, 34, 152, 80));
+    m_displayCombo = AddDialogControl<QComboBox>(this, IDC_DISPLAY, DialogUnits(this, 54, 34, 152, 14));
     AddDialogControl<QGroupBox>(this, 6207, DialogUnits(this, 7, 58, 206, 46), "&New display")->lower();
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 72, 36, 8), "Title:");
     m_titleEdit = AddDialogControl<QLineEdit>(this, IDC_TITLE, DialogUnits(this, 54, 70, 152, 12));

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -168,7 +169,8 @@ void CDiaManageSets::resizeEvent(QResizeEvent* event)
     if (!m_layout.IsEmpty())
     {
         m_layout.Apply(size());
-        m_grid->ExpandColumnsToFit();
+        // The grid learns its new size from its own resize event, which comes after this one.
+        QTimer::singleShot(0, m_grid, [grid = m_grid]() { grid->ExpandColumnsToFit(); });
     }
 }
 
