@@ -38,7 +38,7 @@ std::string DecodeTitle(const sProperty& p, bool latin1)
     const size_t n = std::min(p.length, kMaxTitleBytes);
     if (latin1)
     {
-        for (size_t i = 0; i < n && p.data[i] != 0; ++i)
+        for (size_t i = 0; i < n && p.data[i] != 0 && out.size() + 2 <= kMaxTitleBytes; ++i)
             AppendUtf8(out, p.data[i]);
         return out;
     }
@@ -60,10 +60,14 @@ std::string DecodeTitle(const sProperty& p, bool latin1)
             static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
             ok = c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         }
+        // Each bad byte becomes U+FFFD (3 bytes): the text kept, not the
+        // bytes read, is what the bound holds.
+        const size_t add = ok ? len : 3;
+        if (out.size() + add > kMaxTitleBytes)
+            break;
         if (!ok)
         {
-            if (i + 3 <= kMaxTitleBytes)
-                out += "\xEF\xBF\xBD";
+            out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool latin1 : {false, true})
     {
         const std::string title = DecodeTitle(p, latin1);
-        if (!ValidUtf8(title) || title.size() > 2 * kMaxTitleBytes)
+        if (!ValidUtf8(title) || title.size() > kMaxTitleBytes)
             std::abort();
     }
     if (const auto pid = DecodePid(p); pid && *pid == 0)

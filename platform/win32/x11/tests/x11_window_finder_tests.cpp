@@ -43,6 +43,11 @@ TEST(X11Properties, DecodersCheckFormatAndLength)
     EXPECT_EQ(DecodeTitle(Prop(8, {'c', 0xE9, 0, 'x'}), true), "c\xC3\xA9"); // Latin-1, cut at the zero
     EXPECT_EQ(DecodeTitle(Prop(32, Words({0x41414141})), false), "");        // not text
     EXPECT_EQ(DecodeTitle(Prop(8, std::vector<uint8_t>(10000, 'a')), false).size(), kMaxTitleBytes);
+    // Replaced bytes grow threefold: the bound is on the text kept (a fuzzer's find: c0 c0 ... a7).
+    std::vector<uint8_t> bad(5000, 0xC0);
+    bad.back() = 0xA7;
+    EXPECT_LE(DecodeTitle(Prop(8, bad), false).size(), kMaxTitleBytes);
+    EXPECT_LE(DecodeTitle(Prop(8, std::vector<uint8_t>(5000, 0xE9)), true).size(), kMaxTitleBytes);
 
     EXPECT_EQ(DecodePid(Prop(32, Words({4242}))), 4242u);
     EXPECT_FALSE(DecodePid(Prop(32, {1, 2, 3})));   // short
