@@ -45,6 +45,7 @@ CDiaAddDisplay::CDiaAddDisplay(const dm::CSet& set, int kind, const dm::CAvailab
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_kindCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnKindChanged(); });
     // Only the operator's typing counts as editing; texts set here do not.
+    m_settingsListener = std::make_shared<CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     connect(m_titleEdit, &QLineEdit::textEdited, this, [this]() { m_titleEdited = true; });
 }
 

@@ -6,6 +6,7 @@
 // The dialog changes no set and no file: the display manager adds the
 // display after OK.
 #include <QDialog>
+#include <memory>
 
 #include "Core/displays/DisplaySet.h"
 
@@ -62,4 +63,5 @@ private:
     dm::CSet m_set;
     const dm::CAvailableDisplays* m_available = nullptr;
     bool m_initialised = false;
+    std::shared_ptr<void> m_settingsListener;
 };

@@ -163,6 +163,7 @@ void CDiaDisplayManager::Build()
     });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { OnDisplayDoubleClick(); });
 
+    m_settingsListener = std::make_unique<CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     m_timer = new QTimer(this);
     m_timer->setInterval(REFRESH_PERIOD_MS);
     connect(m_timer, &QTimer::timeout, this, [this]() { OnTimer(TIMER_REFRESH); });

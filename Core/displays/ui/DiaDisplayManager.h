@@ -45,6 +45,7 @@ constexpr int WMSZ_BOTTOMRIGHT = 8;
 
 namespace dm::ui
 {
+class CProjectSettingsListener;
 // What the dialogs read of the project's settings.
 class IProjectSettings
 {
@@ -204,4 +205,5 @@ private:
     bool m_filling = false;
     bool m_initialised = false;
     bool m_destroyed = false;
+    std::unique_ptr<dm::ui::CProjectSettingsListener> m_settingsListener;
 };

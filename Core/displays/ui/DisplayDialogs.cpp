@@ -1,9 +1,11 @@
 #include "Core/displays/ui/DisplayDialogs.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "Core/displays/DisplayKinds.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 #include "platform/win32/MessageBox.h"
 
 namespace dm::ui
@@ -13,6 +15,30 @@ int DisplayManagerMessageBox(const CString& text, UINT style, QWidget*)
     // The owner is not modelled by the message-box service: every box is
     // application-modal, which keeps the dialog that asked blocked.
     return MessageBox(text, kDisplayManagementCaption, style);
+}
+
+CProjectSettingsListener::CProjectSettingsListener(QObject* receiver, std::function<void()> changed)
+{
+    const UINT message = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
+    QPointer<QObject> target(receiver);
+    m_token = Rux::WindowMessageService::Instance().AddReceiver(
+        [message, target, changed = std::move(changed)](UINT m, WPARAM, LPARAM, bool) {
+            if (m != message || !target)
+                return;
+            // The broadcast arrives on the sender's thread.
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target, changed]() {
+                    if (target)
+                        changed();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+CProjectSettingsListener::~CProjectSettingsListener()
+{
+    Rux::WindowMessageService::Instance().RemoveReceiver(m_token);
 }
 
 QRect DialogUnits(QWidget* dialog, int x, int y, int width, int height)

@@ -4,6 +4,8 @@
 // control numbers, and the icons of display kinds taken from the catalogue's
 // image list.
 #include <QIcon>
+#include <QObject>
+#include <functional>
 #include <QRect>
 #include <QString>
 
@@ -33,6 +35,20 @@ int DisplayManagerMessageBox(const CString& text, UINT style, QWidget* owner);
 // number, placed at the rectangle given in dialog units.
 QRect DialogUnits(QWidget* dialog, int x, int y, int width, int height);
 template <class T, class... Args> T* AddDialogControl(QWidget* dialog, int id, const QRect& units, Args&&... args);
+
+// Calls back on the receiver's thread whenever the project settings changed
+// ("_RUXMESSAGE_PS"), for as long as it lives.
+class CProjectSettingsListener
+{
+public:
+    CProjectSettingsListener(QObject* receiver, std::function<void()> changed);
+    ~CProjectSettingsListener();
+    CProjectSettingsListener(const CProjectSettingsListener&) = delete;
+    CProjectSettingsListener& operator=(const CProjectSettingsListener&) = delete;
+
+private:
+    int m_token = 0;
+};
 
 // Texts between the program's strings and Qt's.
 inline QString Q(const CString& text)

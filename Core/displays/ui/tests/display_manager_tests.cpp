@@ -19,6 +19,7 @@
 #include "Core/displays/ui/DiaDisplayTitle.h"
 #include "Core/displays/ui/tests/dm_support.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 
 namespace
 {
@@ -490,4 +491,15 @@ TEST_F(DisplayManager, SizeKeysAndClosing)
     QCoreApplication::sendEvent(dlg.get(), &escape);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(dlg->RefreshTimer()->isActive());
+}
+
+TEST_F(DisplayManager, ProjectSettingsChangeReloadsImagesAndIcon)
+{
+    MakeSet("Survey", {{kNav, "Bridge", true}});
+    Open("Survey");
+    const int icons = dlg->icons;
+    Rux::WindowMessageService::Instance().Send(Rux::RegisterWindowMessage("_RUXMESSAGE_PS"), 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->icons, icons + 1);
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"Bridge"});
 }
