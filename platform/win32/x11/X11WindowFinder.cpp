@@ -199,16 +199,44 @@ int CX11WindowFinder::ShowState(uint32_t window)
     return has(m_atoms->maxVert) && has(m_atoms->maxHorz) ? 3 : 1;
 }
 
-bool CX11WindowFinder::GetPlacement(WindowHandle window, WINDOWPLACEMENT& placement)
+bool CX11WindowFinder::GetPlacement(WindowHandle handle, WINDOWPLACEMENT& placement)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    RECT rect{};
-    if (!FrameRect(uint32_t(window), rect))
+    const uint32_t window = uint32_t(handle);
+    // All four questions go out before the first answer is awaited: one
+    // round trip to the server instead of four. A minimised window is known
+    // by _NET_WM_STATE_HIDDEN, which EWMH window managers set on iconifying.
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(m_connection, window);
+    const xcb_translate_coordinates_cookie_t origin = xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
+    const xcb_get_property_cookie_t extents =
+        xcb_get_property(m_connection, 0, window, m_atoms->frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    const xcb_get_property_cookie_t states =
+        xcb_get_property(m_connection, 0, window, m_atoms->state, XCB_ATOM_ATOM, 0, 1024);
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_connection, geometry, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(m_connection, origin, nullptr));
+    Reply<xcb_get_property_reply_t> e(xcb_get_property_reply(m_connection, extents, nullptr));
+    Reply<xcb_get_property_reply_t> s(xcb_get_property_reply(m_connection, states, nullptr));
+    if (!g || !t)
         return false;
+    auto view = [](const xcb_get_property_reply_t* r) {
+        sProperty p;
+        if (r)
+        {
+            p.type = r->type;
+            p.format = r->format;
+            p.data = static_cast<const uint8_t*>(xcb_get_property_value(r));
+            p.length = size_t(std::max(0, xcb_get_property_value_length(r)));
+        }
+        return p;
+    };
+    const sFrameExtents frame = DecodeFrameExtents(view(e.get())).value_or(sFrameExtents{});
+    const std::vector<uint32_t> atoms = DecodeAtomList(view(s.get()));
+    auto has = [&](uint32_t atom) { return atom != 0 && std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
     placement = WINDOWPLACEMENT{};
     placement.length = sizeof(WINDOWPLACEMENT);
-    placement.showCmd = UINT(ShowState(uint32_t(window)));
-    placement.rcNormalPosition = rect;
+    placement.showCmd = has(m_atoms->hidden) ? 2 : has(m_atoms->maxVert) && has(m_atoms->maxHorz) ? 3 : 1;
+    placement.rcNormalPosition = RECT{t->dst_x - frame.left, t->dst_y - frame.top, t->dst_x + g->width + frame.right,
+                                      t->dst_y + g->height + frame.bottom};
     return true;
 }
 
