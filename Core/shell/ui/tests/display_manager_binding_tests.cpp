@@ -8,6 +8,8 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/WindowFinderChoice.h"
+#include "libraries/ipc/DisplayWindowChannel.h"
 #include "libraries/core/ProjectFolders.h"
 #include "platform/win32/MessageBox.h"
 
@@ -124,4 +126,22 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
 
     Rux::SetMessageBoxService(nullptr);
     Rux::SetProjectFolders(nullptr);
+}
+
+TEST(DisplayManagerBinding, FinderFollowsThePlatform)
+{
+    // Offscreen (and on Wayland) the display programs' own channel finds their windows.
+    EXPECT_EQ(Rux::Shell::InstallDisplayWindowFinder("offscreen"), Rux::Shell::eWindowFinder::DisplayChannel);
+    EXPECT_NE(dynamic_cast<dm::CDisplayChannelWindowFinder*>(&Rux::GetWindowFinder()), nullptr);
+    EXPECT_EQ(Rux::Shell::InstallDisplayWindowFinder("wayland"), Rux::Shell::eWindowFinder::DisplayChannel);
+    // On X11 without a server to talk to, the channel still serves.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::setenv("DISPLAY", ":65000", 1);
+    EXPECT_EQ(Rux::Shell::InstallDisplayWindowFinder("xcb"), Rux::Shell::eWindowFinder::DisplayChannel);
+    if (display)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    Rux::SetWindowFinder(nullptr);
 }
