@@ -158,8 +158,13 @@ void CDiaDisplayManager::Build()
     connect(m_list, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int) { OnDisplayItemChanged(item); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this]() {
-        if (!m_filling)
+        // The worker writes window states into the set: the panel reads them
+        // under the lock.
+        if (!m_filling && Lock())
+        {
             BuildTaskPanel();
+            Unlock();
+        }
     });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { OnDisplayDoubleClick(); });
 
@@ -202,14 +207,19 @@ bool CDiaDisplayManager::OnInitDialog()
     m_layout.Record(m_close, CAnchorLayout::KeepRightDistance | CAnchorLayout::KeepBottomDistance);
     m_layout.Record(m_help, CAnchorLayout::KeepRightDistance | CAnchorLayout::KeepBottomDistance);
     m_layout.Apply(size());
-    m_seenChangeCount = m_data.activeSet->m_changeCount;
     SetDialogIcon();
+    // The dialog shows up even when the lock is not granted: the timer
+    // catches up with the set then.
+    const bool locked = Lock();
+    m_seenChangeCount = m_data.activeSet->m_changeCount;
     FillSetCombo();
     LoadListImages();
     RefreshDisplayList();
     m_panel->SetPanelStyle(PanelStyleCaption);
     LoadPanelImages();
     BuildTaskPanel();
+    if (locked)
+        Unlock();
     m_timer->start();
     RestoreWindowPlacement(true);
     m_setCombo->setFocus();
@@ -506,9 +516,12 @@ void CDiaDisplayManager::OnSetSelected()
     const CString name = index <= 0 ? CString() : C(m_setCombo->currentText());
     if (SetActiveDisplaySet(name, false))
     {
+        const bool locked = Lock();
         RefreshDisplayList();
         BuildTaskPanel();
         m_seenChangeCount = m_data.activeSet->m_changeCount;
+        if (locked)
+            Unlock();
     }
     else
     {
