@@ -461,6 +461,16 @@ public:
     void SetApplicationName(std::string name) { m_appName = std::move(name); }
     // The main window's title setter; without one the title is only kept.
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
+    // The display manager's hooks: the options dialog and the main window's
+    // set combo (set by the main window), and the open dialog's close.
+    void SetDisplayOptionsDialog(std::function<bool(sDisplayOptions&)> d) { m_displayOptionsDialog = std::move(d); }
+    void SetFillDisplaySetCombo(std::function<void(const std::string&, const std::string&)> f)
+    {
+        m_fillDisplaySetCombo = std::move(f);
+    }
+    void SetCloseDisplayManager(std::function<void()> close) { m_closeDisplayManager = std::move(close); }
+    // The active display set the display manager edits under the document mutex.
+    dm::CSet& ActiveDisplaySet() { return m_displaySets.current; }
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }

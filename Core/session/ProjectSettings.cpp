@@ -530,6 +530,7 @@ RUX_PS_GETTER(CString, GetJobNumber, m_stored.jobNumber)
 RUX_PS_GETTER(CString, GetSurveyType, GetFixedText(m_stored.surveyType, sizeof m_stored.surveyType))
 RUX_PS_GETTER(CString, GetDescription, GetFixedText(m_stored.description, sizeof m_stored.description))
 RUX_PS_GETTER(CString, GetCrsWkt, m_stored.crsWkt)
+RUX_PS_GETTER(CString, GetTemplateDatabase, m_stored.templateDatabase)
 RUX_PS_GETTER(CString, GetProjectText2, m_stored.projectText2)
 RUX_PS_GETTER(int, GetProcessingLevel, m_stored.processingLevel)
 RUX_PS_GETTER(int, GetAngleFormat, m_stored.angleFormat)
@@ -581,6 +582,12 @@ void CProjectSettings::SetCrsWkt(const CString& wkt)
 {
     std::unique_lock lock(m_lock);
     m_stored.crsWkt = wkt;
+}
+
+void CProjectSettings::SetTemplateDatabase(const CString& path)
+{
+    std::unique_lock lock(m_lock);
+    m_stored.templateDatabase = path;
 }
 
 void CProjectSettings::SetColourScheme(int scheme)

@@ -94,7 +94,8 @@ public:
         int32_t optionWord7 = 0;
         uint32_t extension[4] = {};
         CString jobNumber;
-        CString crsWkt; // not in the settings file
+        CString crsWkt;           // not in the settings file
+        CString templateDatabase; // the project's template database; not in the settings file
     };
 
     // The shared instance, built with its watcher on first use.
@@ -173,6 +174,9 @@ public:
     void SetDescription(const CString& description);
     CString GetCrsWkt() const;
     void SetCrsWkt(const CString& wkt);
+    // The template database new display sets name themselves after (may be empty).
+    CString GetTemplateDatabase() const;
+    void SetTemplateDatabase(const CString& path);
     CString GetProjectText2() const;
     int GetProcessingLevel() const;
     int GetAngleFormat() const;

@@ -1,5 +1,6 @@
 #include "Core/shell/ui/MainFrame.h"
 
+#include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -136,6 +137,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         QMetaObject::invokeMethod(
             this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
     });
+    m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
     BuildMenu();
     RegisterCommands();
     if (!m_toolBars.Create(this))
@@ -236,6 +238,7 @@ void CMainFrame::RegisterCommands()
             RebuildToolbars(true);
     });
     m_router.Add(Cmd::Exit, [this]() { close(); });
+    m_router.Add(Cmd::DisplayManager, [this]() { m_displayManager->Open(); });
     m_router.Add(Cmd::About, [this]() {
         CAboutBoxDlg about(this);
         about.m_strName = CControllerApp::kApplicationName;
@@ -300,6 +303,7 @@ sCommandState CMainFrame::CommandState() const
         s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
         s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
     }
+    s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
     s.alwaysOnTop = m_alwaysOnTop;
     s.menuAndTitle = m_menuAndTitle;

@@ -53,6 +53,7 @@ inline constexpr int kBitmapRecording = 141;
 class CMainFrameNotificationTarget;
 class CControllerView;
 struct sFrameSettings;
+class CDisplayManagerHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -115,6 +116,8 @@ public:
     int RecordingBitmap() const { return m_recordingBitmap; }
     bool IsTimerRunning(int id) const;
     App::CControllerDoc* Document() const { return m_doc; }
+    // The Display Manager of command 32825; null before Create.
+    CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -173,6 +176,7 @@ public:
     void WriteOptionFlags();
     std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
+    std::unique_ptr<CDisplayManagerHost> m_displayManager;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();

@@ -11,6 +11,7 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/ui/ApplicationMessageBoxes.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/WindowFinderChoice.h"
 #include "libraries/core/QLog.h"
 #include "libraries/util/ProgramEnvironment.h"
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     if (QGuiApplication::platformName() == "offscreen")
         g_previousMessageHandler = qInstallMessageHandler(FilterOffscreenNoise);
     Rux::Shell::InstallApplicationMessageBoxes();
+    Rux::Shell::InstallDisplayWindowFinder(QGuiApplication::platformName().toStdString().c_str());
 
     Rux::Shell::CControllerApp app;
     Rux::Shell::StandInWorkerLaunch(GetProgramPath(true).GetString(), app.m_launch);
