@@ -290,15 +290,23 @@ sCommandState CMainFrame::CommandState() const
         s.paused = m_doc->IsPaused();
         s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
-        s.adjustments = m_doc->Computations().GetCount();
-        s.calibrationTools = int(m_doc->CalibrationTools().size());
-        s.autoSave = m_doc->AutoSaveSettings();
-        s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
-        s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
-        s.selectedLines = int(m_doc->Session().Selections.size());
-        s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
-        s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
-        s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
+        // The worker updates the session's lines and history under the
+        // document mutex, so the rest is read under it. Without the mutex it
+        // stays at its defaults until the next update; the run state above
+        // needs no mutex and is always there.
+        App::CDocumentLock lock(m_doc->Mutex(), false);
+        if (lock)
+        {
+            s.adjustments = m_doc->Computations().GetCount();
+            s.calibrationTools = int(m_doc->CalibrationTools().size());
+            s.autoSave = m_doc->AutoSaveSettings();
+            s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
+            s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
+            s.selectedLines = int(m_doc->Session().Selections.size());
+            s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
+            s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
+            s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
+        }
     }
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
     s.alwaysOnTop = m_alwaysOnTop;
