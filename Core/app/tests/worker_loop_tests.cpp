@@ -219,8 +219,10 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
 void PlayAt(CWorker& w, int cycleSetting)
 {
     {
-        Rux::App::CDocumentLock lock(w.Document().Mutex(), false);
-        w.Document().WorkerRequests().replayCycle = cycleSetting;
+        // The worker runs on the tests' controller document.
+        auto& doc = dynamic_cast<Rux::App::CControllerDoc&>(w.Document());
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        doc.WorkerRequests().replayCycle = cycleSetting;
     }
     w.StartPlaying();
 }
