@@ -1,4 +1,5 @@
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/UiThreadQueue.h"
 
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
@@ -72,34 +73,29 @@ public:
     explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
     void CloseMainWindow() override
     {
-        QMetaObject::invokeMethod(
-            &m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->close(); });
     }
     void FillComputationCombo(const CAdjDefList&) override
     {
-        QMetaObject::invokeMethod(
-            &m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); }, Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->FillComputationCombo(true); });
     }
     void SelectComputationText(const std::string& name) override
     {
         const QString text = QString::fromStdString(name);
-        QMetaObject::invokeMethod(
-            &m_frame,
-            [frame = &m_frame, text]() {
-                CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
-                if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
-                    return;
-                frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
-                frame->m_toolBars.m_computationCombo.setEnabled(false);
-            },
-            Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame, text]() {
+            CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
+            if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
+                return;
+            frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
+            frame->m_toolBars.m_computationCombo.setEnabled(false);
+        });
     }
 
 private:
     CMainFrame& m_frame;
 };
 
-CMainFrame::CMainFrame(CControllerApp& app) : m_app(app)
+CMainFrame::CMainFrame(CControllerApp& app) : m_app(app), m_uiQueue(new CUiThreadQueue(this))
 {
     setObjectName("MainFrame");
     setWindowTitle(CControllerApp::kApplicationName);
@@ -127,14 +123,11 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         Rux::WindowMessageService::Instance().AddReceiver([this](UINT message, WPARAM, LPARAM, bool) {
             if (message != m_projectSettingsMessage)
                 return;
-            QMetaObject::invokeMethod(
-                this, [this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); },
-                Qt::QueuedConnection);
+            m_uiQueue->Post([this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); });
         });
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
-        QMetaObject::invokeMethod(
-            this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
+        m_uiQueue->Post([this, text]() { setWindowTitle(text); });
     });
     BuildMenu();
     RegisterCommands();
@@ -679,8 +672,7 @@ void CMainFrame::OnTimer(int id)
 
 void CMainFrame::Post(int id)
 {
-    QMetaObject::invokeMethod(
-        this, [this, id]() { OnTimer(id); }, Qt::QueuedConnection);
+    m_uiQueue->Post([this, id]() { OnTimer(id); });
 }
 
 void CMainFrame::Send(int id)
@@ -692,15 +684,12 @@ void CMainFrame::Send(int id)
             return;
         ticket = ++m_sendTicket;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, ticket]() {
-            OnTimer(id);
-            std::lock_guard<std::mutex> lock(m_sendMutex);
-            m_sendHandled = std::max(m_sendHandled, ticket);
-            m_sendDone.notify_all();
-        },
-        Qt::QueuedConnection);
+    m_uiQueue->Post([this, id, ticket]() {
+        OnTimer(id);
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_sendHandled = std::max(m_sendHandled, ticket);
+        m_sendDone.notify_all();
+    });
     std::unique_lock<std::mutex> lock(m_sendMutex);
     m_sendDone.wait(lock, [&]() { return m_sendHandled >= ticket || m_workerEnding; });
 }
