@@ -268,16 +268,18 @@ public:
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
     // The main frame loads and saves it with the session.
-    Rux::Xtf::CStorageSetup& XtfSetup() { return m_xtfSetup; }
     const Rux::Xtf::CStorageSetup& XtfSetup() const { return m_xtfSetup; }
+    void SetXtfSetup(const Rux::Xtf::CStorageSetup& setup) { m_xtfSetup = setup; }
     // The session's general eventing values, kept with the project's session
     // and handed to the event output modules with the event templates.
-    Rux::Event::sEventingSettings& EventingSettings() { return m_eventingSettings; }
+    const Rux::Event::sEventingSettings& EventingSettings() const { return m_eventingSettings; }
+    void SetEventingSettings(const Rux::Event::sEventingSettings& settings) { m_eventingSettings = settings; }
     const sEventTemplates& EventTemplates() const { return m_eventTemplates; }
     // Dredging: the setup the modules receive (kept with the project's
     // session) and the project's material list with its file.
     Rux::Dredging::CDredgingSetup& DredgingSetup() { return m_dredgingSetup; }
     const Rux::Dredging::CDredgingSetup& DredgingSetup() const { return m_dredgingSetup; }
+    void SetDredgingSetup(const Rux::Dredging::CDredgingSetup& setup) { m_dredgingSetup = setup; }
     const Rux::Dredging::CMaterialCollection& Materials() const { return m_materials; }
     std::string MaterialsPath() const;
     bool LoadMaterials();
@@ -715,7 +717,7 @@ public:
     void ReadRecordingIdentity();
     void OnResetLineOffset();
     // The reset dialog's last choices, for the whole run of the program.
-    static sLineOffsetResetChoice s_lineOffsetChoice;
+    static const sLineOffsetResetChoice& LineOffsetChoice() { return s_lineOffsetChoice; }
 
     // The worker thread reads the time-outs at every module command while the
     // settings dialog may change them: both go through these two.
@@ -812,18 +814,66 @@ public:
     void SetPaused(bool value) override { m_paused = value; }
     bool BackupBusy() const override { return m_backupBusy.load(); }
     void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
-    CFrameNotificationQueue& FrameNotifications() override { return m_frameNotifications; }
+    CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
+    void PushFrameNotification(sFrameNotification notification) override
+    {
+        m_frameNotifications.Push(std::move(notification));
+    }
     void SetNotificationArgument(int value) override { m_notificationArgument = value; }
     std::string StoredDtmPath() const override { return m_dtmStorageType ? m_dtmPath : std::string(); }
     std::string RecordingGuid() const override { return m_recordingGuid; }
     CCtrlBatch* BatchList() const override { return m_batchList; }
     void WriteQualityReportEntry(int entry) override;
-    sWorkerResults& WorkerResults() override { return m_workerResults; }
-    const sWorkerResults& WorkerResults() const { return m_workerResults; }
-    sWorkerRequestData& WorkerRequests() override { return m_workerRequests; }
-    const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
-    CDeviceControlContainer& DeviceControl() override { return m_deviceControl; }
-    const CDeviceControlContainer& DeviceControl() const { return m_deviceControl; }
+    sWorkerResults& WorkerResults() { return m_workerResults; }
+    const sWorkerResults& WorkerResults() const override { return m_workerResults; }
+    sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
+    const sWorkerRequestData& WorkerRequests() const override { return m_workerRequests; }
+    CDeviceControlContainer& DeviceControl() { return m_deviceControl; }
+    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl; }
+    void SetCurrentPosition(const Results::sPositionResult& position) override
+    {
+        m_workerResults.currentPosition = position;
+    }
+    void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) override
+    {
+        m_workerResults.currentEpoch = epoch;
+        m_workerResults.currentEpochValue = value;
+    }
+    void SetTugPosition(double easting, double northing) override
+    {
+        m_workerResults.tugEasting = easting;
+        m_workerResults.tugNorthing = northing;
+    }
+    void SetHeightAidingStatus(int32_t status) override { m_workerResults.heightAidingStatus = status; }
+    void SetRedundancy(const sRedundancyState& state) override { m_workerResults.redundancy = state; }
+    void SetDriverSystems(const std::map<int, std::vector<int>>& systems) override
+    {
+        m_workerResults.driverSystems = systems;
+    }
+    void SetWaitingForNextLine(bool waiting) override { m_workerResults.waitingForNextLine = waiting; }
+    void SetFixInformation(const sFixInformation& information) override
+    {
+        m_workerRequests.fixInformation = information;
+    }
+    void SetTimeSyncDisplayProcess(DWORD processId) override { m_workerRequests.timeSyncDisplay.processId = processId; }
+    void SetLogEditorProcess(DWORD processId) override
+    {
+        m_workerRequests.logEditor.processId = processId;
+        m_workerRequests.logEditorDisplayId = processId;
+    }
+    void SetLogEditorClosed() override { m_workerRequests.logEditorOpen = false; }
+    void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
+    {
+        m_workerRequests.tideManagerWindow = window;
+        m_workerRequests.tideManagerProcessId = processId;
+    }
+    void ClearSystemIoReset() override { m_workerRequests.systemIoReset = false; }
+    void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
+    {
+        m_deviceControl.entries = std::move(entries);
+    }
+    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override;
+    void AdvanceDeviceControlSequence() override { ++m_deviceControl.counter; }
     void SetReplayProgress(double percent, double speed, double remaining) override;
     void SetReplayProgress(double percent) override { m_replayProgress = percent; }
     sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
@@ -831,11 +881,19 @@ public:
     double VesselHeading() const override { return m_vesselHeading; }
     int SteeredNode() const override { return m_steeredNode; }
     int DisplayWindowMode() const override;
-    CSession& Session() override { return m_session; }
-    const CSession& Session() const { return m_session; }
+    CSession& Session() { return m_session; }
+    const CSession& Session() const override { return m_session; }
+    bool SessionImage(std::vector<uint8_t>& bytes) override;
+    bool SessionHistoryImage(std::vector<uint8_t>& bytes) override;
+    CSurveyLine* FollowedLine(int index) override;
+    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
+    {
+        m_session.SetAdditionalMainLine(index, line);
+    }
+    void UpdateCurrentRouteInfo() override { m_session.UpdateCurrentRouteInfo(); }
     int SteeredObject() const { return m_steeredObject; }
-    SessionHistory::CHistory& SessionHistory() override { return m_sessionHistory; }
-    const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
+    SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
+    const SessionHistory::CHistory& SessionHistory() const override { return m_sessionHistory; }
     const sSteeredLine& LineRecord(int index) const override { return m_lineRecords[index]; }
     const CAnchorDefList& AnchorDefinitions() const override { return m_operations.anchorDefinitions; }
     void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
@@ -853,6 +911,9 @@ public:
 
 private:
     friend struct CControllerDocTestAccess;
+
+    // The line-offset reset dialog's last choices (see LineOffsetChoice).
+    static sLineOffsetResetChoice s_lineOffsetChoice;
 
     // Run state (see IsStarted and the rest above).
     std::atomic<bool> m_started{false};

@@ -14,4 +14,9 @@ sDeviceControlEntry* CDeviceControlContainer::FindDevice(int id)
             return &e;
     return nullptr;
 }
+
+const sDeviceControlEntry* CDeviceControlContainer::FindDevice(int id) const
+{
+    return const_cast<CDeviceControlContainer*>(this)->FindDevice(id);
+}
 } // namespace Rux::App

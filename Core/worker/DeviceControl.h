@@ -27,5 +27,6 @@ public:
 
     // The entry of a device id, else the first whose systems hold the id.
     sDeviceControlEntry* FindDevice(int id);
+    const sDeviceControlEntry* FindDevice(int id) const;
 };
 } // namespace Rux::App

@@ -179,7 +179,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    App::sWorkerResults& shown = m_doc.WorkerResults();
+    const App::sWorkerResults& shown = m_doc.WorkerResults();
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
     const int32_t catenaryValue = shown.catenaryValue;
@@ -247,7 +247,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
-        shown.currentPosition = vessel;
+        m_doc.SetCurrentPosition(vessel);
         // The steered position the automatic survey, the line checks, new
         // profiles and the status view take (the record carries no
         // geographic position).
@@ -255,7 +255,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     }
     else
     {
-        shown.currentPosition = sPositionResult::Default();
+        m_doc.SetCurrentPosition(sPositionResult::Default());
     }
 
     if (m_doc.GetRunMode() != App::RunModeOnline)
@@ -265,8 +265,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const double speed = m_replaySpeedCalc.GetSpeedFactor();
         m_doc.SetReplayProgress(ReplayProgressPercent(played, total), speed,
                                 ReplayRemainingSeconds(played, total, speed));
-        shown.currentEpoch = m_currentEpoch;
-        shown.currentEpochValue = m_currentEpochValue;
+        m_doc.SetCurrentEpoch(m_currentEpoch, m_currentEpochValue);
     }
 
     sLineOffsetInfo lines[10];
@@ -279,11 +278,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             info.time = header.time;
             info.computationId = header.computationId;
             info.result = vessel;
-            CSurveyLine* line = nullptr;
-            if (i == 0)
-                line = m_doc.Session().GetCurrentLine();
-            else if (m_doc.Session().GetMainLineGeometry(i))
-                line = &m_doc.Session().MainLineGeometry[size_t(i)];
+            CSurveyLine* line = m_doc.FollowedLine(i);
             if (!line)
                 continue;
             ComputeLineValues(*line, vessel, searchDistance, info.values);
@@ -415,7 +410,7 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    App::sWorkerResults& shown = m_doc.WorkerResults();
+    const App::sWorkerResults& shown = m_doc.WorkerResults();
     const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
     const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
     bool found = false;
@@ -429,8 +424,7 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     if (found)
     {
-        shown.tugEasting = result.easting;
-        shown.tugNorthing = result.northing;
+        m_doc.SetTugPosition(result.easting, result.northing);
     }
     UnlockDocument(kFunction, __LINE__, true);
     if (found)

@@ -73,7 +73,9 @@ void CWorker::HandleRedundancy()
     {
         if (!LockDocument(kFunction, __LINE__, true))
             return;
-        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_doc.WorkerResults().redundancy);
+        App::sRedundancyState state = m_doc.WorkerResults().redundancy;
+        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, state);
+        m_doc.SetRedundancy(state);
         UnlockDocument(kFunction, __LINE__, true);
     }
     if (m_redundancy != before)
@@ -106,12 +108,12 @@ void CWorker::HandleObsReaderWingLines(const CRUXTime& now)
         if (std::fabs(record.value - double(line.Offset)) >= 1.0)
         {
             line.Offset = float(record.value);
-            m_doc.Session().SetAdditionalMainLine(i, line);
+            m_doc.SetAdditionalMainLine(i, line);
             changed = true;
         }
     }
     if (changed)
-        m_doc.Session().UpdateCurrentRouteInfo();
+        m_doc.UpdateCurrentRouteInfo();
     UnlockDocument(kFunction, __LINE__, true);
     if (changed)
         PostMessageToFrame(NotifyWingLines, 0);
@@ -194,7 +196,7 @@ void CWorker::HandleHeightAidingResults(const CRUXTime& now)
     m_heightAidingResults->Unlock();
     if (found && LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.WorkerResults().heightAidingStatus = status;
+        m_doc.SetHeightAidingStatus(status);
         UnlockDocument(kFunction, __LINE__, true);
     }
 }

@@ -34,18 +34,18 @@ int CWorker::InitDeviceControl()
     {
         App::sDeviceControlEntry entry;
         entry.deviceId = d.mainSystem->id;
-        if (App::sDeviceControlEntry* known = m_doc.DeviceControl().FindDevice(entry.deviceId))
+        if (const App::sDeviceControlEntry* known = m_doc.DeviceControl().FindDevice(entry.deviceId))
             entry = *known;
         entry.systemIds = {d.mainSystem->id};
         entry.systemIds.insert(entry.systemIds.end(), d.furtherSystems.begin(), d.furtherSystems.end());
         entries.push_back(std::move(entry));
     }
-    m_doc.DeviceControl().entries = std::move(entries);
+    m_doc.SetDeviceControlEntries(std::move(entries));
     for (DeviceCtrl::Device& d : m_deviceList.devices)
     {
         DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(m_doc.DeviceControl().counter));
         if (SendDeviceCommand(*d.driver, command))
-            ++m_doc.DeviceControl().counter;
+            m_doc.AdvanceDeviceControlSequence();
     }
     UnlockDocument("CWorker::InitDeviceControl", __LINE__, true);
     return 1;
@@ -72,10 +72,8 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
     {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
-        App::sDeviceControlEntry* entry = m_doc.DeviceControl().FindDevice(d->mainSystem->id);
-        if (!entry)
+        if (!m_doc.SetReportedDeviceSettings(d->mainSystem->id, d->settings))
             continue;
-        entry->rows = d->settings;
         reported.push_back(d->mainSystem->id);
     }
     m_notificationsForwarded = true;

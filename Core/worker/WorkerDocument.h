@@ -24,8 +24,10 @@
 #include "libraries/marine/AnchorResults.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Rux::App
 {
@@ -112,8 +114,9 @@ public:
     virtual std::string KeyEventName() const = 0;
     // Closes the program without its exit question (after a module crash).
     virtual void CloseWithoutConfirmation() = 0;
-    // Notifications for the main frame that carry more than an identifier.
-    virtual App::CFrameNotificationQueue& FrameNotifications() = 0;
+    // Queues a notification for the main frame that carries more than an
+    // identifier (safe without the mutex: the queue has its own lock).
+    virtual void PushFrameNotification(App::sFrameNotification notification) = 0;
 
     // The argument of the notification posted next.
     virtual void SetNotificationArgument(int value) = 0;
@@ -142,10 +145,34 @@ public:
     virtual bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual int GetActiveComputationCount() = 0;
 
-    // Results and requests exchanged with the user interface.
-    virtual App::sWorkerResults& WorkerResults() = 0;
-    virtual App::sWorkerRequestData& WorkerRequests() = 0;
-    virtual App::CDeviceControlContainer& DeviceControl() = 0;
+    // Results and requests exchanged with the user interface: read through
+    // the views, written through the operations after them.
+    virtual const App::sWorkerResults& WorkerResults() const = 0;
+    virtual const App::sWorkerRequestData& WorkerRequests() const = 0;
+    virtual const App::CDeviceControlContainer& DeviceControl() const = 0;
+    // The steered node's latest result (Default() when none was found).
+    virtual void SetCurrentPosition(const Results::sPositionResult& position) = 0;
+    // The heartbeat epoch of the replayed data.
+    virtual void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) = 0;
+    virtual void SetTugPosition(double easting, double northing) = 0;
+    virtual void SetHeightAidingStatus(int32_t status) = 0;
+    virtual void SetRedundancy(const App::sRedundancyState& state) = 0;
+    virtual void SetDriverSystems(const std::map<int, std::vector<int>>& systems) = 0;
+    virtual void SetWaitingForNextLine(bool waiting) = 0;
+    // The latest fix record with the heartbeat epoch.
+    virtual void SetFixInformation(const App::sFixInformation& information) = 0;
+    // Processes of the utilities the worker started for the operator.
+    virtual void SetTimeSyncDisplayProcess(DWORD processId) = 0;
+    virtual void SetLogEditorProcess(DWORD processId) = 0;
+    virtual void SetLogEditorClosed() = 0;
+    virtual void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) = 0;
+    virtual void ClearSystemIoReset() = 0;
+    // Device control: the entries follow the devices; a device's report of
+    // its settings goes into its entry (false when it has none); each
+    // command sent takes the next sequence number.
+    virtual void SetDeviceControlEntries(std::vector<App::sDeviceControlEntry> entries) = 0;
+    virtual bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) = 0;
+    virtual void AdvanceDeviceControlSequence() = 0;
     virtual void SetReplayProgress(double percent, double speed, double remaining) = 0;
     virtual void SetReplayProgress(double percent) = 0;
     virtual App::sSteeredPosition SteeredPosition() const = 0;
@@ -157,8 +184,18 @@ public:
     virtual int DisplayWindowMode() const = 0;
 
     // The session and its lines, which the cycle keeps current.
-    virtual CSession& Session() = 0;
-    virtual SessionHistory::CHistory& SessionHistory() = 0;
+    virtual const CSession& Session() const = 0;
+    virtual const SessionHistory::CHistory& SessionHistory() const = 0;
+    // The whole session (all its sections) and its history as the modules
+    // read them; false when they could not be written.
+    virtual bool SessionImage(std::vector<uint8_t>& bytes) = 0;
+    virtual bool SessionHistoryImage(std::vector<uint8_t>& bytes) = 0;
+    // The line the worker follows at a line record's index: the current line
+    // (0) or an additional main line's geometry; null when there is none.
+    // The worker moves its current section as the vessel goes.
+    virtual CSurveyLine* FollowedLine(int index) = 0;
+    virtual void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) = 0;
+    virtual void UpdateCurrentRouteInfo() = 0;
     virtual void UpdateLineHistoryStatistics() = 0;
     virtual const App::sSteeredLine& LineRecord(int index) const = 0;
     virtual void UpdateLineRecord(int index, bool refreshRouteTexts) = 0;

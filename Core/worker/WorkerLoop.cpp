@@ -281,9 +281,10 @@ int CWorker::Initialize()
     // is the only writer of the list's replay window and played time.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.WorkerResults().driverSystems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        const std::map<int, std::vector<int>> systems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        m_doc.SetDriverSystems(systems);
         if (!m_online)
-            m_replayDeviceMap = m_doc.WorkerResults().driverSystems;
+            m_replayDeviceMap = systems;
         if (!m_online && m_doc.BatchList())
             m_batchList = m_doc.BatchList();
         UnlockDocument(kFunction, __LINE__, true);

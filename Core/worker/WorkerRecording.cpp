@@ -280,7 +280,7 @@ void CWorker::CheckAutoSurvey()
     in.steeredNode = m_doc.HasSteeredNode();
     in.waitingForNextLine = m_doc.WorkerResults().waitingForNextLine;
     const double e = m_doc.SteeredPosition().easting, n = m_doc.SteeredPosition().northing;
-    CSurveyLine* line = m_doc.Session().GetCurrentLine();
+    CSurveyLine* line = m_doc.FollowedLine(0);
     in.hasLine = line != nullptr;
     in.lineHasGeometry = line && line->GetSectionCount() > 0;
     if (in.mode == 5)
@@ -323,7 +323,7 @@ void CWorker::CheckAutoSurvey()
     run.resumeAfterAlert = m_run.resumeAfterAlert;
     const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
-        m_doc.WorkerResults().waitingForNextLine = false;
+        m_doc.SetWaitingForNextLine(false);
     UnlockDocument(kFunction, __LINE__, true);
 
     switch (action)
@@ -345,7 +345,7 @@ void CWorker::CheckAutoSurvey()
         {
             if (LockDocument(kFunction, __LINE__, true))
             {
-                m_doc.WorkerResults().waitingForNextLine = true;
+                m_doc.SetWaitingForNextLine(true);
                 UnlockDocument(kFunction, __LINE__, true);
             }
             m_startTime = GetCurrentUtcTime();

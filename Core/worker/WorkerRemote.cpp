@@ -176,7 +176,7 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
         for (int id : d.notifications)
             if (App::NotificationCarriesEntry(id))
-                m_doc.FrameNotifications().Push({id, 0, payload});
+                m_doc.PushFrameNotification({id, 0, payload});
     }
     for (int id : d.notifications)
         PostMessageToFrame(id, 0);

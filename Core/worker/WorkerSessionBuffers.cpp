@@ -28,30 +28,6 @@ namespace
 {
 constexpr int kRedundancyObservationType = 61;
 constexpr int32_t kHistoryStatisticsCurrent = 2;
-
-template <class Object> bool SerialiseObject(Object& object, std::vector<uint8_t>& bytes)
-{
-    try
-    {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            object.Serialize(ar);
-            ar.Close();
-        }
-        const ULONGLONG size = file.GetLength();
-        BYTE* data = file.Detach();
-        bytes.assign(data, data + size);
-        std::free(data);
-        return true;
-    }
-    catch (const std::exception& e)
-    {
-        QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s", e.what());
-        return false;
-    }
-}
-
 } // namespace
 
 bool CWorker::InitSessionBuffers()
@@ -127,10 +103,9 @@ void CWorker::SendSessionSettings()
         m_doc.UpdateLineHistoryStatistics();
     InitSessionBuffers();
     std::vector<uint8_t> bytes;
-    m_doc.Session().SectionFlags = 0xFFFF;
-    if (m_sessionBuffer && SerialiseObject(m_doc.Session(), bytes))
+    if (m_sessionBuffer && m_doc.SessionImage(bytes))
         WriteSessionBlock(*m_sessionBuffer, bytes);
-    if (m_sessionHistoryBuffer && SerialiseObject(m_doc.SessionHistory(), bytes))
+    if (m_sessionHistoryBuffer && m_doc.SessionHistoryImage(bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
 }
@@ -154,7 +129,7 @@ void CWorker::RefreshWingLineReaders()
             // The observation has gone: the line no longer takes its offset
             // from it.
             line.OffsetSource = 0;
-            m_doc.Session().SetAdditionalMainLine(i, line);
+            m_doc.SetAdditionalMainLine(i, line);
             continue;
         }
         try
@@ -295,11 +270,12 @@ int CWorker::TransferFixInfoToDoc()
 {
     if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
         return 0;
-    App::sFixInformation& info = m_doc.WorkerRequests().fixInformation;
+    App::sFixInformation info;
     static_assert(sizeof m_fixRecord == sizeof info.fix);
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
     info.epoch = m_currentEpoch;
     info.epochValue = m_currentEpochValue;
+    m_doc.SetFixInformation(info);
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
 }

@@ -115,7 +115,7 @@ void CWorker::OnOptionsDspTimeSync()
     m_utilities[id] = eUtility::TimeSyncDisplay;
     if (LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
     {
-        m_doc.WorkerRequests().timeSyncDisplay.processId = id;
+        m_doc.SetTimeSyncDisplayProcess(id);
         UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     }
     PostToFrame(NotifyTimeSyncDisplayStarted);
@@ -133,8 +133,7 @@ void CWorker::OnOptionsDspLogEditor()
     m_utilities[id] = eUtility::LogEditor;
     if (LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
     {
-        m_doc.WorkerRequests().logEditor.processId = id;
-        m_doc.WorkerRequests().logEditorDisplayId = id;
+        m_doc.SetLogEditorProcess(id);
         UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     }
     PostToFrame(NotifyLogEditorStarted);
@@ -156,8 +155,7 @@ void CWorker::OnOptionsTideManager()
     const DWORD id = process->GetProcessId();
     if (LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
     {
-        m_doc.WorkerRequests().tideManagerWindow = window;
-        m_doc.WorkerRequests().tideManagerProcessId = id;
+        m_doc.SetTideManagerProcess(window, id);
         UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     }
     m_tideManager = std::move(process);
@@ -186,7 +184,7 @@ void CWorker::SuperviseUtilities()
         case eUtility::LogEditor:
             if (LockDocument("CWorker::SuperviseUtilities", __LINE__, true))
             {
-                m_doc.WorkerRequests().logEditorOpen = false;
+                m_doc.SetLogEditorClosed();
                 UnlockDocument("CWorker::SuperviseUtilities", __LINE__, true);
             }
             PostToFrame(NotifyLogEditorEnded);
@@ -310,7 +308,7 @@ void CWorker::OnResetSystemIO()
     }
     if (LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
     {
-        m_doc.WorkerRequests().systemIoReset = false;
+        m_doc.ClearSystemIoReset();
         UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
     }
 }
@@ -362,7 +360,7 @@ void CWorker::OnCmdNewDeviceSettings()
             UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
             return;
         }
-        App::sDeviceControlEntry& entry = m_doc.DeviceControl().entries[i];
+        const App::sDeviceControlEntry& entry = m_doc.DeviceControl().entries[i];
         changes = entry.pending;
         deviceId = entry.deviceId;
         UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
@@ -379,7 +377,7 @@ void CWorker::OnCmdNewDeviceSettings()
         // A driver whose buffer cannot be locked gets no command and takes
         // no number.
         if (SendDeviceCommand(*device->driver, command))
-            ++m_doc.DeviceControl().counter;
+            m_doc.AdvanceDeviceControlSequence();
         UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
     }
 }

@@ -18,6 +18,11 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_##name;                                                                                           \
     }
+    // The line-offset reset dialog's last choices, kept for the program's run.
+    static sLineOffsetResetChoice& lineOffsetChoice()
+    {
+        return CControllerDoc::s_lineOffsetChoice;
+    }
     // Run state.
     RUX_DOC_MEMBER(started)
     RUX_DOC_MEMBER(askBeforeClose)

@@ -152,7 +152,7 @@ TEST(DocNextLine, LineOffsetReset)
         tools.answer.settings.searchAllSections = 0;
         tools.answer.settings.narrowSearchDistance = c.narrowLength;
         tools.answer.choice = {c.resetSwitch, c.restartAt};
-        CControllerDoc::s_lineOffsetChoice = {};
+        DocAccess::lineOffsetChoice() = {};
 
         doc.OnResetLineOffset();
 
@@ -161,7 +161,7 @@ TEST(DocNextLine, LineOffsetReset)
         const bool applied = c.ok && c.sections > 1;
         EXPECT_EQ(doc.TakeRequests(), applied ? kRequestStorageNames : 0u);
         EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
-        EXPECT_EQ(CControllerDoc::s_lineOffsetChoice.restartAt, applied ? c.restartAt : 0);
+        EXPECT_EQ(CControllerDoc::LineOffsetChoice().restartAt, applied ? c.restartAt : 0);
     }
-    CControllerDoc::s_lineOffsetChoice = {};
+    DocAccess::lineOffsetChoice() = {};
 }

@@ -151,7 +151,7 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         ASSERT_TRUE(run.WaitEnded(30s));
 
         std::map<int, int> seen;
-        for (const auto& cycle : worker_run_fixture::SplitCycles(run.States()))
+        for (const auto& cycle : worker_run_fixture::SplitCycles(run.StatesBeforeExit()))
         {
             const std::vector<int>& expected = cycle.front() == CWorker::STATE_PREPROCESSOR_TRIGGER     ? c.trigger
                                                : cycle.front() == CWorker::STATE_PREPROCESSOR_HEARTBEAT ? c.heartbeat
@@ -184,7 +184,7 @@ TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
     ASSERT_TRUE(run.WaitEnded(30s));
 
     int triggers = 0, fixes = 0;
-    for (const auto& cycle : worker_run_fixture::SplitCycles(run.States()))
+    for (const auto& cycle : worker_run_fixture::SplitCycles(run.StatesBeforeExit()))
     {
         if (cycle.front() == CWorker::STATE_PREPROCESSOR_TRIGGER)
         {
@@ -219,8 +219,10 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
 void PlayAt(CWorker& w, int cycleSetting)
 {
     {
-        Rux::App::CDocumentLock lock(w.Document().Mutex(), false);
-        w.Document().WorkerRequests().replayCycle = cycleSetting;
+        // The worker runs on the tests' controller document.
+        auto& doc = dynamic_cast<Rux::App::CControllerDoc&>(w.Document());
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        doc.WorkerRequests().replayCycle = cycleSetting;
     }
     w.StartPlaying();
 }
@@ -251,7 +253,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 
-    const auto cycles = worker_run_fixture::SplitCycles(run.States());
+    const auto cycles = worker_run_fixture::SplitCycles(run.StatesBeforeExit());
     ASSERT_FALSE(cycles.empty());
     EXPECT_EQ(Text(cycles.front()), Text({21, 22, 31, 32, 0}));
     // The replay loop goes idle -> pacing -> wait for the driver.

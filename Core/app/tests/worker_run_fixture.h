@@ -68,6 +68,7 @@ public:
             {
                 m_exitAsked = true;
                 m_exitAskedAt = Clock::now();
+                m_statesAtExit = m_states.size();
                 SetExitEvent();
             }
         };
@@ -120,6 +121,7 @@ public:
             std::lock_guard<std::mutex> g(m_mutex);
             m_exitAsked = true;
             m_exitAskedAt = Clock::now();
+            m_statesAtExit = m_states.size();
         }
         SetExitEvent();
     }
@@ -139,6 +141,18 @@ public:
         std::vector<int> s;
         for (const auto& e : m_states)
             s.push_back(e.state);
+        return s;
+    }
+    // The states entered before the exit was asked (all while it was not):
+    // a cycle that the exit cut short is then still open, and SplitCycles
+    // leaves it out.
+    std::vector<int> StatesBeforeExit()
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        const size_t count = m_exitAsked ? m_statesAtExit : m_states.size();
+        std::vector<int> s;
+        for (size_t i = 0; i < count; ++i)
+            s.push_back(m_states[i].state);
         return s;
     }
     std::vector<sStateEntry> StateEntries()
@@ -190,6 +204,7 @@ private:
     Clock::time_point m_startedAt{};
     bool m_exitAsked = false;
     Clock::time_point m_exitAskedAt{};
+    size_t m_statesAtExit = 0;
     bool m_done = false;
     Clock::time_point m_doneAt{};
 };

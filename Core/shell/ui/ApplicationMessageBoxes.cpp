@@ -24,8 +24,7 @@ int CApplicationMessageBoxService::Show(const MessageBoxRequest& request)
     // Logged where it was raised, so that the order in the log is kept.
     const int answer = m_headless.Show(box);
     if (!uiThread && app && m_shown && (box.style & MB_TYPEMASK) == MB_OK)
-        QMetaObject::invokeMethod(
-            app, [shown = m_shown, box]() { shown->Show(box); }, Qt::QueuedConnection);
+        m_queue.Post([shown = m_shown, box]() { shown->Show(box); });
     return answer;
 }
 

@@ -7,6 +7,7 @@
 // user-interface thread, which shows it; a question asked there answers its
 // default. Without a display (offscreen) boxes are logged and answered the
 // same way, so unattended runs never block.
+#include "Core/shell/ui/UiThreadQueue.h"
 #include "platform/win32/MessageBox.h"
 
 #include <memory>
@@ -17,13 +18,15 @@ class CApplicationMessageBoxService : public IMessageBoxService
 {
 public:
     // The service that shows boxes on the user-interface thread; null
-    // without a display.
+    // without a display. Made on the user-interface thread.
     explicit CApplicationMessageBoxService(std::shared_ptr<IMessageBoxService> shown);
     int Show(const MessageBoxRequest& request) override;
 
 private:
     std::shared_ptr<IMessageBoxService> m_shown;
     HeadlessMessageBoxService m_headless;
+    // Boxes of other threads on their way to the user-interface thread.
+    CUiThreadQueue m_queue;
 };
 
 // Installs the service over Qt's boxes (or over the headless ones offscreen).

@@ -1,4 +1,5 @@
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/UiThreadQueue.h"
 
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrameMenu.h"
@@ -73,34 +74,29 @@ public:
     explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
     void CloseMainWindow() override
     {
-        QMetaObject::invokeMethod(
-            &m_frame, [frame = &m_frame]() { frame->close(); }, Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->close(); });
     }
     void FillComputationCombo(const CAdjDefList&) override
     {
-        QMetaObject::invokeMethod(
-            &m_frame, [frame = &m_frame]() { frame->FillComputationCombo(true); }, Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->FillComputationCombo(true); });
     }
     void SelectComputationText(const std::string& name) override
     {
         const QString text = QString::fromStdString(name);
-        QMetaObject::invokeMethod(
-            &m_frame,
-            [frame = &m_frame, text]() {
-                CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
-                if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
-                    return;
-                frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
-                frame->m_toolBars.m_computationCombo.setEnabled(false);
-            },
-            Qt::QueuedConnection);
+        m_frame.m_uiQueue->Post([frame = &m_frame, text]() {
+            CDynamicToolBar* toolbar = frame->m_toolBars.GetToolbar(Toolbar::Computation);
+            if (!toolbar || toolbar->GetControlId() != Toolbar::Computation || !toolbar->isVisible())
+                return;
+            frame->m_toolBars.m_computationCombo.SetText(CString(text.toStdString().c_str()));
+            frame->m_toolBars.m_computationCombo.setEnabled(false);
+        });
     }
 
 private:
     CMainFrame& m_frame;
 };
 
-CMainFrame::CMainFrame(CControllerApp& app) : m_app(app)
+CMainFrame::CMainFrame(CControllerApp& app) : m_app(app), m_uiQueue(new CUiThreadQueue(this))
 {
     setObjectName("MainFrame");
     setWindowTitle(CControllerApp::kApplicationName);
@@ -128,14 +124,11 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         Rux::WindowMessageService::Instance().AddReceiver([this](UINT message, WPARAM, LPARAM, bool) {
             if (message != m_projectSettingsMessage)
                 return;
-            QMetaObject::invokeMethod(
-                this, [this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); },
-                Qt::QueuedConnection);
+            m_uiQueue->Post([this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); });
         });
     doc.SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
-        QMetaObject::invokeMethod(
-            this, [this, text]() { setWindowTitle(text); }, Qt::QueuedConnection);
+        m_uiQueue->Post([this, text]() { setWindowTitle(text); });
     });
     m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
     BuildMenu();
@@ -293,15 +286,23 @@ sCommandState CMainFrame::CommandState() const
         s.paused = m_doc->IsPaused();
         s.batch = m_doc->IsBatchRun();
         s.readOnly = m_doc->IsReadOnly();
-        s.adjustments = m_doc->Computations().GetCount();
-        s.calibrationTools = int(m_doc->CalibrationTools().size());
-        s.autoSave = m_doc->AutoSaveSettings();
-        s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
-        s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
-        s.selectedLines = int(m_doc->Session().Selections.size());
-        s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
-        s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
-        s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
+        // The worker updates the session's lines and history under the
+        // document mutex, so the rest is read under it. Without the mutex it
+        // stays at its defaults until the next update; the run state above
+        // needs no mutex and is always there.
+        App::CDocumentLock lock(m_doc->Mutex(), false);
+        if (lock)
+        {
+            s.adjustments = m_doc->Computations().GetCount();
+            s.calibrationTools = int(m_doc->CalibrationTools().size());
+            s.autoSave = m_doc->AutoSaveSettings();
+            s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
+            s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
+            s.selectedLines = int(m_doc->Session().Selections.size());
+            s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
+            s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
+            s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
+        }
     }
     s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
@@ -675,8 +676,7 @@ void CMainFrame::OnTimer(int id)
 
 void CMainFrame::Post(int id)
 {
-    QMetaObject::invokeMethod(
-        this, [this, id]() { OnTimer(id); }, Qt::QueuedConnection);
+    m_uiQueue->Post([this, id]() { OnTimer(id); });
 }
 
 void CMainFrame::Send(int id)
@@ -688,15 +688,12 @@ void CMainFrame::Send(int id)
             return;
         ticket = ++m_sendTicket;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, ticket]() {
-            OnTimer(id);
-            std::lock_guard<std::mutex> lock(m_sendMutex);
-            m_sendHandled = std::max(m_sendHandled, ticket);
-            m_sendDone.notify_all();
-        },
-        Qt::QueuedConnection);
+    m_uiQueue->Post([this, id, ticket]() {
+        OnTimer(id);
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_sendHandled = std::max(m_sendHandled, ticket);
+        m_sendDone.notify_all();
+    });
     std::unique_lock<std::mutex> lock(m_sendMutex);
     m_sendDone.wait(lock, [&]() { return m_sendHandled >= ticket || m_workerEnding; });
 }

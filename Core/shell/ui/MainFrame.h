@@ -51,6 +51,7 @@ inline constexpr int kBitmapIdle = 140;
 inline constexpr int kBitmapRecording = 141;
 
 class CMainFrameNotificationTarget;
+class CUiThreadQueue;
 class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
@@ -157,6 +158,8 @@ private:
     bool m_destroyed = false;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
+    // What other threads hand to this window's thread (a child object).
+    CUiThreadQueue* m_uiQueue;
     // Sent notifications: the worker waits for this counter to pass its
     // ticket, or for the worker's end.
     std::mutex m_sendMutex;

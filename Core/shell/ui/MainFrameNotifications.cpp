@@ -55,7 +55,10 @@ private:
 };
 } // namespace
 
-class CMainFrameNotificationTarget : public INotificationFrame
+class CMainFrameNotificationTarget : public INotificationWindow,
+                                     public INotificationRunState,
+                                     public INotificationRecording,
+                                     public INotificationSurvey
 {
 public:
     explicit CMainFrameNotificationTarget(CMainFrame& frame) : m_frame(frame) {}
@@ -324,7 +327,9 @@ void CMainFrame::OnWorkerNotification(int id)
     if (!m_notifications)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
-        m_notifications = std::make_shared<CWorkerNotifications>(*m_notificationTarget, m_doc->FrameNotifications());
+        CMainFrameNotificationTarget& target = *m_notificationTarget;
+        m_notifications =
+            std::make_shared<CWorkerNotifications>(target, target, target, target, m_doc->FrameNotifications());
     }
     m_notifications->OnNotification(id);
 }

@@ -20,11 +20,12 @@ namespace Rux::Shell
 namespace
 {
 
-// The document's eventing values and the fire definitions of its event outputs.
-sProjectEventing DocumentEventing(App::CControllerDoc& doc)
+// The eventing values given and the fire definitions of the document's event
+// outputs.
+sProjectEventing DocumentEventing(const App::CControllerDoc& doc, Rux::Event::sEventingSettings& settings)
 {
     sProjectEventing eventing;
-    eventing.settings = &doc.EventingSettings();
+    eventing.settings = &settings;
     for (const auto& entry : doc.EventTemplates().entries)
         if (entry)
             eventing.fireDefs.push_back(&entry->fireDefs);
@@ -109,9 +110,18 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
-    sProjectEventing eventing = DocumentEventing(doc);
-    if (LoadProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.XtfSetup(), &eventing,
-                           &doc.DredgingSetup()))
+    // The setups are read into copies and handed to the document whole: a
+    // setup missing from the section leaves the one the document had.
+    Rux::Xtf::CStorageSetup xtfSetup = doc.XtfSetup();
+    Rux::Event::sEventingSettings eventingSettings = doc.EventingSettings();
+    Rux::Dredging::CDredgingSetup dredgingSetup = doc.DredgingSetup();
+    sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
+    const bool sessionRead = LoadProjectSession(doc.Session(), project.name, project.alternateName, online, &xtfSetup,
+                                                &eventing, &dredgingSetup);
+    doc.SetXtfSetup(xtfSetup);
+    doc.SetEventingSettings(eventingSettings);
+    doc.SetDredgingSetup(dredgingSetup);
+    if (sessionRead)
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
@@ -202,7 +212,8 @@ void CMainFrame::SaveSettings()
         doc.Session().UserFormat = CString(doc.NamingInput().userDefinedName.c_str());
         doc.Session().SequenceNr = doc.NamingInput().prefixSequence;
     }
-    const sProjectEventing eventing = DocumentEventing(doc);
+    Rux::Event::sEventingSettings eventingSettings = doc.EventingSettings();
+    const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
     SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.XtfSetup(), &eventing,
                        &doc.DredgingSetup());
     if (online)

@@ -140,6 +140,12 @@ void CControllerView::CollectInputs()
     if (!m_document)
         return;
     App::CControllerDoc& doc = *m_document;
+    // The worker keeps the session's route and line state current under the
+    // document mutex: the inputs are read under it too. Without the mutex the
+    // view keeps what it showed and collects again at the next redraw.
+    App::CDocumentLock lock(doc.Mutex(), false);
+    if (!lock)
+        return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.IsBatchRun();
     in.hasSteeredNode = doc.HasSteeredNode();
@@ -216,22 +222,18 @@ void CControllerView::CollectInputs()
     in.currentLine.narrowSearch =
         in.currentLine.kind == CSurveyLine::Route && current && !current->HasFlag(CSurveyLine::FlagSearchAll);
 
-    // The latest fix as the worker copied it (under the document mutex); a fix
-    // of number and status 0 is none.
+    // The latest fix as the worker copied it; a fix of number and status 0 is
+    // none.
     {
-        App::CDocumentLock lock(doc.Mutex(), false);
-        if (lock)
-        {
-            Results::sFixResult fix{};
-            static_assert(sizeof fix == sizeof doc.WorkerRequests().fixInformation.fix);
-            std::memcpy(&fix, doc.WorkerRequests().fixInformation.fix.data(), sizeof fix);
-            in.fixNumber = fix.fixNumber;
-            in.fixStatus = fix.fixStatus;
-            if (fix.fixNumber == 0 && fix.fixStatus == 0)
-                in.fixReceived = false;
-            in.hasRedundancy = doc.WorkerResults().redundancy.active;
-            in.redundancyState = doc.WorkerResults().redundancy.value;
-        }
+        Results::sFixResult fix{};
+        static_assert(sizeof fix == sizeof doc.WorkerRequests().fixInformation.fix);
+        std::memcpy(&fix, doc.WorkerRequests().fixInformation.fix.data(), sizeof fix);
+        in.fixNumber = fix.fixNumber;
+        in.fixStatus = fix.fixStatus;
+        if (fix.fixNumber == 0 && fix.fixStatus == 0)
+            in.fixReceived = false;
+        in.hasRedundancy = doc.WorkerResults().redundancy.active;
+        in.redundancyState = doc.WorkerResults().redundancy.value;
     }
     in.ioResetPending = doc.WorkerRequests().systemIoReset;
 

@@ -74,25 +74,24 @@ void AdvanceStorageNaming(sStorageNaming& naming)
 
 void CWorkerNotifications::OnNotification(int id)
 {
-    if (!m_frame.HasDocument())
+    if (!m_runState.HasDocument())
         return;
-    INotificationFrame& f = m_frame;
     switch (id)
     {
-    case kNoteDisplayManagerClosed: f.OnDisplayManagerClosed(); return;
+    case kNoteDisplayManagerClosed: m_survey.OnDisplayManagerClosed(); return;
     case kNoteBeginBackup:
-        if (f.BeginBackup())
+        if (m_recording.BeginBackup())
         {
-            f.StartTimer(kNoteRunBackup, kBackupDelayMs);
+            m_window.StartTimer(kNoteRunBackup, kBackupDelayMs);
             m_backupPending = true;
         }
         return;
     case kNoteRunBackup:
         if (m_backupPending)
         {
-            f.KillTimer(kNoteRunBackup);
+            m_window.KillTimer(kNoteRunBackup);
             m_backupPending = false;
-            f.RunBackup();
+            m_recording.RunBackup();
         }
         return;
     case kNoteRecordingStarted: RecordingStarted(); return;
@@ -102,250 +101,241 @@ void CWorkerNotifications::OnNotification(int id)
     case kNoteRecordingSplit: RecordingSplit(); return;
     case kNoteCycleStarted: CycleStarted(); return;
     case kNoteLoopEnded:
-        f.SetStarted(false);
-        f.UpdateViews(id);
+        m_runState.SetStarted(false);
+        m_window.UpdateViews(id);
         return;
     case kNoteBlink: RecordingIndicator(); return;
-    case kNoteDiskSpace: f.CheckDiskSpace(false); return;
-    case kNoteSocketServerStarted: f.SetSocketServerStarted(1); return;
-    case kNoteSocketServerEnded: f.SetSocketServerStarted(0); return;
-    case kNoteTimeSyncDisplayStarted: f.ToggleTimeSyncDisplay(); return;
+    case kNoteDiskSpace: m_recording.CheckDiskSpace(false); return;
+    case kNoteSocketServerStarted: m_window.SetSocketServerStarted(1); return;
+    case kNoteSocketServerEnded: m_window.SetSocketServerStarted(0); return;
+    case kNoteTimeSyncDisplayStarted: m_window.ToggleTimeSyncDisplay(); return;
     case kNoteTimeSyncDisplayEnded:
     case kNoteTideManagerStarted:
     case 144:
     case 145:
     case 166: return;
-    case kNoteTideManagerGone: f.ClearTideManagerWindow(); return;
-    case kNoteSplitCheck: f.CheckRecordingSplit(); return;
-    case kNoteReverseLineKey: f.ReverseLineHeading(true); return;
-    case kNoteNextLineKey: f.SelectNextLine(true); return;
-    case kNotePreviousLineKey: f.SelectPreviousLine(true); return;
-    case kNoteNextLineRemote: f.SelectNextLine(false); return;
-    case kNotePreviousLineRemote: f.SelectPreviousLine(false); return;
-    case kNoteReverseLineRemote: f.ReverseLineHeading(false); return;
-    case kNoteRecordKey: f.StartRecording(true, false); return;
-    case kNoteRecordAutoSurvey: f.StartRecording(false, true); return;
-    case kNoteRecordRemote: f.StartRecording(false, false); return;
-    case kNotePlayKey: f.StartPlaying(); return;
-    case kNoteStop: f.StopRecording(false); return;
-    case kNotePause: f.PauseRecording(false); return;
+    case kNoteTideManagerGone: m_window.ClearTideManagerWindow(); return;
+    case kNoteSplitCheck: m_recording.CheckRecordingSplit(); return;
+    case kNoteReverseLineKey: m_survey.ReverseLineHeading(true); return;
+    case kNoteNextLineKey: m_survey.SelectNextLine(true); return;
+    case kNotePreviousLineKey: m_survey.SelectPreviousLine(true); return;
+    case kNoteNextLineRemote: m_survey.SelectNextLine(false); return;
+    case kNotePreviousLineRemote: m_survey.SelectPreviousLine(false); return;
+    case kNoteReverseLineRemote: m_survey.ReverseLineHeading(false); return;
+    case kNoteRecordKey: m_recording.StartRecording(true, false); return;
+    case kNoteRecordAutoSurvey: m_recording.StartRecording(false, true); return;
+    case kNoteRecordRemote: m_recording.StartRecording(false, false); return;
+    case kNotePlayKey: m_recording.StartPlaying(); return;
+    case kNoteStop: m_recording.StopRecording(false); return;
+    case kNotePause: m_recording.PauseRecording(false); return;
     case kNoteSplit:
-        f.SetSplitRequested();
-        f.CheckRecordingSplit();
+        m_recording.SetSplitRequested();
+        m_recording.CheckRecordingSplit();
         return;
-    case kNoteManOverBoardKey: f.ManOverBoard(true); return;
-    case kNoteManOverBoardRemote: f.ManOverBoard(false); return;
-    case kNoteDisplayActive: f.ShowMessageOnce(NoteText::kDisplayActive, MB_ICONINFORMATION); return;
-    case kNoteNoDisplays: f.Log(QLog::Info, NoteText::kNoDisplays, true); return;
-    case kNoteTugPositions: f.HandleLocalAnchorSettings(); return;
-    case kNoteRecommendHeights: f.RecommendComputationHeights(true); return;
-    case kNoteCheckSurveyLine: f.CheckSurveyLine(); return;
-    case kNoteCheckLineDatabases: f.CheckLineDatabaseFiles(); return;
+    case kNoteManOverBoardKey: m_survey.ManOverBoard(true); return;
+    case kNoteManOverBoardRemote: m_survey.ManOverBoard(false); return;
+    case kNoteDisplayActive: m_window.ShowMessageOnce(NoteText::kDisplayActive, MB_ICONINFORMATION); return;
+    case kNoteNoDisplays: m_window.Log(QLog::Info, NoteText::kNoDisplays, true); return;
+    case kNoteTugPositions: m_survey.HandleLocalAnchorSettings(); return;
+    case kNoteRecommendHeights: m_survey.RecommendComputationHeights(true); return;
+    case kNoteCheckSurveyLine: m_survey.CheckSurveyLine(); return;
+    case kNoteCheckLineDatabases: m_survey.CheckLineDatabaseFiles(); return;
     case kNoteRemoteDiscard:
         // The entry is dropped unread; the views still hear of it.
         m_queue.Take(id);
-        f.UpdateViews(id);
+        m_window.UpdateViews(id);
         return;
     case kNoteLineSelection: LineSelection(); return;
     case kNoteAnchorCommand:
         if (auto entry = m_queue.Take(id))
-            f.ExecuteAnchorCommand(entry->payload);
+            m_survey.ExecuteAnchorCommand(entry->payload);
         return;
     case kNoteSoundVelocityProfile: SoundVelocityProfile(); return;
-    case kNoteCloseRemote: f.CloseWithoutConfirmation(); return;
+    case kNoteCloseRemote: m_recording.CloseWithoutConfirmation(); return;
     case kNoteRecordingName:
         if (auto entry = m_queue.Take(id))
         {
             const std::string text = TextFromPayload(entry->payload);
             if (!text.empty())
-                f.SetRecordingName(text);
+                m_recording.SetRecordingName(text);
         }
         return;
     case kNoteUiCommand: InvokeUICommand(); return;
     case kNoteEchosounderControl:
-        if (f.LockDocument("CMainFrame::OnTimer"))
+        if (m_runState.LockDocument("CMainFrame::OnTimer"))
         {
-            f.RefreshEchosounderControlText();
-            f.UnlockDocument("CMainFrame::OnTimer");
+            m_recording.RefreshEchosounderControlText();
+            m_runState.UnlockDocument("CMainFrame::OnTimer");
         }
         return;
-    case kNoteReapplyDisplaySet: f.ReapplyDisplaySet(); return;
-    case kNoteWingLines: f.RequestWorker(kRequestSession); return;
+    case kNoteReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
+    case kNoteWingLines: m_recording.RequestWorker(kRequestSession); return;
     case kNoteOutputOverflow:
-        f.StopRecording(false);
-        f.Log(QLog::Fatal, NoteText::kOutputOverflow, true);
+        m_recording.StopRecording(false);
+        m_window.Log(QLog::Fatal, NoteText::kOutputOverflow, true);
         return;
     case kNoteRemoteDriverControl: RemoteDriverControl(); return;
-    case kNoteResetLineOffset: f.ResetLineOffset(); return;
-    case kNoteSvpMonitor: f.ImportSvpFolder(false); return;
+    case kNoteResetLineOffset: m_survey.ResetLineOffset(); return;
+    case kNoteSvpMonitor: m_survey.ImportSvpFolder(false); return;
     case kNoteLogEditorStarted:
-        f.SetLogEditorRunning(true);
-        f.ToggleLogEditorDisplay();
+        m_window.SetLogEditorRunning(true);
+        m_window.ToggleLogEditorDisplay();
         return;
     case kNoteLogEditorEnded:
-        f.SetLogEditorRunning(false);
-        f.ClearLogEditorWindow();
+        m_window.SetLogEditorRunning(false);
+        m_window.ClearLogEditorWindow();
         return;
     default:
         // The fix, start-up steps, view hints and every id without its own
         // reaction go to the views as their update hint.
-        f.UpdateViews(id);
+        m_window.UpdateViews(id);
         return;
     }
 }
 
 void CWorkerNotifications::RecordingStarted()
 {
-    INotificationFrame& f = m_frame;
-    f.SetRecording(true);
-    f.SetPaused(false);
-    f.UpdateViews(kNoteRecordingStarted);
-    f.RefreshRecordMenuTexts();
-    f.AddBackupFiles(RecordingBackupFiles(f.RecordingFiles()), true);
-    if (f.AutoSurveySplitMode() == 1)
-        f.RestartSplitPeriod();
-    f.QualityReportEntry(1);
-    f.DailyQualityEvent(3);
+    m_runState.SetRecording(true);
+    m_runState.SetPaused(false);
+    m_window.UpdateViews(kNoteRecordingStarted);
+    m_window.RefreshRecordMenuTexts();
+    m_recording.AddBackupFiles(RecordingBackupFiles(m_recording.RecordingFiles()), true);
+    if (m_recording.AutoSurveySplitMode() == 1)
+        m_recording.RestartSplitPeriod();
+    m_recording.QualityReportEntry(1);
+    m_recording.DailyQualityEvent(3);
 }
 
 void CWorkerNotifications::Stopped()
 {
-    INotificationFrame& f = m_frame;
-    const bool online = f.RunMode() == kRunModeOnline;
-    f.SetRecording(false);
-    f.SetPlaying(false);
-    f.SetPaused(false);
-    f.QualityReportEntry(online ? 2 : 4);
-    f.DailyQualityEvent(online ? 4 : 0);
+    const bool online = m_runState.RunMode() == kRunModeOnline;
+    m_runState.SetRecording(false);
+    m_runState.SetPlaying(false);
+    m_runState.SetPaused(false);
+    m_recording.QualityReportEntry(online ? 2 : 4);
+    m_recording.DailyQualityEvent(online ? 4 : 0);
     if (online)
     {
-        sStorageNaming naming = f.StorageNaming();
+        sStorageNaming naming = m_recording.StorageNaming();
         AdvanceStorageNaming(naming);
-        f.SetStorageNaming(naming);
-        f.SetRecordingCounter(1);
-        f.SettleRecordingFileNames(false);
-        f.RequestWorker(kRequestSession);
+        m_recording.SetStorageNaming(naming);
+        m_recording.SetRecordingCounter(1);
+        m_recording.SettleRecordingFileNames(false);
+        m_recording.RequestWorker(kRequestSession);
     }
-    if (!f.IsForeground())
+    if (!m_window.IsForeground())
         SetSessionButtons(true, false);
-    f.UpdateViews(kNoteStopped);
-    f.RefreshRecordMenuTexts();
-    if (!online && f.IsTimerRunning(kNoteBlink))
-        f.KillTimer(kNoteBlink);
-    if (f.IsBatchRun())
-        f.StartPlaying();
-    else if (f.IsAutoExit())
-        f.CloseWithoutConfirmation();
+    m_window.UpdateViews(kNoteStopped);
+    m_window.RefreshRecordMenuTexts();
+    if (!online && m_window.IsTimerRunning(kNoteBlink))
+        m_window.KillTimer(kNoteBlink);
+    if (m_runState.IsBatchRun())
+        m_recording.StartPlaying();
+    else if (m_runState.IsAutoExit())
+        m_recording.CloseWithoutConfirmation();
 }
 
 void CWorkerNotifications::PlayingStarted()
 {
-    INotificationFrame& f = m_frame;
-    f.SetPlaying(true);
-    f.SetPaused(false);
-    f.UpdateViews(kNotePlayingStarted);
-    if (!f.IsForeground())
+    m_runState.SetPlaying(true);
+    m_runState.SetPaused(false);
+    m_window.UpdateViews(kNotePlayingStarted);
+    if (!m_window.IsForeground())
         SetSessionButtons(false, true);
     RestartBlinkTimer();
 }
 
 void CWorkerNotifications::Paused()
 {
-    INotificationFrame& f = m_frame;
-    const bool online = f.RunMode() == kRunModeOnline;
-    f.SetPaused(true);
-    f.DailyQualityEvent(online ? 6 : 0);
-    f.UpdateViews(kNotePaused);
-    f.RefreshRecordMenuTexts();
-    if (!online && f.IsTimerRunning(kNoteBlink))
-        f.KillTimer(kNoteBlink);
+    const bool online = m_runState.RunMode() == kRunModeOnline;
+    m_runState.SetPaused(true);
+    m_recording.DailyQualityEvent(online ? 6 : 0);
+    m_window.UpdateViews(kNotePaused);
+    m_window.RefreshRecordMenuTexts();
+    if (!online && m_window.IsTimerRunning(kNoteBlink))
+        m_window.KillTimer(kNoteBlink);
 }
 
 void CWorkerNotifications::RecordingSplit()
 {
-    INotificationFrame& f = m_frame;
-    f.AddBackupFiles(RecordingBackupFiles(f.RecordingFiles()), false);
-    f.QualityReportEntry(1);
-    f.DailyQualityEvent(5);
+    m_recording.AddBackupFiles(RecordingBackupFiles(m_recording.RecordingFiles()), false);
+    m_recording.QualityReportEntry(1);
+    m_recording.DailyQualityEvent(5);
 }
 
 void CWorkerNotifications::CycleStarted()
 {
-    INotificationFrame& f = m_frame;
-    f.UpdateViews(kNoteCycleStarted);
-    f.SetStarted(true);
-    f.RefreshRecordMenuTexts();
-    if (f.RunMode() == kRunModeOnline)
+    m_window.UpdateViews(kNoteCycleStarted);
+    m_runState.SetStarted(true);
+    m_window.RefreshRecordMenuTexts();
+    if (m_runState.RunMode() == kRunModeOnline)
     {
         RestartBlinkTimer();
-        if (f.EchosounderCount() > 0)
+        if (m_recording.EchosounderCount() > 0)
         {
-            if (f.IsTimerRunning(kNoteSvpMonitor))
-                f.KillTimer(kNoteSvpMonitor);
-            f.StartTimer(kNoteSvpMonitor, int(f.SvpMonitorInterval()));
+            if (m_window.IsTimerRunning(kNoteSvpMonitor))
+                m_window.KillTimer(kNoteSvpMonitor);
+            m_window.StartTimer(kNoteSvpMonitor, int(m_window.SvpMonitorInterval()));
         }
-        f.DailyQualityEvent(1);
+        m_recording.DailyQualityEvent(1);
     }
-    f.ShowReadOnlyNotice();
+    m_recording.ShowReadOnlyNotice();
 }
 
 void CWorkerNotifications::RecordingIndicator()
 {
-    INotificationFrame& f = m_frame;
-    if (f.IsIoResetPending())
+    if (m_runState.IsIoResetPending())
         return;
     const int next = m_indicator != kIndicatorOn ? kIndicatorOn : kIndicatorOff;
     if (next != m_indicator)
     {
         m_indicator = next;
-        f.SetRecordingIndicator(next);
+        m_window.SetRecordingIndicator(next);
     }
     if (next == kIndicatorOn)
     {
-        if (f.RunMode() == kRunModeOnline)
+        if (m_runState.RunMode() == kRunModeOnline)
         {
             char text[32];
-            std::snprintf(text, sizeof text, "  %d%%", f.ProcessorLoadPercent());
-            f.SetIndicatorText(text);
+            std::snprintf(text, sizeof text, "  %d%%", m_window.ProcessorLoadPercent());
+            m_window.SetIndicatorText(text);
         }
         else
         {
-            f.SetIndicatorText("");
+            m_window.SetIndicatorText("");
         }
     }
 }
 
 void CWorkerNotifications::LineSelection()
 {
-    INotificationFrame& f = m_frame;
     auto entry = m_queue.Take(kNoteLineSelection);
     if (!entry)
         return;
     const sLineSelectionRecord record = LineSelectionFromPayload(entry->payload);
-    if (f.ApplyLineSelection(record, true))
+    if (m_survey.ApplyLineSelection(record, true))
     {
-        if (f.RunMode() == kRunModeOnline)
-            f.SettleRecordingFileNames(false);
-        f.UpdateViews(104);
-        f.ClearLineHistoryCurrent();
-        f.RequestWorker(kRequestSession);
+        if (m_runState.RunMode() == kRunModeOnline)
+            m_recording.SettleRecordingFileNames(false);
+        m_window.UpdateViews(104);
+        m_survey.ClearLineHistoryCurrent();
+        m_recording.RequestWorker(kRequestSession);
     }
     if (record.databaseKind != 0)
-        f.RequestWorker(kRequestSession);
+        m_recording.RequestWorker(kRequestSession);
 }
 
 void CWorkerNotifications::SoundVelocityProfile()
 {
-    INotificationFrame& f = m_frame;
-    const auto [autoUpdate, informUser] = f.SvpAutoUpdateAndInform();
+    const auto [autoUpdate, informUser] = m_survey.SvpAutoUpdateAndInform();
     if (autoUpdate)
     {
-        if (f.ImportProfileFromSvpSystem() && informUser)
-            f.ShowMessageOnce(NoteText::kProfileUpdated, MB_ICONINFORMATION);
+        if (m_survey.ImportProfileFromSvpSystem() && informUser)
+            m_window.ShowMessageOnce(NoteText::kProfileUpdated, MB_ICONINFORMATION);
     }
     else
     {
-        f.ShowMessageOnce(NoteText::kProfileAvailable, MB_ICONINFORMATION);
+        m_window.ShowMessageOnce(NoteText::kProfileAvailable, MB_ICONINFORMATION);
     }
 }
 
@@ -354,20 +344,19 @@ void CWorkerNotifications::InvokeUICommand()
     // The command travels with its notification, so a notification runs
     // its own command once; one without a command does nothing.
     auto entry = m_queue.Take(kNoteUiCommand);
-    const int command = entry ? entry->command : m_frame.TakePendingCommand();
+    const int command = entry ? entry->command : m_runState.TakePendingCommand();
     if (command != 0)
-        m_frame.PostCommand(command);
+        m_window.PostCommand(command);
 }
 
 void CWorkerNotifications::RemoteDriverControl()
 {
-    INotificationFrame& f = m_frame;
     if (auto entry = m_queue.Take(kNoteRemoteDriverControl))
         m_pendingDriverControl.push_back(std::move(entry->payload));
     if (m_pendingDriverControl.empty())
         return;
     // A busy document keeps the archives for the next notification.
-    if (!f.LockDocument("CMainFrame::OnTimer"))
+    if (!m_runState.LockDocument("CMainFrame::OnTimer"))
         return;
     std::vector<std::vector<uint8_t>> archives;
     archives.swap(m_pendingDriverControl);
@@ -375,9 +364,9 @@ void CWorkerNotifications::RemoteDriverControl()
     {
         try
         {
-            f.Log(QLog::Debug, NoteText::kDriverControlReceived, false);
-            f.ApplyRemoteDriverControl(archive);
-            f.Log(QLog::Debug, NoteText::kDriverControlParsed, false);
+            m_window.Log(QLog::Debug, NoteText::kDriverControlReceived, false);
+            m_survey.ApplyRemoteDriverControl(archive);
+            m_window.Log(QLog::Debug, NoteText::kDriverControlParsed, false);
         }
         catch (const RemoteCommandDecodeError& error)
         {
@@ -385,27 +374,27 @@ void CWorkerNotifications::RemoteDriverControl()
             char text[512];
             std::snprintf(text, sizeof text, NoteText::kDriverControlError,
                           (what != nullptr && *what != '\0') ? what : "Unknown exception");
-            f.Log(QLog::Error, text, false);
+            m_window.Log(QLog::Error, text, false);
         }
         catch (...)
         {
-            f.Log(QLog::Error, NoteText::kDriverControlUnknown, false);
+            m_window.Log(QLog::Error, NoteText::kDriverControlUnknown, false);
         }
     }
-    f.UnlockDocument("CMainFrame::OnTimer");
+    m_runState.UnlockDocument("CMainFrame::OnTimer");
 }
 
 void CWorkerNotifications::RestartBlinkTimer()
 {
-    if (m_frame.IsTimerRunning(kNoteBlink))
-        m_frame.KillTimer(kNoteBlink);
-    m_frame.StartTimer(kNoteBlink, kBlinkIntervalMs);
+    if (m_window.IsTimerRunning(kNoteBlink))
+        m_window.KillTimer(kNoteBlink);
+    m_window.StartTimer(kNoteBlink, kBlinkIntervalMs);
 }
 
 void CWorkerNotifications::SetSessionButtons(bool play, bool pauseAndStop)
 {
-    m_frame.SetToolbarButton(kButtonPlay, play);
-    m_frame.SetToolbarButton(kButtonPause, pauseAndStop);
-    m_frame.SetToolbarButton(kButtonStop, pauseAndStop);
+    m_window.SetToolbarButton(kButtonPlay, play);
+    m_window.SetToolbarButton(kButtonPause, pauseAndStop);
+    m_window.SetToolbarButton(kButtonStop, pauseAndStop);
 }
 } // namespace Rux::Shell

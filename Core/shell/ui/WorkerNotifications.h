@@ -6,8 +6,8 @@
 // (id 114 is delivered while the worker waits). The frame's own periodic
 // timers and the status view use the same ids. CWorkerNotifications is the one
 // dispatcher: it looks the id up and runs the frame's reaction through
-// INotificationFrame, the narrow face of the frame and its document that the
-// reactions need, so that the whole table runs without a window.
+// four narrow faces of the frame and its document (window, run state,
+// recording, survey), so that the whole table runs without a window.
 //
 // Notifications that carry data (a line selection, an anchor command, a
 // recording name, a driver-control archive, a menu command) take their own
@@ -298,13 +298,6 @@ public:
     virtual void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) = 0;
 };
 
-// All four, as the dispatcher's table of reactions reaches them.
-class INotificationFrame : public INotificationWindow,
-                           public INotificationRunState,
-                           public INotificationRecording,
-                           public INotificationSurvey
-{};
-
 // The operations of subsystems that a program connects where it has them:
 // the views' update, the quality reports and daily log, man over board,
 // anchor commands, remote driver control, the survey-line and line-database
@@ -328,8 +321,10 @@ struct sNotificationHooks
 class CWorkerNotifications
 {
 public:
-    CWorkerNotifications(INotificationFrame& frame, Rux::App::CFrameNotificationQueue& queue)
-        : m_frame(frame), m_queue(queue)
+    CWorkerNotifications(INotificationWindow& window, INotificationRunState& runState,
+                         INotificationRecording& recording, INotificationSurvey& survey,
+                         Rux::App::CFrameNotificationQueue& queue)
+        : m_window(window), m_runState(runState), m_recording(recording), m_survey(survey), m_queue(queue)
     {}
     // Runs the frame's reaction to one notification.
     void OnNotification(int id);
@@ -350,7 +345,10 @@ private:
     void RestartBlinkTimer();
     void SetSessionButtons(bool play, bool pauseAndStop);
 
-    INotificationFrame& m_frame;
+    INotificationWindow& m_window;
+    INotificationRunState& m_runState;
+    INotificationRecording& m_recording;
+    INotificationSurvey& m_survey;
     Rux::App::CFrameNotificationQueue& m_queue;
     int m_indicator = kIndicatorOff;
     bool m_backupPending = false;

@@ -20,7 +20,10 @@ using Rux::App::sFrameNotification;
 using namespace Rux::Shell;
 
 // Records every operation as one text, and keeps the state the reactions read.
-class RecordingNotificationFrame : public INotificationFrame
+class RecordingNotificationFrame : public INotificationWindow,
+                                   public INotificationRunState,
+                                   public INotificationRecording,
+                                   public INotificationSurvey
 {
 public:
     std::vector<std::string> calls;
@@ -224,7 +227,7 @@ struct NotificationFixture : ::testing::Test
 {
     RecordingNotificationFrame frame;
     CFrameNotificationQueue queue;
-    CWorkerNotifications notes{frame, queue};
+    CWorkerNotifications notes{frame, frame, frame, frame, queue};
 
     std::vector<std::string> Run(int id)
     {
