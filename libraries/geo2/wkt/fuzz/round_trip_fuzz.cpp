@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())
     return 0;
+  // What the writer writes must read back: a system it cannot write whole is refused (an empty
+  // text), never saved in a form that is lost at the next read.
   coordinate_manager second;
-  // A grid transformation whose grid cannot be written is written without it, and the reader
-  // refuses such a CONCAT_MT: that text is not compared.
   if (!reader.read(written, second, false))
-    return 0;
+    __builtin_trap();
   if (wkt_writer(0).crs_text(second, false) != written)
     __builtin_trap();
   return 0;
