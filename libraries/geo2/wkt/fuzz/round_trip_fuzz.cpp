@@ -8,12 +8,18 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
+#include "platform/win32/Clock.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  // The METADATA time stamp is the time of the save, so two saves a second apart differ there by
+  // design: the clock stands still, and only the system is compared.
+  static Rux::platform::ManualClockService clock(
+      std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
+  static const Rux::platform::ScopedClockService fixed(clock);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   wkt_reader reader;
   coordinate_manager first;
