@@ -505,3 +505,31 @@ TEST(WktWriterRoundTrip, VerticalTransformStatesTheManagersAngularUnit)
   EXPECT_NE(trip.first_text.find("TRANSFORM[\"t\""), std::string::npos) << trip.first_text;
   EXPECT_EQ(trip.first_text, trip.second_text);
 }
+
+// Found by the round-trip fuzz entry: a polynomial whose AREA box is inverted kept that box, which
+// the writer leaves out; read back without it the polynomial took the world and the second text
+// gained an AREA. An inverted box is no area of use, as for every other area.
+TEST(WktWriterRoundTrip, PolynomialWithAnInvertedAreaIsStable)
+{
+  const std::string polynomial =
+      R"w(TRANSFORM["t",GEOGCS["A",DATUM["A",SPHEROID["Airy Modified 1849",6377340.189,299.3249646]],)w"
+      R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],GEOGCS["WGS 84",DATUM["WGS_1984",)w"
+      R"w(SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+      R"w(PARAM_MT["polynomial_transformation",PARAMETER["A0",1],PARAMETER["Au1v2",3],PARAMETER["Bu0v1",2],)w"
+      R"w(PARAMETER["dim",3],PARAMETER["x_offset",-7.7],PARAMETER["y_offset",53.5],PARAMETER["src_factor",0.1],)w"
+      R"w(PARAMETER["tgt_factor",3600],AREA["Ireland",BBOX[-10.55,-5.33,BOX]]]])w";
+  const std::pair<const char*, const char*> boxes[] = {{"inverted", "51,.38,55.42"}, {"whole", "51.38,55.42"}};
+  for (const auto& [label, box] : boxes)
+  {
+    SCOPED_TRACE(label);
+    std::string text = polynomial;
+    text.replace(text.find("BOX]"), 3, box);
+    round_trip trip("GEOGCS[\"A\",DATUM[\"A\",SPHEROID[\"Airy Modified 1849\",6377340.189,299.3249646]],"
+                    "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]," +
+                    text);
+    ASSERT_TRUE(trip.read_first);
+    ASSERT_TRUE(trip.read_second) << trip.first_text;
+    EXPECT_NE(trip.first_text.find("AREA[\"Ireland\""), std::string::npos) << trip.first_text;
+    EXPECT_EQ(trip.first_text, trip.second_text);
+  }
+}
