@@ -12,6 +12,7 @@
 
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "libraries/geo2/epsg/geoid_model_definitions.h"
+#include "libraries/geo2/epsg/tidal_datums.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
@@ -52,8 +53,9 @@ private:
   std::unique_ptr<T> object_;
 };
 
-// The owners, destroyed at exit in one fixed order (the lists and the catalogue point
-// into the stores, so the order is explicit rather than left to static destruction).
+// The owners, destroyed at exit in one fixed order (the lists and the catalogues point
+// into the stores and the dataset, so the order is explicit rather than left to static
+// destruction).
 struct catalogue_owners
 {
   ~catalogue_owners()
@@ -63,7 +65,9 @@ struct catalogue_owners
     geoid_wkt.destroy();
     shift_list.destroy();
     predefined.destroy();
+    tides.destroy();
     geoid_list.destroy();
+    destroy_default_epsg_dataset();
     predefined_entries.destroy();
   }
   owned<geoid_store> geoid_wkt;
@@ -73,11 +77,15 @@ struct catalogue_owners
   owned<geoid_model_list> geoid_list;
   owned<shift_model_list> shift_list;
   owned<wkt::predefined_catalogue> predefined;
+  owned<wkt::tidal_datum_catalogue> tides;
 };
 
 catalogue_owners& owners()
 {
+  // The dataset's owner is made first, so it is destroyed after this one.
+  static const bool dataset_owner_made = (keep_default_epsg_dataset_owner(), true);
   static catalogue_owners instance;
+  (void)dataset_owner_made;
   return instance;
 }
 
@@ -399,6 +407,11 @@ predefined_catalogue* default_predefined_catalogue()
     epsg_dataset* dataset = default_epsg_dataset();
     return std::make_unique<predefined_catalogue>(dataset, geoids, shifts, entries);
   });
+}
+
+tidal_datum_catalogue* default_tide_datum_catalogue()
+{
+  return owners().tides.get([] { return std::make_unique<tidal_datum_catalogue>(default_epsg_dataset()); });
 }
 
 } // namespace Rux::geo2::wkt

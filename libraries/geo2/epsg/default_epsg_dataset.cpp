@@ -28,6 +28,18 @@ dataset_owner& owner()
 
 } // namespace
 
+void keep_default_epsg_dataset_owner()
+{
+  owner();
+}
+
+void destroy_default_epsg_dataset()
+{
+  dataset_owner& o = owner();
+  std::lock_guard guard(o.creation);
+  delete o.pointer.exchange(nullptr);
+}
+
 std::string normalize_dataset_path(std::string path)
 {
   for (char& c : path)

@@ -15,6 +15,11 @@ inline constexpr const char* epsg_dataset_file_name = "EPSGGeodeticDataset.db";
 
 epsg_dataset* default_epsg_dataset();
 
+// For the catalogues' exit order only: makes the dataset's owner before the catalogues'
+// owner (so it outlives it), and deletes the dataset at its place in that order.
+void keep_default_epsg_dataset_owner();
+void destroy_default_epsg_dataset();
+
 // The path with every backslash made a slash, then each "//" (left to right, no
 // overlap, one pass) made one slash.
 std::string normalize_dataset_path(std::string path);

@@ -58,10 +58,16 @@ wkt_object geoid_model_transform(epsg_dataset* dataset, const Rux::geoid_model_r
   for (const auto& [field, text] : record.fields())
     parameters.set_parameter(field, text, false);
   parameters.set_parameter(Rux::geoid_model_file::f_kind, static_cast<double>(kind), false);
-  const geoid_model model(parameters, "", 0, kind);
+  geoid_model model(parameters, "", 0, kind);
   wkt_object result;
-  if (!model.is_valid())
+  if (!model.is_valid() || model.get_geoid() == nullptr)
     return result;
+  // A record without a height unit states heights in metres.
+  if (!parameters.has_parameter(grid_model_parameter::value_unit_factor))
+  {
+    model.get_geoid()->set_value_unit(unit_of_measure::metre());
+    model.set_value_unit(unit_of_measure::metre());
+  }
   result.keyword = "TRANSFORM";
   result.add_value(model.name());
   wkt_object element;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <boost/algorithm/string/trim.hpp>
@@ -92,7 +94,84 @@ bool leading_int(std::string_view text, int64_t& out)
   return true;
 }
 
+// One UNIT node through the WKT reader's unit reader; the unit is left as it was when the
+// node cannot be read.
+void read_unit(const node& unit_node, unit_of_measure& unit)
+{
+  wkt_reader reader;
+  unit_of_measure parsed(1.0, 0);
+  if (reader.parse_unit(unit_node.to_wkt_object(), parsed))
+    unit = parsed;
+}
+
+// The folder of a definition file: its parent path, empty when it has none.
+std::string parent_folder(const std::string& path)
+{
+  return std::filesystem::path(path).parent_path().string();
+}
+
+bool valid_figure(const datum_ellipsoid& e)
+{
+  return e.a > 0.0 && e.b >= 0.0;
+}
+
+// The height unit as the parameters' value unit: name, aliases, factor and the type when
+// the unit states one; parameters 24 and 25 are marked as given.
+void set_model_unit(grid_model_parameters& parameters, const unit_of_measure& model_unit, int32_t type)
+{
+  unit_of_measure unit = parameters.value_unit;
+  unit_of_measure::assign(unit, model_unit);
+  if (type != 0)
+    unit.type = type;
+  parameters.set_value_unit(unit);
+  char factor[32];
+  std::snprintf(factor, sizeof factor, "%.17g", unit.factor);
+  parameters.set_parameter(grid_model_parameter::value_unit_name, unit.name, false);
+  parameters.set_parameter(grid_model_parameter::value_unit_factor, std::string(factor), false);
+}
+
+// The steps both entries share: code and name, authorities, file, format, interpolation,
+// units, accuracy and the named world area.
+void fill_common(grid_model_parameters& parameters, const model_id& id, const std::string& name, int32_t transform_code,
+                 int32_t method_code, int32_t variant, const std::string& file_name, const std::string& file_path,
+                 const std::string& file_format, const std::string& interpolation, const unit_of_measure& file_unit,
+                 const unit_of_measure& model_unit, int32_t model_unit_type, bool has_accuracy, double accuracy,
+                 const std::string& area_name)
+{
+  namespace p = grid_model_parameter;
+  const int32_t code = model_number(id);
+  parameters.set_model_code(code, false);
+  parameters.set_authority("RUX", code);
+  parameters.set_parameter(p::name, name, false);
+  if (transform_code != 0)
+    parameters.set_authority("EPSG", transform_code);
+  if (method_code != 0)
+    parameters.method.set_authority("EPSG", method_code);
+  parameters.set_variant(variant, false);
+  parameters.set_model_file(file_name, false);
+  parameters.set_model_folder(parent_folder(file_path), false);
+  parameters.set_grid_format(file_format, false);
+  parameters.set_parameter(p::shift_kind, interpolation, false);
+  parameters.set_parameter(p::interpolation, interpolation, false);
+  if (unit_is_set(file_unit))
+    parameters.set_coordinate_unit_code(file_unit, false);
+  if (unit_is_set(model_unit))
+    set_model_unit(parameters, model_unit, model_unit_type);
+  if (has_accuracy)
+    parameters.set_transformation_accuracy(accuracy, false);
+  if (!area_name.empty())
+  {
+    parameters.set_world_area();
+    parameters.area.set_name(area_name);
+  }
+}
+
 } // namespace
+
+datum_ellipsoid ellipsoid_named(const std::string& name)
+{
+  return datum_ellipsoid::invalid(name);
+}
 
 model_id to_model_id(int64_t n)
 {
@@ -247,6 +326,30 @@ void shift_model_info::clear()
   accuracy = kept_accuracy;
 }
 
+grid_model_parameters shift_model_info::to_grid_model_parameters() const
+{
+  grid_model_parameters parameters;
+  if (id == 0)
+    return parameters;
+  fill_common(parameters, id, name, transform_code, method_code, 3, file_name, file_path, file_format,
+              interpolation_method, file_unit, model_unit, model_unit_type, has_accuracy, accuracy, area_name);
+  if (valid_figure(source_ellipsoid))
+    parameters.set_source_ellipsoid(source_ellipsoid, false);
+  else
+    parameters.set_ellipsoid(source_name, false);
+  if (valid_figure(target_ellipsoid))
+    parameters.set_target_ellipsoid(target_ellipsoid, false);
+  else
+    parameters.set_target_ellipsoid(target_name, false);
+  if (!source_name.empty())
+    parameters.set_source_datum_name(source_name, false);
+  if (!target_name.empty())
+    parameters.set_target_datum_name(target_name, false);
+  if (!projected_name.empty())
+    parameters.set_model_text(projected_name, false);
+  return parameters;
+}
+
 std::string shift_model_info::transform_wkt() const
 {
   return without_rux_authority(definition_text);
@@ -373,6 +476,12 @@ bool geoid_model_info::read(std::string_view text)
     file_type = p->value(1);
   if (const node* p = parameter("interpolation_method"))
     interpolation_method = p->value(1);
+  if (const node* p = parameter("file_unit"))
+    if (const node* unit = p->child("UNIT"))
+      read_unit(*unit, file_unit);
+  if (const node* unit = param_mt->child("UNIT"))
+    read_unit(*unit, model_unit);
+  ellipsoid_ = ellipsoid_of(*geographic);
   if (const node* p = parameter("data_mask"))
   {
     has_data_mask = true;
@@ -400,6 +509,35 @@ void geoid_model_info::clear()
        {&name, &display_name, &file_name, &file_format, &file_type, &interpolation_method, &model_kind_name,
         &transform_name, &vertical_name, &geographic_name, &file_path, &definition_text, &area_name})
     s->clear();
+  file_unit = model_unit = unit_of_measure(1.0, 0);
+  ellipsoid_ = datum_ellipsoid::invalid();
+}
+
+grid_model_parameters geoid_model_info::to_grid_model_parameters() const
+{
+  grid_model_parameters parameters;
+  if (id == 0)
+    return parameters;
+  const int32_t variant =
+      model_kind_name == "Geoid_Height_Model" ? 11 : (model_kind_name == "Height_Correction_Model" ? 12 : 1);
+  fill_common(parameters, id, name, transform_code, param_mt_code, variant, file_name, file_path, file_format,
+              interpolation_method, file_unit, model_unit, 0, has_accuracy, accuracy, area_name);
+  if (has_data_mask)
+    parameters.set_data_mask(data_mask, false);
+  if (valid_figure(ellipsoid_))
+  {
+    parameters.set_source_ellipsoid(ellipsoid_, false);
+    if (!geographic_name.empty())
+      parameters.set_source_datum_name(geographic_name, false);
+  }
+  else if (!geographic_name.empty())
+  {
+    parameters.set_ellipsoid(geographic_name, false);
+    parameters.set_source_datum_name(geographic_name, false);
+  }
+  if (!vertical_name.empty())
+    parameters.set_target_datum_name(vertical_name, false);
+  return parameters;
 }
 
 std::string geoid_model_info::transform_wkt() const

@@ -11,6 +11,8 @@
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/grid_model_item.h"
+#include "libraries/geo2/model/unit_of_measure.h"
 #include "libraries/geo2/wkt/const_wkt_object.h"
 
 namespace Rux::geo2::wkt
@@ -43,6 +45,9 @@ public:
   void clear();
   // The definition without the RUX authority of its TRANSFORM, for export.
   std::string transform_wkt() const;
+  // The grid model description the geoid and shift lists and the front ends build models
+  // from; default parameters for an entry without an id.
+  grid_model_parameters to_grid_model_parameters() const;
 
   model_id id = 0;
   bool id_is_short = false;
@@ -69,6 +74,10 @@ public:
   std::string file_path;
   int32_t ranking = 0;
   std::string area_name;
+  // Not read from the definition; set by whoever knows the grid's units.
+  unit_of_measure file_unit{1.0, 0};
+  unit_of_measure model_unit{1.0, 0};
+  int32_t model_unit_type = 0;
 };
 
 // One geoid or height-correction model.
@@ -83,6 +92,10 @@ public:
   bool read(std::string_view text);
   void clear();
   std::string transform_wkt() const;
+  grid_model_parameters to_grid_model_parameters() const;
+  // The ellipsoid of the definition's GEOGCS: read from its SPHEROID, named but undefined
+  // when that cannot be read, unnamed and undefined without a SPHEROID.
+  datum_ellipsoid ellipsoid() const { return ellipsoid_; }
 
   model_id id = 0;
   bool id_is_short = false;
@@ -110,7 +123,17 @@ public:
   std::string definition_text;
   int32_t reference_year = 0;
   std::string area_name;
+  // The grid's coordinate unit (PARAMETER["file_unit", UNIT[...]]) and the height unit
+  // (the PARAM_MT's own UNIT); factor 1 and no type when the definition states none.
+  unit_of_measure file_unit{1.0, 0};
+  unit_of_measure model_unit{1.0, 0};
+
+private:
+  datum_ellipsoid ellipsoid_ = datum_ellipsoid::invalid();
 };
+
+// A datum ellipsoid of that name whose figure is undefined (both axes -1).
+datum_ellipsoid ellipsoid_named(const std::string& name);
 
 // The year in a model file name: the last run of digits, 0..19 -> 20nn, 20..99 -> 19nn,
 // other numbers as they are; -1 when the name holds no digit.

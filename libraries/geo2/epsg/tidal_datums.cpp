@@ -152,21 +152,4 @@ std::string tidal_datum_catalogue::vertical_crs_wkt(const std::string& text, int
          "\"," + datum + "," + unit + "," + (height ? "AXIS[\"height\",UP]" : "AXIS[\"depth\",DOWN]") + "]";
 }
 
-tidal_datum_catalogue* default_tide_datum_catalogue()
-{
-  static std::atomic<tidal_datum_catalogue*> pointer{nullptr};
-  static std::mutex creation;
-  static std::unique_ptr<tidal_datum_catalogue> object;
-  if (tidal_datum_catalogue* p = pointer.load(std::memory_order_acquire))
-    return p;
-  std::lock_guard guard(creation);
-  if (!object)
-  {
-    epsg_dataset* dataset = default_epsg_dataset();
-    object = std::make_unique<tidal_datum_catalogue>(dataset);
-    pointer.store(object.get(), std::memory_order_release);
-  }
-  return object.get();
-}
-
 } // namespace Rux::geo2::wkt

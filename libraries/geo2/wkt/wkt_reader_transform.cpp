@@ -703,7 +703,10 @@ bool wkt_reader::read_polynomial(const wkt_object& input, std::unique_ptr<transf
       if (child.keyword_is("AREA"))
       {
         area_of_use_degrees read_area;
-        if (read_area_of_use(child, read_area))
+        // An inverted box is no area of use (the model's rule for every area): the default
+        // stays, as it would when the box was left out at the next save.
+        if (read_area_of_use(child, read_area) && read_area.east >= read_area.west &&
+            read_area.north >= read_area.south)
           area = area_of_use_double(read_area.west, read_area.east, read_area.south, read_area.north);
         area.set_name(read_area.name);
         kind = iequals(read_area.name, "Ireland") ? polynomial_family::osi_osni : polynomial_family::general;

@@ -209,6 +209,9 @@ public:
   std::string area_of_use_text(const area_of_use_degrees& area) const;
   std::string metadata_text(const wkt_context& source) const;
 
+  // Why the last whole system was not written; empty after a successful write.
+  const std::string& error_text() const { return error_; }
+
   int32_t extended = 0;
   // The METADATA record: a CRS ends with METADATA when its name is set before writing.
   wkt_context context;
@@ -225,6 +228,7 @@ private:
 
   int32_t extra_decimals_ = 0;
   bool indented_ = false;
+  std::string error_;
 };
 
 } // namespace Rux::geo2::wkt

@@ -6,6 +6,7 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/model/transform_manager.h"
 #include "libraries/geo2/transformations/local_grid.h"
+#include "libraries/geo2/transformations/transformation_grid.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -25,6 +26,7 @@ std::string crs_fingerprint(coordinate_manager& manager)
 
 bool wkt_writer::write_crs(coordinate_manager& manager, wkt_object& node, bool with_wgs84_matrix)
 {
+  error_.clear();
   if (!manager.is_valid())
     manager.validate();
   if (!manager.is_valid())
@@ -55,8 +57,18 @@ bool wkt_writer::write_crs(coordinate_manager& manager, wkt_object& node, bool w
     for (int i = 0; i < manager.transformation_count(); ++i)
     {
       const transformation_definition* definition = manager.transformation_at(i);
-      if (definition != nullptr && write_transformation_definition(manager, *definition, child))
+      if (definition == nullptr)
+        continue;
+      if (write_transformation_definition(manager, *definition, child))
         node.add_child(child);
+      else if (dynamic_cast<const transformation_grid*>(definition->get_transformation()) != nullptr)
+      {
+        // Saved without its grid the system could not be read again, and saved without the
+        // transformation it would quietly lose it: the save is refused instead.
+        error_ = "The grid transformation \"" + definition->name + "\" cannot be written: its grid is not described.";
+        node.clear();
+        return false;
+      }
     }
     if (survey_index >= 0)
       if (const vertical_datum* vertical = manager.vertical_datum_for(survey_index))

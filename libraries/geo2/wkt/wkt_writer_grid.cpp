@@ -119,6 +119,17 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& t, wkt_obj
   const map_projection* target = t.target_projection();
   if ((source == nullptr) != (target == nullptr))
     return false;
+  // A grid without files or of an unknown kind is not written at all: the projection steps
+  // alone, or nothing, would read back as another transformation or not at all.
+  wkt_object grid_node;
+  if (!write_grid_file(*grid, grid_node))
+  {
+    node.clear();
+    return false;
+  }
+  if (t.has_parameter(transformation_parameter::accuracy))
+    add_accuracy(t.accuracy, t.linear_unit, grid_node);
+  add_authority(t.method.authority, grid_node);
   if (source != nullptr)
   {
     node.keyword = "CONCAT_MT";
@@ -127,14 +138,7 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& t, wkt_obj
                     *source, step);
     node.add_child(step);
   }
-  wkt_object grid_node;
-  if (write_grid_file(*grid, grid_node))
-  {
-    if (t.has_parameter(transformation_parameter::accuracy))
-      add_accuracy(t.accuracy, t.linear_unit, grid_node);
-    add_authority(t.method.authority, grid_node);
-    node.add_child(grid_node);
-  }
+  node.add_child(grid_node);
   if (target != nullptr)
   {
     wkt_object step;
@@ -233,19 +237,23 @@ bool wkt_writer::write_vertical_transformation(const vertical_datum& vertical, c
       if (unit_code == 3 || unit_code == 4)
         projected = manager.projection_for(horizontal);
     }
+    // The horizontal system states the manager's angular unit, as the system's own GEOGCS does:
+    // read back, the datum takes the unit of the GEOGCS that names it first, so its own unit
+    // here changed the text at the second save.
     wkt_object crs;
-    if (entry != nullptr)
+    const geodetic_datum* horizontal_entry =
+        entry != nullptr ? entry : (manager.datum_count() > 0 ? manager.get_datum(0) : nullptr);
+    if (horizontal_entry != nullptr)
     {
-      if (projected != nullptr && projected->get_map_projection() != nullptr)
+      const geodetic_datum stated = with_angular_unit(manager, *horizontal_entry);
+      if (entry != nullptr && projected != nullptr && projected->get_map_projection() != nullptr)
       {
-        if (write_projected_crs(&manager, *projected, *entry, nullptr, crs, true))
+        if (write_projected_crs(&manager, *projected, stated, nullptr, crs, true))
           node.add_child(crs);
       }
-      else if (write_geographic_crs(*entry, nullptr, crs, true))
+      else if (write_geographic_crs(stated, nullptr, crs, true))
         node.add_child(crs);
     }
-    else if (manager.datum_count() > 0 && write_geographic_crs(*manager.get_datum(0), nullptr, crs, true))
-      node.add_child(crs);
   }
   wkt_object vert;
   if (write_vertical_crs(vertical, vert, true))

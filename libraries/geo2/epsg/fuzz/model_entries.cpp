@@ -1,7 +1,7 @@
 // Outside catalogue files: the first byte chooses the reader of the rest. 0: a model
-// .wkt file read as a geoid and as a shift entry; 1: a line of "predefined_info.wkt";
-// 2: a geoid model list "GEOIDMODELS.xml" turned into definitions. No crash, and every
-// accepted entry exports text that parses again.
+// .wkt file read as a geoid and as a shift entry, each turned into grid model parameters;
+// 1: a line of "predefined_info.wkt"; 2: a geoid model list "GEOIDMODELS.xml" turned into
+// definitions. No crash, and every accepted entry exports text that parses again.
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/epsg/geoid_model_definitions.h"
 
@@ -22,11 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   {
   case 0: {
     geoid_model_info geoid;
-    if (geoid.read(text) && !wkt_object(geoid.transform_wkt()).children.size())
-      std::abort();
+    if (geoid.read(text))
+    {
+      if (!wkt_object(geoid.transform_wkt()).children.size())
+        std::abort();
+      (void)geoid.to_grid_model_parameters();
+    }
     shift_model_info shift;
     if (shift.read(text))
+    {
       (void)shift.transform_wkt();
+      (void)shift.to_grid_model_parameters();
+    }
     break;
   }
   case 1: {

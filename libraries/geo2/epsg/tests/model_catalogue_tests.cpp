@@ -7,6 +7,11 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/vertical_datum.h"
+#include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/operations/vertical_datum_operation.h"
+#include "libraries/geo2/operations/vertical_model.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "platform/win32/Registry.h"
@@ -193,6 +198,210 @@ TEST(GeoidModelEntries, ReferenceYearsAndExport)
   ASSERT_TRUE(uncoded.read(geoid_text("g.gtx", "", "0")));
   EXPECT_EQ(coded.transform_wkt().find("\"RUX\""), std::string::npos);
   EXPECT_EQ(uncoded.transform_wkt(), geoid_text("g.gtx", "", "0"));
+}
+
+TEST(GeoidModelEntries, GridModelParametersFieldByField)
+{
+  namespace gp = grid_model_parameter;
+  const std::string text =
+      "TRANSFORM[\"EGM2008 to height (1)\"," + wgs84 + "," + egm_height +
+      R"w(,PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM2008 (World)"],)w"
+      R"w(PARAMETER["geoid_model_file","egm08_25.gtx"],PARAMETER["file_format","gtx"],)w"
+      R"w(PARAMETER["interpolation_method","bilinear"],PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],)w"
+      R"w(PARAMETER["data_mask",-88.8888],PARAMETER["transformation_accuracy",0.5],UNIT["US survey foot",0.304800609601219],)w"
+      R"w(AUTHORITY["EPSG","1027"]],AUTHORITY["EPSG","3858"],AUTHORITY["RUX","-7"]])w";
+  geoid_model_info e;
+  ASSERT_TRUE(e.read(text));
+  e.file_path = "/data/Geoid/egm2008.wkt";
+  EXPECT_EQ(e.file_unit.name, "degree");
+  EXPECT_DOUBLE_EQ(e.file_unit.factor, 0.0174532925199433);
+  EXPECT_EQ(e.model_unit.name, "US survey foot");
+  EXPECT_DOUBLE_EQ(e.model_unit.factor, 0.304800609601219);
+  EXPECT_DOUBLE_EQ(e.ellipsoid().a, 6378137.0);
+  EXPECT_EQ(e.ellipsoid().name, "WGS 84");
+
+  const grid_model_parameters p = e.to_grid_model_parameters();
+  EXPECT_EQ(p.model_code(), -7);
+  EXPECT_EQ(p.name, "EGM2008 (World)");
+  EXPECT_EQ(p.authority.name, "EPSG"); // the transform code replaces the RUX authority
+  EXPECT_EQ(p.authority.code, 3858);
+  EXPECT_EQ(p.method.authority.name, "EPSG");
+  EXPECT_EQ(p.method.authority.code, 1027);
+  EXPECT_EQ(p.variant(), 11);
+  EXPECT_EQ(p.model_file(), "egm08_25.gtx");
+  EXPECT_EQ(p.model_folder(), "/data/Geoid");
+  EXPECT_EQ(p.grid_format_text(), "gtx");
+  EXPECT_TRUE(p.has_parameter(gp::shift_kind));
+  EXPECT_EQ(p.interpolation_text(), "bilinear");
+  EXPECT_EQ(p.coordinate_unit_text(), "degrees");
+  EXPECT_EQ(p.value_unit.name, "US survey foot");
+  EXPECT_DOUBLE_EQ(p.value_unit.factor, 0.304800609601219);
+  EXPECT_TRUE(p.has_parameter(gp::value_unit_factor));
+  // The item holds the mask as a switch: any value turns the process-wide mask on.
+  EXPECT_TRUE(p.has_parameter(gp::data_mask));
+  EXPECT_NE(p.data_mask(), 0.0);
+  EXPECT_DOUBLE_EQ(p.transformation_accuracy(), 0.5);
+  EXPECT_TRUE(p.has_parameter(gp::source_ellipsoid));
+  EXPECT_DOUBLE_EQ(p.source_ellipsoid().a, 6378137.0);
+  EXPECT_EQ(p.source_datum_name(), "WGS 84");
+  EXPECT_EQ(p.target_datum_name(), "EGM2008 height");
+  EXPECT_EQ(p.area.name, "World");
+  EXPECT_EQ(p.area.authority.code, 1262);
+  EXPECT_DOUBLE_EQ(p.area.west, -pi);
+  EXPECT_DOUBLE_EQ(p.area.north, pi / 2);
+
+  // Kinds by exact PARAM_MT name; no transform code leaves the RUX authority; a GEOGCS
+  // without SPHEROID finds its ellipsoid by name (parameter 7), not as the source ellipsoid.
+  const std::pair<std::string, int32_t> kinds[] = {
+      {"Height_Correction_Model", 12}, {"Geoid_Height_Model", 11}, {"geoid_height_model", 1}};
+  for (const auto& [kind, variant] : kinds)
+  {
+    const std::string bare = R"w(TRANSFORM["T",GEOGCS["NAD83",DATUM["North American Datum 1983"]],VERT_CS["H"],)w"
+                             R"w(PARAM_MT[")w" +
+                             kind + R"w(",PARAMETER["geoid_model_file","g.bin"]],AUTHORITY["RUX","5"]])w";
+    geoid_model_info b;
+    ASSERT_TRUE(b.read(bare)) << kind;
+    EXPECT_LT(b.ellipsoid().a, 0.0);
+    const grid_model_parameters q = b.to_grid_model_parameters();
+    EXPECT_EQ(q.variant(), variant) << kind;
+    EXPECT_EQ(q.authority.name, "RUX");
+    EXPECT_EQ(q.authority.code, 5);
+    EXPECT_EQ(q.model_folder(), "");
+    EXPECT_FALSE(q.has_parameter(gp::source_ellipsoid));
+    EXPECT_TRUE(q.has_parameter(gp::ellipsoid));
+    EXPECT_DOUBLE_EQ(q.ellipsoid().a, 6378137.0); // GRS 1980
+    EXPECT_DOUBLE_EQ(q.ellipsoid().inverse_flattening(), 298.257222101);
+    EXPECT_FALSE(q.has_parameter(gp::data_mask));
+  }
+
+  // A SPHEROID the ellipsoid reader refuses gives a named, undefined ellipsoid.
+  geoid_model_info bad;
+  ASSERT_TRUE(bad.read(R"w(TRANSFORM["T",GEOGCS["G",DATUM["D",SPHEROID["Odd",-5,0]]],VERT_CS["H"],)w"
+                       R"w(PARAM_MT["Geoid_Height_Model"],AUTHORITY["RUX","5"]])w"));
+  EXPECT_EQ(bad.ellipsoid().name, "Odd");
+  EXPECT_LT(bad.ellipsoid().a, 0.0);
+  EXPECT_EQ(ellipsoid_named("X").name, "X");
+  EXPECT_DOUBLE_EQ(ellipsoid_named("X").a, -1.0);
+
+  // Without an id the parameters stay default; clear() empties the units and ellipsoid.
+  e.clear();
+  EXPECT_EQ(e.to_grid_model_parameters(), grid_model_parameters());
+  EXPECT_EQ(e.model_unit.name, "");
+  EXPECT_LT(e.ellipsoid().a, 0.0);
+}
+
+namespace
+{
+
+// Grid coordinates are longitude and latitude in degrees: the conversion the vertical datum asks
+// of its owner is only a change of kind.
+struct degrees_owner : operation_owner
+{
+  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
+  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
+  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
+  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
+  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
+  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
+  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = 0x212; }
+  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = 0x212; }
+  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
+  error_policy& result_error_policy() override { return result; }
+  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
+  error_policy& input_error_policy() override { return input; }
+  error_policy result{0};
+  error_policy input{0};
+};
+
+} // namespace
+
+// A catalogued model file beside proj-data's egm96_15.gtx: its grid model parameters make a
+// vertical datum whose heights are cct's (tools/make_geoid_model_heights.py, vgridshift).
+TEST(GeoidModelEntries, ParametersOverEgm96GiveCctHeights)
+{
+  const std::string folder = "/usr/share/proj";
+  if (!std::filesystem::exists(folder + "/egm96_15.gtx"))
+    GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+  geoid_evaluator_registry::destroy_registry();
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  geoid_model_info e;
+  ASSERT_TRUE(e.read(
+      "TRANSFORM[\"EGM96 to height\"," + wgs84 +
+      R"w(,VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],AUTHORITY["EPSG","5773"]],)w"
+      R"w(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96 (World)"],)w"
+      R"w(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["file_format","gtx"],)w"
+      R"w(PARAMETER["interpolation_method","bilinear"],PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],)w"
+      R"w(UNIT["metre",1]],AUTHORITY["EPSG","10084"],AUTHORITY["RUX","13"]])w"));
+  e.file_path = folder + "/egm96.wkt";
+  vertical_datum datum("EGM96 height");
+  ASSERT_NE(datum.add_geoid_model(e.to_grid_model_parameters(), "", -1, 11), nullptr);
+  degrees_owner owner;
+  operation* op = datum.get_operation();
+  ASSERT_NE(op, nullptr);
+  op->set_owner(&owner);
+
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/egm96_model_heights.csv");
+  std::string line;
+  int compared = 0;
+  while (std::getline(in, line))
+  {
+    std::stringstream s(line);
+    double v[4];
+    char comma;
+    s >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3];
+    const coordinate f = op->forward(coordinate("", 0x1014, {v[0], v[1], v[2]}));
+    EXPECT_NEAR(f.point.z, v[3], 1e-3) << line;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 15);
+  geoid_evaluator_registry::set_filler(nullptr);
+  geoid_evaluator_registry::destroy_registry();
+}
+
+TEST(ShiftModelEntries, GridModelParametersFieldByField)
+{
+  namespace gp = grid_model_parameter;
+  shift_model_info e;
+  ASSERT_TRUE(e.read(shift_text(R"w(PARAMETER["latitude_difference_file","conus.las"],)w"
+                                R"w(PARAMETER["transformation_accuracy",0.15])w")));
+  e.file_path = "/data/NadCon/conus.wkt";
+  e.file_format = "nadcon";
+  e.interpolation_method = "bilinear";
+  e.area_name = "CONUS";
+  e.model_unit = unit_of_measure("foot", "", 0, 0.3048, 9002);
+  e.model_unit_type = 1;
+  const grid_model_parameters p = e.to_grid_model_parameters();
+  EXPECT_EQ(p.model_code(), 501);
+  EXPECT_EQ(p.name, "Grid");
+  EXPECT_EQ(p.authority.code, 1241);
+  EXPECT_EQ(p.method.authority.code, 9613);
+  EXPECT_EQ(p.variant(), 3);
+  EXPECT_EQ(p.model_file(), "conus");
+  EXPECT_EQ(p.model_folder(), "/data/NadCon");
+  EXPECT_EQ(p.interpolation_text(), "bilinear");
+  EXPECT_DOUBLE_EQ(p.transformation_accuracy(), 0.15);
+  EXPECT_EQ(p.value_unit.name, "foot");
+  EXPECT_EQ(p.value_unit.type, 1);
+  EXPECT_DOUBLE_EQ(p.source_ellipsoid().a, 6378206.4); // Clarke 1866 from the NAD27 SPHEROID
+  EXPECT_DOUBLE_EQ(p.target_ellipsoid().a, 6378137.0);
+  EXPECT_EQ(p.source_datum_name(), "NAD27");
+  EXPECT_EQ(p.target_datum_name(), "WGS 84");
+  EXPECT_FALSE(p.has_parameter(gp::data_mask));
+  EXPECT_FALSE(p.has_parameter(gp::model_text));
+  EXPECT_EQ(p.area.name, "CONUS");
+  EXPECT_EQ(p.area.authority.code, 1262);
+
+  // Undefined figures fall back to the ellipsoids the names find.
+  e.source_ellipsoid = ellipsoid_named("x");
+  e.target_ellipsoid = ellipsoid_named("y");
+  e.source_name = "NAD83";
+  const grid_model_parameters q = e.to_grid_model_parameters();
+  EXPECT_TRUE(q.has_parameter(gp::ellipsoid));
+  EXPECT_DOUBLE_EQ(q.ellipsoid().inverse_flattening(), 298.257222101);
+  EXPECT_DOUBLE_EQ(q.target_ellipsoid().inverse_flattening(), 298.257223563);
+
+  e.clear();
+  EXPECT_EQ(e.to_grid_model_parameters(), grid_model_parameters());
 }
 
 TEST(PredefinedEntries, LinesAndFields)
@@ -439,6 +648,12 @@ TEST_F(CatalogueStartUp, StartRestartAndShutDown)
   for (const auto& e : default_geoid_xml_store()->entries())
     listed.push_back(std::to_string(model_number(e->id)) + " " + e->file_name);
   EXPECT_EQ(listed, (std::vector<std::string>{"5 listed08.gtx", "1001 level.ylm"}));
+  // The list states no height unit: the definitions give heights in metres.
+  for (const auto& e : default_geoid_xml_store()->entries())
+  {
+    EXPECT_DOUBLE_EQ(e->model_unit.factor, 1.0) << e->file_name;
+    EXPECT_NE(e->model_unit.name, "") << e->file_name;
+  }
 
   // Predefined systems: an EPSG code, an EPSG transformation, literal WKT with a shift
   // and a geoid model; the EPSG-built definitions read back through the WKT reader.
@@ -448,11 +663,27 @@ TEST_F(CatalogueStartUp, StartRestartAndShutDown)
   EXPECT_NE(local.find("TRANSFORM[\"Grid A\""), std::string::npos) << local;
   EXPECT_NE(local.find("TRANSFORM[\"EGM2008 to height\""), std::string::npos) << local;
   EXPECT_NE(local.find("METADATA["), std::string::npos) << local;
-  for (const std::string& text : {predefined->definition_wkt(1), predefined->definition_wkt("NAD27 shifted")})
+  for (const std::string& text : {predefined->definition_wkt(1), predefined->definition_wkt("NAD27 shifted"), local})
   {
     Rux::geo2::coordinate_manager manager;
     wkt_reader reader;
-    EXPECT_TRUE(reader.read(text, manager, false)) << text;
+    EXPECT_TRUE(reader.read(text, manager, false)) << reader.error_text() << text;
+  }
+  // The literal system read whole: its shift model is a transformation of the system and its
+  // geoid model a vertical model.
+  {
+    Rux::geo2::coordinate_manager manager;
+    wkt_reader reader;
+    ASSERT_TRUE(reader.read(local, manager, false));
+    EXPECT_EQ(manager.get_datum(0)->name, "Local");
+    bool grid = false;
+    for (int i = 0; i < manager.transformation_count(); ++i)
+      grid = grid || manager.transformation_at(i)->name == "Grid A";
+    EXPECT_TRUE(grid);
+    const Rux::geo2::vertical_datum* vertical = manager.vertical_datum_for(0);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->models().size(), 1u);
+    EXPECT_EQ(vertical->models().front()->variant(), 11);
   }
   EXPECT_EQ(predefined->definition_wkt(99), "");
 #endif

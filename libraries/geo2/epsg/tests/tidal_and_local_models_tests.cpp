@@ -6,11 +6,41 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/tidal_datums.h"
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/vertical_datum.h"
+#include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/operations/vertical_model.h"
+#include "libraries/geo2/operations/vertical_datum_operation.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+// Grid coordinates are longitude and latitude in degrees: the owner's conversion only changes
+// the kind.
+struct pass_through_owner : operation_owner
+{
+  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
+  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
+  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
+  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
+  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
+  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
+  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = 0x212; }
+  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = 0x212; }
+  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
+  error_policy& result_error_policy() override { return result; }
+  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
+  error_policy& input_error_policy() override { return input; }
+  error_policy result{0};
+  error_policy input{0};
+};
+
+} // namespace
 
 TEST(TidalDatums, LookupsAndFilters)
 {
@@ -87,6 +117,39 @@ TEST(LocalModels, FromIdOrFileWithTheDataset)
   EXPECT_EQ(accessor_calls, 3);
   EXPECT_EQ(list.from_id_or_file(5u, "h.ylm", accessor), nullptr);
   EXPECT_EQ(accessor_calls, 3);
+
+  // Both local models read back through the WKT reader (which makes their evaluators).
+  geoid_evaluator_registry::destroy_registry();
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  for (const int32_t kind : {900, 1900})
+  {
+    coordinate_manager manager;
+    wkt_reader reader;
+    const std::string text = local_model_wkt(&dataset, "h.ylm", kind, 4326, 5714);
+    EXPECT_TRUE(reader.read(text, manager, false)) << kind << " " << reader.error_text() << text;
+  }
+  // Model 900 is a TIN model by its template, whatever the file: over a geoid grid such as
+  // egm96_15.gtx it gives no height (an error status), never the input height as a result. The
+  // grid's heights are checked against cct through a catalogued entry (model_catalogue_tests).
+  {
+    const auto egm = list.from_id_or_file(900u, "/usr/share/proj/egm96_15.gtx", accessor);
+    grid_model_parameters p = egm->to_grid_model_parameters();
+    EXPECT_EQ(p.model_code(), 900);
+    EXPECT_EQ(p.model_file(), "egm96_15.gtx");
+    EXPECT_EQ(p.interpolation_text(), "tin");
+    EXPECT_EQ(p.variant(), 11);
+    p.set_model_folder("/usr/share/proj", false);
+    vertical_datum datum("Local");
+    ASSERT_NE(datum.add_geoid_model(p, "", -1, 11), nullptr);
+    pass_through_owner owner;
+    operation* op = datum.get_operation();
+    ASSERT_NE(op, nullptr);
+    op->set_owner(&owner);
+    const coordinate f = op->forward(coordinate("", 0x1014, {4.25, 52.125, 10.0}));
+    EXPECT_FALSE(f.holds_point()) << f.status;
+  }
+  geoid_evaluator_registry::set_filler(nullptr);
+  geoid_evaluator_registry::destroy_registry();
 
   // The generated models and the tidal datums' systems read back through the WKT reader.
   const tidal_datum_catalogue tides(&dataset);

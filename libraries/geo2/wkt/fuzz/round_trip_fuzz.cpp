@@ -8,12 +8,18 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
+#include "platform/win32/Clock.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  // The METADATA time stamp is the time of the save, so two saves a second apart differ there by
+  // design: the clock stands still, and only the system is compared.
+  static Rux::platform::ManualClockService clock(
+      std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
+  static const Rux::platform::ScopedClockService fixed(clock);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   wkt_reader reader;
   coordinate_manager first;
@@ -22,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())
     return 0;
+  // What the writer writes must read back: a system it cannot write whole is refused (an empty
+  // text), never saved in a form that is lost at the next read.
   coordinate_manager second;
-  // A grid transformation whose grid cannot be written is written without it, and the reader
-  // refuses such a CONCAT_MT: that text is not compared.
   if (!reader.read(written, second, false))
-    return 0;
+    __builtin_trap();
   if (wkt_writer(0).crs_text(second, false) != written)
     __builtin_trap();
   return 0;

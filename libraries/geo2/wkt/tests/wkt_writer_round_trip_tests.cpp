@@ -453,3 +453,83 @@ TEST(WktWriterRoundTrip, TransformStatesTheManagersAngularUnit)
   EXPECT_NE(trip.first_text.find("TRANSFORM["), std::string::npos) << trip.first_text;
   EXPECT_EQ(trip.first_text, trip.second_text);
 }
+
+// A grid transformation whose grid names no file cannot be written whole. Written without the
+// grid it left projection steps the reader refuses (the whole system lost at the next open), and
+// left out it would quietly drop the transformation: the save is refused with the reason.
+TEST_F(WktWriterDialectRoundTrip, GridThatCannotBeWrittenRefusesTheSave)
+{
+  std::string text;
+  for (const dialect_entry& e : dialect_corpus())
+    if (e.label == "grid with projection steps")
+      text = e.text;
+  ASSERT_FALSE(text.empty());
+  const std::pair<std::string, std::string> variants[] = {
+      {"whole", text},
+      {"no files", std::string(text).replace(text.find(",PARAMETER[\"easting_difference_file\""),
+                                             std::string(",PARAMETER[\"easting_difference_file\",\"e.grd\"],"
+                                                         "PARAMETER[\"northing_difference_file\",\"n.grd\"]")
+                                                 .size(),
+                                             "")}};
+  for (const auto& [label, input] : variants)
+  {
+    SCOPED_TRACE(label);
+    coordinate_manager manager;
+    wkt_reader reader;
+    ASSERT_TRUE(reader.read(input, manager, false)) << reader.error_text();
+    wkt_writer writer(0);
+    writer.context.name.clear();
+    const std::string written = writer.crs_text(manager, false);
+    if (label == "whole")
+    {
+      EXPECT_NE(written, "");
+      EXPECT_EQ(writer.error_text(), "");
+      continue;
+    }
+    EXPECT_EQ(written, "");
+    EXPECT_NE(writer.error_text().find("\"ED50 to WGS 84 (grid)\""), std::string::npos) << writer.error_text();
+  }
+}
+
+// Found by the round-trip fuzz entry: the horizontal system of a vertical TRANSFORM was written
+// with its datum's own angular unit while the system's GEOGCS stated the manager's; read back, the
+// datum took the latter and the second text differed.
+TEST(WktWriterRoundTrip, VerticalTransformStatesTheManagersAngularUnit)
+{
+  round_trip trip(R"w(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)w"
+                  R"w(PRIMEM["Greenwich",0],UNIT["degree",1]],TRANSFORM["t",VERT_CS["MSL height",)w"
+                  R"w(VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]],)w"
+                  R"w(PARAM_MT["Fixed_Height_Offset",PARAMETER["vertical_offset",10]]])w");
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second) << trip.first_text;
+  EXPECT_NE(trip.first_text.find("TRANSFORM[\"t\""), std::string::npos) << trip.first_text;
+  EXPECT_EQ(trip.first_text, trip.second_text);
+}
+
+// Found by the round-trip fuzz entry: a polynomial whose AREA box is inverted kept that box, which
+// the writer leaves out; read back without it the polynomial took the world and the second text
+// gained an AREA. An inverted box is no area of use, as for every other area.
+TEST(WktWriterRoundTrip, PolynomialWithAnInvertedAreaIsStable)
+{
+  const std::string polynomial =
+      R"w(TRANSFORM["t",GEOGCS["A",DATUM["A",SPHEROID["Airy Modified 1849",6377340.189,299.3249646]],)w"
+      R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],GEOGCS["WGS 84",DATUM["WGS_1984",)w"
+      R"w(SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+      R"w(PARAM_MT["polynomial_transformation",PARAMETER["A0",1],PARAMETER["Au1v2",3],PARAMETER["Bu0v1",2],)w"
+      R"w(PARAMETER["dim",3],PARAMETER["x_offset",-7.7],PARAMETER["y_offset",53.5],PARAMETER["src_factor",0.1],)w"
+      R"w(PARAMETER["tgt_factor",3600],AREA["Ireland",BBOX[-10.55,-5.33,BOX]]]])w";
+  const std::pair<const char*, const char*> boxes[] = {{"inverted", "51,.38,55.42"}, {"whole", "51.38,55.42"}};
+  for (const auto& [label, box] : boxes)
+  {
+    SCOPED_TRACE(label);
+    std::string text = polynomial;
+    text.replace(text.find("BOX]"), 3, box);
+    round_trip trip("GEOGCS[\"A\",DATUM[\"A\",SPHEROID[\"Airy Modified 1849\",6377340.189,299.3249646]],"
+                    "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]," +
+                    text);
+    ASSERT_TRUE(trip.read_first);
+    ASSERT_TRUE(trip.read_second) << trip.first_text;
+    EXPECT_NE(trip.first_text.find("AREA[\"Ireland\""), std::string::npos) << trip.first_text;
+    EXPECT_EQ(trip.first_text, trip.second_text);
+  }
+}
