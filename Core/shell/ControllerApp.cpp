@@ -12,6 +12,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
+#include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -187,6 +188,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The program holds one count of the geodetic library from here to its exit, so a
     // user that releases its own count never stops the library under it.
     m_geodeticLibraryHeld = AcquireGeodeticLibrary();
+    // Classic projections find their correction grids through the datum front end's readers.
+    InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
     Rux::canvas::register_ylm_render_service();
     return StartWorker(window);

@@ -6,6 +6,8 @@
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/datum/DatumShiftMethods.h"
+#include "libraries/geodesy/datum/ShiftGrids.h"
 
 namespace
 {
@@ -301,7 +303,21 @@ CDatumShift* CreateDatumShiftObject(int code, int type, const sHdrDatumShiftReco
     case 20:
     case 30:
     case 8900: shift = new CDatumShift(); break;
+    case 2:
+    case 3: shift = new CNadConShift(); break;
+    case 7: shift = new COSIOSNIShift(); break;
+    case 11: shift = new CMolodensky(); break;
     default: return nullptr;
+    }
+    if (type == 2)
+    {
+        AttachNadconGrid(code, datumA, static_cast<CNadConShift*>(shift));
+        AttachNadconGrid(code, datumB, static_cast<CNadConShift*>(shift));
+    }
+    else if (type == 3)
+    {
+        AttachHarnGrid(code, datumA, ellipsoidA);
+        AttachHarnGrid(code, datumB, ellipsoidB);
     }
     shift->SetEllipsoids(ellipsoidA, ellipsoidB);
     if ((datumA && datumA->shiftMethod == kHarnOption) || (datumB && datumB->shiftMethod == kHarnOption))

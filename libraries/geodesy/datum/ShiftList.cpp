@@ -1,4 +1,5 @@
 #include "libraries/geodesy/datum/ShiftList.h"
+#include "libraries/geodesy/datum/FileNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,9 @@
 
 namespace
 {
+using DatumFileNames::BareName;
+using DatumFileNames::Lower;
+
 constexpr int32_t kBuiltInCodes[] = {0, 100, 60, 61, 1, 101, 201, 53, 55, 54, 51, 52, 58, 59, 159, 158, 157};
 constexpr int32_t kWgs84Spheroid = 23;
 constexpr int32_t kGrs80Spheroid = 24;
@@ -91,12 +95,6 @@ const char* const kMessages[] = {
 };
 static_assert(std::size(kMessages) == 30);
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // A message text with its "%s" fields filled in order; the values are never read as formats.
 std::string Fill(const CString& text, std::initializer_list<std::string> values)
 {
@@ -114,13 +112,6 @@ std::string Fill(const CString& text, std::initializer_list<std::string> values)
             out += t[i];
     }
     return out;
-}
-
-// The name without its folder (either separator).
-std::string BareName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Extension(const std::string& name)
