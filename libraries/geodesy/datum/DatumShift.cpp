@@ -123,6 +123,22 @@ void CDatumShift::BuildRotation(double factor, double rx, double ry, double rz)
     PrepareIfNeeded();
 }
 
+void CDatumShift::SetSimilarity(const double (&translation)[3], const double (&rotation)[3], double scale)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_translation[i] = translation[i];
+        m_reverseTranslation[i] = -translation[i];
+    }
+    m_rotationConvention = 0;
+    m_scale = scale;
+    m_reverseScale = m_formula == kLinearisedSigns ? 2.0 - m_scale : 1.0 / m_scale;
+    m_centreMode = 0;
+    for (int i = 0; i < 3; ++i)
+        m_centre[i] = m_reverseCentre[i] = 0.0;
+    BuildRotation(1.0, rotation[0], rotation[1], rotation[2]);
+}
+
 void CDatumShift::SetCentre(int mode, double x, double y, double z)
 {
     m_reverseReady = m_formula == kLinearisedSigns;
@@ -305,6 +321,7 @@ CDatumShift* CreateDatumShiftObject(int code, int type, const sHdrDatumShiftReco
     case 8900: shift = new CDatumShift(); break;
     case 2:
     case 3: shift = new CNadConShift(); break;
+    case 1: shift = new CED50WGS84Sea(); break;
     case 7: shift = new COSIOSNIShift(); break;
     case 11: shift = new CMolodensky(); break;
     default: return nullptr;

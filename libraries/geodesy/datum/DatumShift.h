@@ -54,6 +54,8 @@ public:
     CEllipsoid* EllipsoidB() const { return m_ellipsoidB; }
     void SetParameters(const sHdrDatumShiftRecord& entry);
     void SetCentre(int mode, double x, double y, double z);
+    // Fixed parameters in radians, position vector convention, the current formula.
+    void SetSimilarity(const double (&translation)[3], const double (&rotation)[3], double scale);
     void BuildRotation(double factor, double rx, double ry, double rz);
 
     int PointDomain() const { return m_pointDomain; }

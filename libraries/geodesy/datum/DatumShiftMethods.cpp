@@ -261,3 +261,191 @@ void COSIOSNIShift::Shift(const CGeographicPoint& in, CGeographicPoint& out)
         out.Height = h1 + (in.Height - h2) / 2.0;
     }
 }
+
+// North Sea ------------------------------------------------------------------------
+
+namespace
+{
+const double kLat62 = 1.0821041362364843;
+const double kLat65 = 1.1344640137963142;
+} // namespace
+
+CED50WGS84Sea::CED50WGS84Sea() : m_ed87(std::make_unique<CEllipsoid>("International 1924", 6378388.0, 6356911.946, 1.0))
+{
+    m_pointDomain = 1;
+}
+
+CED50WGS84Sea::~CED50WGS84Sea() = default;
+
+bool CED50WGS84Sea::SetMethodCode(int code)
+{
+    m_variant = code <= 1 ? 1 : code == 101 ? 2 : 3;
+    return true;
+}
+
+bool CED50WGS84Sea::Initialise()
+{
+    CEllipsoid* a = m_ellipsoidA;
+    CEllipsoid* b = m_ellipsoidB;
+    for (CEllipsoid* e : {a, b})
+    {
+        if (!e)
+            continue;
+        if (!m_ed50 && e->IsInternational1924() == 2)
+            m_ed50 = e;
+        else if (!m_wgs84 && e->IsWGS84() > 0)
+            m_wgs84 = e;
+    }
+    if (m_wgs84 && m_wgs84 == b)
+    {
+        SetSimilarity({-82.981, -99.719, -110.709}, {-5.076e-7, 1.503e-7, 3.898e-7}, 0.9999996857);
+        SetEllipsoids(m_ed87.get(), m_wgs84);
+    }
+    else
+    {
+        SetSimilarity({82.981048, 99.718943, 110.709098}, {5.076e-7, -1.503e-7, -3.898e-7}, 1.0000003143);
+        SetEllipsoids(m_wgs84, m_ed87.get());
+    }
+    m_north.SetEllipsoids(m_ed50, m_ed87.get());
+    m_north.SetSimilarity({-1.51, -0.84, -3.5}, {-1.893e-6, -6.87e-7, -2.764e-6}, 1.000000609);
+    m_southern.SetEllipsoids(m_ed50, m_ed87.get());
+    m_southern.SetSimilarity({-33.66, 42.788, 0.15}, {4.837e-6, 4.3148e-6, -4.8355e-6}, 0.9999967943);
+    return m_ed50 && m_wgs84;
+}
+
+void CED50WGS84Sea::ApplyPolynomial(double& latitude, double& longitude, bool toEd50)
+{
+    const double p = latitude / kDegree - 55.0, q = longitude / kDegree;
+    const double p2 = p * p, q2 = q * q, pq = p * q;
+    const double dlat = 5.56098e-6 + 1.55391e-6 * p + 4.0262e-7 * q + 5.09693e-7 * p2 + 8.19775e-7 * pq +
+                        2.47592e-7 * q2 - 1.36682e-7 * p2 * p - 1.86198e-7 * p2 * q - 1.2335e-7 * p * q2 -
+                        5.68797e-8 * q2 * q + 2.32217e-9 * p2 * p2 + 7.69931e-9 * p2 * pq + 7.86953e-9 * p2 * q2 +
+                        6.12216e-9 * pq * q2 + 4.01382e-9 * q2 * q2;
+    const double dlon = -1.48944e-5 - 2.68191e-6 * p - 2.4529e-6 * q - 2.944e-7 * p2 - 1.5226e-6 * pq -
+                        9.10592e-7 * q2 + 3.68241e-7 * p2 * p + 8.51732e-7 * p2 * q + 5.66713e-7 * p * q2 +
+                        1.85188e-7 * q2 * q - 2.84312e-8 * p2 * p2 - 6.84853e-8 * p2 * pq - 5.00828e-8 * p2 * q2 -
+                        4.15937e-8 * pq * q2 - 7.62236e-9 * q2 * q2;
+    const double sign = toEd50 ? 1.0 : -1.0;
+    latitude += sign * dlat * kDegree;
+    longitude += sign * dlon * kDegree;
+}
+
+CGeographicPoint CED50WGS84Sea::ThroughSet(CDatumShift& set, const CGeographicPoint& in, CEllipsoid* to)
+{
+    CCartesianPoint moved;
+    set.CartesianToCartesian(ToCartesian(in), moved);
+    CGeographicPoint out = ToGeographic(moved);
+    out.SetDatum(to);
+    return out;
+}
+
+CGeographicPoint CED50WGS84Sea::FromWgs84(const CCartesianPoint& in)
+{
+    CCartesianPoint ed87;
+    CDatumShift::CartesianToCartesian(in, ed87);
+    const CGeographicPoint g = ToGeographic(ed87);
+    auto polynomial = [&](double latitude) {
+        CGeographicPoint p = g;
+        p.Latitude = latitude;
+        ApplyPolynomial(p.Latitude, p.Longitude, true);
+        p.SetDatum(m_ed50);
+        return p;
+    };
+    auto set = [&](CDatumShift& s, double latitude) {
+        CGeographicPoint p = g;
+        p.Latitude = latitude;
+        return ThroughSet(s, p, m_ed50);
+    };
+    if (g.Latitude <= kLat62 || m_variant == 2)
+        return polynomial(g.Latitude);
+    if (m_variant == 3)
+        return set(m_southern, g.Latitude);
+    if (g.Latitude >= kLat65)
+        return set(m_north, g.Latitude);
+    const double lat = g.Latitude / kDegree;
+    const double w0 = (65.0 - lat) / 3.0, w1 = (lat - 62.0) / 3.0;
+    const CGeographicPoint a = polynomial(kLat62), b = set(m_north, kLat65);
+    CGeographicPoint out = g;
+    out.SetDatum(m_ed50);
+    out.Latitude = w1 * b.Latitude + w0 * a.Latitude;
+    SetShiftLongitude(out, w1 * b.Longitude + w0 * a.Longitude);
+    out.Height = w1 * b.Height + w0 * a.Height;
+    return out;
+}
+
+CCartesianPoint CED50WGS84Sea::ToWgs84(const CGeographicPoint& in)
+{
+    auto polynomial = [&](double latitude) {
+        CGeographicPoint p = in;
+        p.Latitude = latitude;
+        ApplyPolynomial(p.Latitude, p.Longitude, false);
+        p.SetDatum(m_ed87.get());
+        return p;
+    };
+    auto set = [&](CDatumShift& s, double latitude) {
+        CGeographicPoint p = in;
+        p.Latitude = latitude;
+        return ThroughSet(s, p, m_ed87.get());
+    };
+    CGeographicPoint ed87;
+    if (in.Latitude <= kLat62 || m_variant == 2)
+        ed87 = polynomial(in.Latitude);
+    else if (m_variant == 3)
+        ed87 = set(m_southern, in.Latitude);
+    else if (in.Latitude >= kLat65)
+        ed87 = set(m_north, in.Latitude);
+    else
+    {
+        const double lat = in.Latitude / kDegree;
+        const double w0 = (65.0 - lat) / 3.0, w1 = (lat - 62.0) / 3.0;
+        const CGeographicPoint a = polynomial(kLat62), b = set(m_north, kLat65);
+        ed87 = in;
+        ed87.SetDatum(m_ed87.get());
+        ed87.Latitude = w1 * b.Latitude + w0 * a.Latitude;
+        SetShiftLongitude(ed87, w1 * b.Longitude + w0 * a.Longitude);
+        ed87.Height = w1 * b.Height + w0 * a.Height;
+    }
+    CCartesianPoint out;
+    CDatumShift::CartesianToCartesian(ToCartesian(ed87), out);
+    return out;
+}
+
+void CED50WGS84Sea::GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out)
+{
+    if (!m_ed50 || !m_wgs84)
+        return;
+    if (in.GetDatum() && in.GetDatum()->IsWGS84() > 0)
+        out = FromWgs84(ToCartesian(in));
+    else
+        out = ToGeographic(ToWgs84(in));
+}
+
+void CED50WGS84Sea::GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
+{
+    if (!m_ed50 || !m_wgs84)
+        return;
+    if (in.GetDatum() && in.GetDatum()->IsWGS84() > 0)
+        out = ToCartesian(FromWgs84(ToCartesian(in)));
+    else
+        out = ToWgs84(in);
+}
+
+void CED50WGS84Sea::CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
+{
+    if (!m_ed50 || !m_wgs84)
+        return;
+    if (in.GetDatum() && in.GetDatum()->IsWGS84() > 0)
+        out = FromWgs84(in);
+    else
+        out = ToGeographic(ToWgs84(ToGeographic(in)));
+}
+
+void CED50WGS84Sea::CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out)
+{
+    if (!m_ed50 || !m_wgs84)
+        return;
+    if (in.GetDatum() && in.GetDatum()->IsWGS84() > 0)
+        out = ToCartesian(FromWgs84(in));
+    else
+        out = ToWgs84(ToGeographic(in));
+}

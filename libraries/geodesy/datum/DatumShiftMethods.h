@@ -93,3 +93,38 @@ private:
 // [-pi - 1e-8, pi + 1e-8] as it is, up to 3 pi either side one turn back,
 // beyond that not at all (the point keeps its longitude).
 void SetShiftLongitude(CGeographicPoint& point, double longitude);
+
+// ED50 and WGS 84 in the North Sea through ED87: a similarity transformation
+// between WGS 84 and ED87, then between ED87 and ED50 a polynomial south of
+// 62 degrees north, the north set from 65 degrees, a blend of the two between;
+// variant 2 keeps the polynomial everywhere, variant 3 (OGP S&P 10) uses its
+// own set north of 62 degrees.
+class CED50WGS84Sea : public CDatumShift
+{
+public:
+    CED50WGS84Sea();
+    ~CED50WGS84Sea() override;
+
+    bool SetMethodCode(int code) override;
+    bool Initialise() override;
+    void GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out) override;
+    void GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) override;
+    void CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out) override;
+    void CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out) override;
+
+    // Radians; ED87 to ED50 adds the polynomial, the other direction subtracts it.
+    static void ApplyPolynomial(double& latitude, double& longitude, bool toEd50);
+    int Variant() const { return m_variant; }
+
+private:
+    // A geocentric point on the WGS 84 side to a geographic one on the ED50 side.
+    CGeographicPoint FromWgs84(const CCartesianPoint& in);
+    // A geographic point on the ED50 side to a geocentric one on the WGS 84 side.
+    CCartesianPoint ToWgs84(const CGeographicPoint& in);
+    CGeographicPoint ThroughSet(CDatumShift& set, const CGeographicPoint& in, CEllipsoid* to);
+
+    std::unique_ptr<CEllipsoid> m_ed87;
+    CEllipsoid* m_wgs84 = nullptr;
+    CEllipsoid* m_ed50 = nullptr;
+    CDatumShift m_north, m_southern; // the north set and the S&P 10 set
+};
