@@ -5,7 +5,7 @@ struct NorthSeaReferenceRow
 {
     int code;
     double latitude, longitude, height; // degrees
-    double wgs84[3];                     // geocentric
+    double wgs84[3];                    // geocentric
 };
 inline constexpr NorthSeaReferenceRow kNorthSeaReferenceRows[] = {
     {1, 58.0, 2.0, 30.0, {3386101.2276511556, 118153.56944386037, 5385762.994027926}},
