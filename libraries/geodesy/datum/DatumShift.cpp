@@ -7,6 +7,7 @@
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/datum/DatumShiftMethods.h"
+#include "libraries/geodesy/datum/Ntv2Shift.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 
 namespace
@@ -324,6 +325,7 @@ CDatumShift* CreateDatumShiftObject(int code, int type, const sHdrDatumShiftReco
     case 1: shift = new CED50WGS84Sea(); break;
     case 7: shift = new COSIOSNIShift(); break;
     case 11: shift = new CMolodensky(); break;
+    case 12: shift = new CNTv2Shift(); break;
     default: return nullptr;
     }
     if (type == 2)
@@ -331,6 +333,8 @@ CDatumShift* CreateDatumShiftObject(int code, int type, const sHdrDatumShiftReco
         AttachNadconGrid(code, datumA, static_cast<CNadConShift*>(shift));
         AttachNadconGrid(code, datumB, static_cast<CNadConShift*>(shift));
     }
+    else if (type == 12)
+        AttachNtv2Grid(code, static_cast<CNTv2Shift*>(shift));
     else if (type == 3)
     {
         AttachHarnGrid(code, datumA, ellipsoidA);
