@@ -8,6 +8,7 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/datum/DatumShiftMethods.h"
 #include "libraries/geodesy/datum/Ntv2Shift.h"
+#include "libraries/geodesy/datum/OstnShift.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 
 namespace
@@ -323,6 +324,8 @@ CDatumShift* CreateDatumShiftObject(int code, int type, const sHdrDatumShiftReco
     case 2:
     case 3: shift = new CNadConShift(); break;
     case 1: shift = new CED50WGS84Sea(); break;
+    case 6:
+    case 16: shift = new COSTNShift(); break;
     case 7: shift = new COSIOSNIShift(); break;
     case 11: shift = new CMolodensky(); break;
     case 12: shift = new CNTv2Shift(); break;
