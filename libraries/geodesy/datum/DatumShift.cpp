@@ -199,21 +199,21 @@ void CDatumShift::Transform(const CCartesianPoint& in, CCartesianPoint& out, boo
     const double* c = forward ? m_centre : m_reverseCentre;
     const double* t = forward ? m_translation : m_reverseTranslation;
     const double s = forward ? m_scale : m_reverseScale;
-    const double d[3] = {in.X - c[0], in.Y - c[1], in.Z - c[2]};
-    double r[3];
-    Multiply(m, d, r);
-    out = in;
-    out.X = s * r[0] + t[0] + c[0];
-    out.Y = s * r[1] + t[1] + c[1];
-    out.Z = s * r[2] + t[2] + c[2];
+    const double x = in.X - c[0], y = in.Y - c[1], z = in.Z - c[2];
+    out.X = s * (m[0][0] * x + m[0][1] * y + m[0][2] * z) + t[0] + c[0];
+    out.Y = s * (m[1][0] * x + m[1][1] * y + m[1][2] * z) + t[1] + c[1];
+    out.Z = s * (m[2][0] * x + m[2][1] * y + m[2][2] * z) + t[2] + c[2];
     out.SetDatum(forward ? m_ellipsoidB : m_ellipsoidA);
 }
 
 void CDatumShift::CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out)
 {
-    if (in.GetDatum() && in.GetDatum() == m_ellipsoidA)
+    const CEllipsoid* e = in.GetDatum();
+    if (!e)
+        return;
+    if (e == m_ellipsoidA)
         Transform(in, out, true);
-    else if (in.GetDatum() && in.GetDatum() == m_ellipsoidB)
+    else if (e == m_ellipsoidB)
     {
         PrepareIfNeeded();
         Transform(in, out, false);

@@ -26,8 +26,8 @@ using DatumFileNames::Lower;
 
 std::string WithoutExtension(const std::string& name)
 {
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    const size_t dot = name.find_last_of('.'), slash = name.find_last_of("/\\");
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? name : name.substr(0, dot);
 }
 
 std::string WithExtension(const std::string& name, const std::string& extension)
@@ -35,9 +35,14 @@ std::string WithExtension(const std::string& name, const std::string& extension)
     return Lower(name).find(extension) == std::string::npos ? name + extension : name;
 }
 
-// The found path, or the bare name.
-std::string Find(const std::string& bare, int32_t directory)
+// A path that exists as given, else the file of that name in the data search
+// paths, else the bare name.
+std::string Find(const std::string& name, int32_t directory)
 {
+    struct stat st;
+    if (name.find_first_of("/\\") != std::string::npos && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return name;
+    const std::string bare = BareName(name);
     const std::string found = Rux::geo2::settings::find_file(bare, directory);
     return found.empty() ? bare : found;
 }
@@ -80,22 +85,22 @@ constexpr int kInverseEvaluations = 10;
 
 std::string FindNadconLasFile(const std::string& name)
 {
-    return Find(WithExtension(WithoutExtension(BareName(name)), ".las"), Rux::geo2::directory_nadcon);
+    return Find(WithExtension(WithoutExtension(name), ".las"), Rux::geo2::directory_nadcon);
 }
 
 std::string FindNadconLosFile(const std::string& name)
 {
-    return Find(WithExtension(WithoutExtension(BareName(name)), ".los"), Rux::geo2::directory_nadcon);
+    return Find(WithExtension(WithoutExtension(name), ".los"), Rux::geo2::directory_nadcon);
 }
 
 std::string FindNtv2File(const std::string& name)
 {
-    return Find(WithExtension(BareName(name), ".gsb"), Rux::geo2::directory_shift);
+    return Find(WithExtension(name, ".gsb"), Rux::geo2::directory_shift);
 }
 
 std::string FindShiftBinFile(const std::string& name)
 {
-    return Find(WithExtension(BareName(name), ".bin"), Rux::geo2::directory_shift);
+    return Find(WithExtension(name, ".bin"), Rux::geo2::directory_shift);
 }
 
 size_t ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
@@ -296,11 +301,23 @@ void CCorrectionGrid::Open(const std::string& eastPath, const std::string& north
     m_north = ::open(northPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_east >= 0 && m_north >= 0 && ReadHeader())
     {
-        m_kind = kind;
-        m_northFirst = kind == 6 || kind == 15 || kind == 16;
+        // All or nothing: both files' nodes are in memory, or the grid is unusable.
+        const size_t bytes = size_t(m_count) * sizeof(float);
+        m_eastValues.resize(size_t(m_count));
+        m_northValues.resize(size_t(m_count));
+        if (::pread(m_east, m_eastValues.data(), bytes, kDataOffset) == ssize_t(bytes) &&
+            ::pread(m_north, m_northValues.data(), bytes, kDataOffset) == ssize_t(bytes))
+        {
+            m_kind = kind;
+            m_northFirst = kind == 6 || kind == 15 || kind == 16;
+        }
+        else
+        {
+            m_eastValues.clear();
+            m_northValues.clear();
+        }
     }
-    else
-        Close();
+    Close();
 }
 
 void CCorrectionGrid::Close()
@@ -357,37 +374,15 @@ bool CCorrectionGrid::ReadHeader()
     return true;
 }
 
-int64_t CCorrectionGrid::CellIndex(int64_t column, int64_t row, int64_t columns, int64_t rows) const
-{
-    if (m_northFirst)
-        return std::min(column, columns - 1) + columns * std::max(rows - 1 - row, int64_t(0));
-    return std::min(row, rows - 1) + rows * std::max(columns - 1 - column, int64_t(0));
-}
-
 float CCorrectionGrid::ReadValue(int file, int64_t column, int64_t row) const
 {
-    const int fd = file == 1 ? m_east : file == 2 ? m_north : -1;
-    if (fd < 0 || column < 0 || row < 0)
+    const std::vector<float>* values = file == 1 ? &m_eastValues : file == 2 ? &m_northValues : nullptr;
+    if (!values || column < 0 || row < 0)
         return 0.0f;
     const int64_t index = CellIndex(column, row, m_columns, m_rows);
-    float v = 0.0f;
-    if (index < 0 || index >= m_count || ::pread(fd, &v, sizeof v, off_t(kDataOffset + 4 * index)) != ssize_t(sizeof v))
+    if (index < 0 || index >= int64_t(values->size()))
         return 0.0f;
-    return v;
-}
-
-bool CCorrectionGrid::Interpolate(int file, double gx, double gy, double ox, double oy, double& value) const
-{
-    const int64_t x0 = int64_t(std::floor(gx)), x1 = int64_t(std::ceil(gx));
-    const int64_t y0 = int64_t(std::floor(gy)), y1 = int64_t(std::ceil(gy));
-    const double w00 = ReadValue(file, x0, y0), w10 = ReadValue(file, x1, y0), w01 = ReadValue(file, x0, y1),
-                 w11 = ReadValue(file, x1, y1);
-    for (double w : {w00, w10, w01, w11})
-        if (std::fabs(w - m_noData) < 0.0001)
-            return false;
-    const double fx = ox / m_dx, fy = oy / m_dy;
-    value = w00 + (w10 - w00) * fx + (w01 - w00) * fy + (w00 - w10 - w01 + w11) * fy * fx;
-    return value != -999.0;
+    return (*values)[size_t(index)];
 }
 
 bool CCorrectionGrid::Apply(double& easting, double& northing) const
@@ -395,22 +390,41 @@ bool CCorrectionGrid::Apply(double& easting, double& northing) const
     if (m_kind < 0 || !(easting >= m_xmin && easting <= m_xmax) || !(northing >= m_ymin && northing <= m_ymax))
         return false;
     const double gx = (easting - m_xmin) / m_dx, gy = (northing - m_ymin) / m_dy;
-    const double cx = double(RoundHalfAway(gx)), cy = double(RoundHalfAway(gy));
+    const double cx = std::round(gx), cy = std::round(gy); // halves away from zero
+    const double noDataValue = m_noData;
+    auto noData = [noDataValue](double v) { return std::fabs(v - noDataValue) < 0.0001; };
     if (std::fabs(gx - cx) < 0.0001 && std::fabs(gy - cy) < 0.0001)
     {
         const double e = ReadValue(1, int64_t(cx), int64_t(cy)), n = ReadValue(2, int64_t(cx), int64_t(cy));
-        if (std::fabs(e - m_noData) < 0.0001 || std::fabs(n - m_noData) < 0.0001)
+        if (noData(e) || noData(n))
             return false;
         easting += e;
         northing += n;
         return true;
     }
-    const double ox = (easting - m_xmin) - std::floor(gx) * m_dx, oy = (northing - m_ymin) - std::floor(gy) * m_dy;
-    double dE = 0, dN = 0;
-    if (!Interpolate(1, gx, gy, ox, oy, dE) || !Interpolate(2, gx, gy, ox, oy, dN))
-        return false;
-    easting += dE;
-    northing += dN;
+    // The four nodes around the point, the same for both files.
+    const double fx0 = std::floor(gx), fy0 = std::floor(gy);
+    const int64_t x0 = int64_t(fx0), x1 = int64_t(std::ceil(gx)), y0 = int64_t(fy0), y1 = int64_t(std::ceil(gy));
+    const int64_t nodes[4] = {CellIndex(x0, y0, m_columns, m_rows), CellIndex(x1, y0, m_columns, m_rows),
+                              CellIndex(x0, y1, m_columns, m_rows), CellIndex(x1, y1, m_columns, m_rows)};
+    for (int64_t k : nodes)
+        if (k < 0 || k >= m_count)
+            return false;
+    const double fx = ((easting - m_xmin) - fx0 * m_dx) / m_dx, fy = ((northing - m_ymin) - fy0 * m_dy) / m_dy;
+    double result[2];
+    const std::vector<float>* files[2] = {&m_eastValues, &m_northValues};
+    for (int f = 0; f < 2; ++f)
+    {
+        const float* v = files[f]->data();
+        const double w00 = v[nodes[0]], w10 = v[nodes[1]], w01 = v[nodes[2]], w11 = v[nodes[3]];
+        if (noData(w00) || noData(w10) || noData(w01) || noData(w11))
+            return false;
+        result[f] = w00 + (w10 - w00) * fx + (w01 - w00) * fy + (w00 - w10 - w01 + w11) * fy * fx;
+        if (result[f] == -999.0)
+            return false;
+    }
+    easting += result[0];
+    northing += result[1];
     return true;
 }
 

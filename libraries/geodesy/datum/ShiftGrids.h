@@ -60,14 +60,16 @@ private:
     std::vector<float> m_latitudeShifts, m_longitudeShifts; // row-major, row 0 south
 };
 
-// An east/north correction-grid pair, read on demand with positioned reads
-// (no shared file offset) while the object lives.
+// An east/north correction-grid pair. Both files are read whole with
+// positioned reads when the grid opens (no shared file offset, nothing read
+// after that), so evaluations are memory reads and one grid serves several
+// threads.
 class CCorrectionGrid : public ICorrectionGrid
 {
 public:
     static constexpr int64_t kDataOffset = 24;
     // Most nodes a grid may have; the files must hold them all.
-    static constexpr int64_t kMaxNodes = int64_t(1) << 28;
+    static constexpr int64_t kMaxNodes = int64_t(1) << 26;
     // Iterations of ApplyInverse before it gives up.
     static constexpr int kMaxInverseIterations = 50;
 
@@ -86,7 +88,12 @@ public:
     bool ReadHeader();
     // The node value of file 1 (E) or 2 (N); 0 for another file or a failed read.
     float ReadValue(int file, int64_t column, int64_t row) const;
-    int64_t CellIndex(int64_t column, int64_t row, int64_t columns, int64_t rows) const;
+    int64_t CellIndex(int64_t column, int64_t row, int64_t columns, int64_t rows) const
+    {
+        if (m_northFirst)
+            return (column < columns - 1 ? column : columns - 1) + columns * (rows - 1 - row > 0 ? rows - 1 - row : 0);
+        return (row < rows - 1 ? row : rows - 1) + rows * (columns - 1 - column > 0 ? columns - 1 - column : 0);
+    }
 
     int64_t Columns() const { return m_columns; }
     int64_t Rows() const { return m_rows; }
@@ -94,9 +101,9 @@ public:
 private:
     void Open(const std::string& eastPath, const std::string& northPath, int kind);
     void Close();
-    bool Interpolate(int file, double gx, double gy, double ox, double oy, double& value) const;
 
     int m_east = -1, m_north = -1;
+    std::vector<float> m_eastValues, m_northValues; // in file order
     int m_kind = -1;
     bool m_northFirst = false;
     double m_noData = -999.0;
