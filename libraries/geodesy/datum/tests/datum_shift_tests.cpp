@@ -176,6 +176,28 @@ TEST_F(DatumShiftTest, FactoryTypesAndGeographicPath)
     EXPECT_NEAR(out.Height, expected.Height, 1e-9);
 }
 
+TEST_F(DatumShiftTest, Formula2ReversesWithReversedSigns)
+{
+    for (const HelmertReferenceRow& row : kFormula2ReverseRows)
+    {
+        const auto shift = Make(0, Entry(2, 0, 0, row.parameters), Extension(0, row.centre));
+        CCartesianPoint out;
+        shift->CartesianToCartesian(On(&b, row.in[0], row.in[1], row.in[2]), out);
+        EXPECT_EQ(out.GetDatum(), &a);
+        EXPECT_NEAR(out.X, row.out[0], 1e-6);
+        EXPECT_NEAR(out.Y, row.out[1], 1e-6);
+        EXPECT_NEAR(out.Z, row.out[2], 1e-6);
+    }
+    // The meridian's turn about the polar axis and back.
+    const CPrimeMeridian paris(8903, "Paris", 2.33722917);
+    double x = 4000000.0, y = 0.0;
+    paris.Rotate(x, y);
+    EXPECT_NEAR(y, 4000000.0 * std::sin(2.33722917 * M_PI / 180.0), 1e-6);
+    paris.RotateBack(x, y);
+    EXPECT_NEAR(x, 4000000.0, 1e-6);
+    EXPECT_NEAR(y, 0.0, 1e-6);
+}
+
 // The time-dependent creation carries the seven parameters to the epoch, then hands them to the factory.
 TEST_F(DatumShiftTest, TimeDependentShiftThroughTheEpochFactory)
 {

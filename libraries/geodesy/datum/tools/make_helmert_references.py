@@ -39,6 +39,14 @@ def cct(args, point):
     return tuple(float(v) for v in out[:3])
 
 
+def formula2_reverse(p, point):
+    """The reverse of formula 2: the transposed small-angle matrix, 2 - s and -T."""
+    a, b, c = (v * ARCSEC for v in p[3:6])
+    m = [[1.0, -c, b], [c, 1.0, -a], [-b, a, 1.0]]
+    s = 2.0 - (1.0 + p[6] * 1e-6)
+    return tuple(s * sum(m[k][i] * point[k] for k in range(3)) - p[i] for i in range(3))
+
+
 def main():
     rows = []
     for formula, frame, micro, centred, p, c in CASES:
@@ -68,6 +76,15 @@ def main():
             "struct HelmertReferenceRow", "{", "    int formula, coordinateFrame, microradians, centred;",
             "    double parameters[7];", "    double centre[3];", "    double in[3];", "    double out[3];", "};", "",
             "inline constexpr HelmertReferenceRow kHelmertReferenceRows[] = {"] + rows + ["};", ""]
+    # Formula 2 goes forward as formula 1 does; its reverse, from a WGS 84 side point, in python.
+    p = (-87.0, -98.0, -121.0, 5.0, -3.0, 12.0, 2.5)
+    text += ["// Formula 2 reverses with the transposed matrix, 2 - s and -T (python).",
+             "inline constexpr HelmertReferenceRow kFormula2ReverseRows[] = {"]
+    for point in POINTS:
+        back = formula2_reverse(p, point)
+        text.append(f"    {{2, 0, 0, 0, {{{', '.join(repr(v) for v in p)}}}, {{0.0, 0.0, 0.0}}, "
+                    f"{{{point[0]!r}, {point[1]!r}, {point[2]!r}}}, {{{back[0]!r}, {back[1]!r}, {back[2]!r}}}}},")
+    text += ["};", ""]
     OUT.write_text("\n".join(text))
 
 
