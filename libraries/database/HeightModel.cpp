@@ -504,7 +504,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
         if (B)
         {
             ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
-            for (double& t : v.translation)
+            for (double& t : v.rotationPoint)
                 t = 0.0;
             StoreRecord(B, v);
         }
@@ -514,7 +514,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
         const Shift a = ReadShift(A);
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
         for (int i = 0; i < 3; ++i)
-            v.translation[i] += a.d[i];
+            v.rotationPoint[i] += a.d[i];
         StoreRecord(B, v);
         NegateTranslationsAndScale(A);
         NegateTranslationsAndScale(C);
@@ -532,7 +532,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
     if (B)
     {
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
-        for (double& t : v.translation)
+        for (double& t : v.rotationPoint)
             if (std::fabs(t) < 1e-6)
                 t = 0.0;
         StoreRecord(B, v);
