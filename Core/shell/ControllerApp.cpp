@@ -11,6 +11,8 @@
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/geodesy/datum/GeodeticLibrary.h"
+#include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -24,6 +26,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -182,7 +185,11 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     Rux::geo2::set_tin_loader_hook(Rux::geo2::ylm::register_geometry_tin_loaders);
     // The geoid, shift and predefined catalogues load at start-up and empty at exit.
     Rux::geo2::set_model_list_hooks(Rux::geo2::start_model_catalogues, Rux::geo2::stop_model_catalogues);
-    Rux::geo2::geo2_initialize();
+    // The program holds one count of the geodetic library from here to its exit, so a
+    // user that releases its own count never stops the library under it.
+    m_geodeticLibraryHeld = AcquireGeodeticLibrary();
+    // Classic projections find their correction grids through the datum front end's readers.
+    InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
     Rux::canvas::register_ylm_render_service();
     return StartWorker(window);
@@ -390,8 +397,8 @@ int CControllerApp::ExitInstance()
         m_instanceMutex->Release();
     m_instanceLocked = false;
     m_instanceMutex.reset();
-    if (Rux::geo2::geo2_is_initialized())
-        Rux::geo2::geo2_terminate();
+    if (std::exchange(m_geodeticLibraryHeld, false))
+        ReleaseGeodeticLibrary();
     m_shutdownSteps.push_back("exit instance");
     // A run that an essential module's crash ended says so to whoever
     // started the program.

@@ -159,6 +159,7 @@ private:
     std::atomic<bool> m_workerDone{false};
     bool m_workerStarted = false;
     bool m_hookInstalled = false;
+    bool m_geodeticLibraryHeld = false; // one count of the geodetic library
     eStartMode m_mode = eStartMode::Unsupported;
     IAppWindow* m_window = nullptr;
 };

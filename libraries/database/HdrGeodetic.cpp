@@ -23,15 +23,15 @@ constexpr size_t kEllipsoidSize = sizeof(sHdrEllipsoidRecord);
 constexpr int kPositionNavigationSystem = 12;
 
 // The shift, shift-values, epoch and epoch-values records open alike.
-static_assert(offsetof(sHdrDatumShiftValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
-static_assert(offsetof(sHdrDatumEpochRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
-static_assert(offsetof(sHdrDatumEpochValuesRecord, toEllipsoid) == offsetof(sHdrDatumShiftRecord, toEllipsoid));
+static_assert(offsetof(sHdrDatumShiftExtensionRecord, targetDatum) == offsetof(sHdrDatumShiftRecord, targetDatum));
+static_assert(offsetof(sHdrDatumEpochRecord, targetDatum) == offsetof(sHdrDatumShiftRecord, targetDatum));
+static_assert(offsetof(sHdrDatumEpochExtensionRecord, targetDatum) == offsetof(sHdrDatumShiftRecord, targetDatum));
 
 bool PairMatches(const sHdrEntry& e, int a, int b)
 {
     int32_t x, y;
-    if (!Read(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), x) ||
-        !Read(e, offsetof(sHdrDatumShiftRecord, toEllipsoid), y))
+    if (!Read(e, offsetof(sHdrDatumShiftRecord, sourceDatum), x) ||
+        !Read(e, offsetof(sHdrDatumShiftRecord, targetDatum), y))
         return false;
     return (x == a && y == b) || (x == b && y == a);
 }
@@ -96,7 +96,7 @@ int GnssNumberOf(const sHdrEntry& e)
 // An angle of the old Lambert record in decimal degrees: these are latitudes,
 // so only a southern hemisphere turns them negative.
 // Each part counts only when the record holds all of it.
-double Angle(const HdrRecordView<sHdrLambertRecord>& rec, const sHdrDmsCoordinate& a)
+double Angle(const HdrRecordView<sHdrLambertRecord>& rec, const sDMS& a)
 {
     const double v = rec.Whole(a.degrees) + rec.Whole(a.minutes) / 60.0 + double(rec.Whole(a.seconds)) / 3600.0;
     const char hemisphere = rec.Whole(a.hemisphere);
@@ -329,8 +329,8 @@ CString GetSurveyUnitName(const CHdrList& list)
 BOOL GetChartDatumModel(const CHdrList& list, void* model576, BOOL second)
 {
     const sHdrEntry* e = FirstOf(list, HdrId::ChartDatum_iQ0140, [](const sHdrEntry&) { return true; });
-    static_assert(sizeof(sHdrHeightModelRecord) == kHeightModelRecordSize);
-    const size_t at = offsetof(sHdrChartDatumRecord, heightModels) + (second ? sizeof(sHdrHeightModelRecord) : 0);
+    static_assert(sizeof(sDatumDef) == kHeightModelRecordSize);
+    const size_t at = offsetof(sHdrChartDatumRecord, datumDefs) + (second ? sizeof(sDatumDef) : 0);
     if (!e || !Has(*e, at, kHeightModelRecordSize))
     {
         std::memset(model576, 0, kHeightModelRecordSize);
@@ -366,8 +366,8 @@ BOOL CopyGnssModel(const CHdrList& list, void* model576, bool (*match258)(const 
 template <class Rec> std::vector<BYTE> PairRecord(int a, int b)
 {
     Rec r{};
-    r.fromEllipsoid = a;
-    r.toEllipsoid = b;
+    r.sourceDatum = a;
+    r.targetDatum = b;
     std::vector<BYTE> bytes(sizeof r);
     std::memcpy(bytes.data(), &r, sizeof r);
     return bytes;
@@ -458,8 +458,8 @@ void RenumberEllipsoid(CHdrList& list, int oldNumber, int newNumber)
         case 206:
         case 246:
         case 247:
-            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, fromEllipsoid), oldNumber, newNumber);
-            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, toEllipsoid), oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, sourceDatum), oldNumber, newNumber);
+            RenumberWord(*e, offsetof(sHdrDatumShiftRecord, targetDatum), oldNumber, newNumber);
             break;
         case 200: RenumberWord(*e, offsetof(sHdrDgpsSourceRecord, ellipsoidNumber), oldNumber, newNumber); break;
         case 204:
@@ -510,14 +510,14 @@ BOOL SetDatumEpoch(CHdrList& list, double epoch, BOOL all)
         return FALSE;
     bool changed = false;
     Each(list, HdrId::DatumEpoch_iQ0121, [&](sHdrEntry& e) {
-        using Rec = sHdrDatumEpochValuesRecord;
+        using Rec = sHdrDatumEpochExtensionRecord;
         double current = 0.0;
-        if (!IntIs(e, offsetof(Rec, epochKind), 2) || !Read(e, offsetof(Rec, epoch), current))
+        if (!IntIs(e, offsetof(Rec, epochKind), 2) || !Read(e, offsetof(Rec, epochOfKind2), current))
             return;
         if (all || !(current >= 1900.0))
         {
             changed |= current != epoch;
-            Write(e, offsetof(Rec, epoch), epoch);
+            Write(e, offsetof(Rec, epochOfKind2), epoch);
         }
     });
     return changed ? TRUE : FALSE;
@@ -534,9 +534,9 @@ void AddDefaultDatumShift(CHdrList& list)
     const int a = Int(*first, offsetof(sHdrEllipsoidRecord, number));
     const int b = Int(*second, offsetof(sHdrEllipsoidRecord, number));
     AddPairRecord<sHdrDatumShiftRecord>(list, HdrId::DatumShift_iH0120, a, b);
-    AddPairRecord<sHdrDatumShiftValuesRecord>(list, HdrId::DatumShift_iQ0120, a, b);
+    AddPairRecord<sHdrDatumShiftExtensionRecord>(list, HdrId::DatumShift_iQ0120, a, b);
     AddPairRecord<sHdrDatumEpochRecord>(list, HdrId::DatumEpoch_iH0121, a, b);
-    AddPairRecord<sHdrDatumEpochValuesRecord>(list, HdrId::DatumEpoch_iQ0121, a, b);
+    AddPairRecord<sHdrDatumEpochExtensionRecord>(list, HdrId::DatumEpoch_iQ0121, a, b);
 }
 
 void CompleteDatumShifts(CHdrList& list)
@@ -550,8 +550,8 @@ void CompleteDatumShifts(CHdrList& list)
     }
     std::vector<std::vector<BYTE>> add188, add246, add247;
     Each(list, HdrId::DatumShift_iH0120, [&](sHdrEntry& e) {
-        const int a = Int(e, offsetof(sHdrDatumShiftRecord, fromEllipsoid));
-        const int b = Int(e, offsetof(sHdrDatumShiftRecord, toEllipsoid));
+        const int a = Int(e, offsetof(sHdrDatumShiftRecord, sourceDatum));
+        const int b = Int(e, offsetof(sHdrDatumShiftRecord, targetDatum));
         auto pending = [&](const std::vector<std::vector<BYTE>>& v) {
             for (const auto& r : v)
             {
@@ -564,15 +564,15 @@ void CompleteDatumShifts(CHdrList& list)
             return false;
         };
         if (!FindPair(list, HdrId::DatumShift_iQ0120, a, b) && !pending(add188))
-            add188.push_back(PairRecord<sHdrDatumShiftValuesRecord>(a, b));
+            add188.push_back(PairRecord<sHdrDatumShiftExtensionRecord>(a, b));
         if (!FindPair(list, HdrId::DatumEpoch_iH0121, a, b) && !pending(add246))
         {
             auto r = PairRecord<sHdrDatumEpochRecord>(a, b);
-            CopyOut(e, 0, r.data(), offsetof(sHdrDatumEpochRecord, reserved32));
+            CopyOut(e, 0, r.data(), offsetof(sHdrDatumEpochRecord, translation));
             add246.push_back(std::move(r));
         }
         if (!FindPair(list, HdrId::DatumEpoch_iQ0121, a, b) && !pending(add247))
-            add247.push_back(PairRecord<sHdrDatumEpochValuesRecord>(a, b));
+            add247.push_back(PairRecord<sHdrDatumEpochExtensionRecord>(a, b));
     });
     for (auto& r : add188)
         list.AddRecord(HdrId::DatumShift_iQ0120, int(r.size()), r.data(), -1);
@@ -592,26 +592,31 @@ void UpgradeProjection(CHdrList& list)
     if (!lambert || (type != 12 && type != 13))
         return;
     const HdrRecordView<sHdrLambertRecord> old(*lambert);
-    const double first = Angle(old, old->angle1), second = Angle(old, old->angle2);
+    const double first = Angle(old, old->firstParallel), second = Angle(old, old->secondParallel);
     if (type == 13)
     {
         sHdrObliqueMercatorRecord rec{};
-        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
-        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
-        rec.angle1 = first;
-        rec.angle2 = second;
-        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
+        rec.latitudeOfCentre = old->latitudeOfOrigin;
+        rec.longitudeOfCentre = old->longitudeOfOrigin;
+        rec.azimuth = first;
+        rec.skewAngle = second;
+        rec.falseNorthing = old->falseNorthing;
+        rec.falseEasting = old->falseEasting;
+        rec.scaleFactor = old->scaleFactor;
         list.RemoveRecord(HdrId::Lambert, 1);
         list.AddRecord(HdrId::ObliqueMercator, int(sizeof rec), &rec, -1);
     }
     else
     {
+        // Older files kept the plane's height as the first angle's degrees times 1000.
         sHdrTangentPlaneRecord rec{};
-        std::memcpy(rec.block0, old->block32, sizeof rec.block0);
-        std::memcpy(rec.block16, old->block48, sizeof rec.block16);
-        rec.angle1 = first * 1000.0;
-        rec.angle2 = second;
-        std::memcpy(rec.parameters, old->parameters, sizeof rec.parameters);
+        rec.latitudeOfOrigin = old->latitudeOfOrigin;
+        rec.longitudeOfOrigin = old->longitudeOfOrigin;
+        rec.height = first * 1000.0;
+        rec.azimuth = second;
+        rec.falseNorthing = old->falseNorthing;
+        rec.falseEasting = old->falseEasting;
+        rec.scaleFactor = old->scaleFactor;
         list.RemoveRecord(HdrId::Lambert, 1);
         list.AddRecord(HdrId::TangentPlane, int(sizeof rec), &rec, -1);
     }

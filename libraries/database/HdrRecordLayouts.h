@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrWords.h"
 
@@ -236,56 +237,6 @@ struct sHdrLeapSecondsRecord
 };
 static_assert(sizeof(sHdrLeapSecondsRecord) == 4);
 
-// Record 153: the survey unit, its name and its length in metres.
-struct sHdrSurveyUnitRecord
-{
-    char name[40];
-    double metresPerUnit;
-};
-static_assert(sizeof(sHdrSurveyUnitRecord) == 48);
-static_assert(offsetof(sHdrSurveyUnitRecord, metresPerUnit) == 40);
-
-// A geographic coordinate as the geodetic records store it: whole degrees,
-// whole minutes, seconds and the hemisphere letter ('N', 'S', 'E' or 'W').
-struct sHdrDmsCoordinate
-{
-    int32_t degrees;
-    int32_t minutes;
-    float seconds;
-    char hemisphere;
-    uint8_t reserved13[3];
-};
-static_assert(sizeof(sHdrDmsCoordinate) == 16);
-static_assert(offsetof(sHdrDmsCoordinate, seconds) == 8);
-static_assert(offsetof(sHdrDmsCoordinate, hemisphere) == 12);
-
-// The 576-byte height model that fixed nodes, GNSS positions and chart datums
-// embed: a geoid model and a level model, each as a catalogue number or a file.
-// HeightModel.h builds and compares it; the layout names its fields for the
-// readers. Its number is the 0-based ellipsoid index of the record holding it.
-struct sHdrHeightModelRecord
-{
-    int32_t number;
-    int32_t geoidReference;
-    int32_t geoidModel;
-    char geoidFile[261];
-    uint8_t reserved273[3];
-    int32_t levelReference;
-    int32_t levelModel;
-    char levelFile[261];
-    uint8_t reserved545[7];
-    double value1;
-    double value2;
-    uint8_t reserved568[8];
-};
-static_assert(sizeof(sHdrHeightModelRecord) == 576);
-static_assert(offsetof(sHdrHeightModelRecord, geoidModel) == 8);
-static_assert(offsetof(sHdrHeightModelRecord, geoidFile) == 12);
-static_assert(offsetof(sHdrHeightModelRecord, levelReference) == 276);
-static_assert(offsetof(sHdrHeightModelRecord, levelFile) == 284);
-static_assert(offsetof(sHdrHeightModelRecord, value1) == 552);
-static_assert(offsetof(sHdrHeightModelRecord, value2) == 560);
-
 // Record 204, a fixed node: a surveyed point given geographically or on the
 // grid, with the height model its height refers to.
 //
@@ -302,9 +253,9 @@ struct sHdrFixedNodeRecord
     uint8_t reserved21[3];
     uint8_t coordinateKind; // 0: the geographic coordinates hold, else the grid ones
     uint8_t reserved25[7];
-    sHdrHeightModelRecord heightModel; // its number is the node's reference index
-    sHdrDmsCoordinate geographicX;
-    sHdrDmsCoordinate geographicY;
+    sDatumDef heightModel; // its number is the node's reference index
+    sDMS geographicX;
+    sDMS geographicY;
     double gridY;
     double gridX;
     double height;
@@ -320,8 +271,8 @@ static_assert(sizeof(sHdrFixedNodeRecord) == 688);
 static_assert(offsetof(sHdrFixedNodeRecord, name) == 4);
 static_assert(offsetof(sHdrFixedNodeRecord, coordinateKind) == 24);
 static_assert(offsetof(sHdrFixedNodeRecord, heightModel) == 32);
-static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
-static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) == 308);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sDatumDef, geoid_datum) == 36);
+static_assert(offsetof(sHdrFixedNodeRecord, heightModel) + offsetof(sDatumDef, level_datum) == 308);
 static_assert(offsetof(sHdrFixedNodeRecord, geographicX) == 608);
 static_assert(offsetof(sHdrFixedNodeRecord, geographicY) == 624);
 static_assert(offsetof(sHdrFixedNodeRecord, gridY) == 640);
@@ -340,8 +291,8 @@ struct sHdrDgpsSourceRecord
     int32_t number;
     char name[12];
     int32_t ellipsoidNumber;
-    sHdrDmsCoordinate geographicX;
-    sHdrDmsCoordinate geographicY;
+    sDMS geographicX;
+    sDMS geographicY;
     double height;
     uint8_t reserved64[20];
     float stdDev;
@@ -393,7 +344,7 @@ struct sHdrGnssPosition205Record
     int32_t key2;
     int32_t key3;
     int32_t objectNumber;
-    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    sDatumDef heightModel; // its number is the 0-based ellipsoid index
     int32_t carried592[3];
     float stdDev[3]; // latitude, longitude, height
     char name[37];
@@ -405,9 +356,8 @@ struct sHdrGnssPosition205Record
 };
 static_assert(sizeof(sHdrGnssPosition205Record) == 664);
 static_assert(offsetof(sHdrGnssPosition205Record, heightModel) == 16);
-static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 20);
-static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
-              292);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sDatumDef, geoid_datum) == 20);
+static_assert(offsetof(sHdrGnssPosition205Record, heightModel) + offsetof(sDatumDef, level_datum) == 292);
 static_assert(offsetof(sHdrGnssPosition205Record, carried592) == 592);
 static_assert(offsetof(sHdrGnssPosition205Record, stdDev) == 604);
 static_assert(offsetof(sHdrGnssPosition205Record, name) == 616);
@@ -424,7 +374,7 @@ struct sHdrGnssPosition258Record
     int32_t objectNumber;
     int32_t heightUnit;
     int32_t reserved28;
-    sHdrHeightModelRecord heightModel; // its number is the 0-based ellipsoid index
+    sDatumDef heightModel; // its number is the 0-based ellipsoid index
     int32_t carried608[3];
     float stdDev[3]; // latitude, longitude, height
     char name[37];
@@ -439,9 +389,8 @@ static_assert(offsetof(sHdrGnssPosition258Record, gnssSystem) == 8);
 static_assert(offsetof(sHdrGnssPosition258Record, objectNumber) == 20);
 static_assert(offsetof(sHdrGnssPosition258Record, heightUnit) == 24);
 static_assert(offsetof(sHdrGnssPosition258Record, heightModel) == 32);
-static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, geoidReference) == 36);
-static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sHdrHeightModelRecord, levelReference) ==
-              308);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sDatumDef, geoid_datum) == 36);
+static_assert(offsetof(sHdrGnssPosition258Record, heightModel) + offsetof(sDatumDef, level_datum) == 308);
 static_assert(offsetof(sHdrGnssPosition258Record, carried608) == 608);
 static_assert(offsetof(sHdrGnssPosition258Record, stdDev) == 620);
 static_assert(offsetof(sHdrGnssPosition258Record, name) == 632);
@@ -534,23 +483,6 @@ static_assert(offsetof(sHdrUsblSystem195Record, valueR) == 52);
 static_assert(offsetof(sHdrUsblSystem195Record, unitCode) == 60);
 static_assert(offsetof(sHdrUsblSystem195Record, layback) == 68);
 
-// Record 13, a datum and its ellipsoid, known by its 1-based number.
-struct sHdrEllipsoidRecord
-{
-    int32_t number;
-    char datumName[19];
-    char ellipsoidName[25];
-    double semiMajorAxis; // in the record's unit
-    double metresPerUnit; // 1.0: the axis is in metres
-    double inverseFlattening;
-};
-static_assert(sizeof(sHdrEllipsoidRecord) == 72);
-static_assert(offsetof(sHdrEllipsoidRecord, datumName) == 4);
-static_assert(offsetof(sHdrEllipsoidRecord, ellipsoidName) == 23);
-static_assert(offsetof(sHdrEllipsoidRecord, semiMajorAxis) == 48);
-static_assert(offsetof(sHdrEllipsoidRecord, metresPerUnit) == 56);
-static_assert(offsetof(sHdrEllipsoidRecord, inverseFlattening) == 64);
-
 // Record 71, a GNSS system: the ellipsoid its positions are given on.
 struct sHdrGnssSystemRecord
 {
@@ -561,32 +493,6 @@ struct sHdrGnssSystemRecord
 };
 static_assert(sizeof(sHdrGnssSystemRecord) == 84);
 static_assert(offsetof(sHdrGnssSystemRecord, ellipsoidNumber) == 16);
-
-// The datum-shift records, each known by the pair of ellipsoid numbers it
-// joins (in either order).
-
-// Record 206, the shift between two ellipsoids.
-struct sHdrDatumShiftRecord
-{
-    int32_t fromEllipsoid;
-    int32_t toEllipsoid;
-    int32_t rotationConvention; // 1: the rotations apply with the opposite sign
-    int32_t rotationUnit;       // 1: micro-radians, else arc-seconds
-    int32_t flags16;            // bits 1 to 7 of the older layout's packed word
-    int32_t flags20;            // bits 8 to 15 of it
-    int32_t kind;               // 1, 2: translations and scale only; -1: small-angle rotations; else full rotations
-    int32_t reserved28;
-    double translation[3]; // metres
-    double rotation[3];    // in the rotation unit
-    double scale;          // parts per million
-};
-static_assert(sizeof(sHdrDatumShiftRecord) == 88);
-static_assert(offsetof(sHdrDatumShiftRecord, flags16) == 16);
-static_assert(offsetof(sHdrDatumShiftRecord, flags20) == 20);
-static_assert(offsetof(sHdrDatumShiftRecord, kind) == 24);
-static_assert(offsetof(sHdrDatumShiftRecord, translation) == 32);
-static_assert(offsetof(sHdrDatumShiftRecord, rotation) == 56);
-static_assert(offsetof(sHdrDatumShiftRecord, scale) == 80);
 
 // Record 14, the shift in the layout of older files: the convention and two
 // further settings packed into one word, and no kind.
@@ -605,120 +511,19 @@ static_assert(offsetof(sHdrDatumShift14Record, packed) == 8);
 static_assert(offsetof(sHdrDatumShift14Record, translation) == 16);
 static_assert(offsetof(sHdrDatumShift14Record, scale) == 64);
 
-// Record 188, the accumulated translations of a shift.
-struct sHdrDatumShiftValuesRecord
-{
-    int32_t fromEllipsoid;
-    int32_t toEllipsoid;
-    int32_t mode; // 0: reverse, 1: accumulate
-    int32_t reserved12;
-    double translation[3];
-};
-static_assert(sizeof(sHdrDatumShiftValuesRecord) == 40);
-static_assert(offsetof(sHdrDatumShiftValuesRecord, translation) == 16);
-
-// Record 246, the epoch form of a shift: it opens with the first 32 bytes of
-// the shift record it was made from.
-struct sHdrDatumEpochRecord
-{
-    int32_t fromEllipsoid;
-    int32_t toEllipsoid;
-    uint8_t shiftHead[24];
-    uint8_t reserved32[56];
-};
-static_assert(sizeof(sHdrDatumEpochRecord) == 88);
-static_assert(offsetof(sHdrDatumEpochRecord, reserved32) == 32);
-
-// Record 247, the epoch a shift is evaluated at.
-struct sHdrDatumEpochValuesRecord
-{
-    int32_t fromEllipsoid;
-    int32_t toEllipsoid;
-    int32_t epochKind; // 2: the epoch is the current date
-    uint8_t reserved12[20];
-    double epoch; // decimal year
-};
-static_assert(sizeof(sHdrDatumEpochValuesRecord) == 40);
-static_assert(offsetof(sHdrDatumEpochValuesRecord, epochKind) == 8);
-static_assert(offsetof(sHdrDatumEpochValuesRecord, epoch) == 32);
-
-// Record 228, the chart datum: the survey's two height models and the words
-// around them. Its third word is the record's key, -999 in a new record.
-struct sHdrChartDatumRecord
-{
-    int32_t head[4];
-    sHdrHeightModelRecord heightModels[2];
-    int32_t word1168;
-    uint8_t reserved1172[16];
-    int32_t word1188;
-};
-static_assert(sizeof(sHdrChartDatumRecord) == 1192);
-static_assert(offsetof(sHdrChartDatumRecord, heightModels) == 16);
-static_assert(offsetof(sHdrChartDatumRecord, heightModels) + sizeof(sHdrHeightModelRecord) == 592);
-static_assert(offsetof(sHdrChartDatumRecord, word1168) == 1168);
-static_assert(offsetof(sHdrChartDatumRecord, word1188) == 1188);
-
 // Record 203, the last older chart-datum layout: it already holds both
 // height models.
 struct sHdrChartDatum203Record
 {
     int32_t words[2]; // the chart datum's words 1 and 2
-    sHdrHeightModelRecord heightModels[2];
+    sDatumDef heightModels[2];
     int32_t word1160; // the chart datum's word at 1168
     uint8_t reserved1164[20];
 };
 static_assert(sizeof(sHdrChartDatum203Record) == 1184);
 static_assert(offsetof(sHdrChartDatum203Record, heightModels) == 8);
-static_assert(offsetof(sHdrChartDatum203Record, heightModels) + sizeof(sHdrHeightModelRecord) == 584);
+static_assert(offsetof(sHdrChartDatum203Record, heightModels) + sizeof(sDatumDef) == 584);
 static_assert(offsetof(sHdrChartDatum203Record, word1160) == 1160);
-
-// The projection records that older files kept in the Lambert record 19 for
-// two other projections: the upgrade moves them into records 20 and 21. The
-// 16-byte blocks and the three closing doubles are carried as they stand.
-
-// Record 19 as older files used it: two angles, three blocks, a double.
-struct sHdrLambertRecord
-{
-    sHdrDmsCoordinate angle1;
-    sHdrDmsCoordinate angle2;
-    uint8_t block32[16];
-    uint8_t block48[16];
-    double parameters[3];
-};
-static_assert(sizeof(sHdrLambertRecord) == 88);
-static_assert(offsetof(sHdrLambertRecord, angle2) == 16);
-static_assert(offsetof(sHdrLambertRecord, block32) == 32);
-static_assert(offsetof(sHdrLambertRecord, block48) == 48);
-static_assert(offsetof(sHdrLambertRecord, parameters) == 64);
-
-// Record 20, the oblique Mercator projection.
-struct sHdrObliqueMercatorRecord
-{
-    uint8_t block0[16];
-    uint8_t block16[16];
-    uint8_t reserved32[32];
-    double angle1; // decimal degrees
-    double angle2;
-    double parameters[3];
-};
-static_assert(sizeof(sHdrObliqueMercatorRecord) == 104);
-static_assert(offsetof(sHdrObliqueMercatorRecord, angle1) == 64);
-static_assert(offsetof(sHdrObliqueMercatorRecord, angle2) == 72);
-static_assert(offsetof(sHdrObliqueMercatorRecord, parameters) == 80);
-
-// Record 21, the tangent-plane projection.
-struct sHdrTangentPlaneRecord
-{
-    uint8_t block0[16];
-    uint8_t block16[16];
-    double angle1; // decimal degrees times 1000
-    double angle2; // decimal degrees
-    double parameters[3];
-};
-static_assert(sizeof(sHdrTangentPlaneRecord) == 72);
-static_assert(offsetof(sHdrTangentPlaneRecord, angle1) == 32);
-static_assert(offsetof(sHdrTangentPlaneRecord, angle2) == 40);
-static_assert(offsetof(sHdrTangentPlaneRecord, parameters) == 48);
 
 // The dredging records: a dredging system (207) names the variable nodes of
 // its dredge; its heads (208), links (210) and items (217) refer to it by its
@@ -824,8 +629,8 @@ struct sHdrSoundVelocityRecord
     int32_t hour;
     int32_t minute;
     double second; // a whole number
-    sHdrDmsCoordinate latitude;
-    sHdrDmsCoordinate longitude;
+    sDMS latitude;
+    sDMS longitude;
     int32_t unit;
     int32_t unit2;
     // Not read by the profile readers and 0 in the records they write; records
@@ -1379,8 +1184,8 @@ static_assert(offsetof(sHdrPipeBundleRecord, name) == offsetof(sHdrObjectHead, n
 template <class Rec> constexpr std::array<size_t, 3> EllipsoidIndexOffsets()
 {
     constexpr size_t m = offsetof(Rec, heightModel);
-    return {m + offsetof(sHdrHeightModelRecord, number), m + offsetof(sHdrHeightModelRecord, geoidReference),
-            m + offsetof(sHdrHeightModelRecord, levelReference)};
+    return {m + offsetof(sDatumDef, horizontal_datum), m + offsetof(sDatumDef, geoid_datum),
+            m + offsetof(sDatumDef, level_datum)};
 }
 
 // A copy of one entry's payload in the layout T (see above).

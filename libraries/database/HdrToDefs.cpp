@@ -39,7 +39,7 @@ Recs Records(CHdrList& h, int recId)
 }
 
 // A stored degrees, minutes and seconds coordinate as signed decimal degrees.
-double Degrees(const sHdrDmsCoordinate& c)
+double Degrees(const sDMS& c)
 {
     return DmsToDegrees(c.degrees, c.minutes, double(c.seconds), c.hemisphere);
 }
@@ -257,7 +257,7 @@ void MakePositionObservations(Conversion& c)
             const HdrRecordView<Rec> rec(*r);
             ReadKeys(rec, f);
             f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
-            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            f.ellipsoid = rec.Whole(rec->heightModel.horizontal_datum);
             f.heightUnit = rec.Whole(rec->heightUnit);
             for (int i = 0; i < 3; ++i)
                 f.sd[i] = rec.Whole(rec->stdDev[i]);
@@ -268,7 +268,7 @@ void MakePositionObservations(Conversion& c)
             const HdrRecordView<Rec> rec(*r);
             ReadKeys(rec, f);
             f.label = rec.Text(offsetof(Rec, label), Rec::kLabelReadLength);
-            f.ellipsoid = rec.Whole(rec->heightModel.number);
+            f.ellipsoid = rec.Whole(rec->heightModel.horizontal_datum);
             for (int i = 0; i < 3; ++i)
                 f.sd[i] = float(UnitsToMeters(rec.Whole(rec->stdDev[i])));
         }
@@ -1060,7 +1060,7 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
     Put(node->name, rec.Text(offsetof(Rec, name), Rec::kNameReadLength));
     node->type = 2;
     node->objectId = -2;
-    node->referenceIndex = rec.Whole(rec->heightModel.number);
+    node->referenceIndex = rec.Whole(rec->heightModel.horizontal_datum);
     node->attribute0 = 1;
     node->unitCode = rec->unitCode;
     node->coordinateKind = rec->coordinateKind;

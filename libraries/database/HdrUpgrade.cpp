@@ -249,11 +249,11 @@ void DatumShift(const sHdrEntry& s, std::vector<BYTE>& d)
 {
     using Old = sHdrDatumShift14Record;
     using New = sHdrDatumShiftRecord;
-    CopyBytes(s, 0, d, 0, offsetof(New, rotationConvention));
+    CopyBytes(s, 0, d, 0, offsetof(New, flags));
     const uint32_t packed = uint32_t(Int(s, offsetof(Old, packed)));
-    Put<int32_t>(d, offsetof(New, rotationConvention), int32_t(packed & 1u));
-    Put<int32_t>(d, offsetof(New, flags16), int32_t((packed >> 1) & 0x7Fu));
-    Put<int32_t>(d, offsetof(New, flags20), int32_t((packed >> 8) & 0xFFu));
+    Put<int32_t>(d, offsetof(New, flags), int32_t(packed & 1u));
+    Put<int32_t>(d, offsetof(New, shiftCode), int32_t((packed >> 1) & 0x7Fu));
+    Put<int32_t>(d, offsetof(New, shiftMethod), int32_t((packed >> 8) & 0xFFu));
     // Translations and rotations, then the scale.
     CopyBytes(s, offsetof(Old, translation), d, offsetof(New, translation),
               offsetof(Old, scale) - offsetof(Old, translation));
@@ -266,8 +266,8 @@ void ChartDatum203(const sHdrEntry& s, std::vector<BYTE>& d)
     using Old = sHdrChartDatum203Record;
     using New = sHdrChartDatumRecord;
     CopyBytes(s, offsetof(Old, words), d, offsetof(New, head) + 4, sizeof(Old::words));
-    CopyBytes(s, offsetof(Old, heightModels), d, offsetof(New, heightModels), sizeof(Old::heightModels));
-    CopyBytes(s, offsetof(Old, word1160), d, offsetof(New, word1168), sizeof(int32_t));
+    CopyBytes(s, offsetof(Old, heightModels), d, offsetof(New, datumDefs), sizeof(Old::heightModels));
+    CopyBytes(s, offsetof(Old, word1160), d, offsetof(New, unused1168), sizeof(int32_t));
 }
 
 void FixRecords(CHdrList& list)

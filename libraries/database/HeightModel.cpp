@@ -29,10 +29,10 @@ template <typename T> void StoreRecord(void* rec, const T& v)
     std::memcpy(rec, &v, sizeof v);
 }
 
-using HeightModelRec = sHdrHeightModelRecord;
+using HeightModelRec = sDatumDef;
 using EllipsoidRec = sHdrEllipsoidRecord;
 using ShiftRec = sHdrDatumShiftRecord;
-using ShiftValuesRec = sHdrDatumShiftValuesRecord;
+using ShiftValuesRec = sHdrDatumShiftExtensionRecord;
 using ChartDatumRec = sHdrChartDatumRecord;
 static_assert(sizeof(HeightModelRec) == kHeightModelRecordSize);
 static_assert(sizeof(ChartDatumRec) == kChartDatumRecordSize);
@@ -45,8 +45,8 @@ struct EllipsoidPair
     int32_t toEllipsoid;
 };
 static_assert(sizeof(EllipsoidPair) == 8);
-static_assert(offsetof(ShiftRec, toEllipsoid) == offsetof(EllipsoidPair, toEllipsoid));
-static_assert(offsetof(ShiftValuesRec, toEllipsoid) == offsetof(EllipsoidPair, toEllipsoid));
+static_assert(offsetof(ShiftRec, targetDatum) == offsetof(EllipsoidPair, toEllipsoid));
+static_assert(offsetof(ShiftValuesRec, targetDatum) == offsetof(EllipsoidPair, toEllipsoid));
 
 // A text field: its characters up to the terminator or the field's end.
 template <size_t N> std::string FieldText(const char (&field)[N])
@@ -108,7 +108,7 @@ Shift ReadShift(const ShiftRec& rec)
     for (int i = 0; i < 3; ++i)
         s.d[i] = rec.translation[i];
     const bool micro = rec.rotationUnit == 1;
-    const double sign = rec.rotationConvention == 1 ? -1.0 : 1.0;
+    const double sign = rec.flags == 1 ? -1.0 : 1.0;
     for (int i = 0; i < 3; ++i)
     {
         const double v = rec.rotation[i];
@@ -130,7 +130,7 @@ void ReverseByKind(void* p)
         return;
     ShiftRec rec = LoadRecord<ShiftRec>(p);
     const Shift s = ReadShift(rec);
-    const int kind = rec.kind;
+    const int kind = rec.variant;
     const double dX = s.d[0], dY = s.d[1], dZ = s.d[2], m = s.m;
     double* t = rec.translation;
     if (kind == 1 || kind == 2)
@@ -177,8 +177,8 @@ void SwapAndNegateRotations(void* p, int32_t from, int32_t to)
     if (!p)
         return;
     ShiftRec rec = LoadRecord<ShiftRec>(p);
-    rec.fromEllipsoid = to;
-    rec.toEllipsoid = from;
+    rec.sourceDatum = to;
+    rec.targetDatum = from;
     for (double& v : rec.rotation)
         v = -v;
     StoreRecord(p, rec);
@@ -249,42 +249,42 @@ HeightModelRec NewHeightModel(int number)
 {
     HeightModelRec m{};
     const int32_t positive = number > 0 ? number : 0;
-    m.number = number;
-    m.geoidReference = positive;
-    m.levelReference = positive;
-    m.geoidModel = 0;
-    m.levelModel = 1000;
+    m.horizontal_datum = number;
+    m.geoid_datum = positive;
+    m.level_datum = positive;
+    m.geoid_model = 0;
+    m.level_model = 1000;
     return m;
 }
 
 bool EqualHeightModels(const HeightModelRec& a, const HeightModelRec& b)
 {
-    if (a.geoidModel != b.geoidModel)
+    if (a.geoid_model != b.geoid_model)
         return false;
-    if (a.geoidModel == 900 && FieldText(a.geoidFile) != FieldText(b.geoidFile))
+    if (a.geoid_model == 900 && FieldText(a.geoid_name) != FieldText(b.geoid_name))
         return false;
-    if (a.levelModel != b.levelModel)
+    if (a.level_model != b.level_model)
         return false;
-    if (a.levelModel == 1900 && FieldText(a.levelFile) != FieldText(b.levelFile))
+    if (a.level_model == 1900 && FieldText(a.level_name) != FieldText(b.level_name))
         return false;
-    return std::fabs(a.value1 - b.value1) <= 0.001;
+    return std::fabs(a.fixed_offset - b.fixed_offset) <= 0.001;
 }
 
 void NormaliseHeightModel(HeightModelRec& m)
 {
-    if (m.geoidModel == 0)
-        std::memset(m.geoidFile, 0, sizeof m.geoidFile);
-    else if (m.geoidModel == 900)
-        ReplaceProSuffix(m.geoidFile);
+    if (m.geoid_model == 0)
+        std::memset(m.geoid_name, 0, sizeof m.geoid_name);
+    else if (m.geoid_model == 900)
+        ReplaceProSuffix(m.geoid_name);
 
-    if (m.levelModel == 0)
-        m.levelModel = 1000;
-    else if (m.levelModel == 900)
-        m.levelModel = 1900;
-    if (m.levelModel == 1000)
-        std::memset(m.levelFile, 0, sizeof m.levelFile);
-    else if (m.levelModel == 1900)
-        ReplaceProSuffix(m.levelFile);
+    if (m.level_model == 0)
+        m.level_model = 1000;
+    else if (m.level_model == 900)
+        m.level_model = 1900;
+    if (m.level_model == 1000)
+        std::memset(m.level_name, 0, sizeof m.level_name);
+    else if (m.level_model == 1900)
+        ReplaceProSuffix(m.level_name);
 }
 
 } // namespace
@@ -293,7 +293,7 @@ int InitHeightModelRecord(void* model, int number)
 {
     const HeightModelRec m = NewHeightModel(number);
     StoreRecord(model, m);
-    return m.geoidReference;
+    return m.geoid_datum;
 }
 
 void BuildHeightModelRecord(void* model, int number, int packedId, double value1, double value2)
@@ -302,31 +302,31 @@ void BuildHeightModelRecord(void* model, int number, int packedId, double value1
     HeightModelRec m{};
     const int32_t geoid = GetGeoidModelId(packedId);
     int32_t level = GetLevelModelId(packedId);
-    m.number = number;
-    m.geoidReference = number;
-    m.levelReference = number;
-    m.geoidModel = geoid;
-    m.value1 = value1;
-    m.value2 = value2;
+    m.horizontal_datum = number;
+    m.geoid_datum = number;
+    m.level_datum = number;
+    m.geoid_model = geoid;
+    m.fixed_offset = value1;
+    m.accuracy = value2;
     if (geoid <= 0)
     {
         level = 1000;
-        m.value1 = 0.0;
+        m.fixed_offset = 0.0;
         const int32_t ref = int32_t(std::abs(int64_t(number) + geoid));
-        m.geoidReference = ref;
-        m.levelReference = ref;
+        m.geoid_datum = ref;
+        m.level_datum = ref;
     }
     else if (geoid == 1)
     {
         if (level > 1000)
-            m.levelReference = -2;
+            m.level_datum = -2;
     }
     else
     {
-        m.geoidReference = -2;
-        m.levelReference = -2;
+        m.geoid_datum = -2;
+        m.level_datum = -2;
     }
-    m.levelModel = level;
+    m.level_model = level;
     StoreRecord(model, m);
 }
 
@@ -352,9 +352,9 @@ bool EqualHeightModels(const void* a, const void* b)
 int GetHeightModelCode(const void* model, int recId)
 {
     const HeightModelRec m = LoadRecord<HeightModelRec>(model);
-    if (m.value1 != 0.0 || IsPredefinedLevelModel(m.levelModel))
+    if (m.fixed_offset != 0.0 || IsPredefinedLevelModel(m.level_model))
         return recId == HdrId::FixedNode_iH5000 ? 5 : 2;
-    if (IsPredefinedGeoidModel(m.geoidModel))
+    if (IsPredefinedGeoidModel(m.geoid_model))
         return recId == HdrId::FixedNode_iH5000 ? 0 : 1;
     return recId == HdrId::FixedNode_iH5000 ? 4 : 0;
 }
@@ -369,15 +369,15 @@ void InitChartDatumRecord(void* rec228, int number)
     // Every byte is written, the reserved ones and the last word as zero.
     ChartDatumRec c{};
     c.head[2] = -999;
-    c.heightModels[0] = NewHeightModel(number);
-    c.heightModels[1] = NewHeightModel(number);
+    c.datumDefs[0] = NewHeightModel(number);
+    c.datumDefs[1] = NewHeightModel(number);
     StoreRecord(rec228, c);
 }
 
 void NormaliseChartDatum(void* rec228)
 {
     ChartDatumRec c = LoadRecord<ChartDatumRec>(rec228);
-    for (HeightModelRec& m : c.heightModels)
+    for (HeightModelRec& m : c.datumDefs)
         NormaliseHeightModel(m);
     StoreRecord(rec228, c);
 }
@@ -385,7 +385,7 @@ void NormaliseChartDatum(void* rec228)
 void CopyNormalisedChartDatum(void* target, const void* source)
 {
     ChartDatumRec c = LoadRecord<ChartDatumRec>(source);
-    for (HeightModelRec& m : c.heightModels)
+    for (HeightModelRec& m : c.datumDefs)
         NormaliseHeightModel(m);
     StoreRecord(target, c);
 }
@@ -393,8 +393,8 @@ void CopyNormalisedChartDatum(void* target, const void* source)
 bool EqualChartDatums(sChartDatumRecord a, sChartDatumRecord b)
 {
     const ChartDatumRec x = LoadRecord<ChartDatumRec>(a.bytes), y = LoadRecord<ChartDatumRec>(b.bytes);
-    return x.head[0] == y.head[0] && EqualHeightModels(x.heightModels[0], y.heightModels[0]) &&
-           EqualHeightModels(x.heightModels[1], y.heightModels[1]);
+    return x.head[0] == y.head[0] && EqualHeightModels(x.datumDefs[0], y.datumDefs[0]) &&
+           EqualHeightModels(x.datumDefs[1], y.datumDefs[1]);
 }
 
 bool CheckSemiMajorAxis(const void* rec13, BOOL strict)
@@ -496,7 +496,7 @@ int MatchEllipsoid(const EllipsoidKey& a, const EllipsoidKey& b)
 // one another.
 void ReverseDatumShift(void* A, void* B, void* C, void* D)
 {
-    const int32_t mode = B ? LoadRecord<ShiftValuesRec>(B).mode : 0;
+    const int32_t mode = B ? LoadRecord<ShiftValuesRec>(B).rotationPointSet : 0;
     if (!B || mode == 0)
     {
         ReverseByKind(A);
@@ -504,7 +504,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
         if (B)
         {
             ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
-            for (double& t : v.translation)
+            for (double& t : v.rotationPoint)
                 t = 0.0;
             StoreRecord(B, v);
         }
@@ -514,7 +514,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
         const Shift a = ReadShift(A);
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
         for (int i = 0; i < 3; ++i)
-            v.translation[i] += a.d[i];
+            v.rotationPoint[i] += a.d[i];
         StoreRecord(B, v);
         NegateTranslationsAndScale(A);
         NegateTranslationsAndScale(C);
@@ -532,7 +532,7 @@ void ReverseDatumShift(void* A, void* B, void* C, void* D)
     if (B)
     {
         ShiftValuesRec v = LoadRecord<ShiftValuesRec>(B);
-        for (double& t : v.translation)
+        for (double& t : v.rotationPoint)
             if (std::fabs(t) < 1e-6)
                 t = 0.0;
         StoreRecord(B, v);
@@ -549,9 +549,9 @@ void ReverseDatumShiftOnly(void* rec206, void* outPair)
     ShiftRec working{};
     std::memcpy(&working, &source, offsetof(ShiftRec, translation));
     ShiftValuesRec summary{};
-    summary.fromEllipsoid = source.fromEllipsoid;
-    summary.toEllipsoid = source.toEllipsoid;
-    summary.mode = 0;
+    summary.sourceDatum = source.sourceDatum;
+    summary.targetDatum = source.targetDatum;
+    summary.rotationPointSet = 0;
     ReverseDatumShift(&working, &summary, rec206, outPair);
 }
 

@@ -46,11 +46,11 @@ void SvpCivilFromDays(int64_t z, int32_t& year, int32_t& month, int32_t& day)
 // Seconds limit of the stored degrees-minutes-seconds: the largest float below 60.
 constexpr float kSvpSecondsCarryLimit = 59.999996f;
 
-sHdrDmsCoordinate SvpStoredDms(double degrees, bool isLatitude)
+sDMS SvpStoredDms(double degrees, bool isLatitude)
 {
     sDMS dms;
     DegreesToDms(degrees, isLatitude, dms, kSvpSecondsCarryLimit);
-    sHdrDmsCoordinate stored{};
+    sDMS stored{};
     stored.degrees = dms.degrees;
     stored.minutes = dms.minutes;
     stored.seconds = dms.seconds;
@@ -58,7 +58,7 @@ sHdrDmsCoordinate SvpStoredDms(double degrees, bool isLatitude)
     return stored;
 }
 
-double SvpDegreesOf(const sHdrDmsCoordinate& stored)
+double SvpDegreesOf(const sDMS& stored)
 {
     return DmsToDegrees(stored.degrees, stored.minutes, stored.seconds, stored.hemisphere);
 }

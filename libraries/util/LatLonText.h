@@ -4,18 +4,28 @@
 // seconds with the carry that keeps a printed 60 from appearing, the readers
 // of typed angles, range checks and a few fixed text forms.
 // Decimal degrees are positive north and east.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
+// An angle as the geodetic records store it (16 bytes, little-endian): whole
+// degrees (not negative), whole minutes, seconds and the hemisphere letter that
+// carries the sign.
 struct sDMS
 {
     std::int32_t degrees = 0;
     std::int32_t minutes = 0;
     float seconds = 0.0f;
     char hemisphere = 0; // 'N', 'S', 'E' or 'W'
+    std::uint8_t unused[3] = {};
 };
+static_assert(sizeof(sDMS) == 16);
+static_assert(offsetof(sDMS, minutes) == 4);
+static_assert(offsetof(sDMS, seconds) == 8);
+static_assert(offsetof(sDMS, hemisphere) == 12);
+static_assert(offsetof(sDMS, unused) == 13);
 
 using LatLonFormat = int; // 0 to 14
 constexpr int kLatLonFormatCount = 15;

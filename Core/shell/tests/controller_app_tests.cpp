@@ -13,6 +13,7 @@
 #include "libraries/geo2/shift/loader.h"
 #include "libraries/geo2/ylm/pro_loader.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -392,6 +393,10 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);
     EXPECT_TRUE(app.WorkerStarted());
     // The geodetic library is up before the worker: its geoid evaluators are there on first use.
+    EXPECT_TRUE(Rux::geo2::geo2_is_initialized());
+    // It holds a count of it: a user that takes and gives back its own count leaves it running.
+    ASSERT_TRUE(AcquireGeodeticLibrary());
+    ReleaseGeodeticLibrary();
     EXPECT_TRUE(Rux::geo2::geo2_is_initialized());
     // The model catalogues were loaded by the start-up.
     EXPECT_TRUE(Rux::geo2::default_geoid_wkt_store()->loaded());

@@ -10,7 +10,7 @@
 namespace
 {
 
-int32_t Word(const void* p, size_t word)
+int32_t PulseWord(const void* p, size_t word)
 {
     int32_t v;
     std::memcpy(&v, static_cast<const BYTE*>(p) + word * 4, 4);
@@ -57,17 +57,17 @@ TEST(PpsPulseSystems, PulseSystemAndRecordsAdded)
     EXPECT_EQ(pulse->interface5, 2);
     EXPECT_STREQ(pulse->name, "PPS Pulse System");
     EXPECT_EQ(systems.GetAt(0)->driverCode, 180001) << "base driver";
-    EXPECT_EQ(Word(header.FindRecord(159, 1), 3), 41);
+    EXPECT_EQ(PulseWord(header.FindRecord(159, 1), 3), 41);
 
     ASSERT_EQ(header.CountRecords(251), 1);
-    EXPECT_EQ(Word(header.FindRecord(251, 1), 1), 41);
-    EXPECT_EQ(Word(header.FindRecord(251, 1), 2), 7);
+    EXPECT_EQ(PulseWord(header.FindRecord(251, 1), 1), 41);
+    EXPECT_EQ(PulseWord(header.FindRecord(251, 1), 2), 7);
     ASSERT_EQ(header.CountRecords(249), 2);
-    EXPECT_EQ(Word(header.FindRecord(249, 1), 1), 7);
-    EXPECT_EQ(Word(header.FindRecord(249, 1), 2), 41);
-    EXPECT_EQ(Word(header.FindRecord(249, 1), 3), 4);
-    EXPECT_EQ(Word(header.FindRecord(249, 2), 1), 9);
-    EXPECT_EQ(Word(header.FindRecord(249, 2), 2), 0);
+    EXPECT_EQ(PulseWord(header.FindRecord(249, 1), 1), 7);
+    EXPECT_EQ(PulseWord(header.FindRecord(249, 1), 2), 41);
+    EXPECT_EQ(PulseWord(header.FindRecord(249, 1), 3), 4);
+    EXPECT_EQ(PulseWord(header.FindRecord(249, 2), 1), 9);
+    EXPECT_EQ(PulseWord(header.FindRecord(249, 2), 2), 0);
     ASSERT_EQ(header.CountRecords(241), 2);
 
     // A second run finds the records and adds nothing.
@@ -88,5 +88,5 @@ TEST(PpsPulseSystems, ExistingWaterColumnRecordIsUpdated)
     AddSystem(systems, 7, 18, 180007);
     ASSERT_TRUE(AddPpsPulseSystems(header, systems, kDrivers));
     ASSERT_EQ(header.CountRecords(241), 1);
-    EXPECT_EQ(Word(header.FindRecord(241, 1), 2), 8) << "one above the highest system id";
+    EXPECT_EQ(PulseWord(header.FindRecord(241, 1), 2), 8) << "one above the highest system id";
 }

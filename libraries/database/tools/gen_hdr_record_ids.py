@@ -63,6 +63,19 @@ def main():
     for ident, rid, code, name in lines:
         text.append(f'    {{{ident}, "{code}"}},')
     text += ["};", "", "} // namespace HdrId", ""]
+    # The same ids under their record codes; a code used twice adds the id.
+    codes = collections.Counter(c for _, c, _ in rows)
+    seen = set()
+    text += [
+        "// The record ids named by their codes, as the geodetic records name them",
+        "// (iH011n is the datum ellipsoid record).",
+        "enum eHdrRecId : int {",
+    ]
+    for rid, code, name in rows:
+        ident = code if code not in seen else f"{code}_{rid}"
+        seen.add(code)
+        text.append(f"    {ident} = {rid}, // {name}")
+    text += ["};", ""]
     OUT.write_text("\n".join(text))
 
 

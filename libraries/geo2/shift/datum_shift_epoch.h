@@ -62,7 +62,13 @@ int32_t propagate_to_epoch(datum_shift_record& out, datum_shift_block& out_block
 int32_t propagate_datum_entry(datum_shift_record& out, datum_shift_block& out_block,
                               const std::vector<datum_shift_entry>& table, size_t index);
 
-class datum_shift;
+// The front end's datum-shift object: the factory's results derive from it, so the caller may delete
+// them through this base.
+class datum_shift
+{
+public:
+  virtual ~datum_shift() = default;
+};
 
 // The front end's factory: (two selectors, parameters, block, source and target datum, two output
 // slots, context) -> a new datum shift owned by the caller, or null.

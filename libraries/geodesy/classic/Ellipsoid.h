@@ -27,6 +27,19 @@ public:
     // Local meridian to Greenwich and back.
     double ToGreenwich(double longitude) const { return longitude + m_longitude; }
     double FromGreenwich(double longitude) const { return longitude - m_longitude; }
+    // Geocentric x, y turned by the meridian's longitude about the polar axis, and back.
+    void Rotate(double& x, double& y) const
+    {
+        const double x0 = x;
+        x = x0 * m_cos - y * m_sin;
+        y = y * m_cos + x0 * m_sin;
+    }
+    void RotateBack(double& x, double& y) const
+    {
+        const double x0 = x;
+        x = x0 * m_cos + y * m_sin;
+        y = y * m_cos - x0 * m_sin;
+    }
 
 private:
     int m_id = -1;

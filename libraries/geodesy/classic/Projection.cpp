@@ -1,5 +1,6 @@
 #include "libraries/geodesy/classic/Projection.h"
 
+#include <atomic>
 #include <cmath>
 #include <ostream>
 
@@ -240,12 +241,24 @@ std::ostream& operator<<(std::ostream& stream, const CProjection& projection)
     return projection.Print(stream);
 }
 
+namespace
+{
+std::atomic<CorrectionGridMaker>& CorrectionGridMakerSlot()
+{
+    static std::atomic<CorrectionGridMaker> maker{nullptr};
+    return maker;
+}
+} // namespace
+
+void SetCorrectionGridMaker(CorrectionGridMaker maker)
+{
+    CorrectionGridMakerSlot().store(maker);
+}
+
 CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int correctionKind,
                               const ProjectionParameters& parameters, const LocalGridPoints& commonPoints,
                               const CEllipsoid* ellipsoid)
 {
-    (void)shiftEntry;
-    (void)correctionKind;
     if (type < 1 || type > 23 || !ellipsoid)
         return nullptr;
     const double extra1 = parameters.extra1, extra2 = parameters.extra2;
@@ -302,8 +315,9 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
         return nullptr;
     if (auto* albers = dynamic_cast<ProjAlbers*>(projection.get()); albers && albers->IsDegenerate())
         return nullptr;
-    // The correction grids of datum-shift entries belong to the datum front
-    // end's shift list; until it exists no grid is attached.
+    if (shiftEntry > 0 && correctionKind > 0)
+        if (const CorrectionGridMaker maker = CorrectionGridMakerSlot().load())
+            projection->SetCorrectionGrid(maker(shiftEntry, correctionKind));
     if (localGridKind == 1001 || localGridKind == 1002)
     {
         const double* v = commonPoints.values;

@@ -36,10 +36,10 @@ static_assert(sizeof(LocalGridPoints) == 12 * sizeof(double));
 // An easting/northing correction grid a projection may own. Its files and
 // readers belong to the datum front end; a projection asks for the kind and
 // the corrections only.
-class CCorrectionGrid
+class ICorrectionGrid
 {
 public:
-    virtual ~CCorrectionGrid() = default;
+    virtual ~ICorrectionGrid() = default;
     // Usable when 0 or more.
     virtual int Kind() const = 0;
     // Replace (easting, northing); unchanged where the grid has no value.
@@ -85,8 +85,8 @@ public:
     virtual double PointScaleFactor(const CGeographicPoint& point) const;
     virtual std::ostream& Print(std::ostream& stream) const;
 
-    void SetCorrectionGrid(std::unique_ptr<CCorrectionGrid> grid) { m_correctionGrid = std::move(grid); }
-    const CCorrectionGrid* GetCorrectionGrid() const { return m_correctionGrid.get(); }
+    void SetCorrectionGrid(std::unique_ptr<ICorrectionGrid> grid) { m_correctionGrid = std::move(grid); }
+    const ICorrectionGrid* GetCorrectionGrid() const { return m_correctionGrid.get(); }
     const CEllipsoid* GetEllipsoid() const { return m_ellipsoid; }
 
     double m_lat0 = 0.0;
@@ -100,7 +100,7 @@ protected:
     // backward when one is attached (the point itself is not changed).
     void CorrectedGridInput(const CGridPoint& grid, double& easting, double& northing) const;
 
-    std::unique_ptr<CCorrectionGrid> m_correctionGrid;
+    std::unique_ptr<ICorrectionGrid> m_correctionGrid;
     const CEllipsoid* m_ellipsoid;
 };
 
@@ -113,6 +113,12 @@ double WrapLongitudeOnce(double dLon);
 // " 30:00:00.0000" or "-30:00:00.0000".
 std::string FormatLatitudeDms(double angle);
 std::string FormatSignedDms(double angle);
+
+// Makes the correction grid of a projection from its correction code and kind,
+// or null when there is none. The grid readers live above this library and
+// install it; without one, projections get no correction grid.
+using CorrectionGridMaker = std::unique_ptr<ICorrectionGrid> (*)(int shiftEntry, int correctionKind);
+void SetCorrectionGridMaker(CorrectionGridMaker maker);
 
 // A new projection owned by the caller, or null. Shift entry and correction
 // kind above 0 ask for a correction grid.

@@ -14,7 +14,7 @@ namespace Rux::geo2
 {
 
 // The front end's shift object, as far as this test's factory needs one.
-class datum_shift
+class test_shift : public datum_shift
 {
 public:
   double first_parameter = 0.0;
@@ -109,13 +109,13 @@ TEST(DatumShiftEpoch, FactoryReceivesPropagatedValuesAndTableEntries)
     EXPECT_EQ(sb, 4);
     EXPECT_EQ(ctx, &context);
     seen = {source, target};
-    auto* shift = new datum_shift();
+    auto* shift = new test_shift();
     shift->first_parameter = p.values[0];
     return shift;
   };
   std::unique_ptr<datum_shift> made(make_datum_shift_at_epoch(factory, 3, 4, table, 0, 1, nullptr, nullptr, &context));
   ASSERT_TRUE(made);
-  EXPECT_DOUBLE_EQ(made->first_parameter, 12.75);
+  EXPECT_DOUBLE_EQ(static_cast<test_shift*>(made.get())->first_parameter, 12.75);
   EXPECT_EQ(seen, (std::vector<const void*>{&datum_a, &datum_b}));
   EXPECT_EQ(make_datum_shift_at_epoch(factory, 3, 4, table, 0, 2, nullptr, nullptr, &context), nullptr);
   datum_shift_record out{};
