@@ -80,8 +80,10 @@ void BM_WorkerReplayCycles(benchmark::State& state)
     };
     run.onStarted = [](CWorker& w) {
         {
-            Rux::App::CDocumentLock lock(w.Document().Mutex(), false);
-            w.Document().WorkerRequests().replayCycle = 1; // as fast as possible
+            // The worker runs on the benchmark's controller document.
+            auto& doc = dynamic_cast<Rux::App::CControllerDoc&>(w.Document());
+            Rux::App::CDocumentLock lock(doc.Mutex(), false);
+            doc.WorkerRequests().replayCycle = 1; // as fast as possible
         }
         w.StartPlaying();
     };
