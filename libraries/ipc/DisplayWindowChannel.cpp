@@ -160,6 +160,9 @@ DisplayWindowState CDisplayWindowPublisher::State() const
     return state;
 }
 
+CDisplayChannelWindowFinder::CDisplayChannelWindowFinder() = default;
+CDisplayChannelWindowFinder::~CDisplayChannelWindowFinder() = default;
+
 sDisplayWindowRecord* CDisplayChannelWindowFinder::Record(pid_t pid, bool checkAlive)
 {
     auto it = m_open.find(pid);

@@ -67,6 +67,9 @@ private:
 class CDisplayChannelWindowFinder final : public Rux::IWindowFinder
 {
 public:
+    CDisplayChannelWindowFinder();
+    // Out of line: the mapped files' type is complete only there.
+    ~CDisplayChannelWindowFinder() override;
     std::vector<Rux::WindowHandle> WindowsOfProcess(pid_t pid) override;
     bool IsWindow(Rux::WindowHandle window) override;
     bool IsWindowVisible(Rux::WindowHandle window) override;
