@@ -18,6 +18,13 @@
 namespace Rux::KVT2
 {
 
+namespace
+{
+// Records passed over while gathering are read when no larger than this
+// (well inside the stream back end's buffer).
+constexpr uint32_t kReadOverLimit = 4096;
+} // namespace
+
 // ------------------------------------------------------------ the holder
 
 void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
@@ -360,7 +367,12 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
             take = false;
         if (!take)
         {
-            it.SkipPayload();
+            // A small payload is read over rather than passed by a seek: the
+            // stream back end drops its read buffer at every seek, so passing
+            // a few hundred bytes cost a system call and a refill. Where the
+            // read falls short the seek lands past the end, as before.
+            if (header.payloadSize > kReadOverLimit || !it.ReadPayload())
+                it.SkipPayload();
         }
         else
         {

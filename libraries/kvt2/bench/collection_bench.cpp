@@ -1,7 +1,8 @@
 // Collections of many results files, each beside a baseline doing the same
 // work in the same run:
-// - every ping of 100 files gathered by the ping iterator (records read, not
-//   decoded) beside the same files read front to back with read();
+// - every ping of 100 files gathered by the ping iterator and read through its
+//   view (records read in place, not decoded) beside the same files read
+//   front to back with read();
 // - a box query over the footprints of a survey (10^7 at full size) through
 //   the quad trees beside a scan that decodes every ping and tests every
 //   footprint.
@@ -61,22 +62,47 @@ const std::vector<std::string>& Survey(int files, int pings, int beams)
     return f.paths;
 }
 
-void BM_CollectionPingIteration(benchmark::State& state)
+// Every ping gathered and read through its view: each footprint's position.
+// mapped: the files are opened as a reader of files it does not write opens
+// them (the mapped back end); otherwise as Open does (the stream back end).
+void PingIteration(benchmark::State& state, bool mapped)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     Rux::IProgress silent;
-    size_t pings = 0;
+    size_t pings = 0, footprints = 0;
+    double depth = 0.0;
     for (auto _ : state)
     {
-        KVTFileCollection c(paths, true, false, 100);
+        KVTFileCollection c(100);
+        for (const std::string& p : paths)
+            c.AddFile(p, KVTFile::kOpenRead, false, false, mapped);
+        c.SortByStartTime();
         PingIterator it(c, silent);
         PingHolder holder;
-        pings = 0;
+        pings = footprints = 0;
         while (it.Next(holder))
+        {
             ++pings;
-        benchmark::DoNotOptimize(pings);
+            if (!holder.AsView())
+                continue;
+            const PingView& view = *holder.View();
+            for (int32_t i = 0; i < view.GetFootprintCount(); ++i, ++footprints)
+                depth += view.GetFootprintPosition(i).z;
+        }
+        benchmark::DoNotOptimize(depth);
     }
     state.counters["pings"] = double(pings);
+    state.counters["footprints"] = double(footprints);
+}
+
+void BM_CollectionPingIteration(benchmark::State& state)
+{
+    PingIteration(state, false);
+}
+
+void BM_CollectionPingIterationMapped(benchmark::State& state)
+{
+    PingIteration(state, true);
 }
 
 // The baseline: the same files read whole with read() in 64 KiB pieces.
@@ -145,6 +171,7 @@ void BM_BoxQueryFullScan(benchmark::State& state)
 }
 
 BENCHMARK(BM_CollectionPingIteration)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CollectionPingIterationMapped)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SequentialFileRead)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BoxQueryThroughQuadTrees)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoxQueryFullScan)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,13 +1,15 @@
 // Writing and reading a results file through KVTFile (every part of every
 // ping, then every ping record read back), beside plain write() and read() of
 // the same bytes in the same run. Arguments: pings, beams. The reading side
-// reads the stored records without decoding them; its second form also reads
+// opens the file only to read it, so through the mapped back end, and reads
+// the stored records without decoding them; its second form also reads
 // every footprint's position through the ping view, as scans do.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,7 +63,7 @@ void WriteAndRead(benchmark::State& state, bool throughView)
                 f.append_whole_ping(1, 1, ping);
             }
         }
-        KVTFile f;
+        KVTFile f(true); // opened only to be read: the mapped back end, as single-file readers use
         f.open(path, KVTFile::kOpenRead);
         Rux::GenBin2::StreamRecordList list;
         f.container().GetStreamRecords({kValidatedPingStream, 1, 1}, list);
@@ -119,7 +121,9 @@ void BM_PlainWriteRead(benchmark::State& state)
     fs::remove(source);
     const std::string path = BenchPath("kvt_bench_plain");
     constexpr size_t kPiece = 65536;
+    // Touched before timing, so the baseline does not pay for first faults on its buffer.
     std::vector<char> back(image.size());
+    std::memset(back.data(), 1, back.size());
     for (auto _ : state)
     {
         int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
