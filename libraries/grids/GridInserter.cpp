@@ -110,9 +110,11 @@ void CRUXGridInserter::PositionBytes(sPlace& place) const
     // is the coarser remainder less half the coarser cell where it reaches
     // it. Each such subtraction is exact (the operands lie within a factor
     // two), so every remainder is the fmod of its cell bit for bit.
+    // LevelFactor's values, spelled out so that the loop below unrolls.
+    constexpr int kFactors[RuxGrid::kLevelCount] = {1, 2, 4, 8, 16, 64};
     constexpr int top = RuxGrid::kLevelCount - 1;
     const double cell = m_grid->GetCellSize();
-    double half = cell * LevelFactor(top);
+    double half = cell * kFactors[top];
     double rx = std::fmod(place.x, half), ry = std::fmod(place.y, half);
     auto toByte = [](double r, double s) {
         const int b = static_cast<int>(r * 256.0 / s);
@@ -120,7 +122,7 @@ void CRUXGridInserter::PositionBytes(sPlace& place) const
     };
     for (int level = top; level >= 0; --level)
     {
-        const double s = cell * LevelFactor(level);
+        const double s = cell * kFactors[level];
         for (half /= 2; half >= s; half /= 2)
         {
             if (rx >= half)
