@@ -36,6 +36,8 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
         codec.SetRecordCount(1);
         codec.ClearAll();
     }
+    for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
+        m_has[static_cast<size_t>(f)] = m_codecs[0].HasField(f);
 }
 
 CRUXGridInserter::~CRUXGridInserter()
@@ -43,11 +45,51 @@ CRUXGridInserter::~CRUXGridInserter()
     Finish();
 }
 
+void CRUXGridInserter::Decode(int level)
+{
+    const CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
+    const uint8_t* record = codec.GetBuffer();
+    sHeld& h = m_held[static_cast<size_t>(level)];
+    codec.GetByte(record, kFlags, h.flags);
+    codec.GetInt(record, kCount, h.count);
+    codec.GetDouble(record, kSum, h.sum);
+    codec.GetDouble(record, kSumSq, h.sumSq);
+    codec.GetDouble(record, kMin, h.min);
+    codec.GetDouble(record, kMax, h.max);
+    codec.GetByte(record, kMinX, h.minX);
+    codec.GetByte(record, kMaxX, h.maxX);
+    codec.GetByte(record, kMinY, h.minY);
+    codec.GetByte(record, kMaxY, h.maxY);
+    codec.GetByte(record, kQuality, h.quality);
+    codec.GetDouble(record, kTime, h.time);
+}
+
+void CRUXGridInserter::Encode(int level)
+{
+    CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
+    uint8_t* record = codec.GetBuffer();
+    const sHeld& h = m_held[static_cast<size_t>(level)];
+    codec.SetByte(record, kFlags, h.flags);
+    codec.SetInt(record, kCount, h.count);
+    codec.SetDouble(record, kSum, h.sum);
+    codec.SetDouble(record, kSumSq, h.sumSq);
+    codec.SetDouble(record, kMin, h.min);
+    codec.SetDouble(record, kMax, h.max);
+    codec.SetByte(record, kMinX, h.minX);
+    codec.SetByte(record, kMaxX, h.maxX);
+    codec.SetByte(record, kMinY, h.minY);
+    codec.SetByte(record, kMaxY, h.maxY);
+    codec.SetByte(record, kQuality, h.quality);
+    codec.SetDouble(record, kTime, h.time);
+}
+
 void CRUXGridInserter::StoreCurrent(int level)
 {
     sBin& c = m_current[static_cast<size_t>(level)];
-    if (c.col >= 0)
-        m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, m_codecs[static_cast<size_t>(level)].GetBuffer());
+    if (c.col < 0)
+        return;
+    Encode(level);
+    m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, m_codecs[static_cast<size_t>(level)].GetBuffer());
 }
 
 void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, int& py) const
@@ -60,18 +102,55 @@ void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, 
     py = PositionByte(y - m_originY, s);
 }
 
-bool CRUXGridInserter::PassesMode(int level, const uint8_t* record, double& value)
+void CRUXGridInserter::PositionBytes(sPlace& place) const
 {
-    const CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
+    // The same bytes as GetPositionBytes with one fmod per axis: the cell
+    // sizes of the levels double from one to the next (the coarsest is four
+    // times the one below, two doublings), so the remainder in a finer cell
+    // is the coarser remainder less half the coarser cell where it reaches
+    // it. Each such subtraction is exact (the operands lie within a factor
+    // two), so every remainder is the fmod of its cell bit for bit.
+    // LevelFactor's values, spelled out so that the loop below unrolls.
+    constexpr int kFactors[RuxGrid::kLevelCount] = {1, 2, 4, 8, 16, 64};
+    constexpr int top = RuxGrid::kLevelCount - 1;
+    const double cell = m_grid->GetCellSize();
+    double half = cell * kFactors[top];
+    double rx = std::fmod(place.x, half), ry = std::fmod(place.y, half);
+    auto toByte = [](double r, double s) {
+        const int b = static_cast<int>(r * 256.0 / s);
+        return static_cast<uint8_t>(((b % 256) + 256) % 256);
+    };
+    for (int level = top; level >= 0; --level)
+    {
+        const double s = cell * kFactors[level];
+        for (half /= 2; half >= s; half /= 2)
+        {
+            if (rx >= half)
+                rx -= half;
+            else if (rx <= -half)
+                rx += half;
+            if (ry >= half)
+                ry -= half;
+            else if (ry <= -half)
+                ry += half;
+        }
+        half = s;
+        place.px[static_cast<size_t>(level)] = toByte(rx, s);
+        place.py[static_cast<size_t>(level)] = toByte(ry, s);
+    }
+    place.known = true;
+}
+
+bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) const
+{
     if (m_mode == kAddAll)
         return true;
-    const bool hasData = codec.HasData(record);
-    if (!codec.HasField(kSum))
+    const bool hasData = m_has[kFlags] && (held.flags & CRUXGridCodec::kFlagData);
+    if (!m_has[kSum])
         return false;
-    double sum = 0.0;
-    codec.GetDouble(record, kSum, sum);
-    int32_t count = 0;
-    const bool hasCount = codec.GetInt(record, kCount, count);
+    const double sum = held.sum;
+    const int32_t count = held.count;
+    const bool hasCount = m_has[kCount];
     const double mean = hasCount ? (count != 0 ? sum / count : sum) : sum;
     if (m_mode == kBelowMean || m_mode == kBelowMeanNoNew)
     {
@@ -90,56 +169,52 @@ bool CRUXGridInserter::PassesMode(int level, const uint8_t* record, double& valu
     return true;
 }
 
-void CRUXGridInserter::MergeSounding(int level, double x, double y, double value, const sGridSounding& sounding)
+void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double value, const sGridSounding& sounding)
 {
-    CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
-    uint8_t* record = codec.GetBuffer();
-    if (codec.IsMarked(record))
-        codec.ClearAll();
-    const bool hasData = codec.HasData(record);
-    if (codec.HasField(kMin) || codec.HasField(kMax))
+    // Writes skip the fields the layout lacks, which keep reading 0.
+    auto set = [this](int field, auto& slot, auto v) {
+        if (m_has[static_cast<size_t>(field)])
+            slot = v;
+    };
+    if (h.flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB))
+        h = sHeld{};
+    const bool hasData = m_has[kFlags] && (h.flags & CRUXGridCodec::kFlagData);
+    if (m_has[kMin] || m_has[kMax])
     {
-        // The position bytes only when an extreme moves (fmod is not cheap).
-        int px = -1, py = -1;
-        auto take = [&](int valueField, int xField, int yField) {
-            if (px < 0)
-                GetPositionBytes(level, x, y, px, py);
-            codec.SetDouble(record, valueField, value);
-            codec.SetByte(record, xField, static_cast<uint8_t>(px));
-            codec.SetByte(record, yField, static_cast<uint8_t>(py));
+        // The position bytes only when an extreme moves.
+        auto take = [&](int valueField, double& slot, uint8_t& sx, uint8_t& sy) {
+            if (!place.known)
+                PositionBytes(place);
+            set(valueField, slot, value);
+            set(valueField + 2, sx, place.px[static_cast<size_t>(level)]);
+            set(valueField + 4, sy, place.py[static_cast<size_t>(level)]);
         };
-        double lowest = 0.0, highest = 0.0;
-        codec.GetDouble(record, kMin, lowest);
-        codec.GetDouble(record, kMax, highest);
+        const double lowest = h.min, highest = h.max;
         if (!hasData || value < lowest)
-            take(kMin, kMinX, kMinY);
+            take(kMin, h.min, h.minX, h.minY);
         if (!hasData || value > highest)
-            take(kMax, kMaxX, kMaxY);
+            take(kMax, h.max, h.maxX, h.maxY);
     }
-    if (!codec.HasField(kCount))
+    if (!m_has[kCount])
     {
-        codec.SetDouble(record, kSum, value);
+        set(kSum, h.sum, value);
     }
     else
     {
         // Fields the layout lacks accumulate in scratch values.
-        int32_t n = 0;
-        double sum = 0.0, sumsq = 0.0;
-        codec.GetInt(record, kCount, n);
-        if (!codec.GetDouble(record, kSum, sum))
-            sum = m_scratchSum;
-        if (!codec.GetDouble(record, kSumSq, sumsq))
-            sumsq = m_scratchSumSq;
-        codec.SetInt(record, kCount, n + 1);
+        const int32_t n = h.count;
+        const double sum = m_has[kSum] ? h.sum : m_scratchSum;
+        const double sumsq = m_has[kSumSq] ? h.sumSq : m_scratchSumSq;
+        h.count = n + 1;
         m_scratchCount = n + 1;
         m_scratchSum = sum + value;
         m_scratchSumSq = sumsq + value * value;
-        codec.SetDouble(record, kSum, m_scratchSum);
-        codec.SetDouble(record, kSumSq, m_scratchSumSq);
+        set(kSum, h.sum, m_scratchSum);
+        set(kSumSq, h.sumSq, m_scratchSumSq);
     }
-    codec.SetByte(record, kFlags, static_cast<uint8_t>(FlagsOf(codec, record) | CRUXGridCodec::kFlagData));
-    codec.SetDouble(record, kTime, sounding.time);
-    codec.SetByte(record, kQuality, sounding.quality);
+    set(kFlags, h.flags, static_cast<uint8_t>(h.flags | CRUXGridCodec::kFlagData));
+    set(kTime, h.time, sounding.time);
+    set(kQuality, h.quality, sounding.quality);
 }
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
@@ -166,38 +241,39 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
         SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
     }
 
+    sPlace place;
+    place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
+    place.y = y - m_originY;
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         const size_t l = static_cast<size_t>(level);
-        CRUXGridCodec& codec = m_codecs[l];
-        uint8_t* record = codec.GetBuffer();
+        sHeld& held = m_held[l];
         if (!(m_target[l] == m_current[l]))
         {
             StoreCurrent(level);
             const sBin& b = m_target[l];
-            m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, record);
+            m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, m_codecs[l].GetBuffer());
+            Decode(level);
             m_current[l] = b;
         }
         double value = sounding.value;
-        if (!PassesMode(level, record, value))
+        if (!PassesMode(level, held, value))
             continue;
         if (m_overwrite)
         {
-            const uint8_t flags = FlagsOf(codec, record);
             if (m_timeBased)
             {
-                double time = 0.0;
-                if (!codec.GetDouble(record, kTime, time) || (time != 0.0 && time < m_timeThreshold))
-                    codec.ClearAll();
+                if (!m_has[kTime] || (held.time != 0.0 && held.time < m_timeThreshold))
+                    held = sHeld{};
             }
-            else if (!(flags & CRUXGridCodec::kFlagTouched))
+            else if (!(held.flags & CRUXGridCodec::kFlagTouched))
             {
-                codec.ClearAll();
-                if (m_mode == kAddAll)
-                    codec.SetByte(record, kFlags, CRUXGridCodec::kFlagTouched);
+                held = sHeld{};
+                if (m_mode == kAddAll && m_has[kFlags])
+                    held.flags = CRUXGridCodec::kFlagTouched;
             }
         }
-        MergeSounding(level, x, y, value, sounding);
+        MergeSounding(level, held, place, value, sounding);
     }
     return true;
 }

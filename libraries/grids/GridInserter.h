@@ -3,7 +3,8 @@
 // levels at once, so that a grid filled while recording needs no level
 // rebuild; whole bin records taken from another grid go into one level. The
 // current bin record of every level stays in memory until a sounding falls
-// into another bin, so runs of soundings in the same bins touch no file.
+// into another bin, so runs of soundings in the same bins touch no file;
+// while held, a record is kept decoded and is encoded once when it goes home.
 // Overwrite options clear old bin contents at the first touch of a run or when
 // they are older than a threshold; a mode decides whether a sounding enters a
 // bin at all. While an inserter runs nothing else may write its layer: the
@@ -64,13 +65,35 @@ private:
         bool operator==(const sBin&) const = default;
     };
 
-    bool PassesMode(int level, const uint8_t* record, double& value);
-    void MergeSounding(int level, double x, double y, double value, const sGridSounding& sounding);
+    // The held record of a level, decoded. A field the layout lacks stays 0,
+    // as the codec reads it: every write goes through Set, which skips it.
+    struct sHeld
+    {
+        double sum = 0, sumSq = 0, min = 0, max = 0, time = 0;
+        int32_t count = 0;
+        uint8_t flags = 0, minX = 0, maxX = 0, minY = 0, maxY = 0, quality = 0;
+    };
+    // Where a sounding lies inside the bins of each level, worked out for
+    // all levels at the first extreme that moves.
+    struct sPlace
+    {
+        double x = 0, y = 0; // offsets from the partitions' frame
+        std::array<uint8_t, RuxGrid::kLevelCount> px{}, py{};
+        bool known = false;
+    };
+
+    bool PassesMode(int level, const sHeld& held, double& value) const;
+    void MergeSounding(int level, sHeld& held, sPlace& place, double value, const sGridSounding& sounding);
+    void PositionBytes(sPlace& place) const;
+    void Decode(int level);
+    void Encode(int level);
     void StoreCurrent(int level);
 
     CRUXGrid* m_grid;
     std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;
     std::array<sBin, RuxGrid::kLevelCount> m_current;
+    std::array<sHeld, RuxGrid::kLevelCount> m_held;
+    std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
     int m_layer;
     bool m_overwrite;
     bool m_timeBased = false;

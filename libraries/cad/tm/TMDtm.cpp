@@ -28,6 +28,8 @@ constexpr double kMaxCoordinate = 1e12;
 // One linked DTM. Triangles run counter-clockwise (y up). Point location
 // goes through a uniform grid of cells over the extent, each listing the
 // triangles whose bounding box meets it, so a query tests a few triangles.
+// The grid is built at the first query that needs it: a link whose DTM is
+// only checked or walked (or linked again) pays nothing for it.
 struct CTMEngine::Dtm
 {
     int layer = 0;
@@ -86,10 +88,17 @@ struct CTMEngine::Dtm
         for (size_t i = 0; i < n; ++i)
             cornerCount[i] = (start[i + 1] - start[i]) / 2;
     }
-    double west = 0, south = 0, cell = 1;
-    int columns = 1, rows = 1;
-    std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
-    std::vector<uint32_t> cellTriangles;
+    mutable double west = 0, south = 0, cell = 1;
+    mutable int columns = 1, rows = 1;
+    mutable std::vector<uint32_t> cellStart; // columns * rows + 1 offsets into cellTriangles
+    mutable std::vector<uint32_t> cellTriangles;
+    mutable std::once_flag gridBuilt;
+
+    const Dtm& WithGrid() const
+    {
+        std::call_once(gridBuilt, [this] { BuildGrid(); });
+        return *this;
+    }
 
     // The triangle holding (e, n) and its barycentric weights; false outside
     // and for a degenerate triangle.
@@ -97,6 +106,7 @@ struct CTMEngine::Dtm
     {
         if (!(std::isfinite(e) && std::isfinite(n)) || triangles.empty())
             return false;
+        WithGrid();
         const double cx = std::floor((e - west) / cell);
         const double cy = std::floor((n - south) / cell);
         if (cx < 0 || cy < 0 || cx >= columns || cy >= rows)
@@ -125,7 +135,7 @@ struct CTMEngine::Dtm
         return false;
     }
 
-    void BuildGrid()
+    void BuildGrid() const
     {
         double east = west, north = south;
         bool first = true;
@@ -325,10 +335,32 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     layer = ResolveLayer(layer);
     if (!ValidLayer(layer))
         return TM_ERR_NOT_FOUND;
+    // The model linked before on the layer lends its buffers, warm and of
+    // about the size wanted, unless someone still holds it.
+    std::shared_ptr<const Dtm> previous;
+    for (const auto& d : m_dtms)
+        if (d->layer == layer)
+            previous = d;
     std::erase_if(m_dtms, [&](const auto& d) { return d->layer == layer; });
 
     auto dtm = std::make_shared<Dtm>();
     dtm->layer = layer;
+    Rux::cg::dtm_mesh mesh;
+    if (previous && previous.use_count() == 1)
+    {
+        // Made here, not const, and no longer listed: nobody else sees it.
+        Dtm& old = const_cast<Dtm&>(*previous);
+        auto lend = [](auto& from, auto& to) {
+            to = std::move(from);
+            to.clear();
+        };
+        lend(old.points, dtm->points);
+        lend(old.x, dtm->x);
+        lend(old.y, dtm->y);
+        lend(old.z, dtm->z);
+        lend(old.triangles, mesh.triangles);
+    }
+    previous.reset();
     dtm->fingerprint = DtmFingerprint(layer, dtm.get());
     const size_t n = dtm->points.size();
     if (n < 3)
@@ -339,7 +371,6 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
         xy[2 * i] = dtm->x[i];
         xy[2 * i + 1] = dtm->y[i];
     }
-    Rux::cg::dtm_mesh mesh;
     try
     {
         Rux::cg::delaunay_triangulation tri(xy);
@@ -383,7 +414,6 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     for (const auto& t : dtm->triangles)
         lowest = std::min({lowest, t[0], t[1], t[2]});
     dtm->handle = dtm->points[lowest];
-    dtm->BuildGrid();
     *handle = dtm->handle;
     m_dtms.push_back(std::move(dtm));
     return TM_OK;
@@ -500,6 +530,7 @@ int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, do
         // cell where the section crosses a cell's side (bounded by the
         // number of columns and rows).
         std::vector<uint32_t> candidates;
+        d->WithGrid();
         {
             const double gx0 = (e0 - d->west) / d->cell, gy0 = (n0 - d->south) / d->cell;
             const double gx1 = (e1 - d->west) / d->cell, gy1 = (n1 - d->south) / d->cell;
