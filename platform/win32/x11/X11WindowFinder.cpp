@@ -121,14 +121,37 @@ std::vector<WindowHandle> CX11WindowFinder::WindowsOfProcess(pid_t pid)
     std::vector<WindowHandle> windows;
     sProperty p;
     const std::vector<uint8_t> list = Property(m_root, m_atoms->clientList, XCB_ATOM_WINDOW, p, kMaxClientWindows);
-    for (uint32_t w : DecodeWindowList(p))
+    // A client's _NET_WM_PID is set before it is mapped and kept for its
+    // life, so each is asked once: the new clients' all before the first
+    // answer is awaited. Clients gone from the list are forgotten, so that a
+    // window id used again is asked afresh.
+    const std::vector<uint32_t> clients = DecodeWindowList(p);
+    std::map<uint32_t, uint32_t> known;
+    std::vector<std::pair<uint32_t, xcb_get_property_cookie_t>> asked;
+    for (uint32_t w : clients)
+        if (const auto it = m_pids.find(w); it != m_pids.end())
+            known.insert(*it);
+        else if (m_atoms->pid != 0)
+            asked.emplace_back(w, xcb_get_property(m_connection, 0, w, m_atoms->pid, XCB_ATOM_CARDINAL, 0, 1));
+    for (const auto& [w, cookie] : asked)
     {
+        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(m_connection, cookie, nullptr));
+        if (!r)
+            continue;
         sProperty q;
-        const std::vector<uint8_t> bytes = Property(w, m_atoms->pid, XCB_ATOM_CARDINAL, q, 1);
-        const std::optional<uint32_t> owner = DecodePid(q);
-        if (owner && pid_t(*owner) == pid)
-            windows.push_back(w);
+        q.type = r->type;
+        q.format = r->format;
+        q.data = static_cast<const uint8_t*>(xcb_get_property_value(r.get()));
+        q.length = size_t(std::max(0, xcb_get_property_value_length(r.get())));
+        // A client without a process id stays unknown and is asked again:
+        // its owner may not have set it yet.
+        if (const std::optional<uint32_t> owner = DecodePid(q))
+            known[w] = *owner;
     }
+    m_pids = std::move(known);
+    for (uint32_t w : clients)
+        if (const auto it = m_pids.find(w); it != m_pids.end() && pid_t(it->second) == pid)
+            windows.push_back(w);
     return windows;
 }
 

@@ -63,6 +63,7 @@ private:
     uint32_t m_root = 0;
     std::unique_ptr<sAtoms> m_atoms;
     std::map<uint32_t, RECT> m_normal;
+    std::map<uint32_t, uint32_t> m_pids; // client window -> its _NET_WM_PID
 };
 
 // Whether the process runs on an X11 display ($DISPLAY set, not Wayland-only).
