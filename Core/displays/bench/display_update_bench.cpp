@@ -65,7 +65,11 @@ Fleet& TheFleet()
 void BM_IdleDisplayUpdate(benchmark::State& state)
 {
     Fleet& fleet = TheFleet();
-    Rux::platform::ManualClockService clock;
+    // Going on from the system counter the worker last read: a manual clock
+    // from zero would stay behind it and keep the 0.2 s gate shut.
+    const Rux::platform::IClockService& system = Rux::platform::GetClockService();
+    Rux::platform::ManualClockService clock({}, system.PerformanceFrequency());
+    clock.SetCounter(system.PerformanceCounter());
     Rux::platform::ScopedClockService scope(clock);
     const int changes = fleet.worker->Snapshot().m_changeCount;
     for (auto _ : state)
