@@ -84,6 +84,34 @@ CX11WindowFinder::CX11WindowFinder(xcb_connection_t* connection, int screen)
         Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(connection, cookies[i], nullptr));
         *names[i].first = r ? r->atom : 0;
     }
+    // Changes of the client list are told to this connection, so that the
+    // list is read again only when it changed.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+}
+
+const std::vector<uint32_t>& CX11WindowFinder::Clients()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+    {
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+        {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == m_root && notify->atom == m_atoms->clientList)
+                m_clientsKnown = false;
+        }
+        std::free(event);
+    }
+    // A broken connection tells nothing: the list is read each time.
+    if (!m_clientsKnown || xcb_connection_has_error(m_connection))
+    {
+        sProperty p;
+        const std::vector<uint8_t> list = Property(m_root, m_atoms->clientList, XCB_ATOM_WINDOW, p, kMaxClientWindows);
+        m_clients = DecodeWindowList(p);
+        m_clientsKnown = p.format == 32;
+    }
+    return m_clients;
 }
 
 CX11WindowFinder::~CX11WindowFinder()
@@ -119,13 +147,11 @@ std::vector<WindowHandle> CX11WindowFinder::WindowsOfProcess(pid_t pid)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<WindowHandle> windows;
-    sProperty p;
-    const std::vector<uint8_t> list = Property(m_root, m_atoms->clientList, XCB_ATOM_WINDOW, p, kMaxClientWindows);
     // A client's _NET_WM_PID is set before it is mapped and kept for its
     // life, so each is asked once: the new clients' all before the first
     // answer is awaited. Clients gone from the list are forgotten, so that a
     // window id used again is asked afresh.
-    const std::vector<uint32_t> clients = DecodeWindowList(p);
+    const std::vector<uint32_t>& clients = Clients();
     std::map<uint32_t, uint32_t> known;
     std::vector<std::pair<uint32_t, xcb_get_property_cookie_t>> asked;
     for (uint32_t w : clients)

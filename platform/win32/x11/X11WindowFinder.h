@@ -55,6 +55,8 @@ private:
     bool FrameRect(uint32_t window, RECT& rect);
     int ShowState(uint32_t window);
     bool IsMaximised(uint32_t window);
+    // _NET_CLIENT_LIST, read again after the window manager changed it.
+    const std::vector<uint32_t>& Clients();
     // The restored rectangle: remembered while the window is not normal.
     void RememberNormal(uint32_t window, const RECT& rect);
 
@@ -64,6 +66,8 @@ private:
     std::unique_ptr<sAtoms> m_atoms;
     std::map<uint32_t, RECT> m_normal;
     std::map<uint32_t, uint32_t> m_pids; // client window -> its _NET_WM_PID
+    std::vector<uint32_t> m_clients;
+    bool m_clientsKnown = false;
 };
 
 // Whether the process runs on an X11 display ($DISPLAY set, not Wayland-only).
