@@ -128,11 +128,15 @@ void BM_X11IdleDisplayUpdate(benchmark::State& state)
         return;
     }
     UseFinder use(fleet.finder.get());
-    // The manual clock goes on from the system counter the worker last read,
-    // so that its 0.2 s gate opens on every pass.
-    const Rux::platform::IClockService& system = Rux::platform::GetClockService();
-    Rux::platform::ManualClockService clock({}, system.PerformanceFrequency());
-    clock.SetCounter(system.PerformanceCounter());
+    // One manual clock for every run of this benchmark, going on from the
+    // system counter the worker last read: a clock behind the worker's last
+    // pass would keep its 0.2 s gate shut.
+    static Rux::platform::ManualClockService& clock = []() -> Rux::platform::ManualClockService& {
+        const Rux::platform::IClockService& system = Rux::platform::GetClockService();
+        static Rux::platform::ManualClockService c({}, system.PerformanceFrequency());
+        c.SetCounter(system.PerformanceCounter());
+        return c;
+    }();
     Rux::platform::ScopedClockService scope(clock);
     const int changes = fleet.worker->Snapshot().m_changeCount;
     for (auto _ : state)
