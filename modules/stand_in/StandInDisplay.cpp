@@ -1,5 +1,6 @@
 #include "modules/stand_in/StandInDisplay.h"
 #include "modules/stand_in/StandInModule.h"
+#include "modules/stand_in/StandInX11Window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,16 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
     DisplayFiles files(ProgramBaseName(program), args[0], args.size() > 1 ? args[1] : std::string());
     dm::CDisplayWindowPublisher window(args[0], kOwnPlacement, dm::kShowNormal);
     files.Write(window.State());
+    // On an X11 desktop the window is a real one as well, which the window
+    // manager places at the controller's request.
+    const std::unique_ptr<CX11DisplayWindow> x11 =
+        CX11DisplayWindow::Wanted() ? CX11DisplayWindow::Open(args[0], kOwnPlacement) : nullptr;
+    auto closeByOperator = [&]() {
+        window.Publish(false, window.State().showCmd, window.State().normal);
+        files.Write(window.State());
+        module.SetEvent(EVT_CLOSE);
+        return 0;
+    };
 
     for (;;)
     {
@@ -132,17 +143,14 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
         while (window.TakeRequest(request))
         {
             if (request.kind == dm::WREQ_OPERATOR_CLOSE)
-            {
-                window.Publish(false, window.State().showCmd, window.State().normal);
-                files.Write(window.State());
-                module.SetEvent(EVT_CLOSE);
-                return 0;
-            }
+                return closeByOperator();
             if (request.showCmd < 1 || request.showCmd > 3)
                 continue;
             window.Publish(true, request.showCmd, request.rect);
             files.Write(window.State());
         }
+        if (x11 && x11->Closed())
+            return closeByOperator();
     }
 }
 

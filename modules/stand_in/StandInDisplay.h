@@ -4,7 +4,8 @@
 // set folder missing for displays outside a set), it answers module commands,
 // keeps its settings file (and, for the layout-file kinds, a layout file) in
 // the set folder, applies the placements the controller asks for, and ends on
-// CMD_EXIT, on its operator closing the window, or with its controller.
+// CMD_EXIT, on its operator closing the window, or with its controller. On an
+// X11 desktop it shows a titled X11 window as well (StandInX11Window.h).
 #include <string>
 #include <vector>
 

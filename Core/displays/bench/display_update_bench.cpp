@@ -65,7 +65,15 @@ Fleet& TheFleet()
 void BM_IdleDisplayUpdate(benchmark::State& state)
 {
     Fleet& fleet = TheFleet();
-    Rux::platform::ManualClockService clock;
+    // One manual clock for every run of this benchmark, going on from the
+    // system counter the worker last read: a clock behind the worker's last
+    // pass would keep its 0.2 s gate shut.
+    static Rux::platform::ManualClockService& clock = []() -> Rux::platform::ManualClockService& {
+        const Rux::platform::IClockService& system = Rux::platform::GetClockService();
+        static Rux::platform::ManualClockService c({}, system.PerformanceFrequency());
+        c.SetCounter(system.PerformanceCounter());
+        return c;
+    }();
     Rux::platform::ScopedClockService scope(clock);
     const int changes = fleet.worker->Snapshot().m_changeCount;
     for (auto _ : state)

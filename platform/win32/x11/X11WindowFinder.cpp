@@ -84,6 +84,34 @@ CX11WindowFinder::CX11WindowFinder(xcb_connection_t* connection, int screen)
         Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(connection, cookies[i], nullptr));
         *names[i].first = r ? r->atom : 0;
     }
+    // Changes of the client list are told to this connection, so that the
+    // list is read again only when it changed.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+}
+
+const std::vector<uint32_t>& CX11WindowFinder::Clients()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+    {
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+        {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == m_root && notify->atom == m_atoms->clientList)
+                m_clientsKnown = false;
+        }
+        std::free(event);
+    }
+    // A broken connection tells nothing: the list is read each time.
+    if (!m_clientsKnown || xcb_connection_has_error(m_connection))
+    {
+        sProperty p;
+        const std::vector<uint8_t> list = Property(m_root, m_atoms->clientList, XCB_ATOM_WINDOW, p, kMaxClientWindows);
+        m_clients = DecodeWindowList(p);
+        m_clientsKnown = p.format == 32;
+    }
+    return m_clients;
 }
 
 CX11WindowFinder::~CX11WindowFinder()
@@ -119,16 +147,37 @@ std::vector<WindowHandle> CX11WindowFinder::WindowsOfProcess(pid_t pid)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<WindowHandle> windows;
-    sProperty p;
-    const std::vector<uint8_t> list = Property(m_root, m_atoms->clientList, XCB_ATOM_WINDOW, p, kMaxClientWindows);
-    for (uint32_t w : DecodeWindowList(p))
+    // A client's _NET_WM_PID is set before it is mapped and kept for its
+    // life, so each is asked once: the new clients' all before the first
+    // answer is awaited. Clients gone from the list are forgotten, so that a
+    // window id used again is asked afresh.
+    const std::vector<uint32_t>& clients = Clients();
+    std::map<uint32_t, uint32_t> known;
+    std::vector<std::pair<uint32_t, xcb_get_property_cookie_t>> asked;
+    for (uint32_t w : clients)
+        if (const auto it = m_pids.find(w); it != m_pids.end())
+            known.insert(*it);
+        else if (m_atoms->pid != 0)
+            asked.emplace_back(w, xcb_get_property(m_connection, 0, w, m_atoms->pid, XCB_ATOM_CARDINAL, 0, 1));
+    for (const auto& [w, cookie] : asked)
     {
+        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(m_connection, cookie, nullptr));
+        if (!r)
+            continue;
         sProperty q;
-        const std::vector<uint8_t> bytes = Property(w, m_atoms->pid, XCB_ATOM_CARDINAL, q, 1);
-        const std::optional<uint32_t> owner = DecodePid(q);
-        if (owner && pid_t(*owner) == pid)
-            windows.push_back(w);
+        q.type = r->type;
+        q.format = r->format;
+        q.data = static_cast<const uint8_t*>(xcb_get_property_value(r.get()));
+        q.length = size_t(std::max(0, xcb_get_property_value_length(r.get())));
+        // A client without a process id stays unknown and is asked again:
+        // its owner may not have set it yet.
+        if (const std::optional<uint32_t> owner = DecodePid(q))
+            known[w] = *owner;
     }
+    m_pids = std::move(known);
+    for (uint32_t w : clients)
+        if (const auto it = m_pids.find(w); it != m_pids.end() && pid_t(it->second) == pid)
+            windows.push_back(w);
     return windows;
 }
 
@@ -145,7 +194,20 @@ bool CX11WindowFinder::IsWindowVisible(WindowHandle window)
     std::lock_guard<std::mutex> lock(m_mutex);
     Reply<xcb_get_window_attributes_reply_t> r(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, uint32_t(window)), nullptr));
-    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (!r)
+        return false;
+    // A minimised window is unmapped by the window manager but, as on
+    // Windows, still shown: its display can be restored.
+    return r->map_state == XCB_MAP_STATE_VIEWABLE || ShowState(uint32_t(window)) == 2;
+}
+
+void CX11WindowFinder::RememberNormal(uint32_t window, const RECT& rect)
+{
+    // One entry per display window the worker has seen; windows come and
+    // go with their displays, so an overgrown table starts afresh.
+    if (m_normal.size() >= 4096 && m_normal.find(window) == m_normal.end())
+        m_normal.clear();
+    m_normal[window] = rect;
 }
 
 std::string CX11WindowFinder::WindowTitle(WindowHandle window)
@@ -199,6 +261,17 @@ int CX11WindowFinder::ShowState(uint32_t window)
     return has(m_atoms->maxVert) && has(m_atoms->maxHorz) ? 3 : 1;
 }
 
+bool CX11WindowFinder::IsMaximised(uint32_t window)
+{
+    sProperty p;
+    const std::vector<uint8_t> bytes = Property(window, m_atoms->state, XCB_ATOM_ATOM, p, 1024);
+    const std::vector<uint32_t> states = DecodeAtomList(p);
+    auto has = [&](uint32_t atom) {
+        return atom != 0 && std::find(states.begin(), states.end(), atom) != states.end();
+    };
+    return has(m_atoms->maxVert) && has(m_atoms->maxHorz);
+}
+
 bool CX11WindowFinder::GetPlacement(WindowHandle handle, WINDOWPLACEMENT& placement)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -237,6 +310,10 @@ bool CX11WindowFinder::GetPlacement(WindowHandle handle, WINDOWPLACEMENT& placem
     placement.showCmd = has(m_atoms->hidden) ? 2 : has(m_atoms->maxVert) && has(m_atoms->maxHorz) ? 3 : 1;
     placement.rcNormalPosition = RECT{t->dst_x - frame.left, t->dst_y - frame.top, t->dst_x + g->width + frame.right,
                                       t->dst_y + g->height + frame.bottom};
+    if (placement.showCmd == 1)
+        RememberNormal(window, placement.rcNormalPosition);
+    else if (const auto normal = m_normal.find(window); normal != m_normal.end())
+        placement.rcNormalPosition = normal->second;
     return true;
 }
 
@@ -261,32 +338,10 @@ bool CX11WindowFinder::SetPlacement(WindowHandle handle, const WINDOWPLACEMENT& 
         return false;
     const int current = ShowState(window);
     const UINT wanted = placement.showCmd;
-    if (wanted == 2 || wanted == 6 || wanted == 7)
-    {
-        SendRootMessage(window, m_atoms->changeState, {kIconicState, 0, 0, 0, 0});
-        xcb_flush(m_connection);
-        return true;
-    }
-    if (current == 2)
-    {
-        xcb_map_window(m_connection, window);
-        SendRootMessage(window, m_atoms->activeWindow, {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
-    }
-    const uint32_t maximise = wanted == 3 ? kStateAdd : kStateRemove;
-    SendRootMessage(window, m_atoms->state, {maximise, m_atoms->maxVert, m_atoms->maxHorz, kSourcePager, 0});
-    if (wanted != 3 && current == 3)
-    {
-        // The frame of a maximised window differs from a restored one's: the
-        // rectangle is sized for the restored frame, which the window manager
-        // gives back a moment later (at most a quarter second is waited).
-        xcb_flush(m_connection);
-        for (int i = 0; i < 25 && ShowState(window) == 3; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (wanted != 3)
-    {
-        // The frame's top-left goes to the rectangle's; the client keeps the
-        // rest of the rectangle inside the frame.
+    RememberNormal(window, placement.rcNormalPosition);
+    // The frame's top-left goes to the rectangle's; the client keeps the
+    // rest of the rectangle inside the frame.
+    auto moveToNormal = [&]() {
         sProperty p;
         const std::vector<uint8_t> bytes = Property(window, m_atoms->frameExtents, XCB_ATOM_CARDINAL, p, 4);
         const sFrameExtents e = DecodeFrameExtents(p).value_or(sFrameExtents{});
@@ -296,7 +351,39 @@ bool CX11WindowFinder::SetPlacement(WindowHandle handle, const WINDOWPLACEMENT& 
         const uint32_t flags = kNorthWestGravity | (0xFu << 8) | (kSourcePager << 12);
         SendRootMessage(window, m_atoms->moveResize,
                         {flags, uint32_t(r.left), uint32_t(r.top), uint32_t(width), uint32_t(height)});
+    };
+    if (wanted == 2 || wanted == 6 || wanted == 7)
+    {
+        // Minimised from normal: restored later on the rectangle asked.
+        if (current == 1)
+            moveToNormal();
+        SendRootMessage(window, m_atoms->changeState, {kIconicState, 0, 0, 0, 0});
+        xcb_flush(m_connection);
+        return true;
     }
+    if (current == 2)
+    {
+        xcb_map_window(m_connection, window);
+        SendRootMessage(window, m_atoms->activeWindow, {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+    // Maximised from normal or minimised: the window manager's restored
+    // geometry is the rectangle asked.
+    if (wanted == 3 && current != 3)
+        moveToNormal();
+    const uint32_t maximise = wanted == 3 ? kStateAdd : kStateRemove;
+    SendRootMessage(window, m_atoms->state, {maximise, m_atoms->maxVert, m_atoms->maxHorz, kSourcePager, 0});
+    // A window maximised before it was minimised is still maximised.
+    if (wanted != 3 && (current == 3 || (current == 2 && IsMaximised(window))))
+    {
+        // The frame of a maximised window differs from a restored one's: the
+        // rectangle is sized for the restored frame, which the window manager
+        // gives back a moment later (at most a quarter second is waited).
+        xcb_flush(m_connection);
+        for (int i = 0; i < 25 && IsMaximised(window); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (wanted != 3)
+        moveToNormal();
     xcb_flush(m_connection);
     return true;
 }

@@ -4,13 +4,17 @@
 // managed clients whose _NET_WM_PID names it; a placement is the window's
 // frame on the root window with its state from _NET_WM_STATE; placements
 // are applied with _NET_MOVERESIZE_WINDOW, WM_CHANGE_STATE and _NET_WM_STATE
-// requests, which the window manager carries out. The finder keeps a
+// requests, which the window manager carries out. As with a placement on
+// Windows, the rectangle is the window's restored one even while it is
+// minimised or maximised: X11 keeps none, so the finder remembers the last
+// one it read or applied; and a minimised window still counts as visible. The finder keeps a
 // connection of its own, so the worker's calls never wait on the user
 // interface's event loop.
 //
 // Wayland lets no program find or move another's windows: there the finder
 // is not installed (under XWayland it works as far as the compositor honours
 // EWMH).
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,11 +54,20 @@ private:
     void SendRootMessage(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
     bool FrameRect(uint32_t window, RECT& rect);
     int ShowState(uint32_t window);
+    bool IsMaximised(uint32_t window);
+    // _NET_CLIENT_LIST, read again after the window manager changed it.
+    const std::vector<uint32_t>& Clients();
+    // The restored rectangle: remembered while the window is not normal.
+    void RememberNormal(uint32_t window, const RECT& rect);
 
     std::mutex m_mutex;
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
     std::unique_ptr<sAtoms> m_atoms;
+    std::map<uint32_t, RECT> m_normal;
+    std::map<uint32_t, uint32_t> m_pids; // client window -> its _NET_WM_PID
+    std::vector<uint32_t> m_clients;
+    bool m_clientsKnown = false;
 };
 
 // Whether the process runs on an X11 display ($DISPLAY set, not Wayland-only).

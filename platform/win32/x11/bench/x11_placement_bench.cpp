@@ -6,53 +6,34 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <signal.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/win32/x11/X11WindowFinder.h"
-
-extern char** environ;
+#include "platform/win32/x11/tests/private_desktop.h"
 
 namespace
 {
 constexpr int kDisplays = 20;
 
+// The desktop starts with openbox ready to manage windows (a window mapped
+// before that stays unmanaged), then 20 windows of this process appear.
 struct Desktop
 {
-    pid_t server = -1, manager = -1;
+    X11Test::PrivateDesktop desktop{"1280x1024x24"};
     xcb_connection_t* c = nullptr;
     std::vector<xcb_window_t> windows;
     std::unique_ptr<Rux::X11::CX11WindowFinder> finder;
 
     Desktop()
     {
-        int fds[2];
-        if (::pipe(fds) != 0)
+        if (desktop.Display().empty())
             return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* server[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                                "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        if (::posix_spawnp(&this->server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(server), environ) != 0)
+        c = xcb_connect(desktop.Display().c_str(), nullptr);
+        if (xcb_connection_has_error(c))
             return;
-        ::close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-        ::close(fds[0]);
-        if (n <= 0)
-            return;
-        const std::string display = ":" + std::string(buffer, size_t(n - 1));
-        ::setenv("DISPLAY", display.c_str(), 1);
-        const char* wm[] = {"openbox", "--sm-disable", nullptr};
-        ::posix_spawnp(&manager, "openbox", nullptr, nullptr, const_cast<char* const*>(wm), environ);
-        c = xcb_connect(display.c_str(), nullptr);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         xcb_intern_atom_reply_t* pidAtom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
         const uint32_t pid = uint32_t(::getpid());
@@ -67,21 +48,15 @@ struct Desktop
         }
         std::free(pidAtom);
         xcb_flush(c);
-        finder = Rux::X11::CX11WindowFinder::Connect(display.c_str());
-        for (int i = 0; i < 250 && finder && finder->WindowsOfProcess(::getpid()).size() < kDisplays; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
+        if (!finder || !X11Test::Eventually([&] { return finder->WindowsOfProcess(::getpid()).size() == kDisplays; }))
+            finder.reset();
     }
     ~Desktop()
     {
         finder.reset();
         if (c)
             xcb_disconnect(c);
-        for (pid_t pid : {manager, server})
-            if (pid > 0)
-            {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, nullptr, 0);
-            }
     }
 };
 
@@ -113,9 +88,9 @@ BENCHMARK(BM_FinderPlacements)->Unit(benchmark::kMicrosecond);
 void BM_BareGeometryRoundTrips(benchmark::State& state)
 {
     Desktop& d = TheDesktop();
-    if (!d.c)
+    if (!d.finder)
     {
-        state.SkipWithError("Xvfb is needed");
+        state.SkipWithError("Xvfb and openbox are needed");
         return;
     }
     for (auto _ : state)

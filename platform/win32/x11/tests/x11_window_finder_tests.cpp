@@ -5,18 +5,11 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/win32/x11/X11WindowFinder.h"
-
-extern char** environ;
+#include "platform/win32/x11/tests/private_desktop.h"
 
 namespace
 {
@@ -73,63 +66,8 @@ TEST(X11Properties, DecodersCheckFormatAndLength)
 
 namespace
 {
-// A private X server with a window manager, both ended with the test.
-class PrivateDesktop
-{
-public:
-    PrivateDesktop()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        if (!Spawn(m_server, {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}))
-            return;
-        ::close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-        ::close(fds[0]);
-        if (n <= 0)
-            return;
-        m_display = ":" + std::string(buffer, size_t(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-        ::setenv("DISPLAY", m_display.c_str(), 1);
-        if (!Spawn(m_manager, {"openbox", "--sm-disable"}))
-            m_display.clear();
-    }
-    ~PrivateDesktop()
-    {
-        for (pid_t pid : {m_manager, m_server})
-            if (pid > 0)
-            {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, nullptr, 0);
-            }
-        ::unsetenv("DISPLAY");
-    }
-    const std::string& Display() const { return m_display; }
-
-private:
-    static bool Spawn(pid_t& pid, std::vector<const char*> args)
-    {
-        args.push_back(nullptr);
-        return ::posix_spawnp(&pid, args[0], nullptr, nullptr, const_cast<char* const*>(args.data()), environ) == 0;
-    }
-    pid_t m_server = -1;
-    pid_t m_manager = -1;
-    std::string m_display;
-};
-
-// Waits for what the window manager does asynchronously; false after 5 s.
-bool Eventually(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 250; ++i)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+using X11Test::Eventually;
+using X11Test::PrivateDesktop;
 
 uint32_t Atom(xcb_connection_t* c, const char* name)
 {
