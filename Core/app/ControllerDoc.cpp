@@ -416,6 +416,10 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
 
 void CControllerDoc::SettleRecordingFileNames(bool split)
 {
+    // The worker copies the storage names into its run plan under the
+    // document mutex; a name is changed under it too. Should the wait time
+    // out the names are still settled: a recording must not go unnamed.
+    CDocumentLock lock(m_docMutex, false);
     const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
     RefreshNameSource(*folders);
     sNamingInput naming = m_naming;
