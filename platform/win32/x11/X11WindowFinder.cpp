@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -370,16 +371,25 @@ bool CX11WindowFinder::SetPlacement(WindowHandle handle, const WINDOWPLACEMENT& 
     // geometry is the rectangle asked.
     if (wanted == 3 && current != 3)
         moveToNormal();
+    auto extents = [&]() {
+        sProperty p;
+        const std::vector<uint8_t> bytes = Property(window, m_atoms->frameExtents, XCB_ATOM_CARDINAL, p, 4);
+        const sFrameExtents e = DecodeFrameExtents(p).value_or(sFrameExtents{});
+        return std::array<int32_t, 4>{e.left, e.right, e.top, e.bottom};
+    };
+    // A window maximised before it was minimised is still maximised.
+    const bool unmaximise = wanted != 3 && (current == 3 || (current == 2 && IsMaximised(window)));
+    const std::array<int32_t, 4> maximisedFrame = unmaximise ? extents() : std::array<int32_t, 4>{};
     const uint32_t maximise = wanted == 3 ? kStateAdd : kStateRemove;
     SendRootMessage(window, m_atoms->state, {maximise, m_atoms->maxVert, m_atoms->maxHorz, kSourcePager, 0});
-    // A window maximised before it was minimised is still maximised.
-    if (wanted != 3 && (current == 3 || (current == 2 && IsMaximised(window))))
+    if (unmaximise)
     {
         // The frame of a maximised window differs from a restored one's: the
         // rectangle is sized for the restored frame, which the window manager
-        // gives back a moment later (at most a quarter second is waited).
+        // gives back a moment after it drops the state (at most half a second
+        // is waited; a manager that keeps the same frame costs that wait).
         xcb_flush(m_connection);
-        for (int i = 0; i < 25 && IsMaximised(window); ++i)
+        for (int i = 0; i < 50 && (IsMaximised(window) || extents() == maximisedFrame); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (wanted != 3)
