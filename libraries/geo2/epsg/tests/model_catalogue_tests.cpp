@@ -14,6 +14,7 @@
 #include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/model/tests/degrees_owner.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/tests/folders_fixture.h"
 
@@ -290,31 +291,6 @@ TEST(GeoidModelEntries, GridModelParametersFieldByField)
   EXPECT_LT(e.ellipsoid().a, 0.0);
 }
 
-namespace
-{
-
-// Grid coordinates are longitude and latitude in degrees: the conversion the vertical datum asks
-// of its owner is only a change of kind.
-struct degrees_owner : operation_owner
-{
-  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
-  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
-  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = 0x212; }
-  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = 0x212; }
-  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-  error_policy& result_error_policy() override { return result; }
-  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-  error_policy& input_error_policy() override { return input; }
-  error_policy result{0};
-  error_policy input{0};
-};
-
-} // namespace
-
 // A catalogued model file beside proj-data's egm96_15.gtx: its grid model parameters make a
 // vertical datum whose heights are cct's (tools/make_geoid_model_heights.py, vgridshift).
 TEST(GeoidModelEntries, ParametersOverEgm96GiveCctHeights)
@@ -335,7 +311,7 @@ TEST(GeoidModelEntries, ParametersOverEgm96GiveCctHeights)
   e.file_path = folder + "/egm96.wkt";
   vertical_datum datum("EGM96 height");
   ASSERT_NE(datum.add_geoid_model(e.to_grid_model_parameters(), "", -1, 11), nullptr);
-  degrees_owner owner;
+  test_support::degrees_owner owner;
   operation* op = datum.get_operation();
   ASSERT_NE(op, nullptr);
   op->set_owner(&owner);

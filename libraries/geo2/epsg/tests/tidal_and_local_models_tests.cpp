@@ -13,34 +13,10 @@
 #include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/model/tests/degrees_owner.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
-
-namespace
-{
-
-// Grid coordinates are longitude and latitude in degrees: the owner's conversion only changes
-// the kind.
-struct pass_through_owner : operation_owner
-{
-  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
-  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
-  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = 0x212; }
-  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = 0x212; }
-  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-  error_policy& result_error_policy() override { return result; }
-  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-  error_policy& input_error_policy() override { return input; }
-  error_policy result{0};
-  error_policy input{0};
-};
-
-} // namespace
 
 TEST(TidalDatums, LookupsAndFilters)
 {
@@ -141,7 +117,7 @@ TEST(LocalModels, FromIdOrFileWithTheDataset)
     p.set_model_folder("/usr/share/proj", false);
     vertical_datum datum("Local");
     ASSERT_NE(datum.add_geoid_model(p, "", -1, 11), nullptr);
-    pass_through_owner owner;
+    test_support::degrees_owner owner;
     operation* op = datum.get_operation();
     ASSERT_NE(op, nullptr);
     op->set_owner(&owner);

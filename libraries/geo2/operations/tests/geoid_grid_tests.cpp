@@ -14,6 +14,7 @@
 #include "libraries/geo2/operations/vertical_datum_operation.h"
 #include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/shift/geoid_models.h"
+#include "libraries/geo2/model/tests/degrees_owner.h"
 
 using namespace Rux::geo2;
 
@@ -21,28 +22,7 @@ namespace
 {
 
 constexpr uint16_t grid_projected = 0x1014;
-constexpr uint16_t geographic_degrees = 0x212;
 const std::string proj_folder = "/usr/share/proj";
-
-// A graph in which grid_projected coordinates are longitude and latitude in degrees, so the conversion
-// the vertical datum asks for is a change of kind.
-struct degrees_owner : operation_owner
-{
-  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
-  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
-  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = geographic_degrees; }
-  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = geographic_degrees; }
-  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-  error_policy& result_error_policy() override { return result; }
-  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-  error_policy& input_error_policy() override { return input; }
-  error_policy result{0};
-  error_policy input{0};
-};
 
 } // namespace
 
@@ -76,7 +56,7 @@ TEST(GeoidGrid, HeightsAgreeWithTheReference)
     vertical_datum d("EGM96 height");
     const auto* model = d.add_geoid_model(p, "", -1, grid_model_geoid_height);
     ASSERT_NE(model, nullptr);
-    degrees_owner owner;
+    test_support::degrees_owner owner;
     operation* op = d.get_operation();
     op->set_owner(&owner);
 

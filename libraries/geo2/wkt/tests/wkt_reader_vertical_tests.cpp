@@ -15,6 +15,7 @@
 #include "libraries/geo2/shift/shift_definition.h"
 #include "libraries/geo2/transformations/local_grid.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/model/tests/degrees_owner.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
@@ -47,26 +48,6 @@ protected:
     geoid_evaluator_registry::set_filler(nullptr);
     geoid_evaluator_registry::destroy_registry();
   }
-};
-
-// A graph in which projected coordinates are longitude and latitude in degrees, so the conversion
-// the vertical datum asks for is a change of kind.
-struct degrees_owner : operation_owner
-{
-  operation* find_operation(int32_t, uint16_t, int32_t) override { return nullptr; }
-  operation* find_operation(int32_t, uint16_t, const std::string&) override { return nullptr; }
-  operation* find_any_operation(uint16_t, int32_t) override { return nullptr; }
-  operation* find_any_operation(uint16_t, const std::string&) override { return nullptr; }
-  operation* find_operation_of(int32_t, int32_t) override { return nullptr; }
-  operation* find_operation_of(int32_t, const std::string&) override { return nullptr; }
-  void convert(coordinate& c, int32_t, uint16_t) override { c.kind = 0x212; }
-  void convert(coordinate& c, const std::string&, uint16_t) override { c.kind = 0x212; }
-  void set_result_error_policy(int32_t mode) override { result.set_mode(mode); }
-  error_policy& result_error_policy() override { return result; }
-  void set_input_error_policy(int32_t mode) override { input.set_mode(mode); }
-  error_policy& input_error_policy() override { return input; }
-  error_policy result{0};
-  error_policy input{0};
 };
 
 } // namespace
@@ -202,7 +183,7 @@ TEST_F(WktReaderVertical, Egm96GeoidAgreesWithCct)
 
   // Geoid heights N: a height in the vertical datum is the ellipsoidal height less N. The model's
   // operation is run with longitude and latitude in degrees, the kind its grid is read in.
-  degrees_owner owner;
+  test_support::degrees_owner owner;
   operation* op = manager.vertical_datum_at(0)->get_operation();
   ASSERT_NE(op, nullptr);
   op->set_owner(&owner);
