@@ -21,21 +21,7 @@ namespace
 
 const ::Json::Value& DescribeCases()
 {
-    static const ::Json::Value cases = [] {
-        const std::string tool =
-            (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "tools" / "describe_ref.py")
-                .string();
-        std::string out;
-        if (FILE* p = popen(("python3 '" + tool + "' cases").c_str(), "r"))
-        {
-            char buffer[65536];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-                out.append(buffer, n);
-            pclose(p);
-        }
-        return Rux::Json::Parse(out);
-    }();
+    static const ::Json::Value cases = kvt2_test::RunReferenceTool("describe_ref.py");
     return cases;
 }
 

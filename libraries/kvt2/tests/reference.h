@@ -14,22 +14,27 @@
 namespace kvt2_test
 {
 
+// Runs one of the committed reference tools (tools/NAME) with "cases" and
+// parses what it prints.
+inline ::Json::Value RunReferenceTool(const char* name)
+{
+    const std::string tool =
+        (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "tools" / name).string();
+    std::string out;
+    if (FILE* p = popen(("python3 '" + tool + "' cases").c_str(), "r"))
+    {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return Rux::Json::Parse(out);
+}
+
 inline const ::Json::Value& Cases()
 {
-    static const ::Json::Value cases = [] {
-        const std::string tool =
-            (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "tools" / "kvt2_ref.py").string();
-        std::string out;
-        if (FILE* p = popen(("python3 '" + tool + "' cases").c_str(), "r"))
-        {
-            char buffer[65536];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-                out.append(buffer, n);
-            pclose(p);
-        }
-        return Rux::Json::Parse(out);
-    }();
+    static const ::Json::Value cases = RunReferenceTool("kvt2_ref.py");
     return cases;
 }
 
