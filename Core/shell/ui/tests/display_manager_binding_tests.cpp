@@ -5,6 +5,7 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/displays/DisplayKinds.h"
 #include "Core/displays/ui/DiaDMSettings.h"
+#include "Core/displays/ui/tests/dialog_support.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 using Rux::Shell::CMainFrame;
 constexpr int kNavigation = 12;
 
-class DisplayFolders : public Rux::IProjectFolders
-{
-public:
-    explicit DisplayFolders(std::string root) : m_root(std::move(root)) {}
-    CString GetFolder(DWORD kind, bool trailing) const override
-    {
-        const std::string path = kind == kProjectFolderDisplaySettings ? m_root + "/Settings/Display" : m_root;
-        return CString((trailing ? path + "/" : path).c_str());
-    }
-    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
-
-private:
-    std::string m_root;
-};
-
 // Every kind has a display program here.
 class AllKinds : public dm::IDisplayIconSource
 {
@@ -59,7 +45,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
     const fs::path root = fs::path(shell_test::PrivateHome::Dir()) / "dm_project";
     const std::string displays = (root / "Settings/Display").string();
     fs::create_directories(displays);
-    Rux::SetProjectFolders(std::make_shared<DisplayFolders>(root.string()));
+    Rux::SetProjectFolders(std::make_shared<dialog_test::ScratchFolders>(root.string()));
     Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
     {
         dm::CSet set("Survey", "", false);
