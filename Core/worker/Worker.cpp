@@ -755,7 +755,11 @@ void CWorker::CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs)
             continue;
         QLog::Log(QLog::Warning, "Terminating process %d '%s'", int(h.processId), h.commandLine.c_str());
         h.process->Terminate();
-        h.process->GetProcess().Wait(waitMs);
+        // A killed process cannot refuse, but a large one takes a moment to
+        // give back its memory on a busy machine: it is reaped when it goes
+        // rather than left behind after the shorter wait for a willing exit.
+        // The bound only guards against one stuck in the kernel.
+        h.process->GetProcess().Wait(std::max(waitMs, kKilledProcessWaitMs));
     }
     list.clear();
 }

@@ -164,6 +164,8 @@ public:
     // Waits up to waitMs for each process of the list, terminates and logs
     // the ones still running, and empties the list.
     static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
+    // The longest wait for a terminated process to end and be reaped.
+    static constexpr int kKilledProcessWaitMs = 5000;
 
     // Driver settings.
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
