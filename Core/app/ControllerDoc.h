@@ -885,7 +885,9 @@ public:
     const CSession& Session() const override { return m_session; }
     bool SessionImage(std::vector<uint8_t>& bytes) override;
     bool SessionHistoryImage(std::vector<uint8_t>& bytes) override;
-    CSurveyLine* FollowedLine(int index) override;
+    bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
+                             float (&values)[8]) override;
+    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double easting, double northing) override;
     void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
     {
         m_session.SetAdditionalMainLine(index, line);

@@ -278,13 +278,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             info.time = header.time;
             info.computationId = header.computationId;
             info.result = vessel;
-            CSurveyLine* line = m_doc.FollowedLine(i);
-            if (!line)
-                continue;
-            ComputeLineValues(*line, vessel, searchDistance, info.values);
-            if (line->GetLineType() == CSurveyLine::Route &&
-                line->GetCurrentSectionIndex() != m_doc.LineRecord(i).currentSection)
-                m_doc.UpdateLineRecord(i, false);
+            m_doc.MeasureFollowedLine(i, vessel, searchDistance, info.values);
         }
     }
     const App::sSteeredLine firstRecord = m_doc.LineRecord(0);

@@ -190,10 +190,28 @@ public:
     // read them; false when they could not be written.
     virtual bool SessionImage(std::vector<uint8_t>& bytes) = 0;
     virtual bool SessionHistoryImage(std::vector<uint8_t>& bytes) = 0;
-    // The line the worker follows at a line record's index: the current line
-    // (0) or an additional main line's geometry; null when there is none.
-    // The worker moves its current section as the vessel goes.
-    virtual CSurveyLine* FollowedLine(int index) = 0;
+    // Values 1 to 8, for a position, of the line the worker follows at a line
+    // record's index: the current line (0) or an additional main line's
+    // geometry (see ComputeLineValues). The line's section search moves with the vessel,
+    // and a route whose current section changed has its line record
+    // refreshed. False when there is no line at index.
+    virtual bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
+                                     float (&values)[8]) = 0;
+    // What the automatic survey asks of the current line at a position. Only
+    // the answers of its rule type are measured (the section search moves
+    // with every measurement).
+    struct sAutoSurveyLineAnswers
+    {
+        bool hasLine = false;
+        bool hasGeometry = false;
+        double distanceFromStart = 0.0;
+        double distanceToEnd = 0.0;
+        double kp = 0.0;
+        bool increasingKP = false;
+        double offset = 0.0;
+        double direction = 0.0;
+    };
+    virtual sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double easting, double northing) = 0;
     virtual void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) = 0;
     virtual void UpdateCurrentRouteInfo() = 0;
     virtual void UpdateLineHistoryStatistics() = 0;

@@ -280,14 +280,14 @@ void CWorker::CheckAutoSurvey()
     in.steeredNode = m_doc.HasSteeredNode();
     in.waitingForNextLine = m_doc.WorkerResults().waitingForNextLine;
     const double e = m_doc.SteeredPosition().easting, n = m_doc.SteeredPosition().northing;
-    CSurveyLine* line = m_doc.FollowedLine(0);
-    in.hasLine = line != nullptr;
-    in.lineHasGeometry = line && line->GetSectionCount() > 0;
+    const IWorkerDocument::sAutoSurveyLineAnswers line = m_doc.MeasureAutoSurveyLine(in.mode, e, n);
+    in.hasLine = line.hasLine;
+    in.lineHasGeometry = line.hasGeometry;
     if (in.mode == 5)
     {
         in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
     }
-    else if (line)
+    else if (line.hasLine)
     {
         switch (in.mode)
         {
@@ -298,19 +298,19 @@ void CWorker::CheckAutoSurvey()
         }
         case 2:
             if (in.lineHasGeometry)
-                in.answer = rules.CheckDistance(line->GetDistanceFromStart(e, n), line->GetDistanceToEnd(e, n));
+                in.answer = rules.CheckDistance(line.distanceFromStart, line.distanceToEnd);
             break;
         case 3:
             if (in.lineHasGeometry)
-                in.answer = rules.CheckMP(line->GetKP(e, n), line->HasFlag(CSurveyLine::FlagIncreasingKP));
+                in.answer = rules.CheckMP(line.kp, line.increasingKP);
             break;
         case 4: in.answer = rules.CheckTime(); break;
         default: in.answer = 1; break;
         }
         if (in.lineHasGeometry)
         {
-            in.offtrackPasses = rules.CheckOfftrack(line->GetOffset(e, n)) == 1;
-            in.headingPasses = rules.CheckHeading(m_doc.VesselHeading(), line->GetDirectionAt(e, n)) == 1;
+            in.offtrackPasses = rules.CheckOfftrack(line.offset) == 1;
+            in.headingPasses = rules.CheckHeading(m_doc.VesselHeading(), line.direction) == 1;
         }
     }
     sRunState run;
