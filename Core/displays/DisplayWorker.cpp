@@ -155,16 +155,30 @@ std::unique_ptr<sDspEntry> dmWorker::TakeRunningDisplay(const sDspEntry* record)
     return nullptr;
 }
 
-Rux::WindowHandle dmWorker::FindDisplayWindow(CChildProcess& process)
+Rux::WindowHandle dmWorker::DisplayWindow(sDspEntry& record)
 {
     Rux::IWindowFinder& finder = Rux::GetWindowFinder();
-    const pid_t pid = static_cast<pid_t>(process.GetProcessId());
+    const pid_t pid = record.m_process ? static_cast<pid_t>(record.m_process->GetProcessId()) : 0;
     if (pid <= 0)
         return 0;
-    for (Rux::WindowHandle w : finder.WindowsOfProcess(pid))
+    // The process's window list is kept by the finder (the X11 one reads it
+    // again only when it changed), so checking the kept window against it
+    // is cheap; a window the manager dropped or a window id used again by
+    // another process is looked for afresh.
+    const std::vector<Rux::WindowHandle> windows = finder.WindowsOfProcess(pid);
+    if (record.m_window && record.m_windowFinder == &finder &&
+        std::find(windows.begin(), windows.end(), record.m_window) != windows.end())
+        return record.m_window;
+    record.m_window = 0;
+    record.m_windowFinder = nullptr;
+    for (Rux::WindowHandle w : windows)
         if (finder.IsWindow(w) && finder.IsWindowVisible(w) && !finder.WindowTitle(w).empty())
-            return w;
-    return 0;
+        {
+            record.m_window = w;
+            record.m_windowFinder = &finder;
+            break;
+        }
+    return record.m_window;
 }
 
 bool dmWorker::ReapClosedDisplays(dm::CDspLayOutMap& states, DWORD waitMs)
@@ -210,12 +224,17 @@ void dmWorker::ReadWindowPlacements(dm::CDspLayOutMap& states)
         if (record.m_standalone || !record.m_process)
             continue;
         // Only a visible window is found.
-        const Rux::WindowHandle window = FindDisplayWindow(*record.m_process);
+        const Rux::WindowHandle window = DisplayWindow(record);
         if (!window)
             continue;
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
-        if (!finder.GetPlacement(window, placement) || placement.showCmd == 0)
+        if (!finder.GetPlacement(window, placement))
+        {
+            record.m_window = 0; // gone: looked for again on the next pass
+            continue;
+        }
+        if (placement.showCmd == 0)
             continue;
         if (std::memcmp(&placement, &record.m_placement, sizeof placement) == 0)
             continue;
@@ -337,7 +356,7 @@ void dmWorker::ApplyDisplayChanges(const dm::CSet& set, const dm::CDspLayOutMap&
         {
             if (entry->m_id != id)
                 continue;
-            const Rux::WindowHandle window = entry->m_process ? FindDisplayWindow(*entry->m_process) : 0;
+            const Rux::WindowHandle window = DisplayWindow(*entry);
             WINDOWPLACEMENT placement{};
             placement.length = sizeof placement;
             if (window && finder.GetPlacement(window, placement) &&

@@ -46,6 +46,12 @@ struct sDspEntry
     BOOL m_placementApplied = FALSE;
     int32_t m_kind = 0;
     BOOL m_standalone = FALSE;
+    // The display's window once found, with the finder that found it: asking
+    // the desktop for the process's windows, their titles and visibility on
+    // every pass cost several round trips per display. It is dropped when it
+    // leaves the process's windows or its placement can no longer be read.
+    Rux::WindowHandle m_window = 0;
+    Rux::IWindowFinder* m_windowFinder = nullptr;
 };
 
 namespace dm
@@ -112,7 +118,8 @@ protected:
     bool StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::DisplayStartContext& context);
 
 private:
-    static Rux::WindowHandle FindDisplayWindow(CChildProcess& process);
+    // The display's visible, titled window (0 when it shows none yet).
+    static Rux::WindowHandle DisplayWindow(sDspEntry& record);
 
     std::list<std::unique_ptr<sDspEntry>> m_running;
     std::list<DWORD> m_processIds;

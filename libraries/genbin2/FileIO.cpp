@@ -31,7 +31,18 @@ std::unique_ptr<IFileIO> MakeFileIO(int ioKind)
 
 // ---------------------------------------------------------------- file stream
 
-FileIO_fStream::FileIO_fStream() : m_streamBuffer(kStreamBufferSize)
+bool FileStreamBuffer::MoveInReadArea(std::streamoff delta)
+{
+    // Only a read area holds file bytes: while writing it is empty.
+    if (!gptr() || pptr() != pbase())
+        return false;
+    if (delta < eback() - gptr() || delta > egptr() - gptr())
+        return false;
+    setg(eback(), gptr() + delta, egptr());
+    return true;
+}
+
+FileIO_fStream::FileIO_fStream() : m_streamBuffer(new char[kStreamBufferSize])
 {}
 
 FileIO_fStream::~FileIO_fStream()
@@ -55,12 +66,11 @@ bool FileIO_fStream::Open(const std::string& path, bool readOnly, bool truncate,
         }
         m_stream.clear();
         // The buffer must be given before the open to be used.
-        m_stream.rdbuf()->pubsetbuf(m_streamBuffer.data(), std::streamsize(m_streamBuffer.size()));
-        m_stream.open(path, mode);
-        if (!m_stream.is_open() || !m_stream.good())
+        m_buffer.pubsetbuf(m_streamBuffer.get(), std::streamsize(kStreamBufferSize));
+        if (!m_buffer.open(path, mode) || !m_stream.good())
         {
-            if (m_stream.is_open())
-                m_stream.close();
+            if (m_buffer.is_open())
+                m_buffer.close();
             m_fileName.clear();
             return false;
         }
@@ -79,10 +89,10 @@ bool FileIO_fStream::Open(const std::string& path, bool readOnly, bool truncate,
 
 void FileIO_fStream::Close()
 {
-    if (m_stream.is_open())
+    if (m_buffer.is_open())
     {
         m_stream.clear();
-        m_stream.close();
+        m_buffer.close();
     }
     m_stream.clear();
     m_last = Operation::None;
@@ -90,12 +100,12 @@ void FileIO_fStream::Close()
 
 bool FileIO_fStream::IsOpen() const
 {
-    return m_stream.is_open();
+    return m_buffer.is_open();
 }
 
 int64_t FileIO_fStream::Seek(int64_t offset, int origin)
 {
-    if (!m_stream.is_open())
+    if (!m_buffer.is_open())
         return -1;
     m_stream.clear();
     std::ios::seekdir dir;
@@ -109,13 +119,21 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
     case 2: dir = std::ios::end; break;
     default: return m_position;
     }
+    // A position among the bytes read last is reached without the system:
+    // the file position stays at their end, where the buffer expects it.
+    if (dir == std::ios::beg && m_last != Operation::Write && offset >= 0 &&
+        m_buffer.MoveInReadArea(std::streamoff(offset - m_position)))
+    {
+        m_position = offset;
+        return offset;
+    }
     // The file buffer keeps one position for reading and writing: one move
     // places both.
-    const std::streamoff reached = m_stream.rdbuf()->pubseekoff(offset, dir, std::ios::in | std::ios::out);
+    const std::streamoff reached = m_buffer.pubseekoff(offset, dir, std::ios::in | std::ios::out);
     m_last = Operation::None;
     if (reached < 0)
     {
-        m_position = int64_t(std::streamoff(m_stream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in)));
+        m_position = int64_t(std::streamoff(m_buffer.pubseekoff(0, std::ios::cur, std::ios::in)));
         return -1;
     }
     m_position = int64_t(reached);
@@ -125,12 +143,12 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
 // Kept by every move, so that asking costs no system call.
 uint32_t FileIO_fStream::GetPosition()
 {
-    return m_stream.is_open() ? uint32_t(uint64_t(m_position)) : 0;
+    return m_buffer.is_open() ? uint32_t(uint64_t(m_position)) : 0;
 }
 
 bool FileIO_fStream::Write(const void* data, size_t count)
 {
-    if (m_readOnly || !m_stream.is_open())
+    if (m_readOnly || !m_buffer.is_open())
         return false;
     if (count == 0)
         return true;
@@ -155,23 +173,23 @@ bool FileIO_fStream::Write(const void* data, size_t count)
 
 size_t FileIO_fStream::Read(void* buffer, size_t count)
 {
-    if (!m_stream.is_open() || count == 0)
+    if (!m_buffer.is_open() || count == 0)
         return 0;
     if (m_last == Operation::Write && !m_readOnly)
         m_stream.flush();
-    m_stream.read(static_cast<char*>(buffer), std::streamsize(count));
-    const size_t got = size_t(m_stream.gcount());
+    // Straight from the buffer: a record is read as a header and a payload,
+    // and the stream's guard around each read cost as much as the copy. A
+    // short count tells the caller; the position stays readable.
+    const std::streamsize got =
+        std::max<std::streamsize>(0, m_buffer.sgetn(static_cast<char*>(buffer), std::streamsize(count)));
     m_last = Operation::Read;
-    // Keep the position readable; the short count tells the caller.
-    if (!m_stream)
-        m_stream.clear();
     m_position += int64_t(got);
-    return got;
+    return size_t(got);
 }
 
 bool FileIO_fStream::Flush()
 {
-    if (!m_stream.is_open())
+    if (!m_buffer.is_open())
         return false;
     m_stream.flush();
     m_last = Operation::None;

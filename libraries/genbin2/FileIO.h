@@ -36,6 +36,18 @@ public:
     virtual bool Flush() = 0;
 };
 
+// The file stream's buffer, which can move its read position inside the
+// bytes it holds: a standard file buffer drops them and asks the system again
+// at every seek, and opening a file reads the first and last record of every
+// stream, each a seek away from the one before.
+class FileStreamBuffer final : public std::filebuf
+{
+public:
+    // Moves the read position by delta when the bytes there are held and no
+    // write is pending; false leaves everything as it was.
+    bool MoveInReadArea(std::streamoff delta);
+};
+
 class FileIO_fStream final : public IFileIO
 {
 public:
@@ -60,8 +72,11 @@ private:
     };
     bool m_readOnly = true;
     std::string m_fileName;
-    std::fstream m_stream;
-    std::vector<char> m_streamBuffer;
+    FileStreamBuffer m_buffer;
+    std::iostream m_stream{&m_buffer};
+    // Left uninitialised: the file's bytes fill it (clearing it cost more
+    // than opening a small file).
+    std::unique_ptr<char[]> m_streamBuffer;
     Operation m_last = Operation::None;
     int64_t m_position = 0;
 };

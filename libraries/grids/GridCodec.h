@@ -6,6 +6,7 @@
 // extraction, single-sounding initialisation, block merges for coarser levels
 // and conversion between two layouts. A record of all zero bytes is an empty bin.
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -113,3 +114,83 @@ private:
     int32_t m_rows = 0;
     sFieldSlot m_slots[kFieldCount];
 };
+
+// The record accessors are defined here, so that the inserter's per-sounding
+// decoding and encoding of a held record inlines them.
+inline bool CRUXGridCodec::GetInt(const uint8_t* record, int field, int32_t& value) const
+{
+    value = 0;
+    if (!HasField(field) || !record)
+        return false;
+    const uint8_t* p = record + m_slots[field].offset;
+    switch (m_slots[field].type)
+    {
+    case kTypeByte: value = *p; break;
+    case kTypeInt32: std::memcpy(&value, p, 4); break;
+    default: {
+        double d;
+        std::memcpy(&d, p, 8);
+        value = static_cast<int32_t>(d);
+    }
+    }
+    return true;
+}
+
+inline bool CRUXGridCodec::GetByte(const uint8_t* record, int field, uint8_t& value) const
+{
+    int32_t v = 0;
+    const bool ok = GetInt(record, field, v);
+    value = static_cast<uint8_t>(v);
+    return ok;
+}
+
+inline bool CRUXGridCodec::GetDouble(const uint8_t* record, int field, double& value) const
+{
+    value = 0.0;
+    if (!HasField(field) || !record)
+        return false;
+    const uint8_t* p = record + m_slots[field].offset;
+    if (m_slots[field].type == kTypeDouble)
+        std::memcpy(&value, p, 8);
+    else
+    {
+        int32_t v = 0;
+        GetInt(record, field, v);
+        value = v;
+    }
+    return true;
+}
+
+inline bool CRUXGridCodec::SetInt(uint8_t* record, int field, int32_t value) const
+{
+    if (!HasField(field) || !record)
+        return false;
+    uint8_t* p = record + m_slots[field].offset;
+    switch (m_slots[field].type)
+    {
+    case kTypeByte: *p = static_cast<uint8_t>(value); break;
+    case kTypeInt32: std::memcpy(p, &value, 4); break;
+    default: {
+        const double d = value;
+        std::memcpy(p, &d, 8);
+    }
+    }
+    return true;
+}
+
+inline bool CRUXGridCodec::SetByte(uint8_t* record, int field, uint8_t value) const
+{
+    return SetInt(record, field, value);
+}
+
+inline bool CRUXGridCodec::SetDouble(uint8_t* record, int field, double value) const
+{
+    if (!HasField(field) || !record)
+        return false;
+    if (m_slots[field].type == kTypeDouble)
+    {
+        std::memcpy(record + m_slots[field].offset, &value, 8);
+        return true;
+    }
+    return SetInt(record, field, static_cast<int32_t>(value));
+}

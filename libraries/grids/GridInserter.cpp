@@ -116,10 +116,8 @@ void CRUXGridInserter::PositionBytes(sPlace& place) const
     const double cell = m_grid->GetCellSize();
     double half = cell * kFactors[top];
     double rx = std::fmod(place.x, half), ry = std::fmod(place.y, half);
-    auto toByte = [](double r, double s) {
-        const int b = static_cast<int>(r * 256.0 / s);
-        return static_cast<uint8_t>(((b % 256) + 256) % 256);
-    };
+    // ((b % 256) + 256) % 256 as PositionByte has it: the low byte of b.
+    auto toByte = [](double r, double s) { return static_cast<uint8_t>(static_cast<int>(r * 256.0 / s) & 0xFF); };
     for (int level = top; level >= 0; --level)
     {
         const double s = cell * kFactors[level];

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "Core/displays/bench/pass_clock.h"
 #include "Core/displays/tests/display_worker_support.h"
-#include "platform/win32/Clock.h"
 
 namespace fs = std::filesystem;
 
@@ -61,19 +61,10 @@ Fleet& TheFleet()
     return fleet;
 }
 
-// A clock that moves 0.25 s per pass, so that every call does a full pass.
 void BM_IdleDisplayUpdate(benchmark::State& state)
 {
     Fleet& fleet = TheFleet();
-    // One manual clock for every run of this benchmark, going on from the
-    // system counter the worker last read: a clock behind the worker's last
-    // pass would keep its 0.2 s gate shut.
-    static Rux::platform::ManualClockService& clock = []() -> Rux::platform::ManualClockService& {
-        const Rux::platform::IClockService& system = Rux::platform::GetClockService();
-        static Rux::platform::ManualClockService c({}, system.PerformanceFrequency());
-        c.SetCounter(system.PerformanceCounter());
-        return c;
-    }();
+    Rux::platform::ManualClockService& clock = DspBench::PassClock();
     Rux::platform::ScopedClockService scope(clock);
     const int changes = fleet.worker->Snapshot().m_changeCount;
     for (auto _ : state)

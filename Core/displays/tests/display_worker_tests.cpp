@@ -318,6 +318,95 @@ TEST(DisplayWorker, OperatorActionsAreKeptAndClosedDisplaysStayClosed)
     EXPECT_TRUE(worker.ProcessIds().empty());
 }
 
+// The display channel's windows under other handles, as a desktop gives a
+// display a new window when it makes its window again: the handle is the
+// process id plus an offset that the test moves. A handle of an earlier
+// offset is gone. Counts the title reads, which only a search for a
+// window makes.
+class ReplacedWindows : public Rux::IWindowFinder
+{
+public:
+    explicit ReplacedWindows(Rux::IWindowFinder& inner) : m_inner(inner) {}
+    Rux::WindowHandle m_offset = 1 << 24;
+    int m_titleReads = 0;
+
+    std::vector<Rux::WindowHandle> WindowsOfProcess(pid_t pid) override
+    {
+        std::vector<Rux::WindowHandle> windows = m_inner.WindowsOfProcess(pid);
+        for (Rux::WindowHandle& w : windows)
+            w += m_offset;
+        return windows;
+    }
+    bool IsWindow(Rux::WindowHandle w) override { return Inner(w) && m_inner.IsWindow(Inner(w)); }
+    bool IsWindowVisible(Rux::WindowHandle w) override { return Inner(w) && m_inner.IsWindowVisible(Inner(w)); }
+    std::string WindowTitle(Rux::WindowHandle w) override
+    {
+        ++m_titleReads;
+        return Inner(w) ? m_inner.WindowTitle(Inner(w)) : std::string();
+    }
+    bool GetPlacement(Rux::WindowHandle w, WINDOWPLACEMENT& p) override
+    {
+        return Inner(w) && m_inner.GetPlacement(Inner(w), p);
+    }
+    bool SetPlacement(Rux::WindowHandle w, const WINDOWPLACEMENT& p) override
+    {
+        return Inner(w) && m_inner.SetPlacement(Inner(w), p);
+    }
+
+private:
+    Rux::WindowHandle Inner(Rux::WindowHandle w) const { return w > m_offset ? w - m_offset : 0; }
+    Rux::IWindowFinder& m_inner;
+};
+
+TEST(DisplayWorker, AFoundWindowIsKeptUntilItGoesAway)
+{
+    Installation inst("kept", {12});
+    ReplacedWindows finder(inst.finder);
+    Rux::SetWindowFinder(&finder);
+    TestWorker worker(inst.programs, inst.displays);
+    worker.Change([&](dm::CSet& set) {
+        set = dm::CSet("Kept", "", true);
+        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
+        set.MarkAvailable(inst.catalogue);
+    });
+    ASSERT_TRUE(worker.PumpUntil([&] {
+        const sDspEntry* nav = worker.Running(12, "Nav");
+        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
+    }));
+    const pid_t nav = static_cast<pid_t>(worker.Running(12, "Nav")->m_process->GetProcessId());
+
+    // Settled: passes read the placement of the window found before and look
+    // for none.
+    const int reads = finder.m_titleReads;
+    const int passes = worker.m_locks;
+    {
+        const Rux::platform::IClockService& system = Rux::platform::GetClockService();
+        Rux::platform::ManualClockService clock({}, system.PerformanceFrequency());
+        clock.SetCounter(system.PerformanceCounter());
+        Rux::platform::ScopedClockService scope(clock);
+        for (int pass = 0; pass < 5; ++pass)
+        {
+            clock.Advance(std::chrono::milliseconds(250));
+            worker.DMUpdate();
+        }
+    }
+    EXPECT_EQ(worker.m_locks - passes, 5);
+    EXPECT_EQ(finder.m_titleReads, reads);
+
+    // The window is made again under a new handle and the operator moves it:
+    // the old one is dropped, the new one found and its placement kept.
+    finder.m_offset = 2 << 24;
+    ASSERT_TRUE(dm::OperatorMoveWindow(nav, dm::kShowNormal, RECT{50, 60, 450, 360}));
+    EXPECT_TRUE(worker.PumpUntil([&] { return SameRect(Shown(worker, "Nav", 12).m_rcNormal, {50, 60, 450, 360}); }));
+    EXPECT_GT(finder.m_titleReads, reads);
+    // And a set change reaches the new window.
+    worker.Change([](dm::CSet& set) { set.FindDisplay("Nav", 12)->m_showState = dm::kShowMaximized; });
+    EXPECT_TRUE(worker.PumpUntil([&] {
+        WINDOWPLACEMENT p{};
+        return inst.finder.GetPlacement(Rux::WindowHandle(nav), p) && p.showCmd == dm::kShowMaximized;
+    }));
+}
+
 TEST(DisplayWorker, SwitchingSetsAndRestoringFromTheBackup)
 {
     Installation inst("switch");

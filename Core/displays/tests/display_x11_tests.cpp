@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Core/displays/tests/display_worker_support.h"
@@ -76,8 +77,10 @@ TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
         GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
     std::unique_ptr<Rux::X11::CX11WindowFinder> finder = Rux::X11::CX11WindowFinder::Connect();
     ASSERT_NE(finder, nullptr);
-    const fs::path root = fs::path(testing::TempDir()) / "dspworker_x11";
-    fs::remove_all(root);
+    // A folder of this run's own: runs side by side never share one.
+    std::string folder = (fs::path(testing::TempDir()) / "dspworker_x11_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path root = folder;
     fs::create_directories(root / "bin");
     for (int kind : {3, 12})
         fs::create_symlink(RUX_STAND_IN_MODULE, root / "bin" / GetDisplayKindProgram(kind, false).str());
@@ -87,12 +90,15 @@ TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
     struct Restore
     {
         std::shared_ptr<Rux::IScreenService> screens;
+        fs::path root;
         ~Restore()
         {
             Rux::SetWindowFinder(nullptr);
             Rux::SetScreenService(screens);
+            std::error_code ec;
+            fs::remove_all(root, ec);
         }
-    } restore{previousScreens};
+    } restore{previousScreens, root};
 
     DspTest::TestWorker worker(root / "bin", root / "Display");
     const RECT navRect{100, 120, 500, 420}, gaugeRect{540, 100, 940, 400};

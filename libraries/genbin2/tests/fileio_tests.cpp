@@ -3,6 +3,7 @@
 // end, which must write out every byte written into it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "libraries/genbin2/FileIO.h"
@@ -98,6 +99,73 @@ TEST(ContainerBackEnds, InterleavedReadsAndWritesMeetTheSameBytes)
         std::copy_n("ABC", 3, expected.begin() + 15);
         expected.insert(expected.end(), big.begin(), big.end());
         EXPECT_EQ(ReadAll(path), expected);
+    }
+}
+
+// Seeks among the bytes a back end read last, back and forward, mixed with
+// seeks far away and with writes: every read meets the bytes of a plain
+// model of the file, and the file holds the model's bytes at the end.
+TEST(ContainerBackEnds, SeeksAmongTheBytesReadLastMeetTheModel)
+{
+    TempDir dir;
+    const std::vector<char> content = Pattern(50000, 3);
+    struct Step
+    {
+        int64_t offset;
+        int origin;
+        uint32_t read;     // bytes read after the seek
+        const char* write; // then written, or null
+    };
+    const Step steps[] = {
+        {0, 0, 20, nullptr},     {100, 0, 20, nullptr},   // forward in the bytes read
+        {40, 0, 20, nullptr},    {-50, 1, 8, nullptr},    // back, absolute and relative
+        {30000, 0, 20, nullptr}, {29990, 0, 30, nullptr}, // far, then back across the refill
+        {-10, 1, 4, "WXYZ"},     {29995, 0, 40, nullptr}, // a write after a move in the bytes read
+        {16384, 0, 20, nullptr}, {16380, 0, 8, "Q"},      // at the buffer's edge
+        {0, 2, 0, "tail"},       {49990, 0, 14, nullptr},
+    };
+    for (int kind : {0, 1})
+    {
+        SCOPED_TRACE(kind);
+        const std::string path = dir.File("seek" + std::to_string(kind));
+        {
+            auto io = MakeFileIO(kind);
+            bool existed = false;
+            ASSERT_TRUE(io->Open(path, false, true, existed));
+            ASSERT_TRUE(io->Write(content.data(), content.size()));
+        }
+        std::vector<char> model = content;
+        auto io = MakeFileIO(kind);
+        bool existed = false;
+        ASSERT_TRUE(io->Open(path, false, false, existed));
+        int64_t position = 0;
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(std::to_string(step.offset) + "/" + std::to_string(step.origin));
+            const int64_t base = step.origin == 0 ? 0 : step.origin == 1 ? position : int64_t(model.size());
+            position = base + step.offset;
+            ASSERT_EQ(io->Seek(step.offset, step.origin), position);
+            if (step.read)
+            {
+                std::vector<char> got(step.read);
+                ASSERT_EQ(io->Read(got.data(), got.size()), got.size());
+                EXPECT_TRUE(std::equal(got.begin(), got.end(), model.begin() + position));
+                position += step.read;
+            }
+            EXPECT_EQ(io->GetPosition(), uint32_t(position));
+            if (step.write)
+            {
+                const size_t n = std::strlen(step.write);
+                ASSERT_TRUE(io->Write(step.write, n));
+                if (size_t(position) + n > model.size())
+                    model.resize(size_t(position) + n);
+                std::copy_n(step.write, n, model.begin() + position);
+                position += int64_t(n);
+                EXPECT_EQ(io->GetPosition(), uint32_t(position));
+            }
+        }
+        io->Close();
+        EXPECT_EQ(ReadAll(path), model);
     }
 }
 

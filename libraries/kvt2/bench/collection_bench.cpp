@@ -110,6 +110,10 @@ void BM_SequentialFileRead(benchmark::State& state)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     std::vector<char> buffer(65536);
+    size_t bytes = 0;
+    for (const std::string& p : paths)
+        bytes += fs::file_size(p);
+    state.counters["bytes"] = double(bytes);
     for (auto _ : state)
         for (const std::string& p : paths)
         {
