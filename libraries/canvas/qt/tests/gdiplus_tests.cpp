@@ -115,6 +115,37 @@ TEST(Gdiplus, OneCentimetreIsThirtyPixelsAndSubCanvasesTruncate)
     EXPECT_EQ(qAlpha(image.pixel(15, 2)), 0);
 }
 
+// Lines narrower than a pixel fade instead of thinning: the colour's alpha is
+// scaled by the stored width in pixels; from one pixel on it is kept. The pen
+// is half the stored width and anti-aliased, so a column across the line adds
+// up to alpha x pen width.
+TEST(Gdiplus, PensNarrowerThanAPixelFade)
+{
+    for (const double pixels : {0.25, 0.5, 0.9, 1.0, 2.0})
+    {
+        QImage image = blank(20, 10);
+        {
+            gdiplus c(image, res, res);
+            const point line[] = {{1.0 / res, 5.0 / res}, {19.0 / res, 5.0 / res}};
+            c.draw_polyline(line, line + 2, red, pixels / res, solid);
+        }
+        const double expected = 255.0 * std::min(1.0, pixels) * (pixels * 0.5);
+        for (int x = 3; x < 17; ++x)
+        {
+            int column = 0;
+            for (int y = 0; y < 10; ++y)
+            {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) == 0)
+                    continue;
+                EXPECT_EQ(p & 0xffffff, 0xff0000u) << pixels << " px at " << x << "," << y;
+                column += qAlpha(p);
+            }
+            EXPECT_NEAR(column, expected, 3.0) << pixels << " px, column " << x;
+        }
+    }
+}
+
 TEST(Gdiplus, EveryOperationLeavesTheStandingTransform)
 {
     QImage image = blank(60, 60);
