@@ -18,7 +18,7 @@ namespace
 
 using geoid_test::GeoidInstallation;
 using geoid_test::ModelWkt;
-const std::string kData = std::string(RUX_TESTDATA_DIR) + "/geoid/";
+const std::string kHeaderData = std::string(RUX_TESTDATA_DIR) + "/geoid/";
 
 TEST(GeoidInfo, BuiltinDefinitions)
 {
@@ -88,7 +88,7 @@ TEST(GeoidInfo, NodeCountsAndCopies)
 
 TEST(GeoidInfo, ReadFileHeaderPerOption)
 {
-    std::ifstream in(kData + "headers.txt");
+    std::ifstream in(kHeaderData + "headers.txt");
     std::string line;
     int count = 0;
     while (std::getline(in, line))
@@ -100,7 +100,7 @@ TEST(GeoidInfo, ReadFileHeaderPerOption)
         s >> file >> option >> ok >> e[0] >> e[1] >> e[2] >> e[3] >> e[4] >> e[5] >> factor >> mask >> byteOrder;
         CGeoidInfo d;
         d.FileOption = option;
-        d.GeoidFile = kData + file;
+        d.GeoidFile = kHeaderData + file;
         EXPECT_EQ(d.ReadFileHeader(), ok == 1) << file;
         const double got[6] = {d.FirstMin, d.FirstMax, d.FirstStep, d.SecondMin, d.SecondMax, d.SecondStep};
         for (int i = 0; i < 6; ++i)
@@ -115,19 +115,19 @@ TEST(GeoidInfo, ReadFileHeaderPerOption)
     // Codes per layout, and the VERTCON factor applied once only.
     CGeoidInfo v;
     v.FileOption = 28;
-    v.GeoidFile = kData + "VERTCON_w.gtx";
+    v.GeoidFile = kHeaderData + "VERTCON_w.gtx";
     ASSERT_TRUE(v.ReadFileHeader());
     ASSERT_TRUE(v.ReadFileHeader());
     EXPECT_DOUBLE_EQ(v.Factor, -0.001);
     EXPECT_EQ(v.StorageOrder, 1);
     CGeoidInfo m;
     m.FileOption = 26;
-    m.GeoidFile = kData + "a.xxyydd";
+    m.GeoidFile = kHeaderData + "a.xxyydd";
     ASSERT_TRUE(m.ReadFileHeader());
     EXPECT_EQ(m.EastFirst, 1);
     CGeoidInfo ife;
     ife.FileOption = 12;
-    ife.GeoidFile = kData + "a.ife";
+    ife.GeoidFile = kHeaderData + "a.ife";
     ASSERT_TRUE(ife.ReadFileHeader());
     EXPECT_EQ(ife.ValueType, 2);
 }
@@ -139,10 +139,10 @@ TEST(GeoidInfo, ReadFileHeaderFailures)
         [&](const Rux::MessageBoxRequest& r) { shown.push_back(r.text); }));
     CGeoidInfo d;
     d.FileOption = 28;
-    d.GeoidFile = kData + "missing.gtx";
+    d.GeoidFile = kHeaderData + "missing.gtx";
     EXPECT_FALSE(d.ReadFileHeader()); // cannot be opened: nothing changes, nothing shown
     EXPECT_TRUE(shown.empty());
-    d.GeoidFile = kData + "a.nga"; // too short for a gtx header: a file error, shown with its path
+    d.GeoidFile = kHeaderData + "a.nga"; // too short for a gtx header: a file error, shown with its path
     EXPECT_FALSE(d.ReadFileHeader());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("a.nga"), std::string::npos);
@@ -166,7 +166,7 @@ TEST(GeoidInfo, UsableOnlyWithItsFile)
     EXPECT_FALSE(d.IsUsable());
     EXPECT_EQ(d.Status, 3);
     d.Status = 1;
-    d.GeoidFile = kData + "a_le.gtx";
+    d.GeoidFile = kHeaderData + "a_le.gtx";
     EXPECT_TRUE(d.IsUsable());
     d.Status = 2;
     EXPECT_FALSE(d.IsUsable());
@@ -227,7 +227,7 @@ TEST_F(GeoidInstallation, DefinitionsFromCatalogueEntries)
 
 TEST_F(GeoidInstallation, LoadFromIdReadsCatalogueAndHeader)
 {
-    std::ifstream src(kData + "a_le.gtx", std::ios::binary);
+    std::ifstream src(kHeaderData + "a_le.gtx", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(src)), {});
     PutGeoidFile("model5.gtx", bytes);
     AddModel(ModelWkt(5, "Five (World)", "model5.gtx", "GTX", ",PARAMETER[\"transformation_accuracy\",0.03]"));
