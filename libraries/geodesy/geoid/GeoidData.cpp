@@ -336,6 +336,75 @@ CGeoidGrid::CGeoidGrid(const char* path, const CGeoidData& settings) : CGeoidFil
     AllocateValues(true, 0.0, 0.0);
 }
 
+bool CGeoidGrid::Open(GeoidFileError* error, unsigned extraFlags)
+{
+    InvalidateReadCache();
+    return CGeoidFile::Open(error, extraFlags);
+}
+
+bool CGeoidGrid::Create(GeoidFileError* error, unsigned extraFlags)
+{
+    InvalidateReadCache();
+    return CGeoidFile::Create(error, extraFlags);
+}
+
+bool CGeoidGrid::Read(GeoidFileError* error, unsigned extraFlags)
+{
+    InvalidateReadCache();
+    return CGeoidFile::Read(error, extraFlags);
+}
+
+void CGeoidGrid::Abort()
+{
+    InvalidateReadCache();
+    CGeoidFile::Abort();
+}
+
+void CGeoidGrid::Close()
+{
+    InvalidateReadCache();
+    CGeoidFile::Close();
+}
+
+void CGeoidGrid::InvalidateReadCache() const
+{
+    for (CacheBlock& b : m_cache)
+    {
+        b.start = UINT64_MAX;
+        b.length = 0;
+    }
+}
+
+bool CGeoidGrid::ReadCached(uint64_t offset, unsigned char* out, int size) const
+{
+    const uint64_t start = offset / kCacheBlockSize * kCacheBlockSize;
+    // A value across a block boundary is read directly.
+    if (offset + size > start + kCacheBlockSize)
+        return m_file.ReadAt(offset, out, static_cast<std::size_t>(size), nullptr);
+    CacheBlock* block = nullptr;
+    for (CacheBlock& b : m_cache)
+        if (b.start == start)
+            block = &b;
+    if (!block)
+    {
+        block = &m_cache[m_cacheNext++ % kCacheBlocks];
+        if (!block->bytes)
+            block->bytes = std::make_unique<unsigned char[]>(kCacheBlockSize);
+        const long got = m_file.ReadSome(start, block->bytes.get(), kCacheBlockSize, nullptr);
+        if (got < 0)
+        {
+            block->start = UINT64_MAX;
+            return false;
+        }
+        block->start = start;
+        block->length = static_cast<std::size_t>(got);
+    }
+    if (offset - start + size > block->length)
+        return false;
+    std::memcpy(out, block->bytes.get() + (offset - start), static_cast<std::size_t>(size));
+    return true;
+}
+
 void CGeoidGrid::EnsureHeader()
 {
     if (!m_header)
@@ -539,8 +608,8 @@ double CGeoidGrid::ReadValue(int index) const
     if (size == 0)
         return kNoValue;
     unsigned char b[8];
-    if (!m_file.ReadAt(static_cast<uint64_t>(m_dataOffset) + static_cast<uint64_t>(index) * size, b,
-                       static_cast<std::size_t>(size), nullptr))
+    if (m_dataOffset < 0 ||
+        !ReadCached(static_cast<uint64_t>(m_dataOffset) + static_cast<uint64_t>(index) * size, b, size))
         return kNoValue;
     float v;
     DecodeValue(b, m_valueType, m_byteOrder == -1, v);
@@ -619,12 +688,16 @@ double CGeoidGrid::InterpolateBilinear(double a1, double a2, double subtrahend) 
     if (m_rows <= 0 || m_columns <= 0 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
         return kNoValue;
     const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
+    if (!(std::fabs(f) < 2e9) || !(std::fabs(g) < 2e9))
+        return kNoValue;
+    // One floor per axis gives the cell, its far side and the nearness to a node.
+    const double fi = std::floor(f), gi = std::floor(g), fr = f - fi, gr = g - gi;
+    const int i0 = static_cast<int>(fi), j0 = static_cast<int>(gi);
     double raw;
-    if (std::fabs(f - std::round(f)) < 0.001 && std::fabs(g - std::round(g)) < 0.001)
-        raw = Node(static_cast<int>(RoundAway(f)), static_cast<int>(RoundAway(g)));
+    if ((fr < 0.001 || fr > 0.999) && (gr < 0.001 || gr > 0.999))
+        raw = Node(fr > 0.5 ? i0 + 1 : i0, gr > 0.5 ? j0 + 1 : j0);
     else
-        raw = InterpolateCorners(static_cast<int>(std::floor(f)), static_cast<int>(std::ceil(f)),
-                                 static_cast<int>(std::floor(g)), static_cast<int>(std::ceil(g)), a1, a2);
+        raw = InterpolateCorners(i0, fr > 0.0 ? i0 + 1 : i0, j0, gr > 0.0 ? j0 + 1 : j0, a1, a2);
     return ScaleResult(raw, subtrahend);
 }
 

@@ -141,6 +141,16 @@ public:
     // Copies the other's layout, counts and extents; values allocated, all -999.
     CGeoidGrid(const char* path, const CGeoidData& settings);
 
+    // The file is read through a small cache of blocks, so that look-ups along a
+    // track, whose corners share blocks, cost no system call each.
+    bool Open(GeoidFileError* error, unsigned extraFlags) override;
+    bool Create(GeoidFileError* error, unsigned extraFlags) override;
+    bool Read(GeoidFileError* error, unsigned extraFlags) override;
+    void Abort() override;
+    void Close() override;
+    // Forgets the cached blocks (after writing to the file or moving the data offset).
+    void InvalidateReadCache() const;
+
     int AllocateValues(bool fill, double factor, double offset);
     // Reads every value of the open file into memory (raw, no-data as -999).
     // The node count is checked against the file's size before anything is
@@ -175,8 +185,22 @@ private:
     // Reads the n x n neighbourhood from (start1, start2); false when a node is missing.
     bool ReadNeighbourhood(int n, int start1, int start2, double* out) const;
 
+    // The bytes of the value at offset, from the cache; false when the file has none there.
+    bool ReadCached(uint64_t offset, unsigned char* out, int size) const;
+
     std::unique_ptr<float[]> m_values;
     std::unique_ptr<float[]> m_header;
+
+    static constexpr int kCacheBlocks = 4;
+    static constexpr uint64_t kCacheBlockSize = 16384;
+    struct CacheBlock
+    {
+        uint64_t start = UINT64_MAX;
+        std::size_t length = 0;
+        std::unique_ptr<unsigned char[]> bytes;
+    };
+    mutable CacheBlock m_cache[kCacheBlocks];
+    mutable unsigned m_cacheNext = 0;
 };
 
 // One record of the AUSGeoid text layout: value, latitude (south) and
