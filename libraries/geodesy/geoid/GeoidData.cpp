@@ -199,16 +199,19 @@ bool CGeoidData::ClipExtents(const double o[6])
 int CGeoidData::NodeIndex(int i, int j, int rows, int columns) const
 {
     // With the axis flag set, axis 2 plays the part of axis 1.
-    const int a = m_axisFlag == 1 ? j : i, na = m_axisFlag == 1 ? columns : rows;
-    const int b = m_axisFlag == 1 ? i : j, nb = m_axisFlag == 1 ? rows : columns;
+    const int64_t a = m_axisFlag == 1 ? j : i, na = m_axisFlag == 1 ? columns : rows;
+    const int64_t b = m_axisFlag == 1 ? i : j, nb = m_axisFlag == 1 ? rows : columns;
+    int64_t index;
     switch (m_storageOrder)
     {
-    case 0: return std::max(na - 1 - a, 0) * nb + std::min(b, nb - 1);
-    case 1: return std::max(a, 0) * nb + std::min(b, nb - 1);
-    case 2: return std::min(b, nb - 1) * na + std::max(na - 1 - a, 0);
-    case 3: return std::min(b, nb - 1) * na + std::max(a, 0);
+    case 0: index = std::max<int64_t>(na - 1 - a, 0) * nb + std::min(b, nb - 1); break;
+    case 1: index = std::max<int64_t>(a, 0) * nb + std::min(b, nb - 1); break;
+    case 2: index = std::min(b, nb - 1) * na + std::max<int64_t>(na - 1 - a, 0); break;
+    case 3: index = std::min(b, nb - 1) * na + std::max<int64_t>(a, 0); break;
     default: return 0;
     }
+    // A node far outside the grid has no index a value could be stored at.
+    return index >= INT32_MIN && index <= INT32_MAX ? static_cast<int>(index) : -1;
 }
 
 int CGeoidData::HeaderSlot(int position) const
@@ -579,8 +582,10 @@ void CGeoidGrid::SetValue(int index, double value)
 
 int CGeoidGrid::NearestIndex(double a1, double a2) const
 {
-    return NodeIndex(static_cast<int>(RoundAway((a1 - m_extents[0]) / m_extents[2])),
-                     static_cast<int>(RoundAway((a2 - m_extents[3]) / m_extents[5])), m_rows, m_columns);
+    const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
+    if (!(std::fabs(f) < 2e9) || !(std::fabs(g) < 2e9))
+        return -1;
+    return NodeIndex(static_cast<int>(RoundAway(f)), static_cast<int>(RoundAway(g)), m_rows, m_columns);
 }
 
 double CGeoidGrid::ValueAt(int index) const
@@ -721,6 +726,8 @@ double CGeoidGrid::InterpolateSpline(int n, double a1, double a2, double subtrah
     if (!(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
         return kNoValue;
     const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
+    if (!(std::fabs(f) < 2e9) || !(std::fabs(g) < 2e9))
+        return kNoValue;
     if (std::fabs(f - std::round(f)) < 0.001 && std::fabs(g - std::round(g)) < 0.001)
         return ScaleResult(Node(static_cast<int>(RoundAway(f)), static_cast<int>(RoundAway(g))), subtrahend);
     int i0 = static_cast<int>(std::floor(f)), j0 = static_cast<int>(std::floor(g));
@@ -771,6 +778,8 @@ double CGeoidGrid::InterpolateBicubic(double a1, double a2) const
     if (m_rows < 4 || m_columns < 4 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
         return kNoValue;
     const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
+    if (!(std::fabs(f) < 2e9) || !(std::fabs(g) < 2e9))
+        return kNoValue;
     const int i0 = static_cast<int>(std::floor(f)), j0 = static_cast<int>(std::floor(g));
     const int start1 = i0 - 1, start2 = j0 - 1;
     auto corners = [&]() {

@@ -142,6 +142,17 @@ TEST(GeoidGrid, MissingNodeFallbacksAndScaling)
     auto file = OpenGtx(kGridData + "small.gtx", false);
     EXPECT_EQ(file->ReadValue(20), -999.0);
     EXPECT_EQ(file->ValueAt(g->NearestIndex(12.0, 26.0)), -999.0);
+    // Positions far outside never overflow a node index: their nodes clamp onto the grid's
+    // edge (the model checks positions against the limits first) or give no value.
+    auto edgeOrNone = [](double v) { return v == -999.0 || (v >= 0.0 && v <= 34.0); };
+    for (double lat : {-5.0e5, 3.0e8, -1.9e9})
+    {
+        EXPECT_TRUE(edgeOrNone(file->InterpolateBilinear(lat, 1e6, 0.0))) << lat;
+        EXPECT_TRUE(edgeOrNone(file->InterpolateSpline(4, lat, -1e6, 0.0))) << lat;
+        EXPECT_TRUE(edgeOrNone(file->InterpolateBicubic(lat, 1e6))) << lat;
+    }
+    EXPECT_EQ(file->InterpolateBilinear(1e300, 0.0, 0.0), -999.0);
+    EXPECT_EQ(file->NearestIndex(1e300, 0.0), -1);
     // A grid with axis-1 spacing 0 evaluates nothing.
     g->m_extents[2] = 0.0;
     g->UpdateGridSize();

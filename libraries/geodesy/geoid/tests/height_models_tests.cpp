@@ -261,3 +261,39 @@ TEST_F(HeightModels, ChoiceListFillers)
 }
 
 } // namespace
+
+namespace
+{
+
+int g_acquired = 0, g_released = 0;
+bool CountAcquire()
+{
+    ++g_acquired;
+    return true;
+}
+void CountRelease()
+{
+    ++g_released;
+}
+
+// The program hands in its counted library start: a definition holds a count
+// while it reads the catalogue, a list for as long as it lives.
+TEST_F(HeightModels, CatalogueReadUnderTheProgramsLibraryCount)
+{
+    StartSmallCatalogue();
+    SetGeoidCatalogueStart(CountAcquire, CountRelease);
+    g_acquired = g_released = 0;
+    EXPECT_EQ(CGeoidInfo(5).Id, 5);
+    EXPECT_EQ(g_acquired, 1);
+    EXPECT_EQ(g_released, 1);
+    CGeoidInfo(1); // built-in: no catalogue, no count
+    EXPECT_EQ(g_acquired, 1);
+    {
+        CGeoidList list(0, 0, -1, 0);
+        EXPECT_EQ(g_acquired - g_released, 1);
+    }
+    EXPECT_EQ(g_acquired, g_released);
+    SetGeoidCatalogueStart(nullptr, nullptr);
+}
+
+} // namespace
