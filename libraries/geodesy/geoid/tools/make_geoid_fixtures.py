@@ -50,9 +50,11 @@ def main():
     m = [100000.0, 104000.0, 250.0, 400000.0, 405000.0, 500.0]
     put("a.xxdyyd", struct.pack("<6f", *m))
     expect("a.xxdyyd", 25, 1, m)
+    expect("a.xxdyyd", 20, 1, m)  # eednnd: the same header in metres
     mm = [100000.0, 104000.0, 400000.0, 405000.0, 250.0, 500.0]
     put("a.xxyydd", struct.pack("<6f", *mm))
     expect("a.xxyydd", 26, 1, [mm[0], mm[1], mm[4], mm[2], mm[3], mm[5]])
+    expect("a.xxyydd", 21, 1, [mm[0], mm[1], mm[4], mm[2], mm[3], mm[5]])  # eenndd
     # Too short: the extent stays at its defaults, the reader still succeeds.
     put("short.lldlld", struct.pack("<3f", 1.0, 2.0, 3.0))
     expect("short.lldlld", 10, 1, [-90.0, 90.0, 0.0, -180.0, 180.0, 0.0])
