@@ -13,6 +13,7 @@
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
+#include "libraries/geodesy/geoid/GeoidInfo.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -188,6 +189,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The program holds one count of the geodetic library from here to its exit, so a
     // user that releases its own count never stops the library under it.
     m_geodeticLibraryHeld = AcquireGeodeticLibrary();
+    // Height-model definitions read the geoid catalogue under a count of the same start.
+    SetGeoidCatalogueStart(AcquireGeodeticLibrary, ReleaseGeodeticLibrary);
     // Classic projections find their correction grids through the datum front end's readers.
     InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
