@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes tests/crs_reference_rows.h: WGS 84 points converted into the grid of a
+survey database's coordinate system by PROJ (cs2cs for the plain cases, cct
+pipelines for the Helmert forms cs2cs cannot state), with the same parameters
+the tests store in the geodetic header records. Local grids are computed here
+from their definition (a plane similarity after the projection).
+Run from any folder:  python3 libraries/geo2/db/tools/make_crs_references.py
+"""
+import math
+import pathlib
+import subprocess
+
+HERE = pathlib.Path(__file__).resolve().parent.parent
+OUT = HERE / "tests" / "crs_reference_rows.h"
+
+WGS84 = "+proj=longlat +datum=WGS84 +no_defs"
+HELMERT = "+x=-89.5 +y=-93.8 +z=-123.1 +rx=0.4 +ry=-0.3 +rz=-0.156 +s=1.2"
+UTM31_INTL = "+proj=utm +zone=31 +ellps=intl"
+
+# name, PROJ target (cs2cs) or pipeline (cct), points (lon, lat, h)
+CASES = [
+    ("ed50_utm31_helmert", ("cs2cs", UTM31_INTL + " +towgs84=-89.5,-93.8,-123.1,0.4,-0.3,-0.156,1.2"),
+     [(3.0, 42.0, 0.0), (2.2, 43.5, 50.0)]),
+    ("ed50_utm31_epoch", ("cct", "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad"
+                          " +step +proj=cart +ellps=WGS84"
+                          " +step +inv +proj=helmert " + HELMERT +
+                          " +dx=0.01 +dy=-0.02 +dz=0.03 +drx=0.001 +dry=0.002 +drz=-0.003 +ds=0.01"
+                          " +t_epoch=2010 +t_obs=2020 +convention=position_vector"
+                          " +step +inv +proj=cart +ellps=intl +step " + UTM31_INTL),
+     [(3.0, 42.0, 0.0)]),
+    ("ed50_utm31_badekas", ("cct", "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad"
+                            " +step +proj=cart +ellps=WGS84"
+                            " +step +inv +proj=molobadekas " + HELMERT +
+                            " +px=4200000 +py=200000 +pz=4700000 +convention=position_vector"
+                            " +step +inv +proj=cart +ellps=intl +step " + UTM31_INTL),
+     [(3.0, 42.0, 0.0)]),
+    # PROJ takes the false origin in metres whatever +units says.
+    ("tm_us_feet", ("cs2cs", "+proj=tmerc +lat_0=31 +lon_0=-100.5 +k=0.9999 +x_0=213360.4267208534"
+                    " +y_0=914401.8288036576"
+                    " +ellps=GRS80 +towgs84=0,0,0 +units=us-ft"),
+     [(-100.0, 32.0, 0.0), (-101.2, 30.5, 0.0)]),
+    # PROJ applies the false origin before turning the axis; the westing of EPSG's west-orientated
+    # form is FE - r sin(theta), so the false origin is added to PROJ's westing below.
+    ("lcc_west", ("cs2cs", "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=0 +y_0=0"
+                  " +ellps=clrk66 +towgs84=0,0,0 +axis=wnu"),
+     [(-77.5, 18.2, 0.0), (-76.6, 17.9, 0.0)]),
+    ("hom_a", ("cs2cs", "+proj=omerc +no_uoff +lat_0=4 +lonc=115 +alpha=53.31582047222222"
+               " +gamma=53.13010236111111 +k=0.99984 +x_0=0 +y_0=0 +ellps=evrstSS +towgs84=0,0,0"),
+     [(115.5, 4.5, 0.0), (114.2, 3.2, 0.0)]),
+    ("hom_b", ("cs2cs", "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31582047222222"
+               " +gamma=53.13010236111111 +k=0.99984 +x_0=590476.87 +y_0=442857.65 +ellps=evrstSS"
+               " +towgs84=0,0,0"),
+     [(115.5, 4.5, 0.0), (114.2, 3.2, 0.0)]),
+    ("pseudo_rd", ("cs2cs", "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079"
+                   " +x_0=155000 +y_0=463000 +ellps=bessel"
+                   " +towgs84=565.417,50.3319,465.552,-0.398957,0.343988,-1.8774,4.0725"),
+     [(5.0, 52.0, 0.0), (6.5, 53.0, 0.0)]),
+]
+
+# Local grids over ED50 / UTM 31N (with the Helmert above).
+LOCAL_POINTS = [(3.0, 42.0, 0.0), (2.2, 43.5, 0.0)]
+
+
+def run(tool, target, points):
+    if tool == "cs2cs":
+        args = ["cs2cs", "-f", "%.9f", "--3d", WGS84, "+to"] + target.split()
+    else:
+        args = ["cct", "-d", "9"] + target.split()
+    # cct reads a fourth coordinate, the time, which the time-dependent Helmert uses.
+    text = "\n".join(f"{x} {y} {z}" + (" 2020" if tool == "cct" else "") for x, y, z in points) + "\n"
+    out = subprocess.run(args, input=text, capture_output=True, text=True, check=True).stdout
+    rows = []
+    for line in out.strip().splitlines():
+        v = [float(t) for t in line.split()]
+        rows.append((v[0], v[1], v[2]))
+    return rows
+
+
+def similarity_1001(p, local, projected, local_scale, projected_scale, local_az, projected_az):
+    """Point and azimuth: the map point relative to the projected origin, turned by the
+    difference of the azimuths and scaled, lands relative to the local origin."""
+    a = math.radians(projected_az - local_az)
+    dx, dy = (p[0] - projected[0]) / projected_scale[0], (p[1] - projected[1]) / projected_scale[1]
+    x = dx * math.cos(a) - dy * math.sin(a)
+    y = dx * math.sin(a) + dy * math.cos(a)
+    return local[0] + x * local_scale[0], local[1] + y * local_scale[1]
+
+
+def main():
+    rows = []
+    for name, (tool, target), points in CASES:
+        for p, r in zip(points, run(tool, target, points)):
+            if name == "lcc_west":
+                r = (r[0] + 250000.0, r[1] + 150000.0, r[2])
+            rows.append((name, p, r))
+    utm = run("cs2cs", UTM31_INTL + " +towgs84=-89.5,-93.8,-123.1,0.4,-0.3,-0.156,1.2", LOCAL_POINTS)
+    for p, r in zip(LOCAL_POINTS, utm):
+        # 1002: two common points; map (500000, 4600000) -> local (1000, 2000),
+        # map (510000, 4610000) -> local (1000 + 10000*s*cos..., ...) with a 30 degree turn and scale 1.5.
+        s, a = 1.5, math.radians(30.0)
+        dx, dy = r[0] - 500000.0, r[1] - 4600000.0
+        rows.append(("local_1002", p, (1000.0 + s * (dx * math.cos(a) - dy * math.sin(a)),
+                                       2000.0 + s * (dx * math.sin(a) + dy * math.cos(a)), r[2])))
+    with open(OUT, "w") as f:
+        f.write("// Generated by tools/make_crs_references.py from PROJ; do not edit.\n")
+        f.write("#pragma once\n\nstruct CrsReferenceRow\n{\n    const char* crs;\n"
+                "    double lon, lat, h; // WGS 84\n    double x, y, z;     // grid\n};\n\n")
+        f.write("inline constexpr CrsReferenceRow kCrsReferenceRows[] = {\n")
+        for name, p, r in rows:
+            f.write(f'    {{"{name}", {p[0]!r}, {p[1]!r}, {p[2]!r}, {r[0]!r}, {r[1]!r}, {r[2]!r}}},\n')
+        f.write("};\n")
+
+
+if __name__ == "__main__":
+    main()
