@@ -3,9 +3,9 @@
 
 struct CrsReferenceRow
 {
-    const char* crs;
-    double lon, lat, h; // WGS 84
-    double x, y, z;     // grid
+  const char* crs;
+  double lon, lat, h; // WGS 84
+  double x, y, z;     // grid
 };
 
 inline constexpr CrsReferenceRow kCrsReferenceRows[] = {

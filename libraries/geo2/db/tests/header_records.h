@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/geo2/db/record_conversions.h"
 #include "libraries/geo2/db/record_index.h"
 
@@ -118,6 +119,13 @@ public:
     for (const auto& [id, payload] : entries_)
       index[id].push_back({payload.data(), payload.size()});
     return index;
+  }
+
+  // The same records in a header list, in order.
+  void add_to(CHdrList& list) const
+  {
+    for (const auto& [id, payload] : entries_)
+      list.AddRecord(id, int(payload.size()), payload.data(), -1);
   }
 
   // A survey database: the block count, a block of another type first, then block 33.
