@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +14,8 @@
 #include "libraries/geo2/db/tests/crs_reference_rows.h"
 #include "libraries/geo2/db/tests/header_records.h"
 #include "libraries/geo2/db/zlt_parser.h"
+#include "libraries/geo2/epsg/catalogues.h"
+#include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
 #include "libraries/geo2/shift/shift_definition.h"
 
@@ -169,6 +174,8 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
   for (const CrsReferenceRow& row : kCrsReferenceRows)
   {
     SCOPED_TRACE(row.crs);
+    if (std::string(row.crs) == "ntf_rgf93_ntv2")
+      continue; // needs the shift-model catalogue: CrsCatalogue below
     const auto builder = builders.find(row.crs);
     ASSERT_NE(builder, builders.end());
     const header_block block = builder->second();
@@ -196,5 +203,112 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
     EXPECT_NEAR(r.x, row.x, tolerance);
     EXPECT_NEAR(r.y, row.y, tolerance);
     EXPECT_NEAR(r.z, row.z, tolerance);
+  }
+}
+
+namespace
+{
+
+const char* const kNtfWkt = R"w(GEOGCS["NTF",DATUM["NTF",SPHEROID["Clarke 1880 (IGN)",6378249.2,293.4660212936269]]])w";
+const char* const kGrs80Wkt = R"(GEOGCS["RGF93",DATUM["RGF93",SPHEROID["GRS 1980",6378137,298.257222101]]])";
+const char* const kNad27Wkt = R"(GEOGCS["NAD27",DATUM["NAD27",SPHEROID["Clarke 1866",6378206.4,294.9786982]]])";
+
+std::string shift_model(const std::string& name, const std::string& source, const std::string& target,
+                        const std::string& params, int method, int id)
+{
+  return "TRANSFORM[\"" + name + "\"," + source + "," + target + ",PARAM_MT[\"m\"," + params +
+         ",AUTHORITY[\"EPSG\",\"" + std::to_string(method) + "\"]],AUTHORITY[\"EPSG\",\"1234\"],AUTHORITY[\"RUX\",\"" +
+         std::to_string(id) + "\"]]";
+}
+
+// An installation whose data folder holds a small shift-model catalogue: an NTv2 grid and a
+// NADCON pair.
+class CrsCatalogue : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    folder_ = std::filesystem::temp_directory_path() / ("crs_catalogue_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_ / "Shift");
+    std::filesystem::create_directories(folder_ / "NadCon");
+    g2::settings::install(g2::settings_store{});
+    g2::settings::set_path(g2::path_project, folder_.string() + "/");
+    g2::settings::set_directory(g2::directory_shift, "Shift");
+    g2::settings::set_directory(g2::directory_nadcon, "NadCon");
+    write("Shift/ntv2.wkt", shift_model("NTF to RGF93", kNtfWkt, kGrs80Wkt,
+                                        R"(PARAMETER["latitude_longitude_difference_file","ntf_r93.gsb"])", 9615, 700));
+    write("NadCon/conus.wkt", shift_model("NAD27 to NAD83", kNad27Wkt, kGrs80Wkt,
+                                          R"(PARAMETER["latitude_difference_file","conus.las"],)"
+                                          R"(PARAMETER["longitude_difference_file","conus.los"])",
+                                          9613, 701));
+    const std::string proj = g2::settings::proj_data_folder();
+    if (!proj.empty() && std::filesystem::exists(proj + "ntf_r93.gsb"))
+      std::filesystem::copy_file(proj + "ntf_r93.gsb", folder_ / "Shift" / "ntf_r93.gsb");
+    g2::start_model_catalogues();
+  }
+  void TearDown() override
+  {
+    g2::stop_model_catalogues();
+    g2::settings::install(g2::settings_store{});
+    std::filesystem::remove_all(folder_);
+  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(folder_ / name) << text; }
+  std::filesystem::path folder_;
+};
+
+} // namespace
+
+TEST_F(CrsCatalogue, Ntv2ShiftByCatalogueIdAgainstCct)
+{
+  if (!std::filesystem::exists(folder_ / "Shift" / "ntf_r93.gsb"))
+    GTEST_SKIP() << "proj-data grid ntf_r93.gsb is not installed";
+  header_block b;
+  b.add(153, survey_unit("metre", 1.0));
+  b.add(13, datum(1, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269));
+  b.add(13, datum(2, "RGF93", "GRS 1980", 6378137.0, 298.257222101));
+  b.add(16, projection(1000, "Geographical grid"));
+  b.add(206, shift(1, 2, kZero, 0, 0, 700)); // the method comes from the catalogue entry
+  g2::coordinate_manager manager;
+  g2::db::init(b.index(), &manager, true);
+  const g2::transformation_definition* d = manager.transformation_at(0);
+  ASSERT_NE(d, nullptr);
+  // The definition carries the entry's EPSG code.
+  EXPECT_EQ(d->authority.name, "EPSG");
+  EXPECT_EQ(d->authority.code, 1234);
+
+  g2::coordinate_transform t;
+  t.use_manager(manager);
+  ASSERT_TRUE(t.set_up("NTF", 0x0212, "RGF93", 0x0212));
+  int rows = 0;
+  for (const CrsReferenceRow& row : kCrsReferenceRows)
+  {
+    if (std::string(row.crs) != "ntf_rgf93_ntv2")
+      continue;
+    ++rows;
+    const g2::vertex3d r = t.apply({row.lon, row.lat, row.h});
+    EXPECT_TRUE(t.succeeded());
+    EXPECT_NEAR(r.x, row.x, 1e-9);
+    EXPECT_NEAR(r.y, row.y, 1e-9);
+  }
+  EXPECT_EQ(rows, 3);
+}
+
+TEST_F(CrsCatalogue, NadconShiftTowardsNad83Of1986)
+{
+  // Stored from NAD83 to NAD27: the grid runs from NAD27, to NAD83 (1986) where that datum exists.
+  for (const bool with1986 : {true, false})
+  {
+    SCOPED_TRACE(with1986);
+    header_block b;
+    b.add(153, survey_unit("metre", 1.0));
+    b.add(13, datum(1, "NAD83", "GRS 1980", 6378137.0, 298.257222101));
+    b.add(13, datum(2, "NAD27", "Clarke 1866", 6378206.4, 294.9786982));
+    if (with1986)
+      b.add(13, datum(3, "NAD83 (1986)", "GRS 1980", 6378137.0, 298.257222101));
+    b.add(206, shift(1, 2, kZero, 0, 2, 701));
+    g2::coordinate_manager manager;
+    g2::db::init(b.index(), &manager, false);
+    ASSERT_EQ(manager.transformation_count(), 1);
+    EXPECT_NE(manager.find_transformation("NAD27", with1986 ? "NAD83 (1986)" : "NAD83"), nullptr);
   }
 }

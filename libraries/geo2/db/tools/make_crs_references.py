@@ -57,6 +57,10 @@ CASES = [
      [(5.0, 52.0, 0.0), (6.5, 53.0, 0.0)]),
 ]
 
+# Geographic NTF to RGF93 through proj-data's NTv2 grid (the tests skip it where that grid is
+# not installed): cct's forward direction is the one the database states, NTF to RGF93.
+NTV2_POINTS = [(2.5, 48.5, 0.0), (-1.0, 46.0, 100.0), (7.5, 43.8, 0.0)]
+
 # Local grids over ED50 / UTM 31N (with the Helmert above).
 LOCAL_POINTS = [(3.0, 42.0, 0.0), (2.2, 43.5, 0.0)]
 
@@ -65,7 +69,7 @@ def run(tool, target, points):
     if tool == "cs2cs":
         args = ["cs2cs", "-f", "%.9f", "--3d", WGS84, "+to"] + target.split()
     else:
-        args = ["cct", "-d", "9"] + target.split()
+        args = ["cct", "-d", "12"] + target.split()
     # cct reads a fourth coordinate, the time, which the time-dependent Helmert uses.
     text = "\n".join(f"{x} {y} {z}" + (" 2020" if tool == "cct" else "") for x, y, z in points) + "\n"
     out = subprocess.run(args, input=text, capture_output=True, text=True, check=True).stdout
@@ -93,6 +97,10 @@ def main():
             if name == "lcc_west":
                 r = (r[0] + 250000.0, r[1] + 150000.0, r[2])
             rows.append((name, p, r))
+    for p, r in zip(NTV2_POINTS, run("cct", "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad"
+                                      " +step +proj=hgridshift +grids=ntf_r93.gsb"
+                                      " +step +proj=unitconvert +xy_in=rad +xy_out=deg", NTV2_POINTS)):
+        rows.append(("ntf_rgf93_ntv2", p, r))
     utm = run("cs2cs", UTM31_INTL + " +towgs84=-89.5,-93.8,-123.1,0.4,-0.3,-0.156,1.2", LOCAL_POINTS)
     for p, r in zip(LOCAL_POINTS, utm):
         # 1002: two common points; map (500000, 4600000) -> local (1000, 2000),
