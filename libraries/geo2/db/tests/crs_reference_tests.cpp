@@ -140,6 +140,19 @@ std::map<std::string, std::function<header_block()>> systems()
     b.add(206, shift(1, 2, {565.417, 50.3319, 465.552, -0.398957, 0.343988, -1.8774, 4.0725}));
     return b;
   };
+  s["local_1001"] = [] {
+    header_block b = ed50_utm31();
+    sHdrLocalGridRecord g{};
+    g.kind = 1001;
+    g.metresPerUnit = 1.0;
+    put_text(g.name, "Site grid");
+    // Local origin, its rotation and scales (a zero y scale takes x), then the projected ones.
+    const double v[12] = {1000.0,   2000.0,    0.0, 10.0, 1.2, 0.0, //
+                          500000.0, 4600000.0, 0.0, 40.0, 0.0, 0.0};
+    std::copy(std::begin(v), std::end(v), g.values);
+    b.add(236, g);
+    return b;
+  };
   s["local_1002"] = [] {
     header_block b = ed50_utm31();
     sHdrLocalGridRecord g{};
