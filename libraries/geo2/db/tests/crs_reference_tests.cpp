@@ -16,6 +16,8 @@
 #include "libraries/geo2/db/zlt_parser.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/shift/geoid_models.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
 #include "libraries/geo2/shift/shift_definition.h"
 
@@ -187,8 +189,8 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
   for (const CrsReferenceRow& row : kCrsReferenceRows)
   {
     SCOPED_TRACE(row.crs);
-    if (std::string(row.crs) == "ntf_rgf93_ntv2")
-      continue; // needs the shift-model catalogue: CrsCatalogue below
+    if (std::string(row.crs) == "ntf_rgf93_ntv2" || std::string(row.crs) == "wgs84_utm31_egm96")
+      continue; // needs the model catalogues: CrsCatalogue below
     const auto builder = builders.find(row.crs);
     ASSERT_NE(builder, builders.end());
     const header_block block = builder->second();
@@ -248,6 +250,17 @@ protected:
     g2::settings::set_path(g2::path_project, folder_.string() + "/");
     g2::settings::set_directory(g2::directory_shift, "Shift");
     g2::settings::set_directory(g2::directory_nadcon, "NadCon");
+    g2::settings::set_directory(g2::directory_geoid, "Geoid");
+    std::filesystem::create_directories(folder_ / "Geoid");
+    write(
+        "Geoid/egm96.wkt",
+        R"w(TRANSFORM["EGM96 to height",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]],)w"
+        R"w(VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],AUTHORITY["EPSG","5773"]],)w"
+        R"w(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96 (World)"],)w"
+        R"w(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["file_format","gtx"],)w"
+        R"w(PARAMETER["interpolation_method","bilinear"],)w"
+        R"w(PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],UNIT["metre",1]],)w"
+        R"w(AUTHORITY["EPSG","10084"],AUTHORITY["RUX","13"]])w");
     write("Shift/ntv2.wkt", shift_model("NTF to RGF93", kNtfWkt, kGrs80Wkt,
                                         R"(PARAMETER["latitude_longitude_difference_file","ntf_r93.gsb"])", 9615, 700));
     write("NadCon/conus.wkt", shift_model("NAD27 to NAD83", kNad27Wkt, kGrs80Wkt,
@@ -257,11 +270,17 @@ protected:
     const std::string proj = g2::settings::proj_data_folder();
     if (!proj.empty() && std::filesystem::exists(proj + "ntf_r93.gsb"))
       std::filesystem::copy_file(proj + "ntf_r93.gsb", folder_ / "Shift" / "ntf_r93.gsb");
+    if (!proj.empty() && std::filesystem::exists(proj + "egm96_15.gtx"))
+      std::filesystem::create_symlink(proj + "egm96_15.gtx", folder_ / "Geoid" / "egm96_15.gtx");
+    g2::geoid_evaluator_registry::destroy_registry();
+    g2::geoid_evaluator_registry::set_filler(g2::register_geoid_prototypes);
     g2::start_model_catalogues();
   }
   void TearDown() override
   {
     g2::stop_model_catalogues();
+    g2::geoid_evaluator_registry::set_filler(nullptr);
+    g2::geoid_evaluator_registry::destroy_registry();
     g2::settings::install(g2::settings_store{});
     std::filesystem::remove_all(folder_);
   }
@@ -323,5 +342,59 @@ TEST_F(CrsCatalogue, NadconShiftTowardsNad83Of1986)
     g2::db::init(b.index(), &manager, false);
     ASSERT_EQ(manager.transformation_count(), 1);
     EXPECT_NE(manager.find_transformation("NAD27", with1986 ? "NAD83 (1986)" : "NAD83"), nullptr);
+  }
+}
+
+TEST_F(CrsCatalogue, ChartDatumOnAGeoidWithAnOffsetAgainstCct)
+{
+  if (!std::filesystem::exists(folder_ / "Geoid" / "egm96_15.gtx"))
+    GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+  const auto system = [](double offset) {
+    header_block b;
+    b.add(153, survey_unit("metre", 1.0));
+    b.add(13, datum(1, "WGS 84", "WGS 84", 6378137.0, 298.257223563));
+    b.add(16, projection(1, "UTM zone 31N"));
+    sHdrTransverseMercatorRecord tm{};
+    tm.centralMeridian = lon(3.0);
+    tm.latitudeOfOrigin = lat(0.0);
+    tm.falseEasting = 500000.0;
+    tm.scaleFactor = 0.9996;
+    b.add(17, tm);
+    sHdrChartDatumRecord chart{};
+    chart.head[2] = -999;
+    sDatumDef& d = chart.datumDefs[0];
+    d.geoid_model = 13;
+    put_text(d.geoid_name, "egm96_15.gtx");
+    d.level_model = 1000;
+    d.fixed_offset = offset;
+    chart.datumDefs[1].level_model = 1000;
+    b.add(228, chart);
+    return b;
+  };
+  for (const double offset : {0.0, 1.5})
+  {
+    SCOPED_TRACE(offset);
+    g2::coordinate_manager manager;
+    g2::db::init(system(offset).index(), &manager, true);
+    ASSERT_NE(manager.survey_vertical_datum(), nullptr);
+    EXPECT_EQ(manager.survey_vertical_datum()->models().size(), offset == 0.0 ? 1u : 2u);
+    EXPECT_NE(manager.item_name(g2::item_kind::vertical_datum, false), "");
+    g2::coordinate_transform t;
+    t.use_manager(manager);
+    ASSERT_TRUE(t.set_up_wgs84_to_grid());
+    int rows = 0;
+    for (const CrsReferenceRow& row : kCrsReferenceRows)
+    {
+      if (std::string(row.crs) != "wgs84_utm31_egm96")
+        continue;
+      ++rows;
+      const g2::vertex3d r = t.apply({row.lon, row.lat, row.h});
+      EXPECT_TRUE(t.succeeded());
+      EXPECT_NEAR(r.x, row.x, 0.001);
+      EXPECT_NEAR(r.y, row.y, 0.001);
+      // The chart datum lies the fixed offset above the geoid.
+      EXPECT_NEAR(r.z, row.z - offset, 0.001);
+    }
+    EXPECT_EQ(rows, 2);
   }
 }

@@ -61,6 +61,10 @@ CASES = [
 # not installed): cct's forward direction is the one the database states, NTF to RGF93.
 NTV2_POINTS = [(2.5, 48.5, 0.0), (-1.0, 46.0, 100.0), (7.5, 43.8, 0.0)]
 
+# WGS 84 / UTM 31N whose chart datum is EGM96 (proj-data's egm96_15.gtx): vgridshift takes the
+# undulation off the ellipsoidal height. The tests add the chart datum's fixed offset themselves.
+GEOID_POINTS = [(3.0, 42.0, 100.0), (2.2, 43.5, 50.0)]
+
 # Local grids over ED50 / UTM 31N (with the Helmert above).
 LOCAL_POINTS = [(3.0, 42.0, 0.0), (2.2, 43.5, 0.0)]
 
@@ -101,6 +105,10 @@ def main():
                                       " +step +proj=hgridshift +grids=ntf_r93.gsb"
                                       " +step +proj=unitconvert +xy_in=rad +xy_out=deg", NTV2_POINTS)):
         rows.append(("ntf_rgf93_ntv2", p, r))
+    for p, r in zip(GEOID_POINTS, run("cct", "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad"
+                                      " +step +proj=vgridshift +grids=egm96_15.gtx"
+                                      " +step +proj=utm +zone=31 +ellps=WGS84", GEOID_POINTS)):
+        rows.append(("wgs84_utm31_egm96", p, r))
     utm = run("cs2cs", UTM31_INTL + " +towgs84=-89.5,-93.8,-123.1,0.4,-0.3,-0.156,1.2", LOCAL_POINTS)
     for p, r in zip(LOCAL_POINTS, utm):
         # 1002: two common points; map (500000, 4600000) -> local (1000, 2000),
