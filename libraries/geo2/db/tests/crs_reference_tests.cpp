@@ -3,6 +3,8 @@
 // (tools/make_crs_references.py): 1 mm.
 #include <gtest/gtest.h>
 
+#include "rux_build_paths.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -189,7 +191,8 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
   for (const CrsReferenceRow& row : kCrsReferenceRows)
   {
     SCOPED_TRACE(row.crs);
-    if (std::string(row.crs) == "ntf_rgf93_ntv2" || std::string(row.crs) == "wgs84_utm31_egm96")
+    const std::string name = row.crs;
+    if (name == "ntf_rgf93_ntv2" || name == "wgs84_utm31_egm96" || name == "etrs89_ostn15")
       continue; // needs the model catalogues: CrsCatalogue below
     const auto builder = builders.find(row.crs);
     ASSERT_NE(builder, builders.end());
@@ -397,4 +400,42 @@ TEST_F(CrsCatalogue, ChartDatumOnAGeoidWithAnOffsetAgainstCct)
     }
     EXPECT_EQ(rows, 2);
   }
+}
+
+TEST_F(CrsCatalogue, Ostn15OverTheNationalGridAgainstPython)
+{
+  for (const char* file : {"OSTN15E.BIN", "OSTN15N.BIN"})
+    std::filesystem::copy_file(std::filesystem::path(RUX_TESTDATA_DIR) / "ostn15" / file, folder_ / "Shift" / file);
+  header_block b;
+  b.add(153, survey_unit("metre", 1.0));
+  b.add(13, datum(1, "OSGB 1936", "Airy 1830", 6377563.396, 299.3249646));
+  b.add(13, datum(2, "ETRS89", "GRS 1980", 6378137.0, 298.257222101));
+  b.add(16, projection(1, "British National Grid"));
+  sHdrTransverseMercatorRecord tm{};
+  tm.latitudeOfOrigin = lat(49.0);
+  tm.centralMeridian = lon(-2.0);
+  tm.falseEasting = 400000.0;
+  tm.falseNorthing = -100000.0;
+  tm.scaleFactor = 0.9996012717;
+  b.add(17, tm);
+  b.add(206, shift(2, 1, kZero, 0, 16));
+  g2::coordinate_manager manager;
+  g2::db::init(b.index(), &manager, true);
+  ASSERT_NE(manager.find_transformation("ETRS89", "OSGB 1936"), nullptr);
+
+  g2::coordinate_transform t;
+  t.use_manager(manager);
+  ASSERT_TRUE(t.set_up("ETRS89", g2::preset_kind::geographic, "OSGB 1936", g2::preset_kind::grid));
+  int rows = 0;
+  for (const CrsReferenceRow& row : kCrsReferenceRows)
+  {
+    if (std::string(row.crs) != "etrs89_ostn15")
+      continue;
+    ++rows;
+    const g2::vertex3d r = t.apply({row.lon, row.lat, row.h});
+    EXPECT_TRUE(t.succeeded());
+    EXPECT_NEAR(r.x, row.x, 0.001);
+    EXPECT_NEAR(r.y, row.y, 0.001);
+  }
+  EXPECT_EQ(rows, 4);
 }

@@ -6,12 +6,23 @@ the tests store in the geodetic header records. Local grids are computed here
 from their definition (a plane similarity after the projection).
 Run from any folder:  python3 libraries/geo2/db/tools/make_crs_references.py
 """
+import importlib.util
 import math
 import pathlib
 import subprocess
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
 OUT = HERE / "tests" / "crs_reference_rows.h"
+OSTN_DATA = HERE / "tests" / "testdata" / "ostn15"
+
+# The synthetic OSTN15 pair (a linear field of corrections on the national grid) of the datum
+# shift tests, written here too: corrected grid positions are that field added to cct's
+# projection of ETRS89 on GRS 1980.
+_spec = importlib.util.spec_from_file_location(
+    "ostn", HERE.parent.parent / "geodesy" / "datum" / "tools" / "make_ostn_references.py")
+ostn = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(ostn)
+OSTN_POINTS = [(-0.12, 51.5), (-2.24, 53.48), (-3.19, 55.95), (-4.14, 50.37)]
 
 WGS84 = "+proj=longlat +datum=WGS84 +no_defs"
 HELMERT = "+x=-89.5 +y=-93.8 +z=-123.1 +rx=0.4 +ry=-0.3 +rz=-0.156 +s=1.2"
@@ -109,6 +120,12 @@ def main():
                                       " +step +proj=vgridshift +grids=egm96_15.gtx"
                                       " +step +proj=utm +zone=31 +ellps=WGS84", GEOID_POINTS)):
         rows.append(("wgs84_utm31_egm96", p, r))
+    OSTN_DATA.mkdir(parents=True, exist_ok=True)
+    (OSTN_DATA / "OSTN15E.BIN").write_bytes(ostn.grid(ostn.d_east))
+    (OSTN_DATA / "OSTN15N.BIN").write_bytes(ostn.grid(ostn.d_north))
+    for lon, lat in OSTN_POINTS:
+        e, n = ostn.cct(ostn.TM + ["+ellps=GRS80"], lon, lat)
+        rows.append(("etrs89_ostn15", (lon, lat, 0.0), (e + ostn.d_east(e, n), n + ostn.d_north(e, n), 0.0)))
     utm = run("cs2cs", UTM31_INTL + " +towgs84=-89.5,-93.8,-123.1,0.4,-0.3,-0.156,1.2", LOCAL_POINTS)
     for p, r in zip(LOCAL_POINTS, utm):
         # 1002: two common points; map (500000, 4600000) -> local (1000, 2000),
