@@ -192,7 +192,7 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
   {
     SCOPED_TRACE(row.crs);
     const std::string name = row.crs;
-    if (name == "ntf_rgf93_ntv2" || name == "wgs84_utm31_egm96" || name == "etrs89_ostn15")
+    if (name == "ntf_rgf93_ntv2" || name == "wgs84_utm31_egm96" || name == "etrs89_ostn15" || name == "nad83_harn")
       continue; // needs the model catalogues: CrsCatalogue below
     const auto builder = builders.find(row.crs);
     ASSERT_NE(builder, builders.end());
@@ -266,6 +266,12 @@ protected:
         R"w(AUTHORITY["EPSG","10084"],AUTHORITY["RUX","13"]])w");
     write("Shift/ntv2.wkt", shift_model("NTF to RGF93", kNtfWkt, kGrs80Wkt,
                                         R"(PARAMETER["latitude_longitude_difference_file","ntf_r93.gsb"])", 9615, 700));
+    write("NadCon/harn.wkt", shift_model("NAD83 to NAD83 (HARN)", kGrs80Wkt, kGrs80Wkt,
+                                         R"(PARAMETER["latitude_difference_file","linhpgn.las"],)"
+                                         R"(PARAMETER["longitude_difference_file","linhpgn.los"])",
+                                         9613, 710));
+    for (const char* file : {"linhpgn.las", "linhpgn.los"})
+      std::filesystem::copy_file(std::filesystem::path(RUX_TESTDATA_DIR) / "harn" / file, folder_ / "NadCon" / file);
     write("NadCon/conus.wkt", shift_model("NAD27 to NAD83", kNad27Wkt, kGrs80Wkt,
                                           R"(PARAMETER["latitude_difference_file","conus.las"],)"
                                           R"(PARAMETER["longitude_difference_file","conus.los"])",
@@ -438,4 +444,34 @@ TEST_F(CrsCatalogue, Ostn15OverTheNationalGridAgainstPython)
     EXPECT_NEAR(r.y, row.y, 0.001);
   }
   EXPECT_EQ(rows, 4);
+}
+
+TEST_F(CrsCatalogue, HarnDatumOverASyntheticGridAgainstPython)
+{
+  header_block b;
+  b.add(153, survey_unit("metre", 1.0));
+  b.add(13, datum(1, "NAD83", "GRS 1980", 6378137.0, 298.257222101, 1.0, 710)); // the method is the entry's
+  b.add(16, projection(1000, "Geographical grid"));
+  g2::coordinate_manager manager;
+  g2::db::init(b.index(), &manager, true);
+  ASSERT_EQ(manager.survey_datum_name(), "NAD83 (HARN)");
+  const g2::transformation_definition* d = manager.find_transformation_definition("NAD83", "NAD83 (HARN)");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->authority.code, 1234);
+
+  g2::coordinate_transform t;
+  t.use_manager(manager);
+  ASSERT_TRUE(t.set_up("NAD83", 0x0212, "NAD83 (HARN)", 0x0212));
+  int rows = 0;
+  for (const CrsReferenceRow& row : kCrsReferenceRows)
+  {
+    if (std::string(row.crs) != "nad83_harn")
+      continue;
+    ++rows;
+    const g2::vertex3d r = t.apply({row.lon, row.lat, row.h});
+    EXPECT_TRUE(t.succeeded());
+    EXPECT_NEAR(r.x, row.x, 1e-9);
+    EXPECT_NEAR(r.y, row.y, 1e-9);
+  }
+  EXPECT_EQ(rows, 3);
 }

@@ -22,6 +22,12 @@ _spec = importlib.util.spec_from_file_location(
     "ostn", HERE.parent.parent / "geodesy" / "datum" / "tools" / "make_ostn_references.py")
 ostn = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(ostn)
+_spec = importlib.util.spec_from_file_location(
+    "grids", HERE.parent.parent / "geodesy" / "datum" / "tools" / "make_shift_grid_fixtures.py")
+grids = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(grids)
+HARN_DATA = HERE / "tests" / "testdata" / "harn"
+HARN_POINTS = [(-130.9, 40.1), (-129.37, 40.93), (-130.0, 40.5)]
 OSTN_POINTS = [(-0.12, 51.5), (-2.24, 53.48), (-3.19, 55.95), (-4.14, 50.37)]
 
 WGS84 = "+proj=longlat +datum=WGS84 +no_defs"
@@ -120,6 +126,14 @@ def main():
                                       " +step +proj=vgridshift +grids=egm96_15.gtx"
                                       " +step +proj=utm +zone=31 +ellps=WGS84", GEOID_POINTS)):
         rows.append(("wgs84_utm31_egm96", p, r))
+    # A HARN pair holding the linear field of the datum shift tests' NADCON fixture: latitude
+    # shifts north positive, longitude shifts west positive, in arc-seconds.
+    HARN_DATA.mkdir(parents=True, exist_ok=True)
+    (HARN_DATA / "linhpgn.las").write_bytes(grids.nadcon(grids.lat_shift))
+    (HARN_DATA / "linhpgn.los").write_bytes(grids.nadcon(grids.lon_shift))
+    for x, y in HARN_POINTS:
+        rows.append(("nad83_harn", (x, y, 0.0),
+                     (x - grids.lon_shift(x, y) / 3600.0, y + grids.lat_shift(x, y) / 3600.0, 0.0)))
     OSTN_DATA.mkdir(parents=True, exist_ok=True)
     (OSTN_DATA / "OSTN15E.BIN").write_bytes(ostn.grid(ostn.d_east))
     (OSTN_DATA / "OSTN15N.BIN").write_bytes(ostn.grid(ostn.d_north))
