@@ -192,7 +192,8 @@ TEST(CrsReferences, HeaderRecordsConvertAsProjDoes)
   {
     SCOPED_TRACE(row.crs);
     const std::string name = row.crs;
-    if (name == "ntf_rgf93_ntv2" || name == "wgs84_utm31_egm96" || name == "etrs89_ostn15" || name == "nad83_harn")
+    if (name == "ntf_rgf93_ntv2" || name == "wgs84_utm31_egm96" || name == "wgs84_utm31_egm96_level" ||
+        name == "etrs89_ostn15" || name == "nad83_harn")
       continue; // needs the model catalogues: CrsCatalogue below
     const auto builder = builders.find(row.crs);
     ASSERT_NE(builder, builders.end());
@@ -255,15 +256,19 @@ protected:
     g2::settings::set_directory(g2::directory_nadcon, "NadCon");
     g2::settings::set_directory(g2::directory_geoid, "Geoid");
     std::filesystem::create_directories(folder_ / "Geoid");
-    write(
-        "Geoid/egm96.wkt",
-        R"w(TRANSFORM["EGM96 to height",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]],)w"
-        R"w(VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],AUTHORITY["EPSG","5773"]],)w"
-        R"w(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96 (World)"],)w"
-        R"w(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["file_format","gtx"],)w"
-        R"w(PARAMETER["interpolation_method","bilinear"],)w"
-        R"w(PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],UNIT["metre",1]],)w"
-        R"w(AUTHORITY["EPSG","10084"],AUTHORITY["RUX","13"]])w");
+    // EGM96 catalogued twice: as geoid model 13 and as level model 1001.
+    for (const char* id : {"13", "1001"})
+      write(
+          std::string("Geoid/egm96_") + id + ".wkt",
+          std::string(
+              R"w(TRANSFORM["EGM96 to height",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]],)w"
+              R"w(VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],AUTHORITY["EPSG","5773"]],)w"
+              R"w(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96 (World)"],)w"
+              R"w(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["file_format","gtx"],)w"
+              R"w(PARAMETER["interpolation_method","bilinear"],)w"
+              R"w(PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],UNIT["metre",1]],)w"
+              R"w(AUTHORITY["EPSG","10084"],AUTHORITY["RUX",")w") +
+              id + "\"]]");
     write("Shift/ntv2.wkt", shift_model("NTF to RGF93", kNtfWkt, kGrs80Wkt,
                                         R"(PARAMETER["latitude_longitude_difference_file","ntf_r93.gsb"])", 9615, 700));
     write("NadCon/harn.wkt", shift_model("NAD83 to NAD83 (HARN)", kGrs80Wkt, kGrs80Wkt,
@@ -354,11 +359,11 @@ TEST_F(CrsCatalogue, NadconShiftTowardsNad83Of1986)
   }
 }
 
-TEST_F(CrsCatalogue, ChartDatumOnAGeoidWithAnOffsetAgainstCct)
+TEST_F(CrsCatalogue, ChartDatumOnGeoidLevelAndOffsetAgainstCct)
 {
   if (!std::filesystem::exists(folder_ / "Geoid" / "egm96_15.gtx"))
     GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
-  const auto system = [](double offset) {
+  const auto system = [](double offset, bool level) {
     header_block b;
     b.add(153, survey_unit("metre", 1.0));
     b.add(13, datum(1, "WGS 84", "WGS 84", 6378137.0, 298.257223563));
@@ -374,19 +379,29 @@ TEST_F(CrsCatalogue, ChartDatumOnAGeoidWithAnOffsetAgainstCct)
     sDatumDef& d = chart.datumDefs[0];
     d.geoid_model = 13;
     put_text(d.geoid_name, "egm96_15.gtx");
-    d.level_model = 1000;
+    d.level_model = level ? 1001 : 1000;
+    if (level)
+      put_text(d.level_name, "egm96_15.gtx");
     d.fixed_offset = offset;
     chart.datumDefs[1].level_model = 1000;
     b.add(228, chart);
     return b;
   };
-  for (const double offset : {0.0, 1.5})
+  const struct
   {
-    SCOPED_TRACE(offset);
+    double offset;
+    bool level;
+    const char* rows;
+  } cases[] = {
+      {0.0, false, "wgs84_utm31_egm96"}, {1.5, false, "wgs84_utm31_egm96"}, {1.5, true, "wgs84_utm31_egm96_level"}};
+  for (const auto& c : cases)
+  {
+    const double offset = c.offset;
+    SCOPED_TRACE(c.rows + std::string(" ") + std::to_string(offset));
     g2::coordinate_manager manager;
-    g2::db::init(system(offset).index(), &manager, true);
+    g2::db::init(system(offset, c.level).index(), &manager, true);
     ASSERT_NE(manager.survey_vertical_datum(), nullptr);
-    EXPECT_EQ(manager.survey_vertical_datum()->models().size(), offset == 0.0 ? 1u : 2u);
+    EXPECT_EQ(manager.survey_vertical_datum()->models().size(), 1u + (offset != 0.0) + c.level);
     EXPECT_NE(manager.item_name(g2::item_kind::vertical_datum, false), "");
     g2::coordinate_transform t;
     t.use_manager(manager);
@@ -394,7 +409,7 @@ TEST_F(CrsCatalogue, ChartDatumOnAGeoidWithAnOffsetAgainstCct)
     int rows = 0;
     for (const CrsReferenceRow& row : kCrsReferenceRows)
     {
-      if (std::string(row.crs) != "wgs84_utm31_egm96")
+      if (std::string(row.crs) != c.rows)
         continue;
       ++rows;
       const g2::vertex3d r = t.apply({row.lon, row.lat, row.h});

@@ -126,6 +126,13 @@ def main():
                                       " +step +proj=vgridshift +grids=egm96_15.gtx"
                                       " +step +proj=utm +zone=31 +ellps=WGS84", GEOID_POINTS)):
         rows.append(("wgs84_utm31_egm96", p, r))
+    # The same grid catalogued a second time as a level model below the geoid: its separation is
+    # taken off the geoid height as the geoid's is off the ellipsoidal height.
+    for p, r in zip(GEOID_POINTS, run("cct", "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad"
+                                      " +step +proj=vgridshift +grids=egm96_15.gtx"
+                                      " +step +proj=vgridshift +grids=egm96_15.gtx"
+                                      " +step +proj=utm +zone=31 +ellps=WGS84", GEOID_POINTS)):
+        rows.append(("wgs84_utm31_egm96_level", p, r))
     # A HARN pair holding the linear field of the datum shift tests' NADCON fixture: latitude
     # shifts north positive, longitude shifts west positive, in arc-seconds.
     HARN_DATA.mkdir(parents=True, exist_ok=True)
