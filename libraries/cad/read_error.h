@@ -5,25 +5,7 @@
 // readers have always raised them.
 #include <stdexcept>
 
-namespace Rux
-{
-
-class end_of_buffer_read_error : public std::runtime_error
-{
-public:
-    end_of_buffer_read_error() : std::runtime_error("read_checked_buffer: read past end of buffer") {}
-
-protected:
-    explicit end_of_buffer_read_error(const char* text) : std::runtime_error(text) {}
-};
-
-class array_read_error : public end_of_buffer_read_error
-{
-public:
-    array_read_error() : end_of_buffer_read_error("binary_read: array extends past the end of the input") {}
-};
-
-} // namespace Rux
+#include "libraries/core/buffer_read_error.h"
 
 namespace Rux::ylm
 {
