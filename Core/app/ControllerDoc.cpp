@@ -22,6 +22,7 @@
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/DataFolders.h"
+#include "libraries/util/Paths.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -403,6 +404,7 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
     m_nameSource.steeredNodeName =
         steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
+    m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_storagePath.c_str())).GetString();
     m_nameSource.gridName = GetSoundingFile(0);
     m_nameSource.grid2Name = GetSoundingFile(1);
     if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
