@@ -19,7 +19,7 @@ using namespace Rux::FormatSpecifier;
 namespace
 {
 constexpr const char* kSurfaceOverwriteText = "File %s already exists. Do you want to overwrite this file?"; // 2170
-constexpr const char* kRangeText = "Please enter a value between %.2f and %.2f.";                     // 2178
+constexpr const char* kRangeText = "Please enter a value between %.2f and %.2f.";                            // 2178
 constexpr const char* kBadNameText = "The surface name '%s' cannot be used as a file name.";
 
 std::string Trimmed(const std::string& text)

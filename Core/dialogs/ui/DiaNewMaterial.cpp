@@ -14,7 +14,7 @@ using namespace Rux::Dialogs;
 namespace
 {
 constexpr const char* kNewName = "<New>";
-constexpr const char* kRenameText = "Description is not set properly, please rename.";   // 5151
+constexpr const char* kRenameText = "Description is not set properly, please rename.";           // 5151
 constexpr const char* kMaterialOverwriteText = "The material \"%s\" already exists, overwrite?"; // 5152
 } // namespace
 
