@@ -216,7 +216,9 @@ void CDiaAutoSurveyArea::FillGrid(int select)
 
 void CDiaAutoSurveyArea::FitColumns()
 {
-    m_grid->AutoSizeColumn(kRuleColumn);
+    // Column 0 fits its numbers; the others share the rest of the width.
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
+        m_grid->AutoSizeColumn(col);
     m_grid->ExpandColumnsToFit();
 }
 
