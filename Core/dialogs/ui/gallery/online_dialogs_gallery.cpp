@@ -11,6 +11,7 @@
 #include "Core/dialogs/SessionSetupSource.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
 #include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaImportDredgeHead.h"
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
 #include "Core/dialogs/ui/DiaNewEventDb.h"
 #include "Core/dialogs/ui/DiaNewMaterial.h"
@@ -149,5 +150,17 @@ int main(int argc, char** argv)
     areas.m_bActivate = 1;
     areas.OnInitDialog();
     Save(areas, dir, "online-area-rules.png");
+
+    Rux::Dredging::CDredgeHeadPairCollection pairs;
+    for (const char* name : {"Standard cutter", "Trailing suction head"})
+    {
+        Rux::Dredging::CDredgeHeadPair pair;
+        pair.Model().Description = name;
+        pair.Location = CDiaImportDredgeHead::kTemplateSource;
+        pairs.Pairs.push_back(pair);
+    }
+    CDiaImportDredgeHead heads(pairs, nullptr, &folders);
+    heads.OnInitDialog();
+    Save(heads, dir, "online-dredge-head-import.png");
     return 0;
 }
