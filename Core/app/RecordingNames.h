@@ -74,7 +74,7 @@ namespace Rux::App
 {
 using CRecordingNameSource = Rux::FormatSpecifier::FormatSpecifierSourceSession;
 
-// The 27 specifiers of the document, in their order, bound to the source.
+// The specifiers of the document, in their order, bound to the source.
 Rux::FormatSpecifier::FormatSpecifierSet MakeDocumentSpecifierSet(const CRecordingNameSource* source);
 
 struct sNamingInput

@@ -178,3 +178,14 @@ TEST_F(Sources, TimeModeAndFixedTime)
     const FormatSpecifierSet set(AllSpecifiers(), setupSource.get());
     EXPECT_EQ(set.Expand("%Y-%m-%d %H:%M"), "2024-05-06 07:08") << "a fixed time is formatted as it stands";
 }
+
+// The document names a recording from a user-defined template through its
+// source: "#P" is the project's name there too.
+TEST_F(Sources, UserDefinedStorageNameCarriesTheProjectName)
+{
+    Rux::App::ResetNameTime();
+    doc.RefreshNameSource(project);
+    const std::string path = Rux::App::MakeStorageDatabaseName({5, "Survey_#P", 3, 0}, DocAccess::nameSource(doc),
+                                                               project, CRUXTime(2024, 7, 1, 0, 0, 0.0));
+    EXPECT_EQ(path, project.GetFolder(kProjectFolderDatabase, true).str() + "Survey_Harbour - 0003.db");
+}
