@@ -4,6 +4,8 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/DataFolders.h"
+#include "libraries/util/Paths.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -403,6 +406,7 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
     m_nameSource.steeredNodeName =
         steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
+    m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_storagePath.c_str())).GetString();
     m_nameSource.gridName = GetSoundingFile(0);
     m_nameSource.grid2Name = GetSoundingFile(1);
     if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
@@ -735,12 +739,19 @@ void CControllerDoc::WriteRegistrySettings()
 
 bool CControllerDoc::IsComPortAvailable(int port)
 {
-    // The port is opened exclusively: one that another program holds fails.
-    CQSerialPort probe;
-    if (!probe.Open(port, 9600, 8, 0, 0, false))
+    // The terminal the port number maps to is opened and closed again without
+    // touching its line settings, which a driver may rely on. A port that
+    // another process of the suite locks, or that a program holds in
+    // exclusive mode (the open then fails), is not available.
+    const std::string device = port > 0 ? ComPortDevice(static_cast<unsigned>(port)) : std::string();
+    if (device.empty())
         return false;
-    probe.Close();
-    return true;
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool available = isatty(fd) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return available;
 }
 
 bool CControllerDoc::ReplaceResourceText(CString& text, int oldTextId, int newTextId)

@@ -194,6 +194,7 @@ public:
     // The line name the file names use in place of the session's.
     void SetNameSourceLine(const std::string& line) { m_nameSource.lineName = line; }
     void RefreshNameSource(const Rux::IProjectFolders& folders);
+    const Rux::FormatSpecifier::FormatSpecifierSourceSession& NameSource() const { return m_nameSource; }
     // The DTM storage: its type (0 none) and its naming mode.
     int DtmStorageType() const { return m_dtmStorageType; }
     int DtmNamingMode() const { return m_dtmNamingMode; }

@@ -151,6 +151,8 @@ Rux::FormatSpecifier::FormatSpecifierSet MakeDocumentSpecifierSet(const CRecordi
         std::make_shared<EchosounderControlSettings>(),
         std::make_shared<UserName>(),
         std::make_shared<JobNumber>(),
+        // "#P": user-defined names and the status view name the project too.
+        std::make_shared<ProjectName>(),
         std::make_shared<CounterNumber>(),
         std::make_shared<JulianDay>(),
         std::make_shared<DayNumber>(),

@@ -28,35 +28,53 @@ DWORD DtmFolderKind(int dtmType);
 // any other path comes back unchanged.
 std::string MakeCounterWildcard(const std::string& path);
 
-// The values the document's file-name specifiers stand for.
-class CRecordingNameSource : public Rux::FormatSpecifier::IFormatSpecifierSource
+} // namespace Rux::App
+
+namespace Rux::FormatSpecifier
+{
+// The values the document's file-name specifiers stand for: the document
+// refreshes them from itself, its session and the project settings before it
+// names files (RefreshNameSource), and the naming sets the counter, prefix
+// and name time of the name being made. "#S" is the storage database's file
+// name and "#X" the XML file name the owner sets.
+class FormatSpecifierSourceSession : public IFormatSpecifierSource
 {
 public:
     int GetCounterNumber() const override { return int(counter); }
     std::string GetEchosounderControlSettings() const override { return echosounderControl; }
-    std::string GetGridName(int index) const override { return index == 0 ? gridName : grid2Name; }
+    std::string GetGridName(int index) const override
+    {
+        return index == 0 ? gridName : index == 1 ? grid2Name : std::string();
+    }
     std::string GetJobNumber() const override { return jobNumber; }
     std::string GetLineName() const override { return lineName; }
     std::string GetMaterialName() const override { return {}; }
     std::string GetSteeredNodeName() const override { return steeredNodeName; }
     std::string GetProjectName() const override { return projectName; }
     int GetPrefixSequenceNumber() const override { return prefixSequence; }
-    std::string GetStorageDatabaseFileName() const override { return {}; }
+    std::string GetStorageDatabaseFileName() const override { return storageDatabaseName; }
     std::string GetTriggerSystemName() const override { return {}; }
     std::string GetUserName() const override { return userName; }
     std::string GetVesselName() const override { return vesselName; }
-    std::string GetXmlFileName() const override { return {}; }
-    int GetTimeMode() const override { return 1; }
+    std::string GetXmlFileName() const override { return xmlFileName; }
+    int GetTimeMode() const override { return m_nTimeMode; }
     std::optional<CRUXTime> GetFixedTime() const override { return nameTime; }
 
     unsigned counter = 1;
     int prefixSequence = 0;
     std::string lineName, vesselName, steeredNodeName, gridName, grid2Name, jobNumber, userName, projectName;
     std::string echosounderControl;
+    std::string storageDatabaseName, xmlFileName;
     std::optional<CRUXTime> nameTime;
+    int m_nTimeMode = 1; // 1 UTC, anything else local time
 };
+} // namespace Rux::FormatSpecifier
 
-// The 27 specifiers of the document, in their order, bound to the source.
+namespace Rux::App
+{
+using CRecordingNameSource = Rux::FormatSpecifier::FormatSpecifierSourceSession;
+
+// The specifiers of the document, in their order, bound to the source.
 Rux::FormatSpecifier::FormatSpecifierSet MakeDocumentSpecifierSet(const CRecordingNameSource* source);
 
 struct sNamingInput

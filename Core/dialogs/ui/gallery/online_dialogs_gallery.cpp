@@ -1,0 +1,166 @@
+// Writes pictures of the online and setup dialogs into a folder, each filled
+// as an operator would meet it. Run by scripts/screenshots.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Core/dialogs/SessionSetupSource.h"
+#include "Core/dialogs/ui/DiaAutoSurveyArea.h"
+#include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaImportDredgeHead.h"
+#include "Core/dialogs/ui/DiaJobnumberHistory.h"
+#include "Core/dialogs/ui/DiaNewEventDb.h"
+#include "Core/dialogs/ui/DiaNewMaterial.h"
+#include "Core/dialogs/ui/DiaProgress.h"
+#include "Core/dialogs/ui/DiaTideSource.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "platform/suite/qt/OffscreenApplication.h"
+#include "platform/win32/Registry.h"
+
+namespace
+{
+void Save(QWidget& w, const QString& dir, const char* name)
+{
+    w.show();
+    QApplication::processEvents();
+    if (!w.grab().save(QDir(dir).filePath(name)))
+        std::fprintf(stderr, "cannot write %s\n", name);
+    w.hide();
+}
+
+class Setup : public Rux::FormatSpecifier::ISessionSetupValues
+{
+public:
+    Setup()
+    {
+        sObjDef vessel{};
+        vessel.id = 1;
+        std::strcpy(vessel.name, "Seahorse");
+        objects.AddTail(new sObjDef(vessel));
+        project.SetJobNumber("24-117");
+        project.SetUser("Surveyor");
+    }
+    const CSession& SetupSession() const override { return session; }
+    const CNodeDefList& SetupNodes() const override { return nodes; }
+    const CObjDefList& SetupObjects() const override { return objects; }
+    const CProjectSettings* SetupProjectSettings() const override { return &project; }
+    const Rux::App::CControllerDoc* SetupDocument() const override { return nullptr; }
+    std::string SelectedMaterialName() const override { return "Sand"; }
+    std::string EditedStorageDatabasePath() const override { return {}; }
+
+    CSession session;
+    CNodeDefList nodes;
+    CObjDefList objects;
+    CProjectSettings project;
+};
+
+class Folders : public Rux::IProjectFolders
+{
+public:
+    explicit Folders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD, bool trailing) const override
+    {
+        return CString((trailing ? m_root + "/" : m_root).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+sAreaRef Area(const char* line, int id)
+{
+    sAreaRef a;
+    a.File = "Harbour.lines";
+    a.Line = line;
+    a.Id = id;
+    for (int i = 0; i < 4; ++i)
+        a.Outline.Add(i % 2, i / 2);
+    return a;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Rux::Testing::OffscreenApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QTemporaryDir scratch;
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, scratch.filePath("registry.db").toStdString());
+    Setup setup;
+    const Folders folders(scratch.path().toStdString());
+
+    CDiaProgress progress;
+    progress.show();
+    progress.OnProgress({0.42, "Exporting Points File...", "Exporting Points File..."});
+    Save(progress, dir, "online-progress.png");
+
+    CDiaNewEventDb eventDb(setup);
+    eventDb.m_strPatternPath = "/data/Harbour/Events/%Y%m%d_#P_#V_#U_#M.evtdb";
+    eventDb.m_strCurrentFileName = "20240701_Harbour_Seahorse_Surveyor_Sand.evtdb";
+    eventDb.Source().SetFixedTime(CRUXTime(2024, 7, 2, 6, 0, 0.0));
+    eventDb.OnInitDialog();
+    Save(eventDb, dir, "online-new-event-database.png");
+
+    CDiaEditCreateDynamicSurface surface(setup, folders);
+    surface.OnInitDialog();
+    Save(surface, dir, "online-new-dynamic-surface.png");
+
+    CDiaJobnumberHistory jobs;
+    jobs.m_jobNumbers = {"24-117", "24-090", "23-511"};
+    jobs.OnInitDialog();
+    Save(jobs, dir, "online-job-numbers.png");
+
+    Rux::Dredging::CMaterial clay("Clay");
+    clay.SolidDensity = 2.6;
+    CDiaNewMaterial material(nullptr, &clay);
+    material.OnInitDialog();
+    Save(material, dir, "online-dredging-material.png");
+
+    DiaTideSourceClipping clipping("m");
+    clipping.m_bEnabled = 1;
+    clipping.m_dMinimum = -2.5;
+    clipping.m_dMaximum = 3.0;
+    clipping.OnInitDialog();
+    Save(clipping, dir, "online-tide-clipping.png");
+
+    DiaTideSourceFiltering filtering;
+    filtering.m_nFilterType = DiaTideSourceFiltering::kGateFilter;
+    filtering.m_dGateWidth = 0.25;
+    filtering.OnInitDialog();
+    Save(filtering, dir, "online-tide-filtering.png");
+
+    CDiaAutoSurveyArea areas;
+    areas.m_ruleSet.flags = Rux::Dialogs::sAreaRuleSet::kAdvanced;
+    areas.m_ruleSet.areas = {Area("Basin", 2), Area("Harbour entrance", 3)};
+    sAreaRule start, stop;
+    start.Where = Area("Basin", 2);
+    stop.What = 3;
+    stop.When = 1;
+    stop.Else = 0;
+    stop.Where = Area("Gone", 9);
+    areas.m_ruleSet.rules = {start, stop};
+    areas.m_bActivate = 1;
+    areas.OnInitDialog();
+    Save(areas, dir, "online-area-rules.png");
+
+    Rux::Dredging::CDredgeHeadPairCollection pairs;
+    for (const char* name : {"Standard cutter", "Trailing suction head"})
+    {
+        Rux::Dredging::CDredgeHeadPair pair;
+        pair.Model().Description = name;
+        pair.Location = CDiaImportDredgeHead::kTemplateSource;
+        pairs.Pairs.push_back(pair);
+    }
+    CDiaImportDredgeHead heads(pairs, nullptr, &folders);
+    heads.OnInitDialog();
+    Save(heads, dir, "online-dredge-head-import.png");
+    return 0;
+}
