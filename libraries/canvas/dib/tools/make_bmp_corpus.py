@@ -79,6 +79,15 @@ def long_header(rgb, size):
     return struct.pack("<HIHHI", 0x4D42, off + len(rows), 0, 0, off) + info + rows
 
 
+def quads():
+    """Four colours in quarters of an 8 x 8 palette picture: the shortcut
+    bar's fixture (a smoothed stretch keeps each quarter's middle pure)."""
+    img = Image.new("P", (8, 8))
+    img.putpalette([200, 30, 40, 20, 180, 60, 30, 50, 220, 240, 220, 20] + [0] * (768 - 12))
+    img.putdata([(x // 4) + 2 * (y // 4) for y in range(8) for x in range(8)])
+    return bmp_bytes(img)
+
+
 def write_expected(path, data):
     img = Image.open(io.BytesIO(data)).convert("RGB")
     with open(path, "wb") as f:
@@ -96,6 +105,7 @@ def main(out):
         "bits32": bmp_bytes(rgb_image().convert("RGBA")),
         "topdown24": top_down(rgb_image()),
         "core8": core_header(colours16),
+        "quads8": quads(),
         "v4": long_header(rgb_image(), 108),
         "v5": long_header(rgb_image(), 124),
     }
