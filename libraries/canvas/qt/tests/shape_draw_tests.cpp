@@ -366,7 +366,15 @@ TEST(GdiPlusPainter, OutlinesArcsCurvesAndIcons)
         g.DrawCurve({{10, 60}, {50, 20}, {90, 60}}, 0xFF000000u, 2);
         g.DrawEllipse(POINT{40, 70}, 20, 20, 0xFF000000u, 2);
         g.DrawLines({{5, 5}}, 0xFF000000u, 5); // one point: nothing
+        g.DrawDashedPolyline({{5, 5}}, 0xFF000000u, 5, 1);
+        g.DrawCurve({}, 0xFF000000u, 5);
+        g.DrawDashedPolyline({{5, 95}, {95, 95}}, 0xFF000000u, 1, 1);
     }
+    int ink = 0;
+    for (int x = 5; x < 95; ++x)
+        ink += page.pixel(x, 95) != kWhite;
+    EXPECT_GT(ink, 30); // dashes with gaps between them
+    EXPECT_LT(ink, 85);
     EXPECT_TRUE(covered(page, 50, 20)); // the curve passes its points
     EXPECT_TRUE(covered(page, 30, 31)); // and bulges above the chord at x 30
     EXPECT_FALSE(covered(page, 30, 40));
