@@ -13,6 +13,16 @@
 
 namespace
 {
+// Truncation toward zero into an int; values beyond the int range (huge or
+// infinite coordinates from a file) are held at its ends, and NaN gives 0.
+int TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -31,7 +41,7 @@ int Extent(const std::vector<sVertex>& v, float sVertex::*axis)
         lo = std::min(lo, p.*axis);
         hi = std::max(hi, p.*axis);
     }
-    return static_cast<int>(hi - lo);
+    return TruncToInt(static_cast<double>(hi) - lo);
 }
 
 bool Constant(const std::vector<sVertex>& v, float sVertex::*axis)
@@ -57,7 +67,8 @@ struct Box
     {
         if (empty)
             return {};
-        return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+        // Halved first, so that two large coordinates do not overflow.
+        return {lo.x / 2 + hi.x / 2, lo.y / 2 + hi.y / 2, lo.z / 2 + hi.z / 2};
     }
 };
 
@@ -232,7 +243,7 @@ sPointF CShape::GetCenterF(int view) const
 std::pair<int, int> CShape::GetCenter(int view) const
 {
     const sPointF c = GetCenterF(view);
-    return {static_cast<int>(c.x), static_cast<int>(c.y)};
+    return {TruncToInt(c.x), TruncToInt(c.y)};
 }
 
 void CShape::SelectVertex(int index)
@@ -594,7 +605,7 @@ sPointF CShapeList::GetCenterF(int view) const
 std::pair<int, int> CShapeList::GetCenter(int view) const
 {
     const sPointF c = GetCenterF(view);
-    return {static_cast<int>(c.x), static_cast<int>(c.y)};
+    return {TruncToInt(c.x), TruncToInt(c.y)};
 }
 
 int CShapeList::VertexCount() const

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <string>
 #include <unistd.h>
 
 #include "libraries/canvas/Shape.h"
@@ -140,6 +142,33 @@ TEST(Shape, RecordFileFromPythonLoadsAndSavesUncapped)
     fs::remove(out);
     EXPECT_FALSE(list.LoadRecords(out.c_str()));
     EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(Shape, InfiniteAndHugeCoordinatesGiveBoundedIntegers)
+{
+    // Found by fuzzing record files: a vertex at x = -inf made the integer
+    // centre undefined. Two records: (-inf, 1, 0) starting a shape, then
+    // (3e38, -3e38, 0).
+    const char* hex = "000080ff0000803f000000000100000000000000000000000000ff00"
+                      "ffff7f7effff7ffe00000000000000000000000000000000000000ff";
+    std::vector<BYTE> bytes;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoi(std::string(p, 2), nullptr, 16)));
+    ASSERT_EQ(bytes.size(), 2 * sizeof(sShapeRecord));
+    std::vector<sShapeRecord> records(2);
+    std::memcpy(records.data(), bytes.data(), bytes.size());
+    CShapeList list;
+    list.AddRecords(records.data(), records.size());
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetCenter(4).first, std::numeric_limits<int>::min());
+    EXPECT_EQ(list.GetAt(0).GetCenter(4).first, std::numeric_limits<int>::min());
+    EXPECT_EQ(list.GetAt(0).GetExtentX(), std::numeric_limits<int>::max());
+    // Two large coordinates keep a finite centre.
+    CShape far;
+    far.AddVertex({3e38f, 3e38f, 0});
+    far.AddVertex({3e38f, 3e38f, 0});
+    EXPECT_EQ(far.GetCenterF(4).x, 3e38f);
+    EXPECT_EQ(far.GetCenter(4).first, std::numeric_limits<int>::max());
 }
 
 TEST(Shape, ClosureFollowsTheGeometry)
