@@ -8,7 +8,7 @@
 // for drawing. CDIBPal is the logical palette made from a bitmap's colour
 // table.
 //
-// The drawing members (DrawAt, StretchTo, the section pair and
+// The drawing members (DrawAt, StretchTo, ToImage, FromImage and
 // MakeDeviceBitmap) and CDIBPal::DrawSwatches paint with Qt and are defined
 // in libraries/canvas/dib/qt: a caller that draws links that library.
 #include <functional>
@@ -109,6 +109,9 @@ public:
     void StretchTo(QPainter& painter, int x, int y, int width, int height) const;
     // The picture as a Qt image (RGB32); null without image.
     QImage ToImage() const;
+    // The picture as a bitmap for the screen, with its width and height;
+    // 0 and (0, 0) without pixels.
+    int MakeDeviceBitmap(int& width, int& height, QImage& bitmap) const;
     // From a Qt image: an 8-bit picture whose table holds its colours.
     int FromImage(const QImage& image);
 

@@ -27,6 +27,18 @@ QImage CDIB::ToImage() const
     return image;
 }
 
+int CDIB::MakeDeviceBitmap(int& width, int& height, QImage& bitmap) const
+{
+    width = height = 0;
+    QImage made = ToImage();
+    if (made.isNull())
+        return 0;
+    width = made.width();
+    height = made.height();
+    bitmap = std::move(made);
+    return 1;
+}
+
 int CDIB::FromImage(const QImage& source)
 {
     if (source.isNull())

@@ -57,6 +57,10 @@ TEST(DibDraw, DrawnOneToOneShowsPillowsPixels)
                     << name << " " << x << "," << y;
             }
         EXPECT_EQ(canvas.pixel(1, 1), qRgb(1, 2, 3)) << name;
+        int w = -1, h = -1;
+        QImage bitmap;
+        ASSERT_EQ(dib.MakeDeviceBitmap(w, h, bitmap), 1);
+        EXPECT_EQ(bitmap, canvas.copy(2, 1, w, h)) << name;
         EXPECT_EQ(canvas.pixel(2, 0), qRgb(1, 2, 3)) << name;
     }
 }
@@ -74,6 +78,11 @@ TEST(DibDraw, StretchFillsExactlyTheRectangle)
         CDIB().StretchTo(p, 0, 0, 40, 30);
         CDIB().DrawAt(p, 0, 0);
     }
+    int w = -1, h = -1;
+    QImage none;
+    EXPECT_EQ(CDIB().MakeDeviceBitmap(w, h, none), 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_TRUE(none.isNull());
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
         {
