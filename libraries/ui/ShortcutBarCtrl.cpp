@@ -1,8 +1,10 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 
+#include "libraries/canvas/dib/DIB.h"
 #include "libraries/core/RUXRegistry.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QImage>
@@ -36,15 +38,35 @@ QString BarText(const CString& s)
     return QString::fromStdString(s.str());
 }
 
-// A background bitmap that cannot be read is reported once per path, not
-// at every paint.
-void ReportUnreadableBitmapOnce(const std::string& path)
+// A background bitmap that cannot be read is reported (by the bitmap's own
+// message box) once per path and file version, not at every paint: a file
+// that failed is not read again until it changes.
+struct sFailedBitmap
 {
-    static std::mutex guard;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> lock(guard);
-    if (reported.insert(path).second)
-        qWarning("Shortcut bar: cannot load the background bitmap %s", path.c_str());
+    std::string path;
+    qint64 modified;
+    qint64 size;
+    auto operator<=>(const sFailedBitmap&) const = default;
+};
+std::mutex g_failedBitmapGuard;
+std::set<sFailedBitmap> g_failedBitmaps;
+
+sFailedBitmap BitmapVersion(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return {path, info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
+bool BitmapFailedBefore(const sFailedBitmap& version)
+{
+    std::lock_guard<std::mutex> lock(g_failedBitmapGuard);
+    return g_failedBitmaps.count(version) != 0;
+}
+
+void NoteFailedBitmap(const sFailedBitmap& version)
+{
+    std::lock_guard<std::mutex> lock(g_failedBitmapGuard);
+    g_failedBitmaps.insert(version);
 }
 
 void BarDraw3dRect(QPainter& p, QRect r, const QColor& topLeft, const QColor& bottomRight)
@@ -710,12 +732,19 @@ void CShortcutBarCtrl::DrawGroupBitmap(QPainter& p) const
     const CBarGroup* g = Open();
     if (!g || g->m_strBitmapFile.IsEmpty() || !QFileInfo::exists(BarText(g->m_strBitmapFile)))
         return;
-    const QImage image(BarText(g->m_strBitmapFile));
-    if (image.isNull())
+    const sFailedBitmap version = BitmapVersion(g->m_strBitmapFile.str());
+    if (BitmapFailedBefore(version))
+        return;
+    CDIB dib;
+    if (!dib.Load(g->m_strBitmapFile))
     {
-        ReportUnreadableBitmapOnce(g->m_strBitmapFile.str());
+        NoteFailedBitmap(version);
         return;
     }
+    // Palettes only matter on 8-bit displays; the palette is made as there,
+    // and the painter draws in true colour.
+    CDIBPal palette;
+    palette.CreateFromDib(dib);
     const RECT area = GetItemArea();
     int y = area.top;
     const int count = static_cast<int>(g->m_items.size());
@@ -725,8 +754,7 @@ void CShortcutBarCtrl::DrawGroupBitmap(QPainter& p) const
         return;
     p.save();
     p.setClipRect(BarQRect(area));
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(area.left, y, area.right - area.left, area.bottom - y), image);
+    dib.StretchTo(p, area.left, y, area.right - area.left, area.bottom - y);
     p.restore();
 }
 

@@ -4,6 +4,7 @@
 // check box and All buttons, the three about boxes, the task panel, the
 // labels, the project file dialog, toolbars with their combos, a context
 // menu with images and the toolbar customiser. Run by scripts/screenshots.
+#include "libraries/canvas/dib/DIB.h"
 #include "libraries/ui/AboutBox.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "libraries/ui/ColorCells.h"
@@ -279,6 +280,22 @@ void SplitDialogPictures(const QString& dir)
         Save(dlg, dir, "split-dialog-large-icons.png");
         bar->SetSmallIcons(TRUE);
         Save(dlg, dir, "split-dialog-small-icons.png");
+
+        // A group's background picture, read from a BMP file below the items.
+        CDIB picture;
+        picture.Create(64, 64);
+        for (int i = 0; i < 256; ++i)
+            picture.GetColorTable()[i] = RGBQUAD{BYTE(255 - i / 4), BYTE(200 - i / 3), BYTE(120 + i / 3), 0};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                *picture.PixelAddress(x, y) = BYTE((x * 2 + y * 2) % 256);
+        const QString file = QDir(QDir::tempPath()).filePath("ui_gallery_group_picture.bmp");
+        if (picture.Save(file.toUtf8().constData()))
+        {
+            bar->GetGroup(0)->SetBitmap(file.toUtf8().constData(), TRUE);
+            Save(dlg, dir, "split-dialog-group-bitmap.png");
+            QFile::remove(file);
+        }
     }
     CRuxResourceBitmaps::FreeImageList(small);
     CRuxResourceBitmaps::FreeImageList(large);

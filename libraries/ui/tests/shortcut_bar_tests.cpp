@@ -5,6 +5,7 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 
 #include "libraries/core/RUXRegistry.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -329,13 +332,50 @@ TEST(ShortcutBar, HeldHeaderDropsKeysButEscape)
 
 namespace
 {
-int g_shortcutBitmapWarnings = 0;
-void ShortcutCountWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+// Collects the message boxes shown meanwhile.
+struct ShortcutMessageLog
 {
-    if (type == QtWarningMsg && text.contains("background bitmap"))
-        ++g_shortcutBitmapWarnings;
-}
+    std::vector<std::string> texts;
+    ShortcutMessageLog()
+    {
+        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+            [this](const Rux::MessageBoxRequest& r) { texts.push_back(r.text); }));
+    }
+    ~ShortcutMessageLog() { Rux::SetMessageBoxService(nullptr); }
+};
 } // namespace
+
+TEST(ShortcutBar, GroupBitmapStretchedIntoTheItemArea)
+{
+    // An 8 x 8 palette picture of four coloured quarters, with Pillow's
+    // reading of it (tools of the bitmap library): each quarter of the item
+    // area shows one colour.
+    const std::filesystem::path corpus = RUX_BMP_CORPUS_DIR;
+    std::ifstream in(corpus / "quads8.rgb", std::ios::binary);
+    const std::vector<unsigned char> rgb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(rgb.size(), 8u + 3u * 64u);
+    auto colour = [&](int x, int y) {
+        const unsigned char* c = &rgb[8 + 3 * (8 * y + x)];
+        return qRgb(c[0], c[1], c[2]);
+    };
+    ShortcutMessageLog log;
+    ShortcutFixtureBar f(0);
+    f.bar.GetGroup(0)->SetBitmap((corpus / "quads8.bmp").c_str(), TRUE);
+    const QImage shot = f.bar.grab().toImage();
+    const RECT area = f.bar.GetItemArea();
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    ASSERT_GT(w, 40);
+    ASSERT_GT(h, 40);
+    for (int q = 0; q < 4; ++q)
+    {
+        const int x = area.left + (q % 2 ? 3 * w / 4 : w / 4), y = area.top + (q / 2 ? 3 * h / 4 : h / 4);
+        EXPECT_EQ(shot.pixel(x, y), colour(q % 2 ? 7 : 0, q / 2 ? 7 : 0)) << "quarter " << q;
+    }
+    // The corners of the area are the picture's corners, stretched.
+    EXPECT_EQ(shot.pixel(area.left, area.top), colour(0, 0));
+    EXPECT_EQ(shot.pixel(area.right - 1, area.bottom - 1), colour(7, 7));
+    EXPECT_TRUE(log.texts.empty());
+}
 
 TEST(ShortcutBar, UnreadableBitmapReportedOncePerPath)
 {
@@ -346,15 +386,23 @@ TEST(ShortcutBar, UnreadableBitmapReportedOncePerPath)
         fputs("not a bitmap", f);
         fclose(f);
     }
+    ShortcutMessageLog log;
     ShortcutFixtureBar f;
     f.bar.GetGroup(0)->SetBitmap(path.c_str(), TRUE);
     EXPECT_TRUE(f.bar.IsGroupBitmapShown(0));
-    g_shortcutBitmapWarnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler(ShortcutCountWarnings);
     for (int i = 0; i < 3; ++i)
         (void)f.bar.grab();
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(g_shortcutBitmapWarnings, 1);
+    EXPECT_EQ(log.texts, std::vector<std::string>{"Failed to load file"});
+    // A damaged file that is replaced is read (and reported) again.
+    {
+        FILE* fp = fopen(path.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fputs("BM still not a bitmap, and longer", fp);
+        fclose(fp);
+    }
+    for (int i = 0; i < 2; ++i)
+        (void)f.bar.grab();
+    EXPECT_EQ(log.texts.size(), 2u);
     std::filesystem::remove(path);
 }
 
