@@ -5,7 +5,7 @@
 //
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
 //           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
-//           [--recording-names [--line NAME] [--dtm-type N]]
+//           [--recording-names [--line NAME] [--dtm-type N]] [--svp-folder DIR [--svp-format N]]
 //   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
 //           [--epochs N] [--step-ms N] [--trace FILE]
@@ -22,6 +22,7 @@
 // exit commands and a summary line (the achieved speed is measured from the
 // first heartbeat cycle once the pacing has its minimum of epochs).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -31,6 +32,7 @@
 
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/ProgramOpenServices.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
@@ -271,6 +273,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     int dtmType = 0;
     std::string projectSettings;
     bool startUp = false;
+    Rux::App::sSvpMonitorSettings svpMonitor; // the monitored profile folder, as the main frame keeps it
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -296,6 +299,14 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         else if (a == "--auto-add-logger")
         {
             options.autoAddGenericLogger = true;
+        }
+        else if (a == "--svp-folder" && hasValue)
+        {
+            svpMonitor.folder = args[++i];
+        }
+        else if (a == "--svp-format" && hasValue)
+        {
+            svpMonitor.format = std::atoi(args[++i].c_str());
         }
         else if (a == "--recording-names")
         {
@@ -327,8 +338,11 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         return RuxCtlUsage();
     options.templateRunMode = mode;
     Rux::App::CControllerDoc doc;
+    Rux::App::CProgramOpenServices openServices(doc);
+    doc.SetOpenServices(&openServices);
     doc.SetApplicationName("Controller");
     doc.SetProjectSettingsPath(projectSettings);
+    doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
     if (startUp && !projectSettings.empty() &&
@@ -525,6 +539,8 @@ int RuxCtlRun(const std::vector<std::string>& args)
 
     CCtrlBatch batch; // outlives the document, which refers to it
     Rux::App::CControllerDoc doc;
+    Rux::App::CProgramOpenServices openServices(doc);
+    doc.SetOpenServices(&openServices);
     doc.SetApplicationName("Controller");
     if (!database.empty())
     {
