@@ -25,11 +25,6 @@ constexpr int kQuantities[] = {kColumnVelocity,     kColumnTemperature, kColumnS
                                kColumnConductivity, kColumnDensity,     kColumnPressure};
 constexpr int kChartScheme = 1;
 
-QColor Bgr(std::uint32_t c)
-{
-    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
-}
-
 void Cell(QGridCtrl* grid, int row, int col, std::uint32_t flags, const QString& text,
           const QStringList* options = nullptr, const std::vector<std::uint32_t>* data = nullptr)
 {
@@ -266,8 +261,8 @@ void CPropertyPageSvp::FillDataGrid()
     Cell(m_data, 0, 1, GCD_LABEL, "Depth");
     Cell(m_data, 0, 2, GCD_LABEL, QString::fromStdString(m_presenter->QuantityName()));
     const auto rows = m_presenter->SampleRows();
-    const QColor valid = Bgr(GetS52ColorRGB(0, 1));
-    const QColor invalid = Bgr(GetS52ColorRGB(2, 1));
+    const QColor valid = BgrColour(GetS52ColorRGB(0, 1));
+    const QColor invalid = BgrColour(GetS52ColorRGB(2, 1));
     for (size_t k = 0; k < rows.size(); ++k)
     {
         const int r = int(k) + 1;

@@ -21,11 +21,6 @@ constexpr std::uint32_t kBackgroundIndex = 19;
 constexpr int kInset = 5;
 constexpr double kScale = 100.0;
 
-QColor ColourOf(std::uint32_t bgr)
-{
-    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
-}
-
 bool IsQuantity(int quantity)
 {
     switch (quantity)
@@ -145,7 +140,7 @@ void CVelocityProfileChartDraw::DrawInto(QPainter& dc, const QRect& rectIn)
 {
     const std::uint32_t scheme = std::uint32_t(m_colourScheme);
     dc.save();
-    dc.fillRect(rectIn, ColourOf(GetS52ColorRGB(kBackgroundIndex, scheme)));
+    dc.fillRect(rectIn, BgrColour(GetS52ColorRGB(kBackgroundIndex, scheme)));
     if (m_profile == nullptr || m_profile->samples.empty())
     {
         dc.restore();
@@ -163,8 +158,8 @@ void CVelocityProfileChartDraw::DrawInto(QPainter& dc, const QRect& rectIn)
     dc.setViewport(inner.left(), inner.top(), inner.width(), inner.height());
     dc.setWindow(plan.originX, plan.originY, plan.extentX, plan.extentY);
 
-    const QColor colours[3] = {ColourOf(m_downcastColour), ColourOf(m_upcastColour),
-                               ColourOf(GetS52ColorRGB(kSingleCastIndex, scheme))};
+    const QColor colours[3] = {BgrColour(m_downcastColour), BgrColour(m_upcastColour),
+                               BgrColour(GetS52ColorRGB(kSingleCastIndex, scheme))};
     // Runs of segments with one pen go out as one polyline: a long cast is
     // one call per leg, not one per sample.
     size_t k = 0;
@@ -182,6 +177,11 @@ void CVelocityProfileChartDraw::DrawInto(QPainter& dc, const QRect& rectIn)
         k = end;
     }
     dc.restore();
+}
+
+QColor BgrColour(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
 double ChartDepthAt(const CVelocityProfileChartDraw& chart, const QRect& drawnRect, int y)

@@ -16,6 +16,7 @@
 
 #include "libraries/svp/VelocityProfile.h"
 
+class QColor;
 class QPainter;
 class QWidget;
 
@@ -73,6 +74,9 @@ public:
     std::int32_t m_extentX = 0;
     std::int32_t m_extentY = 0;
 };
+
+// A colour word of the colour table (0x00BBGGRR) as a Qt colour.
+QColor BgrColour(std::uint32_t bgr);
 
 // The depth (in the chart's vertical unit) at a device row of the rectangle
 // the chart was drawn into, from the mapping it kept.
