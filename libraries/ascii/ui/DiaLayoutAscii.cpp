@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "libraries/ascii/ui/DiaASCIIPreview.h"
@@ -91,6 +92,7 @@ CDiaLayoutAscii::CDiaLayoutAscii(CCategoryContainer& categories, bool importMode
     m_settings = new QGridCtrl(settingsBox);
     SetDlgItemId(m_settings, IDC_SETTINGS_GRID);
     (new QVBoxLayout(settingsBox))->addWidget(m_settings);
+    m_settings->setFixedHeight(7 * m_settings->GetDefCellHeight() + 2 * m_settings->frameWidth() + 2);
 
     auto* fieldsBox = new QGroupBox("Fields", this);
     m_fields = new QGridCtrl(fieldsBox);
@@ -252,10 +254,26 @@ void CDiaLayoutAscii::FillFields()
         formats.push_back(Own(m_presenter.FormatChoices(l->Fields[i].Category)));
         Cell(m_fields, r, 6, row[6].editable ? GCD_COMBO : GCD_INFO, row[6].text, &formats.back());
     }
+    ApplyColumnWidths();
+}
+
+void CDiaLayoutAscii::ApplyColumnWidths()
+{
+    if (isMinimized())
+        return;
     const int u = m_fields->viewport()->width() / 7;
     const double share[7] = {0.5, 1.7, 0.66, 0.66, 0.66, 0.9, 1.7};
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < 7 && c < m_fields->GetColumnCount(); ++c)
         m_fields->SetColumnWidth(c, int(share[c] * u));
+    if (m_settings->GetColumnCount() > 0)
+        m_settings->ExpandColumnsToFit();
+}
+
+void CDiaLayoutAscii::resizeEvent(QResizeEvent* event)
+{
+    Rux::QDialog::resizeEvent(event);
+    // The grids learn their new sizes from their own resize events, which come after this one.
+    QTimer::singleShot(0, this, [this]() { ApplyColumnWidths(); });
 }
 
 int CDiaLayoutAscii::SelectedField() const

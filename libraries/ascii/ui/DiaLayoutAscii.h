@@ -60,12 +60,14 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillCombo();
     void FillSettings();
     void FillFields();
     void UpdateButtons();
+    void ApplyColumnWidths();
     void RefreshAll(bool combo);
     int SelectedField() const;
 

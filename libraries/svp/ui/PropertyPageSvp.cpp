@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "libraries/svp/ui/VelocityProfileChartDraw.h"
 #include "libraries/ui/DialogControls.h"
@@ -93,6 +94,9 @@ CPropertyPageSvp::CPropertyPageSvp(ISvpPageOwner* owner, QWidget* parent)
     SetDlgItemId(m_mean, IDC_MEAN);
     SetDlgItemId(m_chart, IDC_CHART);
 
+    // Three rows each: the two upper grids keep their height, the samples and the chart take the rest.
+    for (QGridCtrl* g : {m_info, m_position})
+        g->setFixedHeight(3 * g->GetDefCellHeight() + 2 * g->frameWidth() + 2);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_info, 0, 0, 1, 4);
     layout->addWidget(m_position, 1, 0, 1, 4);
@@ -181,7 +185,8 @@ void CPropertyPageSvp::Relayout()
 void CPropertyPageSvp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Relayout();
+    // The grids learn their new sizes from their own resize events, which come after this one.
+    QTimer::singleShot(0, this, [this]() { Relayout(); });
 }
 
 void CPropertyPageSvp::BuildInfoRows()
