@@ -13,6 +13,11 @@ void CProgramOpenServices::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapp
         QLog::Log(QLog::Warning, "Waiting profiles not imported: not the document's list");
         return;
     }
+    // The folder's casts are placed at the steered node, which the open only
+    // settles after this step; it depends on the objects and nodes alone,
+    // which are read by now.
+    if (!m_doc.HasSteeredNode())
+        m_doc.UpdateSteeredNode();
     m_doc.ImportSvpFolder(true);
 }
 } // namespace Rux::App

@@ -12,6 +12,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/ProgramOpenServices.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
 #include "libraries/svp/UserFormats.h"
 
 using namespace Rux::App;
@@ -103,5 +104,46 @@ TEST(DocOpenServices, ProfilesWaitingInTheMonitoredFolderAreTakenInAtOpen)
         EXPECT_DOUBLE_EQ(list.profiles[0].samples[8].velocity, 1500.8);
         EXPECT_EQ(list.selected, 0);
         ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+// Through the open itself: a survey with a sounding system and a profile
+// system, a cast waiting in the monitored folder before the open.
+TEST(DocOpenServices, TheOpenTakesInTheCastWaitingInTheFolder)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
+        doctest_template::AddTemplateSystem(systems, 4, 34, doctest_template::kGnssSerialDriver, "SVP probe");
+    };
+    const std::string database = dir.File("Survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
+    const std::string folder = dir.File("svp");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/waiting.txt") << Cast(" ", 6);
+
+    for (bool installed : {false, true})
+    {
+        SCOPED_TRACE(installed);
+        QuietTools tools;
+        CControllerDoc doc;
+        CProgramOpenServices services(doc);
+        if (installed)
+            doc.SetOpenServices(&services);
+        DocAccess::tools(doc) = &tools;
+        sSvpMonitorSettings monitor;
+        monitor.folder = folder;
+        monitor.format = 1;
+        doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, monitor);
+        sOpenOptions open;
+        open.templateRunMode = RunModeOnline;
+        ASSERT_TRUE(doc.OnOpenDocument(database, open));
+        // The open keeps a profile of its own (the template's); the cast is the one read from the folder.
+        size_t casts = 0;
+        for (const auto& p : doc.SoundVelocity().profiles.profiles)
+            casts += p.samples.size() == 6 && p.name.find("waiting.txt") != std::string::npos;
+        EXPECT_EQ(casts, installed ? 1u : 0u);
     }
 }

@@ -6,7 +6,7 @@
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
 //           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
 //           [--recording-names [--line NAME] [--dtm-type N]] [--svp-folder DIR [--svp-format N]]
-//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
+//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
 //           [--epochs N] [--step-ms N] [--trace FILE]
 //
@@ -52,7 +52,8 @@ int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
     out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
            "                        [--auto-add-logger] [--yes-to-all] [--start-up]\n"
            "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
-           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
+           "                        [--svp-folder DIR [--svp-format N]]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
            "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
            "       rux-ctl --help\n";
@@ -391,6 +392,14 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
         {
             if (!ParseRuxCtlInt(args[++i], templateOptions.highestSystemId))
                 return RuxCtlUsage();
+        }
+        else if (a == "--profile-systems")
+        {
+            // A sounding system and a sound-velocity profile system.
+            templateOptions.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+                doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
+                doctest_template::AddTemplateSystem(systems, 4, 34, doctest_template::kGnssSerialDriver, "SVP probe");
+            };
         }
         else
             return RuxCtlUsage();
