@@ -13,8 +13,10 @@
 #include "libraries/svp/ui/VelocityProfileChartDraw.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/GridCellDef.h"
+#include "libraries/ui/GridCellMaskedEdit.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/TipWindow.h"
+#include "libraries/util/LatLonText.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -217,9 +219,13 @@ void CPropertyPageSvp::BuildInfoRows()
         Cell(m_info, 0, 1, GCD_INFO, QString::fromStdString(m_presenter->ProfileIdText()));
     }
     Cell(m_info, 1, 0, GCD_LABEL, "Date");
-    Cell(m_info, 1, 1, GCD_EDIT, QString::asprintf("%04d-%02d-%02d", year, month, day));
+    Cell(m_info, 1, 1, GCD_MASKED, QString());
+    if (auto* date = dynamic_cast<CGridCellMaskedEdit*>(m_info->GetCell(1, 1)))
+        date->SetDate(year, month, day);
     Cell(m_info, 2, 0, GCD_LABEL, "UTC Time");
-    Cell(m_info, 2, 1, GCD_EDIT, QString::asprintf("%02d:%02d", hour, minute));
+    Cell(m_info, 2, 1, GCD_MASKED, QString());
+    if (auto* time = dynamic_cast<CGridCellMaskedEdit*>(m_info->GetCell(2, 1)))
+        time->SetTime(hour, minute);
 }
 
 void CPropertyPageSvp::BuildPositionRows()
@@ -245,9 +251,15 @@ void CPropertyPageSvp::BuildPositionRows()
     else
     {
         Cell(m_position, 1, 0, GCD_LABEL, "Latitude");
-        Cell(m_position, 1, 1, GCD_EDIT, QString::number(p->latitude, 'f', 8));
         Cell(m_position, 2, 0, GCD_LABEL, "Longitude");
-        Cell(m_position, 2, 1, GCD_EDIT, QString::number(p->longitude, 'f', 8));
+        for (int r : {1, 2})
+        {
+            Cell(m_position, r, 1, GCD_MASKED, QString());
+            sDMS dms;
+            DegreesToDms(r == 1 ? p->latitude : p->longitude, r == 1, dms, 59.999996f);
+            if (auto* angle = dynamic_cast<CGridCellMaskedEdit*>(m_position->GetCell(r, 1)))
+                angle->SetMask(sAngleValue{dms.degrees, dms.minutes, dms.seconds, dms.hemisphere}, false, eMaskDMS);
+        }
     }
 }
 
@@ -319,11 +331,13 @@ void CPropertyPageSvp::OnEndEditInfo(int row, int col)
     }
     else
     {
-        const QStringList date = m_info->GetItemText(1, 1).split('-');
-        const QStringList time = m_info->GetItemText(2, 1).split(':');
-        const int y = date.value(0).toInt(), mo = date.value(1).toInt(), d = date.value(2).toInt();
-        const int h = time.value(0).toInt(), mi = time.value(1).toInt();
-        if (!m_presenter->SetDateTime(y, mo, d, h, mi))
+        sDateValue date;
+        sTimeValue time;
+        if (auto* cell = dynamic_cast<CGridCellMaskedEdit*>(m_info->GetCell(1, 1)))
+            cell->GetDateValue(date);
+        if (auto* cell = dynamic_cast<CGridCellMaskedEdit*>(m_info->GetCell(2, 1)))
+            cell->GetTimeValue(time);
+        if (!m_presenter->SetDateTime(date.year, date.month, date.day, time.hour, time.minute))
             emit invalidTime();
     }
     BuildInfoRows();
@@ -346,8 +360,15 @@ void CPropertyPageSvp::OnEndEditPosition(int row, int col)
     }
     else
     {
-        m_presenter->SetGeographic(TextToDouble(m_position->GetItemText(1, 1).toStdString()),
-                                   TextToDouble(m_position->GetItemText(2, 1).toStdString()));
+        double degrees[2] = {0, 0};
+        for (int r : {1, 2})
+            if (auto* cell = dynamic_cast<CGridCellMaskedEdit*>(m_position->GetCell(r, 1)))
+            {
+                sAngleValue v;
+                cell->GetAngleValue(v, false);
+                degrees[r - 1] = DmsToDegrees(v.degrees, v.minutes, v.seconds, v.hemisphere);
+            }
+        m_presenter->SetGeographic(degrees[0], degrees[1]);
     }
     BuildPositionRows();
     Relayout();

@@ -362,6 +362,14 @@ TEST_F(ImportFiles, MonitorModeReturnsItsSettings)
     EXPECT_EQ(static_cast<QPushButton*>(dialog.Control(IDOK))->text(), "OK");
     EXPECT_EQ(dialog.Presenter().file, (dir / "svp/cast.csv").string());
     EXPECT_EQ(dialog.Presenter().entriesText, "Files in folder: 2");
+    // "View..." explores the folder given at construction, through the desktop's opener.
+    QUrl opened;
+    dialog.openUrl = [&opened](const QUrl& url) {
+        opened = url;
+        return true;
+    };
+    dialog.OnView();
+    EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(dir.string())));
     static_cast<QAbstractButton*>(dialog.Control(CDiaImportSvp::IDC_DENSITY))->setChecked(true);
     ASSERT_TRUE(dialog.OnOK());
     EXPECT_EQ(dialog.Settings().folder, (dir / "svp").string());

@@ -8,6 +8,7 @@
 
 #include "libraries/svp/ui/PropertyPageSvp.h"
 #include "libraries/svp/ui/SvpPagePresenter.h"
+#include "libraries/ui/GridCellMaskedEdit.h"
 #include "libraries/ui/QGridCtrl.h"
 
 namespace
@@ -182,6 +183,16 @@ TEST(SvpPage, PageOffscreenTellsItsOwnerOfEveryEdit)
     page.OnInitDialog();
     EXPECT_EQ(page.InfoGrid()->GetRowCount(), 3);
     EXPECT_EQ(page.PositionGrid()->GetItemText(1, 0), "Latitude");
+    // A position moved in the angle cells reaches the profile.
+    {
+        auto* latitude = dynamic_cast<CGridCellMaskedEdit*>(page.PositionGrid()->GetCell(1, 1));
+        ASSERT_NE(latitude, nullptr);
+        latitude->SetMask(sAngleValue{52, 30, 0.0f, 'S'}, false, eMaskDMS);
+        page.OnEndEditPosition(1, 1);
+        EXPECT_DOUBLE_EQ(list.profiles[0].latitude, -52.5);
+        EXPECT_EQ(owner.changes, 1);
+        owner.changes = 0;
+    }
     EXPECT_EQ(page.DataGrid()->GetRowCount(), 5);
     EXPECT_EQ(page.DataGrid()->GetItemText(0, 2), "Velocity");
 
@@ -199,7 +210,7 @@ TEST(SvpPage, PageOffscreenTellsItsOwnerOfEveryEdit)
     // Retime past the latest time: refused, said, stored as 0.
     int refused = 0;
     QObject::connect(&page, &CPropertyPageSvp::invalidTime, [&refused]() { ++refused; });
-    page.InfoGrid()->SetItemText(1, 1, "2040-01-01");
+    dynamic_cast<CGridCellMaskedEdit*>(page.InfoGrid()->GetCell(1, 1))->SetDate(2040, 1, 1);
     page.OnEndEditInfo(1, 1);
     EXPECT_EQ(refused, 1);
     EXPECT_DOUBLE_EQ(list.profiles[0].time, 0.0);
