@@ -14,6 +14,7 @@
 
 #include "libraries/ascii/ui/DiaASCIIPreview.h"
 #include "libraries/ui/DialogControls.h"
+#include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/GridCellDef.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
@@ -133,7 +134,18 @@ CDiaLayoutAscii::CDiaLayoutAscii(CCategoryContainer& categories, bool importMode
         UpdateButtons();
     });
     connect(m_fields, &CGridCtrl::focusCellChanged, this, [this](int, int) { UpdateButtons(); });
-    connect(m_settings, &CGridCtrl::cellClicked, this, [this](int, int) { m_fields->ClearFocus(true); });
+    connect(m_settings, &CGridCtrl::cellClicked, this, [this](int row, int col) {
+        m_fields->ClearFocus(true);
+        // The up and down buttons of Start Row and End Row step the value.
+        if (col != 1 || (row != CLayoutEditorPresenter::kRowStartRow && row != CLayoutEditorPresenter::kRowEndRow))
+            return;
+        const auto* cell = dynamic_cast<const CGridBtnCellBase*>(m_settings->GetCell(row, col));
+        const int button = cell ? cell->GetLastClickedBtn() : -1;
+        if (button != 0 && button != 1)
+            return;
+        m_presenter.StepSetting(row, button == 0);
+        FillSettings();
+    });
     resize(720, 480);
 }
 
