@@ -148,12 +148,7 @@ CPropertyPageSvp::~CPropertyPageSvp()
 
 void CPropertyPageSvp::SetProfiles(CVelocityProfileWrapper* profiles, int* quantity)
 {
-    auto changed = m_presenter->changed;
-    const IPositionTransform* keep = nullptr;
-    m_presenter = std::make_unique<CSvpPagePresenter>(profiles, quantity ? quantity : &m_quantityFallback);
-    m_presenter->changed = changed;
-    m_presenter->SetTransform(keep);
-    m_presenter->SetUnit(GetConvToMeters(), GetUnitAbbr());
+    m_presenter->SetList(profiles, quantity ? quantity : &m_quantityFallback);
 }
 
 bool CPropertyPageSvp::OnInitDialog()

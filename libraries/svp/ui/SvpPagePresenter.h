@@ -59,6 +59,12 @@ public:
     CSvpPagePresenter(CVelocityProfileWrapper* profiles, int* quantity);
 
     void SetTransform(const IPositionTransform* transform) { m_transform = transform; }
+    const IPositionTransform* Transform() const { return m_transform; }
+    void SetList(CVelocityProfileWrapper* profiles, int* quantity)
+    {
+        m_profiles = profiles;
+        m_quantity = quantity;
+    }
     void SetDecimals(int decimals) { m_decimals = decimals; }
     void SetUnit(double toMetres, std::string abbreviation)
     {
