@@ -761,6 +761,11 @@ public:
         m_soundVelocity.settings = settings;
         m_soundVelocity.monitor = monitor;
     }
+    // The program's work at the open steps that reach other subsystems (none: the defaults).
+    void SetOpenServices(IDocumentOpenServices* services)
+    {
+        m_openServices = services ? services : &DefaultDocumentOpenServices();
+    }
 
 private:
     // Saves (when set to), asks the worker for the bits and writes one

@@ -14,6 +14,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/svp/ProfileImport.h"
+#include "libraries/svp/UserFormats.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "libraries/util/Paths.h"
 #include "platform/win32/MessageBox.h"
@@ -208,7 +209,15 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
     }
 
     const Svp::sSvpImportSettings settings = ImportSettingsOf(monitor);
-    const Format::ASCII::CLayout layout;
+    // Files of a user-defined format are read with the operator's layout.
+    Format::ASCII::CLayout layout;
+    if ((monitor.format < 1 || monitor.format > 20) && monitor.userFormat >= 0)
+    {
+        std::vector<Format::ASCII::CLayout> userFormats;
+        Svp::LoadUserDefinedSvpFormats(userFormats);
+        if (size_t(monitor.userFormat) < userFormats.size())
+            layout = userFormats[size_t(monitor.userFormat)];
+    }
     Svp::CVelocityProfileWrapper& list = m_soundVelocity.profiles;
     bool failed = false;
     bool added = false;

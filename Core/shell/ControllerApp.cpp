@@ -57,6 +57,8 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     ::setpriority(PRIO_PROCESS, 0, -5);
     m_workerProc = DefaultWorkerProc();
     m_doc->Session().SetLineDatabaseReader(&m_lineReader);
+    m_openServices = std::make_unique<App::CProgramOpenServices>(*m_doc);
+    m_doc->SetOpenServices(m_openServices.get());
 }
 
 CControllerApp::~CControllerApp()

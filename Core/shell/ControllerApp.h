@@ -7,6 +7,7 @@
 // of start-up and shut-down is the same with and without a display.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/BatchDatabases.h"
+#include "Core/app/ProgramOpenServices.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/StartArguments.h"
@@ -152,6 +153,7 @@ private:
     // which refers to it, so that it outlives it.
     CLineProjectReader m_lineReader;
     std::unique_ptr<App::CControllerDoc> m_doc;
+    std::unique_ptr<App::CProgramOpenServices> m_openServices; // the document's open steps into other subsystems
     std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;
     bool m_instanceLocked = false;
     std::unique_ptr<CIpcEvent> m_exitEvent;

@@ -5,8 +5,8 @@
 //
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
 //           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
-//           [--recording-names [--line NAME] [--dtm-type N]]
-//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N]
+//           [--recording-names [--line NAME] [--dtm-type N]] [--svp-folder DIR [--svp-format N]]
+//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
 //           [--epochs N] [--step-ms N] [--trace FILE]
 //
@@ -22,6 +22,7 @@
 // exit commands and a summary line (the achieved speed is measured from the
 // first heartbeat cycle once the pacing has its minimum of epochs).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -31,6 +32,7 @@
 
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/ProgramOpenServices.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
@@ -50,7 +52,8 @@ int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
     out << "usage: rux-ctl doc-info --mode Online|Replay|None --database FILE [--project-settings FILE]\n"
            "                        [--auto-add-logger] [--yes-to-all] [--start-up]\n"
            "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
-           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N]\n"
+           "                        [--svp-folder DIR [--svp-format N]]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
            "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
            "       rux-ctl --help\n";
@@ -271,6 +274,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     int dtmType = 0;
     std::string projectSettings;
     bool startUp = false;
+    Rux::App::sSvpMonitorSettings svpMonitor; // the monitored profile folder, as the main frame keeps it
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -296,6 +300,14 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         else if (a == "--auto-add-logger")
         {
             options.autoAddGenericLogger = true;
+        }
+        else if (a == "--svp-folder" && hasValue)
+        {
+            svpMonitor.folder = args[++i];
+        }
+        else if (a == "--svp-format" && hasValue)
+        {
+            svpMonitor.format = std::atoi(args[++i].c_str());
         }
         else if (a == "--recording-names")
         {
@@ -327,8 +339,11 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         return RuxCtlUsage();
     options.templateRunMode = mode;
     Rux::App::CControllerDoc doc;
+    Rux::App::CProgramOpenServices openServices(doc);
+    doc.SetOpenServices(&openServices);
     doc.SetApplicationName("Controller");
     doc.SetProjectSettingsPath(projectSettings);
+    doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
     if (startUp && !projectSettings.empty() &&
@@ -377,6 +392,14 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
         {
             if (!ParseRuxCtlInt(args[++i], templateOptions.highestSystemId))
                 return RuxCtlUsage();
+        }
+        else if (a == "--profile-systems")
+        {
+            // A sounding system and a sound-velocity profile system.
+            templateOptions.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+                doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
+                doctest_template::AddTemplateSystem(systems, 4, 34, doctest_template::kGnssSerialDriver, "SVP probe");
+            };
         }
         else
             return RuxCtlUsage();
@@ -525,6 +548,8 @@ int RuxCtlRun(const std::vector<std::string>& args)
 
     CCtrlBatch batch; // outlives the document, which refers to it
     Rux::App::CControllerDoc doc;
+    Rux::App::CProgramOpenServices openServices(doc);
+    doc.SetOpenServices(&openServices);
     doc.SetApplicationName("Controller");
     if (!database.empty())
     {

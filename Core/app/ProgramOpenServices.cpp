@@ -1,0 +1,23 @@
+#include "Core/app/ProgramOpenServices.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "libraries/core/QLog.h"
+
+namespace Rux::App
+{
+void CProgramOpenServices::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapper& profiles)
+{
+    // The folder import works on the document's own list.
+    if (&profiles != &m_doc.SoundVelocity().profiles)
+    {
+        QLog::Log(QLog::Warning, "Waiting profiles not imported: not the document's list");
+        return;
+    }
+    // The folder's casts are placed at the steered node, which the open only
+    // settles after this step; it depends on the objects and nodes alone,
+    // which are read by now.
+    if (!m_doc.HasSteeredNode())
+        m_doc.UpdateSteeredNode();
+    m_doc.ImportSvpFolder(true);
+}
+} // namespace Rux::App
