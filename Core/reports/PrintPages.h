@@ -16,6 +16,9 @@ public:
     virtual ~IPrintPages() = default;
     // Draws page `page` (1-based) of the job.
     virtual void PrintPage(int page) = 0;
+    // Asked once the page layout is known: the job's page count when it
+    // depends on the layout, 0 when the count set before stands.
+    virtual int CountPages() { return 0; }
 };
 
 // One producer of a job's pages: how many it needs, and drawing one of them.
@@ -35,7 +38,7 @@ class CPageSequence final : public IPrintPages
 public:
     void Add(IPageProducer* producer) { m_parts.push_back({producer, 0}); }
     // Asks every producer for its count; the job's page count.
-    int CountPages()
+    int CountPages() override
     {
         int total = 0;
         for (auto& [producer, pages] : m_parts)

@@ -207,9 +207,17 @@ HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size)
         pos += sizeof record;
         if (record.type >= 2 && record.type <= 9)
         {
+            const uint64_t payload = pos;
             const bool skipped = record.type == 2 ? SkipComputationStream(data, size, pos) : SkipBlock(data, size, pos);
             if (!skipped)
                 return out;
+            HistoryFileContents::SettingsRecord settings;
+            settings.record = record;
+            settings.record.link = own;
+            settings.record.text[kHistoryTextMax] = 0;
+            settings.payload = payload;
+            settings.payloadSize = pos - payload;
+            out.settings.push_back(settings);
         }
         else if (IsSessionGroup(record.type))
         {
@@ -401,6 +409,56 @@ bool CHistoryFile::WriteDefinitions(const std::vector<HistoryDefinitionSection>&
     AppendU32(m_bytes, 0);
     Save();
     return m_blockCount > 1;
+}
+
+bool CHistoryFile::WriteSettingsEvent(unsigned code, const HistorySettingsList& newList,
+                                      const HistorySettingsList& oldList, bool changed, const SYSTEMTIME& time,
+                                      int32_t fix, std::string_view text)
+{
+    if (!m_open || m_mode == Read || code < 2 || code > 9 || !changed)
+        return false;
+    auto append = [this](const HistorySettingsList& list) {
+        if (list.stored.isBlock)
+        {
+            AppendU32(m_bytes, list.stored.blockType);
+            AppendU32(m_bytes, uint32_t(list.stored.data.size()));
+        }
+        m_bytes.insert(m_bytes.end(), list.stored.data.begin(), list.stored.data.end());
+    };
+    HistoryTypeDef& def = LookupDef(code);
+    if (def.first == kHistoryNoOffset)
+    {
+        // The list as it was before the first change of its type.
+        def.first = def.last = def.linkPending = m_bytes.size();
+        sHistoryEvt snapshot = m_header;
+        snapshot.type = int32_t(code);
+        snapshot.number = 0;
+        snapshot.session = 0;
+        snapshot.settings = oldList.entries;
+        AppendRecord(m_bytes, snapshot);
+        append(oldList);
+    }
+    def.last = m_bytes.size();
+    ++m_header.number;
+    ++m_header.settings;
+    sHistoryEvt record{};
+    record.link = kHistoryNoOffset;
+    record.time = time;
+    record.fix = fix;
+    record.type = int32_t(code);
+    record.code = int32_t(code);
+    record.number = m_header.number;
+    record.settings = newList.entries;
+    SetText(record, text);
+    AppendRecord(m_bytes, record);
+    append(newList);
+    if (def.linkPending != def.last)
+    {
+        const uint32_t low = uint32_t(def.last);
+        std::memcpy(m_bytes.data() + def.linkPending, &low, 4);
+        def.linkPending = def.last;
+    }
+    return Save();
 }
 
 bool CHistoryFile::WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text)

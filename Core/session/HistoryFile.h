@@ -74,6 +74,14 @@ struct HistoryDefinitionSection
     std::vector<uint8_t> data;
 };
 
+// One settings list in its stored form (a block, or the computation list's
+// stream form) and the number of its entries.
+struct HistorySettingsList
+{
+    HistoryDefinitionSection stored;
+    int32_t entries = 0;
+};
+
 // Per group code, where its records lie, as the writer and the reader track it.
 struct HistoryTypeDef
 {
@@ -125,6 +133,12 @@ public:
     // nothing changed: nothing is written and the result is false. False as
     // well when saving the file failed.
     bool WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text);
+    // Writes a settings event (codes 2 to 9) with the list after the change;
+    // the first event of a type is preceded by a snapshot of the list before
+    // it. `changed` is the comparison of the two lists by their type; equal
+    // lists write nothing and give false, as do other codes and a failed save.
+    bool WriteSettingsEvent(unsigned code, const HistorySettingsList& newList, const HistorySettingsList& oldList,
+                            bool changed, const SYSTEMTIME& time, int32_t fix, std::string_view text);
 
     const sHistoryEvt& Header() const { return m_header; }
     uint32_t BlockCount() const { return m_blockCount; }
@@ -165,10 +179,20 @@ struct HistoryFileContents
     uint64_t firstEvent = 0;         // where the events start
     bool complete = false;           // false when the bytes end in a cut-off or malformed record
     std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
+    // Every settings record in file order, initial snapshots included, with
+    // where its stored list lies in the bytes.
+    struct SettingsRecord
+    {
+        sHistoryEvt record{}; // link = its own offset
+        uint64_t payload = 0;
+        uint64_t payloadSize = 0;
+    };
+    std::vector<SettingsRecord> settings;
 };
 
 // Reads a history file's bytes. Events are taken from the header's
 // first-event offset when it lies in the file, else from just after the
-// definitions section. Initial settings snapshots are passed over.
+// definitions section. Initial settings snapshots are listed with the
+// settings records only.
 HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size);
 } // namespace SessionHistory

@@ -210,6 +210,14 @@ void CPrintView::OnBeginPrinting(QPagedPaintDevice& device)
     for (int i : {1, 3, 5, 7})
         m_col[size_t(i + 1)] = m_col[size_t(i)] + sample;
     RestoreFont();
+    if (m_pages)
+    {
+        // A count that depends on the layout, laid out once without drawing.
+        const int pages = m_pages->CountPages();
+        m_dry = false;
+        if (pages > 0)
+            m_pageCount = pages;
+    }
     m_lastPage = m_pageCount > 0 ? m_pageCount : 0;
 }
 
@@ -307,7 +315,7 @@ void CPrintView::DrawCapturedImage()
 
 void CPrintView::DrawCell(int x0, int x1, int y, const std::string& text, int align)
 {
-    if (!m_painter || x1 <= x0 || text.empty())
+    if (!m_painter || m_dry || x1 <= x0 || text.empty())
         return;
     // drawText clips to the cell unless told otherwise, and knows no prefixes
     // unless told; the text stays on one line.
@@ -316,7 +324,7 @@ void CPrintView::DrawCell(int x0, int x1, int y, const std::string& text, int al
 
 void CPrintView::DrawLine(int x0, int x1, int y)
 {
-    if (m_painter)
+    if (m_painter && !m_dry)
         m_painter->drawLine(x0, y, x1, y);
 }
 

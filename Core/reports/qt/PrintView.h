@@ -133,6 +133,11 @@ public:
     int GetPageLines() const;
     static int PageLinesFor(int lines);
 
+    // While set, the drawing operations only move y: a producer counts its
+    // pages by laying them out once without drawing.
+    void SetDryRun(bool dry) { m_dry = dry; }
+    bool IsDryRun() const { return m_dry; }
+
     // The date and time the header shows; the injectable clock by default.
     void SetHeaderClockText(std::function<std::string()> text) { m_clockText = std::move(text); }
 
@@ -182,6 +187,7 @@ private:
     QImage m_capture;
     bool m_printing = false;
     bool m_showPageCount = false;
+    bool m_dry = false;
     std::function<std::string()> m_clockText;
 };
 

@@ -1,0 +1,104 @@
+#include "Core/reports/HistoryReports.h"
+
+#include "libraries/core/VersionInfo.h"
+#include "platform/win32/AtomicFile.h"
+#include "platform/win32/LocaleService.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace Rux::Reports
+{
+using SessionHistory::sHistoryEvt;
+
+sProgramLine sProgramLine::FromVersionResource()
+{
+    CFileVersion version;
+    return {std::string(version.GetProductName()), std::string(version.GetFileVersion()),
+            std::string(version.GetCompanyName())};
+}
+
+bool CHistoryReport::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    SetBytes(path, std::move(bytes));
+    return bool(in) || !m_bytes.empty();
+}
+
+void CHistoryReport::SetBytes(const std::string& path, std::vector<uint8_t> bytes)
+{
+    m_path = path;
+    m_bytes = std::move(bytes);
+    m_contents = SessionHistory::ReadHistoryFile(m_bytes.data(), m_bytes.size());
+    List();
+}
+
+void CHistoryReport::List()
+{
+    // Records per type: a settings type's first record is its snapshot.
+    std::map<int32_t, int> records;
+    for (const auto& settings : m_contents.settings)
+        ++records[settings.record.type];
+    m_listed.clear();
+    for (const sHistoryEvt& event : m_contents.events)
+        if (event.type >= 100 || records[event.type] >= 2)
+            m_listed.push_back(event);
+}
+
+std::string CHistoryReport::EventTimeText(const sHistoryEvt& record)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%2d:%02d:%02d.%02d", record.time.wHour, record.time.wMinute, record.time.wSecond,
+                  record.time.wMilliseconds / 10);
+    return text;
+}
+
+bool CHistoryReport::WriteEventTable(std::string& out, int first, int last) const
+{
+    if (m_listed.empty())
+        return false;
+    out += " NR      UTC TIME      FIX   EVENT \n\n";
+    for (size_t i = 0; i < m_listed.size(); ++i)
+    {
+        const int position = int(i) + 1;
+        if (position <= first || (last >= 0 && position > last))
+            continue;
+        const sHistoryEvt& e = m_listed[i];
+        char line[400];
+        std::snprintf(line, sizeof line, "%3d - %11s - %6d : %s \n", e.number, EventTimeText(e).c_str(), e.fix,
+                      SessionHistory::HistoryEventTypeName(unsigned(e.code)));
+        out += line;
+    }
+    return true;
+}
+
+std::string CHistoryReport::TextSummary(int first, int last, const std::string& title,
+                                        const sProgramLine& program) const
+{
+    std::string out;
+    if (first <= 0)
+    {
+        const auto locale = GetLocaleService();
+        const SYSTEMTIME& start = m_contents.header.time;
+        out += "\n" + program.product + " " + program.version + "   " + program.company + "\n";
+        out += "\n" + (title.empty() ? std::string("History File Event Summary") : title) + "\n\n";
+        out += "History File Name          : " + m_path + "\n";
+        out += "History File Time          : " + locale->FormatDate(start, DATE_SHORTDATE) + " - " +
+               locale->FormatTime(start) + "\n";
+        out += "\nHistory File List          : " + std::to_string(m_contents.events.size()) + " events \n\n";
+    }
+    WriteEventTable(out, first, last);
+    return out;
+}
+
+bool CHistoryReport::WriteTextSummary(const std::string& textPath, int first, int last, const std::string& title,
+                                      const sProgramLine& program) const
+{
+    return Rux::WriteFileAtomically(textPath, TextSummary(first, last, title, program), nullptr);
+}
+} // namespace Rux::Reports

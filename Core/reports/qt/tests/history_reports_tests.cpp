@@ -1,0 +1,148 @@
+// History reports of a history file written by the history file's own
+// writer: the text summary against a golden file written by hand, event
+// selection, and the printed event list over page ends.
+#include "Core/reports/HistoryReports.h"
+#include "Core/reports/qt/HistoryPrint.h"
+#include "Core/reports/qt/PrintView.h"
+#include "Core/reports/qt/tests/history_sample.h"
+#include "Core/reports/qt/tests/pdf_reader.h"
+
+#include <QPdfWriter>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace
+{
+using Rux::Reports::CHistoryReport;
+
+const Rux::Reports::sProgramLine kProgram{"Controller", "9.1.2", "Survey Systems"};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// The summary of a file with session and settings events, in the C locale.
+TEST(HistoryReports, TextSummaryEqualsTheGoldenFile)
+{
+    CHistoryReport report;
+    report.SetBytes("D:\\Jobs\\Survey.his", history_sample::Demonstration(pdf_reader::TempPath("golden.his")));
+    ASSERT_TRUE(report.Complete());
+    EXPECT_EQ(report.TextSummary(0, -1, {}, kProgram),
+              ReadText(std::string(RUX_TESTDATA_DIR) + "/history_summary.txt"));
+    const std::string written = pdf_reader::TempPath("summary.txt");
+    ASSERT_TRUE(report.WriteTextSummary(written, 0, -1, {}, kProgram));
+    EXPECT_EQ(ReadText(written), ReadText(std::string(RUX_TESTDATA_DIR) + "/history_summary.txt"));
+}
+
+// Which events a summary lists, and how they read.
+TEST(HistoryReports, EventSelectionAndNames)
+{
+    struct Case
+    {
+        const char* name;
+        int events; // Stop commands written
+        int first, last;
+        std::vector<int> numbers; // events in the table
+        bool table;
+    };
+    const Case cases[] = {
+        {"an empty list has the header block only", 0, 0, -1, {}, false},
+        {"events 11 to 20 of 25", 25, 10, 20, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, true},
+        {"all after the first two", 4, 2, -1, {3, 4}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = pdf_reader::TempPath("select.his");
+        std::vector<unsigned> codes(size_t(c.events), 105);
+        CHistoryReport report;
+        report.SetBytes(path, history_sample::SessionEvents(path, codes));
+        const std::string text = report.TextSummary(c.first, c.last, {}, kProgram);
+        EXPECT_EQ(text.find(" NR      UTC TIME      FIX   EVENT ") != std::string::npos, c.table) << text;
+        if (c.first <= 0)
+        {
+            EXPECT_NE(text.find("History File List          : " + std::to_string(c.events) + " events \n"),
+                      std::string::npos);
+        }
+        std::vector<int> numbers;
+        const std::regex row("^ *(\\d+) - [ 0-9:.]{11} - +\\d+ : Stop Command \n", std::regex::multiline);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it)
+            numbers.push_back(std::stoi((*it)[1]));
+        EXPECT_EQ(numbers, c.numbers) << text;
+    }
+}
+
+// A list longer than a page continues on the next pages; every event is
+// printed once, the header counts the pages, the closing block ends the job.
+TEST(HistoryReports, PrintedListCrossesPageEnds)
+{
+    for (int events : {5, 60, 130})
+    {
+        SCOPED_TRACE(events);
+        const std::string his = pdf_reader::TempPath("printed.his");
+        CHistoryReport report;
+        report.SetBytes(his, history_sample::SessionEvents(his, std::vector<unsigned>(size_t(events), 102)));
+        Rux::Reports::CPrintView view;
+        Rux::Reports::CHistoryPrint print(view, report, "Demo.db");
+        view.SetPages(&print);
+        view.SetPageCount(1, true);
+        view.SetTitle("Controller", "History");
+        const std::string pdf = pdf_reader::TempPath("history.pdf");
+        int printed = 0;
+        {
+            QPdfWriter writer(QString::fromStdString(pdf));
+            writer.setResolution(300);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            printed = view.Print(writer);
+        }
+        const int pages = int(pdf_reader::RenderPages(pdf).size());
+        EXPECT_EQ(pages, printed);
+        EXPECT_EQ(pages > 1, events > 40) << pages;
+        std::string all;
+        for (int p = 1; p <= pages; ++p)
+        {
+            const std::string text = pdf_reader::PageText(pdf, p);
+            EXPECT_NE(text.find("Page " + std::to_string(p) + " of " + std::to_string(pages)), std::string::npos);
+            all += text;
+        }
+        EXPECT_NE(all.find("GENERAL INFORMATION"), std::string::npos);
+        EXPECT_NE(all.find("Demo.db"), std::string::npos);
+        for (int n = 1; n <= events; ++n)
+        {
+            const std::regex row("(^|\\s)" + std::to_string(n) +
+                                 "\\s+\\d+:\\d\\d:\\d\\d\\.\\d\\d\\s+\\d+\\s+Play Command");
+            EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), row), std::sregex_iterator()), 1) << n;
+        }
+        EXPECT_EQ(all.find("End of History File") != std::string::npos, pages > 1);
+    }
+}
+
+// Bytes that end inside a record: the report lists what was readable and says
+// where it ended.
+TEST(HistoryReports, ACutOffFileEndsTheReportWithANote)
+{
+    const std::string his = pdf_reader::TempPath("cut.his");
+    std::vector<uint8_t> bytes = history_sample::SessionEvents(his, std::vector<unsigned>(3, 104));
+    bytes.resize(bytes.size() - 100);
+    CHistoryReport report;
+    report.SetBytes(his, bytes);
+    EXPECT_FALSE(report.Complete());
+    EXPECT_EQ(report.Listed().size(), 2u);
+    Rux::Reports::CPrintView view;
+    Rux::Reports::CHistoryPrint print(view, report);
+    view.SetPages(&print);
+    const std::string pdf = pdf_reader::TempPath("cut.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(300);
+        view.Print(writer);
+    }
+    EXPECT_NE(pdf_reader::PageText(pdf, 1).find("ends in an unreadable record"), std::string::npos);
+}
