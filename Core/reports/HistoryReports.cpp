@@ -1,6 +1,10 @@
 #include "Core/reports/HistoryReports.h"
 
 #include "libraries/core/VersionInfo.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "platform/mfc/Exception.h"
+#include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/LocaleService.h"
 
@@ -56,6 +60,52 @@ std::string CHistoryReport::EventTimeText(const sHistoryEvt& record)
     std::snprintf(text, sizeof text, "%2d:%02d:%02d.%02d", record.time.wHour, record.time.wMinute, record.time.wSecond,
                   record.time.wMilliseconds / 10);
     return text;
+}
+
+namespace
+{
+// Reads a stored list from its bytes into a fresh list with `read`, and
+// swaps it in when the whole block was read.
+template <class List, class Read>
+bool ReadStoredList(const std::vector<uint8_t>& bytes, const SessionHistory::HistoryFileContents::SettingsRecord& at,
+                    List& list, Read read)
+{
+    if (at.payload > bytes.size() || bytes.size() - at.payload < at.payloadSize || at.payloadSize < 8)
+        return false;
+    std::vector<uint8_t> block(bytes.begin() + std::ptrdiff_t(at.payload),
+                               bytes.begin() + std::ptrdiff_t(at.payload + at.payloadSize));
+    List fresh;
+    try
+    {
+        CMemFile file(block.data(), UINT(block.size()));
+        if (read(fresh, file) < 0 || file.GetPosition() != block.size())
+            return false;
+    }
+    catch (const CException&)
+    {
+        return false;
+    }
+    list.RemoveAll();
+    list.AppendCopies(fresh);
+    return true;
+}
+} // namespace
+
+bool CHistoryReport::ReadObservationFilters(size_t index, CObsFiltDefList& list) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 4)
+        return false;
+    return ReadStoredList(m_bytes, m_contents.settings[index], list,
+                          [](CObsFiltDefList& fresh, CFile& file) { return fresh.ReadBlock(file); });
+}
+
+bool CHistoryReport::ReadEchosounders(size_t index, CEsDtmDefList& list) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 7)
+        return false;
+    // The history file keeps echosounders in their older 568-byte form.
+    return ReadStoredList(m_bytes, m_contents.settings[index], list,
+                          [](CEsDtmDefList& fresh, CFile& file) { return fresh.ReadBlock(file, 0); });
 }
 
 bool CHistoryReport::WriteEventTable(std::string& out, int first, int last) const

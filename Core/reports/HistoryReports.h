@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class CObsFiltDefList;
+class CEsDtmDefList;
+
 namespace Rux::Reports
 {
 // The program line of a report: product name, version, company.
@@ -42,6 +45,12 @@ public:
     // The events a report lists, in file order: a settings type is listed
     // once it has a record after its initial snapshot; session events always.
     const std::vector<SessionHistory::sHistoryEvt>& Listed() const { return m_listed; }
+
+    // The list stored with settings record `index` (of Contents().settings),
+    // read all or nothing: false, with the list as it was, when the record is
+    // of another type or its stored list does not read whole.
+    bool ReadObservationFilters(size_t index, CObsFiltDefList& list) const;
+    bool ReadEchosounders(size_t index, CEsDtmDefList& list) const;
 
     // "%2d:%02d:%02d.%02d" of an event's time (milliseconds / 10).
     static std::string EventTimeText(const SessionHistory::sHistoryEvt& record);

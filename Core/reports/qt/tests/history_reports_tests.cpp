@@ -7,6 +7,9 @@
 #include "Core/reports/qt/tests/history_sample.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+
 #include <QPdfWriter>
 
 #include <gtest/gtest.h>
@@ -145,4 +148,42 @@ TEST(HistoryReports, ACutOffFileEndsTheReportWithANote)
         view.Print(writer);
     }
     EXPECT_NE(pdf_reader::PageText(pdf, 1).find("ends in an unreadable record"), std::string::npos);
+}
+
+// A file written byte by byte from the stored layout by an independent
+// script (tools/make_history_samples.py): its settings records and their
+// stored lists read back as written.
+TEST(HistoryReports, SettingsRecordsOfAnIndependentlyWrittenFile)
+{
+    CHistoryReport report;
+    ASSERT_TRUE(report.Load(std::string(RUX_TESTDATA_DIR) + "/../../../fuzz/corpus/history_report/settings.his"));
+    ASSERT_TRUE(report.Complete());
+    ASSERT_EQ(report.Contents().settings.size(), 3u); // the snapshot and two changes
+    EXPECT_EQ(report.Contents().settings[0].record.number, 0);
+    std::vector<std::vector<double>> ages;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        CObsFiltDefList list;
+        ASSERT_TRUE(report.ReadObservationFilters(i, list)) << i;
+        ages.emplace_back();
+        for (const sObsFiltDef* filter : list)
+            ages.back().push_back(filter->obsAge);
+    }
+    EXPECT_EQ(ages, (std::vector<std::vector<double>>{{1.0}, {2.0}, {3.0, 4.0}}));
+    EXPECT_EQ(report.Listed().size(), 4u);
+    const std::string text = report.TextSummary(0, -1, {}, kProgram);
+    EXPECT_NE(text.find("  2 -  9:30:15.25 -    103 : ObservationFilter Setting "), std::string::npos) << text;
+
+    // A stored list of another block type is refused and leaves the list as
+    // it was; the file itself still frames.
+    std::vector<uint8_t> bytes = report.Bytes();
+    bytes[size_t(report.Contents().settings[2].payload)] = 20;
+    CHistoryReport other;
+    other.SetBytes("other.his", bytes);
+    ASSERT_EQ(other.Contents().settings.size(), 3u);
+    CObsFiltDefList kept;
+    kept.Adopt(CObsFiltDefList::NewRecord());
+    EXPECT_FALSE(other.ReadObservationFilters(2, kept));
+    EXPECT_EQ(kept.GetCount(), 1);
+    EXPECT_FALSE(other.ReadEchosounders(2, *std::make_unique<CEsDtmDefList>()));
 }
