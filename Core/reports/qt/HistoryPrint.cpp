@@ -1,6 +1,9 @@
 #include "Core/reports/qt/HistoryPrint.h"
 
 #include "Core/reports/qt/PrintView.h"
+#include "Core/reports/qt/SettingsReports.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -176,6 +179,112 @@ void CHistoryPrint::PrintEventHeading(int state, const sHistoryEvt& record)
                 5, false);
     v.PrintText("Fix " + Decimal(record.fix), 7);
     v.PrintRule();
+}
+
+void CHistoryPrint::SetDefinitions(const CAdjDefList* computations, const CSysDefList* systems,
+                                   const CObsDefList* observations)
+{
+    m_computations = computations;
+    m_systems = systems;
+    m_observations = observations;
+}
+
+bool CHistoryPrint::PrintNextSettingsEntry(int mode)
+{
+    if (mode < 0)
+    {
+        m_settingsIndex = 0;
+        m_entryIndex = 0;
+        m_freshFilters.reset();
+        m_freshSounders.reset();
+        m_keptFilters.reset();
+        m_keptSounders.reset();
+        return false;
+    }
+    const auto& settings = m_report.Contents().settings;
+    for (; m_settingsIndex < settings.size(); ++m_settingsIndex, m_entryIndex = 0)
+    {
+        if (mode > 0 && settings[m_settingsIndex].record.type != mode)
+            continue;
+        if (PrintSettingsEntry(m_settingsIndex))
+            return true;
+    }
+    return false;
+}
+
+bool CHistoryPrint::PrintSettingsEntry(size_t index)
+{
+    const auto& at = m_report.Contents().settings[index];
+    CSettingsReports sections(m_view);
+    const int entry = m_entryIndex++;
+    switch (at.record.type)
+    {
+    case 4: {
+        if (entry == 0)
+        {
+            m_freshFilters = std::make_shared<CObsFiltDefList>();
+            if (!m_report.ReadObservationFilters(index, *m_freshFilters))
+            {
+                PrintEventHeading(0, at.record);
+                m_view.PrintText("The stored list of this event cannot be read.", 1);
+                m_freshFilters.reset();
+                return true;
+            }
+        }
+        if (!m_freshFilters || entry >= m_freshFilters->GetCount())
+        {
+            if (m_freshFilters)
+                m_keptFilters = m_freshFilters;
+            m_freshFilters.reset();
+            return false;
+        }
+        const sObsFiltDef* item = m_freshFilters->GetAt(entry);
+        CObsFiltDefList one;
+        one.Adopt(CObsFiltDefList::NewCopy(*item));
+        const bool kept = m_keptFilters && m_keptFilters->FindByKey(item->key, item->obsId);
+        PrintEventHeading(kept ? 2 : 0, at.record);
+        sections.PrintObservationFilterSection(1, &one, m_systems, m_observations,
+                                               kept ? m_keptFilters.get() : nullptr);
+        return true;
+    }
+    case 7: {
+        if (entry == 0)
+        {
+            m_freshSounders = std::make_shared<CEsDtmDefList>();
+            if (!m_report.ReadEchosounders(index, *m_freshSounders))
+            {
+                PrintEventHeading(0, at.record);
+                m_view.PrintText("The stored list of this event cannot be read.", 1);
+                m_freshSounders.reset();
+                return true;
+            }
+        }
+        if (!m_freshSounders || entry >= m_freshSounders->GetCount())
+        {
+            if (m_freshSounders)
+                m_keptSounders = m_freshSounders;
+            m_freshSounders.reset();
+            return false;
+        }
+        const sEsDtmDef* item = m_freshSounders->GetAt(entry);
+        CEsDtmDefList one;
+        one.Adopt(CEsDtmDefList::NewCopy(*item));
+        bool kept = false;
+        if (m_keptSounders)
+            for (const sEsDtmDef* before : *m_keptSounders)
+                kept |= before->systemId == item->systemId;
+        PrintEventHeading(kept ? 2 : 0, at.record);
+        sections.PrintEchosounderSection(1, &one, m_computations, m_systems, m_observations,
+                                         kept ? m_keptSounders.get() : nullptr);
+        return true;
+    }
+    default:
+        // The other settings types are listed by their heading.
+        if (entry > 0)
+            return false;
+        PrintEventHeading(0, at.record);
+        return true;
+    }
 }
 
 bool CHistoryPrint::PrintEndOfFile(bool)

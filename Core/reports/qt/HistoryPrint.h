@@ -6,12 +6,20 @@
 #include "Core/reports/HistoryReports.h"
 #include "Core/reports/PrintPages.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CAdjDefList;
+class CSysDefList;
+class CObsDefList;
+class CObsFiltDefList;
+class CEsDtmDefList;
 
 namespace Rux::Reports
 {
 class CPrintView;
+class CSettingsReports;
 
 class CHistoryPrint final : public IPrintPages
 {
@@ -32,9 +40,20 @@ public:
     // The closing block, except on the first page; true when printed.
     bool PrintEndOfFile(bool info);
 
+    // The definitions the settings entries are printed with (not owned).
+    void SetDefinitions(const CAdjDefList* computations, const CSysDefList* systems, const CObsDefList* observations);
+    // Prints the next entry of the settings events, one entry a call: the
+    // entries of a type's initial snapshot first ("INITIAL "), then per event
+    // each entry as "CHANGED " against the list before it, or "ADDED ". A
+    // negative mode starts over; 0 walks every settings type; a positive mode
+    // only that type. True while something was printed.
+    bool PrintNextSettingsEntry(int mode);
+
 private:
     // Rows of the event list that fit from the current y.
     int RowsThatFit() const;
+    // The next entry of settings record `index`; false when it has none left.
+    bool PrintSettingsEntry(size_t index);
 
     CPrintView& m_view;
     const CHistoryReport& m_report;
@@ -43,5 +62,15 @@ private:
     std::vector<int> m_pageStart;
     int m_pages = 0;
     bool m_endOnOwnPage = false;
+
+    // The settings iteration: the record, the entry within it, its list as
+    // read, and per type the list as of the last printed event.
+    const CAdjDefList* m_computations = nullptr;
+    const CSysDefList* m_systems = nullptr;
+    const CObsDefList* m_observations = nullptr;
+    size_t m_settingsIndex = 0;
+    int m_entryIndex = 0;
+    std::shared_ptr<CObsFiltDefList> m_freshFilters, m_keptFilters;
+    std::shared_ptr<CEsDtmDefList> m_freshSounders, m_keptSounders;
 };
 } // namespace Rux::Reports

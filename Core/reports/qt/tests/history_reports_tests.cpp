@@ -8,13 +8,18 @@
 #include "Core/reports/qt/tests/pdf_reader.h"
 
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/database/FilterDefs.h"
 
 #include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
@@ -186,4 +191,56 @@ TEST(HistoryReports, SettingsRecordsOfAnIndependentlyWrittenFile)
     EXPECT_FALSE(other.ReadObservationFilters(2, kept));
     EXPECT_EQ(kept.GetCount(), 1);
     EXPECT_FALSE(other.ReadEchosounders(2, *std::make_unique<CEsDtmDefList>()));
+}
+
+// The settings entries of the events, one a call: the snapshot's entries as
+// "INITIAL " before the entries of the first change, then each change
+// against the list before it.
+TEST(HistoryReports, SettingsEntriesInitialBeforeTheirChanges)
+{
+    CHistoryReport report;
+    ASSERT_TRUE(report.Load(std::string(RUX_TESTDATA_DIR) + "/../../../fuzz/corpus/history_report/settings.his"));
+    CAdjDefList computations;
+    CSysDefList systems;
+    sSysDef* gnss = systems.Adopt(CSysDefList::NewRecord());
+    gnss->id = 3;
+    gnss->type = 12;
+    std::strcpy(gnss->name, "GNSS receiver");
+    CObsDefList observations;
+    sObsDef* obs = observations.Adopt(CObsDefList::NewRecord());
+    obs->id = 7;
+    obs->systemId = 3;
+    std::strcpy(obs->name, "GNSS position");
+
+    Rux::Reports::CPrintView view;
+    Rux::Reports::CHistoryPrint print(view, report);
+    print.SetDefinitions(&computations, &systems, &observations);
+    std::vector<bool> answers;
+    struct Pages : Rux::Reports::IPrintPages
+    {
+        std::function<void()> draw;
+        void PrintPage(int) override { draw(); }
+    } pages;
+    pages.draw = [&] {
+        print.PrintNextSettingsEntry(-1);
+        for (int i = 0; i < 6; ++i)
+            answers.push_back(print.PrintNextSettingsEntry(0));
+    };
+    view.SetPages(&pages);
+    view.SetPageCount(1, false);
+    const std::string pdf = pdf_reader::TempPath("entries.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(300);
+        view.Print(writer);
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, false, false}));
+    const std::string text = pdf_reader::PageText(pdf, 1);
+    const std::regex entry(
+        "ObservationFilter Setting\\s*:\\s*(INITIAL|CHANGED|ADDED)[\\s\\S]*?GNSS position\\s+Active\\s+"
+        "Kalman\\s+(\\d+\\.\\d\\d)");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+        seen.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(seen, (std::vector<std::string>{"INITIAL 1.00", "CHANGED 2.00", "CHANGED 3.00", "CHANGED 4.00"})) << text;
 }
