@@ -348,6 +348,77 @@ int CSettingsReports::PrintObservationFilterSection(int page, const CObsFiltDefL
     return 0;
 }
 
+int CSettingsReports::PrintSteeredNodeSection(int page, const SteeredNodeList* list, const CAdjDefList* computations,
+                                              const CObjDefList* objects, const CNodeDefList* nodes,
+                                              const SteeredNodeList* old)
+{
+    if (!list || !computations || !objects || !nodes)
+        return -1;
+    if (page < 0)
+        return 1;
+    CPrintView& v = m_view;
+    v.PrintSectionHeading(2, old ? "STEERED NODE CHANGES" : "STEERED NODE LIST");
+    if (list->empty())
+    {
+        v.PrintText("Steered Node List empty", 1);
+        v.PrintRule();
+        return 0;
+    }
+    v.PrintRowLeft({"", "Priority", "Steered Node"}, 2, 2, kAlignLeft, false);
+    v.PrintRowRight({"Adjustment", "", "Object"}, 3, 0, kAlignRight);
+    v.PrintRule();
+    int priority = 0;
+    for (const sSteeredNode& entry : *list)
+    {
+        // A computation, node or object that is gone prints as an empty cell.
+        const sNodeDef* node = entry.nodeId > 0 ? nodes->FindById(entry.nodeId) : nullptr;
+        const CAdjustDef* adj = computations->FindById(entry.computationId);
+        const sObjDef* object = node ? objects->FindById(node->objectId) : nullptr;
+        v.PrintRowLeft({"", Number(++priority), node ? Text(node->name) : std::string()}, 2, 2, kAlignLeft, false);
+        v.PrintRowRight({adj ? std::string(adj->GetName()) : std::string(), "",
+                         object ? Text(object->name) : std::string()},
+                        3, 0, kAlignRight);
+    }
+    v.PrintRule();
+    v.AdvanceLines(1);
+    return 0;
+}
+
+int CSettingsReports::PrintNodeOutputSection(int page, const NodeOutputList* list, const CAdjDefList* computations,
+                                             const CNodeDefList* nodes, const CSysDefList* systems,
+                                             const NodeOutputList* old)
+{
+    if (!computations || !nodes)
+        return -1;
+    if (page < 0)
+        return 1;
+    CPrintView& v = m_view;
+    v.PrintSectionHeading(2, old ? "NODE OUTPUT CHANGES" : "NODE OUTPUT LIST");
+    if (!list || list->empty())
+    {
+        v.PrintText("Node Output List empty or not available", 1);
+        v.PrintRule();
+        return 0;
+    }
+    v.PrintRowLeft({"", "Count", "Output Driver"}, 2, 2, kAlignLeft, false);
+    v.PrintRowRight({"Adjustment", "", "Node"}, 3, 0, kAlignRight);
+    v.PrintRule();
+    int count = 0;
+    for (const sNodeOutput& entry : *list)
+    {
+        const sSysDef* system = systems ? SystemOf(*systems, entry.systemId) : nullptr;
+        const CAdjustDef* adj = computations->FindById(entry.computationId);
+        const sNodeDef* node = entry.nodeId > 0 ? nodes->FindById(entry.nodeId) : nullptr;
+        v.PrintRowLeft({"", Number(++count), system ? Text(system->name) : std::string()}, 2, 2, kAlignLeft, false);
+        v.PrintRowRight({adj ? std::string(adj->GetName()) : std::string("Undefined"), "",
+                         node ? Text(node->name) : std::string("Undefined")},
+                        3, 0, kAlignRight);
+    }
+    v.PrintRule();
+    v.AdvanceLines(1);
+    return 0;
+}
+
 int CSettingsReports::PrintEchosounderSection(int page, const CEsDtmDefList* echosounders,
                                               const CAdjDefList* computations, const CSysDefList* systems,
                                               const CObsDefList* observations, const CEsDtmDefList* old)

@@ -12,6 +12,8 @@
 // The observation-filter pages are counted by the same walk that draws them,
 // so a count and the drawing never disagree, even where a continued page
 // repeats its system's row.
+#include "Core/reports/NodeLists.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +47,15 @@ public:
     int PrintEchosounderSection(int page, const CEsDtmDefList* echosounders, const CAdjDefList* computations,
                                 const CSysDefList* systems, const CObsDefList* observations,
                                 const CEsDtmDefList* old = nullptr);
+
+    // One section each; the whole list is printed (in changes mode under the
+    // changes heading).
+    int PrintSteeredNodeSection(int page, const SteeredNodeList* list, const CAdjDefList* computations,
+                                const CObjDefList* objects, const CNodeDefList* nodes,
+                                const SteeredNodeList* old = nullptr);
+    int PrintNodeOutputSection(int page, const NodeOutputList* list, const CAdjDefList* computations,
+                               const CNodeDefList* nodes, const CSysDefList* systems,
+                               const NodeOutputList* old = nullptr);
 
     // Whether a system type has filtered observations in the report.
     static bool IsFilteredSystemType(int type);

@@ -292,3 +292,67 @@ TEST(SettingsReports, SummaryIsOnePage)
     EXPECT_TRUE(std::regex_search(pages[0], std::regex("Reference node\\s*:\\s*CRP")));
     EXPECT_TRUE(std::regex_search(pages[0], std::regex("Adjustment type\\s*:\\s*GPS \\| No DCS"))) << pages[0];
 }
+
+// The steered-node and node-output sections: an empty list says so, entries
+// whose computation, node or object is gone still print, and the changes
+// mode has its own heading.
+TEST(SettingsReports, SteeredNodeAndNodeOutputSections)
+{
+    Settings s;
+    sObjDef* vessel = s.objects.Adopt(CObjDefList::NewRecord());
+    vessel->id = 1;
+    SetName(vessel->name, "Survey Vessel");
+    sNodeDef* node = s.nodes.Adopt(CNodeDefList::NewRecord());
+    node->id = 5;
+    node->objectId = 1;
+    SetName(node->name, "Transducer");
+    s.AddSystem(40, 23, "Output to barge");
+    s.computations.AddTail(new CAdjustDef(2, "Main adjustment"));
+    const Rux::Reports::SteeredNodeList steered{{2, 5}, {9, 77}};
+    const Rux::Reports::NodeOutputList outputs{{40, 2, 5}, {41, 9, 77}};
+    const Rux::Reports::SteeredNodeList noSteered;
+    CPrintView view;
+    CSettingsReports reports(view);
+    Producer sections([&](int page) {
+        if (page < 0)
+            return 1;
+        reports.PrintSteeredNodeSection(page, &noSteered, &s.computations, &s.objects, &s.nodes);
+        reports.PrintSteeredNodeSection(page, &steered, &s.computations, &s.objects, &s.nodes, &noSteered);
+        reports.PrintNodeOutputSection(page, nullptr, &s.computations, &s.nodes, &s.systems);
+        reports.PrintNodeOutputSection(page, &outputs, &s.computations, &s.nodes, &s.systems);
+        return 0;
+    });
+    const std::vector<std::string> pages = PrintJob(view, {&sections});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& text = pages[0];
+    for (const char* part : {"STEERED NODE LIST", "Steered Node List empty", "STEERED NODE CHANGES",
+                             "Node Output List empty or not available", "NODE OUTPUT LIST", "Output to barge"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_TRUE(std::regex_search(text, std::regex("1\\s+Transducer\\s+Main adjustment\\s+Survey Vessel"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("2\\s+Undefined\\s+Undefined"))) << text;
+}
+
+// How the history file decides that a node list changed.
+TEST(SettingsReports, NodeListComparisons)
+{
+    using namespace Rux::Reports;
+    const SteeredNodeList steered{{1, 5}, {2, 6}};
+    const SteeredNodeList reordered{{2, 6}, {1, 5}};
+    const SteeredNodeList other{{1, 5}, {2, 7}};
+    EXPECT_EQ(CompareSteeredNodes(steered, nullptr), 0);
+    EXPECT_EQ(CompareSteeredNodes(steered, &reordered), 0);
+    EXPECT_EQ(CompareSteeredNodes(steered, &other), 999);
+    EXPECT_EQ(CompareSteeredNodes(steered, &steered), 0);
+    const SteeredNodeList one{{1, 5}};
+    EXPECT_EQ(CompareSteeredNodes(steered, &one), 1);
+    const NodeOutputList outputs{{40, 1, 5}};
+    const struct
+    {
+        NodeOutputList old;
+        int expected;
+    } cases[] = {{{{40, 1, 5}}, 0}, {{{41, 1, 5}}, 999}, {{{40, 2, 5}}, 111}, {{{40, 1, 6}}, 222},
+                 {{{40, 1, 5}, {41, 1, 5}}, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CompareNodeOutputs(outputs, &c.old), c.expected);
+    EXPECT_EQ(CompareNodeOutputs(outputs, nullptr), 0);
+}
