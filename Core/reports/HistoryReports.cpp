@@ -9,6 +9,7 @@
 #include "platform/win32/LocaleService.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -106,6 +107,42 @@ bool CHistoryReport::ReadEchosounders(size_t index, CEsDtmDefList& list) const
     // The history file keeps echosounders in their older 568-byte form.
     return ReadStoredList(m_bytes, m_contents.settings[index], list,
                           [](CEsDtmDefList& fresh, CFile& file) { return fresh.ReadBlock(file, 0); });
+}
+
+namespace
+{
+// The data of a settings record's block 38, or none.
+bool NodeBlock(const std::vector<uint8_t>& bytes, const SessionHistory::HistoryFileContents::SettingsRecord& at,
+               const uint8_t*& data, size_t& size)
+{
+    if (at.payload > bytes.size() || bytes.size() - at.payload < at.payloadSize || at.payloadSize < 8)
+        return false;
+    uint32_t type = 0;
+    std::memcpy(&type, bytes.data() + at.payload, 4);
+    if (type != 38)
+        return false;
+    data = bytes.data() + at.payload + 8;
+    size = size_t(at.payloadSize - 8);
+    return true;
+}
+} // namespace
+
+bool CHistoryReport::ReadSteeredNodes(size_t index, SteeredNodeList& list) const
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    return index < m_contents.settings.size() && m_contents.settings[index].record.type == 8 &&
+           NodeBlock(m_bytes, m_contents.settings[index], data, size) &&
+           Rux::Reports::ReadSteeredNodes(data, size, list);
+}
+
+bool CHistoryReport::ReadNodeOutputs(size_t index, NodeOutputList& list) const
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    return index < m_contents.settings.size() && m_contents.settings[index].record.type == 9 &&
+           NodeBlock(m_bytes, m_contents.settings[index], data, size) &&
+           Rux::Reports::ReadNodeOutputs(data, size, list);
 }
 
 bool CHistoryReport::WriteEventTable(std::string& out, int first, int last) const

@@ -5,6 +5,7 @@
 //
 // The file's bytes are read through the history file's own reader; whatever
 // they hold, a report ends where the readable records end and says so.
+#include "Core/reports/NodeLists.h"
 #include "Core/session/HistoryFile.h"
 
 #include <string>
@@ -51,6 +52,8 @@ public:
     // of another type or its stored list does not read whole.
     bool ReadObservationFilters(size_t index, CObsFiltDefList& list) const;
     bool ReadEchosounders(size_t index, CEsDtmDefList& list) const;
+    bool ReadSteeredNodes(size_t index, SteeredNodeList& list) const;
+    bool ReadNodeOutputs(size_t index, NodeOutputList& list) const;
 
     // "%2d:%02d:%02d.%02d" of an event's time (milliseconds / 10).
     static std::string EventTimeText(const SessionHistory::sHistoryEvt& record);

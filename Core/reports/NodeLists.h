@@ -3,6 +3,8 @@
 // the steered nodes in priority order (a computation and the node it steers)
 // and the node outputs (an output system, the computation and the node it
 // sends), with the comparisons the history file decides a change by.
+#include "Core/session/HistoryFile.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -31,4 +33,13 @@ int CompareSteeredNodes(const SteeredNodeList& list, const SteeredNodeList* old)
 // 999 when the old list has no entry for an output system of the new one;
 // 111 for another computation, 222 for another node.
 int CompareNodeOutputs(const NodeOutputList& list, const NodeOutputList* old);
+
+// The stored forms in a history file: one block of type 38 holding per entry
+// two (computation, node) or three (system, computation, node) 32-bit words.
+SessionHistory::HistorySettingsList StoredSteeredNodes(const SteeredNodeList& list);
+SessionHistory::HistorySettingsList StoredNodeOutputs(const NodeOutputList& list);
+// Reads them back from a block's data; false when the data is not a whole
+// number of entries.
+bool ReadSteeredNodes(const uint8_t* data, size_t size, SteeredNodeList& list);
+bool ReadNodeOutputs(const uint8_t* data, size_t size, NodeOutputList& list);
 } // namespace Rux::Reports

@@ -91,7 +91,8 @@ void SetText(sHistoryEvt& record, std::string_view text)
 {
     // Longer texts are cut so that the field keeps its terminating zero.
     std::memset(record.text, 0, sizeof record.text);
-    std::memcpy(record.text, text.data(), std::min(text.size(), kHistoryTextMax));
+    if (!text.empty())
+        std::memcpy(record.text, text.data(), std::min(text.size(), kHistoryTextMax));
 }
 } // namespace
 

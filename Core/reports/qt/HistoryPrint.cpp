@@ -182,8 +182,11 @@ void CHistoryPrint::PrintEventHeading(int state, const sHistoryEvt& record)
 }
 
 void CHistoryPrint::SetDefinitions(const CAdjDefList* computations, const CSysDefList* systems,
-                                   const CObsDefList* observations)
+                                   const CObsDefList* observations, const CObjDefList* objects,
+                                   const CNodeDefList* nodes)
 {
+    m_objects = objects;
+    m_nodes = nodes;
     m_computations = computations;
     m_systems = systems;
     m_observations = observations;
@@ -199,6 +202,8 @@ bool CHistoryPrint::PrintNextSettingsEntry(int mode)
         m_freshSounders.reset();
         m_keptFilters.reset();
         m_keptSounders.reset();
+        m_keptSteered.reset();
+        m_keptOutputs.reset();
         return false;
     }
     const auto& settings = m_report.Contents().settings;
@@ -276,6 +281,40 @@ bool CHistoryPrint::PrintSettingsEntry(size_t index)
         PrintEventHeading(kept ? 2 : 0, at.record);
         sections.PrintEchosounderSection(1, &one, m_computations, m_systems, m_observations,
                                          kept ? m_keptSounders.get() : nullptr);
+        return true;
+    }
+    case 8:
+    case 9: {
+        // The whole list at once: the first as it was, later ones when they
+        // differ from the list before them.
+        if (entry > 0)
+            return false;
+        const bool steered = at.record.type == 8;
+        auto fresh8 = std::make_shared<SteeredNodeList>();
+        auto fresh9 = std::make_shared<NodeOutputList>();
+        if (steered ? !m_report.ReadSteeredNodes(index, *fresh8) : !m_report.ReadNodeOutputs(index, *fresh9))
+        {
+            PrintEventHeading(0, at.record);
+            m_view.PrintText("The stored list of this event cannot be read.", 1);
+            return true;
+        }
+        const bool kept = steered ? bool(m_keptSteered) : bool(m_keptOutputs);
+        const bool changed = steered ? CompareSteeredNodes(*fresh8, m_keptSteered.get()) != 0
+                                     : CompareNodeOutputs(*fresh9, m_keptOutputs.get()) != 0;
+        if (!kept || changed)
+        {
+            PrintEventHeading(kept ? 2 : 1, at.record);
+            if (steered)
+                sections.PrintSteeredNodeSection(1, fresh8.get(), m_computations, m_objects, m_nodes,
+                                                 m_keptSteered.get());
+            else
+                sections.PrintNodeOutputSection(1, fresh9.get(), m_computations, m_nodes, m_systems,
+                                                m_keptOutputs.get());
+        }
+        if (steered)
+            m_keptSteered = fresh8;
+        else
+            m_keptOutputs = fresh9;
         return true;
     }
     default:

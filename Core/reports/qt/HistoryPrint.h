@@ -13,6 +13,8 @@
 class CAdjDefList;
 class CSysDefList;
 class CObsDefList;
+class CObjDefList;
+class CNodeDefList;
 class CObsFiltDefList;
 class CEsDtmDefList;
 
@@ -41,7 +43,8 @@ public:
     bool PrintEndOfFile(bool info);
 
     // The definitions the settings entries are printed with (not owned).
-    void SetDefinitions(const CAdjDefList* computations, const CSysDefList* systems, const CObsDefList* observations);
+    void SetDefinitions(const CAdjDefList* computations, const CSysDefList* systems, const CObsDefList* observations,
+                        const CObjDefList* objects = nullptr, const CNodeDefList* nodes = nullptr);
     // Prints the next entry of the settings events, one entry a call: the
     // entries of a type's initial snapshot first ("INITIAL "), then per event
     // each entry as "CHANGED " against the list before it, or "ADDED ". A
@@ -72,5 +75,9 @@ private:
     int m_entryIndex = 0;
     std::shared_ptr<CObsFiltDefList> m_freshFilters, m_keptFilters;
     std::shared_ptr<CEsDtmDefList> m_freshSounders, m_keptSounders;
+    std::shared_ptr<SteeredNodeList> m_keptSteered;
+    std::shared_ptr<NodeOutputList> m_keptOutputs;
+    const CObjDefList* m_objects = nullptr;
+    const CNodeDefList* m_nodes = nullptr;
 };
 } // namespace Rux::Reports

@@ -375,9 +375,9 @@ int CSettingsReports::PrintSteeredNodeSection(int page, const SteeredNodeList* l
         const CAdjustDef* adj = computations->FindById(entry.computationId);
         const sObjDef* object = node ? objects->FindById(node->objectId) : nullptr;
         v.PrintRowLeft({"", Number(++priority), node ? Text(node->name) : std::string()}, 2, 2, kAlignLeft, false);
-        v.PrintRowRight({adj ? std::string(adj->GetName()) : std::string(), "",
-                         object ? Text(object->name) : std::string()},
-                        3, 0, kAlignRight);
+        v.PrintRowRight(
+            {adj ? std::string(adj->GetName()) : std::string(), "", object ? Text(object->name) : std::string()}, 3, 0,
+            kAlignRight);
     }
     v.PrintRule();
     v.AdvanceLines(1);

@@ -350,7 +350,10 @@ TEST(SettingsReports, NodeListComparisons)
     {
         NodeOutputList old;
         int expected;
-    } cases[] = {{{{40, 1, 5}}, 0}, {{{41, 1, 5}}, 999}, {{{40, 2, 5}}, 111}, {{{40, 1, 6}}, 222},
+    } cases[] = {{{{40, 1, 5}}, 0},
+                 {{{41, 1, 5}}, 999},
+                 {{{40, 2, 5}}, 111},
+                 {{{40, 1, 6}}, 222},
                  {{{40, 1, 5}, {41, 1, 5}}, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(CompareNodeOutputs(outputs, &c.old), c.expected);
