@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "libraries/core/QLog.h"
 #include "platform/win32/AtomicFile.h"
 
 static_assert(std::endian::native == std::endian::little, "history records are stored in host order");
@@ -322,13 +323,24 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
         const HistoryFileContents contents = ReadHistoryFile(existing.data(), existing.size());
         m_blockCount = contents.blockCount;
         m_header = contents.header;
+        // Every record in file order, a settings type's initial snapshot too,
+        // so that a type is listed from its second record on.
+        auto lookup = [this](const sHistoryEvt& record) {
+            HistoryTypeDef& def = LookupDef(uint32_t(record.type));
+            def.last = def.linkPending = record.link;
+            if (def.first == kHistoryNoOffset)
+                def.first = record.link;
+        };
+        size_t settings = 0;
         for (const auto& event : contents.events)
         {
-            HistoryTypeDef& def = LookupDef(uint32_t(event.type));
-            def.last = def.linkPending = event.link;
-            if (def.first == kHistoryNoOffset)
-                def.first = event.link;
+            while (settings < contents.settings.size() && contents.settings[settings].record.link <= event.link)
+                lookup(contents.settings[settings++].record);
+            if (event.type >= 100)
+                lookup(event);
         }
+        while (settings < contents.settings.size())
+            lookup(contents.settings[settings++].record);
         m_events = contents.events;
         m_open = true;
         return true;
@@ -365,6 +377,20 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
     SetText(m_header, templateName);
     m_open = Save();
     return m_open;
+}
+
+bool CHistoryFile::ScanEvents(bool report)
+{
+    if (report)
+    {
+        if (!m_open)
+            QLog::Log(QLog::Warning, "Unable to open file %s \n", m_path.c_str());
+        else if (!m_defs.empty())
+            QLog::Log(QLog::Info, "Number of history types %d \n", int(m_defs.size()));
+        else
+            QLog::Log(QLog::Warning, "Unable to read file %s \n", m_path.c_str());
+    }
+    return m_open && m_mode == Read && !m_events.empty();
 }
 
 bool CHistoryFile::OpenNow(const std::string& path, int mode)

@@ -146,6 +146,13 @@ public:
     // The error of the last failed save.
     std::error_code LastError() const { return m_error; }
 
+    // A file opened for reading is read whole when it opens: its events
+    // (running number above 0) and a definition per type code. True when it
+    // holds events; with `report` the outcome goes to the log.
+    bool ScanEvents(bool report);
+    int GetEventCount() const { return int(m_events.size()); }
+    int GetTypeCount() const { return int(m_defs.size()); }
+
     // The events of a file read in read mode, in file order.
     const std::vector<sHistoryEvt>& Events() const { return m_events; }
 
