@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "libraries/core/QLog.h"
 #include "platform/win32/AtomicFile.h"
 
 static_assert(std::endian::native == std::endian::little, "history records are stored in host order");
@@ -91,7 +92,8 @@ void SetText(sHistoryEvt& record, std::string_view text)
 {
     // Longer texts are cut so that the field keeps its terminating zero.
     std::memset(record.text, 0, sizeof record.text);
-    std::memcpy(record.text, text.data(), std::min(text.size(), kHistoryTextMax));
+    if (!text.empty())
+        std::memcpy(record.text, text.data(), std::min(text.size(), kHistoryTextMax));
 }
 } // namespace
 
@@ -207,9 +209,17 @@ HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size)
         pos += sizeof record;
         if (record.type >= 2 && record.type <= 9)
         {
+            const uint64_t payload = pos;
             const bool skipped = record.type == 2 ? SkipComputationStream(data, size, pos) : SkipBlock(data, size, pos);
             if (!skipped)
                 return out;
+            HistoryFileContents::SettingsRecord settings;
+            settings.record = record;
+            settings.record.link = own;
+            settings.record.text[kHistoryTextMax] = 0;
+            settings.payload = payload;
+            settings.payloadSize = pos - payload;
+            out.settings.push_back(settings);
         }
         else if (IsSessionGroup(record.type))
         {
@@ -313,13 +323,24 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
         const HistoryFileContents contents = ReadHistoryFile(existing.data(), existing.size());
         m_blockCount = contents.blockCount;
         m_header = contents.header;
+        // Every record in file order, a settings type's initial snapshot too,
+        // so that a type is listed from its second record on.
+        auto lookup = [this](const sHistoryEvt& record) {
+            HistoryTypeDef& def = LookupDef(uint32_t(record.type));
+            def.last = def.linkPending = record.link;
+            if (def.first == kHistoryNoOffset)
+                def.first = record.link;
+        };
+        size_t settings = 0;
         for (const auto& event : contents.events)
         {
-            HistoryTypeDef& def = LookupDef(uint32_t(event.type));
-            def.last = def.linkPending = event.link;
-            if (def.first == kHistoryNoOffset)
-                def.first = event.link;
+            while (settings < contents.settings.size() && contents.settings[settings].record.link <= event.link)
+                lookup(contents.settings[settings++].record);
+            if (event.type >= 100)
+                lookup(event);
         }
+        while (settings < contents.settings.size())
+            lookup(contents.settings[settings++].record);
         m_events = contents.events;
         m_open = true;
         return true;
@@ -356,6 +377,20 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
     SetText(m_header, templateName);
     m_open = Save();
     return m_open;
+}
+
+bool CHistoryFile::ScanEvents(bool report)
+{
+    if (report)
+    {
+        if (!m_open)
+            QLog::Log(QLog::Warning, "Unable to open file %s \n", m_path.c_str());
+        else if (!m_defs.empty())
+            QLog::Log(QLog::Info, "Number of history types %d \n", int(m_defs.size()));
+        else
+            QLog::Log(QLog::Warning, "Unable to read file %s \n", m_path.c_str());
+    }
+    return m_open && m_mode == Read && !m_events.empty();
 }
 
 bool CHistoryFile::OpenNow(const std::string& path, int mode)
@@ -401,6 +436,56 @@ bool CHistoryFile::WriteDefinitions(const std::vector<HistoryDefinitionSection>&
     AppendU32(m_bytes, 0);
     Save();
     return m_blockCount > 1;
+}
+
+bool CHistoryFile::WriteSettingsEvent(unsigned code, const HistorySettingsList& newList,
+                                      const HistorySettingsList& oldList, bool changed, const SYSTEMTIME& time,
+                                      int32_t fix, std::string_view text)
+{
+    if (!m_open || m_mode == Read || code < 2 || code > 9 || !changed)
+        return false;
+    auto append = [this](const HistorySettingsList& list) {
+        if (list.stored.isBlock)
+        {
+            AppendU32(m_bytes, list.stored.blockType);
+            AppendU32(m_bytes, uint32_t(list.stored.data.size()));
+        }
+        m_bytes.insert(m_bytes.end(), list.stored.data.begin(), list.stored.data.end());
+    };
+    HistoryTypeDef& def = LookupDef(code);
+    if (def.first == kHistoryNoOffset)
+    {
+        // The list as it was before the first change of its type.
+        def.first = def.last = def.linkPending = m_bytes.size();
+        sHistoryEvt snapshot = m_header;
+        snapshot.type = int32_t(code);
+        snapshot.number = 0;
+        snapshot.session = 0;
+        snapshot.settings = oldList.entries;
+        AppendRecord(m_bytes, snapshot);
+        append(oldList);
+    }
+    def.last = m_bytes.size();
+    ++m_header.number;
+    ++m_header.settings;
+    sHistoryEvt record{};
+    record.link = kHistoryNoOffset;
+    record.time = time;
+    record.fix = fix;
+    record.type = int32_t(code);
+    record.code = int32_t(code);
+    record.number = m_header.number;
+    record.settings = newList.entries;
+    SetText(record, text);
+    AppendRecord(m_bytes, record);
+    append(newList);
+    if (def.linkPending != def.last)
+    {
+        const uint32_t low = uint32_t(def.last);
+        std::memcpy(m_bytes.data() + def.linkPending, &low, 4);
+        def.linkPending = def.last;
+    }
+    return Save();
 }
 
 bool CHistoryFile::WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text)

@@ -74,6 +74,14 @@ struct HistoryDefinitionSection
     std::vector<uint8_t> data;
 };
 
+// One settings list in its stored form (a block, or the computation list's
+// stream form) and the number of its entries.
+struct HistorySettingsList
+{
+    HistoryDefinitionSection stored;
+    int32_t entries = 0;
+};
+
 // Per group code, where its records lie, as the writer and the reader track it.
 struct HistoryTypeDef
 {
@@ -125,12 +133,25 @@ public:
     // nothing changed: nothing is written and the result is false. False as
     // well when saving the file failed.
     bool WriteEvent(unsigned code, const SYSTEMTIME& time, int32_t fix, std::string_view text);
+    // Writes a settings event (codes 2 to 9) with the list after the change;
+    // the first event of a type is preceded by a snapshot of the list before
+    // it. `changed` is the comparison of the two lists by their type; equal
+    // lists write nothing and give false, as do other codes and a failed save.
+    bool WriteSettingsEvent(unsigned code, const HistorySettingsList& newList, const HistorySettingsList& oldList,
+                            bool changed, const SYSTEMTIME& time, int32_t fix, std::string_view text);
 
     const sHistoryEvt& Header() const { return m_header; }
     uint32_t BlockCount() const { return m_blockCount; }
     const std::vector<HistoryTypeDef>& TypeDefs() const { return m_defs; }
     // The error of the last failed save.
     std::error_code LastError() const { return m_error; }
+
+    // A file opened for reading is read whole when it opens: its events
+    // (running number above 0) and a definition per type code. True when it
+    // holds events; with `report` the outcome goes to the log.
+    bool ScanEvents(bool report);
+    int GetEventCount() const { return int(m_events.size()); }
+    int GetTypeCount() const { return int(m_defs.size()); }
 
     // The events of a file read in read mode, in file order.
     const std::vector<sHistoryEvt>& Events() const { return m_events; }
@@ -165,10 +186,20 @@ struct HistoryFileContents
     uint64_t firstEvent = 0;         // where the events start
     bool complete = false;           // false when the bytes end in a cut-off or malformed record
     std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
+    // Every settings record in file order, initial snapshots included, with
+    // where its stored list lies in the bytes.
+    struct SettingsRecord
+    {
+        sHistoryEvt record{}; // link = its own offset
+        uint64_t payload = 0;
+        uint64_t payloadSize = 0;
+    };
+    std::vector<SettingsRecord> settings;
 };
 
 // Reads a history file's bytes. Events are taken from the header's
 // first-event offset when it lies in the file, else from just after the
-// definitions section. Initial settings snapshots are passed over.
+// definitions section. Initial settings snapshots are listed with the
+// settings records only.
 HistoryFileContents ReadHistoryFile(const uint8_t* data, size_t size);
 } // namespace SessionHistory

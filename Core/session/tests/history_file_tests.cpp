@@ -159,6 +159,69 @@ TEST(HistoryFile, CodesThatWriteNothing)
     EXPECT_EQ(session_test::ReadAll(path).size(), 324u);
 }
 
+// Settings events: an equal list writes nothing; the first change of a type
+// writes the list before it as a snapshot (running number 0) ahead of the
+// event, and the snapshot's link points at the event. Read back, the
+// snapshot is no event, its type is counted once, and the header counts the
+// settings event apart from the session events.
+TEST(HistoryFile, SettingsEventsWithTheirSnapshot)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "settings.his";
+    SessionHistory::HistorySettingsList before;
+    before.stored = {true, 19, std::vector<uint8_t>(72, 0x01)};
+    before.entries = 1;
+    SessionHistory::HistorySettingsList after = before;
+    after.stored.data.resize(144, 0x02);
+    after.entries = 2;
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 7, "Template"));
+        file.WriteDefinitions({});
+        EXPECT_FALSE(file.WriteSettingsEvent(4, before, before, false, HistoryTime(2), 8, ""));
+        EXPECT_FALSE(file.WriteSettingsEvent(100, before, before, true, HistoryTime(2), 8, ""));
+        EXPECT_TRUE(file.WriteEvent(102, HistoryTime(3), 9, "Template"));
+        EXPECT_TRUE(file.WriteSettingsEvent(4, after, before, true, HistoryTime(4), 10, "data.db"));
+        ASSERT_TRUE(file.Close());
+    }
+    const std::string bytes = session_test::ReadAll(path);
+    const size_t snapshotAt = 324 + 8 + 312 + 8;
+    const sHistoryEvt snapshot = HistoryRecordAt(bytes, snapshotAt);
+    EXPECT_EQ(snapshot.type, 4);
+    EXPECT_EQ(snapshot.code, 0);
+    EXPECT_EQ(snapshot.number, 0);
+    EXPECT_EQ(snapshot.settings, 1);
+    EXPECT_EQ(snapshot.fix, 7) << "the snapshot carries the header's start";
+    const size_t eventAt = snapshotAt + 312 + 8 + 72;
+    EXPECT_EQ(uint32_t(snapshot.link), eventAt);
+    const sHistoryEvt event = HistoryRecordAt(bytes, eventAt);
+    EXPECT_EQ(event.number, 2);
+    EXPECT_EQ(event.settings, 2);
+    EXPECT_EQ(HistoryU32At(bytes, eventAt + 312), 19u);
+    EXPECT_EQ(HistoryU32At(bytes, eventAt + 316), 144u);
+    EXPECT_EQ(bytes.size(), eventAt + 312 + 8 + 144);
+    const sHistoryEvt header = HistoryRecordAt(bytes, 12);
+    EXPECT_EQ(header.number, 2);
+    EXPECT_EQ(header.settings, 1);
+    EXPECT_EQ(header.session, 1);
+
+    CHistoryFile reader;
+    ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_TRUE(reader.ScanEvents(true));
+    EXPECT_EQ(reader.GetEventCount(), 2);
+    EXPECT_EQ(reader.GetTypeCount(), 2);
+    for (const auto& def : reader.TypeDefs())
+        EXPECT_EQ(def.listed, 1) << def.code;
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(contents.settings.size(), 2u);
+    EXPECT_EQ(contents.settings[0].payload, snapshotAt + 312);
+    EXPECT_EQ(contents.settings[0].payloadSize, 8u + 72u);
+    EXPECT_EQ(contents.settings[1].payloadSize, 8u + 144u);
+
+    CHistoryFile closed;
+    EXPECT_FALSE(closed.ScanEvents(true));
+}
+
 TEST(HistoryFile, RoundTripAndTruncation)
 {
     session_test::TempFolder folder;

@@ -5,6 +5,7 @@
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
@@ -272,6 +273,7 @@ void CMainFrame::RegisterCommands()
     });
     for (unsigned id = Cmd::CalibrationGyro; id <= Cmd::CalibrationDvlAdcpAlignment; ++id)
         m_router.Add(id, [this, id]() { m_doc->RequestCalibration(CalibrationTypeOfCommand(id)); });
+    RegisterPrintCommands(m_router, *this);
 }
 
 sCommandState CMainFrame::CommandState() const

@@ -6,6 +6,7 @@
 // device-command block and says so in its transcript.
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/app/tests/driver_control_sender.h"
+#include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Process.h"
@@ -121,6 +122,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
         program.WriteInt("Logging Mode", 1);
         program.WriteInt("Logging Level", 3);
         CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+        // The program prints to a PDF file.
+        program.WriteString("Printer", CString((root + "/printed.pdf").c_str()));
     }
     const std::string garbage = root + "/not-an-archive.bin", archive = root + "/driver-control.bin";
     std::ofstream(garbage, std::ios::binary) << std::string(64, '\x7f');
@@ -178,6 +181,29 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     // line offset) comes through the key hook the same way.
     ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "123"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(168)));
+    // Shift + PrintScrn prints the desktop: the program's window with the
+    // two caption lines under it, on one landscape page of its printer.
+    ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "44"}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(155)));
+    {
+        const std::string printed = root + "/printed.pdf";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (pdf_reader::PageText(printed, 1).find("UTC Date/Time: ") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<QImage> pages = pdf_reader::RenderPages(printed);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_GT(pages[0].width(), pages[0].height());
+        const std::string text = pdf_reader::PageText(printed, 1);
+        EXPECT_NE(text.find("Dorvu Screen Capture"), std::string::npos) << text;
+        // The window's picture is above the captions: the page is not blank there.
+        const QImage& page = pages[0];
+        int marked = 0;
+        for (int y = 0; y < page.height() / 2; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                marked += qGray(page.pixel(x, y)) < 200;
+        EXPECT_GT(marked, page.width() * page.height() / 20);
+    }
     // A writer whose payload records have another length is refused.
     ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}), 0);
     EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
