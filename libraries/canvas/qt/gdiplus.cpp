@@ -121,6 +121,24 @@ gdiplus::~gdiplus()
     unbind();
 }
 
+void gdiplus::retarget(QImage* target)
+{
+    unbind();
+    m_fonts_resolved = false;
+    m_fonts = {};
+    m_ascent_ratios = {};
+    if (target)
+    {
+        m_own_image.reset();
+        bind(*target);
+    }
+    else
+    {
+        m_own_image = QImage();
+        bind(*m_own_image);
+    }
+}
+
 void gdiplus::bind(QPaintDevice& device)
 {
     m_own_painter = std::make_unique<QPainter>();

@@ -46,6 +46,12 @@ public:
     gdiplus(const gdiplus&) = delete;
     gdiplus& operator=(const gdiplus&) = delete;
 
+    // Moves the canvas to another image, which must outlive it (or to none:
+    // drawing then does nothing until the next retarget). The fonts are
+    // looked up again and the standing transform is set up on the new target;
+    // the translation and clip of the old target are not carried over.
+    void retarget(QImage* target);
+
     // Prepends a translation (metres) and takes the result as the new base.
     void translate(const point& d);
     void set_clip(double x, double y, double width, double height);

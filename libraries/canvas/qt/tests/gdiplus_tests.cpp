@@ -146,6 +146,31 @@ TEST(Gdiplus, PensNarrowerThanAPixelFade)
     }
 }
 
+TEST(Gdiplus, RetargetMovesTheDrawingToTheNewImage)
+{
+    QImage first = blank(20, 20), second = blank(20, 20);
+    const point square[] = {{0.001, 0.001}, {0.005, 0.001}, {0.005, 0.005}, {0.001, 0.005}};
+    gdiplus c(first, res, res);
+    c.translate({0.002, 0.0});
+    c.retarget(&second);
+    EXPECT_EQ(c.painter().worldTransform(), QTransform::fromScale(3.0, 3.0)) << "the old translation is gone";
+    c.fill_polygon(square, square + 4, red);
+    EXPECT_GT(c.text_width(u"Ab", {0, 0, 10.0f}), 0.0) << "fonts are found again";
+    EXPECT_EQ(second.pixel(8, 8), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(second.pixel(16, 8)), 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(qAlpha(first.pixel(x, y)), 0) << "the first image is left alone";
+
+    // Without a target nothing is drawn and nothing fails.
+    c.retarget(nullptr);
+    c.fill_polygon(square, square + 4, blue);
+    c.retarget(&first);
+    c.fill_polygon(square, square + 4, blue);
+    EXPECT_EQ(first.pixel(8, 8), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(second.pixel(8, 8), qRgba(255, 0, 0, 255));
+}
+
 TEST(Gdiplus, EveryOperationLeavesTheStandingTransform)
 {
     QImage image = blank(60, 60);
