@@ -18,29 +18,15 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/tests/message_box_script.h"
 #include "platform/win32/Registry.h"
 
 namespace dialogs_test
 {
 namespace fs = std::filesystem;
 
-class BoxScript : public Rux::IMessageBoxService
-{
-public:
-    int Show(const Rux::MessageBoxRequest& r) override
-    {
-        texts.push_back(r.text);
-        styles.push_back(r.style);
-        if (answers.empty())
-            return Rux::DefaultMessageBoxAnswer(r.style);
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> texts;
-    std::vector<UINT> styles;
-};
+// Records every box and answers from the script (then the box's default).
+using BoxScript = Rux::test_support::MessageBoxScript;
 
 class SetupValues : public Rux::FormatSpecifier::ISessionSetupValues
 {

@@ -16,6 +16,7 @@
 #include "Core/displays/DisplaySet.h"
 #include "libraries/core/ProjectFolders.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/tests/message_box_script.h"
 #include "platform/win32/Registry.h"
 
 namespace dialog_test
@@ -38,23 +39,7 @@ private:
 };
 
 // Records every box and answers from the script (then the box's default).
-class BoxScript : public Rux::IMessageBoxService
-{
-public:
-    int Show(const Rux::MessageBoxRequest& r) override
-    {
-        texts.push_back(r.text);
-        styles.push_back(r.style);
-        if (answers.empty())
-            return Rux::DefaultMessageBoxAnswer(r.style);
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> texts;
-    std::vector<UINT> styles;
-};
+using BoxScript = Rux::test_support::MessageBoxScript;
 
 namespace kinds
 {
