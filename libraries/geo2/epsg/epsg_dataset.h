@@ -294,6 +294,12 @@ public:
   // dataset does not change while it is open.
   wkt::wkt_object conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
 
+  // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0
+  // when every statement ran, the SQLite result of the first that failed, or 1 when the
+  // file cannot be read or holds no complete statement.
+  int execute_script(sqlite3* connection, const std::string& script_path);
+  bool rebuild_database(const std::string& first_script, const std::string& second_script);
+
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
