@@ -294,6 +294,12 @@ public:
   // dataset does not change while it is open.
   wkt::wkt_object conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
 
+  // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
+  // region as name-and-authority stubs in the visualisation product's list format.
+  bool write_coordinate_system_file(const std::string& path);
+  void add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+                                     const std::string& kind, std::set<std::string>& taken_names);
+
   // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0
   // when every statement ran, the SQLite result of the first that failed, or 1 when the
   // file cannot be read or holds no complete statement.
