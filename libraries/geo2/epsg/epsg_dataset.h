@@ -292,7 +292,8 @@ public:
   // The normalised parameters of a conversion as identification compares them, made
   // once per conversion and first candidate method and kept (under the mutex): the
   // dataset does not change while it is open.
-  wkt::wkt_object conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
+  // The reference stays valid while the dataset lives (map nodes do not move).
+  const wkt::wkt_object& conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
 
   // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
   // region as name-and-authority stubs in the visualisation product's list format.

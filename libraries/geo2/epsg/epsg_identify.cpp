@@ -301,7 +301,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   return codes.complete;
 }
 
-wkt::wkt_object epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods)
+const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods)
 {
   const std::pair<code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front()};
   std::lock_guard guard(mutex);
@@ -311,10 +311,14 @@ wkt::wkt_object epsg_dataset::conversion_parameters_node(code_t conversion, cons
   normalize_projection_parameters(methods, p);
   wkt::wkt_object node;
   parameters_node(p, &node);
-  // A failed read is not kept, so a later call can still succeed.
-  if (!p.empty())
-    conversion_nodes.emplace(key, node);
-  return node;
+  if (p.empty())
+  {
+    // A failed read is not kept, so that a later call can still succeed.
+    thread_local wkt::wkt_object unread;
+    unread = std::move(node);
+    return unread;
+  }
+  return conversion_nodes.emplace(key, std::move(node)).first->second;
 }
 
 bool epsg_dataset::add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes)
