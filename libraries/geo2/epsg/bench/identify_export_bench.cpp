@@ -1,13 +1,17 @@
-// Identification of a projected system without authority, and the export of the whole
+// Identification of a projected system without authority and the export of the whole
 // converted dataset, each beside the SQL it runs: the statements one pass executes are
 // recorded and replayed alone (prepared, stepped to the end, finalised). The passes are
 // measured warm - the conversion parameters identification keeps are made once - and
 // what remains of our figure beside SQLite's is the cascade's and the export's own work.
+// Beside them, the exclusion list over every transformation of the dataset.
 #include <benchmark/benchmark.h>
 
 #include "rux_build_paths.h"
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/exclusion_list.h"
+#include "libraries/geo2/epsg/model_lists.h"
+#include "libraries/geo2/init/settings.h"
 
 #include <filesystem>
 #include <sqlite3.h>
@@ -126,5 +130,25 @@ void export_sql_alone(benchmark::State& state)
     identify_bench_replay(statements);
 }
 BENCHMARK(export_sql_alone)->Unit(benchmark::kMillisecond);
+
+// Every transformation of the converted dataset built and loaded once, with no model
+// catalogues: the list's whole cost (built, not run by CI).
+void exclusion_list_converted_dataset(benchmark::State& state)
+{
+  if (!identify_bench_dataset().initialized)
+    state.SkipWithError("the dataset did not load");
+  const std::string saved = settings::path(path_public);
+  settings::set_path(path_public, std::filesystem::temp_directory_path().string() + "/");
+  geoid_store first(nullptr);
+  geoid_store second(nullptr);
+  shift_store shifts(nullptr);
+  geoid_model_list geoid(&first, &second);
+  shift_model_list shift(&shifts);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(write_transformation_exclusion_list(identify_bench_dataset(), geoid, shift));
+  std::filesystem::remove(exclusion_list_path());
+  settings::set_path(path_public, saved);
+}
+BENCHMARK(exclusion_list_converted_dataset)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
