@@ -2,31 +2,22 @@
 // list file in a temporary folder and read back. No crash; every code read is one the
 // file's lines could give.
 #include "libraries/geo2/epsg/exclusion_list.h"
+#include "fuzz/TempFolder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace Rux::geo2;
 
 namespace
 {
 
-const std::string* exclusion_fuzz_folder = nullptr;
-
 const std::string& exclusion_fuzz_path()
 {
-  static const std::string* path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rux-fuzz-exclusion-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    exclusion_fuzz_folder = new std::string(pattern);
-    std::atexit([] { std::filesystem::remove_all(*exclusion_fuzz_folder); });
-    return new std::string(pattern + "/" + exclusion_list_file_name);
-  }();
-  return *path;
+  static const RuxFuzzTempFolder folder("epsg-exclusion");
+  static const std::string path = folder.Path() + "/" + exclusion_list_file_name;
+  return path;
 }
 
 } // namespace

@@ -4,13 +4,12 @@
 // reports a failure.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/fuzz/fuzz_sql.h"
+#include "fuzz/TempFolder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 
 using namespace Rux::geo2;
 
@@ -24,20 +23,11 @@ int script_authorizer(void* data, int action, const char* a, const char* b, cons
   return fuzz_sql::insert_only(data, action, a, b, c, d);
 }
 
-// Never destroyed, so that the exit handler that removes the folder can still read it.
-const std::string* script_folder = nullptr;
-
 const std::string& script_path()
 {
-  static const std::string* path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rux-fuzz-script-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    script_folder = new std::string(pattern);
-    std::atexit([] { std::filesystem::remove_all(*script_folder); });
-    return new std::string(pattern + "/script.sql");
-  }();
-  return *path;
+  static const RuxFuzzTempFolder folder("epsg-script");
+  static const std::string path = folder.Path() + "/script.sql";
+  return path;
 }
 
 } // namespace
