@@ -55,7 +55,7 @@ TEST(ExclusionList, WriteThenReadAndForeignLineEnds)
   settings::set_path(path_public, folder.folder + "/");
   // The hand-made dataset's transformations: no model files, so nothing is excluded
   // unless its definition cannot be built.
-  epsg_test::database_file mini(epsg_test::mini_sql());
+  epsg_test::database_file mini("BEGIN;" + epsg_test::mini_sql() + "COMMIT;"); // one sync
   epsg_dataset dataset(mini.path);
   empty_model_lists lists;
   ASSERT_TRUE(write_transformation_exclusion_list(dataset, lists.geoid, lists.shift));

@@ -22,7 +22,8 @@ std::string export_data(const std::string& name)
 
 TEST(Export, NamingStylesAgainstSnapshots)
 {
-  epsg_test::database_file file(epsg_test::mini_sql() + export_data("export_rows.sql"));
+  // One transaction: the rows are written with one sync, not one each.
+  epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() + export_data("export_rows.sql") + "COMMIT;");
   for (const int style : {0, 1, 2})
   {
     SCOPED_TRACE(style);

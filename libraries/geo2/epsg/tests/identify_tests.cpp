@@ -32,9 +32,10 @@ std::string record_text(const epsg_crs_codes& c)
   return out.str();
 }
 
-epsg_crs_codes record(code_t geographic, code_t projected, code_t compound, code_t vertical, code_t datum,
-                      code_t method, code_t horizontal_unit, code_t vertical_datum, code_t vertical_unit, code_t area,
-                      code_t geocentric, bool vertical_found, bool horizontal_found, bool complete, bool fitted)
+epsg_crs_codes codes_record(code_t geographic, code_t projected, code_t compound, code_t vertical, code_t datum,
+                            code_t method, code_t horizontal_unit, code_t vertical_datum, code_t vertical_unit,
+                            code_t area, code_t geocentric, bool vertical_found, bool horizontal_found, bool complete,
+                            bool fitted)
 {
   return {geographic, projected,       compound,         vertical,      datum,
           method,     horizontal_unit, vertical_datum,   vertical_unit, area,
@@ -44,11 +45,11 @@ epsg_crs_codes record(code_t geographic, code_t projected, code_t compound, code
 const char* const wgs84_datum = R"(DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0])";
 const char* const osgb_datum =
     R"(DATUM["Ordnance Survey of Great Britain 1936",SPHEROID["Airy 1830",6377563.396,299.3249646]],PRIMEM["Greenwich",0])";
-const char* const degree = R"(UNIT["degree",0.0174532925199433])";
+const char* const degree_unit = R"(UNIT["degree",0.0174532925199433])";
 
-std::string geogcs(const std::string& name, const std::string& datum, const std::string& tail = "")
+std::string geogcs_text(const std::string& name, const std::string& datum, const std::string& tail = "")
 {
-  return "GEOGCS[\"" + name + "\"," + datum + "," + degree + tail + "]";
+  return "GEOGCS[\"" + name + "\"," + datum + "," + degree_unit + tail + "]";
 }
 
 } // namespace
@@ -73,7 +74,7 @@ TEST(Identify, CascadeStepsAndFlags)
   const std::string navd_ft =
       R"(VERT_CS["my height",VERT_DATUM["NAVD88",2005],UNIT["US survey foot",0.304800609601219],AXIS["Up",UP]])";
   const std::string nad83 =
-      geogcs("NAD83", R"(DATUM["x",SPHEROID["GRS 1980",6378137,298.257222101]])", R"(,AUTHORITY["EPSG","4269"])");
+      geogcs_text("NAD83", R"(DATUM["x",SPHEROID["GRS 1980",6378137,298.257222101]])", R"(,AUTHORITY["EPSG","4269"])");
   struct identify_case
   {
     const char* what;
@@ -81,44 +82,46 @@ TEST(Identify, CascadeStepsAndFlags)
     epsg_crs_codes expected;
   };
   const identify_case cases[] = {
-      {"authority", geogcs("WGS 84", wgs84_datum, R"(,AUTHORITY["EPSG","4326"])"),
-       record(4326, 0, 0, 0, 0, 0, 9102, 0, 0, 1262, 4978, false, true, true, false)},
-      {"name cache", geogcs("OSGB36", wgs84_datum),
-       record(4277, 0, 0, 0, 0, 0, 9102, 0, 0, 4390, 0, false, true, true, false)},
-      {"single system of the datum", geogcs("My OSGB", osgb_datum),
-       record(4277, 0, 0, 0, 6277, 0, 9102, 0, 0, 4390, 0, false, true, true, false)},
+      {"authority", geogcs_text("WGS 84", wgs84_datum, R"(,AUTHORITY["EPSG","4326"])"),
+       codes_record(4326, 0, 0, 0, 0, 0, 9102, 0, 0, 1262, 4978, false, true, true, false)},
+      {"name cache", geogcs_text("OSGB36", wgs84_datum),
+       codes_record(4277, 0, 0, 0, 0, 0, 9102, 0, 0, 4390, 0, false, true, true, false)},
+      {"single system of the datum", geogcs_text("My OSGB", osgb_datum),
+       codes_record(4277, 0, 0, 0, 6277, 0, 9102, 0, 0, 4390, 0, false, true, true, false)},
       {"datum with two systems",
-       geogcs("My Mayotte", R"(DATUM["Reseau Geodesique de Mayotte 2004",SPHEROID["GRS 1980",6378137,298.257222101]])"),
-       record(0, 0, 0, 0, 1036, 0, 9102, 0, 0, 0, 0, false, false, false, false)},
+       geogcs_text("My Mayotte",
+                   R"(DATUM["Reseau Geodesique de Mayotte 2004",SPHEROID["GRS 1980",6378137,298.257222101]])"),
+       codes_record(0, 0, 0, 0, 1036, 0, 9102, 0, 0, 0, 0, false, false, false, false)},
       {"geocentric only", R"(GEOCCS["WGS 84",)" + std::string(wgs84_datum) + R"(,AUTHORITY["EPSG","4978"]])",
-       record(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4978, false, false, false, false)}, // 4327, 4329, 4979: no single 3D
+       codes_record(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4978, false, false, false, false)}, // 4327, 4329, 4979: no single 3D
       {"geocentric with one 3D system", R"(GEOCCS["TWD97",DATUM["x",SPHEROID["GRS 1980",6378137,298.257222101]],
           AUTHORITY["EPSG","3822"]])",
-       record(3823, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3822, false, false, false, false)},
+       codes_record(3823, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3822, false, false, false, false)},
       {"projected by authority on an unknown base",
-       R"(PROJCS["x",)" + geogcs("Unknown", R"(DATUM["unknown",SPHEROID["s",1,1]])") +
+       R"(PROJCS["x",)" + geogcs_text("Unknown", R"(DATUM["unknown",SPHEROID["s",1,1]])") +
            R"(,PROJECTION["Transverse_Mercator"],UNIT["metre",1,AUTHORITY["EPSG","9001"]],AUTHORITY["EPSG","27700"]])",
-       record(4277, 27700, 0, 0, 0, 9807, 9001, 0, 0, 4390, 0, false, true, true, false)},
+       codes_record(4277, 27700, 0, 0, 0, 9807, 9001, 0, 0, 4390, 0, false, true, true, false)},
       {"projected by its parameters", utm15,
-       record(4269, 26915, 0, 0, 0, 9807, 9001, 0, 0, 3114, 0, false, true, true, false)},
+       codes_record(4269, 26915, 0, 0, 0, 9807, 9001, 0, 0, 3114, 0, false, true, true, false)},
       {"projected on an unidentified base keeps only its method",
-       R"(PROJCS["Some UTM",)" + geogcs("Unknown", R"(DATUM["unknown",SPHEROID["s",1,1]])") +
+       R"(PROJCS["Some UTM",)" + geogcs_text("Unknown", R"(DATUM["unknown",SPHEROID["s",1,1]])") +
            R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",-93],UNIT["metre",1]])",
-       record(0, 0, 0, 0, 0, 9807, 9001, 0, 0, 0, 0, false, false, false, false)},
+       codes_record(0, 0, 0, 0, 0, 9807, 9001, 0, 0, 0, 0, false, false, false, false)},
       {"compound by authority",
-       R"(COMPD_CS["x",PROJCS["y",)" + geogcs("z", osgb_datum) +
+       R"(COMPD_CS["x",PROJCS["y",)" + geogcs_text("z", osgb_datum) +
            R"(,PROJECTION["Transverse_Mercator"],UNIT["metre",1]],)" + navd + R"(,AUTHORITY["EPSG","7405"]])",
-       record(4277, 27700, 7405, 5701, 6277, 9807, 9001, 0, 9001, 2792, 0, true, true, true, false)},
+       codes_record(4277, 27700, 7405, 5701, 6277, 9807, 9001, 0, 9001, 2792, 0, true, true, true, false)},
       {"compound from its vertical keywords", R"(COMPD_CS["unknown",)" + nad83 + "," + navd + "]",
-       record(4269, 0, 5498, 5703, 0, 0, 9102, 5103, 9001, 3664, 0, true, true, true, false)},
+       codes_record(4269, 0, 5498, 5703, 0, 0, 9102, 5103, 9001, 3664, 0, true, true, true, false)},
       {"compound without an EPSG compound", R"(COMPD_CS["unknown",)" + nad83 + "," + navd_ft + "]",
-       record(4269, 0, 0, 6360, 0, 0, 9102, 5103, 9003, 0, 0, true, true, false, false)},
-      {"vertical outside a compound", geogcs("WGS 84", wgs84_datum, "," + navd),
-       record(4326, 0, 0, 0, 0, 0, 9102, 0, 9001, 1262, 4978, false, true, true, false)},
-      {"vertical first", navd, record(0, 0, 0, 0, 0, 0, 0, 0, 9001, 0, 0, false, false, false, false)},
+       codes_record(4269, 0, 0, 6360, 0, 0, 9102, 5103, 9003, 0, 0, true, true, false, false)},
+      {"vertical outside a compound", geogcs_text("WGS 84", wgs84_datum, "," + navd),
+       codes_record(4326, 0, 0, 0, 0, 0, 9102, 0, 9001, 1262, 4978, false, true, true, false)},
+      {"vertical first", navd, codes_record(0, 0, 0, 0, 0, 0, 0, 0, 9001, 0, 0, false, false, false, false)},
       {"fitted",
-       R"(FITTED_CS["f",PARAM_MT["Affine"],)" + geogcs("WGS 84", wgs84_datum, R"(,AUTHORITY["EPSG","4326"])") + "]",
-       record(4326, 0, 0, 0, 0, 0, 9102, 0, 0, 1262, 4978, false, true, false, true)},
+       R"(FITTED_CS["f",PARAM_MT["Affine"],)" + geogcs_text("WGS 84", wgs84_datum, R"(,AUTHORITY["EPSG","4326"])") +
+           "]",
+       codes_record(4326, 0, 0, 0, 0, 0, 9102, 0, 0, 1262, 4978, false, true, false, true)},
       {"empty", "", {}},
       {"unparsable", R"(GEOGCS["WGS 84",AUTHORITY["EPSG","4326"])", {}},
   };

@@ -197,7 +197,8 @@ TEST(ProjectionMethods, AuthorityCodesOfNodes)
 class MiniMethods : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { file = new epsg_test::database_file(epsg_test::mini_sql()); }
+  // One transaction: the rows are written with one sync, not one each.
+  static void SetUpTestSuite() { file = new epsg_test::database_file("BEGIN;" + epsg_test::mini_sql() + "COMMIT;"); }
   static void TearDownTestSuite()
   {
     delete file;

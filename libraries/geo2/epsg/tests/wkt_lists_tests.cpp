@@ -95,7 +95,7 @@ TEST(WktLists, TestsAndComparisons)
 TEST(WktLists, SameGeographicSystemWithAndWithoutAuthorities)
 {
   // mini.sql: 4277 OSGB36, 4326 WGS 84.
-  epsg_test::database_file file(epsg_test::mini_sql());
+  epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() + "COMMIT;"); // one sync
   epsg_dataset dataset(file.path);
   const std::string list = R"(PROJCS["p",GEOGCS["WGS 84",DATUM["x",SPHEROID["s",1,1]]]],)"
                            R"(GEOGCS["Other name",AUTHORITY["EPSG","4277"]],GEOGCS["OSGB36"])";
