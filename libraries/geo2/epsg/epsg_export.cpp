@@ -98,11 +98,14 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     return false;
   std::string out = "<Ostrevalen Coordinate System File Version - Version 2.0>\n";
   std::set<std::string> taken_names;
+  // One read transaction over the whole export: one file lock instead of one for each
+  // of the thousands of statements, and one consistent view of the file.
+  std::unique_lock guard(mutex);
+  const bool transaction = sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
   for (const auto& section : export_sections)
   {
     out += "<dir=\"" + std::string(section.title) + "\">\n";
     std::map<std::string, std::vector<std::string>> directories;
-    std::lock_guard guard(mutex);
     sqlite3_stmt* areas = nullptr;
     const char* area_sql = "SELECT area_code,area_name FROM epsg_area ORDER BY area_name;";
     const int rc = sqlite3_prepare_v2(db, area_sql, -1, &areas, nullptr);
@@ -135,6 +138,9 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     sqlite3_finalize(areas);
     out += "</dir>\n";
   }
+  if (transaction)
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  guard.unlock();
   if (!WriteFileAtomically(file_path, out))
   {
     set_last_error(file_error, nullptr, std::string());
