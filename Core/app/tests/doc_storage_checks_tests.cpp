@@ -399,6 +399,21 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         EXPECT_TRUE(grid.no_partitions());
     }
 
+    // The batch's own preparation (main grid kind 3, a dynamic surface) takes the same path.
+    {
+        WriteSurfaceConfiguration(configuration, {batchKvt});
+        std::ofstream(surface, std::ios::trunc) << "old grid";
+        BoxScope boxes(IDYES);
+        CControllerDoc doc;
+        DocAccess::header(doc).SetCrsWkt(wkt, 0);
+        DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(3, 0, 0, "", false, surface.c_str()));
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kOverwriteSurface});
+        Rux::Grid5::grid grid;
+        ASSERT_TRUE(grid.open(surface, true));
+        EXPECT_EQ(grid.coordinate_system(), wkt);
+    }
+
     // A surface that another program writes is in use: nothing is asked or made.
     WriteSurfaceConfiguration(configuration, {batchKvt});
     std::ofstream(surface, std::ios::trunc) << "held grid";

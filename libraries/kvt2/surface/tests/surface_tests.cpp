@@ -17,6 +17,8 @@
 
 #include "libraries/core/Json.h"
 #include "libraries/grids/grid5/Grid5.h"
+#include "libraries/kvt2/KVTFileCatalogue.h"
+#include "libraries/kvt2/SyntheticSurvey.h"
 #include "libraries/kvt2/surface/Surface.h"
 
 namespace fs = std::filesystem;
@@ -459,4 +461,38 @@ TEST(SurfaceFiles, CreateWritesConfigurationAndEmptyGrid)
         EXPECT_FALSE(create_surface_files(dir.path.string(), bad)) << name;
     }
     EXPECT_FALSE(surface().create(dir.File("missing"), c));
+}
+
+// Reading a configuration fills a surface's index with the selection extents of its files, from
+// the file itself or from a catalogue; removing a file takes it out of the index.
+TEST(SurfaceIndex, FilledFromTheConfiguredFiles)
+{
+    SurfaceTree t;
+    const std::string kvt = (t.dir.path / "DtmData" / "line.kvt").string();
+    {
+        SyntheticSurvey survey;
+        ASSERT_TRUE(survey.Start(kvt));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(survey.AddPing(1.7e9 + i, 1000.0 + 5.0 * i, 2000.0, 90.0));
+        ASSERT_TRUE(survey.Finish());
+    }
+    WriteText(t.Xml(), Document("<files><file>/moved/line.kvt</file></files>"));
+    KVTFileCatalogue catalogue;
+    for (KVTFileCatalogue* source : {static_cast<KVTFileCatalogue*>(nullptr), &catalogue})
+    {
+        surface_configuration c;
+        c.catalogue = source;
+        ASSERT_TRUE(read_surface_configuration(c, t.Xml()));
+        ASSERT_EQ(c.index.boxes().count(kvt), 1u);
+        const Box2 b = c.index.boxes().at(kvt);
+        // Pings from easting 1000 to 1095 with a 60 m swath across a track heading east.
+        EXPECT_LE(b[0], 1000.0);
+        EXPECT_GE(b[2], 1095.0);
+        EXPECT_LE(b[1], 1970.5);
+        EXPECT_GE(b[3], 2029.5);
+        EXPECT_LT(b[2] - b[0], 200.0);
+        EXPECT_TRUE(c.remove_file(kvt));
+        EXPECT_TRUE(c.index.boxes().empty());
+        EXPECT_EQ(c.index.tree().size(), 0u);
+    }
 }
