@@ -484,11 +484,16 @@ grid_partition_container::grid_partition_container()
 
 bool grid_partition_container::add(std::unique_ptr<grid_partition> partition)
 {
-    if (!partition || partition->level < 0 || partition->level >= level_count)
+    return partition && add(std::move(*partition));
+}
+
+bool grid_partition_container::add(grid_partition&& partition)
+{
+    if (partition.level < 0 || partition.level >= level_count)
         return false;
-    const std::int32_t f = level_factor(partition->level);
-    const std::int64_t x = partition->column / f, y = partition->row / f;
-    grid_sparse_matrix& matrix = m_matrices[partition->level];
+    const std::int32_t f = level_factor(partition.level);
+    const std::int64_t x = partition.column / f, y = partition.row / f;
+    grid_sparse_matrix& matrix = m_matrices[partition.level];
     const std::int32_t idx = matrix.get(x, y);
     if (idx == -1)
     {
@@ -498,8 +503,8 @@ bool grid_partition_container::add(std::unique_ptr<grid_partition> partition)
     }
     if (idx < 0 || std::size_t(idx) >= m_partitions.size())
         return false;
-    m_partitions[std::size_t(idx)]->append_to_chain(partition.get());
     m_partitions.push_back(std::move(partition));
+    m_partitions[std::size_t(idx)].append_to_chain(&m_partitions.back());
     return true;
 }
 
@@ -528,9 +533,9 @@ bool grid_partition_manager::load()
                 // Only eight levels are indexed; an entry beyond them is not a partition of ours.
                 if (e.level >= level_count || !configurations.contains(e.configuration_id))
                     continue;
-                auto p = std::make_unique<grid_partition>(e, m_grid.file());
-                p->area = partition_box(m_grid.geometry().origin_x, m_grid.geometry().origin_y, e.level, e.column,
-                                        e.row, m_grid.cell_size());
+                grid_partition p(e, m_grid.file());
+                p.area = partition_box(m_grid.geometry().origin_x, m_grid.geometry().origin_y, e.level, e.column, e.row,
+                                       m_grid.cell_size());
                 m_grid.partition_container(e.layer_id).add(std::move(p));
             }
         });

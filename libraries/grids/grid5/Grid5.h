@@ -15,6 +15,7 @@
 // Failures are reported by false or -1 and logged nowhere; the callers report them. Metadata
 // text that is not JSON raises Rux::Json::Parse_error from open.
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <list>
 #include <map>
@@ -157,6 +158,8 @@ public:
     virtual ~grid_partition() = default;
     grid_partition() = default;
     grid_partition(const sGrid5PartitionEntry& entry, grid_file* file);
+    grid_partition(grid_partition&&) = default;
+    grid_partition& operator=(grid_partition&&) = default;
 
     bool append_to_chain(grid_partition* p);
     // Writes the data header (once) and the data buffer of a dirty partition.
@@ -218,12 +221,15 @@ class grid_partition_container
 public:
     virtual ~grid_partition_container() = default;
     grid_partition_container();
+    // Takes the partition over; false for none and for a slot pointing outside the partitions.
     bool add(std::unique_ptr<grid_partition> partition);
-    const std::vector<std::unique_ptr<grid_partition>>& partitions() const { return m_partitions; }
+    bool add(grid_partition&& partition);
+    // In registration order; a deque, so that the chain links stay valid as partitions are added.
+    const std::deque<grid_partition>& partitions() const { return m_partitions; }
     const grid_sparse_matrix& matrix(int level) const { return m_matrices[std::size_t(level)]; }
 
 private:
-    std::vector<std::unique_ptr<grid_partition>> m_partitions;
+    std::deque<grid_partition> m_partitions;
     grid_sparse_matrix m_matrices[level_count];
 };
 

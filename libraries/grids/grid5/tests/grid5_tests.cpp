@@ -234,19 +234,19 @@ TEST(Grid5Open, PartitionTablesChainsAndSkippedEntries)
     const auto& parts = g.partition_container(1).partitions();
     // Five entries: one of a configuration not stored and one of level 9 are left out.
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0]->word_a, 7);
-    EXPECT_EQ(parts[0]->word_c, 9);
-    EXPECT_DOUBLE_EQ(parts[0]->value_b, 2.5);
+    EXPECT_EQ(parts[0].word_a, 7);
+    EXPECT_EQ(parts[0].word_c, 9);
+    EXPECT_DOUBLE_EQ(parts[0].value_b, 2.5);
     // Columns 32768 and 32769 share the level-2 slot 8192: the second is chained.
-    EXPECT_EQ(parts[1]->previous, parts[0].get());
-    EXPECT_EQ(parts[0]->next, parts[1].get());
+    EXPECT_EQ(parts[1].previous, &parts[0]);
+    EXPECT_EQ(parts[0].next, &parts[1]);
     EXPECT_EQ(g.partition_container(1).matrix(2).get(8192, 8192), 0);
     EXPECT_EQ(g.partition_container(1).matrix(0).get(32771, 32769), 2);
     // Level 2, cell 0.5: 256 m partitions from the origin (100, 200).
-    EXPECT_DOUBLE_EQ(parts[0]->area.x.minimum, 100.0);
-    EXPECT_DOUBLE_EQ(parts[0]->area.x.maximum, 356.0);
-    EXPECT_DOUBLE_EQ(parts[2]->area.x.minimum, 100.0 + 3 * 64.0);
-    EXPECT_DOUBLE_EQ(parts[2]->area.y.minimum, 200.0 + 64.0);
+    EXPECT_DOUBLE_EQ(parts[0].area.x.minimum, 100.0);
+    EXPECT_DOUBLE_EQ(parts[0].area.x.maximum, 356.0);
+    EXPECT_DOUBLE_EQ(parts[2].area.x.minimum, 100.0 + 3 * 64.0);
+    EXPECT_DOUBLE_EQ(parts[2].area.y.minimum, 200.0 + 64.0);
     const box populated = populated_box(g.geometry());
     EXPECT_DOUBLE_EQ(populated.x.maximum, 100.0 + 4 * 64.0);
     EXPECT_DOUBLE_EQ(populated.y.maximum, 200.0 + 2 * 64.0);
