@@ -84,13 +84,6 @@ struct sLineOffsetResetDialog
     sLineOffsetResetChoice choice;
 };
 
-// The dynamic-surface configuration beside a surface file.
-struct sSurfaceConfiguration
-{
-    std::vector<std::string> files; // processed-data files the surface holds
-    std::string crsWkt;
-};
-
 class IDocumentTools
 {
 public:
@@ -106,17 +99,6 @@ public:
     // refill it from the computations and enable it.
     virtual void SelectComputationText(const std::string& /*name*/) {}
     virtual void FillComputationCombo(const CAdjDefList& /*computations*/) {}
-
-    // Dynamic surfaces: read the configuration file (false when it cannot be
-    // read) and create a new surface from a configuration in a folder.
-    virtual bool ReadSurfaceConfiguration(const std::string& /*configurationPath*/, sSurfaceConfiguration& /*out*/)
-    {
-        return false;
-    }
-    virtual bool CreateDynamicSurface(const sSurfaceConfiguration& /*configuration*/, const std::string& /*folder*/)
-    {
-        return false;
-    }
 
     // The line-offset reset dialog on a copy of the settings; true for OK.
     // Without a dialog nothing changes.

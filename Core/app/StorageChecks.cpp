@@ -17,6 +17,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
+#include "libraries/kvt2/surface/Surface.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "libraries/util/Paths.h"
 #include "platform/win32/MessageBox.h"
@@ -166,8 +167,8 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
         return false;
     const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
     const std::string configurationPath = std::filesystem::path(file).replace_extension("xml").string();
-    sSurfaceConfiguration configuration;
-    if (!m_tools->ReadSurfaceConfiguration(configurationPath, configuration))
+    Rux::KVT2::Surface::lightweight_surface_configuration configuration;
+    if (!Rux::KVT2::Surface::read_surface_configuration(configuration, configurationPath))
         return true;
 
     const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
@@ -175,8 +176,7 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     for (const sBatchOutputEntry& entry : m_batchEntries)
     {
         const std::string kvt = dtmFolder + StorageBaseName(entry.database) + ".kvt";
-        for (const std::string& held : configuration.files)
-            listed = listed || held == kvt;
+        listed = listed || configuration.has_file(std::filesystem::path(kvt).lexically_normal().string());
     }
     if (listed)
     {
@@ -184,7 +184,7 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
             return false;
         overwriteAll = true;
     }
-    else if (!configuration.files.empty())
+    else if (!configuration.usable_files.empty())
     {
         const int answer = ShowDocumentBox(DocText::kAddToSurface, MB_ICONQUESTION | MB_YESNOCANCEL);
         if (answer == IDCANCEL)
@@ -206,9 +206,12 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
         m_header.GetCrsWkt(m_crsWkt, blobId);
         m_crsWktRead = true;
     }
-    configuration.crsWkt = m_crsWkt;
-    configuration.files.clear();
-    m_tools->CreateDynamicSurface(configuration, std::filesystem::path(configurationPath).parent_path().string());
+    Rux::KVT2::Surface::surface_configuration fresh;
+    static_cast<Rux::KVT2::Surface::lightweight_surface_configuration&>(fresh) = configuration;
+    fresh.coordinate_system = m_crsWkt;
+    fresh.files.clear();
+    fresh.usable_files.clear();
+    Rux::KVT2::Surface::create_surface_files(std::filesystem::path(configurationPath).parent_path().string(), fresh);
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/grids/Grid.h"
+#include "libraries/grids/grid5/Grid5.h"
+#include "libraries/kvt2/surface/SurfaceConfiguration.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 using namespace Rux::App;
@@ -102,29 +104,25 @@ std::vector<std::string> ShownTexts(BoxScope& boxes)
     return texts;
 }
 
-// Surface configurations as the processed-data library would read them.
-class SurfaceTools : public IDocumentTools
+std::string StorageFile(const std::string& path)
 {
-public:
-    bool ReadSurfaceConfiguration(const std::string& path, sSurfaceConfiguration& out) override
-    {
-        readPath = path;
-        if (!readable)
-            return false;
-        out = configuration;
-        return true;
-    }
-    bool CreateDynamicSurface(const sSurfaceConfiguration& c, const std::string& folder) override
-    {
-        created.push_back(c);
-        createdIn = folder;
-        return true;
-    }
-    bool readable = true;
-    sSurfaceConfiguration configuration;
-    std::string readPath, createdIn;
-    std::vector<sSurfaceConfiguration> created;
-};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A surface folder P/GridData/area with its configuration listing files; P
+// is the project folder, so the surface's moved files are looked for in the
+// project's DtmData.
+std::string WriteSurfaceConfiguration(const std::string& path, const std::vector<std::string>& files)
+{
+    std::string xml = "<surface><name>area</name><layername>Depth</layername><cellsize>2</cellsize><files>";
+    for (const std::string& f : files)
+        xml += "<file>" + f + "</file>";
+    xml += "</files></surface>";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+    return path;
+}
 } // namespace
 
 // An existing DTM file is overwritten, appended to or kept by the storage
@@ -338,13 +336,16 @@ TEST(DocStorageChecks, DynamicSurface)
 // Before a replay into a dynamic surface: a surface that already holds the
 // batch's processed-data files is overwritten only on Yes; one holding other
 // files is added to (Yes), made anew (No) or the run cancelled; an empty one
-// is simply used. A new surface keeps the database's coordinate system.
+// is simply used. A new surface keeps the database's coordinate system, holds
+// no files and has an empty grid file.
 TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
 {
     StorageScope scope;
-    const std::string surface = scope.Write("GridData/area.sds");
-    scope.Write("GridData/area.xml");
-    const std::string batchKvt = scope.dir.File("DtmData/Line 7.kvt");
+    const std::string surface = scope.dir.File("GridData/area/area.surface");
+    const std::string configuration = scope.dir.File("GridData/area/area.xml");
+    const std::string batchKvt = scope.Write("DtmData/Line 7.kvt");
+    const std::string otherKvt = scope.Write("DtmData/other.kvt");
+    const std::string wkt = "PROJCS[\"survey\"]";
     struct Case
     {
         const char* name;
@@ -355,35 +356,76 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         const char* box;
     } cases[] = {
         {"unreadable configuration", false, {}, IDYES, true, false, false, nullptr},
-        {"batch files, overwrite", true, {batchKvt}, IDYES, true, true, true, DocText::kOverwriteSurface},
-        {"batch files, keep", true, {batchKvt}, IDNO, false, false, false, DocText::kOverwriteSurface},
-        {"other files, add", true, {"/elsewhere/a.kvt"}, IDYES, true, true, false, DocText::kAddToSurface},
-        {"other files, new surface", true, {"/elsewhere/a.kvt"}, IDNO, true, true, true, DocText::kAddToSurface},
-        {"other files, cancel", true, {"/elsewhere/a.kvt"}, IDCANCEL, false, false, false, DocText::kAddToSurface},
+        {"batch files, overwrite", true, {batchKvt, otherKvt}, IDYES, true, true, true, DocText::kOverwriteSurface},
+        {"batch files, keep", true, {"DtmData/Line 7.kvt"}, IDNO, false, false, false, DocText::kOverwriteSurface},
+        {"other files, add", true, {otherKvt}, IDYES, true, true, false, DocText::kAddToSurface},
+        {"other files, new surface", true, {otherKvt}, IDNO, true, true, true, DocText::kAddToSurface},
+        {"other files, cancel", true, {otherKvt}, IDCANCEL, false, false, false, DocText::kAddToSurface},
         {"empty surface", true, {}, IDNO, true, true, false, nullptr},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(scope.dir.File("GridData/area"));
+        WriteSurfaceConfiguration(configuration, c.files);
+        std::ofstream(surface) << "old grid";
+        if (!c.readable)
+            std::ofstream(configuration, std::ios::trunc) << "<surface>";
+        const std::string before = StorageFile(configuration);
         BoxScope boxes(c.answer);
-        SurfaceTools tools;
-        tools.readable = c.readable;
-        tools.configuration.files = c.files;
         CControllerDoc doc;
-        DocAccess::tools(doc) = &tools;
+        DocAccess::header(doc).SetCrsWkt(wkt, 0);
         DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
         bool overwriteAll = false;
         EXPECT_EQ(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);
         EXPECT_EQ(overwriteAll, c.overwriteAll);
-        EXPECT_EQ(tools.readPath, scope.dir.File("GridData/area.xml"));
-        ASSERT_EQ(tools.created.size(), c.created ? 1u : 0u);
-        if (c.created)
-        {
-            EXPECT_TRUE(tools.created[0].files.empty());
-            EXPECT_EQ(tools.createdIn, scope.dir.File("GridData"));
-        }
         EXPECT_EQ(ShownTexts(boxes), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        if (!c.created)
+        {
+            EXPECT_EQ(StorageFile(configuration), before);
+            EXPECT_EQ(StorageFile(surface), "old grid");
+            continue;
+        }
+        Rux::KVT2::Surface::lightweight_surface_configuration made;
+        ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(made, configuration));
+        EXPECT_TRUE(made.files.empty());
+        EXPECT_EQ(made.layer_name, "Depth");
+        Rux::Grid5::grid grid;
+        ASSERT_TRUE(grid.open(surface, true));
+        EXPECT_EQ(grid.coordinate_system(), wkt);
+        EXPECT_EQ(grid.cell_size(), 2.0);
+        ASSERT_EQ(grid.layers().layers().size(), 1u);
+        EXPECT_EQ(grid.layers().layers()[0].name, "Depth");
+        EXPECT_TRUE(grid.no_partitions());
     }
+
+    // The batch's own preparation (main grid kind 3, a dynamic surface) takes the same path.
+    {
+        WriteSurfaceConfiguration(configuration, {batchKvt});
+        std::ofstream(surface, std::ios::trunc) << "old grid";
+        BoxScope boxes(IDYES);
+        CControllerDoc doc;
+        DocAccess::header(doc).SetCrsWkt(wkt, 0);
+        DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
+        EXPECT_TRUE(doc.PrepareBatchOutputNames(3, 0, 0, "", false, surface.c_str()));
+        EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kOverwriteSurface});
+        Rux::Grid5::grid grid;
+        ASSERT_TRUE(grid.open(surface, true));
+        EXPECT_EQ(grid.coordinate_system(), wkt);
+    }
+
+    // A surface that another program writes is in use: nothing is asked or made.
+    WriteSurfaceConfiguration(configuration, {batchKvt});
+    std::ofstream(surface, std::ios::trunc) << "held grid";
+    ForeignWriter writer(surface);
+    ASSERT_TRUE(writer.held);
+    BoxScope boxes(IDYES);
+    CControllerDoc doc;
+    DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
+    bool overwriteAll = false;
+    EXPECT_FALSE(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
+    EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kSurfaceInUse, surface)});
+    EXPECT_EQ(StorageFile(surface), "held grid");
 }
 
 // The checks before recording: nothing when resuming from pause or without a

@@ -38,6 +38,29 @@ namespace Rux::geo2
 // "UNKNOWN_ERROR" for codes without a name here.
 std::string result_code_name(int result);
 
+// The EPSG codes found for a reference system given as WKT (epsg_identify.cpp); 0 means
+// not found. The flags say how far the identification got.
+struct epsg_crs_codes
+{
+  int64_t geographic_code = 0; // geographic 2D; geographic 3D when reached from a geocentric system
+  int64_t projected_code = 0;
+  int64_t compound_code = 0;
+  int64_t vertical_code = 0;
+  int64_t datum_code = 0; // set only when the datum had to be used
+  int64_t method_code = 0;
+  int64_t horizontal_unit_code = 0;
+  int64_t vertical_datum_code = 0; // set only when the datum had to be used
+  int64_t vertical_unit_code = 0;
+  int64_t area_code = 0;
+  int64_t geocentric_code = 0;
+  bool vertical_found = false;
+  bool horizontal_found = false;
+  bool complete = false;
+  bool fitted = false;
+
+  void clear() { *this = epsg_crs_codes(); }
+};
+
 class epsg_dataset
 {
 public:
@@ -248,6 +271,42 @@ public:
   std::string crs_pair_wkt(code_t source, code_t target, const std::vector<code_t>& codes, const code_pairs& pairs,
                            std::string& errors);
 
+  // Vertical datums and systems from names (epsg_vertical_names.cpp).
+  code_t vertical_datum_code_by_name(const std::string& name) const;
+  code_t vertical_crs_code_by_name(const std::string& name);
+
+  // Projection methods, parameters and normals (epsg_projection_methods.cpp). Parameter
+  // value maps are keyed by EPSG parameter code.
+  static code_t epsg_authority_code(const wkt::wkt_object* node);
+  std::vector<code_t> projection_method_candidates(const std::string& name) const;
+  bool projection_parameters_from_wkt(const wkt::wkt_object* node, code_t& method_code,
+                                      std::map<code_t, double>& values) const;
+  bool method_parameter_codes(code_t method_code, std::vector<code_t>& codes);
+  std::string check_parameter_normals(code_t method_code, const std::map<code_t, double>& values, int label_style);
+  code_t find_transformation_either_way(code_t source, code_t target, code_t area, int search_type,
+                                        std::string& version);
+
+  // Identification of a WKT reference system (epsg_identify.cpp). Returns codes.complete.
+  bool identify_crs(const std::string& wkt, epsg_crs_codes& codes);
+  static bool add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes);
+  // The normalised parameters of a conversion as identification compares them, made
+  // once per conversion and first candidate method and kept (under the mutex): the
+  // dataset does not change while it is open.
+  // The reference stays valid while the dataset lives (map nodes do not move).
+  const wkt::wkt_object& conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
+
+  // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
+  // region as name-and-authority stubs in the visualisation product's list format.
+  bool write_coordinate_system_file(const std::string& path);
+  void add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+                                     const std::string& kind, std::set<std::string>& taken_names);
+
+  // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0
+  // when every statement ran, the SQLite result of the first that failed, or 1 when the
+  // file cannot be read or holds no complete statement.
+  int execute_script(sqlite3* connection, const std::string& script_path);
+  bool rebuild_database(const std::string& first_script, const std::string& second_script);
+
   // Naming settings of generated WKT, read and written under the object's mutex.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
@@ -294,7 +353,10 @@ public:
   std::unique_ptr<wkt::wkt_writer> writer;
   bool initialized = false;
 
-  // Guards what is written after construction: last_error, the naming settings, db.
+  std::map<std::pair<code_t, code_t>, wkt::wkt_object> conversion_nodes;
+
+  // Guards what is written after construction: last_error, the naming settings, db,
+  // the conversion nodes.
   mutable std::recursive_mutex mutex;
 
 private:

@@ -178,6 +178,7 @@ std::string_view index_sql()
 {
   return R"sql(
 CREATE INDEX epsg_crs_kind ON epsg_coordinatereferencesystem (coord_ref_sys_kind);
+CREATE INDEX epsg_crs_kind_area ON epsg_coordinatereferencesystem (coord_ref_sys_kind, area_of_use_code);
 CREATE INDEX epsg_crs_source ON epsg_coordinatereferencesystem (source_geogcrs_code);
 CREATE INDEX epsg_crs_datum ON epsg_coordinatereferencesystem (datum_code);
 CREATE INDEX epsg_crs_compound ON epsg_coordinatereferencesystem (cmpd_horizcrs_code, cmpd_vertcrs_code);

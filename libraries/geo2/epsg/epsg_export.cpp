@@ -1,0 +1,152 @@
+// The export of the dataset's reference systems into the visualisation product's
+// coordinate-system file: five kind sections, each grouped into directories by the
+// leading part of the area names, each entry a WKT stub holding only the normalised name
+// and the EPSG authority. A name is used once across the whole file; a later system of
+// the same name gets "_3D" (geographic 3D) or "_" and its code.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include "platform/win32/AtomicFile.h"
+
+#include <algorithm>
+#include <map>
+#include <sqlite3.h>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+struct export_section
+{
+  const char* title;
+  const char* kind;
+  const char* keyword;
+  int prefix; // index into the naming prefixes; -1 for none
+};
+
+constexpr export_section export_sections[] = {
+    {"Geographic Coordinate Systems", "geographic 2D", "GEOGCS[", 0},
+    {"Projected Coordinate Systems", "projected", "PROJCS[", 1},
+    {"Compound Coordinate Systems", "compound", "COMPD_CS[", 3},
+    {"Vertical Coordinate Systems", "vertical", "VERT_CS[", 2},
+    {"Geographic 3D Coordinate Systems", "geographic 3D", "GEOGCS[", -1},
+};
+
+std::string trimmed(const std::string& text)
+{
+  const char* blanks = " \t\n\v\f\r";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// "Africa - Cameroon" -> "Africa", "Germany (West Germany)" -> "Germany",
+// "USA - Alabama - SPCS - E" -> "USA - Alabama"; other USA areas stay under "USA".
+std::string directory_name(const std::string& area)
+{
+  const auto end = area.find_first_of("-(");
+  const std::string first = trimmed(area.substr(0, end));
+  if (first != "USA" || end == std::string::npos)
+    return first;
+  const auto next = area.find_first_of("-(", end + 1);
+  const std::string second =
+      trimmed(area.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1));
+  if (!second.empty() && second[0] >= 'A' && second[0] <= 'Z')
+    return "USA - " + second;
+  return first;
+}
+
+} // namespace
+
+void epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+                                                 const std::string& kind, std::set<std::string>& taken_names)
+{
+  if (!is_open())
+    return;
+  const auto section = std::find_if(std::begin(export_sections), std::end(export_sections),
+                                    [&](const export_section& s) { return kind == s.kind; });
+  const bool three_d = kind == "geographic 3D";
+  std::string prefix;
+  if (section != std::end(export_sections) && section->prefix >= 0)
+    prefix = naming_prefixes()[static_cast<size_t>(section->prefix)];
+  const std::string keyword = section != std::end(export_sections) ? section->keyword : "";
+  while (sqlite3_step(statement) == SQLITE_ROW)
+  {
+    const code_t code = sqlite3_column_int(statement, 0);
+    std::string name = column_text(statement, 1);
+    const code_t base = sqlite3_column_int(statement, 6);
+    const code_t conversion = sqlite3_column_int(statement, 7);
+    // Read with find: the shared cache is never written here.
+    const auto method = conversion_methods.find(conversion);
+    if (unsupported_methods.count(method == conversion_methods.end() ? 0 : method->second))
+      continue;
+    if (taken_names.count(name))
+      name += three_d ? std::string("_3D") : "_" + std::to_string(code);
+    taken_names.insert(name);
+    const std::string authority = authority_wkt(three_d ? base : code);
+    if (code == 0 || !sanitize_name(prefix, name, 0) || (three_d && base == 0))
+      continue;
+    entries.push_back(keyword + quote_string(name) + "," + authority + "]");
+  }
+}
+
+bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
+{
+  if (!is_open())
+    return false;
+  std::string out = "<Ostrevalen Coordinate System File Version - Version 2.0>\n";
+  std::set<std::string> taken_names;
+  // One read transaction over the whole export: one file lock instead of one for each
+  // of the thousands of statements, and one consistent view of the file.
+  std::unique_lock guard(mutex);
+  const bool transaction = sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const auto& section : export_sections)
+  {
+    out += "<dir=\"" + std::string(section.title) + "\">\n";
+    std::map<std::string, std::vector<std::string>> directories;
+    sqlite3_stmt* areas = nullptr;
+    const char* area_sql = "SELECT area_code,area_name FROM epsg_area ORDER BY area_name;";
+    const int rc = sqlite3_prepare_v2(db, area_sql, -1, &areas, nullptr);
+    if (rc != SQLITE_OK)
+      set_last_error(rc, nullptr, std::string());
+    else
+    {
+      while (sqlite3_step(areas) == SQLITE_ROW)
+      {
+        const code_t area = sqlite3_column_int(areas, 0);
+        const std::string directory = directory_name(column_text(areas, 1));
+        const std::string sql = "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='" +
+                                std::string(section.kind) + "' AND area_of_use_code=" + std::to_string(area) +
+                                " AND coord_ref_sys_code<32767 AND deprecated=0;";
+        sqlite3_stmt* systems = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &systems, nullptr) == SQLITE_OK)
+          add_coordinate_system_entries(directories[directory], systems, section.kind, taken_names);
+        sqlite3_finalize(systems);
+      }
+      for (const auto& [directory, entries] : directories)
+      {
+        if (entries.empty())
+          continue;
+        out += "\t<dir=\"" + directory + "\">\n";
+        for (const auto& entry : entries)
+          out += "\t\t" + entry + "\n";
+        out += "\t</dir>\n";
+      }
+    }
+    sqlite3_finalize(areas);
+    out += "</dir>\n";
+  }
+  if (transaction)
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  guard.unlock();
+  if (!WriteFileAtomically(file_path, out))
+  {
+    set_last_error(file_error, nullptr, std::string());
+    return false;
+  }
+  return true;
+}
+
+} // namespace Rux::geo2

@@ -1,0 +1,333 @@
+// Recognising a reference system given as WKT1 as EPSG systems. Each component is tried
+// by a cascade that stops at the first success - its own EPSG authority, its name in the
+// name caches, structural evidence (the datum; the projection method and parameters; the
+// vertical datum, axis and unit), and for vertical systems the keyword rules - and the
+// codes found for one component give the others through the dataset's tables. The name
+// caches are only read; the one thing kept is each conversion's normalised parameters.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include <string>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+using code_t = epsg_dataset::code_t;
+const char* const crs_table = "epsg_coordinatereferencesystem";
+
+bool is_crs_root(const std::string& keyword)
+{
+  return keyword == "GEOCCS" || keyword == "GEOGCS" || keyword == "PROJCS" || keyword == "COMPD_CS" ||
+         keyword == "FITTED_CS";
+}
+
+std::string upper_c(std::string text)
+{
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+} // namespace
+
+bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
+{
+  // 1. Parse and root.
+  codes.clear();
+  wkt::wkt_object parsed(wkt);
+  const wkt::wkt_object* root = is_crs_root(parsed.keyword) ? &parsed : parsed.child_at(0);
+  if (!root)
+    return false;
+  wkt::wkt_object target;
+
+  const wkt::wkt_object* G = root->find("GEOGCS");
+  const wkt::wkt_object* C = root->find("GEOCCS");
+  const wkt::wkt_object* P = root->find("PROJCS");
+  const wkt::wkt_object* K = root->find("COMPD_CS");
+  const wkt::wkt_object* V = root->find("VERT_CS");
+  code_pairs scratch;
+
+  // The geodetic datum of a node: its authority, its name, or its name in the long form.
+  const auto datum_of = [&](const wkt::wkt_object* node) -> code_t {
+    const wkt::wkt_object* D = node->find("DATUM");
+    if (!D)
+      return 0;
+    code_t datum = epsg_authority_code(D);
+    if (datum == 0)
+      datum = code_by_name(geodetic_datum_codes, D->name());
+    if (datum == 0)
+    {
+      std::string expanded = D->name();
+      expand_datum_name(expanded);
+      datum = code_by_name(geodetic_datum_codes, expanded);
+    }
+    return datum;
+  };
+
+  // 2. Geographic system.
+  if (G)
+  {
+    codes.geographic_code = epsg_authority_code(G);
+    if (codes.geographic_code == 0)
+      codes.geographic_code = code_by_name(geographic_2d_crs_codes, G->name());
+    if (codes.geographic_code == 0)
+    {
+      codes.geocentric_code = code_by_name(geocentric_crs_codes, G->name());
+      if (codes.geocentric_code != 0)
+        codes.geographic_code = geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
+    }
+    if (codes.geographic_code == 0)
+    {
+      codes.datum_code = datum_of(G);
+      if (codes.datum_code != 0)
+        codes.geographic_code = select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
+                                            "COORD_REF_SYS_KIND='geographic 2D' AND DEPRECATED=0");
+    }
+    if (codes.geographic_code != 0 && codes.geocentric_code == 0)
+    {
+      codes.geocentric_code = geocentric_crs_code(codes.geographic_code, "geographic 2D", scratch);
+      if (codes.geocentric_code == 0)
+        codes.geocentric_code = geocentric_crs_code(codes.geographic_code, "geographic 3D", scratch);
+    }
+  }
+
+  // 3. Geocentric system.
+  if (C)
+  {
+    codes.geocentric_code = epsg_authority_code(C);
+    if (codes.geocentric_code == 0)
+      codes.geocentric_code = code_by_name(geocentric_crs_codes, C->name());
+    if (codes.geocentric_code == 0)
+    {
+      codes.datum_code = datum_of(C);
+      if (codes.datum_code != 0)
+        codes.geocentric_code = select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
+                                            "COORD_REF_SYS_KIND='geocentric'");
+    }
+    if (codes.geocentric_code != 0)
+      codes.geographic_code = geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
+  }
+
+  // The method of a projected system, read through its conversion.
+  const auto method_of_projected = [&] {
+    const code_t conversion =
+        select_code("coord_ref_sys_code", codes.projected_code, "projection_conv_code", crs_table, "");
+    codes.method_code = select_code("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation", "");
+  };
+
+  // 4. Projected system.
+  if (P)
+  {
+    codes.projected_code = epsg_authority_code(P);
+    if (codes.projected_code == 0)
+      codes.projected_code = code_by_name(projected_crs_codes, P->name());
+    if (codes.geographic_code != 0 && codes.projected_code == 0)
+    {
+      // 5. By its projection: parameters normalised as the dataset writes them, compared
+      // with those of every projected system on the base system (or its rotation partner).
+      std::vector<code_t> methods;
+      if (const wkt::wkt_object* X = P->find("PROJECTION"))
+      {
+        methods = projection_method_candidates(X->name());
+        parameter_map params;
+        for (const auto& H : P->children)
+        {
+          if (H.keyword == "PARAMETER")
+          {
+            std::string key = sanitized_name("", H.value(0), 2);
+            rename_xy_plane_rotation(key);
+            params[key] = H.value_as_double(1);
+          }
+          else if (H.keyword == "UNIT")
+          {
+            codes.horizontal_unit_code = uom_code_from_wkt(&H);
+            params["UNIT"] = codes.horizontal_unit_code != 0 ? static_cast<double>(codes.horizontal_unit_code) : 9001.0;
+          }
+        }
+        normalize_projection_parameters(methods, params);
+        parameters_node(params, &target);
+      }
+      auto candidates = projected_crs_candidates(codes.geographic_code, methods);
+      if (const auto partner = rotation_targets.find(codes.geographic_code); partner != rotation_targets.end())
+      {
+        const auto more = projected_crs_candidates(partner->second, methods);
+        candidates.insert(candidates.end(), more.begin(), more.end());
+      }
+      code_t chosen = 0;
+      std::string chosen_name;
+      for (const auto& candidate : candidates)
+      {
+        if (!conversion_parameters_node(candidate.conversion, methods).equals(target, true))
+          continue;
+        const std::string name = cached_crs_name(candidate.crs);
+        const bool utm = name.find("UTM") != std::string::npos;
+        const bool chosen_utm = chosen_name.find("UTM") != std::string::npos;
+        if (chosen == 0 || (utm && !chosen_utm) || name.size() < chosen_name.size())
+        {
+          chosen = candidate.crs;
+          chosen_name = name;
+        }
+      }
+      if (chosen != 0)
+      {
+        codes.projected_code = chosen;
+        method_of_projected();
+      }
+    }
+    if (codes.geographic_code == 0 && codes.projected_code != 0)
+      codes.geographic_code =
+          select_code("coord_ref_sys_code", codes.projected_code, "source_geogcrs_code", crs_table, "");
+  }
+
+  // 6. Compound and vertical systems.
+  if (K)
+  {
+    codes.compound_code = epsg_authority_code(K);
+    if (codes.compound_code == 0)
+      codes.compound_code = code_by_name(compound_crs_codes, K->name());
+    if (codes.compound_code != 0)
+    {
+      codes.vertical_code = select_code("coord_ref_sys_code", codes.compound_code, "cmpd_vertcrs_code", crs_table, "");
+      const code_t h = select_code("coord_ref_sys_code", codes.compound_code, "cmpd_horizcrs_code", crs_table, "");
+      const std::string kind = crs_kind(h);
+      if (kind == "geographic 2D" && codes.geographic_code == 0)
+        codes.geographic_code = h;
+      if (kind == "projected" && codes.projected_code == 0)
+      {
+        codes.projected_code = h;
+        if (codes.geographic_code == 0)
+          codes.geographic_code = select_code("coord_ref_sys_code", h, "source_geogcrs_code", crs_table, "");
+      }
+    }
+    else if (V)
+    {
+      const std::string n = V->name();
+      codes.vertical_code = epsg_authority_code(V);
+      if (codes.vertical_code == 0)
+        codes.vertical_code = code_by_name(vertical_crs_codes, n);
+      if (codes.vertical_code == 0)
+      {
+        if (const wkt::wkt_object* W = root->find("VERT_DATUM"))
+        {
+          codes.vertical_datum_code = epsg_authority_code(W);
+          if (codes.vertical_datum_code == 0)
+            codes.vertical_datum_code = vertical_datum_code_by_name(W->name());
+          if (codes.vertical_datum_code != 0)
+          {
+            codes.vertical_unit_code = uom_code_from_wkt(V);
+            const wkt::wkt_object* axis = V->find("AXIS");
+            const std::string direction = axis ? upper_c(axis->value(1)) : std::string();
+            codes.vertical_code = vertical_crs_code(codes.vertical_datum_code, direction, codes.vertical_unit_code);
+          }
+        }
+      }
+      if (codes.vertical_code == 0)
+        codes.vertical_code = vertical_crs_code_by_name(n);
+      codes.horizontal_found = (G && codes.geographic_code != 0) || (P && codes.projected_code != 0);
+      if (codes.vertical_code != 0 && codes.horizontal_found)
+      {
+        const code_t h = codes.projected_code != 0 ? codes.projected_code : codes.geographic_code;
+        codes.compound_code = compound_crs_code(h, codes.vertical_code);
+        const auto partner = rotation_targets.find(codes.geographic_code);
+        if (codes.compound_code == 0 && partner != rotation_targets.end())
+          codes.compound_code = compound_crs_code(partner->second, codes.vertical_code);
+      }
+    }
+  }
+  codes.vertical_found = V && codes.vertical_code != 0;
+
+  // 7. Vertical unit.
+  if (V && codes.vertical_unit_code == 0)
+    codes.vertical_unit_code = uom_code_from_wkt(V);
+  if (codes.vertical_unit_code == 0 && codes.vertical_code != 0)
+  {
+    const code_t cs = select_code("coord_ref_sys_code", codes.vertical_code, "coord_sys_code", crs_table, "");
+    if (cs != 0)
+      axes_wkt(coordinate_system_name(cs), codes.vertical_unit_code);
+  }
+
+  // 8. Flags.
+  if (P)
+    codes.horizontal_found = G && codes.geographic_code != 0 && codes.projected_code != 0;
+  else
+    codes.horizontal_found = G && codes.geographic_code != 0;
+  codes.complete =
+      K ? codes.horizontal_found && codes.vertical_found && codes.compound_code != 0 : codes.horizontal_found;
+
+  // 9. Horizontal unit.
+  if (codes.horizontal_unit_code == 0 && (P || G))
+  {
+    if (const wkt::wkt_object* U = (P ? P : G)->child("UNIT"))
+      codes.horizontal_unit_code = uom_code_from_wkt(U);
+  }
+  if (codes.horizontal_unit_code == 0 && codes.horizontal_found)
+  {
+    const code_t system = codes.projected_code != 0 ? codes.projected_code : codes.geographic_code;
+    const code_t cs = select_code("coord_ref_sys_code", system, "coord_sys_code", crs_table, "");
+    if (cs != 0)
+      axes_wkt(coordinate_system_name(cs), codes.horizontal_unit_code);
+  }
+
+  // 10. Area of the most complete system found.
+  if (codes.complete)
+  {
+    const code_t c = codes.compound_code != 0    ? codes.compound_code
+                     : codes.projected_code != 0 ? codes.projected_code
+                                                 : codes.geographic_code;
+    codes.area_code = select_code("coord_ref_sys_code", c, "area_of_use_code", crs_table, "");
+  }
+
+  // 11. Method.
+  if (codes.method_code == 0)
+  {
+    if (const wkt::wkt_object* X = root->find("PROJECTION"))
+    {
+      if (codes.projected_code != 0 && codes.horizontal_found)
+        method_of_projected();
+      else if (const auto list = projection_method_candidates(X->name()); !list.empty())
+        codes.method_code = list.front();
+    }
+  }
+
+  // 12. A fitted system is never complete.
+  if (root->find("FITTED_CS"))
+  {
+    codes.complete = false;
+    codes.fitted = true;
+  }
+  return codes.complete;
+}
+
+const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods)
+{
+  const std::pair<code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front()};
+  std::lock_guard guard(mutex);
+  if (const auto found = conversion_nodes.find(key); found != conversion_nodes.end())
+    return found->second;
+  parameter_map p = conversion_parameters(conversion);
+  normalize_projection_parameters(methods, p);
+  wkt::wkt_object node;
+  parameters_node(p, &node);
+  if (p.empty())
+  {
+    // A failed read is not kept, so that a later call can still succeed.
+    thread_local wkt::wkt_object unread;
+    unread = std::move(node);
+    return unread;
+  }
+  return conversion_nodes.emplace(key, std::move(node)).first->second;
+}
+
+bool epsg_dataset::add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes)
+{
+  ensure_authorities(root, "GEOGCS", codes.geographic_code);
+  ensure_authorities(root, "PROJCS", codes.projected_code);
+  ensure_authorities(root, "COMPD_CS", codes.compound_code);
+  ensure_authorities(root, "VERT_CS", codes.vertical_code);
+  return true;
+}
+
+} // namespace Rux::geo2

@@ -1,0 +1,125 @@
+// Recreating the dataset database from SQL script files. Statements are assembled with
+// SQLite's own completeness test, so a ";" at a line end inside a literal, a comment
+// line or several statements on one line are read as SQLite reads them, and literal
+// text reaches the database byte for byte. The scripts fill a temporary file beside the
+// database inside one transaction; only a rebuild whose first script ran through
+// replaces the database, so a failing script or a killed process leaves the old one.
+#include "libraries/geo2/epsg/epsg_dataset.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace Rux::geo2
+{
+
+namespace
+{
+
+// The one text correction the dataset's area names need.
+void correct_area_names(std::string& statement)
+{
+  static const std::string wrong = "Colombia region";
+  static const std::string right = "Colombia - region";
+  for (auto at = statement.find(wrong); at != std::string::npos; at = statement.find(wrong, at + right.size()))
+    statement.replace(at, wrong.size(), right);
+}
+
+// Flushes the folder so that a rename in it survives a power cut.
+bool sync_folder(const std::filesystem::path& folder)
+{
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+} // namespace
+
+int epsg_dataset::execute_script(sqlite3* connection, const std::string& script_path)
+{
+  std::ifstream in(script_path, std::ios::binary);
+  if (!in)
+  {
+    set_last_error(file_error, nullptr, std::string());
+    return 1;
+  }
+  int result = 1;
+  std::string statement;
+  std::string line;
+  while (std::getline(in, line))
+  {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    statement += line;
+    statement += '\n';
+    if (!sqlite3_complete(statement.c_str()))
+      continue;
+    correct_area_names(statement);
+    char* message = nullptr;
+    result = sqlite3_exec(connection, statement.c_str(), nullptr, nullptr, &message);
+    if (result != SQLITE_OK)
+    {
+      set_last_error(result, message, std::string());
+      return result;
+    }
+    sqlite3_free(message);
+    statement.clear();
+  }
+  if (in.bad())
+  {
+    set_last_error(file_error, nullptr, std::string());
+    return 1;
+  }
+  return result;
+}
+
+bool epsg_dataset::rebuild_database(const std::string& first_script, const std::string& second_script)
+{
+  close_connection();
+  const std::filesystem::path target(path);
+  std::string temporary = path + ".rebuild-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0)
+  {
+    set_last_error(file_error, nullptr, std::string());
+    return false;
+  }
+  ::close(fd);
+
+  bool ok = false;
+  sqlite3* local = nullptr;
+  const int rc = sqlite3_open_v2(temporary.c_str(), &local, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK)
+    set_last_error(rc, nullptr, std::string());
+  else if (sqlite3_exec(local, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK)
+  {
+    const int first = execute_script(local, first_script);
+    // The second script runs only after the first failed, as it always has; the rebuild
+    // has failed then, and its work is dropped with the temporary file.
+    if (first != 0)
+      execute_script(local, second_script);
+    ok = first == 0 && sqlite3_exec(local, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  if (sqlite3_close(local) != SQLITE_OK)
+    ok = false;
+
+  std::error_code ec;
+  if (ok)
+  {
+    std::filesystem::rename(temporary, target, ec);
+    ok = !ec && sync_folder(target.parent_path());
+    if (ec)
+      set_last_error(file_error, nullptr, ec.message());
+  }
+  if (!ok)
+    std::filesystem::remove(temporary, ec);
+  return ok;
+}
+
+} // namespace Rux::geo2
