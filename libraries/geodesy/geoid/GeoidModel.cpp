@@ -556,14 +556,9 @@ bool CGeoidModel::OpenDll(int fileFormat)
     return true;
 }
 
-// The grid import and the line and TIN models are not built yet: their
-// operations fail, so such a model is not valid and the chart datum records
-// the correction as unavailable. The grid files are in GeoidGridFiles.cpp.
-bool CGeoidModel::ImportGrid(Rux::IProgress*)
-{
-    return false;
-}
-
+// The line and TIN models are not built yet: their operations fail, so such
+// a model is not valid and the chart datum records the correction as
+// unavailable. The grid files and the grid import have files of their own.
 bool CGeoidModel::ImportCoef(Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
