@@ -248,4 +248,39 @@ TEST_F(GridImport, ValuesOutOfRangeMaskedOrNotImported)
     EXPECT_FALSE(missing.m_grid);
 }
 
+// PROJ's EGM96 grid (big-endian gtx) read in place, imported, saved as the
+// prepared file and reopened: PROJ's vgridshift heights every time.
+TEST_F(GridImport, Egm96AgainstProjInPlaceImportedAndSaved)
+{
+    const std::string egm = "/usr/share/proj/egm96_15.gtx";
+    if (!sfs::exists(egm))
+        GTEST_SKIP() << "proj-data's egm96_15.gtx is not installed";
+    std::vector<ImportReference> cct;
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/geoid/grid_reference.txt");
+    std::string kind;
+    ImportReference r;
+    while (in >> kind >> r.x >> r.y >> r.height)
+        if (kind == "cct")
+            cct.push_back(r);
+    ASSERT_FALSE(cct.empty());
+    auto check = [&](CGeoidModel& m, const char* what) {
+        for (const ImportReference& p : cct)
+            EXPECT_NEAR(m.GetHeight(p.x, p.y, 0.0), p.height, 1e-3) << what << " at " << p.x << ", " << p.y;
+    };
+    CGeoidModel inPlace;
+    Prepare(inPlace, egm, 28);
+    ASSERT_TRUE(inPlace.OpenGrid(28));
+    check(inPlace, "in place");
+    CGeoidModel imported;
+    Prepare(imported, egm, 28);
+    ASSERT_TRUE(imported.ImportGrid(nullptr));
+    check(imported, "imported");
+    const std::string saved = (dir / "egm96.bin").string();
+    EXPECT_EQ(imported.Save(saved.c_str(), nullptr, 10, nullptr), 24 + 4 * int64_t(imported.m_grid->m_nodeCount));
+    CGeoidModel reopened;
+    Prepare(reopened, saved, 10);
+    ASSERT_TRUE(reopened.OpenGrid(10));
+    check(reopened, "saved");
+}
+
 } // namespace grid_import_test
