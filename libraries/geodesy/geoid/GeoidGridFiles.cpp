@@ -429,7 +429,8 @@ int64_t CGeoidModel::SaveGrid(const double* area, int fileFormat, Rux::IProgress
         }
     }
     target.UpdateGridSize();
-    if (target.m_nodeCount <= 0)
+    // A damaged header read in place may describe far more nodes than any model has.
+    if (target.m_nodeCount <= 0 || target.m_nodeCount > (1 << 28))
     {
         Report("Unable to write to file: " + ShortenPath(m_fileName));
         return 0;
