@@ -13,6 +13,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
 #include "libraries/geodesy/geoid/GeoidModel.h"
+#include "platform/win32/MessageBox.h"
 
 namespace grid_import_test
 {
@@ -246,6 +247,54 @@ TEST_F(GridImport, ValuesOutOfRangeMaskedOrNotImported)
     Prepare(missing, (dir / "none.gtx").string(), 28);
     EXPECT_FALSE(missing.ImportGrid(nullptr));
     EXPECT_FALSE(missing.m_grid);
+}
+
+// With prompts on, the summary is asked about: OK imports, Cancel does not;
+// a damaged point-list line answered with OK goes on scanning and still fails.
+class AnsweringBoxes : public Rux::IMessageBoxService
+{
+public:
+    int Show(const Rux::MessageBoxRequest& request) override
+    {
+        texts.push_back(request.text);
+        return answer;
+    }
+    std::vector<std::string> texts;
+    int answer = IDOK;
+};
+
+TEST_F(GridImport, SummaryAndDataErrorsAskWithPromptsOn)
+{
+    auto boxes = std::make_shared<AnsweringBoxes>();
+    Rux::SetMessageBoxService(boxes);
+    const bool prompts = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(true);
+    CGeoidModel m;
+    Prepare(m, kImport + "g.llh", 14);
+    EXPECT_TRUE(m.ImportGrid(nullptr));
+    ASSERT_EQ(boxes->texts.size(), 1u);
+    EXPECT_EQ(boxes->texts[0], "Minimum latitude  :    50.000000 \n"
+                               "Maximum latitude  :    52.000000 \n"
+                               "Spacing latitude  :     0.250000 \n"
+                               "Minimum longitude :     2.000000 \n"
+                               "Maximum longitude :     5.000000 \n"
+                               "Spacing longitude :     0.500000 \n"
+                               "Number of values  :           63   \n"
+                               "[south-west to north-east]  \n");
+    boxes->answer = IDCANCEL;
+    EXPECT_FALSE(m.ImportGrid(nullptr));
+
+    const std::string llh = (dir / "bad.llh").string();
+    std::ofstream(llh) << "10 20 1\n10 21 2\n11 20\n11 21 4\n";
+    boxes->answer = IDOK;
+    boxes->texts.clear();
+    CGeoidModel damaged;
+    Prepare(damaged, llh, 14);
+    EXPECT_FALSE(damaged.ImportGrid(nullptr));
+    ASSERT_EQ(boxes->texts.size(), 2u); // the question, then the summary of what was scanned
+    EXPECT_EQ(boxes->texts[0].rfind("Geoid height data error at", 0), 0u);
+    QLog::EnableMessageBoxes(prompts);
+    Rux::SetMessageBoxService(nullptr);
 }
 
 // PROJ's EGM96 grid (big-endian gtx) read in place, imported, saved as the
