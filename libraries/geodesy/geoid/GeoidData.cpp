@@ -569,6 +569,22 @@ void CGeoidGrid::StoreScaledInto(int index, double raw, float* array, bool check
     array[index] = std::fabs(scaled) >= 1e6 ? static_cast<float>(kNoValue) : static_cast<float>(scaled);
 }
 
+void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
+{
+    if (!m_values || first < 0 || count <= 0 || first >= m_nodeCount)
+        return;
+    count = std::min(count, m_nodeCount - first);
+    float* out = m_values.get() + first;
+    const double factor = m_factor == 0.0 ? 1.0 : m_factor, offset = m_offset, noData = m_noData;
+    for (int k = 0; k < count; ++k)
+    {
+        const double v = raw[k];
+        const double scaled = offset + factor * v;
+        out[k] = std::fabs(v - noData) < 1e-4 || !(std::fabs(scaled) < 1e6) ? static_cast<float>(kNoValue)
+                                                                            : static_cast<float>(scaled);
+    }
+}
+
 void CGeoidGrid::StoreScaled(int index, double raw)
 {
     StoreScaledInto(index, raw, m_values.get(), true);

@@ -261,7 +261,9 @@ GridHeaderFault ReadBinaryGridHeader(const GeoidDataFile& file, int format, cons
         out.dataOffset = 40;
         out.rawRows = rows;
         out.rawColumns = columns;
-        if (rows < 1 || columns < 1 || !GfHolds(file, 40, int64_t(rows) * columns, 4))
+        // Each count below 2^31 first, so that their product cannot overflow.
+        if (rows < 1 || columns < 1 || rows > INT32_MAX || columns > INT32_MAX ||
+            !GfHolds(file, 40, int64_t(rows) * columns, 4))
             return GridHeaderFault::GridLines;
         return GridHeaderFault::None;
     }

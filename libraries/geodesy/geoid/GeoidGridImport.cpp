@@ -505,6 +505,16 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
         if ((index + 1) % step == 0)
             UpdateProgress(progress, static_cast<int>(100.0 * (index + 1) / nodes), -1, 0);
     };
+    // Bulk reads report the hundredths they passed, once per block of values.
+    int reported = 0;
+    auto progressThrough = [&](int64_t done) {
+        const int percent = static_cast<int>(100 * done / nodes);
+        if (percent > reported)
+        {
+            reported = percent;
+            UpdateProgress(progress, percent, -1, 0);
+        }
+    };
     std::vector<float> shiftEast, shiftNorth;
 
     if (GiIsTextGrid(format) || format == 18)
@@ -571,13 +581,11 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
             GeoidFileError error;
             if (!file.ReadAt(at, record.data(), recordWords * 4, &error))
                 return readFailure();
+            // The row's values, then the first once more as the closing column.
+            record[static_cast<std::size_t>(n) + 1] = record[1];
             const int base = row * g.m_columns;
-            for (int c = 0; c < g.m_columns; ++c)
-            {
-                const float v = record[1 + static_cast<std::size_t>(c < n ? c : 0)];
-                g.StoreScaled(base + c, v);
-                progressAfter(base + c);
-            }
+            g.StoreScaledRange(base, record.data() + 1, std::min(g.m_columns, n + 1));
+            progressThrough(int64_t(base) + g.m_columns);
         }
     }
     else
@@ -587,6 +595,7 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
         const int64_t available = (static_cast<int64_t>(file.Size()) - g.m_dataOffset) / size;
         const int count = static_cast<int>(std::min<int64_t>(nodes, std::max<int64_t>(available, 0)));
         std::vector<unsigned char> chunk;
+        std::vector<float> raw;
         const int perChunk = 1 << 18;
         for (int first = 0; first < count; first += perChunk)
         {
@@ -596,30 +605,22 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
             if (!file.ReadAt(static_cast<uint64_t>(g.m_dataOffset) + static_cast<uint64_t>(first) * size, chunk.data(),
                              chunk.size(), &error))
                 return readFailure();
+            raw.resize(static_cast<std::size_t>(k));
             for (int i = 0; i < k; ++i)
             {
-                unsigned char* b = chunk.data() + static_cast<std::size_t>(i) * size;
+                uint32_t word;
+                std::memcpy(&word, chunk.data() + static_cast<std::size_t>(i) * size, 4);
                 if (g.m_byteOrder == -1)
-                {
-                    std::swap(b[0], b[3]);
-                    std::swap(b[1], b[2]);
-                }
-                double v;
+                    word = __builtin_bswap32(word);
+                // Integers are scaled from their exact value: a float would round those above 2^24.
                 if (g.m_valueType == 2)
-                {
-                    int32_t x;
-                    std::memcpy(&x, b, 4);
-                    v = x;
-                }
+                    g.StoreScaled(first + i, static_cast<int32_t>(word));
                 else
-                {
-                    float x;
-                    std::memcpy(&x, b, 4);
-                    v = x;
-                }
-                g.StoreScaled(first + i, v);
-                progressAfter(first + i);
+                    std::memcpy(&raw[static_cast<std::size_t>(i)], &word, 4);
             }
+            if (g.m_valueType != 2)
+                g.StoreScaledRange(first, raw.data(), k);
+            progressThrough(int64_t(first) + k);
         }
     }
 
