@@ -447,6 +447,11 @@ int64_t CGeoidModel::Save(const char* modelFile, const double* area, int fileFor
 {
     if (m_id < 0 || m_kind < 0)
         return 0;
+    // After an import the model's file is the provider's data: a save without a
+    // name writes the prepared model file, never over the data it came from.
+    const bool named = modelFile && *modelFile;
+    if (!named && !m_definition.GeoidFile.empty() && m_fileName == m_definition.GeoidData)
+        m_fileName = m_definition.GeoidFile;
     if (!ChooseFileName(m_kind, modelFile, false))
         return 0;
     switch (m_kind)

@@ -145,6 +145,20 @@ TEST_F(GridImport, EveryLayoutGivesPythonsHeightsFromMemoryAndFromTheSavedModel)
     }
 }
 
+TEST_F(GridImport, ASaveWithoutANameWritesTheModelNotOverTheData)
+{
+    const std::string data = (dir / "g.ngs").string();
+    sfs::copy_file(kImport + "g.ngs", data);
+    const auto before = sfs::file_size(data);
+    CGeoidModel m;
+    Prepare(m, data, 13);
+    m.m_definition.GeoidData = data;
+    ASSERT_TRUE(m.ImportGrid(nullptr));
+    EXPECT_GT(m.Save(nullptr, nullptr, 10, nullptr), 24);
+    EXPECT_EQ(sfs::file_size(data), before);
+    EXPECT_TRUE(sfs::exists(dir / "model.bin"));
+}
+
 TEST_F(GridImport, OstnListsWriteTheirShiftGridsBesideTheModel)
 {
     CGeoidModel m;
