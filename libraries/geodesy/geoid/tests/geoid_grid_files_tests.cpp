@@ -3,6 +3,7 @@
 // it gives them again; damaged headers fail with their messages; a failed save
 // keeps the old model file; the text listing, the extra value arrays, the
 // Surfer grid sampled from a model library and values given from memory.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -363,6 +364,27 @@ TEST_F(GridFilesLibrary, ModelLibrarySampledAsASurferGrid)
     for (double lat : {10.0, 10.7, 12.0})
         for (double lon : {-3.0, -1.2, 1.0})
             EXPECT_NEAR(grid.GetHeight(lat, lon, 0.0), 0.5 * lat + 0.25 * lon, 1e-5) << lat << ", " << lon;
+
+    // Read back by python: the header and nodes, row r from the south at 10 + 0.5 r, column c at -3 + c.
+    const std::string script = std::string(RUX_TESTDATA_DIR) + "/../../tools/read_surfer_grid.py";
+    const std::string listing = (root / "surfer.txt").string();
+    const std::string command = "python3 '" + script + "' '" + surfer + "' 0,0 4,4 2,3 > '" + listing + "'";
+    if (std::system(command.c_str()) == 0)
+    {
+        std::ifstream in(listing);
+        int columns = 0, rows = 0;
+        double x0, x1, y0, y1, v00, v44, v23;
+        in >> columns >> rows >> x0 >> x1 >> y0 >> y1 >> v00 >> v44 >> v23;
+        EXPECT_EQ(columns, 5);
+        EXPECT_EQ(rows, 5);
+        EXPECT_EQ(x0, -3.0);
+        EXPECT_EQ(y1, 12.0);
+        EXPECT_FLOAT_EQ(v00, 0.5 * 10 + 0.25 * -3);
+        EXPECT_FLOAT_EQ(v44, 0.5 * 12 + 0.25 * 1);
+        EXPECT_FLOAT_EQ(v23, 0.5 * 11 + 0.25 * 0);
+    }
+    else
+        ADD_FAILURE() << "python3 could not read the Surfer grid: " << command;
 
     // The Surfer counts are 16-bit: a larger grid is refused, never wrapped.
     m.m_dll->m_extents[4] = -3.0 + 40000.0 * 1.0;
