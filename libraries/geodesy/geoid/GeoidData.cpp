@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 #include "libraries/geodesy/geoid/GeoidInfo.h"
@@ -422,7 +423,18 @@ int CGeoidGrid::AllocateValues(bool fill, double factor, double offset)
     m_values.reset();
     if (fill && m_nodeCount > 0)
     {
-        m_values = std::make_unique<float[]>(static_cast<std::size_t>(m_nodeCount));
+        // Filled once, not zeroed first; a large grid asks for huge pages, whose
+        // faults cost a 512th of the small ones' (a global grid has 37 million nodes).
+        m_values = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(m_nodeCount));
+        const std::size_t bytes = static_cast<std::size_t>(m_nodeCount) * sizeof(float);
+        if (bytes >= (std::size_t(8) << 20))
+        {
+            const std::uintptr_t huge = std::uintptr_t(2) << 20;
+            const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(m_values.get()) + huge - 1) & ~(huge - 1);
+            const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(m_values.get()) + bytes) & ~(huge - 1);
+            if (end > start)
+                ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
         std::fill_n(m_values.get(), m_nodeCount, static_cast<float>(kNoValue));
     }
     return m_nodeCount;
@@ -567,6 +579,23 @@ void CGeoidGrid::StoreScaledInto(int index, double raw, float* array, bool check
     }
     const double scaled = m_offset + (m_factor == 0.0 ? raw : m_factor * raw);
     array[index] = std::fabs(scaled) >= 1e6 ? static_cast<float>(kNoValue) : static_cast<float>(scaled);
+}
+
+void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
+{
+    if (!m_values || first < 0 || count <= 0 || first >= m_nodeCount)
+        return;
+    count = std::min(count, m_nodeCount - first);
+    float* out = m_values.get() + first;
+    const double factor = m_factor == 0.0 ? 1.0 : m_factor, offset = m_offset, noData = m_noData;
+    // Without branches, so that the loop runs on vectors.
+    for (int k = 0; k < count; ++k)
+    {
+        const double v = raw[k];
+        const double scaled = offset + factor * v;
+        const bool keep = (std::fabs(v - noData) >= 1e-4) & (std::fabs(scaled) < 1e6);
+        out[k] = keep ? static_cast<float>(scaled) : static_cast<float>(kNoValue);
+    }
 }
 
 void CGeoidGrid::StoreScaled(int index, double raw)

@@ -164,6 +164,8 @@ public:
     void SetHeaderValue(int position, double value, bool inSeconds);
     void StoreScaled(int index, double raw);
     void StoreScaledInto(int index, double raw, float* array, bool checkNoData) const;
+    // StoreScaled of count raw values from node first on, in one pass (bulk imports).
+    void StoreScaledRange(int first, const float* raw, int count);
     void SetValue(int index, double value);
     int NearestIndex(double a1, double a2) const;
     double ValueAt(int index) const;

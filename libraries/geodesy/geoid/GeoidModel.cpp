@@ -324,7 +324,8 @@ double CGeoidModel::GetDllHeight(double x, double y, double z)
 
 double CGeoidModel::GetGridHeight(double x, double y, double z)
 {
-    if (!m_grid || !m_grid->IsOpen())
+    // A grid read in place needs its file; an imported or given grid answers from memory.
+    if (!m_grid || (!m_grid->IsOpen() && !m_grid->HasValues()))
     {
         Report("Unable to interpolate geoid height");
         return kModelNoValue;
@@ -446,6 +447,11 @@ int64_t CGeoidModel::Save(const char* modelFile, const double* area, int fileFor
 {
     if (m_id < 0 || m_kind < 0)
         return 0;
+    // After an import the model's file is the provider's data: a save without a
+    // name writes the prepared model file, never over the data it came from.
+    const bool named = modelFile && *modelFile;
+    if (!named && !m_definition.GeoidFile.empty() && m_fileName == m_definition.GeoidData)
+        m_fileName = m_definition.GeoidFile;
     if (!ChooseFileName(m_kind, modelFile, false))
         return 0;
     switch (m_kind)
@@ -555,14 +561,9 @@ bool CGeoidModel::OpenDll(int fileFormat)
     return true;
 }
 
-// The grid files, the grid import and the line and TIN models are not built
-// yet: their operations fail, so such a model is not valid and the chart datum
-// records the correction as unavailable.
-bool CGeoidModel::ImportGrid(Rux::IProgress*)
-{
-    return false;
-}
-
+// The line and TIN models are not built yet: their operations fail, so such
+// a model is not valid and the chart datum records the correction as
+// unavailable. The grid files and the grid import have files of their own.
 bool CGeoidModel::ImportCoef(Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
@@ -580,21 +581,6 @@ bool CGeoidModel::ImportTin(Rux::IProgress* progress)
     return false;
 }
 
-long CGeoidModel::ExportGridText(Rux::IProgress*)
-{
-    return 0;
-}
-
-int64_t CGeoidModel::SaveDllGrid(const double*, int, Rux::IProgress*)
-{
-    return 0;
-}
-
-int64_t CGeoidModel::SaveGrid(const double*, int, Rux::IProgress*)
-{
-    return 0;
-}
-
 int64_t CGeoidModel::SaveCoef(const double*, int, Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
@@ -610,11 +596,6 @@ int64_t CGeoidModel::SaveTin(const double*, int, Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
     return 0;
-}
-
-bool CGeoidModel::OpenGrid(int)
-{
-    return false;
 }
 
 bool CGeoidModel::OpenCoef(int)

@@ -54,6 +54,12 @@ public:
     virtual int64_t SaveCoef(const double* area, int fileFormat, Rux::IProgress* progress);
     virtual int64_t SaveLines(const double* area, int fileFormat, Rux::IProgress* progress);
     virtual int64_t SaveTin(const double* area, int fileFormat, Rux::IProgress* progress);
+    // A second value array on the grid's geometry (the OSTN shift grids): the
+    // grid's prepared header and 4 x node count bytes; the bytes of values.
+    int64_t WriteGridArray(const char* fileName, const float* values);
+    // Gives the grid evaluator the area as extents and values from memory
+    // (all -999 unless rows and columns match the area's counts); the node count.
+    long SetGridValues(const double* area, const float* values, int rows, int columns, int fileFormat);
     virtual bool OpenDll(int fileFormat);
     virtual bool OpenGrid(int fileFormat);
     virtual bool OpenCoef(int fileFormat);
