@@ -118,12 +118,17 @@ bool zlt_formatter::convert_geo_hdrlist(const coordinate_manager& source, zlt_re
   std::memcpy(survey_unit_.data(), &su, sizeof su);
   out[kRecordSurveyUnit].push_back(record_bytes(su));
 
-  const bool datums = handle_geodetic_datums(manager, out);
-  const bool projection = handle_map_projection(manager, out);
-  const bool grid = handle_engineering_grid(manager, out);
-  const bool shifts = handle_transformations(manager, out);
-  const bool vertical = handle_vertical_datums(manager, out);
-  return datums && projection && grid && shifts && vertical;
+  failed_steps_ = 0;
+  const auto run = [this](bool ok, step s) {
+    if (!ok)
+      failed_steps_ |= s;
+  };
+  run(handle_geodetic_datums(manager, out), step_datums);
+  run(handle_map_projection(manager, out), step_projection);
+  run(handle_engineering_grid(manager, out), step_engineering_grid);
+  run(handle_transformations(manager, out), step_transformations);
+  run(handle_vertical_datums(manager, out), step_vertical_datums);
+  return failed_steps_ == 0;
 }
 
 bool zlt_formatter::handle_geodetic_datums(coordinate_manager& manager, zlt_record_map& out)

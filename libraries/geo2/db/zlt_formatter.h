@@ -67,6 +67,16 @@ int32_t utm_zone_of_meridian(double longitude);
 class zlt_formatter
 {
 public:
+  // The steps of `convert_geo_hdrlist`, as bits of `failed_steps`.
+  enum step : uint32_t
+  {
+    step_datums = 1,
+    step_projection = 2,
+    step_engineering_grid = 4,
+    step_transformations = 8,
+    step_vertical_datums = 16,
+  };
+
   // Notes on the error stream when the default shift or geoid model catalogue is empty.
   zlt_formatter();
 
@@ -83,6 +93,9 @@ public:
   // Fills the correction-grid fields of a projection record (80 bytes) from the catalogue;
   // false (fields left 0) when the grid's file is not in it. A null grid is no correction.
   bool handle_shift_grid(const shift_grid* grid, uint8_t* projection_record);
+
+  // The steps of the last `convert_geo_hdrlist` that returned false.
+  uint32_t failed_steps() const { return failed_steps_; }
 
   // The survey unit's metres per unit as written to record 153; 0 before a conversion.
   double survey_unit_factor() const;
@@ -119,6 +132,7 @@ private:
 
   // Record 153 as written first by `convert_geo_hdrlist`; later steps read its factor.
   std::array<uint8_t, 48> survey_unit_{};
+  uint32_t failed_steps_ = 0;
 };
 
 } // namespace Rux::geo2::db
