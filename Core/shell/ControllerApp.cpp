@@ -7,12 +7,14 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/CrsWktHook.h"
 #include "libraries/canvas/qt/render_to_dc.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
+#include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -188,6 +190,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The program holds one count of the geodetic library from here to its exit, so a
     // user that releases its own count never stops the library under it.
     m_geodeticLibraryHeld = AcquireGeodeticLibrary();
+    // Databases upgraded or opened without a WKT record get one from their geodetic records.
+    SetEnsureCrsWktFunction(EnsureCrsWktRecord);
     // Classic projections find their correction grids through the datum front end's readers.
     InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
