@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "libraries/core/TimeConversion.h"
@@ -139,17 +140,26 @@ bool WriteGeodeticHeaderRecords(CHdrList& list, const std::string& wkt, bool fix
     if (wkt.empty())
         return false;
     GeoLibraryGuard guard;
-    g2::coordinate_manager manager;
-    g2::wkt::wkt_reader reader;
-    reader.set_options(0);
-    if (!reader.read(wkt, manager, true))
-        return false;
-    g2::db::zlt_formatter formatter;
     g2::db::zlt_record_map records;
-    formatter.convert_geo_hdrlist(manager, records);
-    guard.Release();
-    if (formatter.failed_steps() & kEssentialSteps)
+    try
+    {
+        g2::coordinate_manager manager;
+        g2::wkt::wkt_reader reader;
+        reader.set_options(0);
+        if (!reader.read(wkt, manager, true))
+            return false;
+        g2::db::zlt_formatter formatter;
+        formatter.convert_geo_hdrlist(manager, records);
+        if (formatter.failed_steps() & kEssentialSteps)
+            return false;
+    }
+    catch (const std::exception& e)
+    {
+        // A system the library refuses while building it is a text that does not describe one.
+        std::cerr << "WriteGeodeticHeaderRecords (const std::string& wkt) - " << e.what() << '\n';
         return false;
+    }
+    guard.Release();
 
     ReplaceGeodeticHeaderRecords(list, records);
     if (void* chart = list.FindRecord(kChartDatumId, 1))

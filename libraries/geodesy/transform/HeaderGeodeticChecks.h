@@ -42,8 +42,8 @@ bool EnsureCrsWktRecord(CHdrList& list);
 bool UpdateCrsWktRecord(CHdrList& list);
 
 // Rewrites the geodetic records from a WKT text: false, the list untouched, for an empty text,
-// a text the reader refuses, or a system whose datums, projection or local grid cannot be
-// written as records.
+// a text the reader refuses (or the library refuses to build), or a system whose datums,
+// projection or local grid cannot be written as records.
 bool WriteGeodeticHeaderRecords(CHdrList& list, const std::string& wkt, bool fixReferences);
 // The same from the WKT the list stores (record 272 and its blob).
 bool RebuildGeodeticHeaderRecords(CHdrList& list, bool fixReferences);
