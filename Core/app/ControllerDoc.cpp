@@ -26,6 +26,7 @@
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Paths.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/CrsWktHook.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -650,6 +651,10 @@ bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOpti
         std::memcpy(format + 4, &build, 4);
         mustSave = true;
     }
+    // The coordinate system as WKT from the geodetic records; the empty record only when it
+    // could not be made.
+    if (m_header.CountRecords(kLayerListRecord) == 0)
+        EnsureCrsWktThroughHook(m_header);
     if (m_header.CountRecords(kLayerListRecord) == 0)
     {
         const int size = std::max(GetHdrRecordSize(kLayerListRecord), 0);

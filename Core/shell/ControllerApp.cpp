@@ -7,6 +7,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/CrsWktHook.h"
 #include "libraries/canvas/qt/render_to_dc.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
@@ -14,6 +15,7 @@
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/geoid/GeoidInfo.h"
+#include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -193,6 +195,8 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     m_geodeticLibraryHeld = AcquireGeodeticLibrary();
     // Height-model definitions read the geoid catalogue under a count of the same start.
     SetGeoidCatalogueStart(AcquireGeodeticLibrary, ReleaseGeodeticLibrary);
+    // Databases upgraded or opened without a WKT record get one from their geodetic records.
+    SetEnsureCrsWktFunction(EnsureCrsWktRecord);
     // Classic projections find their correction grids through the datum front end's readers.
     InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "libraries/database/CrsWktHook.h"
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/HdrBlob.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/database/HdrGeodetic.h"
 #include "libraries/database/HdrList.h"
@@ -147,6 +149,9 @@ bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& cod
         return false;
     }
     HdrUpgrade::SetCurrentVersion(lists.header, TRUE);
+    // An older database gets its coordinate system as WKT too, when the program can make it.
+    if (lists.header.CountRecords(kWktRecordId) == 0)
+        EnsureCrsWktThroughHook(lists.header);
     CRUXDatabase db;
     lists.AttachTo(db);
     if (!db.SaveFile(path, true, 0))

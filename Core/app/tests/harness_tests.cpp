@@ -15,6 +15,12 @@
 
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "libraries/database/HdrBlob.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/geo2/db/tests/crs_reference_rows.h"
+#include "libraries/geo2/operations/coordinate_transform.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
 
 extern char** environ;
 
@@ -205,5 +211,72 @@ TEST(Harness, DocInfoReportsTheDredgeHeadPairsWithTheirCells)
         EXPECT_GT(h["usedCells"].asInt(), 1);
         // Cell values travel as floats through the database.
         EXPECT_NEAR(h["volume"].asDouble(), model.GetVolume(100.0), 1e-4 * std::abs(model.GetVolume(100.0)));
+    }
+}
+
+// An older template opened with every upgrade question answered yes is saved with its
+// coordinate system as WKT (record 272), converting as PROJ does; one without geodetic records,
+// whose system cannot be written, opens and gets the empty record as before; a current
+// template gets none.
+TEST(Harness, UpgradedTemplateIsSavedWithItsSystemAsWkt)
+{
+    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    doctest_fixture::ScratchDir dir;
+    const std::string out = dir.File("out.json");
+    const std::string config = dir.File("config");
+    const struct
+    {
+        const char* name; // also the file's name
+        std::vector<std::string> templateArgs;
+        int records;
+        bool withText;
+    } cases[] = {
+        {"build 17 with ED50 and UTM 31N", {"--build", "17", "--geodetic", "ed50-utm31"}, 1, true},
+        {"build 17 without geodetic records", {"--build", "17"}, 1, false},
+        {"current build", {}, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string db = dir.File(std::string(c.name) + ".db");
+        std::vector<std::string> make{"make-template", "--out", db};
+        make.insert(make.end(), c.templateArgs.begin(), c.templateArgs.end());
+        ASSERT_EQ(RunHarness(make, out, config), 0);
+        ASSERT_EQ(RunHarness({"doc-info", "--mode", "None", "--database", db, "--yes-to-all"}, out, config), 0);
+        const Json::Value v = ReadJson(out);
+        EXPECT_TRUE(v["opened"].asBool());
+        EXPECT_EQ(v["crsWktRecords"].asInt(), c.records);
+        const std::string wkt = v["crsWkt"].asString();
+        EXPECT_EQ(!wkt.empty(), c.withText);
+
+        // What the document holds is what was saved.
+        CRUXDatabase file;
+        CHdrList header;
+        unsigned build = 0;
+        ASSERT_TRUE(file.Open(db.c_str(), true, false, 0));
+        ASSERT_TRUE(file.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, &build, nullptr, 0));
+        std::string saved;
+        int blobId = -1;
+        header.GetCrsWkt(saved, blobId);
+        EXPECT_EQ(saved, wkt);
+        EXPECT_EQ(header.CountRecords(kWktRecordId), c.records);
+        if (!c.withText)
+            continue;
+        Rux::geo2::coordinate_manager manager;
+        Rux::geo2::wkt::wkt_reader reader;
+        ASSERT_TRUE(reader.read(wkt, manager, true)) << reader.error_text();
+        Rux::geo2::coordinate_transform t;
+        ASSERT_EQ(t.use_manager(manager), 0);
+        ASSERT_TRUE(t.set_up_wgs84_to_grid());
+        for (const CrsReferenceRow& row : kCrsReferenceRows)
+        {
+            if (std::string(row.crs) != "ed50_utm31_helmert")
+                continue;
+            const Rux::geo2::vertex3d p = t.apply({row.lon, row.lat, row.h});
+            EXPECT_NEAR(p.x, row.x, 0.001);
+            EXPECT_NEAR(p.y, row.y, 0.001);
+            EXPECT_NEAR(p.z, row.z, 0.001);
+        }
     }
 }

@@ -7,6 +7,7 @@
 //           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
 //           [--recording-names [--line NAME] [--dtm-type N]] [--svp-folder DIR [--svp-format N]]
 //   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]
+//           [--geodetic ed50-utm31]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
 //           [--epochs N] [--step-ms N] [--trace FILE]
 //
@@ -21,6 +22,7 @@
 // one line per state entered, per module command and per cycle, then the
 // exit commands and a summary line (the achieved speed is measured from the
 // first heartbeat cycle once the pacing has its minimum of epochs).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,10 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
+#include "libraries/database/CrsWktHook.h"
+#include "libraries/database/HdrBlob.h"
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
 #include "Core/app/tests/chain_fixture.h"
 
 #include <atomic>
@@ -54,6 +60,7 @@ int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
            "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
            "                        [--svp-folder DIR [--svp-format N]]\n"
            "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]\n"
+           "                             [--geodetic ed50-utm31]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
            "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
            "       rux-ctl --help\n";
@@ -82,6 +89,13 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["title"] = doc.GetTitle();
     out["readOnly"] = doc.IsReadOnly();
     out["database"] = doc.GetDatabasePath();
+    {
+        std::string wkt;
+        int blobId = -1;
+        doc.Header().GetCrsWkt(wkt, blobId);
+        out["crsWkt"] = wkt;
+        out["crsWktRecords"] = doc.Header().CountRecords(kWktRecordId);
+    }
     out["storageDatabase"] = doc.GetStoragePath();
     out["dtmFile"] = doc.GetDtmPath();
     out["multibeamVariant"] = doc.MultibeamVariant();
@@ -373,6 +387,49 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     return opened ? 0 : 1;
 }
 
+// The geodetic records of ED50 / UTM zone 31N with a Helmert shift to WGS 84.
+void AddEd50Utm31Records(CHdrList& header)
+{
+    const auto add = [&](int id, const auto& record) { header.AddRecord(id, int(sizeof record), &record, -1); };
+    sHdrSurveyUnitRecord unit{};
+    std::strcpy(unit.name, "metre");
+    unit.metresPerUnit = 1.0;
+    add(153, unit);
+    const auto datum = [&](int slot, const char* name, const char* ellipsoid, double a, double inverseFlattening) {
+        sHdrEllipsoidRecord r{};
+        r.number = slot;
+        std::strcpy(r.datumName, name);
+        std::strcpy(r.ellipsoidName, ellipsoid);
+        r.semiMajorAxis = a;
+        r.metresPerUnit = 1.0;
+        r.inverseFlattening = inverseFlattening;
+        add(13, r);
+    };
+    datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    sHdrProjectionRecord projection{};
+    projection.type = 1;
+    projection.metresPerUnit = 1.0;
+    std::strcpy(projection.name, "UTM zone 31N");
+    add(16, projection);
+    sHdrTransverseMercatorRecord tm{};
+    tm.utmZone = 31;
+    tm.latitudeOfOrigin.hemisphere = 'N';
+    tm.centralMeridian.degrees = 3;
+    tm.centralMeridian.hemisphere = 'E';
+    tm.falseEasting = 500000.0;
+    tm.scaleFactor = 0.9996;
+    add(17, tm);
+    sHdrDatumShiftRecord shift{};
+    shift.sourceDatum = 1;
+    shift.targetDatum = 2;
+    const double values[7] = {-89.5, -93.8, -123.1, 0.4, -0.3, -0.156, 1.2};
+    std::copy(values, values + 3, shift.translation);
+    std::copy(values + 3, values + 6, shift.rotation);
+    shift.scale = values[6];
+    add(206, shift);
+}
+
 int RuxCtlMakeTemplate(const std::vector<std::string>& args)
 {
     doctest_template::sTemplateOptions templateOptions;
@@ -399,6 +456,13 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
             templateOptions.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
                 doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
                 doctest_template::AddTemplateSystem(systems, 4, 34, doctest_template::kGnssSerialDriver, "SVP probe");
+            };
+        }
+        else if (a == "--geodetic" && hasValue && args[i + 1] == "ed50-utm31")
+        {
+            ++i;
+            templateOptions.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+                AddEd50Utm31Records(header);
             };
         }
         else
@@ -725,6 +789,8 @@ int main(int argc, char** argv)
     if (command == "--help" || command == "-h")
         return RuxCtlUsage(std::cout, 0);
     const std::vector<std::string> args(argv + 2, argv + argc);
+    // As the program does at start: older databases get their coordinate system as WKT.
+    SetEnsureCrsWktFunction(EnsureCrsWktRecord);
     if (command == "doc-info")
         return RuxCtlDocInfo(args);
     if (command == "make-template")
