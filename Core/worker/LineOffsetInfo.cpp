@@ -325,10 +325,8 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
             double offsetEasting = touchdown.easting - pipe.pipe_position_1.base.x;
             double offsetNorthing = touchdown.northing - pipe.pipe_position_1.base.y;
-            float heading = 0.0f, reference = 0.0f;
-            std::memcpy(&heading, reinterpret_cast<const uint8_t*>(&touchdown) + 376, sizeof heading);
-            std::memcpy(&reference, reinterpret_cast<const uint8_t*>(&touchdown) + 24, sizeof reference);
-            RotatePoint(offsetEasting, offsetNorthing, NormalizeAngle360(double(heading) - double(reference)));
+            RotatePoint(offsetEasting, offsetNorthing,
+                        NormalizeAngle360(double(touchdown.heading) - double(touchdown.convergence)));
             touchdownRecord.offsetEasting = offsetEasting;
             touchdownRecord.offsetNorthing = offsetNorthing;
 
