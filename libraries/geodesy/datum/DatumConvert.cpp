@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "libraries/core/QLog.h"
+#include "libraries/database/NodeDefList.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/LocalGrid.h"
 #include "libraries/geodesy/classic/Projection.h"
@@ -212,6 +213,7 @@ double CDatumTrafo::ConvertSimple(double* point, int sourceKind, int targetKind,
         break;
     }
     }
+    m_lastConverted = true;
     const double change3 = out[2] - point[2];
     point[0] = out[0];
     point[1] = out[1];
@@ -222,6 +224,7 @@ double CDatumTrafo::ConvertSimple(double* point, int sourceKind, int targetKind,
 double CDatumTrafo::Convert(double* point, int sourceKind, int targetKind, int sourceSelector, int targetSelector,
                             int radians)
 {
+    m_lastConverted = false;
     if (!point || !m_ellipsoid[0] || !IsKind(sourceKind) || !IsKind(targetKind))
         return 0.0;
     const int rs = ResolveDatum(sourceSelector), rt = ResolveDatum(targetSelector);
@@ -249,7 +252,10 @@ double CDatumTrafo::Convert(double* point, int sourceKind, int targetKind, int s
     if (sourceKind == 9 && targetKind == 9 && !change)
         return 0.0;
     if (sourceKind == 1 && targetKind == 1 && !change)
+    {
+        m_lastConverted = true; // the identity
         return 0.0;
+    }
     if ((sourceKind == 1 && targetKind == 9 && !m_localGrid[t]) ||
         (sourceKind == 9 && targetKind == 1 && !m_localGrid[s] && !m_localGrid[t]))
         return 0.0;
@@ -270,4 +276,40 @@ double CDatumTrafo::ConvertXYZ(double* x, double* y, double* z, int sourceKind, 
     if (z)
         *z = m_scratch[2];
     return result;
+}
+
+int CDatumTrafo::NodeOutputDatum() const
+{
+    const int w = m_def.wgs84Slot;
+    return (m_def.flags & kDatumTrafoGnss) && w >= 0 && w == m_secondary && m_ellipsoid[1] ? w : m_primary;
+}
+
+bool CDatumTrafo::ConvertNode(sNodeDef& node, int targetKind)
+{
+    if (node.type != 1 && node.type != 2)
+        return false;
+    if (node.coordinateKind == targetKind)
+        return true;
+    const int out = NodeOutputDatum();
+    double p[3] = {node.x, node.y, node.z};
+    Convert(p, node.coordinateKind, targetKind, ResolveDatum(node.referenceIndex), out, 0);
+    // Relabel only what was converted: a node the engine could not convert
+    // keeps values and kind that still agree.
+    if (!m_lastConverted)
+        return true;
+    node.x = p[0];
+    node.y = p[1];
+    node.z = p[2];
+    node.referenceIndex = out;
+    node.coordinateKind = uint8_t(targetKind);
+    node.unitCode = 25;
+    return true;
+}
+
+bool CDatumTrafo::ConvertNodes(CNodeDefList& nodes, int targetKind)
+{
+    bool any = false;
+    for (sNodeDef* node : nodes)
+        any = ConvertNode(*node, targetKind) || any;
+    return any;
 }

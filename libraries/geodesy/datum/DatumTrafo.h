@@ -24,6 +24,8 @@
 #include "libraries/geodesy/classic/GeoPoint.h"
 
 class CHdrList;
+class CNodeDefList;
+struct sNodeDef;
 class CSysDefList;
 class CEllipsoid;
 class CProjection;
@@ -156,6 +158,17 @@ public:
     double ConvertXYZ(double* x, double* y, double* z, int sourceKind, int targetKind, int sourceSelector,
                       int targetSelector, int radians);
     int ResolveDatum(int selector) const;
+    // Whether the last Convert wrote the point.
+    bool LastConverted() const { return m_lastConverted; }
+
+    // Node records of type 1 or 2 whose kind differs from targetKind are
+    // converted from their own datum into the output datum (the WGS 84 slot
+    // when positions arrive in it and it is loaded as the secondary datum,
+    // else the primary one), in degrees, and marked with unit code 25. A node
+    // the engine cannot convert keeps its values and its kind.
+    bool ConvertNode(sNodeDef& node, int targetKind);
+    bool ConvertNodes(CNodeDefList& nodes, int targetKind);
+    int NodeOutputDatum() const;
     static double* ToDegrees(double* point);
     static double* ToRadians(double* point);
     static double* SwapXY(double* point);
@@ -197,4 +210,5 @@ private:
     double m_scale[2][2] = {{1.0, 1.0}, {1.0, 1.0}};
     double m_scratch[3] = {0.0, 0.0, 0.0};
     bool m_warnedNoShift = false;
+    bool m_lastConverted = false;
 };

@@ -9,6 +9,7 @@
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/NodeDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
@@ -405,4 +406,50 @@ TEST_F(DatumTrafoTest, InputRules)
     grid.Convert(g, 1, 1, 0, 1, 0);
     EXPECT_NEAR(g[0], 52.3484034760, 1e-8);
     EXPECT_NEAR(g[1], 2.9986507943, 1e-8);
+}
+
+TEST_F(DatumTrafoTest, NodesTurnGeocentricInTheSurveyDatum)
+{
+    MakeEd50Utm(list);
+    ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
+    CDatumTrafo engine(&def, 0, 1);
+    CNodeDefList nodes;
+    struct Case
+    {
+        int type, kind, datum;
+        double in[3];
+        double out[3]; // geocentric ED50 (cct rows above); the input again when not converted
+    };
+    const Case cases[] = {
+        {1, 1, 0, {500000.0, 5800000.0, 0.0}, {3899106.2152289888, 204343.4979288550, 5026731.5037513636}},
+        {2,
+         0,
+         1,
+         {52.3484034760, 2.9986507943, 46.3765218742},
+         {3899106.2152289888, 204343.4979288550, 5026731.5037513636}},
+        {3, 1, 0, {500000.0, 5800000.0, 0.0}, {500000.0, 5800000.0, 0.0}}, // another node type
+        {1, 5, 0, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}},                       // a kind the engine has not
+    };
+    for (const Case& c : cases)
+    {
+        auto n = CNodeDefList::NewRecord();
+        n->type = c.type;
+        n->coordinateKind = uint8_t(c.kind);
+        n->referenceIndex = c.datum;
+        n->x = c.in[0];
+        n->y = c.in[1];
+        n->z = c.in[2];
+        nodes.Adopt(std::move(n));
+    }
+    EXPECT_TRUE(engine.ConvertNodes(nodes, 2));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const sNodeDef& n = *nodes.GetAt(int(i));
+        const bool converted = cases[i].type <= 2 && cases[i].kind != 5;
+        EXPECT_NEAR(n.x, cases[i].out[0], 1e-3) << i;
+        EXPECT_NEAR(n.y, cases[i].out[1], 1e-3) << i;
+        EXPECT_NEAR(n.z, cases[i].out[2], 1e-3) << i;
+        EXPECT_EQ(n.coordinateKind, converted ? 2 : cases[i].kind) << i;
+        EXPECT_EQ(n.unitCode, converted ? 25 : 0) << i;
+    }
 }
