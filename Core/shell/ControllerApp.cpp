@@ -57,6 +57,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     ::setpriority(PRIO_PROCESS, 0, -5);
     m_workerProc = DefaultWorkerProc();
     m_doc->Session().SetLineDatabaseReader(&m_lineReader);
+    m_legacyDatum.Install(*m_doc);
 }
 
 CControllerApp::~CControllerApp()
