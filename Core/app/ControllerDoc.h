@@ -920,6 +920,15 @@ public:
 private:
     friend struct CControllerDocTestAccess;
 
+public:
+    // The application's datum front end (not owned; it outlives the document).
+    void SetDatumFrontEnd(IDocumentSubsystems* subsystems, IDocumentOpenServices* services)
+    {
+        m_subsystems = subsystems ? subsystems : &DefaultDocumentSubsystems();
+        m_openServices = services ? services : &DefaultDocumentOpenServices();
+    }
+
+private:
     // The line-offset reset dialog's last choices (see LineOffsetChoice).
     static sLineOffsetResetChoice s_lineOffsetChoice;
 

@@ -30,10 +30,9 @@ public:
     virtual ~IDocumentSubsystems() = default;
 
     // Datum front end: fill the geodetic parameter record and set up the
-    // legacy datum transformation from the template.
-    virtual void SetUpLegacyDatum(const CHdrList& /*header*/, const CSysDefList& /*systems*/,
-                                  const CNodeDefList& /*nodes*/)
-    {}
+    // legacy datum transformation from the template. Datum shifts of the
+    // header list are turned to run to the survey datum.
+    virtual void SetUpLegacyDatum(CHdrList& /*header*/, const CSysDefList& /*systems*/, CNodeDefList& /*nodes*/) {}
     // Datum front end: the approximate position in unit code 25, transformed
     // to coordinate kind 2. False: no transformation, the computation's
     // reference point stays as created.
@@ -41,6 +40,9 @@ public:
     {
         return false;
     }
+    // Datum front end: the geodetic parameter record (3080 bytes) the modules
+    // are given, or null when there is none.
+    virtual const void* GeodeticParameters() const { return nullptr; }
     // Geometry files: the survey-line transformation handed to the session.
     virtual void SetUpSurveyLineTransformation(CSession& /*session*/) {}
     // Setup dialogs: an open echosounder settings dialog takes the new list.

@@ -6,6 +6,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/ipc/ObjectRecords.h"
 
 #include <algorithm>
@@ -33,6 +34,9 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->nodes.Assign(&doc.m_nodes);
     plan->observations.Assign(&doc.m_observations);
     plan->header.Assign(doc.m_header);
+    static_assert(sizeof(sDatumTrafoDef) == Protocol::kGeodeticRecordSize);
+    if (const void* geodetic = doc.m_subsystems->GeodeticParameters())
+        std::memcpy(plan->geodetic.data(), geodetic, plan->geodetic.size());
     plan->echosounders.Assign(&doc.m_esDtm);
     // Which computations are active follows the run mode and their status:
     // counted again now, as the settings that carry them are written.

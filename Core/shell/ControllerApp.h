@@ -8,6 +8,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ProgramOpenServices.h"
+#include "Core/app/LegacyDatum.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/StartArguments.h"
@@ -152,6 +153,8 @@ private:
     // Reads the session's line databases; declared before the document,
     // which refers to it, so that it outlives it.
     CLineProjectReader m_lineReader;
+    // The document's datum front end, declared before the document for the same reason.
+    App::CLegacyDatum m_legacyDatum;
     std::unique_ptr<App::CControllerDoc> m_doc;
     std::unique_ptr<App::CProgramOpenServices> m_openServices; // the document's open steps into other subsystems
     std::unique_ptr<Rux::Win32::NamedMutex> m_instanceMutex;

@@ -117,6 +117,28 @@ bool FindNodeResult(CIpcBuffer& buffer, const CAdjDefList& computations, int com
     return false;
 }
 
+// Grid to geographic on the survey datum (bytes 184), then on to the WGS 84
+// datum (bytes 296), in degrees; left zero where the engine cannot convert.
+static void ConvertPipePosition(CDatumTrafo& engine, const std::array<uint8_t, Protocol::kGeodeticRecordSize>& record,
+                                sTouchdownExtension& extension)
+{
+    sDatumTrafoDef definition;
+    std::memcpy(&definition, record.data(), sizeof definition);
+    if (!engine.IsDefinitionEqual(&definition))
+        engine.SetDefinition(&definition, 0, 1);
+    double p[3] = {extension.unconverted[0], extension.unconverted[1], 0.0};
+    engine.Convert(p, 1, 0, 0, 0, 0);
+    if (!engine.LastConverted())
+        return;
+    extension.converted1[0] = p[0];
+    extension.converted1[1] = p[1];
+    engine.Convert(p, 0, 0, 0, -2, 0);
+    if (!engine.LastConverted())
+        return;
+    extension.converted2[0] = p[0];
+    extension.converted2[1] = p[1];
+}
+
 void ComputeLineValues(CSurveyLine& line, const sPositionResult& result, double searchDistance, float (&values)[8])
 {
     const double e = result.easting, n = result.northing;
@@ -315,20 +337,19 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         touchdownRecord.length24 = lengths[1] + lengths[3];
         if (pipe.pipe_position_1.base.IsTimeValid() && currentLine && currentLine->GetLineType() != CSurveyLine::Point)
         {
-            // The pipe's second position as recorded; its geographic forms
-            // need the datum front end, which this program does not carry.
+            // The pipe's second position as recorded, and its geographic
+            // forms on the survey datum and on the WGS 84 datum.
             extension.unconverted[0] = pipe.pipe_position_2.base.x;
             extension.unconverted[1] = pipe.pipe_position_2.base.y;
+            ConvertPipePosition(m_lineOffset.datum, Plan().geodetic, extension);
             extension.positionValue = pipe.pipe_position_2.value_128;
             extension.length4 = lengths[3];
             extension.length2 = lengths[1];
 
             double offsetEasting = touchdown.easting - pipe.pipe_position_1.base.x;
             double offsetNorthing = touchdown.northing - pipe.pipe_position_1.base.y;
-            float heading = 0.0f, reference = 0.0f;
-            std::memcpy(&heading, reinterpret_cast<const uint8_t*>(&touchdown) + 376, sizeof heading);
-            std::memcpy(&reference, reinterpret_cast<const uint8_t*>(&touchdown) + 24, sizeof reference);
-            RotatePoint(offsetEasting, offsetNorthing, NormalizeAngle360(double(heading) - double(reference)));
+            RotatePoint(offsetEasting, offsetNorthing,
+                        NormalizeAngle360(double(touchdown.heading) - double(touchdown.convergence)));
             touchdownRecord.offsetEasting = offsetEasting;
             touchdownRecord.offsetNorthing = offsetNorthing;
 

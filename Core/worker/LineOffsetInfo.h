@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -68,5 +69,8 @@ struct CLineOffsetState
     CSurveyLine touchdownLine;
     // Opened on the first pass that finds the touchdown node.
     std::unique_ptr<CPipeResultBuffer> pipeResults;
+    // The worker's own datum engine, set from the geodetic record of the run
+    // plan (the document's engine serves the document's thread only).
+    CDatumTrafo datum;
 };
 } // namespace Rux::Worker

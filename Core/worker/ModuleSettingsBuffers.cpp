@@ -276,17 +276,17 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
 
 void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
 {
-    AppendRunState(w);                                       // kRunState
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize); // kGeodetic
-    AppendObjects(w);                                        // kObjects
-    AppendNodes(w);                                          // kNodes
-    AppendSystems(w);                                        // kSystems
-    AppendObservations(w, Plan().observations);              // kObservations
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
-    AppendHeaderList(w);                                     // kHeaderList
-    AppendAnchors(w);                                        // kAnchors
-    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);          // kAnchorHandling, serialised
-    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);              // kBargeTrack, serialised
+    AppendRunState(w);                                                          // kRunState
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    AppendObjects(w);                                                           // kObjects
+    AppendNodes(w);                                                             // kNodes
+    AppendSystems(w);                                                           // kSystems
+    AppendObservations(w, Plan().observations);                                 // kObservations
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                // kPositionFilterName
+    AppendHeaderList(w);                                                        // kHeaderList
+    AppendAnchors(w);                                                           // kAnchors
+    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);                             // kAnchorHandling, serialised
+    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);                                 // kBargeTrack, serialised
 }
 
 int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
@@ -329,11 +329,11 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     // The sources written back are part of the full list below.
     TakeRunPlan();
     AppendObservations(w, observations);
-    AppendNodes(w);                                          // kNodes
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kPositionFilterName
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);             // kAdjustmentName
-    w.Append(kTypeValues, kValueRecordSize, 2, 0);           // kOutputValues
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize); // kGeodetic
+    AppendNodes(w);                                                             // kNodes
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                // kPositionFilterName
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                // kAdjustmentName
+    w.Append(kTypeValues, kValueRecordSize, 2, 0);                              // kOutputValues
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
     const void* h138 = Plan().header.FindRecord(138, 1);
     const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
     if (h138)
@@ -445,7 +445,7 @@ void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
     m_registeredNames.push_back(prefix);
     AppendObservations(w, Plan().observations);                                    // kObservations
     AppendNodes(w);                                                                // kNodes
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                       // kGeodetic
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);    // kGeodetic
     w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0); // kTriggerSystems
 }
 
@@ -474,18 +474,18 @@ void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
 
 void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                               // kModuleNames
-    AppendNodes(w);                                                 // kNodes
-    AppendObservations(w, Plan().observations);                     // kObservations
-    AppendObjects(w);                                               // kObjects
-    AppendSystems(w);                                               // kSystems
-    AppendHeaderList(w);                                            // kHeaderList
-    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize); // kStoragePath
-    AppendDredgingSetup(w);                                         // kDredgingSetup
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);        // kGeodetic
-    AppendEchosounders(w, kTypeEchosounders);                       // kEchosounders
-    AppendSnippets(w);                                              // kSnippets
-    AppendSoundingGridRecord(w);                                    // kSoundingGrid
+    WriteModuleBufferNames(w, false);                                           // kModuleNames
+    AppendNodes(w);                                                             // kNodes
+    AppendObservations(w, Plan().observations);                                 // kObservations
+    AppendObjects(w);                                                           // kObjects
+    AppendSystems(w);                                                           // kSystems
+    AppendHeaderList(w);                                                        // kHeaderList
+    w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);             // kStoragePath
+    AppendDredgingSetup(w);                                                     // kDredgingSetup
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    AppendEchosounders(w, kTypeEchosounders);                                   // kEchosounders
+    AppendSnippets(w);                                                          // kSnippets
+    AppendSoundingGridRecord(w);                                                // kSoundingGrid
     w.AppendText(kTypeText, Plan().dtmPath,
                  kLongPathTextSize);                                                   // kDtmFile
     AppendSoundingNames(w);                                                            // kSoundingFiles
@@ -495,14 +495,14 @@ void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
-    w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1); // kNames
-    AppendNodes(w);                                                           // kNodes
-    AppendObservations(w, Plan().observations);                               // kObservations
-    AppendSystems(w);                                                         // kSystems
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                  // kGeodetic
-    AppendHeaderList(w);                                                      // kHeaderList
-    AppendObservationFilters(w);                                              // kObsFilters
-    AppendObjects(w);                                                         // kObjects
+    w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1);   // kNames
+    AppendNodes(w);                                                             // kNodes
+    AppendObservations(w, Plan().observations);                                 // kObservations
+    AppendSystems(w);                                                           // kSystems
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    AppendHeaderList(w);                                                        // kHeaderList
+    AppendObservationFilters(w);                                                // kObsFilters
+    AppendObjects(w);                                                           // kObjects
 }
 
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
@@ -514,7 +514,7 @@ void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)
     AppendObjects(w);                                                                             // kObjects
     AppendNodes(w);                                                                               // kNodes
     AppendObservations(w, Plan().observations);                                                   // kObservations
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                      // kGeodetic
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);                   // kGeodetic
     w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(Plan().objects.GetCount(), 1)), 0); // kResetObjects
     // A Kalman-filter reset names objects of these.
     m_filterObjectIds.clear();
@@ -528,7 +528,7 @@ void CWorker::WriteSkewerBlocks(CSettingsWriter& w)
     w.AppendNames(
         {ModuleName(Slot(eModuleRole::PositionFilter)), ModuleName(Slot(eModuleRole::FixGenerator))}); // kNames
     AppendHeaderList(w);                                                                               // kHeaderList
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                                           // kGeodetic
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);                        // kGeodetic
     w.AppendValue(kTypeNodeCount, Plan().nodes.GetCount());                                            // kNodeCount
     w.AppendValue(kTypeActiveComputations, Plan().activeComputations); // kActiveComputations
 }
@@ -557,7 +557,7 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     w.AppendText(kTypeText, GetSoundingFileName(0), kLongPathTextSize);                // kSoundingFile
     w.AppendRecord(kTypeStorageRecord, Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
     w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                           // kGeodetic
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);        // kGeodetic
     w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                    // kStoragePath
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
     AppendDredgingSetup(w);                                                            // kDredgingSetup
@@ -603,12 +603,12 @@ void CWorker::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalE
         w.AppendText(kTypeText, std::string(), kPathTextSize);
     else
         AppendSoundingNames(w);
-    AppendZeroRecord(w, kTypeGeodetic, kGeodeticRecordSize);                 // kGeodetic
-    AppendAnchors(w);                                                        // kAnchors
-    AppendFixDefinition(w);                                                  // kFixDefinition
-    AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders); // kEchosounders
-    AppendSnippets(w);                                                       // kSnippets
-    AppendDredgingSetup(w);                                                  // kDredgingSetup
-    AppendRunState(w);                                                       // kRunState
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    AppendAnchors(w);                                                           // kAnchors
+    AppendFixDefinition(w);                                                     // kFixDefinition
+    AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders);    // kEchosounders
+    AppendSnippets(w);                                                          // kSnippets
+    AppendDredgingSetup(w);                                                     // kDredgingSetup
+    AppendRunState(w);                                                          // kRunState
 }
 } // namespace Rux::Worker

@@ -47,6 +47,8 @@ struct sRunPlan
     bool projectOrganizer = false;
     std::string dtmDataFolder;
 
+    // The document's geodetic parameter record (zero without one).
+    std::array<uint8_t, Protocol::kGeodeticRecordSize> geodetic{};
     // The template's lists.
     CSysDefList systems;
     CObjDefList objects;

@@ -53,55 +53,118 @@ static_assert(sizeof(sResultHeader) == 40);
 static_assert(offsetof(sResultHeader, computationId) == 32);
 static_assert(offsetof(sResultHeader, value) == 36);
 
-// The filtered position of one node (496 bytes). Status 0 and 1 are
-// acceptable, as is any status with kStatusAcceptableBit.
-struct sPositionResult
+// The computed position of one node of the survey (496 bytes): identifiers
+// and time, the position as filled, on the survey datum and in WGS 84 with its
+// heights, grid convergence and scale factors, covariances and motion. The
+// position filter publishes it per node and the datum engine fills and reads
+// it. Status 0 and 1 are acceptable, as is any status with
+// kStatusAcceptableBit; 2 means not computed.
+struct sNodeResult
 {
     static constexpr uint32_t kSize = 496;
     static constexpr uint16_t kVersion = 258;
     static constexpr int32_t kStatusAcceptableBit = 0x10000000;
+    static constexpr int32_t kNotComputed = 2;
 
     uint32_t recordSize;
     uint16_t version;
     uint16_t reserved0;
-    int32_t nodeId;
+    int32_t nodeId; // defined when 1 or more
     int32_t status;
-    uint8_t reserved1[16];
-    SYSTEMTIME time;
-    uint8_t reserved2[128];
+    int32_t positionMode;
+    int32_t observationId;
+    float convergence; // grid convergence at the node, degrees
+    uint32_t adjustmentId;
+    SYSTEMTIME time; // year and month both 0: no time
+    // As filled; recomputing the record leaves these four alone.
+    double filledLatitude;
+    double filledLongitude;
+    double filledEasting;
+    double filledNorthing;
+    double covariance4[10]; // packed lower triangle, x and y exchanged against the source
+    double latitude;        // survey datum, degrees
+    double longitude;
     double easting;
     double northing;
-    uint8_t reserved3[152];
-    double scale1;
+    double gridCovariance[6]; // packed lower triangle in grid axes
+    uint8_t reserved240[24];
+    double secondHeight;
+    double wgs84Latitude;
+    double wgs84Longitude;
+    double wgs84Height;
+    double height;            // above the vertical datum
+    double ellipsoidalHeight; // survey datum
+    double gridHeight;
+    double budgetHeights[3]; // above water level; plus heave; ellipsoidal minus separation
+    double scale1;           // point scale factors
     double scale2;
-    uint8_t reserved4[4];
-    float speed;  // metres per second
-    float course; // degrees
-    uint8_t reserved5[124];
+    float verticalSpeed;
+    float speed;  // over ground, grid units per second
+    float course; // made good, degrees
+    float rateOfTurn;
+    float heading;
+    float pitch;
+    float roll;
+    float heave;
+    uint8_t reserved392[80];
+    uint32_t sourceValues[4];
+    uint8_t reserved488[8];
 
     // All zero except size, version, status 2 and the two scale values 1.0.
-    static sPositionResult Default()
+    static sNodeResult Default()
     {
-        sPositionResult r{};
+        sNodeResult r{};
         r.recordSize = kSize;
         r.version = kVersion;
-        r.status = 2;
+        r.status = kNotComputed;
         r.scale1 = 1.0;
         r.scale2 = 1.0;
         return r;
     }
     static bool IsAcceptable(int32_t status) { return status == 0 || status == 1 || (status & kStatusAcceptableBit); }
+    // A defined, computed node with a position.
+    bool IsValid() const
+    {
+        return nodeId >= 1 && status != kNotComputed &&
+               !(latitude == 0.0 && longitude == 0.0 && easting == 0.0 && northing == 0.0);
+    }
 };
-static_assert(sizeof(sPositionResult) == sPositionResult::kSize);
-static_assert(offsetof(sPositionResult, nodeId) == 8);
-static_assert(offsetof(sPositionResult, status) == 12);
-static_assert(offsetof(sPositionResult, time) == 32);
-static_assert(offsetof(sPositionResult, easting) == 176);
-static_assert(offsetof(sPositionResult, northing) == 184);
-static_assert(offsetof(sPositionResult, scale1) == 344);
-static_assert(offsetof(sPositionResult, scale2) == 352);
-static_assert(offsetof(sPositionResult, speed) == 364);
-static_assert(offsetof(sPositionResult, course) == 368);
+static_assert(sizeof(sNodeResult) == sNodeResult::kSize);
+static_assert(offsetof(sNodeResult, nodeId) == 8);
+static_assert(offsetof(sNodeResult, status) == 12);
+static_assert(offsetof(sNodeResult, positionMode) == 16);
+static_assert(offsetof(sNodeResult, observationId) == 20);
+static_assert(offsetof(sNodeResult, convergence) == 24);
+static_assert(offsetof(sNodeResult, adjustmentId) == 28);
+static_assert(offsetof(sNodeResult, time) == 32);
+static_assert(offsetof(sNodeResult, filledLatitude) == 48);
+static_assert(offsetof(sNodeResult, filledNorthing) == 72);
+static_assert(offsetof(sNodeResult, covariance4) == 80);
+static_assert(offsetof(sNodeResult, latitude) == 160);
+static_assert(offsetof(sNodeResult, longitude) == 168);
+static_assert(offsetof(sNodeResult, easting) == 176);
+static_assert(offsetof(sNodeResult, northing) == 184);
+static_assert(offsetof(sNodeResult, gridCovariance) == 192);
+static_assert(offsetof(sNodeResult, secondHeight) == 264);
+static_assert(offsetof(sNodeResult, wgs84Latitude) == 272);
+static_assert(offsetof(sNodeResult, wgs84Height) == 288);
+static_assert(offsetof(sNodeResult, height) == 296);
+static_assert(offsetof(sNodeResult, ellipsoidalHeight) == 304);
+static_assert(offsetof(sNodeResult, gridHeight) == 312);
+static_assert(offsetof(sNodeResult, budgetHeights) == 320);
+static_assert(offsetof(sNodeResult, scale1) == 344);
+static_assert(offsetof(sNodeResult, scale2) == 352);
+static_assert(offsetof(sNodeResult, verticalSpeed) == 360);
+static_assert(offsetof(sNodeResult, speed) == 364);
+static_assert(offsetof(sNodeResult, course) == 368);
+static_assert(offsetof(sNodeResult, rateOfTurn) == 372);
+static_assert(offsetof(sNodeResult, heading) == 376);
+static_assert(offsetof(sNodeResult, heave) == 388);
+static_assert(offsetof(sNodeResult, sourceValues) == 472);
+static_assert(offsetof(sNodeResult, reserved488) == 488);
+
+// The name the position filter's readers use.
+using sPositionResult = sNodeResult;
 
 // The height-aiding state of one object (232 bytes).
 struct sHeightAidingResult

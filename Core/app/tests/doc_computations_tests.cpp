@@ -193,7 +193,7 @@ namespace
 class NotingSubsystems : public IDocumentSubsystems
 {
 public:
-    void SetUpLegacyDatum(const CHdrList&, const CSysDefList&, const CNodeDefList& nodes) override
+    void SetUpLegacyDatum(CHdrList&, const CSysDefList&, CNodeDefList& nodes) override
     {
         calls.push_back("datum");
         nodesAtDatum = nodes.GetCount();

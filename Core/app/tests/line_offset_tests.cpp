@@ -3,6 +3,8 @@
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/ed50_template.h"
+#include "Core/app/LegacyDatum.h"
 
 #include "Core/worker/LineOffsetInfo.h"
 #include "libraries/core/TimeConversion.h"
@@ -305,8 +307,15 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
 
 TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
 {
+    Rux::App::CLegacyDatum datum; // outlives the document
     LineOffsetBench bench;
     auto& doc = bench.doc;
+    // ED50 / UTM 31N with a shift to WGS 84: the pipe's position is also
+    // given geographically on both datums.
+    ed50_template::AddEd50Utm31(DocAccess::header(doc));
+    datum.Install(doc);
+    CNodeDefList noNodes;
+    datum.SetUpLegacyDatum(DocAccess::header(doc), doc.Systems(), noNodes);
     doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
     doc.UpdateLineRecords();
     doc.WorkerResults().catenaryMode = 1;
@@ -342,6 +351,18 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
                              "extension position=280.000,5.000 value=9.500 lengths=4.000,2.000", "flag value=1",
                              "steered 4.1 name=Main sections=1 current=0"})
         EXPECT_NE(std::string::npos, decoded.find(text)) << text;
+    // cct: inverse utm zone 31 on intl, then the Helmert to WGS 84 (the
+    // datum library's tools/make_datum_trafo_references.py parameters).
+    const size_t at = decoded.find("converted survey=");
+    ASSERT_NE(at, std::string::npos);
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    ASSERT_EQ(std::sscanf(decoded.c_str() + at, "converted survey=%lf,%lf wgs84=%lf,%lf", &lat1, &lon1, &lat2, &lon2),
+              4);
+    const double angular = 1e-9 * 180.0 / M_PI;
+    EXPECT_NEAR(lat1, 0.0000450966, angular + 1e-10);
+    EXPECT_NEAR(lon1, -1.4860590519, angular + 1e-10);
+    EXPECT_NEAR(lat2, -0.0010681528, angular + 1e-10);
+    EXPECT_NEAR(lon2, -1.4869655494, angular + 1e-10);
 }
 
 // In replay the line information pass hands the document the replay's

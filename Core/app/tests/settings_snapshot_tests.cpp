@@ -10,6 +10,8 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/ed50_template.h"
+#include "Core/app/LegacyDatum.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -110,7 +112,10 @@ public:
         m_dir = ::mkdtemp(tmpl);
         transcript = m_dir + "/transcript.txt";
         const std::string path = m_dir + "/Demo.db";
-        EXPECT_TRUE(demo_survey::WriteDemoSurvey(path));
+        doctest_template::sTemplateOptions options;
+        options.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) { ed50_template::AddEd50Utm31(header); };
+        EXPECT_TRUE(demo_survey::WriteDemoSurvey(path, options));
+        datum.Install(doc);
         EXPECT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{runMode, false, false}));
         doc.SetRunMode(runMode);
         // What the demonstration survey stores: the lists are not empty, or
@@ -214,6 +219,11 @@ public:
         const auto filter = Snapshot(worker->Slot(eModuleRole::PositionFilter));
         ExpectBlock(filter, PositionFilterBlock::kFilters, 52, 264, filters, phase + " position filter");
         const auto pre = Snapshot(worker->Slot(eModuleRole::PreProcessor));
+        // The geodetic parameter record the document built at the open.
+        ASSERT_EQ(datum.Engine().GetDefinitionState(), 2);
+        const auto* geodetic = reinterpret_cast<const uint8_t*>(&datum.Definition());
+        ExpectBlock(pre, PreProcessorBlock::kGeodetic, kTypeGeodetic, kGeodeticRecordSize,
+                    {std::vector<uint8_t>(geodetic, geodetic + kGeodeticRecordSize)}, phase + " pre-processor");
         ExpectBlock(pre, PreProcessorBlock::kAnchors, 80, 284, anchors, phase + " pre-processor");
         ASSERT_GE(pre.size(), size_t(PreProcessorBlock::kAnchors));
         EXPECT_EQ(pre[PreProcessorBlock::kAnchors - 1].capacity, 20u);
@@ -260,6 +270,7 @@ public:
         EXPECT_EQ(tides, DocAccess::tides(doc)) << phase;
     }
 
+    Rux::App::CLegacyDatum datum; // outlives the document
     Rux::App::CControllerDoc doc;
     std::unique_ptr<Rux::Worker::CWorker> worker;
     std::string transcript;

@@ -11,6 +11,7 @@ Printed:
   steered B.I name=NAME sections=S current=C             (blocks 2, 4 and 8)
   touchdown catenary=V offset=E,N lengths=A,B           (block 5)
   extension position=E,N value=V lengths=A,B             (block 9)
+  converted survey=LAT,LON wgs84=LAT,LON                 (block 9)
   flag value=V                                           (block 6)
 """
 import struct
@@ -61,6 +62,9 @@ def main(path):
                 east, north = struct.unpack_from("<dd", record, 200)
                 value, l4, l2 = struct.unpack_from("<ddd", record, 544)
                 print("extension position=%.3f,%.3f value=%.3f lengths=%.3f,%.3f" % (east, north, value, l4, l2))
+                first = struct.unpack_from("<dd", record, 184)
+                second = struct.unpack_from("<dd", record, 296)
+                print("converted survey=%.9f,%.9f wgs84=%.9f,%.9f" % (first + second))
             elif btype == 66:
                 print("flag value=%d" % struct.unpack_from("<i", record, 0)[0])
 

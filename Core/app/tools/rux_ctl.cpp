@@ -35,6 +35,7 @@
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/ProgramOpenServices.h"
+#include "Core/app/LegacyDatum.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/WorkerThread.h"
@@ -278,6 +279,34 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     return out;
 }
 
+// The datum front end's state: the engine's datums and projection, and the
+// geodetic parameter record as hex.
+Json::Value DatumJson(const Rux::App::CLegacyDatum& datum)
+{
+    const CDatumTrafo& engine = datum.Engine();
+    const sDatumTrafoDef& def = datum.Definition();
+    auto text = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
+    Json::Value out;
+    out["state"] = engine.GetDefinitionState();
+    Json::Value datums(Json::arrayValue);
+    for (int slot : {engine.PrimarySlot(), engine.SecondarySlot()})
+        if (engine.GetDefinitionState() > 0)
+            datums.append(text(def.datums[slot].datumName, sizeof def.datums[slot].datumName));
+    out["datums"] = datums;
+    out["projectionType"] = def.projectionType;
+    out["projection"] = text(def.projectionName, sizeof def.projectionName);
+    static const char* const kHex = "0123456789abcdef";
+    std::string hex;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&def);
+    for (size_t i = 0; i < sizeof def; ++i)
+    {
+        hex += kHex[bytes[i] >> 4];
+        hex += kHex[bytes[i] & 15];
+    }
+    out["record"] = hex;
+    return out;
+}
+
 int RuxCtlDocInfo(const std::vector<std::string>& args)
 {
     Rux::App::sOpenOptions options;
@@ -352,9 +381,11 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     if (mode < 0 || database.empty())
         return RuxCtlUsage();
     options.templateRunMode = mode;
+    Rux::App::CLegacyDatum datum; // outlives the document
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
+    datum.Install(doc);
     doc.SetApplicationName("Controller");
     doc.SetProjectSettingsPath(projectSettings);
     doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
@@ -383,7 +414,9 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";
-    std::cout << Json::writeString(writer, DocStateJson(doc, opened)) << "\n";
+    Json::Value state = DocStateJson(doc, opened);
+    state["datum"] = DatumJson(datum);
+    std::cout << Json::writeString(writer, state) << "\n";
     return opened ? 0 : 1;
 }
 
@@ -610,10 +643,12 @@ int RuxCtlRun(const std::vector<std::string>& args)
     if (mode < 0 || (untilEof && !(mode == Rux::App::RunModeReplay && play)))
         return RuxCtlUsage();
 
-    CCtrlBatch batch; // outlives the document, which refers to it
+    CCtrlBatch batch;             // outlives the document, which refers to it
+    Rux::App::CLegacyDatum datum; // outlives the document
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
+    datum.Install(doc);
     doc.SetApplicationName("Controller");
     if (!database.empty())
     {

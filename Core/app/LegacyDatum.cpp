@@ -1,0 +1,57 @@
+#include "Core/app/LegacyDatum.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "libraries/svp/VelocityProfile.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kGeographic = 0;
+constexpr int kGrid = 1;
+constexpr int kGeocentric = 2;
+constexpr int kSurveyDatum = 0;
+} // namespace
+
+void CLegacyDatum::SetUpLegacyDatum(CHdrList& header, const CSysDefList& systems, CNodeDefList& nodes)
+{
+    // The definition is used as far as it was filled: a template without a
+    // projection still has its datums for the geocentric conversions.
+    BuildDatumTrafoDef(&m_definition, &header, &systems, 1);
+    m_engine.SetDefinition(&m_definition, 0, 1);
+    m_engine.ConvertNodes(nodes, kGeocentric);
+}
+
+bool CLegacyDatum::ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3])
+{
+    if (m_engine.GetDefinitionState() == 0)
+        return false;
+    double p[3] = {position.latitude, position.longitude, position.height};
+    m_engine.Convert(p, kGeographic, kGeocentric, kSurveyDatum, kSurveyDatum, 0);
+    xyz[0] = p[0];
+    xyz[1] = p[1];
+    xyz[2] = p[2];
+    return true;
+}
+
+void CLegacyDatum::ClearGeodeticParameters()
+{
+    ClearDatumTrafoDef(&m_definition);
+    m_engine.Clear();
+}
+
+void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
+{
+    if (m_engine.GetDefinitionState() == 0 || m_engine.PrimaryProjection() == nullptr)
+        return;
+    double p[3] = {profile.latitude, profile.longitude, 0.0};
+    m_engine.Convert(p, kGeographic, kGrid, kSurveyDatum, kSurveyDatum, 0);
+    profile.easting = p[0];
+    profile.northing = p[1];
+}
+
+void CLegacyDatum::Install(CControllerDoc& doc)
+{
+    doc.SetDatumFrontEnd(this, this);
+}
+} // namespace Rux::App

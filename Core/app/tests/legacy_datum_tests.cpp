@@ -1,0 +1,79 @@
+// The document's datum front end through the open: a template with ED50 /
+// UTM zone 31N and a Helmert shift to WGS 84 sets up the engine, places the
+// approximate position and the velocity profile, and emptying the document
+// clears it. Expected values come from CartConvert and PROJ (see the datum
+// library's tools/make_datum_trafo_references.py for the parameters).
+#include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
+
+#include <cstring>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/LegacyDatum.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/ed50_template.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/svp/VelocityProfile.h"
+
+using doctest_fixture::BoxScope;
+using doctest_fixture::ScratchDir;
+using Rux::App::CControllerDoc;
+using Rux::App::CLegacyDatum;
+
+TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) { ed50_template::AddEd50Utm31(header); };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+
+    CLegacyDatum datum;
+    CControllerDoc doc;
+    datum.Install(doc);
+    Rux::App::sOpenOptions open;
+    open.templateRunMode = Rux::App::RunModeReplay;
+    ASSERT_TRUE(doc.OnOpenDocument(path, open));
+
+    // The engine holds ED50 and WGS 84, and the record is the builder's.
+    ASSERT_EQ(datum.Engine().GetDefinitionState(), 2);
+    EXPECT_STREQ(datum.Definition().datums[datum.Engine().SecondarySlot()].datumName, "WGS84");
+    EXPECT_STREQ(datum.Definition().projectionName, "UTM zone 31N");
+    sDatumTrafoDef built;
+    ASSERT_TRUE(BuildDatumTrafoDef(&built, &DocAccess::header(doc), &doc.Systems(), 1));
+    EXPECT_EQ(std::memcmp(&built, &datum.Definition(), sizeof built), 0);
+    EXPECT_EQ(built.flags & kDatumTrafoGnss, kDatumTrafoGnss); // the template has a GNSS receiver
+    // The shift was turned in the document's header list to run to the survey datum.
+    const auto* shift = static_cast<const sHdrDatumShiftRecord*>(doc.Header().FindRecord(206, 1));
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->sourceDatum, 2);
+    ClearDatumTrafoDef(&built);
+
+    // A computation built from the approximate position gets its geocentric
+    // reference point (CartConvert -e 6378388 1/297).
+    DocAccess::registry(doc).latApproximatePosition = 52.3492035038;
+    DocAccess::registry(doc).lonApproximatePosition = 3.0;
+    DocAccess::computations(doc).RemoveAll();
+    ASSERT_GT(doc.RebuildComputations(), 0);
+    const sAdjustDef& computation = DocAccess::computations(doc).GetAt(0)->Record();
+    EXPECT_EQ(computation.refKind, 2);
+    EXPECT_NEAR(computation.refX, 3899106.215229, 1e-3);
+    EXPECT_NEAR(computation.refY, 204343.497929, 1e-3);
+    EXPECT_NEAR(computation.refZ, 5026731.503751, 1e-3);
+
+    // The velocity profile's position on the survey grid (PROJ: utm zone 31, intl).
+    Rux::Svp::CVelocityProfile profile;
+    profile.latitude = 52.3492035038;
+    profile.longitude = 3.0;
+    datum.ConvertProfilePosition(profile);
+    EXPECT_NEAR(profile.easting, 500000.0, 1e-3);
+    EXPECT_NEAR(profile.northing, 5800000.0, 1e-3);
+
+    doc.DeleteContents();
+    EXPECT_EQ(datum.Engine().GetDefinitionState(), 0);
+    const sDatumTrafoDef zero{};
+    EXPECT_EQ(std::memcmp(&zero, &datum.Definition(), sizeof zero), 0);
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The classic datum-transformation engine. A flat definition record
+// (sDatumTrafoDef), built from the geodetic header records of a survey
+// database, names up to five datums with their ellipsoids, up to four datum
+// shifts to the survey datum (slot 0), one map projection, optionally wrapped
+// in a local grid, and the two vertical models. CDatumTrafo loads two of the
+// datums at a time, a primary and a secondary one, with their ellipsoids,
+// projections and the datum shift between them, and converts points between
+// coordinate kinds and between those two datums.
+//
+// Coordinate kinds: 0 geographic (latitude, longitude, ellipsoidal height),
+// 1 grid (easting, northing, height in the datum's active projection),
+// 2 geocentric, 9 grid of the map projection underneath a local grid.
+// Datum selectors: 0 to 4 a slot, -1 the datum GNSS positions arrive in, -2 the
+// WGS 84 type datum, -3 the GRS 80 type datum.
+//
+// An engine serves one thread at a time: its scratch points are shared by all
+// its operations and a conversion allocates nothing.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/geodesy/classic/GeoPoint.h"
+
+class CHdrList;
+class CNodeDefList;
+struct sNodeDef;
+class CSysDefList;
+class CEllipsoid;
+class CProjection;
+class CDatumShift;
+
+inline constexpr int kDatumSlots = 5;
+inline constexpr int kDatumShiftSlots = 4;
+
+// The engine's definition record (3080 bytes, little-endian), kept by the
+// document and copied whole into the modules' settings buffers.
+struct sDatumTrafoDef
+{
+    int32_t projectionType; // 0 none, 1-27 map projections, 999, 1000 geographical grid
+    int32_t localGridKind;  // 0 none, 1001, 1002, 1003
+    double parameters[7];   // angles in radians, lengths as stored
+    uint8_t zero64[8];
+    double localGrid[2][6];
+    char projectionName[60]; // the local grid's name when one is defined
+    int16_t correctionCode;  // correction grid of the projection
+    int16_t correctionType;
+    sHdrEllipsoidRecord datums[kDatumSlots]; // slot i holds datum number i + 1
+    uint8_t unused592[288];
+    sHdrDatumShiftRecord shifts[kDatumShiftSlots]; // entry j - 1 serves slot j, target datum 1
+    sHdrDatumEpochRecord epochs[kDatumShiftSlots];
+    sHdrDatumShiftExtensionRecord shiftExtensions[kDatumShiftSlots];
+    sHdrDatumEpochExtensionRecord epochExtensions[kDatumShiftSlots];
+    sDatumDef verticalModels[2]; // chart datum, mean water level
+    int32_t wgs84Slot;           // 0-based, -1 none
+    uint32_t flags;              // kDatumTrafoGnss
+    uint32_t verticalStatus;
+    float leapSeconds;
+    double unitFactor; // metres per survey unit
+};
+static_assert(sizeof(sDatumTrafoDef) == 3080);
+static_assert(offsetof(sDatumTrafoDef, localGridKind) == 4);
+static_assert(offsetof(sDatumTrafoDef, parameters) == 8);
+static_assert(offsetof(sDatumTrafoDef, zero64) == 64);
+static_assert(offsetof(sDatumTrafoDef, localGrid) == 72);
+static_assert(offsetof(sDatumTrafoDef, projectionName) == 168);
+static_assert(offsetof(sDatumTrafoDef, correctionCode) == 228);
+static_assert(offsetof(sDatumTrafoDef, correctionType) == 230);
+static_assert(offsetof(sDatumTrafoDef, datums) == 232);
+static_assert(offsetof(sDatumTrafoDef, unused592) == 592);
+static_assert(offsetof(sDatumTrafoDef, shifts) == 880);
+static_assert(offsetof(sDatumTrafoDef, epochs) == 1232);
+static_assert(offsetof(sDatumTrafoDef, shiftExtensions) == 1584);
+static_assert(offsetof(sDatumTrafoDef, epochExtensions) == 1744);
+static_assert(offsetof(sDatumTrafoDef, verticalModels) == 1904);
+static_assert(offsetof(sDatumTrafoDef, verticalModels) + sizeof(sDatumDef) == 2480);
+static_assert(offsetof(sDatumTrafoDef, wgs84Slot) == 3056);
+static_assert(offsetof(sDatumTrafoDef, flags) == 3060);
+static_assert(offsetof(sDatumTrafoDef, verticalStatus) == 3064);
+static_assert(offsetof(sDatumTrafoDef, leapSeconds) == 3068);
+static_assert(offsetof(sDatumTrafoDef, unitFactor) == 3072);
+
+inline constexpr uint32_t kDatumTrafoGnss = 1; // positions arrive in the WGS 84 datum
+
+// Builder messages (the geodetic setup message table).
+inline constexpr int kMsgNoSurveyDatum = 43020;
+inline constexpr int kMsgNoSurveyEllipsoid = 43021;
+inline constexpr int kMsgInvalidProjection = 43022;
+inline constexpr int kMsgChartDatumNeedsWgs84 = 43026;
+inline constexpr int kMsgWaterLevelNeedsWgs84 = 43027;
+inline constexpr int kMsgGnssNeedsWgs84 = 43028;
+
+// Fills def from the header list; true when the definition is usable. Report
+// level 0 is silent, 1 logs failures and checks files, above 1 also checks the
+// second vertical model. Datum Shift records that point away from the survey
+// datum are reversed in the list. messageId, when given, receives the id of
+// the failure or the last warning (0 none).
+bool BuildDatumTrafoDef(sDatumTrafoDef* def, CHdrList* list, const CSysDefList* systems, int reportLevel,
+                        int* messageId = nullptr);
+// Zeroes def (false for null) and gives back the current ellipsoid and
+// projection the builder set, when they are still current.
+bool ClearDatumTrafoDef(sDatumTrafoDef* def);
+bool IsDatumSlotValid(const sDatumTrafoDef* def, int slot);
+int CountDatums(const sDatumTrafoDef& def);
+
+// Step helpers of the builder.
+void ResolveShiftMethod(sHdrDatumShiftRecord* shift, sHdrDatumShiftRecord* second);
+void MatchShiftToDatums(sHdrDatumShiftRecord* shift, sHdrEllipsoidRecord* source, sHdrEllipsoidRecord* target);
+void MatchShiftToDatum(int16_t code, int16_t type, sHdrEllipsoidRecord* datum);
+void SetProjectionCorrectionDefaults(const sHdrDatumShiftRecord* shift, sHdrProjectionRecord* projection);
+
+class CDatumTrafo
+{
+public:
+    CDatumTrafo();
+    CDatumTrafo(const sDatumTrafoDef* def, int primary, int secondary);
+    CDatumTrafo(CHdrList* list, const CSysDefList* systems, int primary, int secondary, int reportLevel);
+    virtual ~CDatumTrafo();
+    CDatumTrafo(const CDatumTrafo& other);
+    CDatumTrafo& operator=(const CDatumTrafo& other);
+    bool operator==(const CDatumTrafo& other) const;
+    bool operator!=(const CDatumTrafo& other) const { return !(*this == other); }
+
+    void SetDefinition(const sDatumTrafoDef* def, int primary, int secondary);
+    void SetDefinition(const sDatumTrafoDef* def) { SetDefinition(def, 0, 0); }
+    bool InitFromHeaderList(CHdrList* list, const CSysDefList* systems, int primary, int secondary, int reportLevel);
+    void SelectDatums(int primary, int secondary);
+    void LoadDatums(bool invertShift);
+    void Reload();
+    void Unload();
+    void Clear();
+
+    int GetDefinitionState() const;
+    bool IsDefinitionEqual(const sDatumTrafoDef* def) const;
+    void SetWorkingDefinition(const sDatumTrafoDef* def);
+    void SetGnssFlag(bool on);
+    void SetGeographicMode(bool on);
+    bool IsGeographicMode() const { return (m_mode & 1) != 0; }
+    void SelectLocalGrid(bool useLocalGrid);
+    void SelectPrimaryLocalGrid(bool useLocalGrid);
+    void SelectSecondaryLocalGrid(bool useLocalGrid);
+
+    const sDatumTrafoDef& Definition() const { return m_def; }
+    int PrimarySlot() const { return m_primary; }
+    int SecondarySlot() const { return m_secondary; }
+    int Wgs84TypeSlot() const { return m_wgs84TypeSlot; }
+    int Grs80TypeSlot() const { return m_grs80TypeSlot; }
+    const CEllipsoid* PrimaryEllipsoid() const { return m_ellipsoid[0].get(); }
+    const CEllipsoid* SecondaryEllipsoid() const { return m_ellipsoid[1].get(); }
+    const CProjection* PrimaryProjection() const { return m_active[0]; }
+    const CProjection* SecondaryProjection() const { return m_active[1]; }
+    const CDatumShift* Shift() const { return m_shift.get(); }
+
+    // Conversions: the point is converted in place; the result is the change
+    // of its third value. 0 with the point unchanged when it is not possible.
+    double Convert(double* point, int sourceKind, int targetKind, int sourceSelector, int targetSelector, int radians);
+    double ConvertXYZ(double* x, double* y, double* z, int sourceKind, int targetKind, int sourceSelector,
+                      int targetSelector, int radians);
+    int ResolveDatum(int selector) const;
+    // Whether the last Convert wrote the point.
+    bool LastConverted() const { return m_lastConverted; }
+
+    // Node records of type 1 or 2 whose kind differs from targetKind are
+    // converted from their own datum into the output datum (the WGS 84 slot
+    // when positions arrive in it and it is loaded as the secondary datum,
+    // else the primary one), in degrees, and marked with unit code 25. A node
+    // the engine cannot convert keeps its values and its kind.
+    bool ConvertNode(sNodeDef& node, int targetKind);
+    bool ConvertNodes(CNodeDefList& nodes, int targetKind);
+    int NodeOutputDatum() const;
+    static double* ToDegrees(double* point);
+    static double* ToRadians(double* point);
+    static double* SwapXY(double* point);
+
+private:
+    // One loaded datum: its objects and scratch points. Index 0 primary, 1 secondary.
+    struct Side
+    {
+        CCartesianPoint geocentric;
+        CGeographicPoint geographic;
+        CGridPoint grid;
+    };
+
+    void Reset();
+    void FreeLoaded();
+    void Bind();
+    void LoadSide(int side, int slot);
+    void ChoosePairAnew();
+    bool ActivateBase(int side, bool base);
+    // Into side t's geographic point from the input of kind `kind` on side s.
+    bool ToGeographic(const double* in, int kind, int s, int t, bool change, int radians);
+    bool ToGeocentric(const double* in, int kind, int s, int t, bool change, int radians);
+    double ConvertSimple(double* point, int sourceKind, int targetKind, int s, int t, bool change, int radians);
+
+    sDatumTrafoDef m_def{};
+    sDatumTrafoDef m_saved{};
+    int m_primary = 0;
+    int m_secondary = 0;
+    int m_wgs84TypeSlot = -1;
+    int m_grs80TypeSlot = -1;
+    unsigned m_mode = 0;
+    std::unique_ptr<CEllipsoid> m_ellipsoid[2];
+    std::unique_ptr<CDatumShift> m_shift;
+    std::unique_ptr<CProjection> m_projection[2]; // owned: the local grid when there is one
+    CProjection* m_active[2] = {nullptr, nullptr};
+    CProjection* m_localGrid[2] = {nullptr, nullptr};
+    Side m_side[2];
+    double m_convergence[2] = {0.0, 0.0};
+    double m_scale[2][2] = {{1.0, 1.0}, {1.0, 1.0}};
+    double m_scratch[3] = {0.0, 0.0, 0.0};
+    bool m_warnedNoShift = false;
+    bool m_lastConverted = false;
+};
