@@ -44,15 +44,26 @@ inline std::vector<QImage> RenderPages(const std::string& pdf)
     return pages;
 }
 
-// The text of one page (1-based), laid out as on the page.
-inline std::string PageText(const std::string& pdf, int page)
+// The text of one page (1-based), laid out as on the page; false when the
+// file cannot be read (yet: a file still being written is not an error to a
+// caller that waits for it).
+inline bool TryPageText(const std::string& pdf, int page, std::string& text)
 {
     const std::string out = pdf + ".p" + std::to_string(page) + ".txt";
     std::filesystem::remove(out);
-    EXPECT_TRUE(
-        Run("/usr/bin/pdftotext", {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), pdf, out}));
+    text.clear();
+    if (!Run("/usr/bin/pdftotext", {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), pdf, out}))
+        return false;
     std::ifstream in(out);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+inline std::string PageText(const std::string& pdf, int page)
+{
+    std::string text;
+    EXPECT_TRUE(TryPageText(pdf, page, text)) << pdf;
+    return text;
 }
 
 inline std::string TempPath(const std::string& name)

@@ -188,7 +188,9 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     {
         const std::string printed = root + "/printed.pdf";
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (pdf_reader::PageText(printed, 1).find("UTC Date/Time: ") == std::string::npos &&
+        // The file may still be being written: wait until its first page reads.
+        std::string first;
+        while (!(pdf_reader::TryPageText(printed, 1, first) && first.find("UTC Date/Time: ") != std::string::npos) &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::vector<QImage> pages = pdf_reader::RenderPages(printed);
