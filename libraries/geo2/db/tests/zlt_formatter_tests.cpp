@@ -72,13 +72,6 @@ std::string hex(const std::vector<uint8_t>& bytes)
 
 constexpr double kDeg = M_PI / 180.0;
 
-std::vector<uint8_t> payload(const header_block& b, int32_t id, size_t i = 0)
-{
-  const auto index = b.index();
-  const auto& v = Rux::geo2::db::records_of(index, id).at(i);
-  return std::vector<uint8_t>(v.data, v.data + v.size);
-}
-
 // The payloads of one id, empty when there are none.
 const std::vector<std::vector<uint8_t>>& of(const gdb::zlt_record_map& out, int32_t id)
 {
