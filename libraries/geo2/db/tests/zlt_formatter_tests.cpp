@@ -11,6 +11,7 @@
 #include "libraries/geo2/db/tests/crs_systems.h"
 #include "libraries/geo2/db/tests/formatter_reference_records.h"
 #include "libraries/geo2/db/zlt_formatter.h"
+#include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/db/zlt_parser.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
 #include "libraries/geo2/projections/lambert_conic_conformal.h"
