@@ -23,12 +23,14 @@ class DriveTest : public ::testing::Test
 protected:
     ShownGrid s;
     QGridCtrl& g = s.grid;
+    std::unique_ptr<QSignalSpy> begins;
     std::unique_ptr<QSignalSpy> ends;
     std::unique_ptr<QSignalSpy> clicks;
 
     void SetUp() override
     {
         g.InitGrid(40, 3, 0, 0, nullptr, false);
+        begins = std::make_unique<QSignalSpy>(&g, &CGridCtrl::beginLabelEdit);
         ends = std::make_unique<QSignalSpy>(&g, &CGridCtrl::endLabelEdit);
         clicks = std::make_unique<QSignalSpy>(&g, &CGridCtrl::cellClicked);
     }
@@ -74,8 +76,12 @@ TEST_F(DriveTest, TextEditorEndsWithItsKey)
         SCOPED_TRACE(c.vk);
         Def(2, 1, GCD_EDIT, "old");
         g.SetFocusCell(-1, -1);
+        begins->clear();
         auto* ed = qobject_cast<QLineEdit*>(OpenByClicks(2, 1));
         ASSERT_NE(ed, nullptr);
+        // The opening is told once, before any typing ends it.
+        EXPECT_EQ(begins->size(), 1);
+        EXPECT_EQ(begins->value(0), (QList<QVariant>{2, 1}));
         ed->selectAll();
         QTest::keyClicks(ed, "typed");
         QTest::keyClick(ed, c.key, c.mods);

@@ -582,6 +582,7 @@ void CGridCtrl::OpenEditor(QWidget* editor, int row, int col)
         child->installEventFilter(this);
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
+    emit beginLabelEdit(row, col);
 }
 
 void CGridCtrl::EndEditing(int key)

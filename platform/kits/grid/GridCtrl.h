@@ -4,6 +4,7 @@
 // scrolls. Pages define cells, read them back and react to two signals that
 // stand for the grid's notifications:
 //   cellClicked(row, column)           every click on a cell (also read-only ones)
+//   beginLabelEdit(row, column)        an in-place editor opened on the cell
 //   endLabelEdit(row, column, key)     a check toggled or an in-place editor ended;
 //                                      key: the virtual-key code that ended it (VK_TAB,
 //                                      VK_RETURN, VK_ESCAPE, VK_UP...; 0 for focus loss)
@@ -145,6 +146,7 @@ public:
 
 signals:
     void cellClicked(int row, int col);
+    void beginLabelEdit(int row, int col);
     void endLabelEdit(int row, int col, int key);
     void focusCellChanged(int row, int col);
     // A double click on a cell that is not fixed.
