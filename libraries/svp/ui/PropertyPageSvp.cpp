@@ -121,6 +121,12 @@ CPropertyPageSvp::CPropertyPageSvp(ISvpPageOwner* owner, QWidget* parent)
     connect(m_info, &CGridCtrl::endLabelEdit, this, [this](int r, int c, int) { OnEndEditInfo(r, c); });
     connect(m_position, &CGridCtrl::endLabelEdit, this, [this](int r, int c, int) { OnEndEditPosition(r, c); });
     connect(m_data, &CGridCtrl::endLabelEdit, this, [this](int r, int c, int) { OnEndEditData(r, c); });
+    // The owner hears of a sample edit as soon as it starts, so "Apply" is
+    // offered while the operator types.
+    connect(m_data, &CGridCtrl::beginLabelEdit, this, [this](int, int) {
+        if (m_presenter->changed)
+            m_presenter->changed();
+    });
     // A cell chosen in one grid clears the selection of the other two.
     const auto only = [this](QGridCtrl* keep) {
         for (QGridCtrl* g : {m_info, m_position, m_data})
@@ -184,6 +190,24 @@ void CPropertyPageSvp::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The grids learn their new sizes from their own resize events, which come after this one.
     QTimer::singleShot(0, this, [this]() { Relayout(); });
+}
+
+void CPropertyPageSvp::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The grids are built and filled anew with the colours of the new palette,
+    // after the grids have taken it themselves.
+    if (event->type() == QEvent::PaletteChange && m_initialised)
+        QMetaObject::invokeMethod(this, &CPropertyPageSvp::Rebuild, Qt::QueuedConnection);
+}
+
+void CPropertyPageSvp::Rebuild()
+{
+    BuildInfoRows();
+    BuildPositionRows();
+    BuildDataGrid();
+    FillDataGrid();
+    Relayout();
 }
 
 void CPropertyPageSvp::BuildInfoRows()

@@ -83,12 +83,15 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class CSvpChartArea;
     void PaintChart(QPainter& dc);
     void FillStatistics();
+    // All three grids built and filled anew (a change of the system colours).
+    void Rebuild();
 
     ISvpPageOwner* m_owner = nullptr;
     std::unique_ptr<CSvpPagePresenter> m_presenter;
