@@ -146,62 +146,148 @@ bool CSettingsReports::IsFilteredSystemType(int type)
     }
 }
 
+void CSettingsReports::PrintSummaryBlock(const sSummaryBlock& block, const std::string& database,
+                                         const CAdjDefList& computations, const CObjDefList& objects,
+                                         const CNodeDefList& nodes)
+{
+    CPrintView& v = m_view;
+    switch (block.kind)
+    {
+    case sSummaryBlock::kDatabase:
+        v.PrintSectionHeading(1, "Database");
+        v.PrintText(database, 1);
+        v.PrintRule();
+        break;
+    case sSummaryBlock::kObjectsHeading:
+        v.PrintSectionHeading(1, "Objects");
+        v.PrintLabelValue("Number of objects", Count(objects.GetCount()), 3);
+        v.PrintRule();
+        break;
+    case sSummaryBlock::kObject: {
+        const sObjDef* object = objects.GetAt(block.index);
+        v.PrintLabelValue("Object name", Text(object->name), 3);
+        const sNodeDef* node = object->referenceNode > 0 ? nodes.FindById(object->referenceNode) : nullptr;
+        v.PrintLabelValue("Reference node", node ? Text(node->name) : std::string(), 3);
+        v.PrintRule();
+        break;
+    }
+    case sSummaryBlock::kComputationsHeading:
+        v.PrintSectionHeading(1, "Adjustments");
+        v.PrintLabelValue("Number of adjustments", Count(computations.GetCount()), 3);
+        v.PrintRule();
+        break;
+    case sSummaryBlock::kComputation: {
+        const CAdjustDef& adj = *computations.GetAt(block.index);
+        const uint32_t options = adj.Record().options;
+        v.PrintLabelValue("Adjustment name", std::string(adj.GetName()), 3, false);
+        v.PrintRightLabelValue("Adjustment type",
+                               std::string(options & 1 ? "GPS" : "No GPS") + " | " + (options & 2 ? "DCS" : "No DCS"),
+                               5);
+        // Only drawn pages count: laying the pages out needs the lines alone.
+        int connectedObjects = 0, systemObs = 0, offsetObs = 0, connectedNodes = 0;
+        if (!v.IsDryRun())
+        {
+            for (const sObjDef* object : objects)
+                connectedObjects += adj.ReferencesObject(object->id, &nodes) ? 1 : 0;
+            for (const sAdjObsEntry* entry : adj.Entries())
+            {
+                const int type = entry->obs ? entry->obs->type : 0;
+                (type >= 37 && type <= 39 ? offsetObs : systemObs) += 1;
+            }
+            for (const sNodeDef* node : nodes)
+                if ((node->type == 3 || node->type == 4) && adj.ReferencesNode(node->id, TRUE))
+                    ++connectedNodes;
+        }
+        v.PrintLabelValue("Connected objects", Count(connectedObjects), 3, false);
+        v.PrintRightLabelValue("System observations", Count(systemObs), 5);
+        v.PrintLabelValue("Connected nodes", Count(connectedNodes), 3, false);
+        v.PrintRightLabelValue("Offset observations", Count(offsetObs), 5);
+        v.PrintRule();
+        break;
+    }
+    }
+}
+
+void CSettingsReports::PrintSummaryHeader(int page, const sSummaryBlock* first)
+{
+    CPrintView& v = m_view;
+    v.PrintSectionHeading(2, "SETTINGS SUMMARY");
+    if (page <= 1)
+        return;
+    v.PrintText("   (continued)", 1);
+    // A list broken by the page end goes on under its own heading.
+    if (first && first->kind == sSummaryBlock::kObject)
+        v.PrintSectionHeading(1, "Objects");
+    else if (first && first->kind == sSummaryBlock::kComputation)
+        v.PrintSectionHeading(1, "Adjustments");
+}
+
+std::vector<std::vector<CSettingsReports::sSummaryBlock>>
+CSettingsReports::LayOutSummaryPages(const std::string& database, const CAdjDefList& computations,
+                                     const CObjDefList& objects, const CNodeDefList& nodes)
+{
+    std::vector<sSummaryBlock> blocks{{sSummaryBlock::kDatabase, -1}, {sSummaryBlock::kObjectsHeading, -1}};
+    for (int i = 0; i < objects.GetCount(); ++i)
+        blocks.push_back({sSummaryBlock::kObject, i});
+    blocks.push_back({sSummaryBlock::kComputationsHeading, -1});
+    for (int i = 0; i < computations.GetCount(); ++i)
+        blocks.push_back({sSummaryBlock::kComputation, i});
+
+    // The walk of the filter pages: every block is laid out once without
+    // drawing, and a block that would cross the bottom margin opens the next
+    // page. A heading stays with the block after it. Without a page layout
+    // (no job running) everything is one page.
+    CPrintView& v = m_view;
+    std::vector<std::vector<sSummaryBlock>> pages(1);
+    if (v.LineHeight() <= 0)
+    {
+        pages.front() = blocks;
+        return pages;
+    }
+    const bool wasDry = v.IsDryRun();
+    const int y = v.Y();
+    v.SetDryRun(true);
+    v.SetY(v.TopMargin());
+    PrintSummaryHeader(1, nullptr);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const bool heading =
+            blocks[i].kind == sSummaryBlock::kObjectsHeading || blocks[i].kind == sSummaryBlock::kComputationsHeading;
+        const int before = v.Y();
+        PrintSummaryBlock(blocks[i], database, computations, objects, nodes);
+        if (heading && i + 1 < blocks.size() && blocks[i + 1].kind != sSummaryBlock::kComputationsHeading)
+            PrintSummaryBlock(blocks[i + 1], database, computations, objects, nodes);
+        const bool fits = v.RemainingLines() >= 0;
+        v.SetY(before);
+        if (!fits && !pages.back().empty())
+        {
+            pages.emplace_back();
+            v.SetY(v.TopMargin());
+            PrintSummaryHeader(int(pages.size()), &blocks[i]);
+        }
+        PrintSummaryBlock(blocks[i], database, computations, objects, nodes);
+        pages.back().push_back(blocks[i]);
+    }
+    v.SetY(y);
+    v.SetDryRun(wasDry);
+    return pages;
+}
+
 int CSettingsReports::PrintSummarySection(int page, const std::string& database, const CAdjDefList* computations,
                                           const CObjDefList* objects, const CSysDefList* systems,
                                           const CObsDefList* observations, const CNodeDefList* nodes)
 {
     if (!computations || !objects || !systems || !observations || !nodes)
         return -1;
+    const auto pages = LayOutSummaryPages(database, *computations, *objects, *nodes);
     if (page < 0)
-        return 1;
-    CPrintView& v = m_view;
-    v.PrintSectionHeading(2, "SETTINGS SUMMARY");
-    v.PrintSectionHeading(1, "Database");
-    v.PrintText(database, 1);
-    v.PrintRule();
-
-    v.PrintSectionHeading(1, "Objects");
-    v.PrintLabelValue("Number of objects", Count(objects->GetCount()), 3);
-    v.PrintRule();
-    for (const sObjDef* object : *objects)
-    {
-        v.PrintLabelValue("Object name", Text(object->name), 3);
-        const sNodeDef* node = object->referenceNode > 0 ? nodes->FindById(object->referenceNode) : nullptr;
-        v.PrintLabelValue("Reference node", node ? Text(node->name) : std::string(), 3);
-        v.PrintRule();
-    }
-
-    v.PrintSectionHeading(1, "Adjustments");
-    v.PrintLabelValue("Number of adjustments", Count(computations->GetCount()), 3);
-    v.PrintRule();
-    for (int i = 0; i < computations->GetCount(); ++i)
-    {
-        const CAdjustDef& adj = *computations->GetAt(i);
-        const uint32_t options = adj.Record().options;
-        v.PrintLabelValue("Adjustment name", std::string(adj.GetName()), 3, false);
-        v.PrintRightLabelValue("Adjustment type",
-                               std::string(options & 1 ? "GPS" : "No GPS") + " | " + (options & 2 ? "DCS" : "No DCS"),
-                               5);
-        int connectedObjects = 0;
-        for (const sObjDef* object : *objects)
-            connectedObjects += adj.ReferencesObject(object->id, nodes) ? 1 : 0;
-        int systemObs = 0;
-        int offsetObs = 0;
-        for (const sAdjObsEntry* entry : adj.Entries())
-        {
-            const int type = entry->obs ? entry->obs->type : 0;
-            (type >= 37 && type <= 39 ? offsetObs : systemObs) += 1;
-        }
-        int connectedNodes = 0;
-        for (const sNodeDef* node : *nodes)
-            if ((node->type == 3 || node->type == 4) && adj.ReferencesNode(node->id, TRUE))
-                ++connectedNodes;
-        v.PrintLabelValue("Connected objects", Count(connectedObjects), 3, false);
-        v.PrintRightLabelValue("System observations", Count(systemObs), 5);
-        v.PrintLabelValue("Connected nodes", Count(connectedNodes), 3, false);
-        v.PrintRightLabelValue("Offset observations", Count(offsetObs), 5);
-        v.PrintRule();
-    }
+        return int(pages.size());
+    if (page < 1 || size_t(page) > pages.size())
+        return 0;
+    const auto& blocks = pages[size_t(page - 1)];
+    PrintSummaryHeader(page, blocks.empty() ? nullptr : &blocks.front());
+    for (const sSummaryBlock& block : blocks)
+        PrintSummaryBlock(block, database, *computations, *objects, *nodes);
     return 0;
 }
 

@@ -9,9 +9,9 @@
 //
 // A producer keeps its place between pages (the next entry, the running
 // numbers), so page n+1 continues where page n stopped; page 1 starts over.
-// The observation-filter pages are counted by the same walk that draws them,
-// so a count and the drawing never disagree, even where a continued page
-// repeats its system's row.
+// The observation-filter pages and the summary's are counted by the same walk
+// that draws them, so a count and the drawing never disagree, even where a
+// continued page repeats its system's row or its list's heading.
 #include "Core/reports/NodeLists.h"
 
 #include <cstdint>
@@ -61,6 +61,26 @@ public:
     static bool IsFilteredSystemType(int type);
 
 private:
+    // One piece of the summary that a page end never splits.
+    struct sSummaryBlock
+    {
+        enum Kind
+        {
+            kDatabase,
+            kObjectsHeading,
+            kObject,
+            kComputationsHeading,
+            kComputation,
+        } kind;
+        int index; // in its list; -1 for a heading
+    };
+    std::vector<std::vector<sSummaryBlock>> LayOutSummaryPages(const std::string& database,
+                                                               const CAdjDefList& computations,
+                                                               const CObjDefList& objects, const CNodeDefList& nodes);
+    void PrintSummaryHeader(int page, const sSummaryBlock* first);
+    void PrintSummaryBlock(const sSummaryBlock& block, const std::string& database, const CAdjDefList& computations,
+                           const CObjDefList& objects, const CNodeDefList& nodes);
+
     struct sFilterRow
     {
         int system = -1;      // index in the system list

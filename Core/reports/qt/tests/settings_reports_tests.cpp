@@ -94,18 +94,20 @@ std::vector<std::string> PrintJob(CPrintView& view, const std::vector<Producer*>
     CPageSequence job;
     for (Producer* p : producers)
         job.Add(p);
-    const int pages = job.CountPages();
     view.SetPages(&job);
-    view.SetPageCount(pages, true);
+    view.SetPageCount(job.CountPages(), true);
     view.SetHeaderClockText([] { return "12/18/26 10:00:00"; });
     const std::string path = pdf_reader::TempPath("settings.pdf");
+    int pages = 0;
     {
         QPdfWriter writer(QString::fromStdString(path));
         writer.setResolution(300);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        EXPECT_EQ(view.Print(writer), std::max(1, pages));
+        // The job counts its pages again on the page layout.
+        pages = view.Print(writer);
+        EXPECT_EQ(pages, std::max(1, view.PageCount()));
     }
-    EXPECT_EQ(int(pdf_reader::RenderPages(path).size()), std::max(1, pages));
+    EXPECT_EQ(int(pdf_reader::RenderPages(path).size()), pages);
     std::vector<std::string> texts;
     for (int p = 1; p <= pages; ++p)
         texts.push_back(pdf_reader::PageText(path, p));
@@ -259,7 +261,7 @@ TEST(SettingsReports, EchosounderGroupsAndChanges)
 // The summary is one page, and counts what each computation uses; an
 // object whose reference node is missing prints without one; a missing list
 // is refused.
-TEST(SettingsReports, SummaryIsOnePage)
+TEST(SettingsReports, SummaryOfAFewObjectsIsOnePage)
 {
     Settings s;
     for (int i = 1; i <= 3; ++i)
@@ -291,6 +293,44 @@ TEST(SettingsReports, SummaryIsOnePage)
     EXPECT_TRUE(std::regex_search(pages[0], std::regex("Number of objects\\s*:\\s*3\\b")));
     EXPECT_TRUE(std::regex_search(pages[0], std::regex("Reference node\\s*:\\s*CRP")));
     EXPECT_TRUE(std::regex_search(pages[0], std::regex("Adjustment type\\s*:\\s*GPS \\| No DCS"))) << pages[0];
+}
+
+// Many objects and computations run on to further pages under the continued
+// heading: no object or computation is lost at the page end, and each is
+// printed once.
+TEST(SettingsReports, SummaryRunsOnWithoutLosingRows)
+{
+    Settings s;
+    constexpr int kObjects = 30, kComputations = 12;
+    for (int i = 1; i <= kObjects; ++i)
+    {
+        sObjDef* object = s.objects.Adopt(CObjDefList::NewRecord());
+        object->id = i;
+        SetName(object->name, "Vessel " + std::to_string(100 + i));
+    }
+    for (int i = 1; i <= kComputations; ++i)
+        s.computations.AddTail(new CAdjustDef(i, ("Adjustment " + std::to_string(200 + i)).c_str()));
+    CPrintView view;
+    CSettingsReports reports(view);
+    Producer summary([&](int page) {
+        return reports.PrintSummarySection(page, "Demo.db", &s.computations, &s.objects, &s.systems, &s.observations,
+                                           &s.nodes);
+    });
+    const std::vector<std::string> pages = PrintJob(view, {&summary});
+    ASSERT_GE(pages.size(), 2u);
+    std::string all;
+    for (size_t p = 0; p < pages.size(); ++p)
+    {
+        all += pages[p];
+        EXPECT_NE(pages[p].find("Page " + std::to_string(p + 1) + " of " + std::to_string(pages.size())),
+                  std::string::npos);
+        EXPECT_EQ(pages[p].find("(continued)") != std::string::npos, p > 0) << p;
+    }
+    for (int i = 1; i <= kObjects; ++i)
+        EXPECT_EQ(Count(all, std::regex("Vessel " + std::to_string(100 + i) + "\\b")), 1u) << i;
+    for (int i = 1; i <= kComputations; ++i)
+        EXPECT_EQ(Count(all, std::regex("Adjustment " + std::to_string(200 + i) + "\\b")), 1u) << i;
+    EXPECT_EQ(Count(all, std::regex("Number of adjustments\\s*:\\s*12\\b")), 1u);
 }
 
 // The steered-node and node-output sections: an empty list says so, entries
