@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "libraries/core/QLog.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "platform/mfc/MemFile.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/AtomicFile.h"
 
 static_assert(std::endian::native == std::endian::little, "history records are stored in host order");
@@ -305,6 +313,9 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
     if (path.empty() || mode < Read || mode > Append)
         return false;
 
+    m_records.clear();
+    m_settings.clear();
+    m_nextRecord = 0;
     std::vector<uint8_t> existing;
     if (mode != Write)
     {
@@ -342,6 +353,17 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
         while (settings < contents.settings.size())
             lookup(contents.settings[settings++].record);
         m_events = contents.events;
+        m_settings = contents.settings;
+        // The walk of ReadNextEvent: settings records (snapshots too) and
+        // session events merged by offset.
+        for (size_t i = 0; i < m_settings.size(); ++i)
+            m_records.push_back({m_settings[i].record.link, int(i), -1});
+        for (size_t i = 0; i < m_events.size(); ++i)
+            if (m_events[i].type >= 100)
+                m_records.push_back({m_events[i].link, -1, int(i)});
+        std::sort(m_records.begin(), m_records.end(),
+                  [](const RecordRef& a, const RecordRef& b) { return a.offset < b.offset; });
+        m_bytes = std::move(existing);
         m_open = true;
         return true;
     }
@@ -382,15 +404,174 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
 bool CHistoryFile::ScanEvents(bool report)
 {
     if (report)
-    {
-        if (!m_open)
-            QLog::Log(QLog::Warning, "Unable to open file %s \n", m_path.c_str());
-        else if (!m_defs.empty())
-            QLog::Log(QLog::Info, "Number of history types %d \n", int(m_defs.size()));
-        else
-            QLog::Log(QLog::Warning, "Unable to read file %s \n", m_path.c_str());
-    }
+        ReportReadResult();
     return m_open && m_mode == Read && !m_events.empty();
+}
+
+bool CHistoryFile::ReportReadResult() const
+{
+    char text[600];
+    QLog::eSeverity severity = QLog::Warning;
+    // The path is outside input: it goes into the text as an argument only.
+    if (!m_open)
+        std::snprintf(text, sizeof text, "Unable to open file %s \n", m_path.c_str());
+    else if (!m_defs.empty())
+    {
+        std::snprintf(text, sizeof text, "Number of history types %d \n", int(m_defs.size()));
+        severity = QLog::Info;
+    }
+    else
+        std::snprintf(text, sizeof text, "Unable to read file %s \n", m_path.c_str());
+    if (QLog::MessageBoxesEnabled())
+    {
+        const UINT icon = severity == QLog::Info ? MB_ICONINFORMATION : MB_ICONWARNING;
+        Rux::MessageBoxRequest box;
+        box.text = text;
+        box.caption = QLog::GetMessageBoxCaption(severity);
+        box.style = MB_OKCANCEL | icon;
+        if (Rux::GetMessageBoxService()->Show(box) == IDOK)
+            return true;
+    }
+    QLog::LogText(severity, text);
+    return false;
+}
+
+void CHistoryFile::SetDefinitions(CObjDefList* objects, CSysDefList* systems, CObsDefList* observations,
+                                  CNodeDefList* nodes, CAdjDefList* computations)
+{
+    m_objects = objects;
+    m_systems = systems;
+    m_observations = observations;
+    m_nodes = nodes;
+    m_computations = computations;
+}
+
+namespace
+{
+// The block types of the definitions section (the survey database's).
+constexpr uint32_t kObjectBlock = 5;
+constexpr uint32_t kSystemBlock = 43;
+constexpr uint32_t kObservationBlock = 40;
+constexpr uint32_t kNodeBlock = 38;
+
+// The sections in their order: the four blocks by their types, the
+// computation stream by its version byte.
+bool ReadDefinitionSection(const uint8_t* data, size_t size, const HistoryDefinitionLists& to)
+{
+    if (size < kHistoryHeaderSize || size > UINT(-1))
+        return false;
+    try
+    {
+        CMemFile file(const_cast<uint8_t*>(data), UINT(size));
+        uint64_t pos = kHistoryHeaderSize;
+        for (;;)
+        {
+            uint32_t type = 0, length = 0;
+            if (!GetU32(data, size, pos, type))
+                return false;
+            if (type == kHistoryHeaderTag && GetU32(data, size, pos + 4, length) && length == 0)
+                return true;
+            file.Seek(LONGLONG(pos), CFile::begin);
+            uint64_t end = pos;
+            if (IsDefinitionBlockType(type))
+            {
+                if (!SkipBlock(data, size, end))
+                    return false;
+                int read = 1;
+                if (type == kObjectBlock && to.objects)
+                    read = to.objects->ReadBlock(file, TRUE);
+                else if (type == kSystemBlock && to.systems)
+                    read = to.systems->ReadBlock(file);
+                else if (type == kObservationBlock && to.observations)
+                    read = to.observations->ReadBlock(file);
+                else if (type == kNodeBlock && to.nodes)
+                    read = to.nodes->ReadBlock(file);
+                else
+                    file.Seek(LONGLONG(end), CFile::begin);
+                if (read <= 0)
+                    return false;
+            }
+            else
+            {
+                if (!SkipComputationStream(data, size, end))
+                    return false;
+                // The computation reader stops at a cut-off record; the
+                // position check below tells.
+                if (to.computations)
+                    to.computations->ReadBlock(file, to.nodes, to.observations, TRUE);
+                else
+                    file.Seek(LONGLONG(end), CFile::begin);
+            }
+            // Each reader must take exactly its section.
+            if (file.GetPosition() != end)
+                return false;
+            pos = end;
+        }
+    }
+    catch (const CException&)
+    {
+        return false;
+    }
+}
+} // namespace
+
+bool ReadHistoryDefinitions(const uint8_t* data, size_t size, const HistoryDefinitionLists& lists)
+{
+    // Read once into scratch lists; the lists given change only when the
+    // whole section reads.
+    {
+        CObjDefList objects;
+        CSysDefList systems;
+        CObsDefList observations;
+        CNodeDefList nodes;
+        CAdjDefList computations;
+        const HistoryDefinitionLists scratch{lists.objects ? &objects : nullptr, lists.systems ? &systems : nullptr,
+                                             &observations, &nodes, lists.computations ? &computations : nullptr};
+        const bool whole = ReadDefinitionSection(data, size, scratch);
+        computations.RemoveAll();
+        if (!whole)
+            return false;
+    }
+    return ReadDefinitionSection(data, size, lists);
+}
+
+bool CHistoryFile::ReadDefinitions()
+{
+    return m_open && m_mode == Read && m_blockCount > 1 &&
+           ReadHistoryDefinitions(m_bytes.data(), m_bytes.size(),
+                                  {m_objects, m_systems, m_observations, m_nodes, m_computations});
+}
+
+bool CHistoryFile::ReadNextEvent(int32_t& code, HistorySettingsList* list, sHistoryEvt& record)
+{
+    if (!m_open || m_mode != Read || m_nextRecord >= m_records.size())
+        return false;
+    const RecordRef& ref = m_records[m_nextRecord++];
+    if (ref.settings >= 0)
+    {
+        const HistoryFileContents::SettingsRecord& settings = m_settings[size_t(ref.settings)];
+        record = settings.record;
+        code = record.type;
+        if (list && settings.payload <= m_bytes.size() && m_bytes.size() - settings.payload >= settings.payloadSize)
+        {
+            const auto begin = m_bytes.begin() + std::ptrdiff_t(settings.payload);
+            const auto end = begin + std::ptrdiff_t(settings.payloadSize);
+            list->entries = record.settings;
+            list->stored.isBlock = record.type != 2;
+            list->stored.blockType = 0;
+            if (list->stored.isBlock && settings.payloadSize >= 8)
+            {
+                std::memcpy(&list->stored.blockType, m_bytes.data() + settings.payload, 4);
+                list->stored.data.assign(begin + 8, end);
+            }
+            else
+                list->stored.data.assign(begin, end);
+        }
+        return true;
+    }
+    record = m_events[size_t(ref.event)];
+    code = record.code;
+    return true;
 }
 
 bool CHistoryFile::OpenNow(const std::string& path, int mode)

@@ -20,6 +20,12 @@
 
 #include "platform/win32/SystemTime.h"
 
+class CObjDefList;
+class CSysDefList;
+class CObsDefList;
+class CNodeDefList;
+class CAdjDefList;
+
 namespace SessionHistory
 {
 static_assert(sizeof(SYSTEMTIME) == 16, "the stored time is eight 16-bit fields");
@@ -94,6 +100,26 @@ struct HistoryTypeDef
     uint64_t first = kHistoryNoOffset;
 };
 
+// What a read of a history file's bytes found.
+struct HistoryFileContents
+{
+    bool headerValid = false;
+    uint32_t blockCount = 0;
+    sHistoryEvt header{};
+    uint64_t firstEvent = 0;         // where the events start
+    bool complete = false;           // false when the bytes end in a cut-off or malformed record
+    std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
+    // Every settings record in file order, initial snapshots included, with
+    // where its stored list lies in the bytes.
+    struct SettingsRecord
+    {
+        sHistoryEvt record{}; // link = its own offset
+        uint64_t payload = 0;
+        uint64_t payloadSize = 0;
+    };
+    std::vector<SettingsRecord> settings;
+};
+
 class CHistoryFile
 {
 public:
@@ -148,13 +174,39 @@ public:
 
     // A file opened for reading is read whole when it opens: its events
     // (running number above 0) and a definition per type code. True when it
-    // holds events; with `report` the outcome goes to the log.
+    // holds events; with `report` the outcome is reported (ReportReadResult).
     bool ScanEvents(bool report);
+    // Reports the outcome of the read: the file could not be opened, the
+    // number of its types, or that it could not be read. With message boxes
+    // on the text is shown with OK and Cancel; OK ends the report (true).
+    // Otherwise, or after Cancel, it is logged (false).
+    bool ReportReadResult() const;
     int GetEventCount() const { return int(m_events.size()); }
     int GetTypeCount() const { return int(m_defs.size()); }
 
     // The events of a file read in read mode, in file order.
     const std::vector<sHistoryEvt>& Events() const { return m_events; }
+
+    // The lists ReadDefinitions adds the file's definitions to (not owned;
+    // any may be null). Opening another file keeps them.
+    void SetDefinitions(CObjDefList* objects, CSysDefList* systems, CObsDefList* observations, CNodeDefList* nodes,
+                        CAdjDefList* computations);
+    // Reads the definitions section of a file open for reading into the lists
+    // set, each list whose section the file holds; the computations refer to
+    // the node and observation lists set. All or nothing: when a section does
+    // not read whole, no list changes. True when the file has definitions
+    // (block count above 1) and they were read.
+    bool ReadDefinitions();
+
+    // Walks the records of a file open for reading in file order, a settings
+    // type's initial snapshot (running number 0) included, one record a call:
+    // the record (link = its own offset), the command code (the specific
+    // code of a session command, the type of a settings record) and, for a
+    // settings record when a list is given, its stored list. False after the
+    // last whole record. The definitions per type were counted at opening.
+    bool ReadNextEvent(int32_t& code, HistorySettingsList* list, sHistoryEvt& record);
+    // The next ReadNextEvent starts again at the first record.
+    void RewindEvents() { m_nextRecord = 0; }
 
 private:
     HistoryTypeDef& LookupDef(uint32_t code);
@@ -170,6 +222,22 @@ private:
     std::vector<HistoryTypeDef> m_defs;
     std::vector<sHistoryEvt> m_events;
     std::error_code m_error;
+
+    // Read mode: what the reader found, every record in file order, the walk.
+    struct RecordRef
+    {
+        uint64_t offset = 0;
+        int settings = -1; // index in m_contents.settings, or -1: m_events
+        int event = -1;
+    };
+    std::vector<RecordRef> m_records;
+    std::vector<HistoryFileContents::SettingsRecord> m_settings;
+    size_t m_nextRecord = 0;
+    CObjDefList* m_objects = nullptr;
+    CSysDefList* m_systems = nullptr;
+    CObsDefList* m_observations = nullptr;
+    CNodeDefList* m_nodes = nullptr;
+    CAdjDefList* m_computations = nullptr;
 };
 
 // The history file of a recording lies beside its data file and outlives its
@@ -177,25 +245,21 @@ private:
 // split suffix (" - 0002"), without that suffix, followed by ".his".
 std::string HistoryPathForDataFile(const std::string& dataPath, bool hasSplitSuffix);
 
-// What a read of a history file's bytes found.
-struct HistoryFileContents
+// The lists a definitions section is read into (not owned; any may be null).
+struct HistoryDefinitionLists
 {
-    bool headerValid = false;
-    uint32_t blockCount = 0;
-    sHistoryEvt header{};
-    uint64_t firstEvent = 0;         // where the events start
-    bool complete = false;           // false when the bytes end in a cut-off or malformed record
-    std::vector<sHistoryEvt> events; // running number above 0, code = the specific command
-    // Every settings record in file order, initial snapshots included, with
-    // where its stored list lies in the bytes.
-    struct SettingsRecord
-    {
-        sHistoryEvt record{}; // link = its own offset
-        uint64_t payload = 0;
-        uint64_t payloadSize = 0;
-    };
-    std::vector<SettingsRecord> settings;
+    CObjDefList* objects = nullptr;
+    CSysDefList* systems = nullptr;
+    CObsDefList* observations = nullptr;
+    CNodeDefList* nodes = nullptr;
+    CAdjDefList* computations = nullptr;
 };
+// Reads the definitions section of a history file's bytes with the survey
+// database's readers: each list given gets the records of its section, the
+// computations refer to the node and observation lists given. All or
+// nothing: when a section does not read whole (each reader must end exactly
+// at its section's end), no list changes and the result is false.
+bool ReadHistoryDefinitions(const uint8_t* data, size_t size, const HistoryDefinitionLists& lists);
 
 // Reads a history file's bytes. Events are taken from the header's
 // first-event offset when it lies in the file, else from just after the

@@ -7,7 +7,16 @@
 
 #include "Core/session/HistoryFile.h"
 #include "Core/session/tests/session_test_support.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/core/QLog.h"
+#include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/tests/message_box_script.h"
 
 namespace
 {
@@ -415,5 +424,257 @@ TEST(HistoryFile, PathBesideTheDataFile)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SessionHistory::HistoryPathForDataFile(c.data, c.split), c.expected) << c.data;
+}
+} // namespace
+
+namespace
+{
+template <class List> SessionHistory::HistoryDefinitionSection StoredSection(List& list)
+{
+    CMemFile file;
+    list.WriteBlock(file);
+    std::vector<uint8_t> bytes(size_t(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    SessionHistory::HistoryDefinitionSection section;
+    std::memcpy(&section.blockType, bytes.data(), 4);
+    section.data.assign(bytes.begin() + 8, bytes.end());
+    return section;
+}
+
+template <size_t N> void Name(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+// The definitions the document writes at the start of a recording, read back
+// into the lists handed over; a section that does not read whole changes none.
+TEST(HistoryFile, ReadDefinitionsIntoTheListsHandedOver)
+{
+    CObjDefList objects;
+    sObjDef* vessel = objects.Adopt(CObjDefList::NewRecord());
+    vessel->id = 3;
+    Name(vessel->name, "Vessel");
+    CSysDefList systems;
+    sSysDef* gnss = systems.Adopt(CSysDefList::NewRecord());
+    gnss->id = 4;
+    gnss->type = 12;
+    Name(gnss->name, "GNSS");
+    CObsDefList observations;
+    sObsDef* obs = observations.Adopt(CObsDefList::NewRecord());
+    obs->id = 5;
+    obs->systemId = 4;
+    obs->type = 1;
+    Name(obs->name, "Position");
+    CNodeDefList nodes;
+    sNodeDef* crp = nodes.Adopt(CNodeDefList::NewRecord());
+    crp->id = 6;
+    Name(crp->name, "CRP");
+    CAdjDefList computations;
+    computations.AddTail(new CAdjustDef(7, "Main"));
+    std::vector<SessionHistory::HistoryDefinitionSection> sections = {
+        StoredSection(objects), StoredSection(systems), StoredSection(observations), StoredSection(nodes)};
+    {
+        CMemFile file;
+        computations.WriteBlock(file);
+        SessionHistory::HistoryDefinitionSection stream;
+        stream.isBlock = false;
+        stream.data.resize(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(stream.data.data(), UINT(stream.data.size()));
+        sections.push_back(stream);
+    }
+    computations.RemoveAll();
+
+    session_test::TempFolder folder;
+    const std::string path = folder / "defs.his";
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 1, "t.db"));
+        ASSERT_TRUE(file.WriteDefinitions(sections));
+        file.WriteEvent(102, HistoryTime(2), 2, "t.db");
+    }
+    CObjDefList readObjects;
+    CSysDefList readSystems;
+    CObsDefList readObservations;
+    CNodeDefList readNodes;
+    CAdjDefList readComputations;
+    CHistoryFile reader;
+    reader.SetDefinitions(&readObjects, &readSystems, &readObservations, &readNodes, &readComputations);
+    ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+    ASSERT_TRUE(reader.ReadDefinitions());
+    ASSERT_EQ(readObjects.GetCount(), 1);
+    EXPECT_STREQ(readObjects.GetAt(0)->name, "Vessel");
+    ASSERT_EQ(readSystems.GetCount(), 1);
+    EXPECT_EQ(readSystems.GetAt(0)->type, 12);
+    ASSERT_EQ(readObservations.GetCount(), 1);
+    EXPECT_EQ(readObservations.GetAt(0)->systemId, 4);
+    ASSERT_EQ(readNodes.GetCount(), 1);
+    EXPECT_STREQ(readNodes.GetAt(0)->name, "CRP");
+    ASSERT_EQ(readComputations.GetCount(), 1);
+    EXPECT_STREQ(readComputations.GetAt(0)->GetName(), "Main");
+    // A second read adds to the lists, as the readers do.
+    ASSERT_TRUE(reader.ReadDefinitions());
+    EXPECT_EQ(readObjects.GetCount(), 2);
+    readComputations.RemoveAll();
+
+    // Cut inside the computation stream (its entry count lies beyond the
+    // end): nothing is read into any list. A file without definitions has none.
+    std::string bytes = session_test::ReadAll(path);
+    const size_t streamAt = 324 + 4 * 8 + sections[0].data.size() + sections[1].data.size() + sections[2].data.size() +
+                            sections[3].data.size();
+    bytes[streamAt + 1] = 9;
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    CObjDefList untouched;
+    CAdjDefList noComputations;
+    CHistoryFile broken;
+    broken.SetDefinitions(&untouched, nullptr, nullptr, nullptr, &noComputations);
+    ASSERT_TRUE(broken.Open(path, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_FALSE(broken.ReadDefinitions());
+    EXPECT_EQ(untouched.GetCount(), 0);
+    EXPECT_EQ(noComputations.GetCount(), 0);
+    CHistoryFile empty;
+    empty.SetDefinitions(&untouched, nullptr, nullptr, nullptr, nullptr);
+    const std::string bare = folder / "bare.his";
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(bare, CHistoryFile::Write, HistoryTime(1), 1, "t.db"));
+        file.WriteEvent(102, HistoryTime(2), 2, "t.db");
+    }
+    ASSERT_TRUE(empty.Open(bare, CHistoryFile::Read, {}, 0, ""));
+    EXPECT_FALSE(empty.ReadDefinitions());
+}
+
+// The records one at a time in file order, the initial snapshot included,
+// with the stored list of a settings record as it was written.
+TEST(HistoryFile, ReadNextEventWalksEveryRecord)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "walk.his";
+    SessionHistory::HistorySettingsList before;
+    before.stored = {true, 19, std::vector<uint8_t>(72, 0x01)};
+    before.entries = 1;
+    SessionHistory::HistorySettingsList after = before;
+    after.stored.data.resize(144, 0x02);
+    after.entries = 2;
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 7, "Template"));
+        file.WriteDefinitions({});
+        file.WriteEvent(102, HistoryTime(2), 8, "Template");
+        file.WriteSettingsEvent(4, after, before, true, HistoryTime(3), 9, "data.db");
+        file.WriteEvent(111, HistoryTime(4), 41, "Line 1");
+    }
+    CHistoryFile reader;
+    ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+    const struct
+    {
+        int32_t code, number, fix;
+        const SessionHistory::HistorySettingsList* list;
+    } expected[] = {{102, 1, 8, nullptr}, {4, 0, 7, &before}, {4, 2, 9, &after}, {111, 3, 42, nullptr}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const auto& e : expected)
+        {
+            int32_t code = -1;
+            sHistoryEvt record{};
+            SessionHistory::HistorySettingsList list;
+            ASSERT_TRUE(reader.ReadNextEvent(code, &list, record)) << e.code;
+            EXPECT_EQ(code, e.code);
+            EXPECT_EQ(record.number, e.number) << e.code;
+            EXPECT_EQ(record.fix, e.fix) << e.code;
+            if (e.list)
+            {
+                EXPECT_EQ(list.stored.blockType, e.list->stored.blockType);
+                EXPECT_EQ(list.stored.data, e.list->stored.data);
+                EXPECT_EQ(list.entries, e.list->entries);
+            }
+        }
+        int32_t code = 0;
+        sHistoryEvt record{};
+        EXPECT_FALSE(reader.ReadNextEvent(code, nullptr, record));
+        reader.RewindEvents();
+    }
+    // The counts of the scan stand: the snapshot is no event.
+    EXPECT_EQ(reader.GetEventCount(), 3);
+    EXPECT_EQ(reader.GetTypeCount(), 3);
+    // A file open for writing is not walked.
+    CHistoryFile writer;
+    ASSERT_TRUE(writer.Open(folder / "w.his", CHistoryFile::Write, HistoryTime(1), 1, ""));
+    int32_t code = 0;
+    sHistoryEvt record{};
+    EXPECT_FALSE(writer.ReadNextEvent(code, nullptr, record));
+}
+} // namespace
+
+namespace
+{
+// The read report: its text and icon by the file's state, shown with OK and
+// Cancel while message boxes are on; OK ends it, Cancel or boxes off log it.
+TEST(HistoryFile, ReadReportThroughTheMessageBoxService)
+{
+    session_test::TempFolder folder;
+    const std::string full = folder / "full.his";
+    const std::string bare = folder / "bare.his";
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(full, CHistoryFile::Write, HistoryTime(1), 1, "t.db"));
+        file.WriteDefinitions({});
+        file.WriteEvent(102, HistoryTime(2), 2, "t.db");
+        file.WriteEvent(109, HistoryTime(3), 3, "Line 1");
+    }
+    {
+        CHistoryFile file;
+        ASSERT_TRUE(file.Open(bare, CHistoryFile::Write, HistoryTime(1), 1, "t.db"));
+        file.WriteDefinitions({});
+    }
+    auto script = std::make_shared<Rux::test_support::MessageBoxScript>();
+    Rux::SetMessageBoxService(script);
+    const bool boxesWere = QLog::MessageBoxesEnabled();
+    const struct
+    {
+        std::string path; // empty: a file that is not open
+        bool boxes;
+        int answer;
+        std::string text;
+        UINT icon;
+        bool ended;
+    } cases[] = {
+        {"", true, IDOK, "Unable to open file " + (folder / "none.his") + " \n", MB_ICONWARNING, true},
+        {"", true, IDCANCEL, "Unable to open file " + (folder / "none.his") + " \n", MB_ICONWARNING, false},
+        {full, true, IDOK, "Number of history types 2 \n", MB_ICONINFORMATION, true},
+        {bare, true, IDCANCEL, "Unable to read file " + bare + " \n", MB_ICONWARNING, false},
+        {full, false, IDOK, "", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        QLog::EnableMessageBoxes(c.boxes);
+        script->texts.clear();
+        script->styles.clear();
+        script->answers = {c.answer};
+        CHistoryFile file;
+        if (c.path.empty())
+            EXPECT_FALSE(file.Open(folder / "none.his", CHistoryFile::Read, {}, 0, ""));
+        else
+            ASSERT_TRUE(file.Open(c.path, CHistoryFile::Read, {}, 0, ""));
+        EXPECT_EQ(file.ReportReadResult(), c.ended);
+        if (!c.boxes)
+        {
+            EXPECT_TRUE(script->texts.empty());
+            continue;
+        }
+        ASSERT_EQ(script->texts.size(), 1u);
+        EXPECT_EQ(script->texts[0], c.text);
+        EXPECT_EQ(script->styles[0], MB_OKCANCEL | c.icon);
+    }
+    QLog::EnableMessageBoxes(boxesWere);
+    Rux::SetMessageBoxService(nullptr);
 }
 } // namespace
