@@ -5,14 +5,17 @@
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -126,6 +129,25 @@ const char* DespikeDirectionName(int direction)
 }
 
 constexpr int kMultibeam = 20;
+
+// The list indexes of the entries that count, kept together by page: `per`
+// entries a page. The count for a negative page, the index after page n's
+// last entry for page n, 0 past the last page.
+int PageOfEntries(int page, const std::vector<int>& counted, int per)
+{
+    const int pages = counted.empty() ? 0 : (int(counted.size()) - 1) / per + 1;
+    if (page < 0)
+        return pages;
+    if (page < 1 || page > pages)
+        return 0;
+    const size_t last = std::min(counted.size(), size_t(page) * size_t(per)) - 1;
+    return counted[last] + 1;
+}
+
+template <class T> bool SameRecord(const T* a, const T* b)
+{
+    return a && b && std::memcmp(a, b, sizeof(T)) == 0;
+}
 } // namespace
 
 bool CSettingsReports::IsFilteredSystemType(int type)
@@ -289,6 +311,77 @@ int CSettingsReports::PrintSummarySection(int page, const std::string& database,
     for (const sSummaryBlock& block : blocks)
         PrintSummaryBlock(block, database, *computations, *objects, *nodes);
     return 0;
+}
+
+int CSettingsReports::PrintComputationSection(int page, const CAdjDefList* computations, const CAdjDefList* old)
+{
+    if (!computations)
+        return -1;
+    std::vector<int> counted;
+    for (int i = 0; i < computations->GetCount(); ++i)
+    {
+        const CAdjustDef& adj = *computations->GetAt(i);
+        const CAdjustDef* before = old ? old->FindById(adj.GetId()) : nullptr;
+        if (!before || before->Compare(adj) != 0)
+            counted.push_back(i);
+    }
+    const int result = PageOfEntries(page, counted, 1);
+    if (page > 0 && result > 0)
+        m_view.AdvanceLines(1);
+    return result;
+}
+
+int CSettingsReports::PrintPositionFilterSection(int page, const CFiltDefList* filters, const CFiltDefList* old)
+{
+    if (!filters)
+        return -1;
+    // One page per computation, in the order its first filter comes; the
+    // index after a computation's last counted filter.
+    std::vector<int> order;
+    std::map<int, int> lastOf;
+    for (int i = 0; i < filters->GetCount(); ++i)
+    {
+        const sFiltDef* filter = filters->GetAt(i);
+        if (old && SameRecord(filter, old->Find(filter->computationId, filter->objectId)))
+            continue;
+        if (!lastOf.count(filter->computationId))
+            order.push_back(filter->computationId);
+        lastOf[filter->computationId] = i;
+    }
+    std::vector<int> counted;
+    for (int computation : order)
+        counted.push_back(lastOf[computation]);
+    return PageOfEntries(page, counted, 1);
+}
+
+int CSettingsReports::PrintObjectSection(int page, const CObjDefList* objects, const CObjDefList* old)
+{
+    if (!objects)
+        return -1;
+    std::vector<int> counted;
+    for (int i = 0; i < objects->GetCount(); ++i)
+    {
+        const sObjDef* object = objects->GetAt(i);
+        if (!old || !SameRecord(object, old->FindById(object->id)))
+            counted.push_back(i);
+    }
+    return PageOfEntries(page, counted, kObjectsPerPage);
+}
+
+int CSettingsReports::PrintHeightSection(int page, const CHeightDefList* heights, const CHeightDefList* old)
+{
+    if (!heights)
+        return -1;
+    std::vector<int> counted;
+    for (int i = 0; i < heights->GetCount(); ++i)
+    {
+        const sHeightDef* height = heights->GetAt(i);
+        if (height->enabled != 1)
+            continue;
+        if (!old || !SameRecord(height, old->FindById(height->systemId)))
+            counted.push_back(i);
+    }
+    return PageOfEntries(page, counted, kHeightsPerPage);
 }
 
 std::vector<std::vector<CSettingsReports::sFilterRow>>

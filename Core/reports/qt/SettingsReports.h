@@ -25,6 +25,8 @@ class CObsDefList;
 class CNodeDefList;
 class CObsFiltDefList;
 class CEsDtmDefList;
+class CFiltDefList;
+class CHeightDefList;
 struct sObsFiltDef;
 
 namespace Rux::Reports
@@ -33,6 +35,9 @@ class CPrintView;
 
 // Rows of an observation-filter page.
 inline constexpr int kFilterRowsPerPage = 35;
+// Entries of an object page and of a height page.
+inline constexpr int kObjectsPerPage = 8;
+inline constexpr int kHeightsPerPage = 4;
 
 class CSettingsReports
 {
@@ -56,6 +61,18 @@ public:
     int PrintNodeOutputSection(int page, const NodeOutputList* list, const CAdjDefList* computations,
                                const CNodeDefList* nodes, const CSysDefList* systems,
                                const NodeOutputList* old = nullptr);
+
+    // Sections that count pages and draw no text: one page per computation
+    // (page n advances one line), one per computation with position filters,
+    // objects 8 a page, heights 4 a page (enabled ones only). Given an old
+    // list, an entry equal to its counterpart there does not count (position
+    // filters compared per computation and object, records byte for byte);
+    // an entry without a counterpart counts as changed. Page n returns the
+    // list index after its last entry, 0 past the last page.
+    int PrintComputationSection(int page, const CAdjDefList* computations, const CAdjDefList* old = nullptr);
+    int PrintPositionFilterSection(int page, const CFiltDefList* filters, const CFiltDefList* old = nullptr);
+    int PrintObjectSection(int page, const CObjDefList* objects, const CObjDefList* old = nullptr);
+    int PrintHeightSection(int page, const CHeightDefList* heights, const CHeightDefList* old = nullptr);
 
     // Whether a system type has filtered observations in the report.
     static bool IsFilteredSystemType(int type);

@@ -7,6 +7,7 @@
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
@@ -399,3 +400,86 @@ TEST(SettingsReports, NodeListComparisons)
         EXPECT_EQ(CompareNodeOutputs(outputs, &c.old), c.expected);
     EXPECT_EQ(CompareNodeOutputs(outputs, nullptr), 0);
 }
+
+namespace
+{
+// The sections that only count: pages per list, changes mode, the resume
+// index of a page and a missing list. Expected values from the Part's rules
+// (one page per computation, 8 objects or 4 enabled heights a page).
+TEST(SettingsReports, CountingSectionsPagesAndResumeIndexes)
+{
+    CAdjDefList computations, oldComputations;
+    for (int id = 1; id <= 3; ++id)
+        computations.AddTail(new CAdjustDef(id, ("Adjustment " + std::to_string(id)).c_str()));
+    oldComputations.AddTail(new CAdjustDef(2, "Adjustment 2")); // equal
+    oldComputations.AddTail(new CAdjustDef(3, "Renamed"));      // changed
+
+    CObjDefList objects, oldObjects;
+    for (int id = 1; id <= 17; ++id)
+    {
+        sObjDef* o = objects.Adopt(CObjDefList::NewRecord());
+        o->id = id;
+        SetName(o->name, "Object " + std::to_string(id));
+        if (id <= 9)
+            oldObjects.Adopt(CObjDefList::NewCopy(*o));
+    }
+
+    CHeightDefList heights, oldHeights;
+    for (int id = 1; id <= 6; ++id)
+    {
+        sHeightDef* h = heights.Adopt(CHeightDefList::NewRecord());
+        h->systemId = id;
+        h->enabled = id == 4 ? 0 : 1;
+        if (id == 1)
+            oldHeights.Adopt(CHeightDefList::NewCopy(*h));
+    }
+
+    CFiltDefList filters, oldFilters;
+    const int pairs[][2] = {{1, 1}, {2, 1}, {1, 2}};
+    for (const auto& pair : pairs)
+    {
+        sFiltDef* f = filters.Adopt(CFiltDefList::NewRecord());
+        f->computationId = pair[0];
+        f->objectId = pair[1];
+        if (pair[0] == 2)
+            oldFilters.Adopt(CFiltDefList::NewCopy(*f));
+    }
+
+    CPrintView view;
+    CSettingsReports reports(view);
+    const struct
+    {
+        const char* what;
+        std::function<int(int)> section;
+        std::vector<int> results; // pages, then page 1, 2, ... and one past the last
+    } cases[] = {
+        {"computations", [&](int p) { return reports.PrintComputationSection(p, &computations); }, {3, 1, 2, 3, 0}},
+        {"changed computations",
+         [&](int p) { return reports.PrintComputationSection(p, &computations, &oldComputations); },
+         {2, 1, 3, 0}},
+        {"objects", [&](int p) { return reports.PrintObjectSection(p, &objects); }, {3, 8, 16, 17, 0}},
+        {"changed objects", [&](int p) { return reports.PrintObjectSection(p, &objects, &oldObjects); }, {1, 17, 0}},
+        {"heights", [&](int p) { return reports.PrintHeightSection(p, &heights); }, {2, 5, 6, 0}},
+        {"changed heights", [&](int p) { return reports.PrintHeightSection(p, &heights, &oldHeights); }, {1, 6, 0}},
+        {"position filters", [&](int p) { return reports.PrintPositionFilterSection(p, &filters); }, {2, 3, 2, 0}},
+        {"changed position filters",
+         [&](int p) { return reports.PrintPositionFilterSection(p, &filters, &oldFilters); },
+         {1, 3, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int> results{c.section(-1)};
+        for (int page = 1; page <= results.front() + 1; ++page)
+            results.push_back(c.section(page));
+        EXPECT_EQ(results, c.results) << c.what;
+    }
+    EXPECT_EQ(reports.PrintComputationSection(-1, nullptr), -1);
+    EXPECT_EQ(reports.PrintObjectSection(-1, nullptr, &oldObjects), -1);
+    EXPECT_EQ(reports.PrintHeightSection(1, nullptr), -1);
+    EXPECT_EQ(reports.PrintPositionFilterSection(-1, nullptr), -1);
+    CAdjDefList none;
+    EXPECT_EQ(reports.PrintComputationSection(-1, &none), 0);
+    computations.RemoveAll();
+    oldComputations.RemoveAll();
+}
+} // namespace
