@@ -3,6 +3,8 @@
 #include "libraries/core/VersionInfo.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/ObjDefList.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
@@ -107,6 +109,30 @@ bool CHistoryReport::ReadEchosounders(size_t index, CEsDtmDefList& list) const
     // The history file keeps echosounders in their older 568-byte form.
     return ReadStoredList(m_bytes, m_contents.settings[index], list,
                           [](CEsDtmDefList& fresh, CFile& file) { return fresh.ReadBlock(file, 0); });
+}
+
+bool CHistoryReport::ReadPositionFilters(size_t index, CFiltDefList& list) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 3)
+        return false;
+    return ReadStoredList(m_bytes, m_contents.settings[index], list,
+                          [](CFiltDefList& fresh, CFile& file) { return fresh.ReadBlock(file, TRUE) > 0 ? 0 : -1; });
+}
+
+bool CHistoryReport::ReadObjects(size_t index, CObjDefList& list) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 5)
+        return false;
+    return ReadStoredList(m_bytes, m_contents.settings[index], list,
+                          [](CObjDefList& fresh, CFile& file) { return fresh.ReadBlock(file, TRUE) > 0 ? 0 : -1; });
+}
+
+bool CHistoryReport::ReadHeights(size_t index, CHeightDefList& list) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 6)
+        return false;
+    return ReadStoredList(m_bytes, m_contents.settings[index], list,
+                          [](CHeightDefList& fresh, CFile& file) { return fresh.ReadBlock(file) > 0 ? 0 : -1; });
 }
 
 namespace

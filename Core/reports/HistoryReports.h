@@ -13,6 +13,9 @@
 
 class CObsFiltDefList;
 class CEsDtmDefList;
+class CFiltDefList;
+class CObjDefList;
+class CHeightDefList;
 
 namespace Rux::Reports
 {
@@ -52,6 +55,9 @@ public:
     // of another type or its stored list does not read whole.
     bool ReadObservationFilters(size_t index, CObsFiltDefList& list) const;
     bool ReadEchosounders(size_t index, CEsDtmDefList& list) const;
+    bool ReadPositionFilters(size_t index, CFiltDefList& list) const;
+    bool ReadObjects(size_t index, CObjDefList& list) const;
+    bool ReadHeights(size_t index, CHeightDefList& list) const;
     bool ReadSteeredNodes(size_t index, SteeredNodeList& list) const;
     bool ReadNodeOutputs(size_t index, NodeOutputList& list) const;
 

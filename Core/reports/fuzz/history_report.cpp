@@ -9,6 +9,8 @@
 #include "Core/reports/HistoryReports.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/ObjDefList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         CEsDtmDefList echosounders;
         report.ReadEchosounders(i, echosounders);
+        CFiltDefList positionFilters;
+        if (report.ReadPositionFilters(i, positionFilters) &&
+            uint64_t(positionFilters.GetCount()) * sizeof(sFiltDef) > settings[i].payloadSize)
+            std::abort();
+        CObjDefList objects;
+        report.ReadObjects(i, objects);
+        CHeightDefList heights;
+        report.ReadHeights(i, heights);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "Core/reports/qt/SettingsReports.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/ObjDefList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -204,6 +206,9 @@ bool CHistoryPrint::PrintNextSettingsEntry(int mode)
         m_keptSounders.reset();
         m_keptSteered.reset();
         m_keptOutputs.reset();
+        m_positionFilters = {};
+        m_objectLists = {};
+        m_heights = {};
         return false;
     }
     const auto& settings = m_report.Contents().settings;
@@ -215,6 +220,41 @@ bool CHistoryPrint::PrintNextSettingsEntry(int mode)
             return true;
     }
     return false;
+}
+
+template <class List, class Read, class Matches, class Print>
+bool CHistoryPrint::PrintListEntry(size_t index, int entry, TypeLists<List>& lists, Read read, Matches matches,
+                                   Print print)
+{
+    const auto& at = m_report.Contents().settings[index];
+    if (entry == 0)
+    {
+        lists.fresh = std::make_shared<List>();
+        if (!read(index, *lists.fresh))
+        {
+            PrintEventHeading(0, at.record);
+            m_view.PrintText("The stored list of this event cannot be read.", 1);
+            lists.fresh.reset();
+            return true;
+        }
+    }
+    if (!lists.fresh || entry >= lists.fresh->GetCount())
+    {
+        if (lists.fresh)
+            lists.kept = lists.fresh;
+        lists.fresh.reset();
+        return false;
+    }
+    const auto* item = lists.fresh->GetAt(entry);
+    List one;
+    one.Adopt(List::NewCopy(*item));
+    bool kept = false;
+    if (lists.kept)
+        for (const auto* before : *lists.kept)
+            kept |= matches(*before, *item);
+    PrintEventHeading(kept ? 2 : 0, at.record);
+    print(one, kept ? lists.kept.get() : nullptr);
+    return true;
 }
 
 bool CHistoryPrint::PrintSettingsEntry(size_t index)
@@ -317,8 +357,30 @@ bool CHistoryPrint::PrintSettingsEntry(size_t index)
             m_keptOutputs = fresh9;
         return true;
     }
+    case 3:
+        return PrintListEntry(
+            index, entry, m_positionFilters,
+            [this](size_t i, CFiltDefList& list) { return m_report.ReadPositionFilters(i, list); },
+            [](const sFiltDef& a, const sFiltDef& b) {
+                return a.computationId == b.computationId && a.objectId == b.objectId;
+            },
+            [&sections](const CFiltDefList& one, const CFiltDefList* old) {
+                sections.PrintPositionFilterSection(1, &one, old);
+            });
+    case 5:
+        return PrintListEntry(
+            index, entry, m_objectLists, [this](size_t i, CObjDefList& list) { return m_report.ReadObjects(i, list); },
+            [](const sObjDef& a, const sObjDef& b) { return a.id == b.id; },
+            [&sections](const CObjDefList& one, const CObjDefList* old) { sections.PrintObjectSection(1, &one, old); });
+    case 6:
+        return PrintListEntry(
+            index, entry, m_heights, [this](size_t i, CHeightDefList& list) { return m_report.ReadHeights(i, list); },
+            [](const sHeightDef& a, const sHeightDef& b) { return a.systemId == b.systemId; },
+            [&sections](const CHeightDefList& one, const CHeightDefList* old) {
+                sections.PrintHeightSection(1, &one, old);
+            });
     default:
-        // The other settings types are listed by their heading.
+        // The computation list is listed by its heading.
         if (entry > 0)
             return false;
         PrintEventHeading(0, at.record);

@@ -17,6 +17,8 @@ class CObjDefList;
 class CNodeDefList;
 class CObsFiltDefList;
 class CEsDtmDefList;
+class CFiltDefList;
+class CHeightDefList;
 
 namespace Rux::Reports
 {
@@ -57,6 +59,15 @@ private:
     int RowsThatFit() const;
     // The next entry of settings record `index`; false when it has none left.
     bool PrintSettingsEntry(size_t index);
+    // Per settings type of the lists read whole: the list being printed and
+    // the list as of the last printed event.
+    template <class List> struct TypeLists
+    {
+        std::shared_ptr<List> fresh, kept;
+    };
+    // One entry of a position-filter, object or height event.
+    template <class List, class Read, class Matches, class Print>
+    bool PrintListEntry(size_t index, int entry, TypeLists<List>& lists, Read read, Matches matches, Print print);
 
     CPrintView& m_view;
     const CHistoryReport& m_report;
@@ -77,6 +88,9 @@ private:
     std::shared_ptr<CEsDtmDefList> m_freshSounders, m_keptSounders;
     std::shared_ptr<SteeredNodeList> m_keptSteered;
     std::shared_ptr<NodeOutputList> m_keptOutputs;
+    TypeLists<CFiltDefList> m_positionFilters;
+    TypeLists<CObjDefList> m_objectLists;
+    TypeLists<CHeightDefList> m_heights;
     const CObjDefList* m_objects = nullptr;
     const CNodeDefList* m_nodes = nullptr;
 };

@@ -15,6 +15,8 @@
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "platform/mfc/MemFile.h"
 
 #include <QPdfWriter>
 
@@ -316,4 +318,97 @@ TEST(HistoryReports, SteeredNodeEventsWrittenAndPrinted)
                                                    "[\\s\\S]*2\\s+Antenna")))
         << text;
     computations.RemoveAll();
+}
+
+namespace
+{
+// A list in the stored form of a settings event.
+template <class List> SessionHistory::HistorySettingsList Stored(List& list)
+{
+    CMemFile file;
+    list.WriteBlock(file);
+    std::vector<uint8_t> bytes(size_t(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    SessionHistory::HistorySettingsList out;
+    std::memcpy(&out.stored.blockType, bytes.data(), 4);
+    out.stored.data.assign(bytes.begin() + 8, bytes.end());
+    out.entries = list.GetCount();
+    return out;
+}
+} // namespace
+
+// Position-filter, object and height events print entry by entry through
+// their sections: the snapshot's entries as INITIAL, then per entry of the
+// change CHANGED when the list before it has the same key, else ADDED.
+TEST(HistoryReports, PositionFilterObjectAndHeightEntries)
+{
+    CFiltDefList filtersBefore, filtersAfter;
+    for (auto* list : {&filtersBefore, &filtersAfter})
+    {
+        sFiltDef* f = list->Adopt(CFiltDefList::NewRecord());
+        f->computationId = 1;
+        f->objectId = 1;
+        f->positionNoise = list == &filtersBefore ? 0.5 : 0.75;
+    }
+    sFiltDef* added = filtersAfter.Adopt(CFiltDefList::NewRecord());
+    added->computationId = 2;
+    added->objectId = 1;
+    CObjDefList objectsBefore, objectsAfter;
+    for (int id : {1, 2})
+    {
+        sObjDef* o = (id == 1 ? objectsBefore : objectsAfter).Adopt(CObjDefList::NewRecord());
+        o->id = 1 + (id == 2 ? 1 : 0);
+    }
+    CHeightDefList heightsBefore, heightsAfter;
+    for (auto* list : {&heightsBefore, &heightsAfter})
+    {
+        sHeightDef* h = list->Adopt(CHeightDefList::NewRecord());
+        h->systemId = 4;
+        h->enabled = list == &heightsBefore ? 0 : 1;
+    }
+    const std::string his = pdf_reader::TempPath("lists.his");
+    {
+        SessionHistory::CHistoryFile file;
+        ASSERT_TRUE(file.Open(his, SessionHistory::CHistoryFile::Write, history_sample::Time(9, 0, 0, 0), 1, "t.db"));
+        file.WriteDefinitions({});
+        ASSERT_TRUE(file.WriteSettingsEvent(3, Stored(filtersAfter), Stored(filtersBefore), true,
+                                            history_sample::Time(9, 1, 0, 0), 2, "a.db"));
+        ASSERT_TRUE(file.WriteSettingsEvent(5, Stored(objectsAfter), Stored(objectsBefore), true,
+                                            history_sample::Time(9, 2, 0, 0), 3, "a.db"));
+        ASSERT_TRUE(file.WriteSettingsEvent(6, Stored(heightsAfter), Stored(heightsBefore), true,
+                                            history_sample::Time(9, 3, 0, 0), 4, "a.db"));
+    }
+    CHistoryReport report;
+    ASSERT_TRUE(report.Load(his));
+    Rux::Reports::CPrintView view;
+    Rux::Reports::CHistoryPrint print(view, report);
+    struct Pages : Rux::Reports::IPrintPages
+    {
+        std::function<void()> draw;
+        void PrintPage(int) override { draw(); }
+    } pages;
+    int printed = 0;
+    pages.draw = [&] {
+        print.PrintNextSettingsEntry(-1);
+        while (printed < 20 && print.PrintNextSettingsEntry(0))
+            ++printed;
+    };
+    view.SetPages(&pages);
+    view.SetPageCount(1, false);
+    const std::string pdf = pdf_reader::TempPath("lists.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(300);
+        view.Print(writer);
+    }
+    const std::string text = pdf_reader::PageText(pdf, 1);
+    const std::regex heading("(\\w+) Setting\\s*:\\s*(INITIAL|CHANGED|ADDED)");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), heading); it != std::sregex_iterator(); ++it)
+        seen.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"PositionFilter INITIAL", "PositionFilter CHANGED", "PositionFilter ADDED",
+                                        "Object INITIAL", "Object ADDED", "Height INITIAL", "Height CHANGED"}))
+        << text;
 }
