@@ -1,6 +1,7 @@
 #include "Core/reports/HistoryReports.h"
 
 #include "libraries/core/VersionInfo.h"
+#include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -133,6 +134,30 @@ bool CHistoryReport::ReadHeights(size_t index, CHeightDefList& list) const
         return false;
     return ReadStoredList(m_bytes, m_contents.settings[index], list,
                           [](CHeightDefList& fresh, CFile& file) { return fresh.ReadBlock(file) > 0 ? 0 : -1; });
+}
+
+bool CHistoryReport::ReadComputations(size_t index, CAdjDefList& list, const CNodeDefList* nodes,
+                                      const CObsDefList* observations) const
+{
+    if (index >= m_contents.settings.size() || m_contents.settings[index].record.type != 2 || !list.IsEmpty())
+        return false;
+    const auto& at = m_contents.settings[index];
+    if (at.payload > m_bytes.size() || m_bytes.size() - at.payload < at.payloadSize)
+        return false;
+    std::vector<uint8_t> stream(m_bytes.begin() + std::ptrdiff_t(at.payload),
+                                m_bytes.begin() + std::ptrdiff_t(at.payload + at.payloadSize));
+    try
+    {
+        CMemFile file(stream.data(), UINT(stream.size()));
+        // The reader stops at a cut-off computation; only a whole stream counts.
+        list.ReadBlock(file, nodes, observations, TRUE);
+        if (file.GetPosition() == stream.size())
+            return true;
+    }
+    catch (const CException&)
+    {}
+    list.RemoveAll();
+    return false;
 }
 
 namespace

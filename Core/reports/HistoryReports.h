@@ -16,6 +16,9 @@ class CEsDtmDefList;
 class CFiltDefList;
 class CObjDefList;
 class CHeightDefList;
+class CAdjDefList;
+class CNodeDefList;
+class CObsDefList;
 
 namespace Rux::Reports
 {
@@ -58,6 +61,10 @@ public:
     bool ReadPositionFilters(size_t index, CFiltDefList& list) const;
     bool ReadObjects(size_t index, CObjDefList& list) const;
     bool ReadHeights(size_t index, CHeightDefList& list) const;
+    // The computation list of a type-2 record into an empty list, its entries
+    // joined to the observation and node lists given (either may be null).
+    bool ReadComputations(size_t index, CAdjDefList& list, const CNodeDefList* nodes,
+                          const CObsDefList* observations) const;
     bool ReadSteeredNodes(size_t index, SteeredNodeList& list) const;
     bool ReadNodeOutputs(size_t index, NodeOutputList& list) const;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Core/reports/HistoryReports.h"
+#include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         report.ReadObjects(i, objects);
         CHeightDefList heights;
         report.ReadHeights(i, heights);
+        CAdjDefList computations;
+        if (!report.ReadComputations(i, computations, nullptr, nullptr) && computations.GetCount() != 0)
+            std::abort();
+        computations.RemoveAll();
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "Core/reports/qt/PrintView.h"
 #include "Core/reports/qt/SettingsReports.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -206,6 +208,9 @@ bool CHistoryPrint::PrintNextSettingsEntry(int mode)
         m_keptSounders.reset();
         m_keptSteered.reset();
         m_keptOutputs.reset();
+        m_freshComputations.reset();
+        m_keptComputations.reset();
+        m_matchedComputations.clear();
         m_positionFilters = {};
         m_objectLists = {};
         m_heights = {};
@@ -379,13 +384,76 @@ bool CHistoryPrint::PrintSettingsEntry(size_t index)
             [&sections](const CHeightDefList& one, const CHeightDefList* old) {
                 sections.PrintHeightSection(1, &one, old);
             });
+    case 2: return PrintComputationEntry(index, entry);
     default:
-        // The computation list is listed by its heading.
+        // Any other type is listed by its heading.
         if (entry > 0)
             return false;
         PrintEventHeading(0, at.record);
         return true;
     }
+}
+
+bool CHistoryPrint::PrintComputationEntry(size_t index, int entry)
+{
+    const auto& at = m_report.Contents().settings[index];
+    CSettingsReports sections(m_view);
+    if (entry == 0)
+    {
+        m_matchedComputations.clear();
+        m_freshComputations = std::make_shared<CAdjDefList>();
+        if (!m_report.ReadComputations(index, *m_freshComputations, m_nodes, m_observations))
+        {
+            PrintEventHeading(0, at.record);
+            m_view.PrintText("The stored list of this event cannot be read.", 1);
+            m_freshComputations.reset();
+            return true;
+        }
+    }
+    if (!m_freshComputations)
+        return false;
+    const auto one = [](const CAdjustDef& adj) {
+        auto list = std::make_shared<CAdjDefList>();
+        auto* copy = new CAdjustDef;
+        *copy = adj;
+        list->AddTail(copy);
+        return list;
+    };
+    // The event's computations: changed ones against the list before, new
+    // ones as they are; an unchanged computation prints nothing.
+    const int fresh = m_freshComputations->GetCount();
+    int i = entry;
+    for (; i < fresh; ++i)
+    {
+        const CAdjustDef& adj = *m_freshComputations->GetAt(i);
+        const CAdjustDef* before = m_keptComputations ? m_keptComputations->FindById(adj.GetId()) : nullptr;
+        if (before)
+        {
+            m_matchedComputations.push_back(adj.GetId());
+            if (before->Compare(adj) == 0)
+                continue;
+        }
+        m_entryIndex = i + 1;
+        PrintEventHeading(before ? 2 : 0, at.record);
+        sections.PrintComputationSection(1, one(adj).get(), before ? m_keptComputations.get() : nullptr);
+        return true;
+    }
+    // Then the computations the event no longer has.
+    const int kept = m_keptComputations ? m_keptComputations->GetCount() : 0;
+    for (int k = i - fresh; k < kept; ++k)
+    {
+        const CAdjustDef& adj = *m_keptComputations->GetAt(k);
+        if (std::find(m_matchedComputations.begin(), m_matchedComputations.end(), adj.GetId()) !=
+            m_matchedComputations.end())
+            continue;
+        m_entryIndex = fresh + k + 1;
+        PrintEventHeading(4, at.record);
+        sections.PrintComputationSection(1, one(adj).get());
+        return true;
+    }
+    m_keptComputations = m_freshComputations;
+    m_freshComputations.reset();
+    return false;
 }
 
 bool CHistoryPrint::PrintEndOfFile(bool)

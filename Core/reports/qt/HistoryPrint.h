@@ -59,6 +59,7 @@ private:
     int RowsThatFit() const;
     // The next entry of settings record `index`; false when it has none left.
     bool PrintSettingsEntry(size_t index);
+    bool PrintComputationEntry(size_t index, int entry);
     // Per settings type of the lists read whole: the list being printed and
     // the list as of the last printed event.
     template <class List> struct TypeLists
@@ -88,6 +89,10 @@ private:
     std::shared_ptr<CEsDtmDefList> m_freshSounders, m_keptSounders;
     std::shared_ptr<SteeredNodeList> m_keptSteered;
     std::shared_ptr<NodeOutputList> m_keptOutputs;
+    // Computations: the event's list, the list before it, and which of the
+    // latter the event has matched (the rest are printed as removed).
+    std::shared_ptr<CAdjDefList> m_freshComputations, m_keptComputations;
+    std::vector<int> m_matchedComputations;
     TypeLists<CFiltDefList> m_positionFilters;
     TypeLists<CObjDefList> m_objectLists;
     TypeLists<CHeightDefList> m_heights;

@@ -338,9 +338,10 @@ template <class List> SessionHistory::HistorySettingsList Stored(List& list)
 }
 } // namespace
 
-// Position-filter, object and height events print entry by entry through
-// their sections: the snapshot's entries as INITIAL, then per entry of the
-// change CHANGED when the list before it has the same key, else ADDED.
+// Position-filter, object, height and adjustment events print entry by entry
+// through their sections: the snapshot's entries as INITIAL, then per entry
+// of the change CHANGED when the list before it has the same key, else
+// ADDED; an unchanged adjustment prints nothing, a dropped one REMOVED.
 TEST(HistoryReports, PositionFilterObjectAndHeightEntries)
 {
     CFiltDefList filtersBefore, filtersAfter;
@@ -367,6 +368,24 @@ TEST(HistoryReports, PositionFilterObjectAndHeightEntries)
         h->systemId = 4;
         h->enabled = list == &heightsBefore ? 0 : 1;
     }
+    // Adjustments 1 changed, 2 removed, 3 added, 4 the same.
+    CAdjDefList computationsBefore, computationsAfter;
+    for (int id : {1, 2, 4})
+        computationsBefore.AddTail(new CAdjustDef(id, ("Adjustment " + std::to_string(id)).c_str()));
+    for (int id : {1, 3, 4})
+        computationsAfter.AddTail(
+            new CAdjustDef(id, id == 1 ? "Renamed" : ("Adjustment " + std::to_string(id)).c_str()));
+    const auto stream = [](CAdjDefList& list) {
+        CMemFile file;
+        list.WriteBlock(file);
+        SessionHistory::HistorySettingsList out;
+        out.stored.isBlock = false;
+        out.stored.data.resize(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(out.stored.data.data(), UINT(out.stored.data.size()));
+        out.entries = list.GetCount();
+        return out;
+    };
     const std::string his = pdf_reader::TempPath("lists.his");
     {
         SessionHistory::CHistoryFile file;
@@ -378,6 +397,8 @@ TEST(HistoryReports, PositionFilterObjectAndHeightEntries)
                                             history_sample::Time(9, 2, 0, 0), 3, "a.db"));
         ASSERT_TRUE(file.WriteSettingsEvent(6, Stored(heightsAfter), Stored(heightsBefore), true,
                                             history_sample::Time(9, 3, 0, 0), 4, "a.db"));
+        ASSERT_TRUE(file.WriteSettingsEvent(2, stream(computationsAfter), stream(computationsBefore), true,
+                                            history_sample::Time(9, 4, 0, 0), 5, "a.db"));
     }
     CHistoryReport report;
     ASSERT_TRUE(report.Load(his));
@@ -403,12 +424,15 @@ TEST(HistoryReports, PositionFilterObjectAndHeightEntries)
         view.Print(writer);
     }
     const std::string text = pdf_reader::PageText(pdf, 1);
-    const std::regex heading("(\\w+) Setting\\s*:\\s*(INITIAL|CHANGED|ADDED)");
+    const std::regex heading("(\\w+) Setting\\s*:\\s*(INITIAL|CHANGED|ADDED|REMOVED)");
     std::vector<std::string> seen;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), heading); it != std::sregex_iterator(); ++it)
         seen.push_back((*it)[1].str() + " " + (*it)[2].str());
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"PositionFilter INITIAL", "PositionFilter CHANGED", "PositionFilter ADDED",
-                                        "Object INITIAL", "Object ADDED", "Height INITIAL", "Height CHANGED"}))
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "PositionFilter INITIAL", "PositionFilter CHANGED", "PositionFilter ADDED", "Object INITIAL",
+                        "Object ADDED", "Height INITIAL", "Height CHANGED", "Adjustment INITIAL", "Adjustment INITIAL",
+                        "Adjustment INITIAL", "Adjustment CHANGED", "Adjustment ADDED", "Adjustment REMOVED"}))
         << text;
+    computationsBefore.RemoveAll();
+    computationsAfter.RemoveAll();
 }
