@@ -6,7 +6,7 @@
 #include "libraries/core/Numeric.h"
 #include "libraries/ipc/TideResults.h"
 
-namespace
+namespace height_budget
 {
 constexpr double kNegligible = 0.001;
 
@@ -35,7 +35,8 @@ double Heave(const sHeightBudget& b)
 {
     return b.delta_heave + b.heave;
 }
-} // namespace
+} // namespace height_budget
+using namespace height_budget;
 
 void ClearDeltaHeight(sHeightBudget& b)
 {

@@ -121,4 +121,16 @@ static_assert(offsetof(sCartesianPositionRecord, covariance) == 56);
 static_assert(offsetof(sCartesianPositionRecord, values) == 136);
 static_assert(offsetof(sCartesianPositionRecord, H) == 152);
 static_assert(offsetof(sCartesianPositionRecord, age) == 164);
+// What the adjustment hands along with its positions: its id, the node key
+// and the time of the solution.
+struct sAdjustmentHeader
+{
+    int32_t adjustmentId;
+    int32_t key;
+    uint8_t reserved8[24];
+    SYSTEMTIME time;
+};
+static_assert(sizeof(sAdjustmentHeader) == 48);
+static_assert(offsetof(sAdjustmentHeader, key) == 4);
+static_assert(offsetof(sAdjustmentHeader, time) == 32);
 #pragma pack(pop)

@@ -19,7 +19,7 @@ namespace g2 = Rux::geo2;
 using vertex3d = g2::vertex3d;
 using Rux::Results::sNodeResult;
 
-namespace
+namespace record_positions
 {
 constexpr uint16_t kValid = 0x000F;
 // Seconds from here on carry into the minutes (f32 bits 0x426FFFFF).
@@ -55,7 +55,8 @@ int32_t FixedNodeHeightKind(const sHdrFixedNodeRecord& r)
 constexpr size_t kFixedNodeHeightTerm1 = 664;
 constexpr size_t kFixedNodeHeightTerm2 = 672;
 static_assert(kFixedNodeHeightTerm2 + sizeof(double) <= sizeof(sHdrFixedNodeRecord));
-} // namespace
+} // namespace record_positions
+using namespace record_positions;
 
 uint32_t TypeBits(uint32_t type)
 {
@@ -207,7 +208,7 @@ vertex3d CGeoTransformBase::TransformCoordinateByName(const g2::coordinate& c, c
     return transform(c.point, c.datum_name, c.kind, name, filter_kind(kind));
 }
 
-namespace
+namespace record_positions
 {
 // The forms a node result and a grid position store, on the survey datum.
 bool StoredForm(const sNodeResult& r, uint16_t kind, vertex3d& out)
@@ -238,7 +239,8 @@ bool StoredForm(const sGridPositionRecord& r, uint16_t kind, vertex3d& out)
         return false;
     return true;
 }
-} // namespace
+} // namespace record_positions
+using namespace record_positions;
 
 vertex3d CGeoTransformBase::TransformRecord(const sHdrFixedNodeRecord& r, int32_t a, uint16_t b)
 {
@@ -281,13 +283,14 @@ vertex3d CGeoTransformBase::TransformRecord(const sNodeResult& r, int32_t a, uin
     return TransformCoordinate(c, a, b);
 }
 
-namespace
+namespace record_positions
 {
 std::string SurveyDatumName(g2::coordinate_manager* m)
 {
     return m ? m->survey_datum_name() : std::string();
 }
-} // namespace
+} // namespace record_positions
+using namespace record_positions;
 
 vertex3d CGeoTransformBase::TransformRecordByName(const sHdrFixedNodeRecord& r, const std::string& n, uint16_t b)
 {
