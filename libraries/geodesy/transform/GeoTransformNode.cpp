@@ -10,7 +10,7 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geodesy/datum/NodeCovariance.h"
 #include "libraries/geodesy/transform/HeightBudget.h"
-#include "libraries/geodesy/transform/PositionRecords.h"
+#include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/geodesy/transform/RecordPositions.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/util/PlaneGeometry.h"

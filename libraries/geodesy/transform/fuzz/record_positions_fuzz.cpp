@@ -14,7 +14,7 @@
 #include "libraries/database/HdrToDefs.h"
 #include "libraries/database/ShortNodeDef.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
-#include "libraries/geodesy/transform/PositionRecords.h"
+#include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
 namespace

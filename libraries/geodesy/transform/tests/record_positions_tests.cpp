@@ -12,7 +12,7 @@
 #include "libraries/geo2/db/tests/crs_reference_rows.h"
 #include "libraries/geo2/db/tests/header_records.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
-#include "libraries/geodesy/transform/PositionRecords.h"
+#include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/geodesy/transform/RecordPositions.h"
 #include "libraries/geodesy/transform/tests/record_position_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
