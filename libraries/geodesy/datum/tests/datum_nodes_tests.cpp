@@ -14,7 +14,7 @@
 #include "libraries/geodesy/datum/NodeCovariance.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/geodesy/datum/tests/datum_trafo_reference_rows.h"
-#include "libraries/geodesy/transform/tests/node_reference_rows.h"
+#include "libraries/geodesy/datum/tests/node_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/util/LatLonText.h"
 

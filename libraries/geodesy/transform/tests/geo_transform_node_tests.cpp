@@ -16,7 +16,7 @@
 #include "libraries/geodesy/transform/GeoTransformNode.h"
 #include "libraries/geodesy/transform/HeightBudget.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
-#include "libraries/geodesy/transform/tests/node_reference_rows.h"
+#include "libraries/geodesy/datum/tests/node_reference_rows.h"
 #include "libraries/geodesy/transform/tests/record_position_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/Clock.h"

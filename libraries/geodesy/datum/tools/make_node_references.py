@@ -11,7 +11,7 @@ tests, made independently of the code under test.
   the geocentric coordinates of a geographic point, TransverseMercatorProj its
   grid position, convergence and point scale.
 
-Run from any folder: python3 libraries/geodesy/transform/tools/make_node_references.py
+Run from any folder: python3 libraries/geodesy/datum/tools/make_node_references.py
 """
 import math
 import pathlib
