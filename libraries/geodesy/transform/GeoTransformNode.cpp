@@ -15,6 +15,8 @@
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/util/PlaneGeometry.h"
 
+using Rux::Results::sNodeResult;
+
 namespace g2 = Rux::geo2;
 using vertex3d = g2::vertex3d;
 

@@ -53,20 +53,18 @@ private:
     void FillFactors(const vertex3d& geographic, sNodeResult& node);
 };
 
-using Rux::Results::sNodeResult;
-
-bool AdoptSeparation(sNodeResult& node, const sNodeResult& reference);
+bool AdoptSeparation(Rux::Results::sNodeResult& node, const Rux::Results::sNodeResult& reference);
 // The node's three height-budget results from the reference's, moved by the
 // difference of their heights; returns that difference.
-double CarryHeightResults(sNodeResult& node, const sNodeResult& reference);
+double CarryHeightResults(Rux::Results::sNodeResult& node, const Rux::Results::sNodeResult& reference);
 // Applies a budget to a node: unless keep, all heights move so that the
 // ellipsoidal height equals the budget's H. Returns the remaining difference.
-double ApplyHeightBudget(sNodeResult& node, const sHeightBudget& budget, bool keep);
-double NodeSeparation(const sNodeResult& node);
-double NodeEllipsoidalDifference(const sNodeResult& node);
-bool IsValidNodeResult(const sNodeResult& node);
-bool HasNodeTime(const sNodeResult& node);
-void ClearNodeResult(sNodeResult& node, bool gridSide);
+double ApplyHeightBudget(Rux::Results::sNodeResult& node, const sHeightBudget& budget, bool keep);
+double NodeSeparation(const Rux::Results::sNodeResult& node);
+double NodeEllipsoidalDifference(const Rux::Results::sNodeResult& node);
+bool IsValidNodeResult(const Rux::Results::sNodeResult& node);
+bool HasNodeTime(const Rux::Results::sNodeResult& node);
+void ClearNodeResult(Rux::Results::sNodeResult& node, bool gridSide);
 
 // Moves (easting, northing) by speed x seconds along course (degrees), on a
 // circle when rate (degrees per second) is not 0. False when nothing moves.

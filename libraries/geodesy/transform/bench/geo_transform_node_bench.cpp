@@ -15,6 +15,8 @@
 #include "libraries/geodesy/transform/RecordPositions.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
+using Rux::Results::sNodeResult;
+
 namespace
 {
 class NodeTransform : public CGeoTransformNode

@@ -22,6 +22,8 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/tests/folders_fixture.h"
 
+using Rux::Results::sNodeResult;
+
 namespace geo_transform_node_test
 {
 using namespace db_test;
@@ -332,11 +334,9 @@ TEST_F(GeoTransformNodeTest, ExtrapolatesOnTheClock)
     n.speed = 2.0f;
     n.course = 90.0f;
     const double e0 = n.easting, n0 = n.northing;
-    clock.SetUnixSeconds(start.GetTotalSeconds() >= 0 ? 0 : 0); // replaced below
     // "Now" is ten seconds after the node's time.
     const CRUXTime later = start + 10.0;
-    clock.SetNow(std::chrono::system_clock::time_point(
-        std::chrono::milliseconds(int64_t(std::llround((later - CRUXTime(1970, 1, 1, 0, 0, 0.0)) * 1000.0)))));
+    clock.SetUnixSeconds(later - CRUXTime(1970, 1, 1, 0, 0, 0.0));
     ASSERT_TRUE(t_.ExtrapolateToTime(n));
     EXPECT_NEAR(n.easting, e0 + 20.0, 1e-6);
     EXPECT_NEAR(n.northing, n0, 1e-6);
