@@ -1033,7 +1033,7 @@ void RewriteCorrectionRecords(Conversion& c)
 
 } // namespace
 
-bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
+bool MakeNodeFromStation(const sHdrEntry& r, sNodeDef* node)
 {
     using Rec = sHdrDgpsSourceRecord;
     const HdrRecordView<Rec> rec(r);
@@ -1051,7 +1051,7 @@ bool MakeDcsNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
     return true;
 }
 
-bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
+bool MakeNodeFromWaypoint(const sHdrEntry& r, sNodeDef* node)
 {
     using Rec = sHdrFixedNodeRecord;
     const HdrRecordView<Rec> rec(r);
@@ -1078,7 +1078,7 @@ bool MakeFixedNodeFromRecord(const sHdrEntry& r, sNodeDef* node)
     return true;
 }
 
-bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
+bool MakeNodeFromPolar(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
     using Rec = sHdrVariableNodeRecord;
     const HdrRecordView<Rec> rec(r);
@@ -1115,19 +1115,19 @@ bool MakeVariableNodeFromRecord(const sHdrEntry& r, sNodeDef* node, bool polar)
 
 void MakeFixedNode(const sHdrEntry& r, sNodeDef* node)
 {
-    MakeFixedNodeFromRecord(r, node);
+    MakeNodeFromWaypoint(r, node);
     node->id = 20000 + node->number;
 }
 
 void MakeVariableNode(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
-    MakeVariableNodeFromRecord(r, node, polar);
+    MakeNodeFromPolar(r, node, polar);
     node->id = 40000 + node->number;
 }
 
 void MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
 {
-    MakeDcsNodeFromRecord(r, node);
+    MakeNodeFromStation(r, node);
     node->id = 10000 + node->number;
 }
 

@@ -14,9 +14,9 @@ struct sHdrEntry;
 // Node builders of the geodetic front end: zero the node and fill it from its
 // header record. Every payload read is bounds-checked; a short record leaves
 // the missing fields 0.
-bool MakeDcsNodeFromRecord(const sHdrEntry& record200, sNodeDef* node);
-bool MakeFixedNodeFromRecord(const sHdrEntry& record204, sNodeDef* node);
-bool MakeVariableNodeFromRecord(const sHdrEntry& record201, sNodeDef* node, bool polar);
+bool MakeNodeFromStation(const sHdrEntry& record200, sNodeDef* node);
+bool MakeNodeFromWaypoint(const sHdrEntry& record204, sNodeDef* node);
+bool MakeNodeFromPolar(const sHdrEntry& record201, sNodeDef* node, bool polar);
 
 // The same, with the node id computed.
 void MakeFixedNode(const sHdrEntry& record204, sNodeDef* node);

@@ -993,7 +993,7 @@ TEST(HdrConvert, FixedNodeFromStoredBytes)
         r.resize(k.size);
         CHdrList header;
         sNodeDef n;
-        ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+        ASSERT_NE(NodeFrom(header, 204, r, MakeNodeFromWaypoint, n), nullptr);
         EXPECT_EQ(n.number, 5);
         EXPECT_STREQ(n.name, "Pillar");
         EXPECT_EQ(n.type, 2);
@@ -1015,7 +1015,7 @@ TEST(HdrConvert, FixedNodeNameIsReadOnPastItsField)
     const Bytes r = SparseRecord(688, {{0, "01000000 4142434445464748494a4b4c4d4e4f5051 525300 00"}});
     CHdrList header;
     sNodeDef n;
-    ASSERT_NE(NodeFrom(header, 204, r, MakeFixedNodeFromRecord, n), nullptr);
+    ASSERT_NE(NodeFrom(header, 204, r, MakeNodeFromWaypoint, n), nullptr);
     EXPECT_STREQ(n.name, "ABCDEFGHIJKLMNOPQRS");
 }
 
@@ -1035,7 +1035,7 @@ TEST(HdrConvert, StationFromStoredBytes)
     {
         CHdrList header;
         sNodeDef n;
-        ASSERT_NE(NodeFrom(header, 200, r, MakeDcsNodeFromRecord, n), nullptr);
+        ASSERT_NE(NodeFrom(header, 200, r, MakeNodeFromStation, n), nullptr);
         EXPECT_EQ(n.number, 6);
         EXPECT_STREQ(n.name, "Shore");
         EXPECT_EQ(n.type, 1);

@@ -30,6 +30,12 @@ class CSysDefList;
 class CEllipsoid;
 class CProjection;
 class CDatumShift;
+struct sHdrEntry;
+struct sCartesianPositionRecord;
+namespace Rux::Results
+{
+struct sNodeResult;
+}
 
 inline constexpr int kDatumSlots = 5;
 inline constexpr int kDatumShiftSlots = 4;
@@ -172,6 +178,21 @@ public:
     static double* ToDegrees(double* point);
     static double* ToRadians(double* point);
     static double* SwapXY(double* point);
+
+    // Node records built from header records 204 and 200 through the engine:
+    // geocentric in the output datum (DatumNodes.cpp).
+    bool MakeNodeFromWaypoint(const sHdrEntry& record204, sNodeDef* node);
+    bool MakeNodeFromStation(const sHdrEntry& record200, sNodeDef* node);
+    // A node result from a geocentric node, in the datum of the selector.
+    bool FillResultFromNode(const sNodeDef& node, Rux::Results::sNodeResult& result, int selector);
+    // The same from a geocentric solution, with its covariance rotated into
+    // local and grid axes; false below three dimensions.
+    bool FillResultFromNodeWithCovariance(const sCartesianPositionRecord& solution, Rux::Results::sNodeResult& result,
+                                          int selector);
+    // Covariances (packed) at a geographic point in radians.
+    static void RotateCovarianceEcefToLocal(const CGeographicPoint& point, const double* q, double* result, int size);
+    static void RotateCovarianceToGrid(const CGeographicPoint& point, const CProjection& projection, const double* q,
+                                       double* result, int size);
 
 private:
     // One loaded datum: its objects and scratch points. Index 0 primary, 1 secondary.

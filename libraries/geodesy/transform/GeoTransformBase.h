@@ -17,9 +17,22 @@
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geo2/db/record_index.h"
+#include "libraries/geo2/model/coordinate.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
 
 class CHdrList;
+struct sHdrFixedNodeRecord;
+struct sHdrDgpsSourceRecord;
+struct sNodeDef;
+struct sShortNodeDef;
+struct sPositionHeader;
+struct sPositionValues;
+struct sGridPositionRecord;
+struct sCartesianPositionRecord;
+namespace Rux::Results
+{
+struct sNodeResult;
+}
 
 namespace Rux::geo2
 {
@@ -89,6 +102,51 @@ public:
     vertex3d reduce_height(const vertex3d& point, int32_t selector, uint16_t kind);
     vertex3d grid_difference(const vertex3d& p1, const vertex3d& p2, uint16_t kind);
 
+    // Record positions (RecordPositions.cpp). A record that does not define a
+    // point gives the empty coordinate, and its transforms give (0, 0, 0).
+    using coordinate = Rux::geo2::coordinate;
+    using sNodeResult = Rux::Results::sNodeResult;
+    coordinate ToCoordinate(const sHdrFixedNodeRecord& record);
+    coordinate ToCoordinate(const sHdrDgpsSourceRecord& record);
+    coordinate ToCoordinate(const sNodeDef& record);
+    coordinate ToCoordinate(const sShortNodeDef& record);
+    // The header's datum and height kind go into the values first when the header is defined.
+    coordinate ToCoordinate(const sPositionHeader& header, sPositionValues& values);
+    coordinate ToCoordinate(const sGridPositionRecord& record);
+    coordinate ToCoordinate(const sCartesianPositionRecord& record);
+    coordinate ToCoordinate(const sNodeResult& record);
+
+    // To (selector, kind); grid positions and node results answer from what they
+    // store when they hold the asked form.
+    vertex3d TransformRecord(const sHdrFixedNodeRecord& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sHdrDgpsSourceRecord& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sNodeDef& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sShortNodeDef& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sPositionHeader& header, sPositionValues& values, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sGridPositionRecord& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sCartesianPositionRecord& record, int32_t selector, uint16_t kind);
+    vertex3d TransformRecord(const sNodeResult& record, int32_t selector, uint16_t kind);
+    // To a CRS or datum given by name.
+    vertex3d TransformRecordByName(const sHdrFixedNodeRecord& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sHdrDgpsSourceRecord& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sNodeDef& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sShortNodeDef& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sPositionHeader& header, sPositionValues& values, const std::string& name,
+                                   uint16_t kind);
+    vertex3d TransformRecordByName(const sGridPositionRecord& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sCartesianPositionRecord& record, const std::string& name, uint16_t kind);
+    vertex3d TransformRecordByName(const sNodeResult& record, const std::string& name, uint16_t kind);
+    // The values' first value, second value and height become the transformed point.
+    bool TransformPositionInPlace(const sPositionHeader& header, sPositionValues& values, int32_t selector,
+                                  uint16_t kind);
+    // Fills the other representation of a fixed node: a geographic node gets its
+    // grid position, any other its latitude and longitude.
+    bool UpdateFixedNodePosition(sHdrFixedNodeRecord& record);
+    // The height becomes the two stored height terms plus the vertical separation.
+    bool ReduceFixedNodeHeight(sHdrFixedNodeRecord& record);
+    // a - b on the survey grid; zero for the same node.
+    vertex3d NodeDefDifference(const sNodeDef& a, const sNodeDef& b);
+
     bool library_started = false;
     bool keep_kind_bit_20 = false;
 
@@ -97,4 +155,7 @@ private:
     void adopt(const Rux::geo2::coordinate_manager& manager, bool keep_bit);
     bool has_no_definition() const;
     bool has_valid_definition() const;
+    coordinate RecordCoordinate(int32_t selector, uint16_t kind, const vertex3d& point, bool defined);
+    vertex3d TransformCoordinate(const coordinate& c, int32_t selector, uint16_t kind);
+    vertex3d TransformCoordinateByName(const coordinate& c, const std::string& name, uint16_t kind);
 };

@@ -1,0 +1,133 @@
+// Recomputing a node result after its grid position moved, beside the bare
+// conversions of the coordinate transform it wraps (grid to survey-datum
+// geographic and to WGS 84 geographic) doing the same points in the same run,
+// on an ED50 / UTM 31N survey. "Node/RecomputeFromGrid" and
+// "Baseline/BareConversions" are the pair to compare.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/geodesy/transform/GeoTransformNode.h"
+#include "libraries/geodesy/transform/RecordPositions.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+
+using Rux::Results::sNodeResult;
+
+namespace
+{
+class NodeTransform : public CGeoTransformNode
+{
+public:
+    void on_initialised() override {}
+};
+
+template <class T> void Add(CHdrList& list, int id, const T& record)
+{
+    list.AddRecord(id, int(sizeof record), &record, -1);
+}
+
+NodeTransform& Survey()
+{
+    static NodeTransform* t = [] {
+        // The library's user folders go to a scratch folder of the run.
+        char folder[] = "/tmp/rux-bench-node-XXXXXX";
+        const std::string root = mkdtemp(folder);
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
+            setenv(name, root.c_str(), 1);
+        CHdrList list;
+        sHdrSurveyUnitRecord unit{};
+        std::strcpy(unit.name, "metre");
+        unit.metresPerUnit = 1.0;
+        Add(list, 153, unit);
+        sHdrEllipsoidRecord datum{};
+        datum.number = 1;
+        std::strcpy(datum.datumName, "ED50");
+        std::strcpy(datum.ellipsoidName, "International 1924");
+        datum.semiMajorAxis = 6378388.0;
+        datum.metresPerUnit = 1.0;
+        datum.inverseFlattening = 297.0;
+        Add(list, 13, datum);
+        datum.number = 2;
+        std::strcpy(datum.datumName, "WGS 84");
+        std::strcpy(datum.ellipsoidName, "WGS 84");
+        datum.semiMajorAxis = 6378137.0;
+        datum.inverseFlattening = 298.257223563;
+        Add(list, 13, datum);
+        sHdrProjectionRecord projection{};
+        projection.type = 1;
+        projection.metresPerUnit = 1.0;
+        Add(list, 16, projection);
+        sHdrTransverseMercatorRecord tm{};
+        tm.centralMeridian.degrees = 3;
+        tm.centralMeridian.hemisphere = 'E';
+        tm.falseEasting = 500000.0;
+        tm.scaleFactor = 0.9996;
+        Add(list, 17, tm);
+        sHdrDatumShiftRecord shift{};
+        shift.sourceDatum = 1;
+        shift.targetDatum = 2;
+        shift.translation[0] = -89.5;
+        shift.translation[1] = -93.8;
+        shift.translation[2] = -123.1;
+        shift.rotation[2] = -0.156;
+        shift.scale = 1.2;
+        Add(list, 206, shift);
+        auto* made = new NodeTransform;
+        made->init(list, false);
+        return made;
+    }();
+    return *t;
+}
+
+sNodeResult Node()
+{
+    sNodeResult n = sNodeResult::Default();
+    n.nodeId = 1;
+    n.status = 0;
+    n.easting = 435424.45;
+    n.northing = 4816845.42;
+    n.gridHeight = 12.0;
+    return n;
+}
+
+// The vessel moves a metre east per step along a 2 km line.
+double Step(int64_t i)
+{
+    return double(i % 2000);
+}
+
+void RecomputeFromGrid(benchmark::State& state)
+{
+    NodeTransform& t = Survey();
+    sNodeResult n = Node();
+    const double e0 = n.easting;
+    int64_t i = 0;
+    for (auto _ : state)
+    {
+        n.easting = e0 + Step(i++);
+        benchmark::DoNotOptimize(t.RecomputeFromGrid(n));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BareConversions(benchmark::State& state)
+{
+    NodeTransform& t = Survey();
+    const sNodeResult n = Node();
+    int64_t i = 0;
+    for (auto _ : state)
+    {
+        const Rux::geo2::vertex3d p{n.easting + Step(i++), n.northing, n.gridHeight};
+        benchmark::DoNotOptimize(t.transform(p, 0, record_kind::grid_ellipsoidal, 0, record_kind::geographic));
+        benchmark::DoNotOptimize(t.transform(p, 0, record_kind::grid_ellipsoidal, -2, record_kind::geographic));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+} // namespace
+
+BENCHMARK(RecomputeFromGrid)->Name("Node/RecomputeFromGrid");
+BENCHMARK(BareConversions)->Name("Baseline/BareConversions");
