@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "libraries/database/HeightModel.h"
+#include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/datum/DatumShiftMethods.h"
+#include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/datum/DatumShift.h"
 #include "libraries/geodesy/datum/ShiftList.h"
 #include "libraries/geodesy/geoid/HeightModels.h"
@@ -474,4 +477,44 @@ CString GetShiftModelName(const CDatumTrafo& engine, int slot, int shiftIndex)
 CString GetShiftMethodName(const CDatumTrafo& engine, int slot, int shiftIndex)
 {
     return ShiftPart(engine, slot, shiftIndex, false);
+}
+
+bool IsShiftMethodApplicable(const CDatumTrafo& engine, int selector, int shiftIndex, eShiftMethodTest test, int level)
+{
+    if (!Loaded(engine) || shiftIndex < 0 || shiftIndex >= kDatumShiftSlots)
+        return false;
+    // A slot counts only when it is loaded; the special selectors resolve to one.
+    const int slot = selector >= 0 ? selector : engine.ResolveDatum(selector);
+    const CEllipsoid* e = slot == engine.PrimarySlot()     ? engine.PrimaryEllipsoid()
+                          : slot == engine.SecondarySlot() ? engine.SecondaryEllipsoid()
+                                                           : nullptr;
+    if (!e)
+        return false;
+    const int type = engine.Definition().shifts[shiftIndex].shiftMethod;
+    const bool grs80Named = e->IsGRS80() > 1;
+    using T = eShiftMethodTest;
+    switch (test)
+    {
+    case T::TimeDependentHelmert: return type == 20 || type == 30;
+    case T::SevenParameter: return type == 0 || type == 20;
+    case T::TenParameter: return type == 10 || type == 30;
+    case T::NorthSea: return type == 1 && (e->IsInternational1924() > 1 || e->IsWGS84() > 0);
+    case T::RdnapTrans4: return type == 4 && (grs80Named || e->IsBessel1841() > 1);
+    case T::RdnapTrans5: return type == 5 && (grs80Named || e->IsBessel1841() > 1);
+    case T::RdnapTrans8: return type == 8 && (grs80Named || e->IsBessel1841() > 1);
+    case T::RdnapTrans9: return type == 9 && (grs80Named || e->IsBessel1841() > 1);
+    case T::Ostn: return (type == 6 || type == 16) && (grs80Named || e->IsAiry1830() > 1);
+    case T::OsiOsni: return type == 7 && (grs80Named || e->IsAiry1849() > 1);
+    case T::Harn: return e->IsGRS80() > 0 && e->GetGridShift() && e->GetGridShift()->Kind() == 3;
+    case T::Nadcon: {
+        if (!(e->IsClarke1866() > 1 || e->IsGRS80() > 0))
+            return false;
+        const auto* nadcon = dynamic_cast<const CNadConShift*>(engine.Shift());
+        return nadcon && nadcon->Grid() && nadcon->Grid()->Kind() == 2;
+    }
+    case T::PrimeMeridian: return type == 8900;
+    case T::Wgs84Level: return e->IsWGS84() >= level;
+    case T::Grs80Level: return e->IsGRS80() >= level;
+    }
+    return false;
 }

@@ -97,3 +97,27 @@ int GetProjectionParameterCount(const sDatumTrafoDef* def);
 // Model and method names of a datum (shiftIndex < 0) or of a shift entry.
 CString GetShiftModelName(const CDatumTrafo& engine, int slot, int shiftIndex);
 CString GetShiftMethodName(const CDatumTrafo& engine, int slot, int shiftIndex);
+
+// Whether a shift method applies to a loaded datum (selector of the primary or
+// secondary slot) and shift entry (0-3), by the entry's shift type and the
+// datum's ellipsoid; false when nothing is loaded or the datum is not.
+enum class eShiftMethodTest
+{
+    TimeDependentHelmert, // type 20 or 30
+    SevenParameter,       // type 0 or 20
+    TenParameter,         // type 10 or 30
+    NorthSea,
+    RdnapTrans4,
+    RdnapTrans5,
+    RdnapTrans8,
+    RdnapTrans9,
+    Ostn,
+    OsiOsni,
+    Harn,
+    Nadcon,
+    PrimeMeridian,
+    Wgs84Level, // the datum's WGS 84 level is at least `level`
+    Grs80Level, // the same for GRS 1980
+};
+bool IsShiftMethodApplicable(const CDatumTrafo& engine, int selector, int shiftIndex, eShiftMethodTest test,
+                             int level = 0);

@@ -245,6 +245,25 @@ TEST(DatumNames, DatumAndShiftListingsOfALoadedEngine)
     EXPECT_EQ(GetShiftMethodName(engine, 0, 0), CString("7-Parameter"));
     EXPECT_EQ(GetShiftModelName(engine, 0, -1), CString("None"));
 
+    // Which methods the loaded pair allows: a seven-parameter shift on International 1924 and WGS 84.
+    using T = eShiftMethodTest;
+    struct Applicable
+    {
+        int selector;
+        T test;
+        int level;
+        bool expected;
+    } const applicable[] = {
+        {0, T::SevenParameter, 0, true}, {0, T::TenParameter, 0, false}, {0, T::NorthSea, 0, false},
+        {1, T::Wgs84Level, 2, true},     {0, T::Wgs84Level, 1, false},   {1, T::Grs80Level, 1, true},
+        {1, T::Harn, 0, false},          {1, T::Nadcon, 0, false},       {4, T::SevenParameter, 0, false},
+        {-2, T::Wgs84Level, 2, true},
+    };
+    for (const Applicable& a : applicable)
+        EXPECT_EQ(IsShiftMethodApplicable(engine, a.selector, 0, a.test, a.level), a.expected)
+            << a.selector << " " << int(a.test);
+    EXPECT_FALSE(IsShiftMethodApplicable(engine, 0, 4, T::SevenParameter));
+
     int zone = -1;
     EXPECT_TRUE(engine.GetUtmZone(zone));
     EXPECT_EQ(zone, 31);
@@ -256,6 +275,7 @@ TEST(DatumNames, DatumAndShiftListingsOfALoadedEngine)
     EXPECT_EQ(List([&](CString& a, CString& b) { return GetShiftParameter(single, 1, 2, a, b); }).length, 0);
     CDatumTrafo unloaded;
     EXPECT_EQ(GetDatumParameterCount(unloaded), 0);
+    EXPECT_FALSE(IsShiftMethodApplicable(unloaded, 0, 0, eShiftMethodTest::SevenParameter));
     EXPECT_EQ(List([&](CString& a, CString& b) { return GetDatumParameter(unloaded, 0, 1, a, b); }).length, 0);
 }
 
