@@ -11,6 +11,7 @@
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
+#include "libraries/geodesy/geoid/GeoidData.h"
 #include "libraries/geodesy/geoid/GeoidModel.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/suite/UnitLibrary.h"
@@ -21,6 +22,9 @@ constexpr double kDegToRad = M_PI / 180.0;
 constexpr double kRadToDeg = 57.29577951308232;
 
 std::atomic<unsigned> g_serial{0};
+
+// 16 M nodes: 64 MB of values, a 1-arc-minute grid of a large sea area.
+constexpr int kInMemoryGridNodes = 16 * 1024 * 1024;
 
 bool IsNoValue(double v)
 {
@@ -228,6 +232,11 @@ int CChartDatum::LoadModel(bool level)
         id = level ? 1000 : 0;
         return -999;
     }
+    // Every sounding asks the model: a grid of moderate size is held in memory
+    // rather than sampled from its file.
+    if (CGeoidGrid* grid = created->m_grid.get();
+        grid && grid->IsOpen() && !grid->HasValues() && grid->m_nodeCount <= kInMemoryGridNodes)
+        grid->LoadValues(nullptr);
     (level ? m_state.levelKind : m_state.geoidKind) = created->IsGridCoordinateModel() ? 1 : 0;
     model = created.release();
     return id;
