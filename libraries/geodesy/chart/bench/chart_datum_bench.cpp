@@ -2,7 +2,8 @@
 // the same run: ComputeSeparation with an EGM96 geoid model (proj-data's
 // egm96_15.gtx) and a level-model grid, and as the baseline two bare bilinear
 // look-ups of the same two grids held in plain arrays. The positions follow a
-// survey line. Compare "ChartDatum/Separation" with "Bare/TwoBilinear".
+// survey line. Compare "ChartDatum/Separation" with "Bare/TwoBilinear";
+// "Models/TwoGetHeight" shows the part the two model objects take.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geodesy/chart/ChartDatum.h"
+#include "libraries/geodesy/geoid/GeoidModel.h"
 
 namespace
 {
@@ -184,6 +186,38 @@ void BM_Separation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The two models' own look-ups, without the chart datum around them.
+void BM_Models(benchmark::State& state)
+{
+    if (!Shared().ok)
+    {
+        state.SkipWithError("egm96_15.gtx is not installed");
+        return;
+    }
+    sDatumTrafoDef def{};
+    def.projectionType = 1000;
+    def.datums[0].number = 1;
+    def.datums[0].semiMajorAxis = 6378137.0;
+    def.datums[0].metresPerUnit = 1.0;
+    def.datums[0].inverseFlattening = 298.257223563;
+    CChartDatum chart(&def, 0, 0);
+    if (chart.SetHeightModels(5, 1005, 0.0, 1.0, 0, true) == -999)
+    {
+        state.SkipWithError("the models did not load");
+        return;
+    }
+    CGeoidModel* geoid = chart.State().geoidModel;
+    CGeoidModel* level = chart.State().levelModel;
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        const double lat = TrackLat(i), lon = TrackLon(i);
+        ++i;
+        benchmark::DoNotOptimize(geoid->GetHeight(lat, lon, 0.0) + level->GetHeight(lat, lon, 0.0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Bare(benchmark::State& state)
 {
     if (!Shared().ok)
@@ -204,6 +238,7 @@ void BM_Bare(benchmark::State& state)
 }
 
 BENCHMARK(BM_Separation)->Name("ChartDatum/Separation/track");
+BENCHMARK(BM_Models)->Name("Models/TwoGetHeight/track");
 BENCHMARK(BM_Bare)->Name("Bare/TwoBilinear/track");
 
 } // namespace
