@@ -749,10 +749,9 @@ double CGeoidGrid::InterpolateBilinear(double a1, double a2, double subtrahend) 
             const double A = r0[j0], B = r1[j0], C = r0[j1], D = r1[j1];
             if (A != kNoValue && B != kNoValue && C != kNoValue && D != kNoValue)
             {
-                const double s1 = m_extents[2], s2 = m_extents[5];
-                return ScaleResult(
-                    ::InterpolateBilinear(A, B, C, D, a1 - m_extents[0] - i0 * s1, s1, a2 - m_extents[3] - j0 * s2, s2),
-                    subtrahend);
+                // The cell fractions found above; the same formula, without dividing again.
+                const double u = fr, v = gr;
+                return ScaleResult(A + (B - A) * u + (C - A) * v + (A - B - C + D) * u * v, subtrahend);
             }
         }
         raw = InterpolateCorners(i0, i1, j0, j1, a1, a2);
