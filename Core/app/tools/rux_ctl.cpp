@@ -44,6 +44,7 @@
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tools/rux_ctl_geodesy.h"
 
 #include <atomic>
 #include <chrono>
@@ -416,6 +417,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     writer["indentation"] = "  ";
     Json::Value state = DocStateJson(doc, opened);
     state["datum"] = DatumJson(datum);
+    state["geodesy"] = GeodesyJson(datum, doc);
     std::cout << Json::writeString(writer, state) << "\n";
     return opened ? 0 : 1;
 }
@@ -826,6 +828,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     // As the program does at start: older databases get their coordinate system as WKT.
     SetEnsureCrsWktFunction(EnsureCrsWktRecord);
+    StartRuxCtlGeodesy();
     if (command == "doc-info")
         return RuxCtlDocInfo(args);
     if (command == "make-template")

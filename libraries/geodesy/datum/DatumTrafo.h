@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
@@ -193,6 +194,16 @@ public:
     static void RotateCovarianceEcefToLocal(const CGeographicPoint& point, const double* q, double* result, int size);
     static void RotateCovarianceToGrid(const CGeographicPoint& point, const CProjection& projection, const double* q,
                                        double* result, int size);
+
+    // Names of a definition's parts for listings (DatumNames.cpp): "Survey
+    // Datum" or "Undefined" where a part is missing.
+    static std::string GetDatumName(const sDatumTrafoDef* def, int slot);
+    static std::string GetSpheroidName(const sDatumTrafoDef* def, int slot);
+    static std::string GetTransformationName(const sDatumTrafoDef* def, int index);
+    static std::string GetProjectionName(const sDatumTrafoDef* def, const char* extra = nullptr);
+    static std::string GetGridName(const sDatumTrafoDef* def, const char* extra = nullptr);
+    // The primary projection's UTM zone (0 written first); true for UTM without a local grid.
+    bool GetUtmZone(int& zone) const;
 
 private:
     // One loaded datum: its objects and scratch points. Index 0 primary, 1 secondary.

@@ -26,6 +26,30 @@ public:
         m_items.push_back({text, data});
         return static_cast<int>(m_items.size()) - 1;
     }
+    // Inserts an entry before index (-1 or past the end: appends); its index.
+    // A selection at or after it moves with its entry.
+    int InsertString(int index, const std::string& text, intptr_t data = 0)
+    {
+        if (index < 0 || index > GetCount())
+            index = GetCount();
+        m_items.insert(m_items.begin() + index, Item{text, data});
+        if (m_selection >= index)
+            ++m_selection;
+        return index;
+    }
+    // Removes an entry; the count left, or -1 for an index out of range. A
+    // removed selection is cleared, a later one moves with its entry.
+    int DeleteString(int index)
+    {
+        if (index < 0 || index >= GetCount())
+            return -1;
+        m_items.erase(m_items.begin() + index);
+        if (m_selection == index)
+            m_selection = -1;
+        else if (m_selection > index)
+            --m_selection;
+        return GetCount();
+    }
     bool SetItemData(int index, intptr_t data)
     {
         if (index < 0 || index >= GetCount())

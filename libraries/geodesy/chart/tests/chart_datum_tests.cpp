@@ -1,0 +1,287 @@
+// Chart-datum heights through a geoid and a level model over a small test
+// catalogue: EGM96 from proj-data as the geoid, a python-made level grid,
+// separations against tools/chart_datum_reference.py, conversions to and
+// from chart datum, failures, and the temporary copies of ".pro" models.
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HeightModel.h"
+#include "libraries/geodesy/chart/ChartDatum.h"
+#include "libraries/geodesy/chart/HeightModelDefs.h"
+#include "libraries/geodesy/chart/tests/chart_datum_reference_rows.h"
+#include "libraries/geodesy/geoid/GeoidCodes.h"
+#include "libraries/geodesy/geoid/tests/geoid_catalogue_fixture.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+
+namespace chart_datum_test
+{
+namespace fs = boost::filesystem;
+
+constexpr int kEgm = 5;       // EGM96, WGS 84 values
+constexpr int kLevel = 1005;  // the level grid
+constexpr int kMissing = 7;   // a catalogue model without its file
+constexpr int kProModel = 6;  // the level grid again, as a project ".pro" file
+constexpr double kMm = 0.001; // the tolerance of a separation
+
+sHdrEllipsoidRecord Wgs84(int number)
+{
+    sHdrEllipsoidRecord d{};
+    d.number = number;
+    std::strcpy(d.datumName, "WGS84");
+    std::strcpy(d.ellipsoidName, "WGS84");
+    d.semiMajorAxis = 6378137.0;
+    d.metresPerUnit = 1.0;
+    d.inverseFlattening = 298.257223563;
+    return d;
+}
+
+// WGS 84 on UTM 31N as the survey datum, the geoid models' own datum.
+sDatumTrafoDef Wgs84Utm31()
+{
+    sDatumTrafoDef def{};
+    def.projectionType = 1;
+    def.parameters[1] = 3.0 * M_PI / 180.0;
+    def.parameters[2] = 500000.0;
+    def.parameters[4] = 0.9996;
+    std::strcpy(def.projectionName, "UTM zone 31N");
+    def.datums[0] = Wgs84(1);
+    def.wgs84Slot = 0;
+    def.unitFactor = 1.0;
+    return def;
+}
+
+class ChartDatumTest : public geoid_test::GeoidInstallation
+{
+protected:
+    void SetUp() override
+    {
+        GeoidInstallation::SetUp();
+        const std::string egm = "/usr/share/proj/egm96_15.gtx";
+        if (!fs::exists(egm))
+            GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+        fs::create_directories(root / "install/Geoid");
+        fs::create_symlink(egm, root / "install/Geoid/egm96_15.gtx");
+        const std::string level = std::string(RUX_TESTDATA_DIR) + "/level_ns.gtx";
+        fs::copy_file(level, root / "install/Geoid/level_ns.gtx");
+        fs::copy_file(level, root / "install/Geoid/level_six.pro");
+        AddModel(
+            geoid_test::ModelWkt(kEgm, "EGM96", "egm96_15.gtx", "GTX", ",PARAMETER[\"transformation_accuracy\",0.03]"));
+        AddModel(geoid_test::ModelWkt(kLevel, "North Sea level", "level_ns.gtx", "GTX",
+                                      ",PARAMETER[\"transformation_accuracy\",0.04]"));
+        AddModel(geoid_test::ModelWkt(kMissing, "Missing", "missing.gtx", "GTX"));
+        AddModel(geoid_test::ModelWkt(kProModel, "Project level", "level_six.pro", "GTX"));
+        StartCatalogue();
+        fs::create_directories(root / "project");
+        project = std::make_shared<Rux::FixedProjectFolders>(CString((root / "project").string().c_str()));
+        def = Wgs84Utm31();
+    }
+    std::vector<fs::path> ProjectFiles() const
+    {
+        std::vector<fs::path> out;
+        for (fs::directory_iterator it(root / "project"), end; it != end; ++it)
+            out.push_back(it->path());
+        return out;
+    }
+    std::shared_ptr<Rux::IProjectFolders> project;
+    sDatumTrafoDef def{};
+};
+
+TEST_F(ChartDatumTest, SeparationsMatchTheBilinearReference)
+{
+    CChartDatum cd(&def, 0, 0);
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, kChartDatumReferenceOffset, 1.0, 0, true),
+              MakeHeightModelId(kEgm, kLevel));
+    ASSERT_NE(cd.State().geoidModel, nullptr);
+    ASSERT_NE(cd.State().levelModel, nullptr);
+    for (const ChartDatumReferenceRow& r : kChartDatumReferenceRows)
+    {
+        SCOPED_TRACE(::testing::Message() << r.lat << ", " << r.lon);
+        const bool outsideLevel = r.level == -999.0;
+        double p[3] = {r.lat, r.lon, r.h};
+        const double s = cd.ComputeSeparation(p, 0, 0, 0, 0, false, kSeparationOnly);
+        EXPECT_NEAR(s, r.separation, kMm);
+        EXPECT_NEAR(cd.GeoidValue(), r.geoid + kChartDatumReferenceOffset, kMm);
+        EXPECT_NEAR(cd.LevelValue(), outsideLevel ? 0.0 : r.level, kMm);
+        EXPECT_EQ((cd.Status() & kChartLevelNoValue) != 0, outsideLevel);
+        EXPECT_NEAR(p[0], r.lat, 1e-12);
+        EXPECT_NEAR(p[2], r.h, 1e-9);
+
+        // Mode 2 lowers the height by the separation, mode 1 raises it back.
+        double q[3] = {r.lat, r.lon, r.h};
+        EXPECT_NEAR(cd.ConvertToChartDatum(q, 0, 0, 0, 0, false), r.separation, kMm);
+        EXPECT_NEAR(q[2], r.h - r.separation, kMm);
+        EXPECT_NEAR(cd.ConvertFromChartDatum(q, 0, 0, 0, 0, false), r.separation, kMm);
+        EXPECT_NEAR(q[2], r.h, 1e-9);
+        EXPECT_NEAR(q[1], r.lon, 1e-12);
+
+        // The same point as a UTM grid coordinate, back in grid.
+        double g[3] = {r.lat * M_PI / 180.0, r.lon * M_PI / 180.0, r.h};
+        cd.Convert(g, 0, 1, 0, 0, 1);
+        const double e = g[0], n = g[1];
+        EXPECT_NEAR(cd.ComputeSeparation(g, 1, 1, 0, 0, true, kToChartDatum), r.separation, kMm);
+        EXPECT_NEAR(g[0], e, 1e-4);
+        EXPECT_NEAR(g[1], n, 1e-4);
+        EXPECT_NEAR(g[2], r.h - r.separation, kMm);
+    }
+
+    // Separate values: mode 0 leaves them alone, mode 2 writes them back.
+    double x = 52.1, y = 4.3, z = 10.0;
+    EXPECT_NEAR(cd.ComputeSeparation(&x, &y, &z, 0, 0, 0, 0, false, kSeparationOnly),
+                kChartDatumReferenceRows[0].separation, kMm);
+    EXPECT_EQ(z, 10.0);
+    cd.ComputeSeparation(&x, &y, &z, 0, 0, 0, 0, false, kToChartDatum);
+    EXPECT_NEAR(z, 10.0 - kChartDatumReferenceRows[0].separation, kMm);
+}
+
+TEST_F(ChartDatumTest, FailuresAndWhatTheyLeave)
+{
+    CChartDatum cd(&def, 0, 0);
+    // No models: no separation, the height stays.
+    ASSERT_EQ(cd.SetHeightModels(0, 1000, 0.0, 1.0, 0, true), 0);
+    double p[3] = {52.1, 4.3, 10.0};
+    EXPECT_EQ(cd.ConvertToChartDatum(p, 0, 0, 0, 0, false), 0.0);
+    EXPECT_EQ(p[2], 10.0);
+
+    // Geoid model 1200 is no geoid: nothing loads, conversions fall back to the datum.
+    EXPECT_EQ(cd.SetHeightModels(1200, 900, 0.0, 1.0, 0, true), -999);
+    EXPECT_EQ(cd.State().geoidModel, nullptr);
+    EXPECT_EQ(cd.State().levelModel, nullptr);
+    EXPECT_EQ(cd.ComputeSeparation(p, 0, 0, 0, 0, false, kSeparationOnly), -999.0);
+    EXPECT_EQ(cd.ConvertToChartDatum(p, 0, 0, 0, 0, false), 0.0);
+    EXPECT_EQ(p[2], 10.0);
+
+    // A model whose file is missing: id 0, bit 0x400, and conversions run without it.
+    EXPECT_EQ(cd.SetHeightModels(kMissing, kLevel, 0.0, 1.0, 0, true), -999);
+    EXPECT_EQ(cd.State().geoidId, 0);
+    EXPECT_NE(cd.Status() & kChartGeoidUnusable, 0u);
+    const double s = cd.ConvertToChartDatum(p, 0, 0, 0, 0, false);
+    EXPECT_NEAR(s, kChartDatumReferenceRows[0].level, kMm);
+
+    // Outside the geoid grid's reach there is none: geoid bit, the level is not asked.
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, 0.0, 1.0, 0, true), MakeHeightModelId(kEgm, kLevel));
+    double far[3] = {91.0, 4.3, 0.0};
+    EXPECT_EQ(cd.ComputeSeparation(far, 0, 0, 0, 0, false, kSeparationOnly), 0.0);
+    EXPECT_NE(cd.Status() & kChartGeoidNoValue, 0u);
+    EXPECT_EQ(cd.Status() & kChartLevelNoValue, 0u);
+
+    // Nothing loaded in the engine: -999 and the point as it was.
+    CChartDatum empty;
+    double q[3] = {1.0, 2.0, 3.0};
+    EXPECT_EQ(empty.ComputeSeparation(q, 0, 0, 0, 0, false, kSeparationOnly), -999.0);
+    EXPECT_EQ(empty.ConvertToChartDatum(q, 0, 0, 0, 0, false), -999.0);
+    EXPECT_EQ(q[2], 3.0);
+}
+
+TEST_F(ChartDatumTest, StateFromTheDefinitionsVerticalModelAndNodeRecords)
+{
+    FillDatumDef(&def.verticalModels[0], 0, kEgm, kLevel, kChartDatumReferenceOffset, 0.0);
+    CChartDatum cd(&def, 0, 0);
+    EXPECT_EQ(cd.State().heightModelId, MakeHeightModelId(kEgm, kLevel));
+    EXPECT_EQ(cd.State().geoidDatum, 0); // the WGS 84 file datum resolves to the survey datum's slot
+    EXPECT_EQ(ExtractFileName(cd.State().geoidFile, false), "egm96_15.gtx");    // as the catalogue gives it
+    EXPECT_EQ(cd.SetFromDef(&def.verticalModels[0]), cd.State().heightModelId); // unchanged: kept
+    CChartDatum copy;
+    copy = cd;
+    EXPECT_TRUE(copy == cd);
+    EXPECT_NE(copy.State().geoidModel, cd.State().geoidModel);
+
+    Rux::Results::sNodeResult node = Rux::Results::sNodeResult::Default();
+    node.latitude = 52.1;
+    node.longitude = 4.3;
+    node.ellipsoidalHeight = 50.0;
+    node.height = 1.0;
+    node.secondHeight = -2.0;
+    const double s = copy.ReducePositionRecord(&node, kToChartDatum);
+    EXPECT_NEAR(s, kChartDatumReferenceRows[0].separation, kMm);
+    EXPECT_NEAR(node.height, 50.0 - s, 1e-9);
+    EXPECT_NEAR(node.height - node.secondHeight, 3.0, 1e-9);
+    Rux::Results::sNodeResult other = Rux::Results::sNodeResult::Default();
+    other.ellipsoidalHeight = 20.0;
+    EXPECT_NEAR(copy.ApplyReduction(&other, &node, kToChartDatum), s, 1e-9);
+    EXPECT_NEAR(other.height, 20.0 - s, 1e-9);
+}
+
+TEST_F(ChartDatumTest, TemporaryCopiesBelongToTheObjectThatMadeThem)
+{
+    {
+        CChartDatum a(&def, 0, 0), b(&def, 0, 0);
+        a.SetProjectSettings(project);
+        b.SetProjectSettings(project);
+        ASSERT_EQ(a.SetHeightModels(kProModel, 1000, 0.0, 1.0, 0, true), MakeHeightModelId(kProModel, 1000));
+        ASSERT_EQ(b.SetHeightModels(kProModel, 1000, 0.0, 1.0, 0, true), MakeHeightModelId(kProModel, 1000));
+        EXPECT_EQ(a.TempFileMarks(), 2u);
+        ASSERT_EQ(ProjectFiles().size(), 2u); // one copy each, under names of their own
+        {
+            CChartDatum c;
+            c = b; // its own copy, not b's marks
+            EXPECT_EQ(c.TempFileMarks(), 2u);
+            EXPECT_EQ(ProjectFiles().size(), 3u);
+        }
+        EXPECT_EQ(ProjectFiles().size(), 2u);
+        a.ReleaseModels();
+        ASSERT_EQ(ProjectFiles().size(), 1u);
+        double p[3] = {52.1, 4.3, 0.0};
+        EXPECT_NEAR(b.ComputeSeparation(p, 0, 0, 0, 0, false, kSeparationOnly), kChartDatumReferenceRows[0].level, kMm);
+    }
+    EXPECT_TRUE(ProjectFiles().empty());
+}
+
+TEST_F(ChartDatumTest, HeightModelDefinitions)
+{
+    sDatumDef d{};
+    FillDatumDef(&d, 5, 0, 2.0, 0.0);
+    EXPECT_EQ(d.geoid_model, 0);
+    EXPECT_EQ(d.level_model, 1000);
+    EXPECT_EQ(d.geoid_datum, 5);
+    EXPECT_EQ(d.level_datum, 5);
+    EXPECT_EQ(d.fixed_offset, 0.0);
+
+    // A packed id carries its level model.
+    FillDatumDef(&d, 0, MakeHeightModelId(kEgm, kLevel), 0.5, -1.0);
+    EXPECT_EQ(d.geoid_model, kEgm);
+    EXPECT_EQ(d.level_model, kLevel);
+    EXPECT_EQ(d.geoid_datum, -2);
+    EXPECT_NEAR(d.accuracy, 0.05, 1e-12); // sqrt(0.03^2 + 0.04^2)
+    EXPECT_EQ(ExtractFileName(d.geoid_name, false), "egm96_15.gtx");
+    FillDatumDef(&d, 0, kEgm, 1000, 0.5, 0.25);
+    EXPECT_EQ(d.accuracy, 0.25);
+
+    const std::string longName(300, 'n');
+    FillDatumDef(&d, 0, 900, longName.c_str(), 1000, "", 0.0, 0.1);
+    EXPECT_EQ(std::string(d.geoid_name), longName.substr(0, 260));
+
+    sDatumDef a{}, b{};
+    FillDatumDef(&a, 0, kEgm, 1000, 1.0, 0.1);
+    FillDatumDef(&b, 0, 1, 1000, 1.0, 0.1);
+    EXPECT_TRUE(CompareDatumDefParts(&a, &b, false, false, true));
+    EXPECT_FALSE(CompareDatumDefParts(&a, &b, true, false, false));
+    EXPECT_TRUE(CopyDatumDefParts(&a, &b, true, false, false));
+    EXPECT_TRUE(CompareDatumDefParts(&a, &b, true, true, true));
+    EXPECT_FALSE(CompareDatumDefParts(&a, nullptr, true, true, true));
+
+    sChartDatumDef s1, s2;
+    s1.geoidModel = reinterpret_cast<CGeoidModel*>(&a); // stand-ins: never dereferenced
+    s2.geoidModel = reinterpret_cast<CGeoidModel*>(&b);
+    EXPECT_TRUE(IsSameState(s1, s2, false));
+    EXPECT_FALSE(IsSameState(s1, s2, true));
+    s2.offset = 0.1;
+    EXPECT_FALSE(IsSameState(s1, s2, false));
+
+    int g = -3, gd = 0, l = 1005, ld = 0;
+    double off = 1.0;
+    EXPECT_EQ(FillModelDatums(g, gd, l, ld, off, 1), -3);
+    EXPECT_EQ(gd, 2);
+    EXPECT_EQ(l, 1000);
+    EXPECT_EQ(off, 0.0);
+    g = 1, l = kLevel;
+    EXPECT_EQ(FillModelDatums(g, gd, l, ld, off, 4), MakeHeightModelId(1, kLevel));
+    EXPECT_EQ(gd, 4);
+    EXPECT_EQ(ld, -2);
+}
+
+} // namespace chart_datum_test
