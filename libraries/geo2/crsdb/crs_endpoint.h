@@ -34,6 +34,8 @@ public:
   // Writes the epoch into the system's time-dependent Helmert PARAM_MT and rebuilds the manager.
   bool set_epoch(double epoch);
   bool add_default_transformations(const geoid_model_list* geoid_models);
+  // Whether the tree holds a PARAM_MT of that name anywhere.
+  bool find_named_param(const std::string& name) const;
 
   const crs_definition* source_definition = nullptr;
   std::string datum_name;
