@@ -51,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     copy.towgs84_to_transform();
   }
   catch (const std::invalid_argument&)
-  {
-  }
+  {}
   catch (const std::out_of_range&)
-  {
-  }
+  {}
   copy.rename("renamed");
   copy.set_transformations(text);
   return 0;
