@@ -5,7 +5,11 @@
 
 #include "libraries/geo2/crsdb/crs_conversion.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/epsg/model_entries.h"
+#include "libraries/geo2/epsg/model_lists.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geo2/operations/geoid_registry.h"
+#include "libraries/geo2/shift/geoid_models.h"
 
 #include <cmath>
 #include <filesystem>
@@ -399,4 +403,67 @@ TEST(CrsConversion, ReferencePointAndQueries)
   EXPECT_NEAR(values[5], 0.156, 1e-9);
   EXPECT_NEAR(values[6], 1.2, 1e-9);
   EXPECT_EQ(managers.entry_count(), 0);
+}
+
+// A projected system with EGM96 heights to WGS 84: the projected side gets the 2D-to-3D geoid
+// transformation of catalogue model 4 and its heights become ellipsoidal, as cct's vgridshift
+// over egm96_15.gtx gives them (testdata/conversion_heights.txt).
+TEST(CrsConversion, CompoundWithEgm96Heights)
+{
+  const std::string grid = proj_grid("egm96_15.gtx");
+  if (grid.empty())
+    GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
+  geoid_evaluator_registry::destroy_registry();
+  geoid_evaluator_registry::set_filler(register_geoid_prototypes);
+  auto egm96 = std::make_shared<wkt::geoid_model_info>();
+  ASSERT_TRUE(egm96->read(R"(TRANSFORM["EGM96 to height",)" + dataset_text(4326) + "," + dataset_text(5773) +
+                          R"x(,PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96 (World)"],)x"
+                          R"(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["file_format","gtx"],)"
+                          R"(PARAMETER["interpolation_method","bilinear"]],AUTHORITY["EPSG","10084"],)"
+                          R"(AUTHORITY["RUX","4"]])"));
+  egm96->file_path = settings::proj_data_folder() + "egm96.wkt";
+  const std::shared_ptr<const wkt::geoid_model_info> entry = egm96;
+  geoid_store first([entry] { return geoid_store::entry_list{entry}; });
+  geoid_store second(nullptr);
+  first.load();
+  const geoid_model_list models(&first, &second);
+  ASSERT_NE(models.from_id(wkt::to_model_id(4)), nullptr);
+
+  crs_definition source(test_dataset(), R"(COMPD_CS["WGS 84 / UTM zone 31N + EGM96 height",)" + dataset_text(32631) +
+                                            "," + dataset_text(5773) + "]");
+  ASSERT_TRUE(source.valid) << source.error_text;
+  EXPECT_TRUE(source.compound);
+  crs_definition target(test_dataset());
+  target.init_from_epsg(4326);
+  crs_conversion c(test_dataset(), &models, &source, &target);
+  ASSERT_TRUE(c.valid);
+  EXPECT_FALSE(c.direct);
+  EXPECT_NE(c.source->transformations_text().find("2D_to_3D_transformation"), std::string::npos);
+
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/conversion_heights.txt");
+  double v[6];
+  int compared = 0;
+  while (in >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5])
+  {
+    double x = v[0], y = v[1], z = v[2];
+    c.convert_point_3d(x, y, z);
+    EXPECT_EQ(c.error_code(), 0);
+    EXPECT_NEAR(x, v[3], 1e-9);
+    EXPECT_NEAR(y, v[4], 1e-9);
+    EXPECT_NEAR(z, v[5], 1e-3) << v[0];
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2);
+
+  // WGS 84 with EGM96 heights as a system of its own: only the 2D-to-3D object is added, and its
+  // text begins with the comma that parsing ignores.
+  crs_definition wgs84_egm96(test_dataset());
+  ASSERT_TRUE(wgs84_egm96.init_from_epsg(9707));
+  crs_endpoint e(test_dataset(), &wgs84_egm96, true);
+  e.at_hub = false;
+  EXPECT_TRUE(e.add_default_transformations(&models));
+  ASSERT_EQ(e.wkt->children.size(), 2u);
+  EXPECT_EQ(e.wkt->children[1].name(), "2D_to_3D_transformation");
+  geoid_evaluator_registry::set_filler(nullptr);
+  geoid_evaluator_registry::destroy_registry();
 }

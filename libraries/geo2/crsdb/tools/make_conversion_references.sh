@@ -42,3 +42,10 @@ printf '2.5 48.5\n-1 46\n' | run 4275 2154 $deg +step +proj=cart +ellps=clrk80ig
 printf '2.5 48.5\n-1 46\n' | run 4275+ntv2 2154 $deg +step +proj=hgridshift +grids=ntf_r93.gsb $lcc93
 printf '2.5 48.5\n-1 46\n' | run 4275+ntv2 4171 $deg +step +proj=hgridshift +grids=ntf_r93.gsb \
   +step +proj=unitconvert +xy_in=rad +xy_out=deg
+# WGS 84 / UTM zone 31N with EGM96 heights to WGS 84 with ellipsoidal heights (h = H + N over
+# proj-data's egm96_15.gtx), into testdata/conversion_heights.txt: x y H longitude latitude h.
+printf '463064.1314 5371996.2823 100\n735997.3628 4776002.3545 -20\n' | while read -r a b c; do
+  printf '%s %s %s 0\n' "$a" "$b" "$c" | cct -d 10 +proj=pipeline +step +inv +proj=utm +zone=31 +ellps=WGS84 \
+    +step +proj=vgridshift +grids=egm96_15.gtx +multiplier=1 +step +proj=unitconvert +xy_in=rad +xy_out=deg |
+    awk -v a="$a" -v b="$b" -v c="$c" '{printf "%s %s %s %s %s %s\n", a, b, c, $1, $2, $3}'
+done > "$(dirname "$0")/../tests/testdata/conversion_heights.txt"
