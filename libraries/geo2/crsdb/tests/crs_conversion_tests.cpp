@@ -3,6 +3,7 @@
 // (tools/make_conversion_references.sh -> testdata/conversion_references.txt).
 #include <gtest/gtest.h>
 
+#include "libraries/geo2/crsdb/code_predicates.h"
 #include "libraries/geo2/crsdb/crs_conversion.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
 #include "libraries/geo2/epsg/model_entries.h"
@@ -466,4 +467,72 @@ TEST(CrsConversion, CompoundWithEgm96Heights)
   EXPECT_EQ(e.wkt->children[1].name(), "2D_to_3D_transformation");
   geoid_evaluator_registry::set_filler(nullptr);
   geoid_evaluator_registry::destroy_registry();
+}
+
+TEST(CrsConversion, CodePredicates)
+{
+  struct row
+  {
+    int64_t code;
+    bool wgs84, harn, nad83_us, csrs, bng;
+  };
+  const row rows[] = {
+      {4326, true, false, false, false, false},
+      {4163, true, false, false, false, false},
+      {6318, true, false, true, false, false},
+      {4617, true, false, false, true, false},
+      {4152, false, true, false, false, false},
+      {27700, false, false, false, false, true},
+      {7405, false, false, false, false, true},
+      {4230, false, false, false, false, false},
+      {4326 + (int64_t(1) << 32), false, false, false, false, false},
+  };
+  for (const row& r : rows)
+  {
+    EXPECT_EQ(is_wgs84_compatible_code(r.code), r.wgs84) << r.code;
+    EXPECT_EQ(is_harn(r.code), r.harn) << r.code;
+    EXPECT_EQ(is_nad83_us_realisation(r.code), r.nad83_us) << r.code;
+    EXPECT_EQ(is_nad83_csrs(r.code), r.csrs) << r.code;
+    EXPECT_EQ(is_british_national_grid(r.code), r.bng) << r.code;
+  }
+  EXPECT_EQ(complete_kind_flags(0x02), 0x102);
+  EXPECT_EQ(complete_kind_flags(0x04), 0x1004);
+  EXPECT_EQ(complete_kind_flags(0x21), 0x1021);
+  EXPECT_EQ(complete_kind_flags(0x08), 0x08);
+}
+
+TEST(CrsConversion, RebuildAndHeightMode)
+{
+  const definition_pair d(23031, 4326);
+  crs_conversion c(test_dataset(), nullptr, &d.source, &d.target);
+  c.direct = false;
+  ASSERT_TRUE(c.prepare_manager_route());
+  c.rebuild();
+  ASSERT_TRUE(c.valid);
+  EXPECT_TRUE(c.direct);
+  double x = 463156.0242367900, y = 5372203.6627138397;
+  c.convert_point_2d(x, y);
+  // Back along 1311 from the point PROJ gave for the other direction (its inverse is iterative).
+  EXPECT_NEAR(x, 2.5, 1e-7);
+  EXPECT_NEAR(y, 48.5, 1e-7);
+  EXPECT_FALSE(c.set_height_mode(1));
+  EXPECT_EQ(c.height_mode, 1);
+  EXPECT_EQ(c.source->kind & 0x20, 0);
+  EXPECT_FALSE(c.set_height_mode(0));
+  EXPECT_EQ(c.source->kind, c.source->manager->native_kind(true));
+  // Nothing is time-dependent here: the epoch changes nothing.
+  c.set_epoch(2020.0);
+  EXPECT_FALSE(c.time_dependent);
+
+  // A replaced datum step keeps the route direct.
+  std::string notes;
+  const std::string helmert = test_dataset()->transformation_wkt(1311, epsg_dataset::transform_form, notes);
+  c.replace_datum_transformation(helmert, false);
+  EXPECT_TRUE(c.direct);
+  ASSERT_NE(c.datum_pipeline, nullptr);
+
+  // The transformation search over a box: ED50 to WGS 84 in the North Sea.
+  const area_of_use_degrees box(2.0, 4.0, 54.0, 56.0);
+  EXPECT_NE(c.find_transformation_for_box(&box, 4230, 4326), 0);
+  EXPECT_EQ(c.find_transformation_for_box(nullptr, 4230, 4326), 0);
 }
