@@ -267,6 +267,19 @@ TEST(CrsDefinition, EngineeringAndZepsgSystemsHaveNoCombinedCode)
   EXPECT_EQ(marked.combined_code, 0);
 }
 
+TEST(CrsDefinition, TrailingMetadataIsSplitOff)
+{
+  crs_definition d(test_dataset(), local_ed50("Mine") + R"(,METADATA["Mine",1,AREA["a",BBOX[40,-5,50,10]]])");
+  ASSERT_TRUE(d.metadata);
+  EXPECT_EQ(d.metadata->keyword, "METADATA");
+  ASSERT_TRUE(d.wkt);
+  EXPECT_EQ(d.wkt->children.size(), 1u);
+  EXPECT_EQ(d.find("METADATA"), nullptr);
+  // Only a last top-level METADATA counts.
+  crs_definition inner(test_dataset(), R"(METADATA["Mine",1],)" + local_ed50("Mine"));
+  EXPECT_FALSE(inner.metadata);
+}
+
 TEST(CrsDefinition, PrimeMeridianInDegrees)
 {
   const std::string paris = R"x(GEOGCS["NTF (Paris)",DATUM["NTF_Paris",SPHEROID["Clarke 1880 (IGN)",6378249.2,)x"
