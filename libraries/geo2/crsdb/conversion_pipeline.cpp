@@ -352,8 +352,9 @@ bool crs_conversion::build_direct(int64_t code, int32_t mode, bool forward)
       code_step(first, true);
     else
     {
-      const int64_t reverse = default_two_step(
-          dataset, gt, gs, area_from_projection || area != no_area ? area : target->codes->area_code, second);
+      // An area chosen from the two areas of use (not from a projection) gives way to the target's.
+      const int64_t reverse_area = !area_from_projection && area != no_area ? target->codes->area_code : area;
+      const int64_t reverse = default_two_step(dataset, gt, gs, reverse_area, second);
       bool searched = false;
       if (reverse == 0)
       {

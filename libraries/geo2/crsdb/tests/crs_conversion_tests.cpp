@@ -207,8 +207,14 @@ TEST(CrsConversion, ChoosesTheDatumStep)
     const char* transformation; // the EPSG code in the transformation text, "" for none
   };
   const row rows[] = {
-      {4326, 32631, true, false, ""},   {4258, 4326, true, false, ""},     {4326, 23031, true, true, "1311"},
-      {4230, 4326, true, true, "1133"}, {4258, 28992, true, true, "9281"}, {4275, 2154, false, false, ""},
+      {4326, 32631, true, false, ""},
+      {4258, 4326, true, false, ""},
+      {4326, 23031, true, true, "1311"},
+      {4230, 4326, true, true, "1133"},
+      {4258, 28992, true, true, "9281"},
+      {4275, 2154, false, false, ""},
+      // The reverse two-step lookup (NAD27 to WGS 84) succeeds: the managers' route is taken.
+      {4326, 4267, false, false, ""},
   };
   for (const row& r : rows)
   {
