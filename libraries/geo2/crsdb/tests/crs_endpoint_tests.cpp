@@ -151,3 +151,36 @@ TEST(CrsEndpoint, DefaultTransformationsToWgs84)
   EXPECT_FALSE(hub.add_default_transformations(nullptr));
   EXPECT_FALSE(hub.set_epoch(2020.0));
 }
+
+TEST(CrsEndpoint, EpochOfATimeDependentTransformation)
+{
+  const std::string itrf = R"(GEOGCS["ITRF2014",DATUM["ITRF2014",SPHEROID["GRS 1980",6378137,298.257222101]],)"
+                           R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+  const std::string wgs84 = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+                            R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+  const std::string helmert =
+      R"(PARAM_MT["time_dependent_position_vector",PARAMETER["dx",0.0521],PARAMETER["dy",0.0493],)"
+      R"(PARAMETER["dz",-0.0585],PARAMETER["ex",0.000891],PARAMETER["ey",0.00539],PARAMETER["ez",-0.008712],)"
+      R"(PARAMETER["ppm",0.00134],PARAMETER["rate_dx",0.0001],PARAMETER["rate_dy",0.0001],)"
+      R"(PARAMETER["rate_dz",-0.0019],PARAMETER["rate_ex",0.000081],PARAMETER["rate_ey",0.00049],)"
+      R"(PARAMETER["rate_ez",-0.000792],PARAMETER["rate_ppm",0.00011],PARAMETER["t_0",2010.0],)"
+      R"(PARAMETER["t_trans",2020.5]])";
+  crs_definition d(test_dataset(),
+                   itrf + R"(,TRANSFORM["ITRF2014 to WGS 84",)" + itrf + "," + wgs84 + "," + helmert + "]");
+  ASSERT_TRUE(d.valid) << d.error_text;
+  crs_endpoint e(test_dataset(), &d, true);
+  ASSERT_FALSE(e.at_hub);
+  EXPECT_TRUE(e.find_named_param("time_dependent_position_vector"));
+  // Absent: a PARAMETER "t" is appended; present: its value is replaced.
+  EXPECT_TRUE(e.set_epoch(2021.25));
+  const wkt::wkt_object* t = static_cast<const wkt::wkt_object&>(*e.wkt).find_named("PARAMETER", "t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->value_as_double(1), 2021.25);
+  EXPECT_TRUE(e.set_epoch(2022.5));
+  t = static_cast<const wkt::wkt_object&>(*e.wkt).find_named("PARAMETER", "t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->value_as_double(1), 2022.5);
+  // The definition the endpoint was made from is not touched.
+  EXPECT_EQ(d.find("PARAMETER") == nullptr, false);
+  EXPECT_EQ(static_cast<const wkt::wkt_object&>(*d.wkt).find_named("PARAMETER", "t"), nullptr);
+}
