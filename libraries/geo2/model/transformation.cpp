@@ -283,7 +283,7 @@ bool transformation_item::operator==(const transformation_item& o) const
 
 transformation::transformation(const transformation& other)
     : operation_builder(other), transformation_item(other), source_datum(other.source_datum),
-      target_datum(other.target_datum)
+      target_datum(other.target_datum), first_option(other.first_option), second_option(other.second_option)
 {}
 
 transformation& transformation::operator=(const transformation& other)
@@ -293,6 +293,8 @@ transformation& transformation::operator=(const transformation& other)
   transformation_item::operator=(other);
   source_datum = other.source_datum;
   target_datum = other.target_datum;
+  first_option = other.first_option;
+  second_option = other.second_option;
   return *this;
 }
 

@@ -152,8 +152,18 @@ public:
   std::string method_name() const override;
   geo2::authority method_authority() const override;
 
+  // Two option words that the conversion layer sets (to 0 and 1) on every transformation it turns
+  // into a datum step; they are carried with the transformation and copied with it.
+  void set_options(int32_t first, int32_t second)
+  {
+    first_option = first;
+    second_option = second;
+  }
+
   authorized_index_item source_datum;
   authorized_index_item target_datum;
+  int32_t first_option = 0;
+  int32_t second_option = 0;
 };
 
 class null_transformation_operation : public transformation_operation
