@@ -286,6 +286,12 @@ public:
     const sVesselWrap& GetWinch(int index) const;
     const sVesselWrap& GetTug(int index) const;
     int GetAnchorNames(std::vector<std::string>* names) const;
+    // The planned anchors of the generator written into a geometry file (the
+    // extension becomes "ylmline"; objects of the same name are updated) or a
+    // line-database project; the anchors whose planned-anchor object was
+    // written take its location (with their offset) and its name.
+    bool ExportPlannedAnchorsToYlm(const std::string& path, const CNodeDefList& nodes);
+    bool ExportPlannedAnchorsToProject(const std::string& path, const CNodeDefList& nodes);
     const sVesselWrap* FindWinchOfAnchor(int anchorId) const;
     static std::string GetStateName(int state);
 
