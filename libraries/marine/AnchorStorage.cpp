@@ -198,27 +198,29 @@ bool CAnchorStorage::StoreInProject(const std::string& path, CSurveyLine& line)
     const std::string name = Cut(MakeObjectName(), kProjectNameLength);
     const double e = ObjectEasting(), n = ObjectNorthing();
     const double r1 = GetAnchorRadius1(m_anchor), r2 = GetAnchorRadius2(m_anchor);
+    // A project that cannot be opened or saved holds no object: that is a failure, not a success.
     CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
-    if (project.m_nStatus == 0)
-    {
-        const int layer = project.FindOrCreateLayer(kProjectLayer);
-        project.SetCurrentLayer(layer);
-        sTMRecInfo info{};
-        info.layer = layer;
-        info.colour = PaletteIndex();
-        std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
-        std::snprintf(info.comment, sizeof info.comment, "%s", Cut(Message(), kProjectCommentLength).c_str());
-        sTMPoint point{};
-        point.easting = e;
-        point.northing = n;
-        point.attr.radius1 = r1;
-        point.attr.radius2 = r2;
-        if (project.NewPointRecord(info, point) < 0 || !project.SaveProject(path.c_str(), 0, FALSE))
-            QLog::Log(QLog::Warning, "Anchor %s not stored in %s", name.c_str(), path.c_str());
-    }
-    else
+    if (project.m_nStatus != 0)
     {
         QLog::Log(QLog::Warning, "Anchor objects project %s could not be opened", path.c_str());
+        return false;
+    }
+    const int layer = project.FindOrCreateLayer(kProjectLayer);
+    project.SetCurrentLayer(layer);
+    sTMRecInfo info{};
+    info.layer = layer;
+    info.colour = PaletteIndex();
+    std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
+    std::snprintf(info.comment, sizeof info.comment, "%s", Cut(Message(), kProjectCommentLength).c_str());
+    sTMPoint point{};
+    point.easting = e;
+    point.northing = n;
+    point.attr.radius1 = r1;
+    point.attr.radius2 = r2;
+    if (project.NewPointRecord(info, point) < 0 || !project.SaveProject(path.c_str(), 0, FALSE))
+    {
+        QLog::Log(QLog::Warning, "Anchor %s not stored in %s", name.c_str(), path.c_str());
+        return false;
     }
     line.Init(sLineInfo{path, name, CSurveyLine::Point, 0, PaletteIndex()});
     line.SetPoint(e, n, 0.0, 0.0, 0.0, r1);

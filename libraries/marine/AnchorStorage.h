@@ -52,7 +52,7 @@ public:
     std::string FormatHistoryLine(bool withHeader) const;
 
     bool StoreInYlm(const std::string& path, CSurveyLine& line);
-    // True also when the project cannot be opened (the event stays in the history).
+    // False when the project cannot be opened or saved (the event still goes to the history).
     bool StoreInProject(const std::string& path, CSurveyLine& line);
 
 private:

@@ -199,7 +199,7 @@ TEST_F(AnchorStorageTest, WhatIsStoredWhereAndWhatIsNot)
         EXPECT_EQ(project.CountPoints("ANCHORS", TRUE, FALSE), 1);
     }
     setup.ProjectFile = (dir / "no-such-folder" / "x.pro").string();
-    EXPECT_TRUE(Store(line)); // reported stored; the history still has the event
+    EXPECT_FALSE(Store(line)); // no project there: not stored
     setup.ProjectFile = (dir / "anchors.txt").string();
     EXPECT_FALSE(Store(line));
 
