@@ -50,6 +50,7 @@
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/marine/Anchors.h"
+#include "libraries/marine/Bargetrack.h"
 #include "libraries/marine/DredgingSetup.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
@@ -516,6 +517,11 @@ public:
     bool ExecuteAnchorCommand(const CByteArray& entry);
     void HandleLocalAnchorSettings();
     void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
+    // The anchor setup from the template's definitions with the datum engine (DocumentAnchors.cpp).
+    void LoadAnchorSetup(const CAnchorDefList& definitions, CDatumTrafo* engine);
+    void StoreAnchorEvent(const sAnchorDef& anchor, double easting, double northing);
+    const CAnchors& Anchors() const { return m_anchors; }
+    CBargetrack& Bargetrack() { return m_bargetrack; }
 
     // Both steered references are set.
     bool HasSteeredNode() const override { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -1120,6 +1126,7 @@ private:
     // Line-offset search settings (kept in the registry by the main frame).
     sLineOffsetSettings m_lineOffset;
     CAnchors m_anchors;
+    CBargetrack m_bargetrack;
     sLocalAnchorSettings m_localAnchor;
     // Redraws the open anchor window; empty while none is open.
     std::function<void()> m_redrawAnchorWindow;

@@ -52,6 +52,7 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
 
 void CLegacyDatum::Install(CControllerDoc& doc)
 {
+    m_doc = &doc;
     doc.SetDatumFrontEnd(this, this);
 }
 } // namespace Rux::App

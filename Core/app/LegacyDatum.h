@@ -20,6 +20,8 @@ public:
     bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override;
     void ClearGeodeticParameters() override;
     void ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile) override;
+    void LoadAnchors(const CAnchorDefList& definitions, const CHdrList& header, const CObjDefList& objects,
+                     const CNodeDefList& nodes) override; // DocumentAnchors.cpp
     const void* GeodeticParameters() const override { return &m_definition; }
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
@@ -32,5 +34,6 @@ public:
 private:
     sDatumTrafoDef m_definition{};
     CDatumTrafo m_engine;
+    CControllerDoc* m_doc = nullptr;
 };
 } // namespace Rux::App

@@ -3,6 +3,7 @@
 // mutex; everything the settings writers read is copied here, so that they
 // never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentAnchors.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
@@ -50,6 +51,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->positionFilters.Assign(&doc.m_positionFilters);
     plan->observationFilters.Assign(&doc.m_observationFilters);
     plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    plan->anchorSettings = AnchorSettingsBytes(doc.m_anchors);
+    plan->bargeTrackSettings = BargeTrackBytes(doc.m_bargetrack);
     {
         Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
         CByteArray bytes;

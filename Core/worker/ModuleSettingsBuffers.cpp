@@ -2,6 +2,7 @@
 // programs that find their settings by block number: the order, types, record
 // sizes and counts below are their interface (named in
 // libraries/ipc/ModuleProtocol.h) and never change by accident.
+#include "Core/worker/ArchiveBlocks.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/Worker.h"
 
@@ -285,8 +286,8 @@ void CWorker::WritePreProcessorBlocks(CSettingsWriter& w)
     w.Append(kTypeNames, kNameRecordSize, 1, 0);                                // kPositionFilterName
     AppendHeaderList(w);                                                        // kHeaderList
     AppendAnchors(w);                                                           // kAnchors
-    w.Append(kTypeAnchorHandling, kSlotSize, 1, 0);                             // kAnchorHandling, serialised
-    w.Append(kTypeBargeTrack, kSlotSize, 1, 0);                                 // kBargeTrack, serialised
+    AppendArchiveBlock(w, kTypeAnchorHandling, Plan().anchorSettings);          // kAnchorHandling, serialised
+    AppendArchiveBlock(w, kTypeBargeTrack, Plan().bargeTrackSettings);          // kBargeTrack, serialised
 }
 
 int CWorker::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)

@@ -96,6 +96,8 @@ struct sRunPlan
     // The XTF storage setup's archive as the raw-database module reads it;
     // empty when it could not be written.
     std::vector<uint8_t> xtfSetup;
+    // The archive bytes of the anchor-handling setup and the barge track.
+    std::vector<uint8_t> anchorSettings, bargeTrackSettings;
     // The dredging setup record (block type 92); version 0 until the
     // document has written its setup.
     std::array<uint8_t, Protocol::kDredgingSetupRecordSize> dredgingSetup{};

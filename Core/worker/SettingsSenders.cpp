@@ -2,6 +2,7 @@
 // rewriting blocks of its settings buffer and CMD_SETTINGS. Block numbers are
 // those the module was started with; the tail blocks that depend on the
 // computations are removed and rebuilt.
+#include "Core/worker/ArchiveBlocks.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/Worker.h"
 
@@ -160,6 +161,8 @@ void CWorker::SendPreProcessorSettings()
             w.SetCount(B::kRunState, 1);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         WriteAnchors(w, B::kAnchors);
+        WriteArchiveBlock(w, B::kAnchorHandling, Plan().anchorSettings);
+        WriteArchiveBlock(w, B::kBargeTrack, Plan().bargeTrackSettings);
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
         if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
             w.SetCount(B::kPositionFilterName, 1);

@@ -42,6 +42,9 @@ public:
     bool EndBatch(bool commit) override;
 
     CString GetSectionName() const;
+    // The product and component the key was opened with, for keys opened beside it.
+    int GetProduct() const { return m_nProduct; }
+    int GetComponent() const { return m_nComponent; }
     bool SetValue(LPCTSTR name, DWORD type, const BYTE* data, DWORD size);
     bool QueryValue(LPCTSTR name, DWORD& type, BYTE* buffer, DWORD& size);
 

@@ -76,6 +76,12 @@ public:
     int GetCount() const { return int(m_records.size()); }
     sAnchorDef* GetAt(int index) const;
     void AddTail(const sAnchorDef& record);
+    // Removes and deletes the record at index; nothing for an index outside the list.
+    void RemoveAt(int index)
+    {
+        if (index >= 0 && index < GetCount())
+            m_records.erase(m_records.begin() + index);
+    }
 
     BOOL IsEqual(const CAnchorDefList& other) const;
     BOOL Differs(const CAnchorDefList& other) const { return !IsEqual(other); }

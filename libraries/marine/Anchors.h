@@ -6,11 +6,22 @@
 // operations when the operator or a remote source acts on an anchor, and
 // shows the state message they compose.
 #include "libraries/database/AnchorDefs.h"
+#include "libraries/marine/AnchorGenerate.h"
+#include "libraries/marine/CatenarySettings.h"
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+class CArchive;
+class CByteArray;
+class CDatumTrafo;
+class CRUXRegistry;
+class CObjDefList;
+class CAdjDefList;
+class CNodeDefList;
 
 namespace Rux::Anchor
 {
@@ -74,6 +85,69 @@ inline void SetColorIndex(sAnchorDef& a, int32_t index)
 {
     std::memcpy(a.reserved2, &index, 4);
 }
+// The planned location, the drop location and the offset of the planned
+// location from its generated point (the record is packed: values, never
+// references).
+inline double PlannedEasting(const sAnchorDef& a)
+{
+    return a.planned[0];
+}
+inline double PlannedNorthing(const sAnchorDef& a)
+{
+    return a.planned[1];
+}
+inline void SetPlannedLocation(sAnchorDef& a, double easting, double northing)
+{
+    a.planned[0] = easting;
+    a.planned[1] = northing;
+}
+inline double DropEasting(const sAnchorDef& a)
+{
+    return a.position[0];
+}
+inline double DropNorthing(const sAnchorDef& a)
+{
+    return a.position[1];
+}
+inline void SetDropLocation(sAnchorDef& a, double easting, double northing)
+{
+    a.position[0] = easting;
+    a.position[1] = northing;
+}
+inline double PlanOffsetDistance(const sAnchorDef& a)
+{
+    return a.values[0];
+}
+inline double PlanOffsetBearing(const sAnchorDef& a)
+{
+    return a.values[1];
+}
+// The two circle radii and the pennant wire's length.
+inline double GetRecordDouble(const sAnchorDef& a, size_t offset)
+{
+    double v;
+    std::memcpy(&v, a.reserved1 + offset, 8);
+    return v;
+}
+inline void SetRecordDouble(sAnchorDef& a, size_t offset, double value)
+{
+    std::memcpy(a.reserved1 + offset, &value, 8);
+}
+inline double GetAnchorRadius1(const sAnchorDef& a)
+{
+    return GetRecordDouble(a, 0);
+}
+inline double GetAnchorRadius2(const sAnchorDef& a)
+{
+    return GetRecordDouble(a, 8);
+}
+inline double GetPennantLength(const sAnchorDef& a)
+{
+    return GetRecordDouble(a, 16);
+}
+static_assert(offsetof(sAnchorDef, reserved1) == 184 && offsetof(sAnchorDef, values) == 148 &&
+              offsetof(sAnchorDef, reserved2) == 244);
+
 // The water depth at the anchor (metres), a double at byte 208.
 inline double GetWaterDepth(const sAnchorDef& a)
 {
@@ -103,11 +177,70 @@ void SetAnchorRemote(int32_t& flags);
 std::string GetAnchorStateText(const sAnchorDef& anchor);
 // The one-sentence state message with the names of the rig and the tug.
 std::string GetAnchorStateMessage(const sAnchorDef& anchor, const std::string& rigName, const std::string& tugName);
+// The anchor's colour (0x00BBGGRR) in an S-52 colour scheme.
+uint32_t GetAnchorColor(const sAnchorDef& anchor, uint32_t scheme);
+// Black or white, whichever reads on the anchor's colour.
+uint32_t GetAnchorTextColor(const sAnchorDef& anchor, uint32_t scheme);
+// The radius of the anchor's buoy from its pennant wire and the water depth;
+// false when the wire is too short (or either is not given).
+bool GetBuoyRadius(const sAnchorDef& anchor, double& radius);
+// Whether the anchor is racked, in transit or dropped, read in that order.
+bool IsRacked(const sAnchorDef& anchor);
+bool IsInTransit(const sAnchorDef& anchor);
+bool IsDropped(const sAnchorDef& anchor);
 } // namespace Rux::Anchor
 
+// The anchor-handling role of every object: none, tug or rig, with the
+// computation (and for a tug the node) of that role.
+class CAnchorObjectSetup
+{
+public:
+    enum Role : int32_t
+    {
+        RoleNone = 0,
+        RoleTug = 1,
+        RoleRig = 2,
+    };
+    struct sEntry
+    {
+        int32_t object_id = 0;
+        int32_t computation_id = 0;
+        int32_t node_id = 0;
+        int32_t role = 0;
+    };
+
+    virtual ~CAnchorObjectSetup() = default;
+
+    void Clear() { m_entries.clear(); }
+    // One entry per object, then the roles the anchors give their rig and tug objects.
+    void Build(const CAnchorDefList& anchors, const CObjDefList& objects);
+    const sEntry* Find(int objectId) const;
+    bool Get(int objectId, sEntry& entry) const;
+    void SetAt(const sEntry& entry);
+    int CountRole(int role) const;
+    // The n-th (from 0) entry of a role, in the order of object ids.
+    const sEntry* GetNthOfRole(int n, int role) const;
+    int GetCount() const { return int(m_entries.size()); }
+    void Copy(const CAnchorObjectSetup& other);
+    // Values of the anchors key; a stored entry only overwrites an entry that exists.
+    void LoadFromRegistry(CRUXRegistry& registry);
+    void SaveToRegistry(CRUXRegistry& registry) const;
+
+private:
+    std::map<int32_t, sEntry> m_entries;
+};
+static_assert(sizeof(CAnchorObjectSetup::sEntry) == 16);
+
+// The anchor-handling setup of the session: how anchor events are stored
+// and named, the state colours, the rig with its winches and the tugs, the
+// setup's own copy of the anchor definitions, the planned-anchor generator and
+// the catenary settings. Stored in the framework's archive form (schema 4; the
+// pre-processor module reads it) and in the registry.
 class CAnchors
 {
 public:
+    static constexpr int32_t kVersion = 4;
+
     // A vessel of the setup (the rig, a winch, a tug): stored byte for byte.
     struct sVesselWrap
     {
@@ -119,9 +252,48 @@ public:
     };
     static_assert(sizeof(sVesselWrap) == 40);
 
-    CAnchors() = default;
+    CAnchors();
+    virtual ~CAnchors();
     CAnchors(const CAnchors&) = delete;
     CAnchors& operator=(const CAnchors&) = delete;
+
+    // The settings to their defaults, the rig to no object, no winches and no
+    // tugs; the definitions, the generator, the roles and the catenary stay.
+    void Reset();
+    // Schema 4 only; another raises the bad-schema archive exception.
+    void Serialize(CArchive& ar);
+    void Copy(const CAnchors& other);
+    // Key "Anchors" (or "Anchors\<subname>") under the owner's section. The
+    // load is false, defaults standing, when the key holds no "ProjectFile".
+    bool LoadFromRegistry(CRUXRegistry& owner, const char* subname);
+    void SaveToRegistry(CRUXRegistry& owner, const char* subname);
+    // The archive form as bytes, for the pre-processor module's settings.
+    void SerializeToBytes(CByteArray& bytes);
+    // All or nothing: false, the setup unchanged, when the bytes do not load.
+    bool SerializeFromBytes(const CByteArray& bytes);
+    // Lends the datum engine to the generator and the catenary settings and
+    // builds the object roles; true when engine and objects are both given.
+    bool SetDefinitions(CDatumTrafo* engine, const CObjDefList* objects, const CAnchorDefList* anchors);
+
+    std::string GetProjectFile() const { return ProjectFile; }
+    std::string GetHistoryFile() const { return HistoryFile; }
+    // The anchor objects file: ProjectFile, or the file it gets on first use
+    // in the project's line-data folder when it is empty.
+    std::string GetAnchorLineDatabaseFile(const std::string& lineDataFolder) const;
+    int GetWinchCount() const { return int(winches.size()); }
+    int GetTugCount() const { return int(tugs.size()); }
+    // Throw the invalid-argument exception for an index outside the list.
+    const sVesselWrap& GetWinch(int index) const;
+    const sVesselWrap& GetTug(int index) const;
+    int GetAnchorNames(std::vector<std::string>* names) const;
+    // The planned anchors of the generator written into a geometry file (the
+    // extension becomes "ylmline"; objects of the same name are updated) or a
+    // line-database project; the anchors whose planned-anchor object was
+    // written take its location (with their offset) and its name.
+    bool ExportPlannedAnchorsToYlm(const std::string& path, const CNodeDefList& nodes);
+    bool ExportPlannedAnchorsToProject(const std::string& path, const CNodeDefList& nodes);
+    const sVesselWrap* FindWinchOfAnchor(int anchorId) const;
+    static std::string GetStateName(int state);
 
     // State operations by anchor id (nothing for an unknown id); each also
     // gives the anchor the colour of its new state.
@@ -134,21 +306,52 @@ public:
     // Assigns the tug to the anchor; every other anchor that had this tug
     // loses it, and one in transit is racked again.
     void AssignTug(sAnchorDef& anchor, int32_t object, int32_t computation, int32_t node);
+    void AssignTugById(int anchorId, int32_t object, int32_t computation, int32_t node);
     void UnassignTug(sAnchorDef& anchor);
+    void UnassignTugById(int anchorId);
     // False when another anchor in transit holds this tug and the operator
     // does not want it re-assigned.
     bool ConfirmTugReassignment(const sAnchorDef& anchor, int32_t object, int32_t computation, int32_t node);
     void SetOperationType(int32_t type);
     std::string GetStateText(const sAnchorDef& anchor) const { return Rux::Anchor::GetAnchorStateText(anchor); }
+    // Drops definitions without a name or with an id outside 1 to 200, and
+    // clears locations that are not numbers of this world.
+    void PurgeAnchorDefs();
+    // Derives the rig, winches and tugs from the anchors, once (while there are no winches).
+    void BuildWinchesAndTugs(const CObjDefList& objects, const CAdjDefList& computations, const CNodeDefList& nodes);
+    // Re-validates the rig, winches, tugs and every anchor's state against the definitions.
+    void UpdateFromDefinitions(const CObjDefList& objects, const CAdjDefList& computations, const CNodeDefList& nodes);
 
-    CAnchorDefList anchor_defs;
+    int32_t version = kVersion;
+    std::string ProjectFile;
+    int32_t UseMainline = 1;
+    int32_t SaveDropAnchor = 0;
+    int32_t SavePickAnchor = 0;
+    int32_t NameConvention = 2; // 0 action and UTC time, 1 counter and name, 2 action and local time
+    int32_t NameCounter = 1;
+    double Radius1 = 0.0;
+    double Radius2 = 0.0;
+    int32_t ColorDropAnchor = 9;
+    int32_t ColorPickAnchor = 2;
+    int32_t ColorGenAnchor = 2; // an index of the geometry files' 16-colour palette
+    int32_t HistoryMode = 0;    // 0 disabled, 1 text file
+    std::string HistoryFile;
     // 0 one vessel (no tugs), 1 rig and tugs, 2 hook-up operation.
     int32_t OperationType = 0;
     sVesselWrap Rig;
-    std::vector<sVesselWrap> winches;
-    std::vector<sVesselWrap> tugs;
+    int32_t ShowAdditionalSettings = 1;
     int32_t s52StateFree = 1;    // White
     int32_t s52StateRacked = 11; // Yellow
     int32_t s52StateTransit = 4; // Green
     int32_t s52StateDropped = 6; // Blue
+
+    std::vector<sVesselWrap> winches;
+    std::vector<sVesselWrap> tugs;
+    CAnchorDefList anchor_defs;
+    CAnchorGenerate generator;
+    CAnchorObjectSetup object_setup;
+    CCatenarySettings catenary_settings;
+
+private:
+    void TakeArchiveFields(const CAnchors& other);
 };

@@ -8,6 +8,7 @@
 // list: type, record size, records in use and the records themselves.
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/DocumentAnchors.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/ed50_template.h"
@@ -227,6 +228,18 @@ public:
         ExpectBlock(pre, PreProcessorBlock::kAnchors, 80, 284, anchors, phase + " pre-processor");
         ASSERT_GE(pre.size(), size_t(PreProcessorBlock::kAnchors));
         EXPECT_EQ(pre[PreProcessorBlock::kAnchors - 1].capacity, 20u);
+        // The anchor-handling setup and the barge track: their archives from the blocks' start.
+        const std::pair<int, std::vector<uint8_t>> archives[] = {
+            {PreProcessorBlock::kAnchorHandling, Rux::App::AnchorSettingsBytes(DocAccess::anchors(doc))},
+            {PreProcessorBlock::kBargeTrack, Rux::App::BargeTrackBytes(doc.Bargetrack())}};
+        for (const auto& [number, archive] : archives)
+        {
+            ASSERT_GE(pre.size(), size_t(number));
+            const sBlock& b = pre[size_t(number - 1)];
+            EXPECT_EQ(b.count, 1u) << number;
+            ASSERT_GE(b.bytes.size(), archive.size()) << number;
+            EXPECT_TRUE(std::equal(archive.begin(), archive.end(), b.bytes.begin())) << phase << " block " << number;
+        }
         const auto result = Snapshot(worker->Slot(eModuleRole::ResultOutDriver));
         ExpectBlock(result, ResultOutBlock::kSnippets, 90, 616, snippets, phase + " result output");
         ExpectBlock(result, ResultOutBlock::kDredgingSetup, 92, 1700, dredging, phase + " result output");

@@ -6,7 +6,7 @@
 //   rux-ctl doc-info --mode Online|Replay|None --database FILE
 //           [--project-settings FILE (the velocity profiles are kept beside it)] [--auto-add-logger] [--yes-to-all]
 //           [--recording-names [--line NAME] [--dtm-type N]] [--svp-folder DIR [--svp-format N]]
-//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]
+//   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems] [--anchors N]
 //           [--geodetic ed50-utm31]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
 //           [--epochs N] [--step-ms N] [--trace FILE]
@@ -61,7 +61,8 @@ int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
            "                        [--auto-add-logger] [--yes-to-all] [--start-up]\n"
            "                        [--recording-names [--line NAME] [--dtm-type N]]\n"
            "                        [--svp-folder DIR [--svp-format N]]\n"
-           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems]\n"
+           "       rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems] [--anchors "
+           "N]\n"
            "                             [--geodetic ed50-utm31]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
            "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
@@ -227,6 +228,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         monitored.append(id);
     out["monitoredObservations"] = monitored;
     out["anchorDefinitions"] = doc.Operations().anchorDefinitions.GetCount();
+    out["anchors"] = doc.Anchors().anchor_defs.GetCount(); // in the anchor-handling setup
     out["dredgeHeads"] = Json::UInt64(doc.Operations().dredgeHeadPairs.size());
     Json::Value heads(Json::arrayValue);
     for (const Rux::App::sDredgeHeadModel& head : doc.Operations().dredgeHeadPairs)
@@ -491,6 +493,23 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
             templateOptions.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
                 doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
                 doctest_template::AddTemplateSystem(systems, 4, 34, doctest_template::kGnssSerialDriver, "SVP probe");
+            };
+        }
+        else if (a == "--anchors" && hasValue)
+        {
+            // N anchor definitions "A1".."AN" (block 39), no tug assigned.
+            const int count = std::clamp(std::atoi(args[++i].c_str()), 0, 200);
+            templateOptions.extra = [count](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) {
+                std::vector<BYTE> bytes(size_t(count) * sizeof(sAnchorDef), 0);
+                for (int k = 0; k < count; ++k)
+                {
+                    sAnchorDef a{};
+                    std::snprintf(a.name, sizeof a.name, "A%d", k + 1);
+                    a.anchorId = k + 1;
+                    Rux::Anchor::TugObjectId(a) = Rux::Anchor::TugComputationId(a) = Rux::Anchor::TugNodeId(a) = -9;
+                    std::memcpy(bytes.data() + size_t(k) * sizeof a, &a, sizeof a);
+                }
+                blocks.Set(kDbBlockAnchorDefs, bytes);
             };
         }
         else if (a == "--geodetic" && hasValue && args[i + 1] == "ed50-utm31")
