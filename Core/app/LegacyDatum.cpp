@@ -50,9 +50,29 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
     profile.northing = p[1];
 }
 
-void CLegacyDatum::Install(CControllerDoc& doc)
+bool CLegacyDatum::ReadEventTemplateXml(const std::string& path, sEventTemplateEntry& entry)
+{
+    return m_next ? m_next->ReadEventTemplateXml(path, entry)
+                  : IDocumentOpenServices::ReadEventTemplateXml(path, entry);
+}
+
+sDredgeHeadModel CLegacyDatum::BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,
+                                                    const std::string& objectName)
+{
+    return m_next ? m_next->BuildDredgeHeadModel(header, nodeId, objectNumber, objectName)
+                  : IDocumentOpenServices::BuildDredgeHeadModel(header, nodeId, objectNumber, objectName);
+}
+
+void CLegacyDatum::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapper& profiles)
+{
+    if (m_next)
+        m_next->ImportWaitingProfiles(profiles);
+}
+
+void CLegacyDatum::Install(CControllerDoc& doc, IDocumentOpenServices* next)
 {
     m_doc = &doc;
+    m_next = next;
     doc.SetDatumFrontEnd(this, this);
 }
 } // namespace Rux::App

@@ -23,17 +23,25 @@ public:
     void LoadAnchors(const CAnchorDefList& definitions, const CHdrList& header, const CObjDefList& objects,
                      const CNodeDefList& nodes) override; // DocumentAnchors.cpp
     const void* GeodeticParameters() const override { return &m_definition; }
+    // The open's other services are the program's: they pass to the services
+    // this front end was installed over.
+    bool ReadEventTemplateXml(const std::string& path, sEventTemplateEntry& entry) override;
+    sDredgeHeadModel BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,
+                                          const std::string& objectName) override;
+    void ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapper& profiles) override;
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
     const CDatumTrafo& Engine() const { return m_engine; }
 
-    // Installs this object as the document's datum front end.
-    void Install(CControllerDoc& doc);
+    // Installs this object as the document's datum front end, over the
+    // program's open services (`next`, not owned; none: the defaults).
+    void Install(CControllerDoc& doc, IDocumentOpenServices* next = nullptr);
 
 private:
     sDatumTrafoDef m_definition{};
     CDatumTrafo m_engine;
     CControllerDoc* m_doc = nullptr;
+    IDocumentOpenServices* m_next = nullptr;
 };
 } // namespace Rux::App

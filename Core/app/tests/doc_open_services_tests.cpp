@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/LegacyDatum.h"
 #include "Core/app/ProgramOpenServices.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
@@ -124,14 +125,26 @@ TEST(DocOpenServices, TheOpenTakesInTheCastWaitingInTheFolder)
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/waiting.txt") << Cast(" ", 6);
 
-    for (bool installed : {false, true})
+    // None installed, the program's services, and those services behind the
+    // datum front end as the Controller installs them (the front end must not
+    // hide them).
+    enum class Installed
     {
-        SCOPED_TRACE(installed);
+        None,
+        Program,
+        BehindDatum
+    };
+    for (Installed installed : {Installed::None, Installed::Program, Installed::BehindDatum})
+    {
+        SCOPED_TRACE(static_cast<int>(installed));
         QuietTools tools;
+        CLegacyDatum datum; // outlives the document
         CControllerDoc doc;
         CProgramOpenServices services(doc);
-        if (installed)
+        if (installed != Installed::None)
             doc.SetOpenServices(&services);
+        if (installed == Installed::BehindDatum)
+            datum.Install(doc, &services);
         DocAccess::tools(doc) = &tools;
         sSvpMonitorSettings monitor;
         monitor.folder = folder;
@@ -144,6 +157,6 @@ TEST(DocOpenServices, TheOpenTakesInTheCastWaitingInTheFolder)
         size_t casts = 0;
         for (const auto& p : doc.SoundVelocity().profiles.profiles)
             casts += p.samples.size() == 6 && p.name.find("waiting.txt") != std::string::npos;
-        EXPECT_EQ(casts, installed ? 1u : 0u);
+        EXPECT_EQ(casts, installed == Installed::None ? 0u : 1u);
     }
 }

@@ -14,6 +14,7 @@
 namespace
 {
 using Rux::App::RecordingFiles;
+using Rux::App::CControllerDoc;
 
 class SplitTestFileSystem : public Rux::App::IRecordingFileSystem
 {

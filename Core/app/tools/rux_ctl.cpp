@@ -388,7 +388,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
-    datum.Install(doc);
+    datum.Install(doc, &openServices);
     doc.SetApplicationName("Controller");
     doc.SetProjectSettingsPath(projectSettings);
     doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
@@ -669,7 +669,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
-    datum.Install(doc);
+    datum.Install(doc, &openServices);
     doc.SetApplicationName("Controller");
     if (!database.empty())
     {
