@@ -109,6 +109,9 @@ bool BuildDatumTrafoDef(sDatumTrafoDef* def, CHdrList* list, const CSysDefList* 
 // projection the builder set, when they are still current.
 bool ClearDatumTrafoDef(sDatumTrafoDef* def);
 bool IsDatumSlotValid(const sDatumTrafoDef* def, int slot);
+// The projection a definition names, on the given ellipsoid (a local grid
+// owning its base projection when one is defined); null when there is none.
+CProjection* CreateProjectionFromDefinition(const sDatumTrafoDef& def, const CEllipsoid* ellipsoid);
 int CountDatums(const sDatumTrafoDef& def);
 
 // Step helpers of the builder.

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/classic/GeoPoint.h"
+#include "libraries/geodesy/classic/Projection.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/tests/datum_grid_reference_rows.h"
 #include "libraries/geodesy/datum/tests/datum_test_lists.h"
@@ -202,4 +206,22 @@ TEST_F(DatumGridTest, SmallServicesAndNeutralAnswers)
     EXPECT_TRUE(datumOnly.GeodesicInverse(52.0, 5.0, 53.0, 7.0, out, 0, 0));
     EXPECT_NEAR(out[0], kGeodesicInverseRows[0].distance, 1e-3);
     ClearDatumTrafoDef(&bare);
+}
+
+TEST_F(DatumGridTest, ProjectionFromTheDefinition)
+{
+    CEllipsoid international("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0);
+    std::unique_ptr<CProjection> projection(CreateProjectionFromDefinition(def, &international));
+    ASSERT_TRUE(projection);
+    EXPECT_FALSE(projection->IsLocalGrid());
+    const GridFactorRow& row = kGridFactorRows[0];
+    CGeographicPoint g(row.latitude * M_PI / 180.0, row.longitude * M_PI / 180.0, 0.0);
+    g.SetDatum(&international);
+    CGridPoint grid(projection.get());
+    projection->Forward(g, grid);
+    EXPECT_NEAR(grid.Easting, row.easting, 1e-3);
+    EXPECT_NEAR(grid.Northing, row.northing, 1e-3);
+
+    const sDatumTrafoDef none{};
+    EXPECT_EQ(CreateProjectionFromDefinition(none, &international), nullptr);
 }
