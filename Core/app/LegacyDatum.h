@@ -2,11 +2,13 @@
 // The document's datum front end: the geodetic parameter record built from
 // the open template's header list and the classic datum engine set from it,
 // for the steps of the open that place positions (the approximate position
-// of a new computation, the template's velocity profile). Emptying the
+// of a new computation, the template's velocity profile) and for measuring
+// survey lines (the session's line transformation). Emptying the
 // document clears both. The application installs one for the document's whole
 // life; it must outlive the document.
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentSubsystems.h"
+#include "Core/session/SurveyLineTransformation.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
 namespace Rux::App
@@ -20,11 +22,15 @@ public:
     bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override;
     void ClearGeodeticParameters() override;
     void ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile) override;
+    // The document's one line transformation, over this engine and the
+    // project's settings, handed to the session.
+    void SetUpSurveyLineTransformation(CSession& session) override;
     const void* GeodeticParameters() const override { return &m_definition; }
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
     const CDatumTrafo& Engine() const { return m_engine; }
+    const CSurveyLineTransformation& LineTransformation() const { return m_lineTransformation; }
 
     // Installs this object as the document's datum front end.
     void Install(CControllerDoc& doc);
@@ -32,5 +38,7 @@ public:
 private:
     sDatumTrafoDef m_definition{};
     CDatumTrafo m_engine;
+    // Declared after the engine it borrows, so it goes first.
+    CSurveyLineTransformation m_lineTransformation;
 };
 } // namespace Rux::App
