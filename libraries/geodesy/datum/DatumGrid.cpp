@@ -5,6 +5,7 @@
 // Convert, then asks that datum's projection or ellipsoid.
 #include <cmath>
 
+#include "libraries/database/DefRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
 #include "libraries/geodesy/classic/LocalGrid.h"
@@ -412,4 +413,28 @@ double CDatumTrafo::FillPositionFromGrid(sNodeResult* record, const sNodeResult*
         return 0.0;
     SetRecordPoint(p, *record, 0, 1);
     return FillPositionFactors(record, reference, t, result);
+}
+
+double CDatumTrafo::GetGridConvergence(const sNodeDef& node, int datum, int radians)
+{
+    const double p[3] = {node.x, node.y, node.z};
+    return GetGridConvergenceEx(p, 2, 1, node.referenceIndex, datum, radians);
+}
+
+double CDatumTrafo::GetScaleFactor(const sNodeDef& node, int datum, int radians)
+{
+    const double p[3] = {node.x, node.y, node.z};
+    return GetScaleFactor(p, 2, 1, node.referenceIndex, datum, radians);
+}
+
+bool CDatumTrafo::ToLocalEnu(const sNodeDef& origin, double* vector, int datum, int radians)
+{
+    const double p[3] = {origin.x, origin.y, origin.z};
+    return ToLocalEnu(p, vector, 2, datum, radians);
+}
+
+bool CDatumTrafo::GridDifference(const sNodeDef& origin, double* second, int datum, int radians)
+{
+    const double p[3] = {origin.x, origin.y, origin.z};
+    return GridDifference(p, second, 2, datum, radians);
 }

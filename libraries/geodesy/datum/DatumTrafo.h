@@ -253,6 +253,12 @@ public:
     double GetEarthRate(const double* point, int kind, int datum, int radians);
     bool ToLocalEnu(const double* origin, double* vector, int kind, int datum, int radians);
     bool GridDifference(const double* origin, double* second, int kind, int datum, int radians);
+    // The same services at a node record's geocentric triple, in the node's
+    // own datum.
+    double GetGridConvergence(const sNodeDef& node, int datum, int radians);
+    double GetScaleFactor(const sNodeDef& node, int datum, int radians);
+    bool ToLocalEnu(const sNodeDef& origin, double* vector, int datum, int radians);
+    bool GridDifference(const sNodeDef& origin, double* second, int datum, int radians);
     double FillPositionFromGeographic(sNodeResult* record, const sNodeResult* reference, int datum);
     double FillPositionFromGrid(sNodeResult* record, const sNodeResult* reference, int datum);
 

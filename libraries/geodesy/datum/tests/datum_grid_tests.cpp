@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "libraries/database/DefRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/Projection.h"
@@ -224,4 +225,36 @@ TEST_F(DatumGridTest, ProjectionFromTheDefinition)
 
     const sDatumTrafoDef none{};
     EXPECT_EQ(CreateProjectionFromDefinition(none, &international), nullptr);
+}
+
+TEST_F(DatumGridTest, NodeRecordForms)
+{
+    // A node at the geocentric position of a grid point of the survey datum.
+    const GridFactorRow& row = kGridFactorRows[1];
+    double g[3] = {row.latitude, row.longitude, 0.0};
+    engine.Convert(g, 0, 2, 0, 0, 0);
+    sNodeDef node{};
+    node.type = 2;
+    node.coordinateKind = 2;
+    node.referenceIndex = 0;
+    node.x = g[0];
+    node.y = g[1];
+    node.z = g[2];
+    EXPECT_NEAR(engine.GetGridConvergence(node, 0, 0), row.convergence, 1e-7);
+    EXPECT_NEAR(engine.GetScaleFactor(node, 0, 0), row.scale, 1e-8);
+    double up[3] = {node.x, node.y, node.z};
+    const double n = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    // Ten metres along the geocentric radius: mostly up, a little north.
+    for (double& v : up)
+        v += 10.0 * v / n;
+    ASSERT_TRUE(engine.ToLocalEnu(node, up, 0, 0));
+    EXPECT_NEAR(up[0], 0.0, 1e-9);
+    EXPECT_GT(up[2], 9.99);
+    // A second node 100 m east and 2 m up on the grid.
+    double second[3] = {row.easting + 100.0, row.northing, 2.0};
+    engine.Convert(second, 1, 2, 0, 0, 0);
+    ASSERT_TRUE(engine.GridDifference(node, second, 0, 0));
+    EXPECT_NEAR(second[0], 100.0, 1e-4); // the projection series agree to micrometres
+    EXPECT_NEAR(second[1], 0.0, 1e-4);
+    EXPECT_NEAR(second[2], 2.0, 1e-4);
 }
