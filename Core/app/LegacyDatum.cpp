@@ -54,7 +54,7 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
 
 void CLegacyDatum::SetUpSurveyLineTransformation(CSession& session)
 {
-    m_lineTransformation.SetChartDatum(&m_engine, &CProjectSettings::Instance());
+    m_lineTransformation.SetChartDatum(&m_engine, m_sharedProjectSettings ? &CProjectSettings::Instance() : nullptr);
     session.SetLineTransformation(&m_lineTransformation);
 }
 

@@ -25,6 +25,10 @@ public:
     // The document's one line transformation, over this engine and the
     // project's settings, handed to the session.
     void SetUpSurveyLineTransformation(CSession& session) override;
+    // The program measures with the process's shared project settings; a tool
+    // or test that never set those up gets settings of the transformation's
+    // own, so that the open does not make the shared ones.
+    void UseSharedProjectSettings(bool shared) { m_sharedProjectSettings = shared; }
     const void* GeodeticParameters() const override { return &m_definition; }
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
@@ -40,5 +44,6 @@ private:
     CDatumTrafo m_engine;
     // Declared after the engine it borrows, so it goes first.
     CSurveyLineTransformation m_lineTransformation;
+    bool m_sharedProjectSettings = false;
 };
 } // namespace Rux::App
