@@ -1,6 +1,8 @@
 #include "Core/app/LegacyDatum.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
 #include "libraries/svp/VelocityProfile.h"
 
 namespace Rux::App
@@ -48,6 +50,12 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
     m_engine.Convert(p, kGeographic, kGrid, kSurveyDatum, kSurveyDatum, 0);
     profile.easting = p[0];
     profile.northing = p[1];
+}
+
+void CLegacyDatum::SetUpSurveyLineTransformation(CSession& session)
+{
+    m_lineTransformation.SetChartDatum(&m_engine, m_sharedProjectSettings ? &CProjectSettings::Instance() : nullptr);
+    session.SetLineTransformation(&m_lineTransformation);
 }
 
 bool CLegacyDatum::ReadEventTemplateXml(const std::string& path, sEventTemplateEntry& entry)

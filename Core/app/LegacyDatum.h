@@ -2,11 +2,13 @@
 // The document's datum front end: the geodetic parameter record built from
 // the open template's header list and the classic datum engine set from it,
 // for the steps of the open that place positions (the approximate position
-// of a new computation, the template's velocity profile). Emptying the
+// of a new computation, the template's velocity profile) and for measuring
+// survey lines (the session's line transformation). Emptying the
 // document clears both. The application installs one for the document's whole
 // life; it must outlive the document.
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentSubsystems.h"
+#include "Core/session/SurveyLineTransformation.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
 namespace Rux::App
@@ -22,6 +24,13 @@ public:
     void ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile) override;
     void LoadAnchors(const CAnchorDefList& definitions, const CHdrList& header, const CObjDefList& objects,
                      const CNodeDefList& nodes) override; // DocumentAnchors.cpp
+    // The document's one line transformation, over this engine and the
+    // project's settings, handed to the session.
+    void SetUpSurveyLineTransformation(CSession& session) override;
+    // The program measures with the process's shared project settings; a tool
+    // or test that never set those up gets settings of the transformation's
+    // own, so that the open does not make the shared ones.
+    void UseSharedProjectSettings(bool shared) { m_sharedProjectSettings = shared; }
     const void* GeodeticParameters() const override { return &m_definition; }
     // The open's other services are the program's: they pass to the services
     // this front end was installed over.
@@ -33,6 +42,7 @@ public:
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
     const CDatumTrafo& Engine() const { return m_engine; }
+    const CSurveyLineTransformation& LineTransformation() const { return m_lineTransformation; }
 
     // Installs this object as the document's datum front end, over the
     // program's open services (`next`, not owned; none: the defaults).
@@ -43,5 +53,8 @@ private:
     CDatumTrafo m_engine;
     CControllerDoc* m_doc = nullptr;
     IDocumentOpenServices* m_next = nullptr;
+    // Declared after the engine it borrows, so it goes first.
+    CSurveyLineTransformation m_lineTransformation;
+    bool m_sharedProjectSettings = false;
 };
 } // namespace Rux::App

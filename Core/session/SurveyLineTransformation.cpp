@@ -1,5 +1,6 @@
 #include "Core/session/SurveyLineTransformation.h"
 
+#include "Core/session/ChartDatumTransformationHelper.h"
 #include "Core/session/Geo2TransformationHelper.h"
 
 #include <cmath>
@@ -39,6 +40,16 @@ bool CSurveyLineTransformation::SetHelper(std::unique_ptr<ITransformationHelper>
     else
         EnsureProjectSettings();
     return HelperValid();
+}
+
+CSurveyLineTransformation::CSurveyLineTransformation(CDatumTrafo* engine, CProjectSettings* settings)
+{
+    SetChartDatum(engine, settings);
+}
+
+bool CSurveyLineTransformation::SetChartDatum(CDatumTrafo* engine, CProjectSettings* settings)
+{
+    return SetHelper(std::make_unique<ChartDatumTransformationHelper>(engine), settings);
 }
 
 bool CSurveyLineTransformation::SetGeo2Transformation(std::string_view wkt, CProjectSettings* settings)

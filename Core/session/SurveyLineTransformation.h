@@ -3,16 +3,17 @@
 // lengths as grid or true (ellipsoidal) distances, directions as grid bearings
 // or true azimuths, following the project's distance and bearing references.
 // It rebuilds the KPs of lines along the chosen distance. The geodetic work is
-// done by a helper behind ITransformationHelper; GridTransformationHelper
+// done by a helper behind ITransformationHelper: the document installs one
+// over its datum engine (ChartDatumTransformationHelper); GridTransformationHelper
 // answers in the plane of the grid (no convergence) and rebuilds KPs only for
-// a project set to grid distances, until a helper over the datum engine is
-// installed.
+// a project set to grid distances.
 #include <memory>
 #include <string_view>
 
 #include "libraries/geometry/SurveyLine.h"
 
 class CTMProjectFile;
+class CDatumTrafo;
 
 class CProjectSettings;
 
@@ -66,6 +67,8 @@ class CSurveyLineTransformation
 {
 public:
     CSurveyLineTransformation() = default;
+    // SetChartDatum, its result not kept.
+    CSurveyLineTransformation(CDatumTrafo* engine, CProjectSettings* settings);
     virtual ~CSurveyLineTransformation();
     CSurveyLineTransformation(const CSurveyLineTransformation&) = delete;
     CSurveyLineTransformation& operator=(const CSurveyLineTransformation&) = delete;
@@ -73,6 +76,8 @@ public:
     // Installs a helper (owned) and the project settings (borrowed when given,
     // otherwise created, loaded and owned); returns the helper's IsValid.
     bool SetHelper(std::unique_ptr<ITransformationHelper> helper, CProjectSettings* settings);
+    // SetHelper with a helper over the datum engine (borrowed).
+    bool SetChartDatum(CDatumTrafo* engine, CProjectSettings* settings);
     // SetHelper with a helper over the reference system described by the WKT text.
     bool SetGeo2Transformation(std::string_view wkt, CProjectSettings* settings);
     bool IsReady() const;

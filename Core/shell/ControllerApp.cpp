@@ -62,6 +62,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     m_openServices = std::make_unique<App::CProgramOpenServices>(*m_doc);
     m_doc->SetOpenServices(m_openServices.get());
     m_legacyDatum.Install(*m_doc, m_openServices.get());
+    m_legacyDatum.UseSharedProjectSettings(true);
 }
 
 CControllerApp::~CControllerApp()

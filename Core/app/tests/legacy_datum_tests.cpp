@@ -15,6 +15,7 @@
 #include "Core/app/tests/ed50_template.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/geodesy/datum/tests/datum_grid_reference_rows.h"
 #include "libraries/svp/VelocityProfile.h"
 
 using doctest_fixture::BoxScope;
@@ -72,7 +73,22 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     EXPECT_NEAR(profile.easting, 500000.0, 1e-3);
     EXPECT_NEAR(profile.northing, 5800000.0, 1e-3);
 
+    // The session measures lines over the engine: the geodesic between two
+    // grid points (GeodSolve, see the datum library's
+    // tools/make_datum_grid_references.py).
+    ASSERT_EQ(doc.Session().GetLineTransformation(), &datum.LineTransformation());
+    ASSERT_TRUE(datum.LineTransformation().IsReady());
+    for (const GridGeodesicRow& row : kGridGeodesicRows)
+    {
+        double distance, azimuth;
+        datum.LineTransformation().GetHelper()->DistanceAndAzimuth(
+            {row.first[0], row.first[1], 0.0}, {row.second[0], row.second[1], 0.0}, distance, azimuth);
+        EXPECT_NEAR(distance, row.distance, 1e-3);
+        EXPECT_NEAR(azimuth, row.azimuth1, 1e-8);
+    }
+
     doc.DeleteContents();
+    EXPECT_FALSE(datum.LineTransformation().IsReady());
     EXPECT_EQ(datum.Engine().GetDefinitionState(), 0);
     const sDatumTrafoDef zero{};
     EXPECT_EQ(std::memcmp(&zero, &datum.Definition(), sizeof zero), 0);

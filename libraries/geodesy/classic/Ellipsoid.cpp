@@ -100,6 +100,56 @@ void CEllipsoid::GeographicToCartesian(const CGeographicPoint& geographic, CCart
     cartesian.SetDatum(const_cast<CEllipsoid*>(this));
 }
 
+// Latitude and height by the closed form of the quartic (Vermeille): one cube
+// root, a few square roots and one arc tangent instead of an iteration with
+// its trigonometry. It holds outside the evolute near the centre (r > 0 and a
+// positive root), which covers every point above a few tens of kilometres
+// from the centre; false there, and the caller iterates.
+bool CEllipsoid::ClosedFormGeographic(double p2, double Z, double& lat, double& h) const
+{
+    const double a2 = m_a * m_a, e2 = m_e2, e4 = e2 * e2;
+    if (e2 <= 0.0 || a2 <= 0.0)
+        return false;
+    const double p = p2 / a2;
+    const double q = (1.0 - e2) / a2 * Z * Z;
+    const double r = (p + q - e4) / 6.0;
+    if (r <= 0.0)
+        return false;
+    const double s = e4 * p * q / (4.0 * r * r * r);
+    const double t = std::cbrt(1.0 + s + std::sqrt(s * (2.0 + s)));
+    const double u = r * (1.0 + t + 1.0 / t);
+    const double v = std::sqrt(u * u + e4 * q);
+    const double w = e2 * (u + v - q) / (2.0 * v);
+    const double k = std::sqrt(u + v + w * w) - w;
+    if (!(k > 0.0))
+        return false;
+    const double D = k * std::sqrt(p2) / (k + e2);
+    const double rho = std::sqrt(D * D + Z * Z);
+    lat = 2.0 * std::atan2(Z, D + rho);
+    h = (k + e2 - 1.0) / k * rho;
+    return std::isfinite(lat) && std::isfinite(h);
+}
+
+void CEllipsoid::IterateGeographic(double p2, double Z, double& lat, double& h) const
+{
+    const double r = std::sqrt(Z * Z + p2);
+    const double p = std::sqrt(p2);
+    const double g = Z / p;
+    h = r - m_a;
+    lat = std::atan(g / (1.0 - m_e2 * m_a / r));
+    for (int i = 0; i < 50; ++i)
+    {
+        const double N = PrimeVerticalRadius(std::sin(lat));
+        const double nextH = p / std::cos(lat) - N;
+        const double nextLat = std::atan(g / (1.0 - m_e2 * N / (nextH + N)));
+        const bool settled = std::fabs(nextLat - lat) < 2e-11 && std::fabs(nextH - h) < 1e-4;
+        lat = nextLat;
+        h = nextH;
+        if (settled)
+            break;
+    }
+}
+
 void CEllipsoid::CartesianToGeographic(const CCartesianPoint& cartesian, CGeographicPoint& geographic) const
 {
     const double X = cartesian.X, Y = cartesian.Y, Z = cartesian.Z;
@@ -122,23 +172,9 @@ void CEllipsoid::CartesianToGeographic(const CCartesianPoint& cartesian, CGeogra
     }
     else
     {
-        const double r = std::sqrt(Z * Z + p2);
         lon = WrapLongitude(std::atan2(Y, X));
-        const double p = std::sqrt(p2);
-        const double g = Z / p;
-        h = r - m_a;
-        lat = std::atan(g / (1.0 - m_e2 * m_a / r));
-        for (int i = 0; i < 50; ++i)
-        {
-            const double N = PrimeVerticalRadius(std::sin(lat));
-            const double nextH = p / std::cos(lat) - N;
-            const double nextLat = std::atan(g / (1.0 - m_e2 * N / (nextH + N)));
-            const bool settled = std::fabs(nextLat - lat) < 2e-11 && std::fabs(nextH - h) < 1e-4;
-            lat = nextLat;
-            h = nextH;
-            if (settled)
-                break;
-        }
+        if (!ClosedFormGeographic(p2, Z, lat, h))
+            IterateGeographic(p2, Z, lat, h);
     }
     if (m_primeMeridian)
         lon = WrapLongitude(m_primeMeridian->FromGreenwich(lon));

@@ -118,6 +118,8 @@ public:
 private:
     int Match(double refA, double refRf, const char* prefix, const char* year) const;
     void Derive();
+    bool ClosedFormGeographic(double p2, double Z, double& lat, double& h) const;
+    void IterateGeographic(double p2, double Z, double& lat, double& h) const;
 
     std::string m_name;
     bool m_hasName = false;

@@ -225,19 +225,44 @@ double CDatumTrafo::Convert(double* point, int sourceKind, int targetKind, int s
                             int radians)
 {
     m_lastConverted = false;
-    if (!point || !m_ellipsoid[0] || !IsKind(sourceKind) || !IsKind(targetKind))
+    if (!point || !m_ellipsoid[0])
         return 0.0;
     const int rs = ResolveDatum(sourceSelector), rt = ResolveDatum(targetSelector);
     const bool change = rs != rt && m_primary != m_secondary && m_ellipsoid[1];
-    const int t = rt == m_primary ? 0 : 1;
+    return ConvertInto(point, sourceKind, targetKind, rt == m_primary ? 0 : 1, change, radians);
+}
+
+double CDatumTrafo::ConvertToPrimary(double* point, int sourceKind, int targetKind, bool change, int radians)
+{
+    m_lastConverted = false;
+    if (!point || !m_ellipsoid[0])
+        return 0.0;
+    return ConvertInto(point, sourceKind, targetKind, 0, change && m_ellipsoid[1], radians);
+}
+
+double CDatumTrafo::ConvertToSecondary(double* point, int sourceKind, int targetKind, bool change, int radians)
+{
+    m_lastConverted = false;
+    if (!point || !m_ellipsoid[0])
+        return 0.0;
+    // With one datum loaded the secondary side is the primary one.
+    if (!m_ellipsoid[1])
+        return ConvertInto(point, sourceKind, targetKind, 0, false, radians);
+    return ConvertInto(point, sourceKind, targetKind, 1, change, radians);
+}
+
+double CDatumTrafo::ConvertInto(double* point, int sourceKind, int targetKind, int t, bool change, int radians)
+{
+    if (!IsKind(sourceKind) || !IsKind(targetKind))
+        return 0.0;
     const int s = change ? 1 - t : t;
     if (change && !m_shift)
     {
         // Two datums and no shift between them: converting as if shifted
         // would hand out a wrong position.
         if (!m_warnedNoShift)
-            QLog::Log(QLog::Warning, "Datum transformation: no datum shift between datum %d and datum %d", rs + 1,
-                      rt + 1);
+            QLog::Log(QLog::Warning, "Datum transformation: no datum shift between datum %d and datum %d",
+                      (s == 0 ? m_primary : m_secondary) + 1, (t == 0 ? m_primary : m_secondary) + 1);
         m_warnedNoShift = true;
         return 0.0;
     }

@@ -11,22 +11,6 @@ namespace
 constexpr double kBand = M_PI + 1e-8;
 constexpr double kDegree = M_PI / 180.0;
 constexpr double kSecondOfArc = 4.84813681109536e-6;
-
-CGeographicPoint ToGeographic(const CCartesianPoint& in)
-{
-    CGeographicPoint g(in.GetDatum());
-    if (const CEllipsoid* e = in.GetDatum())
-        e->CartesianToGeographic(in, g);
-    return g;
-}
-
-CCartesianPoint ToCartesian(const CGeographicPoint& in)
-{
-    CCartesianPoint c(in.GetDatum());
-    if (const CEllipsoid* e = in.GetDatum())
-        e->GeographicToCartesian(in, c);
-    return c;
-}
 } // namespace
 
 void SetShiftLongitude(CGeographicPoint& point, double longitude)

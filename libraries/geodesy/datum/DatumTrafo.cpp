@@ -22,6 +22,16 @@ bool IsDatumSlotValid(const sDatumTrafoDef* def, int slot)
     return d.semiMajorAxis > 1.0 && d.inverseFlattening > 0.0;
 }
 
+CProjection* CreateProjectionFromDefinition(const sDatumTrafoDef& def, const CEllipsoid* ellipsoid)
+{
+    ProjectionParameters parameters;
+    std::memcpy(&parameters, def.parameters, sizeof parameters);
+    LocalGridPoints points;
+    std::memcpy(&points, def.localGrid, sizeof points);
+    return CreateProjection(def.projectionType, def.localGridKind, def.correctionCode, def.correctionType, parameters,
+                            points, ellipsoid);
+}
+
 int CountDatums(const sDatumTrafoDef& def)
 {
     int n = 0;
@@ -220,12 +230,7 @@ void CDatumTrafo::LoadSide(int side, int slot)
     m_ellipsoid[side] = std::move(e);
 
     m_mode = m_def.projectionType == 1000 ? (m_mode | 1u) : (m_mode & ~1u);
-    ProjectionParameters parameters;
-    std::memcpy(&parameters, m_def.parameters, sizeof parameters);
-    LocalGridPoints points;
-    std::memcpy(&points, m_def.localGrid, sizeof points);
-    m_projection[side].reset(CreateProjection(m_def.projectionType, m_def.localGridKind, m_def.correctionCode,
-                                              m_def.correctionType, parameters, points, m_ellipsoid[side].get()));
+    m_projection[side].reset(CreateProjectionFromDefinition(m_def, m_ellipsoid[side].get()));
     m_active[side] = m_projection[side].get();
     m_localGrid[side] = m_active[side] && m_active[side]->IsLocalGrid() ? m_active[side] : nullptr;
 }

@@ -37,6 +37,9 @@ namespace Rux::Results
 {
 struct sNodeResult;
 }
+using Rux::Results::sNodeResult;
+struct sHdrFixedNodeRecord;
+struct sHdrDgpsSourceRecord;
 
 inline constexpr int kDatumSlots = 5;
 inline constexpr int kDatumShiftSlots = 4;
@@ -109,6 +112,9 @@ bool BuildDatumTrafoDef(sDatumTrafoDef* def, CHdrList* list, const CSysDefList* 
 // projection the builder set, when they are still current.
 bool ClearDatumTrafoDef(sDatumTrafoDef* def);
 bool IsDatumSlotValid(const sDatumTrafoDef* def, int slot);
+// The projection a definition names, on the given ellipsoid (a local grid
+// owning its base projection when one is defined); null when there is none.
+CProjection* CreateProjectionFromDefinition(const sDatumTrafoDef& def, const CEllipsoid* ellipsoid);
 int CountDatums(const sDatumTrafoDef& def);
 
 // Step helpers of the builder.
@@ -116,6 +122,21 @@ void ResolveShiftMethod(sHdrDatumShiftRecord* shift, sHdrDatumShiftRecord* secon
 void MatchShiftToDatums(sHdrDatumShiftRecord* shift, sHdrEllipsoidRecord* source, sHdrEllipsoidRecord* target);
 void MatchShiftToDatum(int16_t code, int16_t type, sHdrEllipsoidRecord* datum);
 void SetProjectionCorrectionDefaults(const sHdrDatumShiftRecord* shift, sHdrProjectionRecord* projection);
+
+// Record point accessors. Position records are node result records
+// (geographic triple in degrees, grid triple, WGS 84 triple); waypoint records
+// are fixed-node records (their kind, datum selector, DMS latitude and
+// longitude, northing, easting, height); station records are reference
+// station records (DMS latitude and longitude, height). Angles are written as
+// DMS with seconds from 59.999996 on carried into the minutes.
+void ClearPositionRecordTriple(sNodeResult& record, int kind);
+void GetStationPoint(double* point, const sHdrDgpsSourceRecord& station, int kind, int radians);
+void SetStationPoint(const double* point, sHdrDgpsSourceRecord& station, int kind, int toDegrees);
+
+// Grid and ellipsoid helpers.
+double AuthalicRadius(double a, double b);
+double MeanScaleFactor(double k1, double k2);
+void ScaleValues(double factor, int count, double* values);
 
 class CDatumTrafo
 {
@@ -173,6 +194,77 @@ public:
     // when positions arrive in it and it is loaded as the secondary datum,
     // else the primary one), in degrees, and marked with unit code 25. A node
     // the engine cannot convert keeps its values and its kind.
+    // The conversions of one target datum (the primary or the secondary one)
+    // from the other loaded datum (change set) or from the same datum.
+    double ConvertToPrimary(double* point, int sourceKind, int targetKind, bool change, int radians);
+    double ConvertToSecondary(double* point, int sourceKind, int targetKind, bool change, int radians);
+
+    // Position records: the record is written only when the conversion was
+    // made. A source selector of -1 is the secondary, a target selector of -1
+    // the primary datum here.
+    double ConvertPositionRecord(sNodeResult* record, int sourceKind, int targetKind, int sourceSelector,
+                                 int targetSelector);
+    // Geographic (DMS) waypoints get their grid position, grid ones their
+    // DMS position, in the record's datum; the height stays.
+    double ConvertWaypoint(sHdrFixedNodeRecord* record);
+    double GetWgs84HeightChange(const double* point, int kind, int selector, int radians);
+    double ConvertPositionToWgs84(const sNodeResult* record, int kind, int selector);
+    double FillWgs84Position(sNodeResult* record, int kind, int selector);
+    // Moves the grid position by speed x time along the course and refreshes
+    // its geographic and WGS 84 positions; false when nothing moved.
+    bool DeadReckonPosition(sNodeResult* record, double time);
+    static void GetRecordPoint(double* point, const sNodeResult& record, int kind, int radians);
+    static void SetRecordPoint(const double* point, sNodeResult& record, int kind, int toDegrees);
+    // Kind -1 is the record's own kind; nonzero for a kind without a point.
+    static int GetRecordPointEx(double* point, const sHdrFixedNodeRecord& record, int kind, int radians);
+    static void SetRecordPointEx(const double* point, sHdrFixedNodeRecord& record, int kind, int toDegrees);
+
+    // Grid factors of a datum's active projection: convergence (radians, or
+    // degrees with the flag 0) and point scale factors along the easting and
+    // the northing axis, cached per loaded datum. Grid kind 9 asks the map
+    // projection underneath a local grid.
+    double GetGridConvergence(const double* point, int kind, int datum, int radians);
+    double GetGridConvergenceEx(const double* point, int kind, int gridKind, int sourceSelector, int targetSelector,
+                                int radians);
+    double GetLastGridConvergence(int datum, int radians) const;
+    bool ComputeScaleFactors(const double* point, int kind, int gridKind, int sourceSelector, int targetSelector,
+                             int radians);
+    double GetScaleFactor(const double* point, int kind, int gridKind, int sourceSelector, int targetSelector,
+                          int radians);
+    double GetScaleFactor(const double* point, int kind, int datum, int radians)
+    {
+        return GetScaleFactor(point, kind, 1, datum, datum, radians);
+    }
+    double GetCachedScaleFactor(int datum) const;
+    double GetScaleFactorX(int datum) const;
+    double GetScaleFactorY(int datum) const;
+    double GetLineScaleFactor(const double* first, const double* second, int kind, int datum, int radians);
+    // The projection's two-point computation for the flag bits asked; outputs
+    // scale, scale across, convergence and arc-to-chord at both ends.
+    bool ComputeGridLine(const double* first, const double* second, double* out, int flags, int kind, int datum,
+                         int radians);
+    // Geodesics on the datum's ellipsoid; the back azimuth is the azimuth
+    // from the end point to the start. False when the datum has no ellipsoid.
+    bool GeodesicDirect(double latitude, double longitude, double azimuth, double distance, double* out, int datum,
+                        int radians);
+    bool GeodesicInverse(double latitude1, double longitude1, double latitude2, double longitude2, double* out,
+                         int datum, int radians);
+    bool GridGeodesicDirect(double easting, double northing, double height, double azimuth, double distance,
+                            double* out, int datum, int radians);
+    // Distance and the azimuth at the first point between two grid points.
+    bool GridGeodesicInverse(const double* first, const double* second, double* out, int datum, int radians);
+    double GetEarthRate(const double* point, int kind, int datum, int radians);
+    bool ToLocalEnu(const double* origin, double* vector, int kind, int datum, int radians);
+    bool GridDifference(const double* origin, double* second, int kind, int datum, int radians);
+    // The same services at a node record's geocentric triple, in the node's
+    // own datum.
+    double GetGridConvergence(const sNodeDef& node, int datum, int radians);
+    double GetScaleFactor(const sNodeDef& node, int datum, int radians);
+    bool ToLocalEnu(const sNodeDef& origin, double* vector, int datum, int radians);
+    bool GridDifference(const sNodeDef& origin, double* second, int datum, int radians);
+    double FillPositionFromGeographic(sNodeResult* record, const sNodeResult* reference, int datum);
+    double FillPositionFromGrid(sNodeResult* record, const sNodeResult* reference, int datum);
+
     bool ConvertNode(sNodeDef& node, int targetKind);
     bool ConvertNodes(CNodeDefList& nodes, int targetKind);
     int NodeOutputDatum() const;
@@ -224,6 +316,14 @@ private:
     bool ToGeographic(const double* in, int kind, int s, int t, bool change, int radians);
     bool ToGeocentric(const double* in, int kind, int s, int t, bool change, int radians);
     double ConvertSimple(double* point, int sourceKind, int targetKind, int s, int t, bool change, int radians);
+    double ConvertInto(double* point, int sourceKind, int targetKind, int t, bool change, int radians);
+    // Side (0 primary, 1 secondary) of a selector, -1 when nothing is loaded.
+    int SideOf(int selector) const;
+    int LoadedSideOfSlot(int selector) const;
+    // Point scale factors of side t's active projection at its geographic
+    // point (grid point `grid`); convergence into the cache as well.
+    void ProjectionFactors(int t, const double* grid, double& k1, double& k2);
+    double FillPositionFactors(sNodeResult* record, const sNodeResult* reference, int t, double result);
 
     sDatumTrafoDef m_def{};
     sDatumTrafoDef m_saved{};

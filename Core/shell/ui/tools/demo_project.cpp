@@ -45,6 +45,7 @@
 #include "libraries/cad/ylm_file.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/wgs84_template.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -144,6 +145,7 @@ bool AddRecordedEpochs(const fs::path& recording)
 // the meta data record.
 void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
 {
+    wgs84_template::AddWgs84Utm31(header);
     std::vector<BYTE> meta(1048, 0);
     for (int i = 0; i < 16; ++i)
         meta[1024 + size_t(i)] = BYTE(0xD0 + i);
@@ -313,12 +315,14 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        if (echosounder)
-            survey.extra = [echosounder, multibeam](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
-                AddEchosounder(echosounder, header, systems);
-                if (multibeam)
-                    AddEchosounderDefinition(echosounder, blocks);
-            };
+        survey.extra = [echosounder, multibeam](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
+            wgs84_template::AddWgs84Utm31(header);
+            if (!echosounder)
+                return;
+            AddEchosounder(echosounder, header, systems);
+            if (multibeam)
+                AddEchosounderDefinition(echosounder, blocks);
+        };
         if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";

@@ -188,6 +188,29 @@ TEST_F(EllipsoidTest, PolesAndCentre)
     EXPECT_EQ(-e.SemiMajorAxis(), back.Height);
 }
 
+// Geocentric to geographic in closed form, from deep inside the Earth to
+// beyond the geostationary orbit. (Within a few tens of kilometres of the
+// centre a point lies on several normals of the ellipsoid, so no round trip
+// is defined there; the iteration answers for those.)
+TEST_F(EllipsoidTest, GeographicFromGeocentricFarAndDeep)
+{
+    CEllipsoid e("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0);
+    const double heights[] = {-6000000.0, -10000.0, 0.0, 8848.0, 400000.0, 36000000.0};
+    const double latitudes[] = {-89.9999, -45.0, 0.0, 1e-7, 30.0, 60.0, 89.99};
+    for (double h : heights)
+        for (double lat : latitudes)
+        {
+            CGeographicPoint g(lat * kDeg, 0.3, h);
+            CCartesianPoint c;
+            e.GeographicToCartesian(g, c);
+            CGeographicPoint back;
+            e.CartesianToGeographic(c, back);
+            EXPECT_NEAR(back.Latitude, g.Latitude, 1e-12) << lat << " at " << h;
+            EXPECT_NEAR(back.Longitude, 0.3, 1e-15);
+            EXPECT_NEAR(back.Height, h, 1e-6) << lat << " at " << h;
+        }
+}
+
 // A grid that moves every point by a fixed amount, to see when the ellipsoid applies it.
 class FixedShiftGrid : public CLatLonShiftGrid
 {

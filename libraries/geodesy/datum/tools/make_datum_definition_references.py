@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Reference rows for the datum engine on further definitions.
+
+- RD: Amersfoort on Bessel 1841 (datum 1) with the RD stereographic grid
+  (EPSG:28992's parameters, no correction grids) and ETRS89 on GRS 1980
+  (datum 2, the GRS 80 type datum, selector -3), with the seven-parameter
+  shift below (position vector). From PROJ's cct.
+- US survey feet: ED50 / UTM 31N and WGS 84 as in make_datum_trafo_references.py,
+  the survey unit the US survey foot: every length (grid, geocentric, heights)
+  in feet. PROJ's metres divided by 1200/3937.
+- Local grids 1001 (point and azimuth) and 1002 (two common points) over the
+  ED50 / UTM 31N grid: PROJ for the map grid, then the similarity as
+  ../../classic/tools/make_local_grid_references.py forms it.
+Writes tests/datum_definition_reference_rows.h.
+"""
+import math
+import pathlib
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent.parent / "classic" / "tools"))
+import make_datum_trafo_references as ed50  # noqa: E402
+import make_local_grid_references as local  # noqa: E402
+
+RD_HELMERT = "+proj=helmert +x=565.4171 +y=50.3319 +z=465.5524 +rx=-0.398957 +ry=0.343988 +rz=-1.87740 " \
+             "+s=4.0725 +convention=position_vector +exact"
+RD_LAT0 = 52.0 + 9.0 / 60.0 + 22.178 / 3600.0
+RD_LON0 = 5.0 + 23.0 / 60.0 + 15.5 / 3600.0
+RD_GRID = "+proj=sterea +lat_0=%r +lon_0=%r +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=bessel" % (RD_LAT0, RD_LON0)
+RD_TO_HUB = {
+    (0, 0): ["+proj=cart +ellps=bessel"],
+    (1, 0): ["+inv " + RD_GRID, "+proj=cart +ellps=bessel"],
+    (2, 0): [],
+    (0, 1): ["+proj=cart +ellps=GRS80", "+inv " + RD_HELMERT],
+    (1, 1): ["+proj=utm +zone=31 +ellps=GRS80 +inv", "+proj=cart +ellps=GRS80", "+inv " + RD_HELMERT],
+    (2, 1): ["+inv " + RD_HELMERT],
+}
+US_FOOT = 1200.0 / 3937.0
+
+
+def cct(hub, src, dst, values):
+    steps = hub[src] + [ed50.inverse(s) for s in reversed(hub[dst])]
+    if not steps:
+        return list(values)
+    pipeline = ["+proj=pipeline"] + [w for s in steps for w in ("+step " + s).split()]
+    x, y, z = (values[1], values[0], values[2]) if src[0] == 0 else values
+    out = subprocess.run(["cct", "-d", "10"] + pipeline, input=f"{x} {y} {z} 0\n", capture_output=True, text=True,
+                         check=True).stdout.split()
+    r = [float(v) for v in out[:3]]
+    return [r[1], r[0], r[2]] if dst[0] == 0 else r
+
+
+def rd_rows():
+    rows = []
+    for grid in [(155000.0, 463000.0, 0.0), (120000.0, 500000.0, 30.0), (250000.0, 580000.0, -5.0)]:
+        points = {key: cct(RD_TO_HUB, (1, 0), key, grid) for key in RD_TO_HUB if key != (1, 1)}
+        for src in points:
+            for dst in points:
+                if src != dst:
+                    rows.append((src, dst, points[src], cct(RD_TO_HUB, src, dst, points[src])))
+    return rows
+
+
+def feet(kind, values):
+    return [values[0], values[1], values[2] / US_FOOT] if kind == 0 else [v / US_FOOT for v in values]
+
+
+def feet_rows():
+    rows = []
+    for grid in ed50.GRID_POINTS[:2]:
+        grid = [v * US_FOOT for v in grid]  # the grid points in feet, as metres
+        points = {key: cct(ed50.TO_HUB, (1, 0), key, grid) for key in ed50.TO_HUB}
+        for src in points:
+            for dst in points:
+                if src != dst:
+                    rows.append((src, dst, feet(src[0], points[src]), feet(dst[0], ed50.cct(src, dst, points[src]))))
+    return rows
+
+
+LOCAL_GLOBAL = (500000.0, 5800000.0, 10.0)
+LOCAL_CASES = [
+    # kind, the twelve values as the record holds them (rotations in degrees), the definition for the similarity
+    (1001, [1000.0, 2000.0, 5.0, 10.0, 1.0001, 0.0, LOCAL_GLOBAL[0], LOCAL_GLOBAL[1], LOCAL_GLOBAL[2], 40.0, 1.0,
+            1.0]),
+    (1002, [1000.0, 2000.0, 0.0, 1000.0 + 100 * math.sin(math.radians(40)), 2000.0 + 100 * math.cos(math.radians(40)),
+            10.0, LOCAL_GLOBAL[0], LOCAL_GLOBAL[1], LOCAL_GLOBAL[2],
+            LOCAL_GLOBAL[0] + 200 * math.sin(math.radians(70)), LOCAL_GLOBAL[1] + 200 * math.cos(math.radians(70)),
+            15.0]),
+]
+
+
+def local_rows():
+    rows = []
+    for kind, v in LOCAL_CASES:
+        if kind == 1001:
+            r = list(v)
+            r[3], r[9] = math.radians(v[3]), math.radians(v[9])
+            d = local.point_azimuth(r)
+        else:
+            d = local.two_points(v)
+        for base in [(500100.0, 5800050.0, 12.0), (499000.0, 5801500.0, -3.0)]:
+            geo_wgs = ed50.cct((1, 0), (0, 1), base)
+            rows.append((kind, v, base, geo_wgs, local.to_local(d, base)))
+    return rows
+
+
+def row_text(src, dst, a, b):
+    return "    {%d, %d, %d, %d, {%.10f, %.10f, %.10f}, {%.10f, %.10f, %.10f}}," % (src[0], src[1], dst[0], dst[1], *a,
+                                                                                  *b)
+
+
+def main():
+    lines = [
+        "// Generated by tools/make_datum_definition_references.py from PROJ's cct and python; do not edit.",
+        "#pragma once",
+        "",
+        '#include "libraries/geodesy/datum/tests/datum_trafo_reference_rows.h"',
+        "",
+        "inline constexpr double kRdHelmert[7] = {565.4171, 50.3319, 465.5524, -0.398957, 0.343988, -1.87740, 4.0725};",
+        "inline constexpr double kRdLatitudeOfOrigin = %r;" % RD_LAT0,
+        "inline constexpr double kRdLongitudeOfOrigin = %r;" % RD_LON0,
+        "inline constexpr double kUsSurveyFoot = 1200.0 / 3937.0;",
+        "",
+        "inline constexpr DatumTrafoReferenceRow kRdReferenceRows[] = {",
+    ]
+    lines += [row_text(*r) for r in rd_rows()]
+    lines += ["};", "", "inline constexpr DatumTrafoReferenceRow kUsFeetReferenceRows[] = {"]
+    lines += [row_text(*r) for r in feet_rows()]
+    lines += ["};", "", "struct LocalGridReferenceRow", "{", "    int kind;", "    double values[12];",
+              "    double base[3];      // ED50 / UTM 31N", "    double wgs84[3];     // geographic, degrees",
+              "    double localGrid[3];", "};", "", "inline constexpr LocalGridReferenceRow kLocalGridReferenceRows[] = {"]
+    for kind, v, base, geo, loc in local_rows():
+        lines.append("    {%d, {%s}, {%r, %r, %r}, {%.10f, %.10f, %.10f}, {%.9f, %.9f, %.9f}}," %
+                     (kind, ", ".join("%r" % float(x) for x in v), *base, *geo, *loc))
+    lines.append("};")
+    (HERE.parent / "tests" / "datum_definition_reference_rows.h").write_text("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
