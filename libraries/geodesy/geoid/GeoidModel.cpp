@@ -351,13 +351,6 @@ double CGeoidModel::GetLineHeight(double, double, double)
     return kModelNoValue;
 }
 
-double CGeoidModel::GetTinHeight(double, double, double)
-{
-    if (!m_tin || !m_tin->IsOpen())
-        Report("Unable to interpolate geoid height");
-    return kModelNoValue;
-}
-
 // ---------------------------------------------------------------------------
 // Import, save, open and close
 
@@ -575,12 +568,6 @@ bool CGeoidModel::ImportLines(Rux::IProgress*)
     return false;
 }
 
-bool CGeoidModel::ImportTin(Rux::IProgress* progress)
-{
-    UpdateProgress(progress, -1, 100, 0);
-    return false;
-}
-
 int64_t CGeoidModel::SaveCoef(const double*, int, Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
@@ -592,23 +579,12 @@ int64_t CGeoidModel::SaveLines(const double*, int, Rux::IProgress*)
     return 0;
 }
 
-int64_t CGeoidModel::SaveTin(const double*, int, Rux::IProgress* progress)
-{
-    UpdateProgress(progress, -1, 100, 0);
-    return 0;
-}
-
 bool CGeoidModel::OpenCoef(int)
 {
     return false;
 }
 
 bool CGeoidModel::OpenLines(int)
-{
-    return false;
-}
-
-bool CGeoidModel::OpenTin(int)
 {
     return false;
 }
@@ -635,10 +611,4 @@ void CGeoidModel::CloseLines()
 {
     if (m_line && m_line->IsOpen())
         m_line->Close();
-}
-
-void CGeoidModel::CloseTin()
-{
-    if (m_tin && m_tin->IsOpen())
-        m_tin->Close();
 }
