@@ -344,13 +344,6 @@ double CGeoidModel::GetCoefHeight(double, double, double)
     return kModelNoValue;
 }
 
-double CGeoidModel::GetLineHeight(double, double, double)
-{
-    if (!m_line || !m_line->IsOpen())
-        Report("Unable to interpolate geoid height");
-    return kModelNoValue;
-}
-
 // ---------------------------------------------------------------------------
 // Import, save, open and close
 
@@ -563,28 +556,13 @@ bool CGeoidModel::ImportCoef(Rux::IProgress* progress)
     return false;
 }
 
-bool CGeoidModel::ImportLines(Rux::IProgress*)
-{
-    return false;
-}
-
 int64_t CGeoidModel::SaveCoef(const double*, int, Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
     return 0;
 }
 
-int64_t CGeoidModel::SaveLines(const double*, int, Rux::IProgress*)
-{
-    return 0;
-}
-
 bool CGeoidModel::OpenCoef(int)
-{
-    return false;
-}
-
-bool CGeoidModel::OpenLines(int)
 {
     return false;
 }
@@ -605,10 +583,4 @@ void CGeoidModel::CloseCoef()
 {
     if (m_coef && m_coef->IsOpen())
         m_coef->Close();
-}
-
-void CGeoidModel::CloseLines()
-{
-    if (m_line && m_line->IsOpen())
-        m_line->Close();
 }
