@@ -58,6 +58,7 @@ protected:
         const char* old = std::getenv("RUX_INSTALL_DIR");
         oldInstall = old ? old : "";
         ::setenv("RUX_INSTALL_DIR", (folder / "install").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         oldCwd = fs::current_path();
         fs::current_path(folder / "work");
     }
@@ -68,6 +69,7 @@ protected:
             ::unsetenv("RUX_INSTALL_DIR");
         else
             ::setenv("RUX_INSTALL_DIR", oldInstall.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(folder);
     }
 
@@ -95,7 +97,7 @@ using CorridorLine = CorridorInstall;
 TEST_F(CorridorModel, PlaneImportsReproduceThePlane)
 {
     const auto checks = ReadChecks();
-    ASSERT_EQ(checks.size(), 3u);
+    ASSERT_EQ(checks.size(), 4u);
     for (const auto& [file, points] : checks)
     {
         SCOPED_TRACE(file);
@@ -107,7 +109,8 @@ TEST_F(CorridorModel, PlaneImportsReproduceThePlane)
         EXPECT_FALSE(work.empty());
         EXPECT_TRUE(fs::exists(work + "/CONVERT.PRO") || fs::exists(work));
         EXPECT_EQ(line->m_lineCount, file == "plane.txt" ? 1 : 3);
-        EXPECT_TRUE(line->HasLine());
+        // Profil2000 puts its lines straight into the project.
+        EXPECT_EQ(line->HasLine(), file != "plane.csv");
 
         const std::string model = (folder / "route.pro").string();
         m.m_fileName = model;
@@ -122,7 +125,9 @@ TEST_F(CorridorModel, PlaneImportsReproduceThePlane)
         line = static_cast<CGeoidLine*>(m.m_line.get());
         EXPECT_EQ(line->m_lineCount, file == "plane.txt" ? 1 : 3);
         EXPECT_TRUE(line->HasLine());
-        EXPECT_EQ(line->Line(1 % line->m_lineCount)->GetLineName().substr(0, 6), "route ");
+        // Named after the model file, or by Profil2000 after its data file.
+        EXPECT_EQ(line->Line(1 % line->m_lineCount)->GetLineName().substr(0, 6),
+                  file == "plane.csv" ? "plane " : "route ");
         for (const Check& c : points)
             EXPECT_NEAR(m.GetHeight(c.e, c.n, 0.0), c.h, 1e-6) << c.e << " " << c.n;
         // Far outside the corridor there is no value.

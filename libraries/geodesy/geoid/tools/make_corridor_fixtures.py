@@ -9,6 +9,7 @@ point and anywhere inside the corridor. Writes into tests/testdata/corridor/:
   plane.geoid   echo-sounder geoid records: line number 2, 3 or 4 first, KP third,
                 value fourth, easting, northing, height seventh to ninth
   plane.sz      cross sections: SZ2051 KP (1e-5 km), SZ2060 ends (cm), SZ2070 height (cm)
+  plane.csv     Profil2000 cross sections of two points (Typ 2 and 4)
   reference.txt one line per check: file easting northing expected-height
 """
 import os
@@ -66,6 +67,22 @@ with open(os.path.join(out, "plane.sz"), "w") as f:
         checks.append(("plane.sz", e, n2, along(e, 0)))
 for e, n in [(3100.0, 7000.0), (3017.0, 6980.0), (3222.0, 7020.0), (3150.0, 6975.0)]:
     checks.append(("plane.sz", e, n, along(e, n)))
+
+# Profil2000 cross sections (semicolon columns, decimal commas) across a route running east.
+def comma(v):
+    return ("%.3f" % v).replace(".", ",")
+
+
+with open(os.path.join(out, "plane.csv"), "w") as f:
+    f.write("Name;StromKm;Rechtsw;Hochw;Hoehe;Typ\n")
+    for k in range(8):
+        e = 4000.0 + 40.0 * k + (2.5 if k % 3 == 2 else 0.0)
+        for n, typ in ((8000.0 - 30.0, 2), (8000.0 + 30.0, 4)):
+            h = 5.0 + 0.004 * (e - 4000.0)
+            f.write("Q%d;%s;%s;%s;%s;%d\n" % (k, comma(0.04 * k), comma(e), comma(n), comma(h), typ))
+            checks.append(("plane.csv", e, n, h))
+for e, n in [(4100.0, 8000.0), (4017.0, 7980.0), (4222.0, 8020.0), (4150.0, 7975.0)]:
+    checks.append(("plane.csv", e, n, 5.0 + 0.004 * (e - 4000.0)))
 
 with open(os.path.join(out, "reference.txt"), "w") as f:
     for name, e, n, h in checks:
