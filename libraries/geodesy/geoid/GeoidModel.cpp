@@ -547,9 +547,10 @@ bool CGeoidModel::OpenDll(int fileFormat)
     return true;
 }
 
-// The line and TIN models are not built yet: their operations fail, so such
-// a model is not valid and the chart datum records the correction as
-// unavailable. The grid files and the grid import have files of their own.
+// A coefficient model has no evaluation: its operations fail, so such a model
+// is not valid and the chart datum records the correction as unavailable. The
+// grid files, the grid import, the corridor and the TIN models have files of
+// their own.
 bool CGeoidModel::ImportCoef(Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);

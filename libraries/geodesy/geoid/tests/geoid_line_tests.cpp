@@ -15,6 +15,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "libraries/core/QLog.h"
 #include "libraries/geodesy/geoid/GeoidModel.h"
 
 namespace corridor_test
@@ -142,6 +143,42 @@ TEST_F(CorridorModel, PlaneImportsReproduceThePlane)
     }
     // Nothing of the imports is left in the working directory.
     EXPECT_TRUE(fs::is_empty(folder / "work"));
+}
+
+// The import's report: the summary of a cross-section file of five records,
+// and the line number of a text line that is not a record.
+TEST_F(CorridorModel, ImportReports)
+{
+    std::string log;
+    QLog::EntrySignalType::ScopedConnection connection(QLog::EntrySignal.connect(
+        [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { log += text + "\n"; }));
+    const int level = QLog::SetLevel(2);
+    const int flags = QLog::SetFlags(QLog::FlagSignal);
+    const bool boxes = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(false);
+    {
+        std::ofstream sz(folder / "five.sz");
+        for (int k = 0; k < 5; ++k)
+            sz << "SZ2051 " << k * 1000 << "\nSZ2060 100000 200000 100000 206000\nSZ2070 0 125\n";
+    }
+    CGeoidModel m;
+    PrepareImport(m, (folder / "five.sz").string());
+    m.m_report = 1;
+    EXPECT_TRUE(m.ImportLines(nullptr));
+    EXPECT_NE(log.find("Number of points :     10 \n\nNumber of sets   :      5 \nNumber of lines  :      3 \n"),
+              std::string::npos)
+        << log;
+
+    std::ofstream(folder / "junk.txt") << "1000 5000 12\n1010 5020 12\nnot a record\n1020 5000 12\n";
+    CGeoidModel junk;
+    PrepareImport(junk, (folder / "junk.txt").string());
+    junk.m_report = 1;
+    EXPECT_FALSE(junk.ImportLines(nullptr));
+    EXPECT_NE(log.find("line 3 is not a record"), std::string::npos) << log;
+    EXPECT_FALSE(junk.m_line);
+    QLog::EnableMessageBoxes(boxes);
+    QLog::SetFlags(flags);
+    QLog::SetLevel(level);
 }
 
 TEST_F(CorridorModel, ImportsThatTakeNoPoint)
