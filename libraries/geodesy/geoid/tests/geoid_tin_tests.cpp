@@ -12,6 +12,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/file_writer.h"
 #include "libraries/cad/primitive.h"
 #include "libraries/cad/tag.h"
@@ -179,9 +180,41 @@ TEST_F(GeoidTin, ModelFileRules)
         EXPECT_FALSE(none.m_tin) << name;
         EXPECT_EQ(none.GetHeight(1050.0, 5050.0, 0.0), -999.0);
     }
+    // One geometry-file loader in the registry, however often networks are opened.
+    const auto* registered = Rux::geo2::loader_registry::instance().find_tin_loader("ylm");
+    ASSERT_NE(registered, nullptr);
+    ASSERT_TRUE(m.Open(900, 32, first.c_str(), 0.0, 0.0, -1));
+    EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("ylm"), registered);
+
     // A TIN model has no import and no prepared file of its own.
     EXPECT_FALSE(m.ImportTin(nullptr));
     EXPECT_EQ(m.SaveTin(nullptr, -1, nullptr), 0);
+}
+
+// A network kept in a line-database project: the evaluator links the geoid
+// layer's points and gives their own heights back at every point.
+TEST_F(GeoidTin, ProjectNetwork)
+{
+    const std::string path = (folder / "local.pro").string();
+    {
+        CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+        ASSERT_EQ(project.m_nStatus, 0);
+        const int layer = project.FindOrCreateLayer("GEOIDPOINTS");
+        for (const auto& v : reference.vertices)
+            ASSERT_TRUE(project.NewPoint(v.x, v.y, v.z, nullptr, 0.0, FALSE, layer));
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    CGeoidTIN tin(path.c_str());
+    ASSERT_EQ(tin.m_format, 41);
+    ASSERT_TRUE(tin.Read(nullptr, 0));
+    EXPECT_TRUE(tin.IsOpen());
+    EXPECT_GT(tin.m_triangleCount, 0);
+    for (const auto& v : reference.vertices)
+        EXPECT_NEAR(tin.GetHeight(v.x, v.y, 0.0), v.z, 1e-9) << v.x << " " << v.y;
+    EXPECT_EQ(tin.GetHeight(500.0, 500.0, 0.0), -999.0);
+    tin.Close();
+    EXPECT_FALSE(tin.IsOpen());
+    EXPECT_EQ(tin.GetHeight(1050.0, 5050.0, 0.0), -999.0);
 }
 
 } // namespace tin_test
