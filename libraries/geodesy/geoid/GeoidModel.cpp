@@ -344,20 +344,6 @@ double CGeoidModel::GetCoefHeight(double, double, double)
     return kModelNoValue;
 }
 
-double CGeoidModel::GetLineHeight(double, double, double)
-{
-    if (!m_line || !m_line->IsOpen())
-        Report("Unable to interpolate geoid height");
-    return kModelNoValue;
-}
-
-double CGeoidModel::GetTinHeight(double, double, double)
-{
-    if (!m_tin || !m_tin->IsOpen())
-        Report("Unable to interpolate geoid height");
-    return kModelNoValue;
-}
-
 // ---------------------------------------------------------------------------
 // Import, save, open and close
 
@@ -561,21 +547,11 @@ bool CGeoidModel::OpenDll(int fileFormat)
     return true;
 }
 
-// The line and TIN models are not built yet: their operations fail, so such
-// a model is not valid and the chart datum records the correction as
-// unavailable. The grid files and the grid import have files of their own.
+// A coefficient model has no evaluation: its operations fail, so such a model
+// is not valid and the chart datum records the correction as unavailable. The
+// grid files, the grid import, the corridor and the TIN models have files of
+// their own.
 bool CGeoidModel::ImportCoef(Rux::IProgress* progress)
-{
-    UpdateProgress(progress, -1, 100, 0);
-    return false;
-}
-
-bool CGeoidModel::ImportLines(Rux::IProgress*)
-{
-    return false;
-}
-
-bool CGeoidModel::ImportTin(Rux::IProgress* progress)
 {
     UpdateProgress(progress, -1, 100, 0);
     return false;
@@ -587,28 +563,7 @@ int64_t CGeoidModel::SaveCoef(const double*, int, Rux::IProgress* progress)
     return 0;
 }
 
-int64_t CGeoidModel::SaveLines(const double*, int, Rux::IProgress*)
-{
-    return 0;
-}
-
-int64_t CGeoidModel::SaveTin(const double*, int, Rux::IProgress* progress)
-{
-    UpdateProgress(progress, -1, 100, 0);
-    return 0;
-}
-
 bool CGeoidModel::OpenCoef(int)
-{
-    return false;
-}
-
-bool CGeoidModel::OpenLines(int)
-{
-    return false;
-}
-
-bool CGeoidModel::OpenTin(int)
 {
     return false;
 }
@@ -629,16 +584,4 @@ void CGeoidModel::CloseCoef()
 {
     if (m_coef && m_coef->IsOpen())
         m_coef->Close();
-}
-
-void CGeoidModel::CloseLines()
-{
-    if (m_line && m_line->IsOpen())
-        m_line->Close();
-}
-
-void CGeoidModel::CloseTin()
-{
-    if (m_tin && m_tin->IsOpen())
-        m_tin->Close();
 }

@@ -41,8 +41,8 @@ public:
     virtual void Close(bool release);
 
     // Per kind. The grid file operations and the grid import are those of the
-    // geoid grid files and grid import; the line and TIN evaluators come with
-    // the corridor and TIN models: until these are built they fail.
+    // geoid grid files and grid import; the corridor kinds (30, 31) keep a
+    // CGeoidLine in m_line and the TIN kind (32) a CGeoidTIN in m_tin.
     virtual bool ImportDll(Rux::IProgress* progress);
     virtual bool ImportGrid(Rux::IProgress* progress);
     virtual bool ImportCoef(Rux::IProgress* progress);
