@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace Rux::Vrx
@@ -36,19 +37,34 @@ CString NumberFormat(int decimals)
     return format;
 }
 
+bool LoadBytes(CQMarkup& markup, const std::string& bytes)
+{
+    std::string text;
+    if (bytes.size() > kMaxFileBytes || !CQMarkup::DecodeFile(bytes, text) || !markup.SetDoc(text) ||
+        !markup.IsWellFormed())
+        return false;
+    markup.ResetPos();
+    markup.FindElem();
+    markup.IntoElem();
+    return true;
+}
+
 bool LoadBounded(CQMarkup& markup, const CString& path, std::size_t maxBytes, bool& existed)
 {
     std::error_code ec;
     const std::filesystem::path file(path.GetString());
     existed = std::filesystem::exists(file, ec);
+    markup.m_strFileName = path;
     if (!existed)
         return false;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > maxBytes)
         return false;
-    if (!markup.LoadFile(path.GetString()) || !markup.IsWellFormed())
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         return false;
-    return true;
+    return LoadBytes(markup, bytes);
 }
 } // namespace Rux::Vrx
 

@@ -163,6 +163,11 @@ CString LastPathPart(const CString& path);
 CString ReleaseVersion();
 // The project's number format: "%.<n>lf".
 CString NumberFormat(int decimals);
+// Files from outside are not read beyond this size.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+// The bytes of a file as the document (all or nothing); false when they
+// cannot be decoded or are not well-formed.
+bool LoadBytes(CQMarkup& markup, const std::string& bytes);
 // A file of an outside folder read whole into a markup document, bounded in
 // size; false when missing, too large or not well-formed.
 bool LoadBounded(CQMarkup& markup, const CString& path, std::size_t maxBytes, bool& existed);

@@ -67,6 +67,19 @@ void CWSVTable::Load(const std::string& settingsFolder, const std::string& progr
         Parse();
 }
 
+bool CWSVTable::ParseBytes(const std::string& bytes)
+{
+    m_lageStatus.clear();
+    m_hoehenStatus.clear();
+    m_schwingerFrequenz.clear();
+    m_ortungsVerfahren.clear();
+    m_beschickungsVerfahren.clear();
+    if (!Rux::Vrx::LoadBytes(*this, bytes))
+        return false;
+    Parse();
+    return true;
+}
+
 void CWSVTable::Parse()
 {
     ResetPos();

@@ -42,6 +42,8 @@ public:
 
     // Parses the loaded document into the five lists.
     void Parse();
+    // Replaces the lists by those of a file's bytes; false when they do not parse.
+    bool ParseBytes(const std::string& bytes);
     // The second text of a code in a list; empty when there is none.
     static CString Value2(const List& list, int32_t code);
 
