@@ -30,6 +30,11 @@ CString ReleaseVersion()
     return version.GetProductVersion();
 }
 
+CString IsoTime(const SYSTEMTIME& t)
+{
+    return CString(FormatIso8601(t, 0, 0));
+}
+
 CString NumberFormat(int decimals)
 {
     CString format;
@@ -77,10 +82,6 @@ SYSTEMTIME NowUtc()
     return t;
 }
 
-CString Iso(const SYSTEMTIME& t)
-{
-    return CString(FormatIso8601(t, 0, 0));
-}
 } // namespace
 
 CVRX::CVRX(const CProjectSettings& settings, const char* fileName)
@@ -250,7 +251,7 @@ void CNB4::WriteDraft(const VrxDraftRecord& record)
     OpenProjectSection("tbl_MaintenanceCheck");
     EnterSection("tbl_Draft");
     AddElem("Draft");
-    SetAttrib("Time", Iso(record.time).GetString());
+    SetAttrib("Time", Rux::Vrx::IsoTime(record.time).GetString());
     SetAttribDouble("Value", record.draft);
     OutOfElem();
 }
@@ -258,8 +259,8 @@ void CNB4::WriteDraft(const VrxDraftRecord& record)
 void CNB5::AddTimes(const VrxAcquisitionRecord& record)
 {
     AddElem("UTC");
-    SetAttrib("StartTime", Iso(record.start).GetString());
-    SetAttrib("EndTime", Iso(record.end).GetString());
+    SetAttrib("StartTime", Rux::Vrx::IsoTime(record.start).GetString());
+    SetAttrib("EndTime", Rux::Vrx::IsoTime(record.end).GetString());
     SetAttrib("Duration", FormatTimeSpan(record.start, record.end, 0).c_str());
     SetAttrib("SurveyLine", record.surveyLine.GetString());
     SetAttrib("SoundingGrid", record.soundingGrid.GetString());
@@ -303,7 +304,7 @@ void CNB5::WriteSvpProfile(const VrxSvpSummary* s)
     EnterSection("tbl_SVP");
     AddElem("Profile");
     // Time keeps its first place; with samples it carries the profile's time.
-    SetAttrib("Time", Iso(s->count > 0 ? s->profileTime : s->written).GetString());
+    SetAttrib("Time", Rux::Vrx::IsoTime(s->count > 0 ? s->profileTime : s->written).GetString());
     if (s->count > 0)
     {
         SetAttrib("File", s->file.GetString());

@@ -161,6 +161,8 @@ template <class Visit> void WalkElements(CMarkup& markup, Visit&& visit, int dep
 CString LastPathPart(const CString& path);
 // The program's release version.
 CString ReleaseVersion();
+// A UTC time as the files write it: ISO 8601 with milliseconds and "+00:00".
+CString IsoTime(const SYSTEMTIME& t);
 // The project's number format: "%.<n>lf".
 CString NumberFormat(int decimals);
 // Files from outside are not read beyond this size.
