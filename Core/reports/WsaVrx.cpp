@@ -3,6 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/util/DateTimeText.h"
@@ -234,6 +235,23 @@ bool CWSAVRX::EnterSection(const char* name)
     IntoElem();
     ResetMainPos();
     return true;
+}
+
+void CWSAVRX::ReadPreviewSetting()
+{
+    // The controller's own settings storage (product 2, component 1).
+    CRUXRegistry section("WSAVRX", 2, 1);
+    int value = 0;
+    if (section.ReadInt("AutoPreviewInBrowser", value))
+        m_preview = value;
+    else
+        section.WriteInt("AutoPreviewInBrowser", m_preview);
+}
+
+void CWSAVRX::PreviewIfAsked()
+{
+    if (m_preview)
+        ShowInBrowser(false);
 }
 
 CString CWSAVRX::CodeText(const CWSVTable::List& list, int32_t code) const

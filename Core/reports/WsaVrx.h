@@ -107,6 +107,13 @@ public:
     // The same over a calibration file's bytes.
     bool MergeCalibrationBytes(const std::string& bytes, const CString& databaseName);
 
+    // "AutoPreviewInBrowser" of the user's settings section "WSAVRX" into the
+    // preview flag; a missing value is created with the current flag, so that
+    // the user finds it to change.
+    void ReadPreviewSetting();
+    // After the save: shows the report in the XML viewer when the flag is set.
+    void PreviewIfAsked();
+
     // The second text of a code, or "Unbekant".
     CString CodeText(const CWSVTable::List& list, int32_t code) const;
     CString FrequencyText(double frequency) const;

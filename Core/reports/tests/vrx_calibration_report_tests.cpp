@@ -8,7 +8,9 @@
 #include "Core/reports/WsaVrx.h"
 #include "Core/reports/tests/vrx_test_support.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/SysDefList.h"
+#include "platform/win32/Registry.h"
 
 using namespace vrx_test;
 using Lines = std::vector<std::string>;
@@ -186,4 +188,34 @@ TEST(VrxCalibrationReport, KindsProjectAndShortHeader)
     header.frequency = 1e300;
     EXPECT_EQ(w.FrequencyText(header.frequency), "Unbekant");
     EXPECT_EQ(w.FrequencyText(-0.5), "Unbekant"); // code 0 is not in the list
+}
+
+// With "AutoPreviewInBrowser" absent the value is created with 0 and no
+// preview opens; set to 1, the saved report is shown.
+TEST(VrxCalibrationReport, PreviewSetting)
+{
+    Project project("Weser 2021");
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (project.root / "registry.db").string());
+    std::vector<std::string> shown;
+    CQMarkup::SetShellOpen([&](const std::string& path) { shown.push_back(path); });
+    {
+        CWSAVRX w(project.settings, Table(project));
+        w.m_strFileName = "/tmp/report.xml";
+        w.ReadPreviewSetting();
+        EXPECT_EQ(w.m_preview, 0);
+        w.PreviewIfAsked();
+        int stored = -1;
+        CRUXRegistry section("WSAVRX", 2, 1);
+        ASSERT_TRUE(section.ReadInt("AutoPreviewInBrowser", stored));
+        EXPECT_EQ(stored, 0);
+        ASSERT_TRUE(section.WriteInt("AutoPreviewInBrowser", 1));
+    }
+    CWSAVRX w(project.settings, Table(project));
+    w.m_strFileName = "/tmp/report.xml";
+    w.ReadPreviewSetting();
+    EXPECT_EQ(w.m_preview, 1);
+    w.PreviewIfAsked();
+    EXPECT_EQ(shown, std::vector<std::string>{"/tmp/report.xml"});
+    CQMarkup::SetShellOpen(nullptr);
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
 }
