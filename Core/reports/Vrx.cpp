@@ -1,0 +1,339 @@
+#include "Core/reports/Vrx.h"
+
+#include "Core/session/ProjectSettings.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/VersionInfo.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/util/DateTimeText.h"
+#include "libraries/util/Paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace Rux::Vrx
+{
+CString LastPathPart(const CString& path)
+{
+    std::string s = path.str();
+    while (!s.empty() && (s.back() == '/' || s.back() == '\\'))
+        s.pop_back();
+    const std::size_t sep = s.find_last_of("/\\");
+    return CString(sep == std::string::npos ? s : s.substr(sep + 1));
+}
+
+CString ReleaseVersion()
+{
+    CFileVersion version;
+    return version.GetProductVersion();
+}
+
+CString IsoTime(const SYSTEMTIME& t)
+{
+    return CString(FormatIso8601(t, 0, 0));
+}
+
+CString NumberFormat(int decimals)
+{
+    CString format;
+    format.Format("%%.%dlf", decimals);
+    return format;
+}
+
+bool LoadBytes(CQMarkup& markup, const std::string& bytes)
+{
+    std::string text;
+    if (bytes.size() > kMaxFileBytes || !CQMarkup::DecodeFile(bytes, text) || !markup.SetDoc(text) ||
+        !markup.IsWellFormed())
+        return false;
+    markup.ResetPos();
+    markup.FindElem();
+    markup.IntoElem();
+    return true;
+}
+
+bool LoadBounded(CQMarkup& markup, const CString& path, std::size_t maxBytes, bool& existed)
+{
+    std::error_code ec;
+    const std::filesystem::path file(path.GetString());
+    existed = std::filesystem::exists(file, ec);
+    markup.m_strFileName = path;
+    if (!existed)
+        return false;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > maxBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return false;
+    return LoadBytes(markup, bytes);
+}
+} // namespace Rux::Vrx
+
+namespace
+{
+SYSTEMTIME NowUtc()
+{
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    return t;
+}
+
+} // namespace
+
+CVRX::CVRX(const CProjectSettings& settings, const char* fileName)
+{
+    m_projectName = Rux::Vrx::LastPathPart(settings.GetProjectFolder());
+    m_activityCode = m_projectName;
+    m_operator = settings.GetUser();
+    m_releaseVersion = Rux::Vrx::ReleaseVersion();
+    m_folder = settings.GetFolder(kProjectFolderExportVrx, true);
+    m_strNumberFormat = Rux::Vrx::NumberFormat(settings.GetDecimals());
+    if (fileName)
+        LoadFile(fileName);
+}
+
+CString CVRX::DayFilePath(const char* nameTemplate, const SYSTEMTIME* utc) const
+{
+    const SYSTEMTIME t = utc ? *utc : NowUtc();
+    // Characters that a file name cannot hold would send the file elsewhere
+    // or nowhere; a vessel named without them keeps its name as it stands.
+    const CString vessel = MakeValidFileName(m_vessel, true, ' ');
+    CString name;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    name.Format(nameTemplate, int(t.wYear), int(t.wMonth), int(t.wDay), vessel.GetString());
+#pragma GCC diagnostic pop
+    return m_folder + name;
+}
+
+bool CVRX::LoadDayFile(const char* nameTemplate, const SYSTEMTIME* utc)
+{
+    m_loadedPath = DayFilePath(nameTemplate, utc);
+    m_unreadable = false;
+    bool existed = false;
+    if (Rux::Vrx::LoadBounded(*this, m_loadedPath, kMaxDayFileBytes, existed))
+        return true;
+    m_unreadable = existed;
+    if (existed)
+        QLog::LogText(QLog::Error, std::string("Quality-management day file cannot be read, it is left as it is: ") +
+                                       m_loadedPath.GetString());
+    const CString path = m_loadedPath;
+    InitDocument();
+    m_strFileName = path;
+    return false;
+}
+
+bool CVRX::OpenProjectSection(const char* root)
+{
+    ResetPos();
+    if (!FindElem(root))
+    {
+        ResetPos();
+        if (!AddElem(root))
+            return false;
+    }
+    IntoElem();
+    bool found = false;
+    while (FindElem("Project"))
+    {
+        // A Project without its Activitycode belongs to no project: look on.
+        ResetChildPos();
+        if (FindChildElem("Activitycode") && GetChildData() == m_activityCode)
+        {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+    {
+        ResetMainPos();
+        if (!AddElem("Project"))
+            return false;
+        SetAttrib("Name", m_projectName.GetString());
+        SetAttrib("Identifier", m_identifier.GetString());
+        SetAttrib("Vessel", m_vessel.GetString());
+        SetAttrib("Operator", m_operator.GetString());
+        AddChildElem("DORVu_Version", m_releaseVersion.GetString());
+        AddChildElem("Activitycode", m_activityCode.GetString());
+    }
+    IntoElem();
+    ResetMainPos();
+    return true;
+}
+
+void CVRX::EnterSection(const char* name)
+{
+    ResetMainPos();
+    if (!FindElem(name))
+    {
+        ResetMainPos();
+        AddElem(name);
+    }
+    IntoElem();
+    ResetMainPos();
+}
+
+bool CVRX::SaveDayFile(const char* nameTemplate, const SYSTEMTIME* utc)
+{
+    // The file of the load, also when the save falls after midnight: the
+    // loaded day's content belongs to that day.
+    const CString path = m_loadedPath.IsEmpty() ? DayFilePath(nameTemplate, utc) : m_loadedPath;
+    if (m_unreadable)
+    {
+        QLog::LogText(QLog::Error, std::string("Quality-management entry not written, the day file cannot be read: ") +
+                                       path.GetString());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(m_folder.GetString()), ec);
+    while (RemoveElement("Checksum"))
+    {}
+    const Checksum sum = ComputeChecksum(EncodeForFile());
+    AddElem("Checksum");
+    SetAttrib("XOR", sum.xorText.GetString());
+    SetAttrib("MOD256", sum.mod256Text.GetString());
+    if (!SaveFile(path.GetString()))
+    {
+        QLog::LogText(QLog::Error, std::string("Quality-management day file not written: ") + path.GetString());
+        return false;
+    }
+    return true;
+}
+
+CVRX::Checksum CVRX::ComputeChecksum(const std::string& bytes)
+{
+    int32_t x = 0;
+    int32_t sum = 0;
+    for (const char c : bytes)
+    {
+        const int32_t v = static_cast<int8_t>(c);
+        x ^= v;
+        sum += v;
+    }
+    Checksum result;
+    result.xorText.Format("%02X", static_cast<unsigned>(x));
+    result.mod256Text.Format("%02X", static_cast<unsigned>(sum % 256));
+    return result;
+}
+
+bool CNB4::ReadLastDraft(VrxDraftRecord& record)
+{
+    bool found = false;
+    CString last;
+    std::vector<bool> inDraft;
+    ResetPos();
+    Rux::Vrx::WalkElements(*this, [&](CMarkup& m, int depth) {
+        inDraft.resize(static_cast<std::size_t>(depth) + 1);
+        const bool parentDraft = depth > 0 && inDraft[static_cast<std::size_t>(depth) - 1];
+        const CString tag = m.GetTagName();
+        inDraft[static_cast<std::size_t>(depth)] = parentDraft || tag == "tbl_Draft";
+        if (parentDraft && tag == "Draft")
+        {
+            const CString value = m.GetAttrib("Value");
+            if (!value.IsEmpty())
+            {
+                last = value;
+                found = true;
+            }
+        }
+    });
+    if (found)
+        record.draft = std::strtod(last.GetString(), nullptr);
+    return found;
+}
+
+void CNB4::WriteDraft(const VrxDraftRecord& record)
+{
+    OpenProjectSection("tbl_MaintenanceCheck");
+    EnterSection("tbl_Draft");
+    AddElem("Draft");
+    SetAttrib("Time", Rux::Vrx::IsoTime(record.time).GetString());
+    SetAttribDouble("Value", record.draft);
+    OutOfElem();
+}
+
+void CNB5::AddTimes(const VrxAcquisitionRecord& record)
+{
+    AddElem("UTC");
+    SetAttrib("StartTime", Rux::Vrx::IsoTime(record.start).GetString());
+    SetAttrib("EndTime", Rux::Vrx::IsoTime(record.end).GetString());
+    SetAttrib("Duration", FormatTimeSpan(record.start, record.end, 0).c_str());
+    SetAttrib("SurveyLine", record.surveyLine.GetString());
+    SetAttrib("SoundingGrid", record.soundingGrid.GetString());
+}
+
+void CNB5::WriteAcquisitionTimes(const VrxAcquisitionRecord* record)
+{
+    if (!record)
+        return;
+    OpenProjectSection("tbl_Acquisition");
+    EnterSection("tbl_AcquisitionTimes");
+    AddTimes(*record);
+    OutOfElem();
+}
+
+void CNB5::WriteReplayTimes(const VrxAcquisitionRecord* record)
+{
+    if (!record)
+        return;
+    OpenProjectSection("tbl_Acquisition");
+    EnterSection("tbl_ReplayTimes");
+    AddTimes(*record);
+    IntoElem();
+    AddElem("MotionSensor");
+    SetAttrib("Name", record->motionSensor.GetString());
+    SetAttribDouble("Offset_X", record->offsetX);
+    SetAttribDouble("Offset_Y", record->offsetY);
+    SetAttribDouble("Offset_Z", record->offsetZ);
+    SetAttribDouble("C-O_Pitch", record->coPitch);
+    SetAttribDouble("C-O_Roll", record->coRoll);
+    SetAttribDouble("C-O_Heave", record->coHeave);
+    OutOfElem();
+    OutOfElem();
+}
+
+void CNB5::WriteSvpProfile(const VrxSvpSummary* s)
+{
+    if (!s)
+        return;
+    OpenProjectSection("tbl_Acquisition");
+    EnterSection("tbl_SVP");
+    AddElem("Profile");
+    // Time keeps its first place; with samples it carries the profile's time.
+    SetAttrib("Time", Rux::Vrx::IsoTime(s->count > 0 ? s->profileTime : s->written).GetString());
+    if (s->count > 0)
+    {
+        SetAttrib("File", s->file.GetString());
+        SetAttribDouble("Easting", s->easting);
+        SetAttribDouble("Northing", s->northing);
+    }
+    SetAttribInt("Count", s->count);
+    if (s->count > 0)
+    {
+        const std::pair<const char*, double> values[] = {
+            {"Min", s->minimum},
+            {"Max", s->maximum},
+            {"Mean", s->mean},
+            {"MaxDepth", s->maxDepth},
+            {"AverageSalinity", s->averageSalinity},
+            {"MinimumSalinity", s->minimumSalinity},
+            {"MaximumSalinity", s->maximumSalinity},
+            {"AverageConductivity", s->averageConductivity},
+            {"MinimumConductivity", s->minimumConductivity},
+            {"MaximumConductivity", s->maximumConductivity},
+            {"AverageTemperature", s->averageTemperature},
+            {"MinimumTemperature", s->minimumTemperature},
+            {"MaximumTemperature", s->maximumTemperature},
+            {"MaximumPressure", s->maximumPressure},
+            {"MinimumPressure", s->minimumPressure},
+            {"AveragePressure", s->averagePressure},
+        };
+        for (const auto& [name, value] : values)
+            SetAttribDouble(name, value);
+    }
+    OutOfElem();
+}

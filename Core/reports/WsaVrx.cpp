@@ -1,0 +1,396 @@
+#include "Core/reports/WsaVrx.h"
+
+#include "Core/session/ProjectSettings.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/util/DateTimeText.h"
+#include "libraries/util/Paths.h"
+#include "platform/mfc/Encoding.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Rux::Vrx
+{
+bool ReadWsvHeader(const std::string& bytes, WsvHeaderRecord& record)
+{
+    if (bytes.size() < sizeof record)
+        return false;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    return true;
+}
+
+bool ReadWsvHeaderFile(const std::string& path, WsvHeaderRecord& record)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes(sizeof record, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+        return false;
+    return ReadWsvHeader(bytes, record);
+}
+
+CString HeaderText(const char* field, std::size_t size)
+{
+    // Single-byte texts of the survey set-up, bounded by their field.
+    return CString(Rux::cp1252_to_utf8(std::string(field, strnlen(field, size))));
+}
+} // namespace Rux::Vrx
+
+namespace
+{
+constexpr int kSystemSinglebeam = 1;
+constexpr int kSystemMultibeam = 20;
+constexpr int kSystemMultiTransducer = 26;
+
+const char* const kSections[] = {
+    "COMMENT",
+    "LINE",
+    "GEODESY",
+    "INSTALLATION_PARAMETERS",
+    "CALIBRATION_CHECK",
+    "MEASUREMENT_PARAMETERS",
+    "SVP",
+    "ECHOSOUNDER_SETTINGS",
+    "PLAUSIBILITY_CHECK",
+};
+
+// Cuts every Database element whose text lacks the name out of a block.
+std::string KeepDatabase(std::string block, const std::string& name)
+{
+    std::size_t from = 0;
+    for (;;)
+    {
+        const std::size_t start = block.find("<Database", from);
+        if (start == std::string::npos)
+            return block;
+        const char after = start + 9 < block.size() ? block[start + 9] : '\0';
+        if (after != ' ' && after != '>' && after != '/' && after != '\t' && after != '\r' && after != '\n')
+        {
+            from = start + 9;
+            continue;
+        }
+        const std::size_t tagEnd = block.find('>', start);
+        if (tagEnd == std::string::npos)
+            return block;
+        std::size_t end;
+        if (block[tagEnd - 1] == '/')
+            end = tagEnd + 1;
+        else
+        {
+            const std::size_t close = block.find("</Database>", tagEnd);
+            if (close == std::string::npos)
+                return block;
+            end = close + 11;
+        }
+        if (block.substr(start, end - start).find(name) == std::string::npos)
+            block.erase(start, end - start);
+        else
+            from = end;
+    }
+}
+} // namespace
+
+CWSAVRX::CWSAVRX(const CProjectSettings& settings) : CWSAVRX(settings, CWSVTable())
+{}
+
+CWSAVRX::CWSAVRX(const CProjectSettings& settings, CWSVTable table) : m_table(std::move(table))
+{
+    m_projectName = Rux::Vrx::LastPathPart(settings.GetProjectFolder());
+    m_operator = settings.GetUser();
+    m_releaseVersion = Rux::Vrx::ReleaseVersion();
+    m_decimals = settings.GetDecimals();
+    m_strNumberFormat = Rux::Vrx::NumberFormat(m_decimals);
+}
+
+CString CWSAVRX::ReportPath(const CProjectSettings& settings, const CString& recordingPath, int storageKind)
+{
+    const char* type = nullptr;
+    switch (storageKind)
+    {
+    case 10: type = "mbes"; break;
+    case 5:
+    case 7:
+    case 12:
+    case 13:
+    case 14: type = "kvt"; break;
+    case 1:
+    case 3:
+    case 9:
+    case 11: type = "pts"; break;
+    case 6: type = "fau"; break;
+    default: return CString();
+    }
+    CString name = Rux::Vrx::LastPathPart(recordingPath);
+    const int dot = name.ReverseFind('.');
+    if (dot > 0)
+        name = name.Left(dot);
+    CString path;
+    path.Format("%s%s.%s.xml", settings.GetFolder(kProjectFolderExportVrx, true).GetString(), name.GetString(), type);
+    return path;
+}
+
+CString CWSAVRX::CalibrationPath(const CProjectSettings& settings, const char* kind, const CString& systemName,
+                                 int systemId)
+{
+    CString path;
+    path.Format("%s%s.%s.%d.xml", settings.GetFolder(kProjectFolderExportVrx, true).GetString(), kind,
+                MakeValidFileName(systemName, true, ' ').GetString(), systemId);
+    return path;
+}
+
+void CWSAVRX::SetEchosounderKinds(const CEsDtmDefList* echosounders, const CSysDefList* systems)
+{
+    m_kinds = 0;
+    if (!echosounders || !systems)
+        return;
+    for (const sEsDtmDef* record : *echosounders)
+    {
+        if (!(record->options & kEsDtmOptionDtmStorage))
+            continue;
+        for (const sSysDef* system : *systems)
+        {
+            if (system->id != record->systemId)
+                continue;
+            if (system->type == kSystemSinglebeam)
+                m_kinds |= kSinglebeam;
+            else if (system->type == kSystemMultibeam)
+                m_kinds |= kMultibeam;
+            else if (system->type == kSystemMultiTransducer)
+                m_kinds |= kMultiTransducer;
+            break;
+        }
+    }
+}
+
+bool CWSAVRX::OpenReport(const char* root)
+{
+    ResetPos();
+    if (!FindElem(root))
+    {
+        ResetPos();
+        if (!AddElem(root))
+            return false;
+    }
+    IntoElem();
+    ResetMainPos();
+    const bool found = FindElem("Project");
+    if (!found)
+    {
+        ResetMainPos();
+        AddElem("Project");
+    }
+    if (!found || GetAttrib("Name") != m_projectName)
+    {
+        SetAttrib("Name", m_projectName.GetString());
+        SetAttrib("Identifier", m_identifier.GetString());
+        SetAttrib("Vessel", m_vessel.GetString());
+        SetAttrib("Operator", m_operator.GetString());
+        SetAttrib("DORVuVersion", m_releaseVersion.GetString());
+    }
+    const char* meta = (m_kinds & kMultibeam)         ? "MBES_METADATA"
+                       : (m_kinds & kMultiTransducer) ? "MTXS_METADATA"
+                       : (m_kinds & kSinglebeam)      ? "SBES_METADATA"
+                                                      : nullptr;
+    if (!meta)
+        return false;
+    if (!FindElem(meta))
+    {
+        ResetMainPos();
+        FindElem("Project");
+        if (!AddElem(meta))
+            return false;
+    }
+    IntoElem();
+    ResetMainPos();
+    for (std::size_t i = 0; i < std::size(kSections); ++i)
+    {
+        if (FindElem(kSections[i]))
+            continue;
+        // Back to the previous section, and the new one right after it.
+        ResetMainPos();
+        for (std::size_t k = 0; k < i; ++k)
+            FindElem(kSections[k]);
+        if (!AddElem(kSections[i]))
+            return false;
+    }
+    ResetMainPos();
+    return true;
+}
+
+bool CWSAVRX::EnterSection(const char* name)
+{
+    if (!OpenReport())
+        return false;
+    if (!FindElem(name))
+        return false;
+    IntoElem();
+    ResetMainPos();
+    return true;
+}
+
+void CWSAVRX::ReadPreviewSetting()
+{
+    // The controller's own settings storage (product 2, component 1).
+    CRUXRegistry section("WSAVRX", 2, 1);
+    int value = 0;
+    if (section.ReadInt("AutoPreviewInBrowser", value))
+        m_preview = value;
+    else
+        section.WriteInt("AutoPreviewInBrowser", m_preview);
+}
+
+void CWSAVRX::PreviewIfAsked()
+{
+    if (m_preview)
+        ShowInBrowser(false);
+}
+
+CString CWSAVRX::CodeText(const CWSVTable::List& list, int32_t code) const
+{
+    const CString text = CWSVTable::Value2(list, code);
+    return text.IsEmpty() ? CString(kUnknown) : text;
+}
+
+CString CWSAVRX::FrequencyText(double frequency) const
+{
+    // Truncated toward zero; a value no code can hold is unknown.
+    if (!std::isfinite(frequency) || frequency <= -2147483648.0 || frequency >= 2147483648.0)
+        return kUnknown;
+    return CodeText(m_table.m_schwingerFrequenz, static_cast<int32_t>(frequency));
+}
+
+void CWSAVRX::WriteHeader(const WsvHeaderRecord* h)
+{
+    if (!h || !EnterSection("COMMENT"))
+        return;
+    AddElem("Header");
+    SetAttribInt("Wasserstra\xC3\x9F"
+                 "ennummer",
+                 h->waterway);
+    SetAttribInt("Dienststellenkennung", h->office);
+    SetAttrib("Auftragsname", Rux::Vrx::HeaderText(h->orderName, sizeof h->orderName).GetString());
+    SetAttrib("Teilrevier", Rux::Vrx::HeaderText(h->subDistrict, sizeof h->subDistrict).GetString());
+    SetAttrib("Lagestatus", CodeText(m_table.m_lageStatus, h->positionStatus).GetString());
+    SetAttrib("Hoehenstatus", CodeText(m_table.m_hoehenStatus, h->heightStatus).GetString());
+    SetAttrib("Schwingerfrequenz", FrequencyText(h->frequency).GetString());
+    SetAttrib("Ortungsverfahren", CodeText(m_table.m_ortungsVerfahren, h->positioningMethod).GetString());
+    SetAttrib("Beschickungsverfahren", CodeText(m_table.m_beschickungsVerfahren, h->reductionMethod).GetString());
+}
+
+void CWSAVRX::WriteLine(const VrxLineRecord* l)
+{
+    if (!l || !EnterSection("LINE"))
+        return;
+    AddElem("UTC");
+    SetAttrib("StartTime", Rux::Vrx::IsoTime(l->start).GetString());
+    SetAttrib("EndTime", Rux::Vrx::IsoTime(l->end).GetString());
+    SetAttribInt("StartFix", l->startFix);
+    SetAttribInt("EndFix", l->endFix);
+    SetAttrib("Duration", FormatTimeSpan(l->start, l->end, 0).c_str());
+    SetAttrib("SurveyLine", l->surveyLine.GetString());
+    SetAttrib("TemplateDb", l->templateDb.GetString());
+    SetAttrib("StorageDb", l->storageDb.GetString());
+    SetAttrib("DtmFile", l->dtmFile.GetString());
+    SetAttrib("SoundingGrid", l->soundingGrid.GetString());
+    m_strNumberFormat = Rux::Vrx::NumberFormat(m_decimals < 4 ? 3 : m_decimals);
+    SetAttribDouble("Min_KP", l->minKp);
+    SetAttribDouble("Max_KP", l->maxKp);
+    m_strNumberFormat = Rux::Vrx::NumberFormat(m_decimals);
+    SetAttribDouble("Min_Easting", l->minEasting);
+    SetAttribDouble("Min_Northing", l->minNorthing);
+    SetAttribDouble("Max_Easting", l->maxEasting);
+    SetAttribDouble("Max_Northing", l->maxNorthing);
+}
+
+void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
+{
+    if (!s || !EnterSection("SVP"))
+        return;
+    AddElem("Profile");
+    if (s->count > 0)
+        SetAttrib("Time", Rux::Vrx::IsoTime(s->profileTime).GetString());
+    SetAttribInt("Count", s->count);
+    if (s->count > 0)
+    {
+        SetAttribDouble("Min", s->minimum);
+        SetAttribDouble("Max", s->maximum);
+        SetAttribDouble("Mean", s->mean);
+        SetAttribDouble("MaxDepth", s->maxDepth);
+        SetAttribDouble("Easting", s->easting);
+        SetAttribDouble("Northing", s->northing);
+        SetAttrib("File", s->file.GetString());
+    }
+}
+
+bool CWSAVRX::MergeCalibrationFile(const CString& path, const CString& databaseName)
+{
+    std::error_code ec;
+    const std::filesystem::path file(path.GetString());
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    const auto size = std::filesystem::file_size(file, ec);
+    std::string bytes;
+    if (!ec && size <= kMaxCalibrationBytes)
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!MergeCalibrationBytes(bytes, databaseName))
+    {
+        QLog::LogText(QLog::Warning, std::string("Calibration file not merged: ") + path.GetString());
+        return false;
+    }
+    return true;
+}
+
+bool CWSAVRX::MergeCalibrationBytes(const std::string& bytes, const CString& databaseName)
+{
+    CQMarkup input;
+    if (bytes.size() > kMaxCalibrationBytes || !Rux::Vrx::LoadBytes(input, bytes))
+        return false;
+    const std::string& text = input.GetDocText();
+    const std::size_t start = text.rfind("<Calibration ");
+    if (start == std::string::npos)
+        return false;
+    const std::size_t close = text.find("</Calibration>", start);
+    if (close == std::string::npos)
+        return false;
+    std::string block = text.substr(start, close + 14 - start);
+    if (!databaseName.IsEmpty())
+        block = KeepDatabase(block, databaseName.str());
+    std::erase_if(block, [](char c) { return c == '\r' || c == '\n'; });
+    // Only a block that is one whole element is copied: the report must stay
+    // readable whatever the file held.
+    CMarkup check;
+    if (!check.SetDoc(block) || !check.IsWellFormed() || !check.FindElem("Calibration") || check.FindElem())
+    {
+        QLog::LogText(QLog::Warning, "Calibration block skipped, it is not one whole element");
+        return false;
+    }
+    const std::string report = GetDocText();
+    std::string merged;
+    const std::size_t empty = report.find("<CALIBRATION_CHECK/>");
+    const std::size_t end = report.find("</CALIBRATION_CHECK>");
+    if (empty != std::string::npos)
+        merged = report.substr(0, empty) + "<CALIBRATION_CHECK>" + block + "</CALIBRATION_CHECK>" +
+                 report.substr(empty + 20);
+    else if (end != std::string::npos)
+        merged = report.substr(0, end) + block + report.substr(end);
+    else
+        return false;
+    if (!SetDoc(merged))
+    {
+        SetDoc(report);
+        return false;
+    }
+    return true;
+}

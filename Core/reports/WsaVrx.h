@@ -1,0 +1,130 @@
+#pragma once
+// The calibration and metadata report of the waterways administration: one
+// XML file per recording file in the project's "Export/VRX" folder with the
+// project, the line, the profile, the order header of "wsvheader.bin" and the
+// calibration results of the sensors merged from their own files. Element
+// names are partly German; the code lists of CWSVTable give the status texts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Core/reports/Vrx.h"
+#include "Core/reports/WSVTable.h"
+
+class CSysDefList;
+class CEsDtmDefList;
+
+// "wsvheader.bin" in the project's support folder: the first 476 bytes are
+// the order header written by the survey set-up.
+#pragma pack(push, 4)
+struct WsvHeaderRecord
+{
+    char magic[16]; // "MBES-Binary-File"
+    uint8_t reserved16[4];
+    int32_t waterway;
+    int32_t office;
+    uint8_t reserved28[120];
+    char orderName[84];
+    char subDistrict[132];
+    int32_t positionStatus;
+    int32_t heightStatus;
+    double frequency;
+    int32_t positioningMethod;
+    int32_t reductionMethod;
+    uint8_t reserved388[88];
+};
+#pragma pack(pop)
+static_assert(sizeof(WsvHeaderRecord) == 476);
+static_assert(offsetof(WsvHeaderRecord, waterway) == 20);
+static_assert(offsetof(WsvHeaderRecord, office) == 24);
+static_assert(offsetof(WsvHeaderRecord, orderName) == 148);
+static_assert(offsetof(WsvHeaderRecord, subDistrict) == 232);
+static_assert(offsetof(WsvHeaderRecord, positionStatus) == 364);
+static_assert(offsetof(WsvHeaderRecord, heightStatus) == 368);
+static_assert(offsetof(WsvHeaderRecord, frequency) == 372);
+static_assert(offsetof(WsvHeaderRecord, positioningMethod) == 380);
+static_assert(offsetof(WsvHeaderRecord, reductionMethod) == 384);
+
+namespace Rux::Vrx
+{
+constexpr const char* kWsvHeaderFile = "wsvheader.bin";
+// The record of a file's bytes; false when there are fewer than 476.
+bool ReadWsvHeader(const std::string& bytes, WsvHeaderRecord& record);
+bool ReadWsvHeaderFile(const std::string& path, WsvHeaderRecord& record);
+// A text field of the record, up to its terminator or the field's end.
+CString HeaderText(const char* field, std::size_t size);
+} // namespace Rux::Vrx
+
+// The line of one recording file.
+struct VrxLineRecord
+{
+    CString surveyLine;
+    CString templateDb;
+    CString storageDb;
+    CString dtmFile;
+    CString soundingGrid;
+    SYSTEMTIME start{};
+    SYSTEMTIME end{};
+    int32_t startFix = 0;
+    int32_t endFix = 0;
+    double minKp = 0, maxKp = 0;
+    double minEasting = 0, minNorthing = 0, maxEasting = 0, maxNorthing = 0;
+};
+
+class CWSAVRX : public CQMarkup
+{
+public:
+    enum : uint32_t
+    {
+        kSinglebeam = 1,
+        kMultibeam = 2,
+        kMultiTransducer = 4,
+    };
+    static constexpr const char* kUnknown = "Unbekant";
+    // Calibration files beyond this size are not merged.
+    static constexpr std::size_t kMaxCalibrationBytes = 8u << 20;
+
+    explicit CWSAVRX(const CProjectSettings& settings);
+    CWSAVRX(const CProjectSettings& settings, CWSVTable table);
+    ~CWSAVRX() override = default;
+
+    // "<folder>/<recording file name>.<type word>.xml"; empty for storage
+    // kinds that have no report.
+    static CString ReportPath(const CProjectSettings& settings, const CString& recordingPath, int storageKind);
+    // "<folder>/<kind>.<system name>.<id>.xml" of a calibration file.
+    static CString CalibrationPath(const CProjectSettings& settings, const char* kind, const CString& systemName,
+                                   int systemId);
+
+    void SetEchosounderKinds(const CEsDtmDefList* echosounders, const CSysDefList* systems);
+    // Root, Project, the metadata element and its nine sections.
+    bool OpenReport(const char* root = "root");
+    void WriteHeader(const WsvHeaderRecord* header);
+    void WriteLine(const VrxLineRecord* line);
+    void WriteSvpProfile(const VrxSvpSummary* summary);
+    // Copies the last Calibration block of a calibration file into
+    // CALIBRATION_CHECK; a file that is missing or does not parse is skipped.
+    bool MergeCalibrationFile(const CString& path, const CString& databaseName);
+    // The same over a calibration file's bytes.
+    bool MergeCalibrationBytes(const std::string& bytes, const CString& databaseName);
+
+    // "AutoPreviewInBrowser" of the user's settings section "WSAVRX" into the
+    // preview flag; a missing value is created with the current flag, so that
+    // the user finds it to change.
+    void ReadPreviewSetting();
+    // After the save: shows the report in the XML viewer when the flag is set.
+    void PreviewIfAsked();
+
+    // The second text of a code, or "Unbekant".
+    CString CodeText(const CWSVTable::List& list, int32_t code) const;
+    CString FrequencyText(double frequency) const;
+
+    CWSVTable m_table;
+    int32_t m_preview = 0;
+    uint32_t m_kinds = 0;
+    CString m_projectName, m_operator, m_vessel, m_identifier, m_releaseVersion;
+
+private:
+    // Enters a section of the metadata element (after OpenReport).
+    bool EnterSection(const char* name);
+    int m_decimals = 2;
+};

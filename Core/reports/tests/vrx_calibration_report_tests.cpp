@@ -1,0 +1,221 @@
+// The calibration and metadata report: the document shape, the order header
+// of "wsvheader.bin" with its code texts, the line and profile sections and
+// the merged calibration blocks, read back by tools/vrx_check.py.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Core/reports/WsaVrx.h"
+#include "Core/reports/tests/vrx_test_support.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/SysDefList.h"
+#include "platform/win32/Registry.h"
+
+using namespace vrx_test;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+CWSVTable Table(const Project& project)
+{
+    WriteAll(project.root / "settings" / CWSVTable::kFileName,
+             "<WSV><LageStatus><Entry id=\"100\" value1=\"a\" value2=\"Gauss-Kr&#252;ger\"/></LageStatus>"
+             "<HoehenStatus><Entry id=\"160\" value2=\"NHN\"/></HoehenStatus>"
+             "<SchwingerFrequenz><Entry id=\"210\" value2=\"210 kHz\"/></SchwingerFrequenz></WSV>");
+    return CWSVTable((project.root / "settings").string(), "");
+}
+
+void AddSystem(CSysDefList& systems, CEsDtmDefList& echosounders, int id, int type, const char* name, bool storage)
+{
+    CSysDefList::Records s;
+    s.push_back(CSysDefList::NewRecord());
+    s.back()->id = id;
+    s.back()->type = type;
+    std::strncpy(s.back()->name, name, sizeof s.back()->name - 1);
+    systems.AppendAll(std::move(s));
+    CEsDtmDefList::Records e;
+    e.push_back(CEsDtmDefList::NewRecord());
+    e.back()->systemId = id;
+    e.back()->options = storage ? kEsDtmOptionDtmStorage : 0;
+    echosounders.AppendAll(std::move(e));
+}
+
+std::string HeaderBytes()
+{
+    WsvHeaderRecord h{};
+    std::memcpy(h.magic, "MBES-Binary-File", 16);
+    h.waterway = 3101;
+    h.office = 42;
+    std::memset(h.orderName, 'A', sizeof h.orderName); // no terminator: the field bounds it
+    std::strcpy(h.subDistrict, "Bremerhaven S\xFC"
+                               "d");
+    h.positionStatus = 100;
+    h.heightStatus = 7; // not in the list
+    h.frequency = 210.9;
+    h.positioningMethod = 1;
+    h.reductionMethod = 2;
+    return std::string(reinterpret_cast<const char*>(&h), sizeof h) + "trailing bytes are not read";
+}
+} // namespace
+
+TEST(VrxCalibrationReport, LineHeaderProfileAndCalibrations)
+{
+    Project project("Weser 2021");
+    const fs::path vrx = project.Vrx();
+    CSysDefList systems;
+    CEsDtmDefList echosounders;
+    AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
+    AddSystem(systems, echosounders, 12, 20, "MBES 2", false); // no DTM storage: not counted
+
+    WriteAll(vrx / "gyrocal.Gyro 1.5.xml",
+             "<?xml version=\"1.0\"?>\r\n<Root><Calibration Kind=\"old\"/>\r\n<Calibration Kind=\"gyro\">\r\n"
+             "<Offset Value=\"0.25\"/>\r\n</Calibration></Root>");
+    WriteAll(vrx / "posfixcal.xml", "<Root><Calibration Kind=\"position\"><Fix N=\"1\"/></Calibration></Root>");
+    WriteAll(vrx / "mbecal.SBES 1.11.xml",
+             "<Root><Calibration Kind=\"mbe\"><Database>Line 1.db</Database><Database>Other.db</Database>"
+             "<Database Name=\"Line 1.db\"/><Database Name=\"x\"/><Roll V=\"0.1\"/></Calibration></Root>");
+    WriteAll(vrx / "mbecal.broken.1.xml", "<Root><Calibration Kind=\"bad\"><Open></Calibration></Root>");
+    const std::string headerFile = (project.root / "wsvheader.bin").string();
+    WriteAll(headerFile, HeaderBytes());
+
+    const CString report = CWSAVRX::ReportPath(project.settings, "/rec/Line 1.001.db", 1);
+    EXPECT_EQ(report, CString((vrx / "Line 1.001.pts.xml").string().c_str()));
+    {
+        CWSAVRX w(project.settings, Table(project));
+        w.m_vessel = "Surveyor 1";
+        w.m_identifier = "WSA-7";
+        w.m_releaseVersion = "7.1";
+        w.SetEchosounderKinds(&echosounders, &systems);
+        EXPECT_EQ(w.m_kinds, CWSAVRX::kSinglebeam);
+        WsvHeaderRecord header{};
+        ASSERT_TRUE(Rux::Vrx::ReadWsvHeaderFile(headerFile, header));
+        w.WriteHeader(&header);
+        VrxLineRecord line;
+        line.surveyLine = "L1";
+        line.storageDb = "Line 1.db";
+        line.start = Utc(2021, 7, 7, 8, 0, 0);
+        line.end = Utc(2021, 7, 7, 8, 2, 3);
+        line.startFix = 100;
+        line.endFix = 222;
+        line.minKp = 0.5;
+        line.maxKp = 1.25;
+        line.minEasting = 500000;
+        line.maxNorthing = 5900000.125;
+        w.WriteLine(&line);
+        VrxSvpSummary empty;
+        w.WriteSvpProfile(&empty);
+        EXPECT_TRUE(w.MergeCalibrationFile(CWSAVRX::CalibrationPath(project.settings, "gyrocal", "Gyro/1", 5), ""));
+        EXPECT_TRUE(w.MergeCalibrationFile(CString((vrx / "posfixcal.xml").string().c_str()), ""));
+        EXPECT_TRUE(
+            w.MergeCalibrationFile(CWSAVRX::CalibrationPath(project.settings, "mbecal", "SBES 1", 11), "Line 1.db"));
+        EXPECT_FALSE(w.MergeCalibrationFile(CString((vrx / "mbecal.broken.1.xml").string().c_str()), ""));
+        EXPECT_FALSE(w.MergeCalibrationFile(CString((vrx / "missing.xml").string().c_str()), ""));
+        ASSERT_TRUE(w.SaveFile(report.GetString()));
+    }
+    const std::string meta = "  SBES_METADATA";
+    EXPECT_EQ(
+        Read(report.GetString()),
+        (Lines{
+            "xmllint ok",
+            "root",
+            R"(  Project Name="Weser 2021" Identifier="WSA-7" Vessel="Surveyor 1" Operator="Jan Smit" DORVuVersion="7.1")",
+            meta,
+            "    COMMENT",
+            "      Header Wasserstra\xC3\x9F"
+            R"(ennummer="3101" Dienststellenkennung="42" Auftragsname=")" +
+                std::string(84, 'A') +
+                R"(" Teilrevier="Bremerhaven S)"
+                "\xC3\xBC"
+                R"(d" Lagestatus="Gauss-Kr)"
+                "\xC3\xBC"
+                R"(ger" Hoehenstatus="Unbekant" Schwingerfrequenz="210 kHz" Ortungsverfahren="Unbekant" Beschickungsverfahren="Unbekant")",
+            "    LINE",
+            R"(      UTC StartTime="2021-07-07T08:00:00.000+00:00" EndTime="2021-07-07T08:02:03.000+00:00" StartFix="100" EndFix="222" Duration="00:02:03" SurveyLine="L1" TemplateDb="" StorageDb="Line 1.db" DtmFile="" SoundingGrid="" Min_KP="0.500" Max_KP="1.250" Min_Easting="500000.00" Min_Northing="0.00" Max_Easting="0.00" Max_Northing="5900000.12")",
+            "    GEODESY",
+            "    INSTALLATION_PARAMETERS",
+            "    CALIBRATION_CHECK",
+            R"(      Calibration Kind="gyro")",
+            R"(        Offset Value="0.25")",
+            R"(      Calibration Kind="position")",
+            R"(        Fix N="1")",
+            R"(      Calibration Kind="mbe")",
+            "        Database text=Line 1.db",
+            R"(        Database Name="Line 1.db")",
+            R"(        Roll V="0.1")",
+            "    MEASUREMENT_PARAMETERS",
+            "    SVP",
+            R"(      Profile Count="0")",
+            "    ECHOSOUNDER_SETTINGS",
+            "    PLAUSIBILITY_CHECK",
+        }));
+    // The Latin-1 byte of the attribute name, as the waterways client reads it.
+    EXPECT_NE(ReadAll(report.GetString())
+                  .find("Wasserstra\xDF"
+                        "ennummer"),
+              std::string::npos);
+}
+
+// A multibeam added later gives a new metadata element and leaves the old
+// one; a project rename rewrites the Project attributes, a vessel change
+// alone does not; no echosounder kind writes nothing; a short header file
+// is not used.
+TEST(VrxCalibrationReport, KindsProjectAndShortHeader)
+{
+    Project project("Weser 2021");
+    CWSAVRX w(project.settings, Table(project));
+    w.m_vessel = "Surveyor 1";
+    EXPECT_FALSE(w.OpenReport());
+    w.m_kinds = CWSAVRX::kSinglebeam;
+    ASSERT_TRUE(w.OpenReport());
+    w.m_kinds = CWSAVRX::kSinglebeam | CWSAVRX::kMultibeam;
+    w.m_vessel = "Surveyor 2";
+    VrxSvpSummary empty;
+    w.WriteSvpProfile(&empty);
+    EXPECT_EQ(w.GetDocText().find("Surveyor 2"), std::string::npos);
+    w.m_projectName = "Elbe";
+    w.WriteSvpProfile(&empty);
+    const std::string text = w.GetDocText();
+    EXPECT_NE(text.find("Name=\"Elbe\""), std::string::npos);
+    EXPECT_NE(text.find("Vessel=\"Surveyor 2\""), std::string::npos);
+    EXPECT_LT(text.find("<MBES_METADATA"), text.find("<SBES_METADATA"));
+    EXPECT_LT(text.find("<Profile"), text.find("<SBES_METADATA")); // both profiles in the multibeam block
+
+    const std::string bytes = HeaderBytes();
+    WsvHeaderRecord header{};
+    EXPECT_FALSE(Rux::Vrx::ReadWsvHeader(bytes.substr(0, 475), header));
+    EXPECT_TRUE(Rux::Vrx::ReadWsvHeader(bytes.substr(0, 476), header));
+    header.frequency = 1e300;
+    EXPECT_EQ(w.FrequencyText(header.frequency), "Unbekant");
+    EXPECT_EQ(w.FrequencyText(-0.5), "Unbekant"); // code 0 is not in the list
+}
+
+// With "AutoPreviewInBrowser" absent the value is created with 0 and no
+// preview opens; set to 1, the saved report is shown.
+TEST(VrxCalibrationReport, PreviewSetting)
+{
+    Project project("Weser 2021");
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (project.root / "registry.db").string());
+    std::vector<std::string> shown;
+    CQMarkup::SetShellOpen([&](const std::string& path) { shown.push_back(path); });
+    {
+        CWSAVRX w(project.settings, Table(project));
+        w.m_strFileName = "/tmp/report.xml";
+        w.ReadPreviewSetting();
+        EXPECT_EQ(w.m_preview, 0);
+        w.PreviewIfAsked();
+        int stored = -1;
+        CRUXRegistry section("WSAVRX", 2, 1);
+        ASSERT_TRUE(section.ReadInt("AutoPreviewInBrowser", stored));
+        EXPECT_EQ(stored, 0);
+        ASSERT_TRUE(section.WriteInt("AutoPreviewInBrowser", 1));
+    }
+    CWSAVRX w(project.settings, Table(project));
+    w.m_strFileName = "/tmp/report.xml";
+    w.ReadPreviewSetting();
+    EXPECT_EQ(w.m_preview, 1);
+    w.PreviewIfAsked();
+    EXPECT_EQ(shown, std::vector<std::string>{"/tmp/report.xml"});
+    CQMarkup::SetShellOpen(nullptr);
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+}
