@@ -1,0 +1,430 @@
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+
+#include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/PropertyCtrl.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/ui/base/ResourceBitmaps.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <chrono>
+#include <filesystem>
+
+namespace Rux::Echosounder::ui
+{
+namespace
+{
+constexpr const char* kApplicationSection = "Controller";
+const std::vector<RegisteredIcons> kSystemIcons{7151, 7131, 7148, 7132};
+const std::vector<RegisteredIcons> kCommandIcons{1003, 7110, 7019, 7073, 10101, 7142, 1002};
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+} // namespace
+
+CEchosounderPageFactory& CEchosounderPageFactory::Instance()
+{
+    static CEchosounderPageFactory factory;
+    return factory;
+}
+
+QWidget* CEchosounderPageFactory::Make(ePage page, const sPageInputs& inputs, QWidget* parent) const
+{
+    auto it = m_makers.find(page);
+    return it == m_makers.end() ? nullptr : it->second(inputs, parent);
+}
+
+const char* CEchosounderPageFactory::Title(ePage page)
+{
+    switch (page)
+    {
+    case ePage::Singlebeam: return "Singlebeam";
+    case ePage::Processing: return "Settings";
+    case ePage::QuickBlocking: return "Quick Blocking";
+    case ePage::Backscatter: return "Backscatter";
+    case ePage::Sidescan: return "Sidescan";
+    case ePage::DeviceControl: return "Device Control";
+    }
+    return "";
+}
+
+CDiaEchoSounderSettings::CDiaEchoSounderSettings(IEchosounderSettingsHost& host, QWidget* parent)
+    : CQSplitDialog(IDD, 2, 1, nullptr, parent), m_host(host)
+{
+    setWindowTitle(QStringLiteral("Echosounder / Multibeam Settings"));
+    {
+        CRUXRegistry registry(kApplicationSection, 2, 1);
+        registry.GetInt(kActiveTabValue, m_activeTab, 0);
+        CString folder;
+        registry.GetString(kImportFolderValue, folder, "");
+        m_lastImportFolder = folder.GetString();
+    }
+    m_systemImagesLarge = CRuxResourceBitmaps::CreateImageList(kSystemIcons, ButtonSize32, ImageListNormal, Palette0);
+    m_systemImagesSmall = CRuxResourceBitmaps::CreateImageList(kSystemIcons, ButtonSize16, ImageListNormal, Palette0);
+    m_commandImages = CRuxResourceBitmaps::CreateImageList(kCommandIcons, ButtonSize16, ImageListNormal, Palette0);
+    m_working = m_host.Copies();
+
+    m_bar = new CShortcutBarCtrl(this);
+    m_bar->setObjectName(QString::number(IDC_BAR));
+    m_bar->setGeometry(0, 0, 150, 300);
+    m_property = new CPropertyCtrl(this);
+    m_property->setObjectName(QString::number(IDC_PROPERTY));
+    m_property->setGeometry(0, 0, 450, 300);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_apply = new QPushButton(QStringLiteral("&Apply"), this);
+    m_apply->setObjectName(QString::number(IDC_APPLY));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_help = new QPushButton(QStringLiteral("Help"), this);
+    m_help->setObjectName(QString::number(IDC_HELP));
+    connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
+    connect(m_apply, &QPushButton::clicked, this, [this]() { ApplyEsSettings(false); });
+    connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
+    connect(m_bar, &CShortcutBarCtrl::itemSelected, this, [this](int g, int i) { OnShortcutItem(g, i); });
+    connect(m_bar, &CShortcutBarCtrl::groupOpened, this, [this](int g) { OnShortcutGroup(g); });
+    resize(760, 520);
+}
+
+CDiaEchoSounderSettings::~CDiaEchoSounderSettings()
+{
+    OnDestroy();
+    CRuxResourceBitmaps::FreeImageList(m_systemImagesLarge);
+    CRuxResourceBitmaps::FreeImageList(m_systemImagesSmall);
+    CRuxResourceBitmaps::FreeImageList(m_commandImages);
+}
+
+bool CDiaEchoSounderSettings::OnInitDialog()
+{
+    InitDialog(0, 0);
+    const int rememberedTab = m_activeTab;
+    BuildShortcutBar(true);
+    CDialogSettings* s = GetSettings();
+    s->GetPaneSettings(0)->node = CreatePane(1, nullptr, 0);
+    s->GetPaneSettings(1)->node = CreatePane(0, s->GetPaneNode(0), 1);
+    s->GetPaneSettings(2)->node = CreatePane(1, s->GetPaneNode(0), 2);
+    AttachControl(s->GetPaneSettings(1), m_bar);
+    AttachControl(s->GetPaneSettings(2), m_property);
+    RecalcLayout();
+    SetTopMargin(10);
+    SetBottomMargin(40);
+    s->RestoreDialog(this, m_bar, CString());
+    const int group = m_bar->FindGroupById(m_initialGroup);
+    const int item = m_bar->GetSelectedItem();
+    m_activeTab = rememberedTab;
+    m_bar->SelectItem(group < 0 ? 0 : group, item);
+    SetModified(0, false);
+    LayoutButtons();
+    m_initialised = true;
+    return true;
+}
+
+void CDiaEchoSounderSettings::BuildShortcutBar(bool selectFirst)
+{
+    const int echosounders =
+        m_bar->AddGroup("Echosounders", m_systemImagesSmall, m_systemImagesLarge, CBarGroup::StyleSelectFrame);
+    m_bar->SetGroupId(echosounders, kGroupEchosounders);
+    const int profiles = m_bar->AddGroup("Velocity Profile", m_commandImages, m_commandImages, 0);
+    m_bar->SetGroupId(profiles, kGroupVelocityProfile);
+    for (const sSystemItem& item : BuildSystemItems(m_host.Systems()))
+        m_bar->GetGroup(echosounders)->InsertItem(-1, item.name.c_str(), item.image, item.systemId, 0);
+    for (const sCommandItem& item :
+         BuildProfileCommands(m_host.Systems(), IsFolder(m_host.MonitorFolder()), m_host.RunMode() == 2))
+    {
+        CBarGroup* g = m_bar->GetGroup(profiles);
+        const int at = g->InsertItem(-1, item.caption.c_str(), item.image, item.id, 0);
+        g->m_items[size_t(at)].m_bDimmed = item.dimmed ? 1 : 0;
+    }
+    if (selectFirst)
+        m_bar->SelectItem(0, 0);
+}
+
+void CDiaEchoSounderSettings::RebuildShortcutBar()
+{
+    const bool small = m_bar->IsSmallIcons(-1);
+    const int group = m_bar->GetOpenGroup();
+    const int item = m_bar->GetSelectedItem();
+    // Restoring the open group must not start the command of its item.
+    m_rebuilding = true;
+    m_bar->RemoveAllGroups();
+    BuildShortcutBar(false);
+    m_bar->SetSmallIcons(small, -1);
+    m_bar->SelectItem(group, item);
+    m_rebuilding = false;
+}
+
+int CDiaEchoSounderSettings::OpenGroupId() const
+{
+    return m_bar->GetGroupId(m_bar->GetOpenGroup());
+}
+
+CEmbeddedPropertySheet* CDiaEchoSounderSettings::Sheet() const
+{
+    return qobject_cast<CEmbeddedPropertySheet*>(m_property->GetContent());
+}
+
+Svp::ui::CPropertyPageSvp* CDiaEchoSounderSettings::ProfilePage() const
+{
+    return qobject_cast<Svp::ui::CPropertyPageSvp*>(m_property->GetContent());
+}
+
+void CDiaEchoSounderSettings::RememberActiveTab()
+{
+    if (CEmbeddedPropertySheet* sheet = Sheet())
+        m_activeTab = sheet->GetActiveIndex();
+}
+
+bool CDiaEchoSounderSettings::ShowSystemPages(int systemId)
+{
+    RememberActiveTab();
+    m_property->RemoveContent();
+    const sSysDef* system = m_host.Systems().FindById(systemId);
+    if (!system)
+        return true;
+    auto* sheet = new CEmbeddedPropertySheet(m_property);
+    sDeviceControlEntry* device = m_working.devices.FindDevice(systemId);
+    const sPageInputs inputs{system, &m_working.esDtm, &m_working.snippets, device, &m_editLog, this};
+    for (ePage page : PagesOfSystem(system->type, device != nullptr))
+        if (QWidget* w = CEchosounderPageFactory::Instance().Make(page, inputs, sheet))
+            sheet->AddPage(w, CEchosounderPageFactory::Title(page));
+    if (m_activeTab >= 0 && m_activeTab < sheet->GetPageCount())
+        sheet->setCurrentIndex(m_activeTab);
+    m_property->SetContent(sheet);
+    m_property->RecalcLayout();
+    return true;
+}
+
+bool CDiaEchoSounderSettings::ShowVelocityProfilePage()
+{
+    RememberActiveTab();
+    m_property->RemoveContent();
+    auto* page = new Svp::ui::CPropertyPageSvp(this, m_property);
+    page->SetProfiles(&m_working.profiles, &m_profileQuantity);
+    page->OnInitDialog();
+    m_property->SetContent(page);
+    m_property->RecalcLayout();
+    return true;
+}
+
+int CDiaEchoSounderSettings::OnShortcutGroup(int group)
+{
+    const int id = m_bar->GetGroupId(group);
+    if (id == kGroupEchosounders)
+    {
+        const CBarGroup* g = m_bar->GetGroup(0);
+        const int systemId = g ? m_bar->GetItemId(0, g->m_nSelectedItem) : 0;
+        if (systemId != 0)
+            ShowSystemPages(systemId);
+        else
+            m_property->RemoveContent();
+    }
+    else if (id == kGroupVelocityProfile)
+        ShowVelocityProfilePage();
+    else
+        return 0;
+    return 1;
+}
+
+int CDiaEchoSounderSettings::OnShortcutItem(int group, int item)
+{
+    if (!m_initialised)
+        return 0;
+    const int id = m_bar->GetItemId(group, item);
+    if (id == 0)
+        return 0;
+    const int groupId = m_bar->GetGroupId(group);
+    if (groupId == kGroupEchosounders)
+        ShowSystemPages(id);
+    else if (groupId == kGroupVelocityProfile && !m_rebuilding)
+    {
+        bool rebuild = true;
+        switch (id)
+        {
+        case ProfileCommand::Manual: AddManualProfile(); break;
+        case ProfileCommand::Remove: rebuild = RemoveProfiles(); break;
+        case ProfileCommand::Import:
+        case ProfileCommand::Logger:
+        case ProfileCommand::Export:
+        case ProfileCommand::Monitor:
+        case ProfileCommand::MonitorOptions: rebuild = false; break;
+        default: rebuild = id < ProfileCommand::SystemBase; break;
+        }
+        if (rebuild)
+            ShowVelocityProfilePage();
+    }
+    return 1;
+}
+
+void CDiaEchoSounderSettings::AddManualProfile()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const double seconds = std::chrono::duration<double>(now).count();
+    Svp::CVelocityProfile profile = MakeManualProfile(seconds, seconds > 0, m_host.CurrentPosition());
+    m_working.profiles.AddProfile(profile, true);
+    SetModified(kChangedProfiles, true);
+}
+
+bool CDiaEchoSounderSettings::RemoveProfiles()
+{
+    CDiaRemoveSVP dialog(this);
+    dialog.OnInitDialog();
+    if (runModal(dialog) != QDialog::Accepted)
+        return false;
+    Echosounder::RemoveProfiles(m_working.profiles, dialog.choice);
+    SetModified(kChangedProfiles, true);
+    return true;
+}
+
+void CDiaEchoSounderSettings::SetModified(int flags, bool enableApply)
+{
+    if (flags == 0)
+    {
+        m_pendingChanges = 0;
+        m_apply->setEnabled(false);
+        return;
+    }
+    m_pendingChanges |= flags;
+    if (enableApply)
+        m_apply->setEnabled(true);
+}
+
+void CDiaEchoSounderSettings::SvpPageChanged()
+{
+    SetModified(kChangedProfiles, true);
+}
+
+void CDiaEchoSounderSettings::SetDeviceControl(const CDeviceControlContainer& entries)
+{
+    m_working.devices = entries;
+}
+
+bool CDiaEchoSounderSettings::RefreshControlPage(bool lockOnly)
+{
+    if (OpenGroupId() != kGroupEchosounders)
+        return false;
+    CEmbeddedPropertySheet* sheet = Sheet();
+    if (!sheet || !sheet->currentWidget())
+        return false;
+    // The device-control page refreshes itself through this call.
+    const bool done = QMetaObject::invokeMethod(sheet->currentWidget(), lockOnly ? "LockGrid" : "Refresh");
+    return done;
+}
+
+bool CDiaEchoSounderSettings::UpdateDeviceList(const CDeviceControlContainer& devices)
+{
+    MergeDeviceUpdate(m_working.devices, devices, m_editLog);
+    return RefreshControlPage(false);
+}
+
+bool CDiaEchoSounderSettings::SetEsDtmDefs(const CEsDtmDefList* definitions)
+{
+    if (!definitions)
+        return false;
+    m_working.esDtm.Assign(definitions);
+    if (OpenGroupId() != kGroupEchosounders)
+        return false;
+    const int id = m_bar->GetItemId(m_bar->GetOpenGroup(), m_bar->GetSelectedItem());
+    return id != 0 && ShowSystemPages(id);
+}
+
+bool CDiaEchoSounderSettings::SetSnippetSettings(const CSnippetSettingsArray* snippets)
+{
+    if (!snippets)
+        return false;
+    m_working.snippets.Copy(*snippets);
+    if (OpenGroupId() != kGroupEchosounders)
+        return false;
+    const int id = m_bar->GetItemId(m_bar->GetOpenGroup(), m_bar->GetSelectedItem());
+    return id != 0 && ShowSystemPages(id);
+}
+
+bool CDiaEchoSounderSettings::SetVelocityProfiles(const Svp::CVelocityProfileWrapper* profiles)
+{
+    if (!profiles)
+        return false;
+    m_working.profiles = *profiles;
+    return OpenGroupId() == kGroupVelocityProfile && ShowVelocityProfilePage();
+}
+
+void CDiaEchoSounderSettings::ApplyEsSettings(bool force)
+{
+    if (!force && !m_apply->isEnabled())
+        return;
+    if (m_pendingChanges & kChangedDeviceControl)
+    {
+        RefreshControlPage(true);
+        m_host.ApplyDeviceControl(m_working.devices);
+        m_host.ReadDeviceList(m_working.devices);
+        m_editLog.clear();
+    }
+    if (m_pendingChanges & (kChangedSettings | kChangedProfiles))
+    {
+        if (!m_host.CheckProfiles(m_working.profiles, (m_pendingChanges & kChangedProfiles) != 0))
+            return;
+        m_host.ApplyEchosounderSettings(m_working);
+    }
+    SetModified(0, false);
+}
+
+void CDiaEchoSounderSettings::OnOK()
+{
+    ApplyEsSettings(false);
+    OnDestroy();
+    done(Accepted);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
+}
+
+void CDiaEchoSounderSettings::OnCancel()
+{
+    OnDestroy();
+    done(Rejected);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
+}
+
+void CDiaEchoSounderSettings::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    OnCancel();
+}
+
+void CDiaEchoSounderSettings::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    CEmbeddedPropertySheet* sheet = m_property ? Sheet() : nullptr;
+    const int tab = sheet ? sheet->GetActiveIndex() : 0;
+    {
+        CRUXRegistry registry(kApplicationSection, 2, 1);
+        registry.WriteInt(kActiveTabValue, tab);
+        registry.WriteString(kImportFolderValue, CString(m_lastImportFolder.c_str()));
+    }
+    if (m_initialised)
+        GetSettings()->SaveDialog(this, m_bar, CString());
+    m_host.DialogClosed();
+}
+
+void CDiaEchoSounderSettings::resizeEvent(QResizeEvent* event)
+{
+    CQSplitDialog::resizeEvent(event);
+    LayoutButtons();
+    m_property->RecalcLayout();
+}
+
+void CDiaEchoSounderSettings::LayoutButtons()
+{
+    if (!m_ok)
+        return;
+    const int w = 80, h = 26, gap = 8, bottom = height() - h - 7;
+    m_ok->setGeometry(gap, bottom, w, h);
+    m_apply->setGeometry(gap * 2 + w, bottom, w, h);
+    m_cancel->setGeometry(gap * 3 + w * 2, bottom, w, h);
+    m_help->setGeometry(width() - w - gap - 16, bottom, w, h);
+}
+} // namespace Rux::Echosounder::ui

@@ -1,0 +1,326 @@
+// The echosounder settings dialog offscreen against a fake document: the
+// bar's groups and the sheet per system, the profile commands, change
+// flags and what an apply hands the document, device updates over the
+// operator's edits, and what the dialog keeps in the settings store.
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/PropertyCtrl.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/ui/base/GridRows.h"
+#include "platform/win32/Registry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace Rux::Echosounder;
+using namespace Rux::Echosounder::ui;
+namespace Svp = Rux::Svp;
+
+namespace
+{
+void AddSystem(CSysDefList& list, int id, int type, const char* name)
+{
+    auto s = CSysDefList::NewRecord();
+    std::memset(static_cast<void*>(s.get()), 0, sizeof(sSysDef));
+    s->id = id;
+    s->type = type;
+    std::strncpy(s->name, name, sizeof(s->name) - 1);
+    list.AddTail(s.release());
+}
+
+Svp::CVelocityProfile Profile(const char* name, bool withSample)
+{
+    Svp::CVelocityProfile p;
+    p.name = name;
+    if (withSample)
+    {
+        Svp::CVelocityProfileItem sample;
+        sample.depth = 1.0;
+        sample.velocity = 1500.0;
+        p.AppendSample(sample);
+    }
+    return p;
+}
+
+class FakeHost : public IEchosounderSettingsHost
+{
+public:
+    CSysDefList systems;
+    sEchosounderWorkingCopies copies;
+    std::string monitorFolder;
+    int runMode = 2;
+    bool checkResult = true;
+    bool mutexFree = true;
+    std::vector<sEchosounderWorkingCopies> applied;
+    std::vector<CDeviceControlContainer> deviceApplies;
+    int checks = 0, closed = 0, deviceReads = 0;
+
+    const CSysDefList& Systems() const override { return systems; }
+    sEchosounderWorkingCopies Copies() const override { return copies; }
+    int RunMode() const override { return runMode; }
+    std::string MonitorFolder() const override { return monitorFolder; }
+    sHostPosition CurrentPosition() const override { return {52.0, 4.0, 600000.0, 5760000.0}; }
+    bool ReadDeviceList(CDeviceControlContainer& devices) override
+    {
+        ++deviceReads;
+        if (mutexFree)
+            devices = copies.devices;
+        return mutexFree;
+    }
+    void ApplyDeviceControl(const CDeviceControlContainer& devices) override
+    {
+        deviceApplies.push_back(devices);
+        copies.devices = devices;
+        ++copies.devices.counter;
+    }
+    bool CheckProfiles(const Svp::CVelocityProfileWrapper&, bool) override
+    {
+        ++checks;
+        return checkResult;
+    }
+    bool ApplyEchosounderSettings(const sEchosounderWorkingCopies& c) override
+    {
+        applied.push_back(c);
+        return true;
+    }
+    void DialogClosed() override { ++closed; }
+};
+
+// Every page kind gets a plain stand-in page named after it.
+void RegisterStandInPages()
+{
+    for (ePage page : {ePage::Singlebeam, ePage::Processing, ePage::QuickBlocking, ePage::DeviceControl})
+        CEchosounderPageFactory::Instance().Register(page, [page](const sPageInputs& in, QWidget* parent) {
+            auto* label = new QLabel(CEchosounderPageFactory::Title(page), parent);
+            label->setProperty("system", in.system ? in.system->id : 0);
+            return label;
+        });
+}
+
+class EchosounderDialog : public ::testing::Test
+{
+protected:
+    std::filesystem::path dir;
+    FakeHost host;
+    void SetUp() override
+    {
+        dir =
+            std::filesystem::temp_directory_path() / ("rux_esd_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
+        RegisterStandInPages();
+        AddSystem(host.systems, 1, 1, "Single");
+        AddSystem(host.systems, 2, 20, "Multi");
+        AddSystem(host.systems, 3, 34, "SVP logger");
+        Svp::CVelocityProfile full = Profile("full", true), empty = Profile("empty", false);
+        host.copies.profiles.AddProfile(full, false);
+        host.copies.profiles.AddProfile(empty, true);
+        host.copies.devices.entries.resize(1);
+        host.copies.devices.entries[0].deviceId = 40;
+        host.copies.devices.entries[0].systemIds = {2};
+        auto gain = std::make_unique<QGridRowInt>();
+        gain->m_strId = "gain";
+        gain->SetValueInt(3);
+        host.copies.devices.entries[0].rows.Add(std::move(gain));
+    }
+    void TearDown() override
+    {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+        std::filesystem::remove_all(dir);
+    }
+    static std::vector<std::string> Pages(const CDiaEchoSounderSettings& dlg)
+    {
+        std::vector<std::string> out;
+        if (CEmbeddedPropertySheet* sheet = dlg.Sheet())
+            for (int i = 0; i < sheet->count(); ++i)
+                out.push_back(sheet->tabText(i).toStdString());
+        return out;
+    }
+    static int ItemOf(CDiaEchoSounderSettings& dlg, int group, int id) { return dlg.Bar()->FindItemById(group, id); }
+};
+} // namespace
+
+TEST_F(EchosounderDialog, OpensOnTheFirstSystemAndBuildsASheetPerSystem)
+{
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.Bar()->GetGroupCount(), 2);
+    EXPECT_EQ(dlg.Bar()->GetGroupId(0), 1);
+    EXPECT_EQ(dlg.Bar()->GetItemCount(0), 2);
+    // Multibeam first, then single-beam; the backscatter page has no maker
+    // yet and is left out; the multibeam's device adds its page.
+    EXPECT_EQ(dlg.Bar()->GetItemId(0, 0), 2);
+    EXPECT_EQ(Pages(dlg), (std::vector<std::string>{"Settings", "Quick Blocking", "Device Control"}));
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+    EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
+
+    // The sheet's active page carries over to the next system.
+    dlg.Sheet()->setCurrentIndex(1);
+    dlg.Bar()->SelectItem(0, 1);
+    EXPECT_EQ(Pages(dlg), (std::vector<std::string>{"Singlebeam", "Quick Blocking"}));
+    EXPECT_EQ(dlg.Sheet()->currentIndex(), 1);
+    EXPECT_EQ(dlg.Sheet()->currentWidget()->property("system").toInt(), 1);
+
+    // Online, the sound velocity profile system is a command of the profile group.
+    EXPECT_GE(ItemOf(dlg, 1, ProfileCommand::SystemBase + 3), 0);
+    EXPECT_LT(ItemOf(dlg, 1, ProfileCommand::MonitorOptions), 0);
+}
+
+TEST_F(EchosounderDialog, ProfileGroupAtStartRunsNoCommandAndManualIsApplied)
+{
+    CDiaEchoSounderSettings dlg(host);
+    dlg.SetInitialGroup(kGroupVelocityProfile);
+    dlg.OnInitDialog();
+    ASSERT_NE(dlg.ProfilePage(), nullptr);
+    EXPECT_EQ(dlg.Working().profiles.profiles.size(), 2u);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+
+    emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::Manual));
+    ASSERT_EQ(dlg.Working().profiles.profiles.size(), 3u);
+    const Svp::CVelocityProfile* manual = dlg.Working().profiles.GetSelectedProfile();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->name, "Manual");
+    EXPECT_EQ(manual->latitude, 52.0);
+    EXPECT_GT(manual->time, 1.7e9);
+    EXPECT_EQ(dlg.PendingChanges(), kChangedProfiles);
+    EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+    ASSERT_NE(dlg.ProfilePage(), nullptr); // rebuilt on the new selection
+
+    // A refused profile check keeps the change pending.
+    host.checkResult = false;
+    dlg.ApplyButton()->click();
+    EXPECT_TRUE(host.applied.empty());
+    EXPECT_EQ(dlg.PendingChanges(), kChangedProfiles);
+    host.checkResult = true;
+    dlg.ApplyButton()->click();
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.applied[0].profiles.profiles.size(), 3u);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+    EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
+    EXPECT_TRUE(host.deviceApplies.empty());
+}
+
+TEST_F(EchosounderDialog, RemoveAsksAndRebuildingTheBarStartsNoCommand)
+{
+    CDiaEchoSounderSettings dlg(host);
+    dlg.SetInitialGroup(kGroupVelocityProfile);
+    dlg.OnInitDialog();
+    int asked = 0;
+    int answer = QDialog::Rejected;
+    dlg.runModal = [&](QDialog& d) {
+        ++asked;
+        auto& remove = dynamic_cast<CDiaRemoveSVP&>(d);
+        EXPECT_TRUE(remove.Choice(0)->isChecked());
+        remove.Choice(1)->setChecked(true);
+        if (answer == QDialog::Accepted)
+            remove.accept();
+        return answer;
+    };
+    const int removeItem = ItemOf(dlg, 1, ProfileCommand::Remove);
+    emit dlg.Bar()->itemSelected(1, removeItem);
+    EXPECT_EQ(dlg.Working().profiles.profiles.size(), 2u);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+    answer = QDialog::Accepted;
+    emit dlg.Bar()->itemSelected(1, removeItem);
+    ASSERT_EQ(dlg.Working().profiles.profiles.size(), 1u);
+    EXPECT_EQ(dlg.Working().profiles.profiles[0].name, "full");
+    EXPECT_EQ(dlg.PendingChanges(), kChangedProfiles);
+
+    // The profile group is open and its last clicked item is "Remove...":
+    // a rebuild restores the group and runs nothing.
+    dlg.RebuildShortcutBar();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(dlg.Bar()->GetGroupId(dlg.Bar()->GetOpenGroup()), kGroupVelocityProfile);
+    EXPECT_NE(dlg.ProfilePage(), nullptr);
+}
+
+TEST_F(EchosounderDialog, DeviceEditsSurviveUpdatesAndApplyReadsTheDocumentBack)
+{
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    // The operator edits the gain; a device update of another value comes in.
+    dlg.Working().devices.entries[0].rows.FindById("gain")->SetValueInt(7);
+    dlg.EditLog().insert({40, "gain"});
+    dlg.SetModified(kChangedDeviceControl, true);
+    CDeviceControlContainer update = host.copies.devices;
+    update.entries[0].rows.FindById("gain")->SetValueInt(5);
+    dlg.UpdateDeviceList(update);
+    EXPECT_EQ(dlg.Working().devices.entries[0].rows.FindById("gain")->GetValueText(), CString("7"));
+
+    dlg.ApplyButton()->click();
+    ASSERT_EQ(host.deviceApplies.size(), 1u);
+    EXPECT_EQ(host.deviceApplies[0].entries[0].rows.FindById("gain")->GetValueText(), CString("7"));
+    EXPECT_EQ(host.deviceReads, 1);
+    EXPECT_EQ(dlg.Working().devices.counter, 1u); // the document's list after the apply
+    EXPECT_TRUE(dlg.EditLog().empty());
+    EXPECT_TRUE(host.applied.empty()); // flag 2 alone applies no settings
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+
+    // Flag 1 from a page: settings applied, devices left alone.
+    dlg.SetModified(kChangedSettings, false);
+    dlg.ApplyEsSettings(false); // Apply disabled: nothing
+    EXPECT_TRUE(host.applied.empty());
+    dlg.ApplyEsSettings(true);
+    EXPECT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.deviceApplies.size(), 1u);
+}
+
+TEST_F(EchosounderDialog, ActiveTabAndImportFolderPersistAndCloseTellsTheHost)
+{
+    {
+        CDiaEchoSounderSettings dlg(host);
+        dlg.OnInitDialog();
+        dlg.LastImportFolder() = "/data/svp";
+        dlg.Sheet()->setCurrentIndex(2);
+        dlg.SetModified(kChangedSettings, true);
+        dlg.OnCancel(); // pending changes dropped
+        EXPECT_TRUE(host.applied.empty());
+        EXPECT_EQ(host.closed, 1);
+    }
+    EXPECT_EQ(host.closed, 1);
+    int tab = -1;
+    CString folder;
+    CRUXRegistry registry("Controller", 2, 1);
+    EXPECT_TRUE(registry.ReadInt(CDiaEchoSounderSettings::kActiveTabValue, tab));
+    EXPECT_EQ(tab, 2);
+    EXPECT_TRUE(registry.ReadString(CDiaEchoSounderSettings::kImportFolderValue, folder));
+    EXPECT_EQ(folder, CString("/data/svp"));
+
+    CDiaEchoSounderSettings again(host);
+    again.OnInitDialog();
+    EXPECT_EQ(again.Sheet()->currentIndex(), 2);
+    EXPECT_EQ(again.LastImportFolder(), "/data/svp");
+    again.SetModified(kChangedSettings, true);
+    again.OnOK();
+    EXPECT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.closed, 2);
+}
+
+TEST_F(EchosounderDialog, DocumentRefreshesRebuildOnlyTheOpenContent)
+{
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    CEsDtmDefList defs;
+    EXPECT_FALSE(dlg.SetEsDtmDefs(nullptr));
+    EXPECT_TRUE(dlg.SetEsDtmDefs(&defs));
+    Svp::CVelocityProfileWrapper profiles;
+    EXPECT_FALSE(dlg.SetVelocityProfiles(&profiles)); // taken, but no page to rebuild
+    EXPECT_TRUE(dlg.Working().profiles.profiles.empty());
+    dlg.Bar()->SelectItem(1, -1);
+    EXPECT_NE(dlg.ProfilePage(), nullptr);
+    EXPECT_TRUE(dlg.SetVelocityProfiles(&host.copies.profiles));
+    EXPECT_EQ(dlg.Working().profiles.profiles.size(), 2u);
+    EXPECT_FALSE(dlg.SetEsDtmDefs(&defs));
+}
