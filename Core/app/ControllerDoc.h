@@ -359,6 +359,13 @@ public:
     bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
     void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
     void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
+    // The open echosounder settings dialog (null: none), kept in step by remote driver control.
+    void SetEchosounderDialog(IDeviceControlDialog* dialog)
+    {
+        m_echosounderDialog = dialog;
+        m_echosounderSettingsOpen = dialog != nullptr;
+    }
+    bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
     // Line databases changed on disk, and a change of the project settings
     // that moves the lines' references.
     void CheckLineDatabaseFiles();

@@ -9,6 +9,8 @@
 #include "Core/app/DocumentSubsystems.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
+#include <functional>
+
 namespace Rux::App
 {
 class CControllerDoc;
@@ -21,6 +23,16 @@ public:
     void ClearGeodeticParameters() override;
     void ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile) override;
     const void* GeodeticParameters() const override { return &m_definition; }
+    // An open echosounder settings dialog takes the new list (the shell says how).
+    void RefreshEchosounderDialog(const CEsDtmDefList& esDtm) override
+    {
+        if (m_refreshEchosounderDialog)
+            m_refreshEchosounderDialog(esDtm);
+    }
+    void SetEchosounderDialogRefresh(std::function<void(const CEsDtmDefList&)> refresh)
+    {
+        m_refreshEchosounderDialog = std::move(refresh);
+    }
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
@@ -32,5 +44,6 @@ public:
 private:
     sDatumTrafoDef m_definition{};
     CDatumTrafo m_engine;
+    std::function<void(const CEsDtmDefList&)> m_refreshEchosounderDialog;
 };
 } // namespace Rux::App

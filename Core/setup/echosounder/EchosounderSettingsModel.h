@@ -133,8 +133,10 @@ public:
     virtual bool ReadDeviceList(CDeviceControlContainer& devices) = 0;
     // The changed device settings go to the document, which sends them on.
     virtual void ApplyDeviceControl(const CDeviceControlContainer& devices) = 0;
-    // The settings checks before an apply; false keeps the changes pending.
-    virtual bool CheckProfiles(const Svp::CVelocityProfileWrapper& /*profiles*/, bool /*profilesChanged*/)
+    // The checks before an apply (refraction against the profiles, and the
+    // profile's columns when profiles changed); false keeps the changes pending.
+    virtual bool CheckProfiles(CEsDtmDefList& /*esDtm*/, int /*selectedSystem*/,
+                               Svp::CVelocityProfileWrapper& /*profiles*/, bool /*profilesChanged*/)
     {
         return true;
     }

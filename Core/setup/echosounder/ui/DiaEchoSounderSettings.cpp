@@ -363,7 +363,10 @@ void CDiaEchoSounderSettings::ApplyEsSettings(bool force)
     }
     if (m_pendingChanges & (kChangedSettings | kChangedProfiles))
     {
-        if (!m_host.CheckProfiles(m_working.profiles, (m_pendingChanges & kChangedProfiles) != 0))
+        const int selectedSystem =
+            OpenGroupId() == kGroupEchosounders ? m_bar->GetItemId(m_bar->GetOpenGroup(), m_bar->GetSelectedItem()) : 0;
+        if (!m_host.CheckProfiles(m_working.esDtm, selectedSystem, m_working.profiles,
+                                  (m_pendingChanges & kChangedProfiles) != 0))
             return;
         m_host.ApplyEchosounderSettings(m_working);
     }

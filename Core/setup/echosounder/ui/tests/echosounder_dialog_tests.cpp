@@ -83,7 +83,7 @@ public:
         copies.devices = devices;
         ++copies.devices.counter;
     }
-    bool CheckProfiles(const Svp::CVelocityProfileWrapper&, bool) override
+    bool CheckProfiles(CEsDtmDefList&, int, Svp::CVelocityProfileWrapper&, bool) override
     {
         ++checks;
         return checkResult;

@@ -1,0 +1,135 @@
+#include "Core/shell/ui/EchosounderSettingsHost.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/LegacyDatum.h"
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/shell/CommandRouter.h"
+
+#include <QWidget>
+
+namespace Rux::Shell
+{
+using Echosounder::ui::CDiaEchoSounderSettings;
+
+CEchosounderSettingsHost::CEchosounderSettingsHost(App::CControllerDoc& doc, QWidget* frame)
+    : QObject(frame), m_doc(doc), m_frame(frame)
+{}
+
+CEchosounderSettingsHost::~CEchosounderSettingsHost()
+{
+    if (m_dialog)
+        delete m_dialog.data();
+}
+
+void CEchosounderSettingsHost::Open(int groupId)
+{
+    if (m_dialog)
+    {
+        if (m_dialog->isMinimized())
+            m_dialog->showNormal();
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    auto* dialog = new CDiaEchoSounderSettings(*this, m_frame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_runModal)
+        dialog->runModal = m_runModal;
+    dialog->SetInitialGroup(groupId);
+    m_dialog = dialog;
+    m_doc.SetEchosounderDialog(dialog);
+    dialog->OnInitDialog();
+    dialog->show();
+}
+
+void CEchosounderSettingsHost::RefreshEchosounderList(const CEsDtmDefList& esDtm)
+{
+    if (m_dialog)
+        m_dialog->SetEsDtmDefs(&esDtm);
+}
+
+const CSysDefList& CEchosounderSettingsHost::Systems() const
+{
+    return m_doc.Systems();
+}
+
+Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
+{
+    // The worker changes the device list and results under the mutex.
+    App::CDocumentLock lock(m_doc.Mutex(), false);
+    Echosounder::sEchosounderWorkingCopies copies;
+    copies.esDtm.Assign(&m_doc.EchosounderDefinitions());
+    copies.snippets.Copy(m_doc.SnippetSettings());
+    copies.profiles = m_doc.SoundVelocity().profiles;
+    if (lock)
+        copies.devices = m_doc.DeviceControl();
+    return copies;
+}
+
+int CEchosounderSettingsHost::RunMode() const
+{
+    return m_doc.GetRunMode();
+}
+
+std::string CEchosounderSettingsHost::MonitorFolder() const
+{
+    return m_doc.SoundVelocity().monitor.folder;
+}
+
+Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
+{
+    App::CDocumentLock lock(m_doc.Mutex(), false);
+    if (!lock)
+        return {};
+    const auto& p = m_doc.WorkerResults().currentPosition;
+    return {p.latitude, p.longitude, p.easting, p.northing};
+}
+
+bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devices)
+{
+    App::CDocumentLock lock(m_doc.Mutex(), true);
+    if (!lock)
+        return false;
+    devices = m_doc.DeviceControl();
+    return true;
+}
+
+void CEchosounderSettingsHost::ApplyDeviceControl(const App::CDeviceControlContainer& devices)
+{
+    m_doc.OnApplyControlEchosounder(devices);
+}
+
+bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem,
+                                             Svp::CVelocityProfileWrapper& profiles, bool /*profilesChanged*/)
+{
+    return m_doc.CheckRefractionProfile(&esDtm, selectedSystem, &profiles);
+}
+
+bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies)
+{
+    App::CControllerDoc::sEchosounderSettingsCopies forDocument;
+    forDocument.esDtm.Assign(&copies.esDtm);
+    forDocument.snippets.Copy(copies.snippets);
+    forDocument.profiles = copies.profiles;
+    return m_doc.ApplyEchosounderSettings(forDocument);
+}
+
+void CEchosounderSettingsHost::DialogClosed()
+{
+    m_doc.SetEchosounderDialog(nullptr);
+}
+
+CEchosounderSettingsHost* BindEchosounderSettings(CCommandRouter& router, App::CControllerDoc& doc,
+                                                  App::CLegacyDatum& subsystems, QWidget* frame)
+{
+    auto* host = new CEchosounderSettingsHost(doc, frame);
+    router.Add(Cmd::EchosounderSettings, [host]() { host->Open(Echosounder::kGroupEchosounders); });
+    router.Add(Cmd::SoundVelocityProfile, [host]() { host->Open(Echosounder::kGroupVelocityProfile); });
+    QPointer<CEchosounderSettingsHost> alive(host);
+    subsystems.SetEchosounderDialogRefresh([alive](const CEsDtmDefList& esDtm) {
+        if (alive)
+            alive->RefreshEchosounderList(esDtm);
+    });
+    return host;
+}
+} // namespace Rux::Shell
