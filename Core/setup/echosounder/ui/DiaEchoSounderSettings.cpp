@@ -1,6 +1,7 @@
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -30,8 +31,24 @@ bool IsFolder(const std::string& path)
 
 CEchosounderPageFactory& CEchosounderPageFactory::Instance()
 {
-    static CEchosounderPageFactory factory;
+    static CEchosounderPageFactory factory = [] {
+        CEchosounderPageFactory f;
+        f.RegisterBuiltIn();
+        return f;
+    }();
     return factory;
+}
+
+void CEchosounderPageFactory::RegisterBuiltIn()
+{
+    Register(ePage::QuickBlocking, [](const sPageInputs& in, QWidget* parent) -> QWidget* {
+        auto* page = new CPageEchoSounderQuickBlocking(parent);
+        page->system = in.system;
+        page->definitions = in.esDtm;
+        page->host = in.host;
+        page->OnInitDialog();
+        return page;
+    });
 }
 
 QWidget* CEchosounderPageFactory::Make(ePage page, const sPageInputs& inputs, QWidget* parent) const
@@ -403,6 +420,10 @@ void CDiaEchoSounderSettings::OnDestroy()
     m_destroyed = true;
     CEmbeddedPropertySheet* sheet = m_property ? Sheet() : nullptr;
     const int tab = sheet ? sheet->GetActiveIndex() : 0;
+    // The pages close while the dialog is whole: a step still pending on
+    // the quick blocking page reaches the document before it lets go.
+    if (m_property)
+        m_property->RemoveContent();
     {
         CRUXRegistry registry(kApplicationSection, 2, 1);
         registry.WriteInt(kActiveTabValue, tab);

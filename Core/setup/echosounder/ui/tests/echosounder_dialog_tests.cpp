@@ -4,6 +4,7 @@
 // operator's edits, and what the dialog keeps in the settings store.
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -323,4 +324,32 @@ TEST_F(EchosounderDialog, DocumentRefreshesRebuildOnlyTheOpenContent)
     EXPECT_TRUE(dlg.SetVelocityProfiles(&host.copies.profiles));
     EXPECT_EQ(dlg.Working().profiles.profiles.size(), 2u);
     EXPECT_FALSE(dlg.SetEsDtmDefs(&defs));
+}
+
+TEST_F(EchosounderDialog, QuickBlockingStepReachesTheDocumentAtOnce)
+{
+    CEchosounderPageFactory::Instance().RegisterBuiltIn();
+    auto d = CEsDtmDefList::NewRecord();
+    std::memset(d->bytes, 0, sizeof d->bytes);
+    d->systemId = 2;
+    d->maxDepth = 100;
+    d->options = 4;
+    host.copies.esDtm.AddTail(d.release());
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    ASSERT_EQ(Pages(dlg)[1], "Quick Blocking");
+    dlg.Sheet()->setCurrentIndex(1);
+    auto* page = dynamic_cast<CPageEchoSounderQuickBlocking*>(dlg.Sheet()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    page->OnClick(1, 2); // upper "-"
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.applied[0].esDtm.FindById(2)->maxDepth, 98.0);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+    page->OnClick(1, 2); // within the period: pending until the tick, or the close
+    EXPECT_EQ(host.applied.size(), 1u);
+    dlg.OnCancel();
+    ASSERT_EQ(host.applied.size(), 2u);
+    EXPECT_EQ(host.applied[1].esDtm.FindById(2)->maxDepth, 96.0);
+    EXPECT_EQ(host.closed, 1);
+    RegisterStandInPages();
 }
