@@ -5,6 +5,7 @@
 // change flags its pages report, and the working copies it hands back to
 // the document. The dialog reaches the document only through
 // IEchosounderSettingsHost, so that its tests run against a fake host.
+#include "Core/app/DocumentOpenState.h"
 #include "Core/worker/DeviceControl.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -128,6 +129,10 @@ public:
     virtual int RunMode() const = 0;
     virtual std::string MonitorFolder() const = 0;
     virtual sHostPosition CurrentPosition() const = 0;
+    // The document's sound-velocity settings record; the profile commands
+    // write it at once (no Apply, and Cancel keeps what they wrote).
+    virtual App::sSvpSettingsBlock SvpSettings() const = 0;
+    virtual void SetSvpSettings(const App::sSvpSettingsBlock& settings) = 0;
     // The document's device list read under its mutex; false when the mutex
     // was not obtained in time (the copy is then left as it was).
     virtual bool ReadDeviceList(CDeviceControlContainer& devices) = 0;

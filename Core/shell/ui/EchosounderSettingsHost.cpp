@@ -85,6 +85,16 @@ Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
     return {p.latitude, p.longitude, p.easting, p.northing};
 }
 
+App::sSvpSettingsBlock CEchosounderSettingsHost::SvpSettings() const
+{
+    return m_doc.SoundVelocity().settings;
+}
+
+void CEchosounderSettingsHost::SetSvpSettings(const App::sSvpSettingsBlock& settings)
+{
+    m_doc.SetSoundVelocitySettings(settings, m_doc.SoundVelocity().monitor);
+}
+
 bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devices)
 {
     App::CDocumentLock lock(m_doc.Mutex(), true);

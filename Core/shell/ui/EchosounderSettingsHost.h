@@ -43,6 +43,8 @@ public:
     int RunMode() const override;
     std::string MonitorFolder() const override;
     Echosounder::sHostPosition CurrentPosition() const override;
+    App::sSvpSettingsBlock SvpSettings() const override;
+    void SetSvpSettings(const App::sSvpSettingsBlock& settings) override;
     bool ReadDeviceList(App::CDeviceControlContainer& devices) override;
     void ApplyDeviceControl(const App::CDeviceControlContainer& devices) override;
     bool CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem, Svp::CVelocityProfileWrapper& profiles,

@@ -4,6 +4,7 @@
 // settings store of the test's own.
 #include "Core/setup/echosounder/BlockParamMap.h"
 #include "Core/setup/echosounder/EchosounderSettingsModel.h"
+#include "Core/setup/echosounder/ProfileExportChoices.h"
 
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/base/GridRows.h"
@@ -261,4 +262,74 @@ TEST_F(QuickBlockingStore, DefaultsPartialEntriesAndRoundTrip)
     EXPECT_EQ(again, loaded);
     EXPECT_STREQ(BlockParameterName(4), "Quality");
     EXPECT_STREQ(BlockParameterName(9), "???");
+}
+
+TEST(ProfileExportChoices, RangesNamesNumbersAndReports)
+{
+    const struct
+    {
+        int exportAll, oneFile, range;
+    } ranges[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 1}, {1, 0, 2}};
+    for (const auto& r : ranges)
+        EXPECT_EQ(RangeOfSwitches(r.exportAll, r.oneFile), r.range);
+    const struct
+    {
+        int range, exportAll, oneFile;
+    } back[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 0}};
+    for (const auto& b : back)
+    {
+        int all = -1, one = -1;
+        SwitchesOfRange(b.range, all, one);
+        EXPECT_EQ(all, b.exportAll);
+        EXPECT_EQ(one, b.oneFile);
+    }
+    EXPECT_EQ(ExportFileName("C:\\Jobs\\Export\\cast.txt", 10), "cast.txt");
+    EXPECT_EQ(ExportFileName("/data/export/cast.svp", 14), "cast.svp");
+    EXPECT_EQ(ExportFileName("nopath.txt", 12), "nopath.txt");
+    EXPECT_EQ(ExportFileName("", 12), "NODEF.txt");
+    EXPECT_EQ(ExportFileName("", 14), "all.svp");
+    EXPECT_EQ(ExportFileName("C:\\Jobs\\", 10), "SVP.txt");
+    EXPECT_EQ(LeadingNumber("123abc"), 123);
+    EXPECT_EQ(LeadingNumber("  -42"), -42);
+    EXPECT_EQ(LeadingNumber("abc"), 0);
+    EXPECT_EQ(LeadingNumber(""), 0);
+    EXPECT_EQ(ExportReport(0, true, true, "/x"), "");
+    EXPECT_EQ(ExportReport(3, true, true, "/x/all.svp"), "Successfully exported to /x/all.svp");
+    EXPECT_EQ(ExportReport(3, false, true, "/x/a.txt"), "Successfully exported to 3 file(s)");
+    EXPECT_EQ(ExportReport(1, false, false, "/x/a.txt"), "Successfully exported to /x/a.txt");
+    EXPECT_EQ(FindExportFormat(11), nullptr);
+    EXPECT_STREQ(ExportFormats()[2].text, "NATO NODEF-1 (STANAG 1317)");
+}
+
+TEST(ProfileExportChoices, MetaDataIsTenLittleEndianIntegersAndTheCodeListsHoldItsDefaults)
+{
+    Svp::sNodefMetaData m;
+    m.country = 0x01020304;
+    m.serialNumber = -2;
+    const std::vector<uint8_t> bytes = PackMetaData(m);
+    ASSERT_EQ(bytes.size(), 40u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 28), (std::vector<uint8_t>{4, 3, 2, 1}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 36, bytes.end()), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
+    const Svp::sNodefMetaData back = UnpackMetaData(bytes.data());
+    EXPECT_EQ(back.country, m.country);
+    EXPECT_EQ(back.serialNumber, -2);
+    EXPECT_EQ(back.classification, 3);
+
+    // The defaults preselect "Netherlands", "Unspecified", "Unclassified
+    // unpublished", "Unspecified" three times and "Unknown".
+    const char* expected[] = {"Netherlands", "Unspecified", "Unclassified unpublished", "Unspecified", "Unspecified",
+                              "Unspecified", "Unknown"};
+    Svp::sNodefMetaData defaults;
+    const auto& lists = StanagCodeLists();
+    ASSERT_EQ(lists.size(), 7u);
+    for (int i = 0; i < 7; ++i)
+    {
+        std::string found;
+        for (const auto& [text, code] : lists[size_t(i)].items)
+            if (code == StanagField(defaults, i) && found.empty())
+                found = text;
+        EXPECT_EQ(found, expected[i]) << i;
+    }
+    EXPECT_EQ(lists[1].items.size(), 22u);
+    EXPECT_EQ(lists[1].items.back(), (std::pair<std::string, int>{"Thermistor chain", 70}));
 }

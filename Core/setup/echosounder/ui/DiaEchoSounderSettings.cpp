@@ -1,8 +1,14 @@
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 
+#include "Core/setup/echosounder/ProfileExportChoices.h"
+#include "Core/setup/echosounder/ui/DiaExportSVP.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/FileDialog.h"
+#include "platform/win32/MessageBox.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
@@ -12,6 +18,8 @@
 #include <QResizeEvent>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace Rux::Echosounder::ui
@@ -45,6 +53,15 @@ void CEchosounderPageFactory::RegisterBuiltIn()
         auto* page = new CPageEchoSounderQuickBlocking(parent);
         page->system = in.system;
         page->definitions = in.esDtm;
+        page->host = in.host;
+        page->OnInitDialog();
+        return page;
+    });
+    Register(ePage::DeviceControl, [](const sPageInputs& in, QWidget* parent) -> QWidget* {
+        auto* page = new CPageEchoSounderControl(parent);
+        page->system = in.system;
+        page->device = in.device;
+        page->editLog = in.editLog;
         page->host = in.host;
         page->OnInitDialog();
         return page;
@@ -263,9 +280,13 @@ int CDiaEchoSounderSettings::OnShortcutItem(int group, int item)
         {
         case ProfileCommand::Manual: AddManualProfile(); break;
         case ProfileCommand::Remove: rebuild = RemoveProfiles(); break;
+        case ProfileCommand::Export:
+            while (!ExportProfiles())
+            {}
+            rebuild = false;
+            break;
         case ProfileCommand::Import:
         case ProfileCommand::Logger:
-        case ProfileCommand::Export:
         case ProfileCommand::Monitor:
         case ProfileCommand::MonitorOptions: rebuild = false; break;
         default: rebuild = id < ProfileCommand::SystemBase; break;
@@ -296,6 +317,56 @@ bool CDiaEchoSounderSettings::RemoveProfiles()
     return true;
 }
 
+bool CDiaEchoSounderSettings::ExportProfiles()
+{
+    CRUXRegistry registry(kStanagSection, kStanagProduct, kStanagComponent);
+    sExportChoices choices = ReadExportChoices(registry);
+    App::sSvpSettingsBlock svp = m_host.SvpSettings();
+    CDiaExportSVP exportDialog(this);
+    exportDialog.format = svp.further;
+    exportDialog.range = RangeOfSwitches(choices.exportAll, choices.oneFile);
+    exportDialog.OnInitDialog();
+    if (runModal(exportDialog) != QDialog::Accepted)
+        return true;
+    svp.further = exportDialog.format;
+    m_host.SetSvpSettings(svp);
+    SwitchesOfRange(exportDialog.range, choices.exportAll, choices.oneFile);
+    const sExportFormat* format = FindExportFormat(svp.further);
+    if (!format)
+        return false;
+    const std::string name = ExportFileName(std::string(svp.text, strnlen(svp.text, sizeof svp.text)), svp.further);
+    const std::string folder = Rux::GetProjectFolders()->GetFolder(kProjectFolderExport, false).GetString();
+    const std::string initial = folder.empty() ? name : folder + "/" + name;
+    constexpr DWORD kKeepFolder = 0x8;
+    CRUXFileDialog fileDialog(false, nullptr, initial.c_str(),
+                              (choices.oneFile ? OFN_OVERWRITEPROMPT : 0) | OFN_HIDEREADONLY | kKeepFolder,
+                              format->filter, this);
+    if (!folder.empty())
+        fileDialog.SetInitialFolder(folder.c_str());
+    if (Rux::GetFileDialogService()->RunFileDialog(fileDialog) != IDOK)
+        return false;
+    const std::string path = fileDialog.GetPathName().GetString();
+    std::snprintf(svp.text, sizeof svp.text, "%s", path.c_str());
+    m_host.SetSvpSettings(svp);
+    if (svp.further == 12)
+    {
+        CDiaStanagProperties stanag(this);
+        stanag.metaData = choices.metaData;
+        stanag.OnInitDialog();
+        if (runModal(stanag) != QDialog::Accepted)
+            return false;
+        choices.metaData = stanag.metaData;
+    }
+    WriteExportChoices(registry, choices);
+    Svp::CProfileExport job(m_working.profiles, !choices.exportAll, !choices.oneFile, svp.further);
+    job.SetMetaData(choices.metaData);
+    const int written = job.Run(path);
+    const std::string report = ExportReport(written, choices.oneFile != 0, choices.exportAll != 0, path);
+    if (!report.empty())
+        ::MessageBox(report.c_str(), "", MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 void CDiaEchoSounderSettings::SetModified(int flags, bool enableApply)
 {
     if (flags == 0)
@@ -316,7 +387,20 @@ void CDiaEchoSounderSettings::SvpPageChanged()
 
 void CDiaEchoSounderSettings::SetDeviceControl(const CDeviceControlContainer& entries)
 {
+    const bool sameDevices = entries.entries.size() == m_working.devices.entries.size();
+    // Assigned entry by entry, the device-control page's entry stays where it is.
     m_working.devices = entries;
+    if (!sameDevices && OpenGroupId() == kGroupEchosounders)
+        if (const int id = m_bar->GetItemId(m_bar->GetOpenGroup(), m_bar->GetSelectedItem()))
+            ShowSystemPages(id);
+}
+
+void CDiaEchoSounderSettings::RefreshDeviceControlPage()
+{
+    // The committed values show at once; the grid stays read-only until
+    // the device reports its new settings.
+    RefreshControlPage(false);
+    RefreshControlPage(true);
 }
 
 bool CDiaEchoSounderSettings::RefreshControlPage(bool lockOnly)
@@ -324,11 +408,14 @@ bool CDiaEchoSounderSettings::RefreshControlPage(bool lockOnly)
     if (OpenGroupId() != kGroupEchosounders)
         return false;
     CEmbeddedPropertySheet* sheet = Sheet();
-    if (!sheet || !sheet->currentWidget())
+    auto* page = sheet ? dynamic_cast<CPageEchoSounderControl*>(sheet->currentWidget()) : nullptr;
+    if (!page)
         return false;
-    // The device-control page refreshes itself through this call.
-    const bool done = QMetaObject::invokeMethod(sheet->currentWidget(), lockOnly ? "LockGrid" : "Refresh");
-    return done;
+    if (lockOnly)
+        page->LockGrid();
+    else
+        page->Refresh();
+    return true;
 }
 
 bool CDiaEchoSounderSettings::UpdateDeviceList(const CDeviceControlContainer& devices)

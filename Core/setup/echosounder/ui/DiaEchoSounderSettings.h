@@ -100,7 +100,7 @@ public:
     void SvpPageChanged() override;
     // Remote driver control committed new device settings.
     void SetDeviceControl(const CDeviceControlContainer& entries) override;
-    void RefreshDeviceControlPage() override { RefreshControlPage(true); }
+    void RefreshDeviceControlPage() override;
 
     // The bar's notifications.
     int OnShortcutItem(int group, int item);
@@ -113,6 +113,8 @@ public:
     // The profile commands.
     void AddManualProfile();
     bool RemoveProfiles();
+    // One pass of "Export..."; false: the export dialog is shown again.
+    bool ExportProfiles();
 
     void OnOK();
     void OnCancel();

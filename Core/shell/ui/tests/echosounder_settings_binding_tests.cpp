@@ -5,10 +5,13 @@
 // command reach the open dialog; closing it lets the document forget it.
 #include "Core/app/tests/doc_access.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/kits/grid/GridCtrl.h"
 #include "libraries/ui/base/GridRows.h"
 #include "platform/win32/MessageBox.h"
 
@@ -97,7 +100,15 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     app.LegacyDatum().RefreshEchosounderDialog(reread);
     EXPECT_EQ(dialog->Working().esDtm.FindById(2)->maxDepth, 75.0);
 
-    // A remote driver-control command reaches the open dialog's devices.
+    // A remote driver-control command reaches the open dialog's devices
+    // and shows on its device-control page, read-only until the device reports.
+    CEmbeddedPropertySheet* sheet = dialog->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tabText(sheet->count() - 1), "Device Control");
+    sheet->setCurrentIndex(sheet->count() - 1);
+    auto* controlPage = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderControl*>(sheet->currentWidget());
+    ASSERT_NE(controlPage, nullptr);
+    EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "3");
     Rux::RemoteDriverControl::Command command;
     command.CMD = 5;
     command.SID = 40;
@@ -108,6 +119,8 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
         Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetValueText(), CString("8"));
+    EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "8");
+    EXPECT_TRUE(controlPage->IsLocked());
 
     // Closing: the document forgets the dialog; the next command makes a new one.
     dialog->OnCancel();

@@ -71,6 +71,9 @@ public:
     int RunMode() const override { return runMode; }
     std::string MonitorFolder() const override { return monitorFolder; }
     sHostPosition CurrentPosition() const override { return {52.0, 4.0, 600000.0, 5760000.0}; }
+    Rux::App::sSvpSettingsBlock svpSettings;
+    Rux::App::sSvpSettingsBlock SvpSettings() const override { return svpSettings; }
+    void SetSvpSettings(const Rux::App::sSvpSettingsBlock& s) override { svpSettings = s; }
     bool ReadDeviceList(CDeviceControlContainer& devices) override
     {
         ++deviceReads;
