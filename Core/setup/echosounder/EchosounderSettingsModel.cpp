@@ -1,6 +1,7 @@
 #include "Core/setup/echosounder/EchosounderSettingsModel.h"
 
 #include "Core/app/EchosounderSettings.h"
+#include "libraries/database/EnumTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -117,6 +118,38 @@ Svp::CVelocityProfile MakeManualProfile(double utcSeconds, bool clockValid, cons
     profile.easting = position.easting;
     profile.northing = position.northing;
     return profile;
+}
+
+void SetProfileAuxValues(Svp::CVelocityProfile& profile, const Svp::CVelocityProfileWrapper& profiles)
+{
+    const Svp::CVelocityProfile* selected = profiles.GetSelectedProfile();
+    profile.auxValue1 = (selected && selected->auxValue1 > 0) ? selected->auxValue1 : ConvertObsStdDev(50, 25, 0);
+    profile.auxValue2 = (selected && selected->auxValue2 > 0) ? selected->auxValue2 : ConvertObsStdDev(81, 19, 0);
+}
+
+void PlaceImportedProfile(Svp::CVelocityProfile& profile, const sHostPosition& position)
+{
+    if (profile.latitude != 0 || profile.longitude != 0)
+        return;
+    profile.latitude = position.latitude;
+    profile.longitude = position.longitude;
+    profile.easting = position.easting;
+    profile.northing = position.northing;
+}
+
+std::vector<sMenuEntry> UpdateMenuEntries(bool monitorMode, bool autoUpdate, bool inform)
+{
+    std::vector<sMenuEntry> entries;
+    if (!monitorMode)
+    {
+        entries.push_back({kUpdateLastProfile, false, !autoUpdate});
+        entries.push_back({0});
+    }
+    entries.push_back({kAutoUpdate, autoUpdate, true});
+    entries.push_back({kInformAfterUpdate, inform, true});
+    entries.push_back({0});
+    entries.push_back({kUpdateCancel, false, true});
+    return entries;
 }
 
 void RemoveProfiles(Svp::CVelocityProfileWrapper& profiles, int choice)

@@ -127,12 +127,17 @@ public:
     // The document's current copies of everything the dialog edits.
     virtual sEchosounderWorkingCopies Copies() const = 0;
     virtual int RunMode() const = 0;
-    virtual std::string MonitorFolder() const = 0;
     virtual sHostPosition CurrentPosition() const = 0;
     // The document's sound-velocity settings record; the profile commands
     // write it at once (no Apply, and Cancel keeps what they wrote).
     virtual App::sSvpSettingsBlock SvpSettings() const = 0;
     virtual void SetSvpSettings(const App::sSvpSettingsBlock& settings) = 0;
+    // The document's folder monitor; a new folder is watched from its next check.
+    virtual App::sSvpMonitorSettings MonitorSettings() const = 0;
+    virtual void SetMonitorSettings(const App::sSvpMonitorSettings& settings) = 0;
+    // The last profile a sound velocity profile system delivered, added to
+    // the list with selection; false when there is none.
+    virtual bool LoadLoggerSystemProfile(int /*systemId*/, Svp::CVelocityProfileWrapper& /*profiles*/) { return false; }
     // The document's device list read under its mutex; false when the mutex
     // was not obtained in time (the copy is then left as it was).
     virtual bool ReadDeviceList(CDeviceControlContainer& devices) = 0;
@@ -154,6 +159,30 @@ public:
 // "Manual": an empty profile stamped with the clock time (0 when the clock
 // is invalid) at the vessel's position.
 Svp::CVelocityProfile MakeManualProfile(double utcSeconds, bool clockValid, const sHostPosition& position);
+
+// An added profile takes the current profile's error estimates when they
+// are above 0, else the defaults of the single-beam and sound-velocity
+// observation types.
+void SetProfileAuxValues(Svp::CVelocityProfile& profile, const Svp::CVelocityProfileWrapper& profiles);
+// An imported profile without a position (latitude and longitude both 0)
+// takes the vessel's.
+void PlaceImportedProfile(Svp::CVelocityProfile& profile, const sHostPosition& position);
+
+// The update menu: its entries in order (0 a separator) with their states.
+inline constexpr int kUpdateLastProfile = 32946;
+inline constexpr int kAutoUpdate = 32947;
+inline constexpr int kInformAfterUpdate = 32950;
+inline constexpr int kUpdateCancel = 32948;
+struct sMenuEntry
+{
+    int id = 0;
+    bool checked = false;
+    bool enabled = true;
+    bool operator==(const sMenuEntry&) const = default;
+};
+// monitorMode: the folder monitor's switches, without "Update Last Received
+// Profile Now"; otherwise the sound velocity profile systems' switches.
+std::vector<sMenuEntry> UpdateMenuEntries(bool monitorMode, bool autoUpdate, bool inform);
 
 // "Remove...": 0 the current profile, 1 all empty profiles (the rest
 // renumbered), 2 all but the current one.

@@ -71,11 +71,6 @@ int CEchosounderSettingsHost::RunMode() const
     return m_doc.GetRunMode();
 }
 
-std::string CEchosounderSettingsHost::MonitorFolder() const
-{
-    return m_doc.SoundVelocity().monitor.folder;
-}
-
 Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
 {
     App::CDocumentLock lock(m_doc.Mutex(), false);
@@ -93,6 +88,22 @@ App::sSvpSettingsBlock CEchosounderSettingsHost::SvpSettings() const
 void CEchosounderSettingsHost::SetSvpSettings(const App::sSvpSettingsBlock& settings)
 {
     m_doc.SetSoundVelocitySettings(settings, m_doc.SoundVelocity().monitor);
+}
+
+App::sSvpMonitorSettings CEchosounderSettingsHost::MonitorSettings() const
+{
+    return m_doc.SoundVelocity().monitor;
+}
+
+void CEchosounderSettingsHost::SetMonitorSettings(const App::sSvpMonitorSettings& settings)
+{
+    m_doc.SetSoundVelocitySettings(m_doc.SoundVelocity().settings, settings);
+}
+
+bool CEchosounderSettingsHost::LoadLoggerSystemProfile(int systemId, Svp::CVelocityProfileWrapper& profiles)
+{
+    m_doc.SetSoundVelocitySystem(systemId);
+    return m_doc.ReadProfileFromSvpSystem(&profiles);
 }
 
 bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devices)

@@ -41,10 +41,12 @@ public:
     const CSysDefList& Systems() const override;
     Echosounder::sEchosounderWorkingCopies Copies() const override;
     int RunMode() const override;
-    std::string MonitorFolder() const override;
     Echosounder::sHostPosition CurrentPosition() const override;
     App::sSvpSettingsBlock SvpSettings() const override;
     void SetSvpSettings(const App::sSvpSettingsBlock& settings) override;
+    App::sSvpMonitorSettings MonitorSettings() const override;
+    void SetMonitorSettings(const App::sSvpMonitorSettings& settings) override;
+    bool LoadLoggerSystemProfile(int systemId, Svp::CVelocityProfileWrapper& profiles) override;
     bool ReadDeviceList(App::CDeviceControlContainer& devices) override;
     void ApplyDeviceControl(const App::CDeviceControlContainer& devices) override;
     bool CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem, Svp::CVelocityProfileWrapper& profiles,

@@ -7,6 +7,7 @@
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/svp/ui/DiaImportSvp.h"
 #include "libraries/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -14,6 +15,8 @@
 #include "libraries/ui/base/ResourceBitmaps.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -29,6 +32,15 @@ namespace
 constexpr const char* kApplicationSection = "Controller";
 const std::vector<RegisteredIcons> kSystemIcons{7151, 7131, 7148, 7132};
 const std::vector<RegisteredIcons> kCommandIcons{1003, 7110, 7019, 7073, 10101, 7142, 1002};
+
+// A folder of the current project (0: the project folder); empty without a project.
+std::string ProjectFolder(DWORD kind)
+{
+    const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
+    if (!folders)
+        return {};
+    return (kind == 0 ? folders->GetProjectFolder() : folders->GetFolder(kind, false)).GetString();
+}
 
 bool IsFolder(const std::string& path)
 {
@@ -167,7 +179,7 @@ void CDiaEchoSounderSettings::BuildShortcutBar(bool selectFirst)
     for (const sSystemItem& item : BuildSystemItems(m_host.Systems()))
         m_bar->GetGroup(echosounders)->InsertItem(-1, item.name.c_str(), item.image, item.systemId, 0);
     for (const sCommandItem& item :
-         BuildProfileCommands(m_host.Systems(), IsFolder(m_host.MonitorFolder()), m_host.RunMode() == 2))
+         BuildProfileCommands(m_host.Systems(), IsFolder(m_host.MonitorSettings().folder), m_host.RunMode() == 2))
     {
         CBarGroup* g = m_bar->GetGroup(profiles);
         const int at = g->InsertItem(-1, item.caption.c_str(), item.image, item.id, 0);
@@ -285,11 +297,28 @@ int CDiaEchoSounderSettings::OnShortcutItem(int group, int item)
             {}
             rebuild = false;
             break;
-        case ProfileCommand::Import:
-        case ProfileCommand::Logger:
+        case ProfileCommand::Import: rebuild = ImportProfiles(); break;
         case ProfileCommand::Monitor:
-        case ProfileCommand::MonitorOptions: rebuild = false; break;
-        default: rebuild = id < ProfileCommand::SystemBase; break;
+            if (SetUpMonitor())
+            {
+                ShowVelocityProfilePage();
+                RebuildShortcutBar();
+                return 1;
+            }
+            break;
+        case ProfileCommand::MonitorOptions:
+            ShowUpdateMenu(true);
+            rebuild = false;
+            break;
+        case ProfileCommand::Logger: rebuild = false; break;
+        default:
+            if (id > ProfileCommand::SystemBase)
+            {
+                m_updateMenuSystem = id - ProfileCommand::SystemBase;
+                ShowUpdateMenu(false);
+                rebuild = false;
+            }
+            break;
         }
         if (rebuild)
             ShowVelocityProfilePage();
@@ -310,11 +339,164 @@ bool CDiaEchoSounderSettings::RemoveProfiles()
 {
     CDiaRemoveSVP dialog(this);
     dialog.OnInitDialog();
-    if (runModal(dialog) != QDialog::Accepted)
+    if (runModal(dialog) != ::QDialog::Accepted)
         return false;
     Echosounder::RemoveProfiles(m_working.profiles, dialog.choice);
     SetModified(kChangedProfiles, true);
     return true;
+}
+
+namespace
+{
+Svp::ui::sSvpImportSettings ImportSettingsOfMonitor(const App::sSvpMonitorSettings& m)
+{
+    Svp::ui::sSvpImportSettings s;
+    s.applyPressureOffset = m.applyPressureOffset != 0;
+    s.depthInterval = m.depthInterval;
+    s.useDepthInterval = m.useDepthInterval != 0;
+    s.convertPressureToDepth = m.convertPressureToDepth != 0;
+    s.recalculateDensity = m.recalculateDensity != 0;
+    s.rejectDuplicateDepths = m.rejectDuplicateDepths != 0;
+    s.filterCast = m.enableCastFilter != 0;
+    s.cast = m.castFilter;
+    s.pressureOffset = m.pressureOffset;
+    s.format = m.format;
+    s.autoUpdate = m.autoUpdate != 0;
+    s.informAfterUpdate = m.informUser != 0;
+    s.userFormat = m.userFormat;
+    s.folder = m.folder;
+    return s;
+}
+
+App::sSvpMonitorSettings MonitorOfImportSettings(const Svp::ui::sSvpImportSettings& s)
+{
+    App::sSvpMonitorSettings m;
+    m.applyPressureOffset = s.applyPressureOffset;
+    m.depthInterval = s.depthInterval;
+    m.useDepthInterval = s.useDepthInterval;
+    m.convertPressureToDepth = s.convertPressureToDepth;
+    m.recalculateDensity = s.recalculateDensity;
+    m.rejectDuplicateDepths = s.rejectDuplicateDepths;
+    m.enableCastFilter = s.filterCast;
+    m.castFilter = s.cast;
+    m.pressureOffset = s.pressureOffset;
+    m.format = s.format;
+    m.autoUpdate = s.autoUpdate;
+    m.informUser = s.informAfterUpdate;
+    m.userFormat = s.userFormat;
+    m.folder = s.folder;
+    return m;
+}
+} // namespace
+
+bool CDiaEchoSounderSettings::ImportProfiles()
+{
+    if (!IsFolder(m_lastImportFolder))
+        m_lastImportFolder = ProjectFolder(kProjectFolderLogFiles);
+    App::sSvpSettingsBlock svp = m_host.SvpSettings();
+    Svp::ui::sSvpImportSettings settings;
+    settings.format = svp.readMode;
+    const sHostPosition position = m_host.CurrentPosition();
+    Svp::ui::CDiaImportSvp dialog(m_lastImportFolder, settings, std::string(), position.latitude, 0, nullptr, 0);
+    if (runModal(dialog) != ::QDialog::Accepted)
+        return false;
+    m_lastImportFolder = dialog.Folder();
+    svp.readMode = dialog.CurrentFormat();
+    m_host.SetSvpSettings(svp);
+    Svp::CVelocityProfile profile = dialog.GetProfile();
+    PlaceImportedProfile(profile, position);
+    SetProfileAuxValues(profile, m_working.profiles);
+    profile.SortByColumn(1);
+    m_working.profiles.AddProfile(profile, true);
+    SetModified(kChangedProfiles, true);
+    return true;
+}
+
+bool CDiaEchoSounderSettings::SetUpMonitor()
+{
+    const App::sSvpMonitorSettings monitor = m_host.MonitorSettings();
+    const std::string folder = IsFolder(monitor.folder) ? monitor.folder : ProjectFolder(0);
+    Svp::ui::CDiaImportSvp dialog(folder, ImportSettingsOfMonitor(monitor), std::string(),
+                                  m_host.CurrentPosition().latitude, 0, this, 1);
+    if (runModal(dialog) != ::QDialog::Accepted)
+        return false;
+    Svp::ui::sSvpImportSettings chosen = dialog.Settings();
+    chosen.folder = dialog.Folder();
+    m_host.SetMonitorSettings(MonitorOfImportSettings(chosen));
+    SetModified(kChangedProfiles, true);
+    return true;
+}
+
+void CDiaEchoSounderSettings::ShowUpdateMenu(bool monitorMode)
+{
+    m_updateMenuMode = monitorMode;
+    bool autoUpdate = false, inform = false;
+    if (monitorMode)
+    {
+        const App::sSvpMonitorSettings m = m_host.MonitorSettings();
+        autoUpdate = m.autoUpdate != 0, inform = m.informUser != 0;
+    }
+    else
+    {
+        const App::sSvpSettingsBlock svp = m_host.SvpSettings();
+        autoUpdate = svp.autoUpdate != 0, inform = svp.informUser != 0;
+    }
+    QMenu menu(this);
+    for (const sMenuEntry& e : UpdateMenuEntries(monitorMode, autoUpdate, inform))
+    {
+        if (e.id == 0)
+        {
+            menu.addSeparator();
+            continue;
+        }
+        const char* text = e.id == kUpdateLastProfile   ? "Update Last Received Profile Now"
+                           : e.id == kAutoUpdate        ? "Automatically Update Profile"
+                           : e.id == kInformAfterUpdate ? "Inform After New Update"
+                                                        : "Cancel";
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(e.id);
+        action->setCheckable(e.id == kAutoUpdate || e.id == kInformAfterUpdate);
+        action->setChecked(e.checked);
+        action->setEnabled(e.enabled);
+    }
+    int chosen = 0;
+    if (runMenu)
+        chosen = runMenu(menu);
+    else if (QAction* action = menu.exec(QCursor::pos()))
+        chosen = action->data().toInt();
+    if (chosen != 0)
+        OnUpdateMenuCommand(chosen);
+}
+
+void CDiaEchoSounderSettings::OnUpdateMenuCommand(int id)
+{
+    if (id == kUpdateLastProfile && !m_updateMenuMode)
+    {
+        App::sSvpSettingsBlock svp = m_host.SvpSettings();
+        svp.systemId = m_updateMenuSystem;
+        m_host.SetSvpSettings(svp);
+        if (m_host.LoadLoggerSystemProfile(m_updateMenuSystem, m_working.profiles))
+        {
+            SetModified(kChangedProfiles, true);
+            ShowVelocityProfilePage();
+        }
+        return;
+    }
+    if (id != kAutoUpdate && id != kInformAfterUpdate)
+        return;
+    // Written into the document's record at once: no Apply, and Cancel keeps it.
+    if (m_updateMenuMode)
+    {
+        App::sSvpMonitorSettings m = m_host.MonitorSettings();
+        (id == kAutoUpdate ? m.autoUpdate : m.informUser) ^= 1;
+        m_host.SetMonitorSettings(m);
+    }
+    else
+    {
+        App::sSvpSettingsBlock svp = m_host.SvpSettings();
+        (id == kAutoUpdate ? svp.autoUpdate : svp.informUser) ^= 1;
+        m_host.SetSvpSettings(svp);
+    }
 }
 
 bool CDiaEchoSounderSettings::ExportProfiles()
@@ -326,7 +508,7 @@ bool CDiaEchoSounderSettings::ExportProfiles()
     exportDialog.format = svp.further;
     exportDialog.range = RangeOfSwitches(choices.exportAll, choices.oneFile);
     exportDialog.OnInitDialog();
-    if (runModal(exportDialog) != QDialog::Accepted)
+    if (runModal(exportDialog) != ::QDialog::Accepted)
         return true;
     svp.further = exportDialog.format;
     m_host.SetSvpSettings(svp);
@@ -335,7 +517,7 @@ bool CDiaEchoSounderSettings::ExportProfiles()
     if (!format)
         return false;
     const std::string name = ExportFileName(std::string(svp.text, strnlen(svp.text, sizeof svp.text)), svp.further);
-    const std::string folder = Rux::GetProjectFolders()->GetFolder(kProjectFolderExport, false).GetString();
+    const std::string folder = ProjectFolder(kProjectFolderExport);
     const std::string initial = folder.empty() ? name : folder + "/" + name;
     constexpr DWORD kKeepFolder = 0x8;
     CRUXFileDialog fileDialog(false, nullptr, initial.c_str(),
@@ -353,7 +535,7 @@ bool CDiaEchoSounderSettings::ExportProfiles()
         CDiaStanagProperties stanag(this);
         stanag.metaData = choices.metaData;
         stanag.OnInitDialog();
-        if (runModal(stanag) != QDialog::Accepted)
+        if (runModal(stanag) != ::QDialog::Accepted)
             return false;
         choices.metaData = stanag.metaData;
     }

@@ -24,6 +24,7 @@ class CPropertyCtrl;
 class CEmbeddedPropertySheet;
 class CImageList;
 class QPushButton;
+class QMenu;
 
 namespace Rux::Echosounder::ui
 {
@@ -115,12 +116,22 @@ public:
     bool RemoveProfiles();
     // One pass of "Export..."; false: the export dialog is shown again.
     bool ExportProfiles();
+    // "Import...": true when a profile was added.
+    bool ImportProfiles();
+    // "Monitor...": true when confirmed.
+    bool SetUpMonitor();
+    // The update menu of the folder monitor (true) or of the clicked sound
+    // velocity profile system; the chosen command runs.
+    void ShowUpdateMenu(bool monitorMode);
+    void OnUpdateMenuCommand(int id);
+    // Pop-up menus run through this (tests choose without a window); the chosen id or 0.
+    std::function<int(QMenu&)> runMenu;
 
     void OnOK();
     void OnCancel();
 
     // Modal dialogs run through this (tests answer without exec()).
-    std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
+    std::function<int(::QDialog&)> runModal = [](::QDialog& d) { return d.exec(); };
 
     int PendingChanges() const { return m_pendingChanges; }
     int ActiveTab() const { return m_activeTab; }
@@ -166,5 +177,7 @@ private:
     bool m_initialised = false;
     bool m_rebuilding = false;
     bool m_destroyed = false;
+    bool m_updateMenuMode = false;
+    int m_updateMenuSystem = 0;
 };
 } // namespace Rux::Echosounder::ui

@@ -19,7 +19,7 @@ namespace
 constexpr const char* kSelectText = "Please make a selection"; // 5100
 } // namespace
 
-CDiaExportSVP::CDiaExportSVP(QWidget* parent) : QDialog(parent)
+CDiaExportSVP::CDiaExportSVP(QWidget* parent) : ::QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Export Sound Velocity Profiles"));
     auto* layout = new QVBoxLayout(this);
@@ -36,7 +36,7 @@ CDiaExportSVP::CDiaExportSVP(QWidget* parent) : QDialog(parent)
     }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, [this]() { OnOK(); });
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(box, &QDialogButtonBox::rejected, this, &::QDialog::reject);
     layout->addWidget(box);
 }
 
@@ -71,7 +71,7 @@ void CDiaExportSVP::OnOK()
     accept();
 }
 
-CDiaStanagProperties::CDiaStanagProperties(QWidget* parent) : QDialog(parent)
+CDiaStanagProperties::CDiaStanagProperties(QWidget* parent) : ::QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Additional Properties for Record Type 0 (STANAG 1317)"));
     auto* form = new QFormLayout(this);
@@ -99,7 +99,7 @@ CDiaStanagProperties::CDiaStanagProperties(QWidget* parent) : QDialog(parent)
     box->addButton(QStringLiteral("Export"), QDialogButtonBox::AcceptRole);
     box->addButton(QDialogButtonBox::Cancel);
     connect(box, &QDialogButtonBox::accepted, this, [this]() { OnOK(); });
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(box, &QDialogButtonBox::rejected, this, &::QDialog::reject);
     form->addRow(box);
 }
 

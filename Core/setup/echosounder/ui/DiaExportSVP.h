@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace Rux::Echosounder::ui
 {
-class CDiaExportSVP : public QDialog
+class CDiaExportSVP : public ::QDialog
 {
     Q_OBJECT
 public:
@@ -43,7 +43,7 @@ private:
     std::array<QRadioButton*, 3> m_range{};
 };
 
-class CDiaStanagProperties : public QDialog
+class CDiaStanagProperties : public ::QDialog
 {
     Q_OBJECT
 public:

@@ -221,7 +221,7 @@ void CPageEchoSounderQuickBlocking::OnSetup()
     CDiaQuickBlockingSetup dialog(m_rowHeight, m_parameters, owner ? owner : window());
     dialog.OnInitDialog();
     const int result = runModal ? runModal(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
+    if (result != ::QDialog::Accepted)
         return;
     m_parameters = dialog.Parameters();
     m_rowHeight = dialog.RowHeight();

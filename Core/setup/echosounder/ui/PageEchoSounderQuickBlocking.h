@@ -44,7 +44,7 @@ public:
     CEsDtmDefList* definitions = nullptr;
     IPageHost* host = nullptr;
     // Modal dialogs run through this (tests answer without exec()).
-    std::function<int(QDialog&)> runModal;
+    std::function<int(::QDialog&)> runModal;
 
     // Reads the parameters and the row height from the settings store.
     bool OnInitDialog();

@@ -6,7 +6,10 @@
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/EnumTexts.h"
+#include "libraries/svp/ui/DiaImportSvp.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/base/GridRows.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -21,6 +25,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
+#include <tuple>
 #include <filesystem>
 
 using namespace Rux::Echosounder;
@@ -58,7 +64,6 @@ class FakeHost : public IEchosounderSettingsHost
 public:
     CSysDefList systems;
     sEchosounderWorkingCopies copies;
-    std::string monitorFolder;
     int runMode = 2;
     bool checkResult = true;
     bool mutexFree = true;
@@ -69,11 +74,13 @@ public:
     const CSysDefList& Systems() const override { return systems; }
     sEchosounderWorkingCopies Copies() const override { return copies; }
     int RunMode() const override { return runMode; }
-    std::string MonitorFolder() const override { return monitorFolder; }
     sHostPosition CurrentPosition() const override { return {52.0, 4.0, 600000.0, 5760000.0}; }
     Rux::App::sSvpSettingsBlock svpSettings;
     Rux::App::sSvpSettingsBlock SvpSettings() const override { return svpSettings; }
     void SetSvpSettings(const Rux::App::sSvpSettingsBlock& s) override { svpSettings = s; }
+    Rux::App::sSvpMonitorSettings monitor;
+    Rux::App::sSvpMonitorSettings MonitorSettings() const override { return monitor; }
+    void SetMonitorSettings(const Rux::App::sSvpMonitorSettings& m) override { monitor = m; }
     bool ReadDeviceList(CDeviceControlContainer& devices) override
     {
         ++deviceReads;
@@ -355,4 +362,108 @@ TEST_F(EchosounderDialog, QuickBlockingStepReachesTheDocumentAtOnce)
     EXPECT_EQ(host.applied[1].esDtm.FindById(2)->maxDepth, 96.0);
     EXPECT_EQ(host.closed, 1);
     RegisterStandInPages();
+}
+
+TEST_F(EchosounderDialog, ImportPlacesTheProfileAndMonitorSetUpSwitchesTheBar)
+{
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString(dir.string().c_str())));
+    host.copies.profiles.profiles[1].auxValue1 = 0; // the selected profile has no estimate
+    CDiaEchoSounderSettings dlg(host);
+    dlg.SetInitialGroup(kGroupVelocityProfile);
+    dlg.OnInitDialog();
+    dlg.LastImportFolder() = "/no/such/folder";
+    struct Answer
+    {
+        double latitude, longitude;
+    };
+    std::deque<Answer> answers = {{0.0, 0.0}, {0.0, 5.0}};
+    std::vector<std::string> startFolders;
+    dlg.runModal = [&](QDialog& d) {
+        auto& import = dynamic_cast<Svp::ui::CDiaImportSvp&>(d);
+        startFolders.push_back(import.Folder());
+        Svp::CVelocityProfile p = Profile("imported", false);
+        for (double depth : {3.0, 1.0, 2.0})
+        {
+            Svp::CVelocityProfileItem s;
+            s.depth = depth;
+            s.velocity = 1500 + depth;
+            p.AppendSample(s);
+        }
+        p.latitude = answers.front().latitude;
+        p.longitude = answers.front().longitude;
+        answers.pop_front();
+        import.Presenter().profile = p;
+        import.Presenter().currentFormat = 7;
+        import.Presenter().folder = dir.string();
+        return int(QDialog::Accepted);
+    };
+    for (int i = 0; i < 2; ++i)
+        emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::Import));
+    EXPECT_EQ(startFolders[0], (dir / "LogFiles").string()); // a folder that is gone: the log files
+    EXPECT_EQ(startFolders[1], dir.string());                // then the one last used
+    ASSERT_EQ(dlg.Working().profiles.profiles.size(), 4u);
+    const Svp::CVelocityProfile& placed = dlg.Working().profiles.profiles[2];
+    EXPECT_EQ(placed.latitude, 52.0);
+    EXPECT_EQ(placed.northing, 5760000.0);
+    EXPECT_EQ(placed.samples[0].depth, 1.0);
+    EXPECT_EQ(placed.samples[2].depth, 3.0);
+    EXPECT_EQ(placed.auxValue1, ConvertObsStdDev(50, 25, 0));
+    EXPECT_EQ(placed.auxValue2, ConvertObsStdDev(81, 19, 0));
+    const Svp::CVelocityProfile& kept = dlg.Working().profiles.profiles[3];
+    EXPECT_EQ(kept.longitude, 5.0);
+    EXPECT_EQ(kept.latitude, 0.0);
+    EXPECT_EQ(dlg.Working().profiles.GetSelectedProfile()->name, "imported");
+    EXPECT_EQ(host.svpSettings.readMode, 7);
+    EXPECT_EQ(dlg.PendingChanges(), kChangedProfiles);
+
+    // "Monitor..." on an existing folder: the bar gains "Monitor Options".
+    EXPECT_LT(ItemOf(dlg, 1, ProfileCommand::MonitorOptions), 0);
+    dlg.runModal = [&](QDialog& d) {
+        auto& monitor = dynamic_cast<Svp::ui::CDiaImportSvp&>(d);
+        monitor.Presenter().folder = dir.string();
+        monitor.Presenter().settings.autoUpdate = true;
+        return int(QDialog::Accepted);
+    };
+    emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::Monitor));
+    EXPECT_EQ(host.monitor.folder, dir.string());
+    EXPECT_EQ(host.monitor.autoUpdate, 1);
+    ASSERT_GE(ItemOf(dlg, 1, ProfileCommand::MonitorOptions), 0);
+    EXPECT_EQ(dlg.Bar()->GetGroupId(dlg.Bar()->GetOpenGroup()), kGroupVelocityProfile);
+    Rux::SetProjectFolders(nullptr);
+}
+
+TEST_F(EchosounderDialog, UpdateMenusWriteTheDocumentsRecordsAtOnce)
+{
+    host.monitor.folder = dir.string();
+    host.svpSettings.autoUpdate = 1;
+    CDiaEchoSounderSettings dlg(host);
+    dlg.SetInitialGroup(kGroupVelocityProfile);
+    dlg.OnInitDialog();
+    std::vector<std::vector<std::tuple<int, bool, bool>>> shown;
+    int choose = kAutoUpdate;
+    dlg.runMenu = [&](QMenu& menu) {
+        std::vector<std::tuple<int, bool, bool>> entries;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator())
+                entries.emplace_back(a->data().toInt(), a->isChecked(), a->isEnabled());
+        shown.push_back(entries);
+        return choose;
+    };
+    emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::MonitorOptions));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0],
+              (std::vector<std::tuple<int, bool, bool>>{
+                  {kAutoUpdate, false, true}, {kInformAfterUpdate, true, true}, {kUpdateCancel, false, true}}));
+    EXPECT_EQ(host.monitor.autoUpdate, 1);
+
+    choose = kInformAfterUpdate;
+    emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::SystemBase + 3));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(std::get<0>(shown[1][0]), kUpdateLastProfile);
+    EXPECT_FALSE(std::get<2>(shown[1][0])); // greyed while automatic update is on
+    EXPECT_EQ(host.svpSettings.informUser, 0);
+    dlg.OnCancel(); // the toggles stay
+    EXPECT_EQ(host.svpSettings.informUser, 0);
+    EXPECT_EQ(host.monitor.autoUpdate, 1);
+    EXPECT_TRUE(host.applied.empty());
 }

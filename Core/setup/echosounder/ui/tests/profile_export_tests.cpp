@@ -42,10 +42,11 @@ public:
     const CSysDefList& Systems() const override { return systems; }
     sEchosounderWorkingCopies Copies() const override { return copies; }
     int RunMode() const override { return 1; }
-    std::string MonitorFolder() const override { return {}; }
     sHostPosition CurrentPosition() const override { return {}; }
     Rux::App::sSvpSettingsBlock SvpSettings() const override { return svp; }
     void SetSvpSettings(const Rux::App::sSvpSettingsBlock& s) override { svp = s; }
+    Rux::App::sSvpMonitorSettings MonitorSettings() const override { return {}; }
+    void SetMonitorSettings(const Rux::App::sSvpMonitorSettings&) override {}
     bool ReadDeviceList(CDeviceControlContainer&) override { return true; }
     void ApplyDeviceControl(const CDeviceControlContainer&) override {}
     bool ApplyEchosounderSettings(const sEchosounderWorkingCopies&) override { return true; }
