@@ -135,6 +135,10 @@ public:
     // The document's folder monitor; a new folder is watched from its next check.
     virtual App::sSvpMonitorSettings MonitorSettings() const = 0;
     virtual void SetMonitorSettings(const App::sSvpMonitorSettings& settings) = 0;
+    // The sound-velocity logger tool: its program (in the installation's
+    // program folder) and its configuration file (settings of the installation).
+    virtual std::string LoggerProgram() const { return {}; }
+    virtual std::string LoggerConfiguration() const { return {}; }
     // The last profile a sound velocity profile system delivered, added to
     // the list with selection; false when there is none.
     virtual bool LoadLoggerSystemProfile(int /*systemId*/, Svp::CVelocityProfileWrapper& /*profiles*/) { return false; }

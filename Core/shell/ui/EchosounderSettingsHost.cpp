@@ -4,8 +4,12 @@
 #include "Core/app/LegacyDatum.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/KnownFolders.h"
 
 #include <QWidget>
+
+#include <filesystem>
 
 namespace Rux::Shell
 {
@@ -104,6 +108,34 @@ bool CEchosounderSettingsHost::LoadLoggerSystemProfile(int systemId, Svp::CVeloc
 {
     m_doc.SetSoundVelocitySystem(systemId);
     return m_doc.ReadProfileFromSvpSystem(&profiles);
+}
+
+namespace
+{
+std::string InstallationSetting(const char* name, const char* fallback)
+{
+    CRUXRegistry machine("Controller", 2, 1, HKEY_LOCAL_MACHINE);
+    CString value;
+    machine.GetString(name, value, fallback);
+    return value.IsEmpty() ? fallback : value.GetString();
+}
+} // namespace
+
+std::string CEchosounderSettingsHost::LoggerProgram() const
+{
+    // Only a file name: the tool is always taken from the program folder.
+    const std::string name =
+        std::filesystem::path(InstallationSetting("SVP Logger Program", "rux_svp_logger")).filename().string();
+    return (std::filesystem::path(Rux::platform::GetExecutablePath()).parent_path() / name).string();
+}
+
+std::string CEchosounderSettingsHost::LoggerConfiguration() const
+{
+    std::string local;
+    if (!Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, local, false))
+        return {};
+    return (std::filesystem::path(local) / InstallationSetting("SVP Logger Configuration", "RUX/DORVu/SvpLogger.xml"))
+        .string();
 }
 
 bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devices)

@@ -47,6 +47,11 @@ public:
     App::sSvpMonitorSettings MonitorSettings() const override;
     void SetMonitorSettings(const App::sSvpMonitorSettings& settings) override;
     bool LoadLoggerSystemProfile(int systemId, Svp::CVelocityProfileWrapper& profiles) override;
+    // The installation's settings "SVP Logger Program" (a file name in the
+    // program folder) and "SVP Logger Configuration" (below the user's local
+    // application data).
+    std::string LoggerProgram() const override;
+    std::string LoggerConfiguration() const override;
     bool ReadDeviceList(App::CDeviceControlContainer& devices) override;
     void ApplyDeviceControl(const App::CDeviceControlContainer& devices) override;
     bool CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem, Svp::CVelocityProfileWrapper& profiles,

@@ -1,5 +1,6 @@
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 
+#include "Core/setup/echosounder/LoggerConfig.h"
 #include "Core/setup/echosounder/ProfileExportChoices.h"
 #include "Core/setup/echosounder/ui/DiaExportSVP.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -310,7 +312,10 @@ int CDiaEchoSounderSettings::OnShortcutItem(int group, int item)
             ShowUpdateMenu(true);
             rebuild = false;
             break;
-        case ProfileCommand::Logger: rebuild = false; break;
+        case ProfileCommand::Logger:
+            ConnectToLogger();
+            rebuild = false; // the page follows when the tool has ended
+            break;
         default:
             if (id > ProfileCommand::SystemBase)
             {
@@ -388,6 +393,81 @@ App::sSvpMonitorSettings MonitorOfImportSettings(const Svp::ui::sSvpImportSettin
     return m;
 }
 } // namespace
+
+bool CDiaEchoSounderSettings::LoggerRunning() const
+{
+    return m_logger && m_logger->state() != QProcess::NotRunning;
+}
+
+bool CDiaEchoSounderSettings::ConnectToLogger()
+{
+    if (LoggerRunning())
+        return false;
+    // Only the configured program of the installation is started, with an
+    // argument vector: never a name looked up in the current folder or a shell.
+    const std::string program = m_host.LoggerProgram();
+    std::error_code ec;
+    if (program.empty() || !std::filesystem::is_regular_file(program, ec))
+    {
+        CString text;
+        text.Format("Can not launch the Sound Velocity Profile logger program.\nThe File \"%s\" was not found in "
+                    "the Dorvu Program Folder.",
+                    std::filesystem::path(program).filename().string().c_str());
+        AfxMessageBox(text.GetString(), MB_OK | MB_ICONERROR); // 5141
+        return false;
+    }
+    m_loggerFolder = ProjectFolder(kProjectFolderLogFiles);
+    std::filesystem::create_directories(m_loggerFolder, ec);
+    // The file clock's resolution: a file the tool writes in its first
+    // moment is not taken for an older one.
+    m_loggerStart = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
+    delete m_logger;
+    m_logger = new QProcess(this);
+    m_logger->setProgram(QString::fromStdString(program));
+    m_logger->setArguments({QString::fromStdString(m_loggerFolder)});
+    connect(m_logger, &QProcess::finished, this, [this]() { OnLoggerFinished(); });
+    m_logger->start();
+    if (!m_logger->waitForStarted(5000))
+    {
+        delete m_logger;
+        m_logger = nullptr;
+        AfxMessageBox("Launching the logger program failed due to unknown reason.", MB_OK | MB_ICONERROR); // 5142
+        return false;
+    }
+    if (QWidget* main = parentWidget())
+        main->showMinimized();
+    setEnabled(false);
+    return true;
+}
+
+int CDiaEchoSounderSettings::OnLoggerFinished()
+{
+    if (QWidget* main = parentWidget())
+        main->showNormal();
+    int added = 0;
+    const std::vector<std::string> files = FilesChangedSince(m_loggerFolder, m_loggerStart);
+    if (!files.empty())
+    {
+        const sLoggerConfig config = ReadLoggerConfig(m_host.LoggerConfiguration());
+        const std::string first = std::filesystem::path(files.front()).parent_path().string();
+        const std::string preview = config.fileName.empty() ? std::string() : first + "/" + config.fileName;
+        Svp::ui::CDiaImportSvp dialog(first, Svp::ui::sSvpImportSettings(), preview, 0.0, 0, this, 0);
+        if (runModal(dialog) == ::QDialog::Accepted)
+        {
+            added = ImportLoggerFiles(m_working.profiles, files, config.formatId, dialog.Settings(),
+                                      m_host.CurrentPosition());
+            if (added > 0)
+            {
+                SetModified(kChangedProfiles, true);
+                if (OpenGroupId() == kGroupVelocityProfile)
+                    ShowVelocityProfilePage();
+            }
+        }
+    }
+    setEnabled(true);
+    setFocus();
+    return added;
+}
 
 bool CDiaEchoSounderSettings::ImportProfiles()
 {
@@ -687,6 +767,9 @@ void CDiaEchoSounderSettings::OnDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // A logger still running is left to run; the dialog no longer waits for it.
+    if (m_logger)
+        m_logger->disconnect(this);
     CEmbeddedPropertySheet* sheet = m_property ? Sheet() : nullptr;
     const int tab = sheet ? sheet->GetActiveIndex() : 0;
     // The pages close while the dialog is whole: a step still pending on

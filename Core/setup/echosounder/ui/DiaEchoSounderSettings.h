@@ -14,6 +14,7 @@
 #include "libraries/ui/PageHost.h"
 #include "libraries/ui/SplitDialog.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ class CEmbeddedPropertySheet;
 class CImageList;
 class QPushButton;
 class QMenu;
+class QProcess;
 
 namespace Rux::Echosounder::ui
 {
@@ -116,6 +118,14 @@ public:
     bool RemoveProfiles();
     // One pass of "Export..."; false: the export dialog is shown again.
     bool ExportProfiles();
+    // "Connect to Logger...": starts the logger tool on the project's log
+    // files; the dialog waits disabled, without a loop of its own, and reads
+    // what the tool wrote when it ends. False when it could not be started.
+    bool ConnectToLogger();
+    // The logger ended: its new files are imported; the number of profiles added.
+    int OnLoggerFinished();
+    bool LoggerRunning() const;
+    QProcess* LoggerProcess() const { return m_logger; }
     // "Import...": true when a profile was added.
     bool ImportProfiles();
     // "Monitor...": true when confirmed.
@@ -178,6 +188,9 @@ private:
     bool m_rebuilding = false;
     bool m_destroyed = false;
     bool m_updateMenuMode = false;
+    QProcess* m_logger = nullptr;
+    std::filesystem::file_time_type m_loggerStart;
+    std::string m_loggerFolder;
     int m_updateMenuSystem = 0;
 };
 } // namespace Rux::Echosounder::ui

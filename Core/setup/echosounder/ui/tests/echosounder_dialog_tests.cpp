@@ -3,6 +3,7 @@
 // flags and what an apply hands the document, device updates over the
 // operator's edits, and what the dialog keeps in the settings store.
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/LoggerConfig.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 
@@ -14,10 +15,13 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/base/GridRows.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/tests/message_box_script.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -27,11 +31,14 @@
 #include <cstring>
 #include <deque>
 #include <tuple>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 using namespace Rux::Echosounder;
 using namespace Rux::Echosounder::ui;
 namespace Svp = Rux::Svp;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -105,6 +112,9 @@ public:
         return true;
     }
     void DialogClosed() override { ++closed; }
+    std::string loggerProgram, loggerConfiguration;
+    std::string LoggerProgram() const override { return loggerProgram; }
+    std::string LoggerConfiguration() const override { return loggerConfiguration; }
 };
 
 // Every page kind gets a plain stand-in page named after it.
@@ -466,4 +476,89 @@ TEST_F(EchosounderDialog, UpdateMenusWriteTheDocumentsRecordsAtOnce)
     EXPECT_EQ(host.svpSettings.informUser, 0);
     EXPECT_EQ(host.monitor.autoUpdate, 1);
     EXPECT_TRUE(host.applied.empty());
+}
+
+TEST_F(EchosounderDialog, LoggerRunImportsWhatTheToolWroteDuringTheRun)
+{
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString(dir.string().c_str())));
+    auto boxes = std::make_shared<Rux::test_support::MessageBoxScript>();
+    Rux::SetMessageBoxService(boxes);
+    const fs::path logFiles = dir / "LogFiles";
+    fs::create_directories(logFiles);
+    {
+        std::ofstream old(logFiles / "old_cast.txt");
+        old << "Pressure units: m\n1.0\t10.0\t1500.0\n";
+    }
+    fs::last_write_time(logFiles / "old_cast.txt", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path config = dir / "logger.xml";
+    {
+        std::ofstream xml(config);
+        xml << "<XmlConfigSettings><Settings><q1:AppSettings><q1:CommSettings><q1:LoggerType>ValeportMiniSVP"
+               "</q1:LoggerType></q1:CommSettings></q1:AppSettings></Settings><Filename><string>cast.txt</string>"
+               "</Filename></XmlConfigSettings>";
+    }
+    host.loggerConfiguration = config.string();
+    CDiaEchoSounderSettings dlg(host);
+    dlg.SetInitialGroup(kGroupVelocityProfile);
+    dlg.OnInitDialog();
+
+    host.loggerProgram = (dir / "no_logger").string();
+    EXPECT_FALSE(dlg.ConnectToLogger());
+    ASSERT_EQ(boxes->texts.size(), 1u);
+    EXPECT_EQ(boxes->texts[0], "Can not launch the Sound Velocity Profile logger program.\nThe File \"no_logger\" was "
+                               "not found in the Dorvu Program Folder.");
+
+    host.loggerProgram = RUX_SVP_LOGGER;
+    std::vector<std::string> previews;
+    dlg.runModal = [&](QDialog& d) {
+        auto& import = dynamic_cast<Svp::ui::CDiaImportSvp&>(d);
+        previews.push_back(import.Folder());
+        return int(QDialog::Accepted);
+    };
+    emit dlg.Bar()->itemSelected(1, ItemOf(dlg, 1, ProfileCommand::Logger));
+    ASSERT_TRUE(dlg.LoggerRunning());
+    EXPECT_FALSE(dlg.isEnabled());
+    QSignalSpy ended(dlg.LoggerProcess(), &QProcess::finished);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(dlg.isEnabled());
+    EXPECT_EQ(previews, (std::vector<std::string>{logFiles.string()}));
+    ASSERT_EQ(dlg.Working().profiles.profiles.size(), 3u); // the old file is not the run's
+    const Svp::CVelocityProfile& cast = dlg.Working().profiles.profiles[2];
+    EXPECT_EQ(cast.samples.size(), 12u);
+    EXPECT_EQ(cast.latitude, 52.0);
+    EXPECT_EQ(cast.easting, 600000.0);
+    EXPECT_EQ(dlg.PendingChanges(), kChangedProfiles);
+    EXPECT_NE(dlg.ProfilePage(), nullptr);
+    Rux::SetMessageBoxService(nullptr);
+    Rux::SetProjectFolders(nullptr);
+}
+
+TEST(LoggerConfig, InstrumentAndFileNameFromTheToolsSettings)
+{
+    const struct
+    {
+        const char* xml;
+        int format;
+        const char* name;
+    } cases[] = {
+        {"<XmlConfigSettings><Settings><q1:AppSettings><q1:CommSettings><q1:LoggerType>AmlXBase</q1:LoggerType>"
+         "</q1:CommSettings></q1:AppSettings></Settings><Filename><string>x.txt</string></Filename></"
+         "XmlConfigSettings>",
+         19, "x.txt"},
+        {"<XmlConfigSettings><Settings><q1:AppSettings><q1:CommSettings><q1:LoggerType>ValeportSwift</q1:LoggerType>"
+         "</q1:CommSettings></q1:AppSettings></Settings></XmlConfigSettings>",
+         20, ""},
+        {"<XmlConfigSettings><Settings><q1:AppSettings><q1:CommSettings><q1:LoggerType>valeportswift</q1:LoggerType>"
+         "</q1:CommSettings></q1:AppSettings></Settings></XmlConfigSettings>",
+         0, ""}, // compared exactly
+        {"<XmlConfigSettings><Settings>", 0, ""},
+        {"<Other><Filename><string>x</string></Filename></Other>", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const sLoggerConfig config = ParseLoggerConfig(c.xml);
+        EXPECT_EQ(config.formatId, c.format) << c.xml;
+        EXPECT_EQ(config.fileName, c.name) << c.xml;
+    }
+    EXPECT_EQ(ReadLoggerConfig("/no/such/file.xml").formatId, 0);
 }
