@@ -2,6 +2,7 @@
 // group of the bar open, each page of a multibeam system's sheet, and the
 // small dialogs of the profile commands. Run by scripts/screenshots.
 #include "Core/dialogs/ui/DiaQuickBlockingSetup.h"
+#include "Core/setup/echosounder/QuickBlocking.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/DiaExportSVP.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
