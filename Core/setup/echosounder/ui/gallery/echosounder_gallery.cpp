@@ -88,6 +88,7 @@ public:
                 s.velocity = 1492.0 - i * 0.4 + p;
                 s.temperature = 14.0 - i * 0.2;
                 s.salinity = 34.8;
+                s.flags = Rux::Svp::CVelocityProfileItem::kDepthValid | Rux::Svp::CVelocityProfileItem::kVelocityValid;
                 profile.AppendSample(s);
             }
             m_copies.profiles.AddProfile(profile, p == 1);
