@@ -712,6 +712,10 @@ public:
     bool OnNewVelocityProfile();
     bool ImportProfileFromSvpSystem();
     bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
+    // Informs (with "don't tell again") when objects convert pressure to depth with the profile and the selected
+    // profile lacks samples, pressure, salinity or temperature. Null arguments: the document's lists. Never stops
+    // the caller.
+    bool CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list);
     // Imports the profiles that appeared or changed in the monitored folder;
     // true when one was added. keepNewer keeps a stored profile that is as
     // new as the file's.

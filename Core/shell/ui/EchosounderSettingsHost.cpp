@@ -153,9 +153,11 @@ void CEchosounderSettingsHost::ApplyDeviceControl(const App::CDeviceControlConta
 }
 
 bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem,
-                                             Svp::CVelocityProfileWrapper& profiles, bool /*profilesChanged*/)
+                                             Svp::CVelocityProfileWrapper& profiles, bool profilesChanged)
 {
-    return m_doc.CheckRefractionProfile(&esDtm, selectedSystem, &profiles);
+    if (!m_doc.CheckRefractionProfile(&esDtm, selectedSystem, &profiles))
+        return false;
+    return !profilesChanged || m_doc.CheckPressureToDepthProfile(nullptr, &profiles);
 }
 
 bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies)
