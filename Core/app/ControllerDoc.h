@@ -360,6 +360,13 @@ public:
     bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
     void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
     void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
+    // The open echosounder settings dialog (null: none), kept in step by remote driver control.
+    void SetEchosounderDialog(IDeviceControlDialog* dialog)
+    {
+        m_echosounderDialog = dialog;
+        m_echosounderSettingsOpen = dialog != nullptr;
+    }
+    bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
     // Line databases changed on disk, and a change of the project settings
     // that moves the lines' references.
     void CheckLineDatabaseFiles();
@@ -711,6 +718,10 @@ public:
     bool OnNewVelocityProfile();
     bool ImportProfileFromSvpSystem();
     bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
+    // Informs (with "don't tell again") when objects convert pressure to depth with the profile and the selected
+    // profile lacks samples, pressure, salinity or temperature. Null arguments: the document's lists. Never stops
+    // the caller.
+    bool CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list);
     // Imports the profiles that appeared or changed in the monitored folder;
     // true when one was added. keepNewer keeps a stored profile that is as
     // new as the file's.

@@ -11,6 +11,8 @@
 #include "Core/session/SurveyLineTransformation.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
+#include <functional>
+
 namespace Rux::App
 {
 class CControllerDoc;
@@ -38,6 +40,16 @@ public:
     sDredgeHeadModel BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,
                                           const std::string& objectName) override;
     void ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapper& profiles) override;
+    // An open echosounder settings dialog takes the new list (the shell says how).
+    void RefreshEchosounderDialog(const CEsDtmDefList& esDtm) override
+    {
+        if (m_refreshEchosounderDialog)
+            m_refreshEchosounderDialog(esDtm);
+    }
+    void SetEchosounderDialogRefresh(std::function<void(const CEsDtmDefList&)> refresh)
+    {
+        m_refreshEchosounderDialog = std::move(refresh);
+    }
 
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
@@ -56,5 +68,6 @@ private:
     // Declared after the engine it borrows, so it goes first.
     CSurveyLineTransformation m_lineTransformation;
     bool m_sharedProjectSettings = false;
+    std::function<void(const CEsDtmDefList&)> m_refreshEchosounderDialog;
 };
 } // namespace Rux::App

@@ -122,6 +122,7 @@ public:
     bool ReleaseDocumentMutex(const char* caller, int line, bool showMessage);
 
     App::CControllerDoc& Document() { return *m_doc; }
+    App::CLegacyDatum& LegacyDatum() { return m_legacyDatum; }
     eStartMode Mode() const { return m_mode; }
 
     sOptionFlags m_options;

@@ -2,6 +2,7 @@
 #include "Core/shell/ui/UiThreadQueue.h"
 
 #include "Core/shell/ui/DiaDM.h"
+#include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -132,6 +133,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_uiQueue->Post([this, text]() { setWindowTitle(text); });
     });
     m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
+    BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
     BuildMenu();
     RegisterCommands();
     if (!m_toolBars.Create(this))
@@ -304,7 +306,9 @@ sCommandState CMainFrame::CommandState() const
             s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
             s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
+            s.echosounderEntries = m_doc->EchosounderList().GetCount();
         }
+        s.echosounderWindowOpen = m_doc->IsEchosounderSettingsOpen();
     }
     s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;

@@ -1,0 +1,190 @@
+#include "Core/shell/ui/EchosounderSettingsHost.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/LegacyDatum.h"
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/shell/CommandRouter.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/KnownFolders.h"
+
+#include <QWidget>
+
+#include <filesystem>
+
+namespace Rux::Shell
+{
+using Echosounder::ui::CDiaEchoSounderSettings;
+
+CEchosounderSettingsHost::CEchosounderSettingsHost(App::CControllerDoc& doc, QWidget* frame)
+    : QObject(frame), m_doc(doc), m_frame(frame)
+{}
+
+CEchosounderSettingsHost::~CEchosounderSettingsHost()
+{
+    if (m_dialog)
+        delete m_dialog.data();
+}
+
+void CEchosounderSettingsHost::Open(int groupId)
+{
+    if (m_dialog)
+    {
+        if (m_dialog->isMinimized())
+            m_dialog->showNormal();
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    auto* dialog = new CDiaEchoSounderSettings(*this, m_frame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_runModal)
+        dialog->runModal = m_runModal;
+    dialog->SetInitialGroup(groupId);
+    m_dialog = dialog;
+    m_doc.SetEchosounderDialog(dialog);
+    dialog->OnInitDialog();
+    dialog->show();
+}
+
+void CEchosounderSettingsHost::RefreshEchosounderList(const CEsDtmDefList& esDtm)
+{
+    if (m_dialog)
+        m_dialog->SetEsDtmDefs(&esDtm);
+}
+
+const CSysDefList& CEchosounderSettingsHost::Systems() const
+{
+    return m_doc.Systems();
+}
+
+Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
+{
+    // The worker changes the device list and results under the mutex.
+    App::CDocumentLock lock(m_doc.Mutex(), false);
+    Echosounder::sEchosounderWorkingCopies copies;
+    copies.esDtm.Assign(&m_doc.EchosounderDefinitions());
+    copies.snippets.Copy(m_doc.SnippetSettings());
+    copies.profiles = m_doc.SoundVelocity().profiles;
+    if (lock)
+        copies.devices = m_doc.DeviceControl();
+    return copies;
+}
+
+int CEchosounderSettingsHost::RunMode() const
+{
+    return m_doc.GetRunMode();
+}
+
+Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
+{
+    App::CDocumentLock lock(m_doc.Mutex(), false);
+    if (!lock)
+        return {};
+    const auto& p = m_doc.WorkerResults().currentPosition;
+    return {p.latitude, p.longitude, p.easting, p.northing};
+}
+
+App::sSvpSettingsBlock CEchosounderSettingsHost::SvpSettings() const
+{
+    return m_doc.SoundVelocity().settings;
+}
+
+void CEchosounderSettingsHost::SetSvpSettings(const App::sSvpSettingsBlock& settings)
+{
+    m_doc.SetSoundVelocitySettings(settings, m_doc.SoundVelocity().monitor);
+}
+
+App::sSvpMonitorSettings CEchosounderSettingsHost::MonitorSettings() const
+{
+    return m_doc.SoundVelocity().monitor;
+}
+
+void CEchosounderSettingsHost::SetMonitorSettings(const App::sSvpMonitorSettings& settings)
+{
+    m_doc.SetSoundVelocitySettings(m_doc.SoundVelocity().settings, settings);
+}
+
+bool CEchosounderSettingsHost::LoadLoggerSystemProfile(int systemId, Svp::CVelocityProfileWrapper& profiles)
+{
+    m_doc.SetSoundVelocitySystem(systemId);
+    return m_doc.ReadProfileFromSvpSystem(&profiles);
+}
+
+namespace
+{
+std::string InstallationSetting(const char* name, const char* fallback)
+{
+    CRUXRegistry machine("Controller", 2, 1, HKEY_LOCAL_MACHINE);
+    CString value;
+    machine.GetString(name, value, fallback);
+    return value.IsEmpty() ? fallback : value.GetString();
+}
+} // namespace
+
+std::string CEchosounderSettingsHost::LoggerProgram() const
+{
+    // Only a file name: the tool is always taken from the program folder.
+    const std::string name =
+        std::filesystem::path(InstallationSetting("SVP Logger Program", "rux_svp_logger")).filename().string();
+    return (std::filesystem::path(Rux::platform::GetExecutablePath()).parent_path() / name).string();
+}
+
+std::string CEchosounderSettingsHost::LoggerConfiguration() const
+{
+    std::string local;
+    if (!Rux::platform::GetKnownFolder(CSIDL_LOCAL_APPDATA, local, false))
+        return {};
+    return (std::filesystem::path(local) / InstallationSetting("SVP Logger Configuration", "RUX/DORVu/SvpLogger.xml"))
+        .string();
+}
+
+bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devices)
+{
+    App::CDocumentLock lock(m_doc.Mutex(), true);
+    if (!lock)
+        return false;
+    devices = m_doc.DeviceControl();
+    return true;
+}
+
+void CEchosounderSettingsHost::ApplyDeviceControl(const App::CDeviceControlContainer& devices)
+{
+    m_doc.OnApplyControlEchosounder(devices);
+}
+
+bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem,
+                                             Svp::CVelocityProfileWrapper& profiles, bool profilesChanged)
+{
+    if (!m_doc.CheckRefractionProfile(&esDtm, selectedSystem, &profiles))
+        return false;
+    return !profilesChanged || m_doc.CheckPressureToDepthProfile(nullptr, &profiles);
+}
+
+bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies)
+{
+    App::CControllerDoc::sEchosounderSettingsCopies forDocument;
+    forDocument.esDtm.Assign(&copies.esDtm);
+    forDocument.snippets.Copy(copies.snippets);
+    forDocument.profiles = copies.profiles;
+    return m_doc.ApplyEchosounderSettings(forDocument);
+}
+
+void CEchosounderSettingsHost::DialogClosed()
+{
+    m_doc.SetEchosounderDialog(nullptr);
+}
+
+CEchosounderSettingsHost* BindEchosounderSettings(CCommandRouter& router, App::CControllerDoc& doc,
+                                                  App::CLegacyDatum& subsystems, QWidget* frame)
+{
+    auto* host = new CEchosounderSettingsHost(doc, frame);
+    router.Add(Cmd::EchosounderSettings, [host]() { host->Open(Echosounder::kGroupEchosounders); });
+    router.Add(Cmd::SoundVelocityProfile, [host]() { host->Open(Echosounder::kGroupVelocityProfile); });
+    QPointer<CEchosounderSettingsHost> alive(host);
+    subsystems.SetEchosounderDialogRefresh([alive](const CEsDtmDefList& esDtm) {
+        if (alive)
+            alive->RefreshEchosounderList(esDtm);
+    });
+    return host;
+}
+} // namespace Rux::Shell

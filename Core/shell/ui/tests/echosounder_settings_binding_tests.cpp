@@ -1,0 +1,132 @@
+// The echosounder settings dialog in the main window: command 32924 opens
+// it on the document's sounding systems, one at a time; Apply hands the
+// edited definitions to the document, which asks the worker to pass them
+// on; a new echosounder list of the document and a remote driver-control
+// command reach the open dialog; closing it lets the document forget it.
+#include "Core/app/tests/doc_access.h"
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/EchosounderSettingsHost.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "libraries/ui/PropertyCtrl.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/kits/grid/GridCtrl.h"
+#include "libraries/ui/base/GridRows.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+const auto* g_esHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using Rux::App::CControllerDocTestAccess;
+
+void AddSystem(CSysDefList& list, int id, int type, const char* name)
+{
+    auto s = CSysDefList::NewRecord();
+    std::memset(static_cast<void*>(s.get()), 0, sizeof(sSysDef));
+    s->id = id;
+    s->type = type;
+    std::strncpy(s->name, name, sizeof(s->name) - 1);
+    list.AddTail(s.release());
+}
+
+void AddDefinition(CEsDtmDefList& list, int systemId, double maxDepth)
+{
+    auto d = CEsDtmDefList::NewRecord();
+    std::memset(d->bytes, 0, sizeof d->bytes);
+    d->systemId = systemId;
+    d->maxDepth = maxDepth;
+    list.AddTail(d.release());
+}
+} // namespace
+
+TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestEchosounder", 2, 1);
+    Rux::Shell::CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
+    AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
+    AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
+    auto& device = doc.DeviceControl();
+    device.entries.resize(1);
+    device.entries[0].deviceId = 40;
+    device.entries[0].systemIds = {2};
+    auto gain = std::make_unique<QGridRowInt>();
+    gain->m_strId = Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str();
+    gain->m_nMin = 0;
+    gain->m_nMax = 10;
+    gain->SetValueInt(3);
+    device.entries[0].rows.Add(std::move(gain));
+
+    // Offered only while running with echosounder entries.
+    EXPECT_FALSE(frame.RunCommand(32924));
+    doc.SetStarted(true);
+    ASSERT_TRUE(frame.RunCommand(32924));
+    auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->IsOpen());
+    Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(doc.IsEchosounderSettingsOpen());
+    EXPECT_TRUE(frame.CommandState().echosounderWindowOpen);
+    EXPECT_EQ(dialog->Bar()->GetItemCount(0), 1);
+    EXPECT_EQ(dialog->Bar()->GetItemId(0, 0), 2);
+    frame.RunCommand(32924);
+    EXPECT_EQ(host->Dialog(), dialog);
+
+    // A page edits the working copy and reports it; Apply hands it over.
+    doc.TakeRequests();
+    dialog->Working().esDtm.FindById(2)->maxDepth = 250.0;
+    dialog->SetModified(Rux::Echosounder::kChangedSettings, true);
+    dialog->ApplyButton()->click();
+    EXPECT_EQ(doc.EchosounderDefinitions().FindById(2)->maxDepth, 250.0);
+    EXPECT_NE(doc.TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+
+    // The document's new list after an open or a storage check.
+    CEsDtmDefList reread;
+    AddDefinition(reread, 2, 75.0);
+    app.LegacyDatum().RefreshEchosounderDialog(reread);
+    EXPECT_EQ(dialog->Working().esDtm.FindById(2)->maxDepth, 75.0);
+
+    // A remote driver-control command reaches the open dialog's devices
+    // and shows on its device-control page, read-only until the device reports.
+    CEmbeddedPropertySheet* sheet = dialog->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tabText(sheet->count() - 1), "Device Control");
+    sheet->setCurrentIndex(sheet->count() - 1);
+    auto* controlPage = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderControl*>(sheet->currentWidget());
+    ASSERT_NE(controlPage, nullptr);
+    EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "3");
+    Rux::RemoteDriverControl::Command command;
+    command.CMD = 5;
+    command.SID = 40;
+    command.SSID = 0;
+    command.parameters = {int32_t(8)};
+    doc.OnRemoteDriverCommands({command});
+    const QGridRowBase* shown = dialog->Working().devices.entries.at(0).rows.FindById(
+        Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetValueText(), CString("8"));
+    EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "8");
+    EXPECT_TRUE(controlPage->IsLocked());
+
+    // Closing: the document forgets the dialog; the next command makes a new one.
+    dialog->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(host->IsOpen());
+    EXPECT_FALSE(doc.IsEchosounderSettingsOpen());
+    EXPECT_EQ(CControllerDocTestAccess::echosounderDialog(doc), nullptr);
+    Rux::SetMessageBoxService(nullptr);
+}
