@@ -18,6 +18,11 @@
 #include <utility>
 #include <vector>
 
+namespace Rux::Svp::ui
+{
+class IPositionTransform;
+}
+
 namespace Rux::Echosounder
 {
 using App::CDeviceControlContainer;
@@ -157,6 +162,9 @@ public:
     // The document takes what differs from its own; true when anything did.
     virtual bool ApplyEchosounderSettings(const sEchosounderWorkingCopies& copies) = 0;
     // The dialog has gone; the next command makes a new one.
+    // The survey datum's grid for the profile page's positions; none keeps
+    // the page geographic.
+    virtual const Svp::ui::IPositionTransform* PositionTransform() { return nullptr; }
     virtual void DialogClosed() = 0;
 };
 

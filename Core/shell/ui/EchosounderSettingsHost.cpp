@@ -2,6 +2,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
+#include "libraries/svp/ui/DatumPositionTransform.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXRegistry.h"
@@ -174,10 +175,17 @@ void CEchosounderSettingsHost::DialogClosed()
     m_doc.SetEchosounderDialog(nullptr);
 }
 
+const Svp::ui::IPositionTransform* CEchosounderSettingsHost::PositionTransform()
+{
+    m_transform = m_datum ? Svp::ui::MakeSurveyPositionTransform(&m_datum->Definition()) : nullptr;
+    return m_transform.get();
+}
+
 CEchosounderSettingsHost* BindEchosounderSettings(CCommandRouter& router, App::CControllerDoc& doc,
                                                   App::CLegacyDatum& subsystems, QWidget* frame)
 {
     auto* host = new CEchosounderSettingsHost(doc, frame);
+    host->SetDatum(&subsystems);
     router.Add(Cmd::EchosounderSettings, [host]() { host->Open(Echosounder::kGroupEchosounders); });
     router.Add(Cmd::SoundVelocityProfile, [host]() { host->Open(Echosounder::kGroupVelocityProfile); });
     QPointer<CEchosounderSettingsHost> alive(host);

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -37,6 +38,8 @@ public:
     Echosounder::ui::CDiaEchoSounderSettings* Dialog() const { return m_dialog.data(); }
     // A new echosounder list of the document (after an open or a storage check).
     void RefreshEchosounderList(const CEsDtmDefList& esDtm);
+    // The datum front end whose survey datum the profile page shows grid positions in.
+    void SetDatum(App::CLegacyDatum* datum) { m_datum = datum; }
 
     const CSysDefList& Systems() const override;
     Echosounder::sEchosounderWorkingCopies Copies() const override;
@@ -58,6 +61,9 @@ public:
                        bool profilesChanged) override;
     bool ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies) override;
     void DialogClosed() override;
+    // The open survey's datum, made again for each dialog (the document may
+    // have opened another survey since).
+    const Svp::ui::IPositionTransform* PositionTransform() override;
 
     // Modal dialogs of the open dialog run through here (tests answer them).
     std::function<int(::QDialog&)> m_runModal;
@@ -65,6 +71,8 @@ public:
 private:
     App::CControllerDoc& m_doc;
     QWidget* m_frame;
+    App::CLegacyDatum* m_datum = nullptr;
+    std::unique_ptr<Svp::ui::IPositionTransform> m_transform;
     QPointer<Echosounder::ui::CDiaEchoSounderSettings> m_dialog;
 };
 

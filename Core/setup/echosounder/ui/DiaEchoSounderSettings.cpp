@@ -251,6 +251,7 @@ bool CDiaEchoSounderSettings::ShowVelocityProfilePage()
     RememberActiveTab();
     m_property->RemoveContent();
     auto* page = new Svp::ui::CPropertyPageSvp(this, m_property);
+    page->SetTransform(m_host.PositionTransform());
     page->SetProfiles(&m_working.profiles, &m_profileQuantity);
     page->OnInitDialog();
     m_property->SetContent(page);

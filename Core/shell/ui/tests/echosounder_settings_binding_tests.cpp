@@ -4,6 +4,8 @@
 // on; a new echosounder list of the document and a remote driver-control
 // command reach the open dialog; closing it lets the document forget it.
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/ed50_template.h"
+#include "Core/app/LegacyDatum.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -129,4 +131,29 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     EXPECT_FALSE(doc.IsEchosounderSettingsOpen());
     EXPECT_EQ(CControllerDocTestAccess::echosounderDialog(doc), nullptr);
     Rux::SetMessageBoxService(nullptr);
+}
+
+// The profile page shows grid positions of the open survey's datum: the host
+// hands the page a transform over the datum front end's engine, none before
+// a survey with a projection is open.
+TEST(EchosounderSettingsBinding, ProfilePageGetsTheSurveyDatumsGrid)
+{
+    Rux::App::CControllerDoc doc;
+    Rux::App::CLegacyDatum datum;
+    Rux::Shell::CEchosounderSettingsHost host(doc, nullptr);
+    host.SetDatum(&datum);
+    EXPECT_EQ(host.PositionTransform(), nullptr);
+
+    CHdrList header;
+    ed50_template::AddEd50Utm31(header);
+    CSysDefList systems;
+    CNodeDefList nodes;
+    datum.SetUpLegacyDatum(header, systems, nodes);
+    const Rux::Svp::ui::IPositionTransform* transform = host.PositionTransform();
+    ASSERT_NE(transform, nullptr);
+    // ED50 / UTM 31N (cs2cs +proj=utm +zone=31 +ellps=intl): on the central meridian.
+    double easting = 0, northing = 0;
+    ASSERT_TRUE(transform->GeographicToGrid(52.3492035038, 3.0, easting, northing));
+    EXPECT_NEAR(easting, 500000.0, 1e-3);
+    EXPECT_NEAR(northing, 5800000.0, 1e-3);
 }
