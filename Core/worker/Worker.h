@@ -15,7 +15,9 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -107,7 +109,7 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker
+class CWorker : public dmWorker, private IWorkerContext
 {
 public:
     static constexpr const char* kCrashText =
@@ -128,7 +130,7 @@ public:
     // Tell the main window: a non-zero value is first stored as the
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
-    void PostMessageToFrame(int id, int value);
+    void PostMessageToFrame(int id, int value) override;
     void SendMessageToFrame(int id, int value);
     // Hands a message box to the user interface, which shows it later; the
     // worker goes on at once. Without it the process-wide message-box service
@@ -253,7 +255,7 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const;
     // The document the worker serves, as far as the worker may see it.
-    IWorkerDocument& Document() const { return m_doc; }
+    IWorkerDocument& Document() const override { return m_doc; }
     std::vector<CChildProcess*> AllModules() const;
 
     // --- Processing cycle ---
@@ -444,7 +446,6 @@ public:
     void HandleUIRequests();
     void TransferStorageFromDoc();
     void SendSessionSettings();
-    void AttachRedundancyReader();
     void OnOptionsDspLogEditor();
     void OnOptionsSocketServer();
     // The replay range check of the current batch entry for a replayed time:
@@ -453,7 +454,7 @@ public:
 
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
-    // AttachRedundancyReader, ResetAll and the socket-server and log-editor
+    // ResetAll and the socket-server and log-editor
     // starts are declared above with the processing cycle and the per-pass
     // work that call them.)
     // Requests of the user interface: the request words are taken in the
@@ -518,7 +519,6 @@ public:
     static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
     static constexpr uint32_t kSessionBlockSize = 51200;
     bool InitSessionBuffers();
-    void RefreshWingLineReaders();
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
@@ -578,18 +578,11 @@ public:
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
     void HandleCycleTasks();
+    // The redundancy switch: the drivers' settings are sent again when it
+    // changed sides.
     void HandleRedundancy();
-    void HandleObsReaderWingLines(const CRUXTime& now);
-    void HandleAnchorAndCatenaryResults(const CRUXTime& now);
-    void HandleHeightAidingResults(const CRUXTime& now);
-    // The drivers follow the redundancy switch (true: primary).
-    bool m_redundancy = true;
-    QObsReader m_redundancyReader;
-    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
-    CRUXTime m_lastWingLineRead, m_lastAnchorRead, m_lastHeightAidingRead;
-    // Opened on first use.
-    std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
-    std::unique_ptr<CIpcBuffer> m_heightAidingResults;
+    // The readers of the module results the user interface shows.
+    CResultReaders m_resultReaders{*this};
 
     // Where the vessel is against the planned lines, published in "STEERED_".
     // 1 when a result with a new time was found.
@@ -709,7 +702,7 @@ private:
     // the document mutex wherever settings are written and wherever the
     // worker wrote observation sources back; Plan() takes a first one.
     void TakeRunPlan();
-    const sRunPlan& Plan();
+    const sRunPlan& Plan() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
     IWorkerDocument& m_doc;

@@ -303,7 +303,7 @@ int CWorker::Initialize()
         m_doc.SettleRecordingFileNames(false);
         UnlockDocument(kFunction, __LINE__, true);
     }
-    AttachRedundancyReader();
+    m_resultReaders.AttachRedundancyReader();
     QLog::Log(QLog::Debug, "%s <<", kFunction);
     return 1;
 }

@@ -26,7 +26,6 @@ using namespace Rux::Protocol;
 
 namespace
 {
-constexpr int kRedundancyObservationType = 61;
 constexpr int32_t kHistoryStatisticsCurrent = 2;
 } // namespace
 
@@ -98,7 +97,7 @@ void CWorker::SendSessionSettings()
 {
     if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
         return;
-    RefreshWingLineReaders();
+    m_resultReaders.RefreshWingLineReaders();
     if (!(m_doc.SessionHistory().GetState() & kHistoryStatisticsCurrent))
         m_doc.UpdateLineHistoryStatistics();
     InitSessionBuffers();
@@ -108,59 +107,6 @@ void CWorker::SendSessionSettings()
     if (m_sessionHistoryBuffer && m_doc.SessionHistoryImage(bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
-}
-
-void CWorker::RefreshWingLineReaders()
-{
-    for (int i = 0; i < int(m_wingLineReaders.size()); ++i)
-    {
-        CSession::sAddMainLine line = m_doc.Session().GetAdditionalMainLine(i);
-        auto& reader = m_wingLineReaders[size_t(i)];
-        if (!reader)
-            reader = std::make_unique<QObsReader>();
-        if (reader->GetObservationId() != 0 && reader->GetObservationId() == line.OffsetSource)
-            continue;
-        reader->Reset();
-        if (line.Type == 0 || line.OffsetSource <= 0)
-            continue;
-        const sObsDef* def = Plan().observations.FindById(line.OffsetSource);
-        if (!def)
-        {
-            // The observation has gone: the line no longer takes its offset
-            // from it.
-            line.OffsetSource = 0;
-            m_doc.SetAdditionalMainLine(i, line);
-            continue;
-        }
-        try
-        {
-            reader->Attach(*def);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker::RefreshWingLineReaders: observation %d: %s", def->id, e.what());
-            reader->Reset();
-        }
-    }
-}
-
-void CWorker::AttachRedundancyReader()
-{
-    for (const sObsDef* o : Plan().observations)
-    {
-        if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
-            continue;
-        try
-        {
-            m_redundancyReader.Attach(*o);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker::AttachRedundancyReader: %s", e.what());
-            m_redundancyReader.Reset();
-        }
-        return;
-    }
 }
 
 // ---------------------------------------------------------------------------
