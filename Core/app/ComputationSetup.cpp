@@ -178,7 +178,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
     copies->runMode = GetRunMode();
     copies->soundingGridFile = GetSoundingFile(0);
-    copies->mainGridKind = m_gridKinds[0];
+    copies->mainGridKind = m_storage.GridKind(0);
     copies->session = &m_session;
 
     m_computationSetupOpen = true;

@@ -207,31 +207,36 @@ public:
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
     // grid's file of the sounding-file map or the document's DTM path.
-    static constexpr int kStorageGrids = 5;
+    // The checks themselves and the grids they check are the storage
+    // checks' (see StorageChecks.h); these forward to them.
+    static constexpr int kStorageGrids = CStorageChecks::kStorageGrids;
     bool CheckStorageBeforeRecording();
-    bool CheckSoundingGridFile(const char* path, int gridIndex);
-    bool CheckDynamicSurface(const char* path, int gridIndex);
-    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex);
-    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask);
+    bool CheckSoundingGridFile(const char* path, int gridIndex)
+    {
+        return m_storage.CheckSoundingGridFile(path, gridIndex);
+    }
+    bool CheckDynamicSurface(const char* path, int gridIndex) { return m_storage.CheckDynamicSurface(path, gridIndex); }
+    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
+    {
+        return m_storage.CheckDynamicSurfaceFiles(overwriteAll, path, gridIndex);
+    }
+    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
+    {
+        return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
+                                            path ? std::string(path) : m_dtmPath, ask);
+    }
     bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
-                                 bool noQuestions, const char* gridPath);
+                                 bool noQuestions, const char* gridPath)
+    {
+        return m_storage.PrepareBatchOutputNames(mainGridKind, dtmType, dtmNamingMode, currentDtmPath, noQuestions,
+                                                 gridPath);
+    }
     void RefreshEchosounderControlText();
-    std::string GetSoundingFile(int index) const;
+    std::string GetSoundingFile(int index) const { return m_storage.GetSoundingFile(index); }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
-    // Grid kinds of the main and four further grids: 1 sounding grid file,
-    // 3 dynamic surface, anything else none; and their files. An index out
-    // of range reads as none and is not stored.
-    int GridKind(int index) const { return index >= 0 && index < kStorageGrids ? m_gridKinds[index] : 0; }
-    void SetGridKind(int index, int kind)
-    {
-        if (index >= 0 && index < kStorageGrids)
-            m_gridKinds[index] = kind;
-    }
-    void SetSoundingFile(int index, std::string file)
-    {
-        if (index >= 0 && index < kStorageGrids)
-            m_soundingFiles[index] = std::move(file);
-    }
+    int GridKind(int index) const { return m_storage.GridKind(index); }
+    void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
+    void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -461,7 +466,7 @@ public:
     std::string VelocityProfileFile() const;
 
     // The application's name, appended to the title.
-    void SetApplicationName(std::string name) { m_appName = std::move(name); }
+    void SetApplicationName(std::string name) { m_boxes.SetApplicationName(std::move(name)); }
     // The main window's title setter; without one the title is only kept.
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
     // The display manager's hooks: the options dialog and the main window's
@@ -782,12 +787,8 @@ private:
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
     void AddAndSelectMainLine(const CSurveyLine& line);
-    bool CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file, bool ask);
     // Shows a box unless the same one is already up (then its default answer).
-    int ShowDocumentBox(const std::string& text, UINT style);
-    std::set<std::string> m_boxesShowing;
-    std::string m_crsWkt;
-    bool m_crsWktRead = false;
+    int ShowDocumentBox(const std::string& text, UINT style) { return m_boxes.Show(text, style); }
 
     // Run state: set by the worker's notifications, read anywhere through
     // IsPlaying/IsRecording/IsPaused.
@@ -803,7 +804,8 @@ private:
     std::string m_storagePath;
     std::string m_replayBufferName;
     std::string m_dtmPath;
-    std::string m_appName;
+    // The document's message boxes, under the application's name.
+    CDocumentBoxes m_boxes;
     std::string m_title;
     std::function<void(const std::string&)> m_titleSink;
 
@@ -1010,9 +1012,6 @@ private:
     int m_recordingPart = 1;
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
-    int m_gridKinds[kStorageGrids] = {};
-    std::string m_soundingFiles[kStorageGrids];
-    std::vector<sBatchOutputEntry> m_batchEntries;
     std::vector<sEchosounderControlEntry> m_echosounderControls;
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
@@ -1032,6 +1031,9 @@ private:
 
     // The template and the lists built from it.
     CHdrList m_header;
+    // The grids a recording writes into, the batch run's databases and the
+    // checks of their files.
+    CStorageChecks m_storage{m_boxes, m_header, [this] { return ProjectFolders(); }};
     CHisList m_history;
     CSysDefList m_systems;
     CObjDefList m_objects;

@@ -475,7 +475,7 @@ bool CControllerDoc::CheckLeapSeconds()
     const int table = int(std::lround(tableSeconds));
     CString text;
     text.Format(kOpenLeapSecondQuestion, when, table, int(std::lround(stored)), table);
-    if (MessageBox(text.GetString(), m_appName.c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (MessageBox(text.GetString(), m_boxes.ApplicationName().c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
         return false;
     // Written in place through the list, so that the value it keeps at hand
     // follows and the record keeps its place.

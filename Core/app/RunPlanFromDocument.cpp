@@ -98,11 +98,11 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->storagePath = doc.GetStoragePath();
     plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
     // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
-    plan->soundingGridOption = doc.m_gridKinds[0];
-    const bool mainGrid = doc.m_gridKinds[0] == 1 || doc.m_gridKinds[0] == 3;
+    plan->soundingGridOption = doc.GridKind(0);
+    const bool mainGrid = doc.GridKind(0) == 1 || doc.GridKind(0) == 3;
     plan->soundingFiles[0] = mainGrid ? doc.GetSoundingFile(0) : std::string();
     for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
-        if (doc.m_gridKinds[i] >= 1 && doc.m_gridKinds[i] <= 3)
+        if (doc.GridKind(i) >= 1 && doc.GridKind(i) <= 3)
             plan->soundingFiles[size_t(i)] = doc.GetSoundingFile(i);
     const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
     std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());

@@ -74,9 +74,15 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(recordingPart)
     RUX_DOC_MEMBER(recordingFlag)
     RUX_DOC_MEMBER(recordingGuid)
-    RUX_DOC_MEMBER(gridKinds)
-    RUX_DOC_MEMBER(soundingFiles)
-    RUX_DOC_MEMBER(batchEntries)
+    // The storage checks' batch databases (grids: SetGridKind, SetSoundingFile).
+    static auto& batchEntries(CControllerDoc& doc)
+    {
+        return doc.m_storage.BatchEntries();
+    }
+    static const auto& batchEntries(const CControllerDoc& doc)
+    {
+        return doc.m_storage.BatchEntries();
+    }
     RUX_DOC_MEMBER(echosounderControls)
     RUX_DOC_MEMBER(xtfSetup)
     RUX_DOC_MEMBER(eventingSettings)
