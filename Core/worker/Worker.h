@@ -15,6 +15,7 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/RecordingControl.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerContext.h"
@@ -109,7 +110,7 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker, private IWorkerContext
+class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain
 {
 public:
     static constexpr const char* kCrashText =
@@ -146,8 +147,8 @@ public:
 
     // Module commands; true when the module answered in time.
     bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
-    void SendCommandToDisplays(int command);
-    void SendCommandToIODrivers(int command);
+    void SendCommandToDisplays(int command) override;
+    void SendCommandToIODrivers(int command) override;
     void SendCommandToAll(int command);
 
     // Starts a calibration tool with its settings and CMD_INIT; true when it
@@ -448,9 +449,6 @@ public:
     void SendSessionSettings();
     void OnOptionsDspLogEditor();
     void OnOptionsSocketServer();
-    // The replay range check of the current batch entry for a replayed time:
-    // 0 before the range, 1 inside, 2 past its end.
-    int CheckReplayRange(int fixNumber, const CRUXTime& time);
 
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
@@ -522,11 +520,6 @@ public:
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
-    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
-    // 3 stop recording (or a rule's alternative action), taking the run state
-    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
-    // worker's automatic-survey copy's.
-    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
@@ -549,31 +542,35 @@ protected:
 
 public:
     // --- Recording and replay, per-pass tasks, line offset ---
-    // The run state and its flags; changed only by the recording and replay
-    // commands and the exit test.
-    sRunState m_run;
-    // Recording (online) and playing (replay) commands; each sends the module
-    // commands, sets the run state and tells the main frame.
-    void StartPlaying();
-    void StopRecording();
-    void StartRecording();
-    void PauseRecording();
-    void SplitRecording();
-    // The automatic survey's recording rules, after a fix or result update.
-    void CheckAutoSurvey();
-    // Restarted when the automatic survey stops a line.
-    CRUXTime m_startTime = GetCurrentUtcTime();
-    // The application's batch list as the document hands it over (null
-    // outside process and batch runs) and the copy of its current entry the
-    // document gives when playing starts.
-    CCtrlBatch* m_batchList = nullptr;
-    CBatchEntry m_batchEntry;
-    // The copy of the document's automatic-survey settings.
-    CAutoSurvey m_autoSurvey;
-    ReplaySpeedCalc m_replaySpeedCalc;
-    // The recorded time the replay covers: the time span of the replay
-    // definition (mode 2), else the whole batch.
-    void SetReplayWindow();
+    // Recording (online) and playing (replay): the run state, its commands
+    // and the session's rules for them.
+    CRecordingControl m_recording{*this, *this};
+    // The recording and playing commands, as the requests, hot keys and
+    // remote commands give them.
+    void StartPlaying()
+    {
+        m_recording.StartPlaying();
+    }
+    void StopRecording()
+    {
+        m_recording.StopRecording();
+    }
+    void StartRecording()
+    {
+        m_recording.StartRecording();
+    }
+    void PauseRecording()
+    {
+        m_recording.PauseRecording();
+    }
+    void SplitRecording()
+    {
+        m_recording.SplitRecording();
+    }
+    void CheckAutoSurvey()
+    {
+        m_recording.CheckAutoSurvey();
+    }
 
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
@@ -597,10 +594,10 @@ public:
     // Owned by others (pending): resets, fix information, area rules, the
     // pacing and trigger state of a new replay run, utilities, device
     // control, hot keys and remote commands.
-    void ResetAll();
-    int TransferFixInfoToDoc();
+    void ResetAll() override;
+    int TransferFixInfoToDoc() override;
     void ResetReplayRun();
-    void ClearCycleTriggers(bool invalidateTimes);
+    void ClearCycleTriggers(bool invalidateTimes) override;
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.
@@ -648,7 +645,21 @@ private:
     void RefreshDisplayProcesses();
     void ShowOnce(const std::string& text);
     // A storage database that could not be written: logged and shown.
-    void ReportStorageFailure(const char* format);
+    void ReportStorageFailure(const char* format) override;
+    // The module chain as the recording control commands it.
+    void CommandModule(eModuleRole role, int command) override;
+    void CommandCalibrationTools(int command) override;
+    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override;
+    void BeginReplayRun() override;
+    void SendChainedReplaySettings() override;
+    void SetReplayCycle(int cycle) override
+    {
+        m_replayCycle = cycle;
+    }
+    int FixNumber() const override
+    {
+        return m_fixRecord.fixNumber;
+    }
     void Notify(int id);
 
     // Settings buffer layouts.

@@ -241,8 +241,8 @@ int CWorker::Initialize()
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
     m_online = m_doc.GetRunMode() == App::RunModeOnline;
-    m_run.Clear(m_online);
-    m_startTime = GetCurrentUtcTime();
+    m_recording.m_run.Clear(m_online);
+    m_recording.m_startTime = GetCurrentUtcTime();
     m_replayDelay.ConfigureSeconds(10, 2, 1.0);
     m_displayWindowMode = m_doc.DisplayWindowMode();
 
@@ -286,7 +286,7 @@ int CWorker::Initialize()
         if (!m_online)
             m_replayDeviceMap = systems;
         if (!m_online && m_doc.BatchList())
-            m_batchList = m_doc.BatchList();
+            m_recording.m_batchList = m_doc.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
     }
 
@@ -341,7 +341,7 @@ int CWorker::Run()
     m_exit = false;
     m_state = STATE_LOOP_IDLE;
     m_previousState = STATE_LOOP_IDLE;
-    m_run.Clear(m_online);
+    m_recording.m_run.Clear(m_online);
     m_deviceNoticePending = false;
     m_pendingDisplayCommand = -1;
 
@@ -443,7 +443,8 @@ void CWorker::Step()
             ReadLoggingAlerts();
         if (CheckExit())
             break;
-        next = m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        next =
+            m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_recording.m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
         break;
     case STATE_DRIVER_TRIGGER:
         ReplayPacing();
@@ -598,7 +599,7 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStopLogging.get()))
     {
         Reset(m_alertStopLogging.get());
-        if (OnStopLoggingAlert(m_run))
+        if (OnStopLoggingAlert(m_recording.m_run))
         {
             PauseRecording();
             m_doc.SetLastRecordingRequest(0x2000);
@@ -607,7 +608,7 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStartLogging.get()))
     {
         Reset(m_alertStartLogging.get());
-        if (OnStartLoggingAlert(m_run))
+        if (OnStartLoggingAlert(m_recording.m_run))
             StartRecording();
     }
 }
@@ -649,11 +650,13 @@ void CWorker::UpdateDisplaysAndCalibrations()
 
 bool CWorker::CheckExit()
 {
-    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_run.playing && !m_run.paused) ? 0 : 500))
+    if (m_online ? !WaitOnlineIdle()
+                 : !IsSet(m_cycleExitEvent.get(), (m_recording.m_run.playing && !m_recording.m_run.paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
-    m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+    m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
+        m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
     m_exit = true;
     return true;
 }

@@ -205,10 +205,7 @@ void CWorker::TransferStorageFromDoc()
     if (!LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
         return;
     m_doc.UpdateLineRecords();
-    m_autoSurvey = m_doc.Session().AutoSurvey;
-    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.Session().ReplayDef);
-    SetReplayWindow();
-    m_run.pausedByAutoSurvey = false;
+    m_recording.TakeSessionRules(m_doc.Session());
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
 }
 
@@ -230,28 +227,12 @@ void CWorker::HandleBackup()
 {
     if (!LockDocument("CWorker::HandleBackup", __LINE__, true))
         return;
-    m_autoSurvey = m_doc.Session().AutoSurvey;
+    m_recording.m_autoSurvey = m_doc.Session().AutoSurvey;
     UnlockDocument("CWorker::HandleBackup", __LINE__, true);
 }
 
 // ---------------------------------------------------------------------------
 // Automatic survey areas and time texts
-
-int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState)
-{
-    CAutoSurvey rules;
-    rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
-    rules.GetAreaRules() = areas;
-    int result = rules.EvaluateAreaRules(easting, northing);
-    // Run states: 0 online stopped, 1 recording, 2 paused.
-    if (result == 1 && runState == 1)
-        result = 0;
-    else if (result == 2 && runState != 1)
-        result = 0;
-    else if (result == 3 && runState == 0)
-        result = 0;
-    return result;
-}
 
 std::string CWorker::FormatTimeOfDay(const CRUXTime& time)
 {

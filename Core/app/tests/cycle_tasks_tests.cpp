@@ -270,12 +270,12 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     DocAccess::steeredObject(doc) = 1;
     DocAccess::steeredNode(doc) = 1;
     DocAccess::vesselHeading(doc) = 90.0;
-    worker.m_autoSurvey.Type = CAutoSurvey::DistanceBased;
-    worker.m_autoSurvey.StartRecording = worker.m_autoSurvey.StopRecording = 1;
-    worker.m_autoSurvey.StartDSOL = -100; // 100 m into the line
-    worker.m_autoSurvey.StopDEOL = -100;
-    worker.m_autoSurvey.SelectNextLine = 1;
-    worker.m_autoSurvey.WaitSeconds = 5;
+    worker.m_recording.m_autoSurvey.Type = CAutoSurvey::DistanceBased;
+    worker.m_recording.m_autoSurvey.StartRecording = worker.m_recording.m_autoSurvey.StopRecording = 1;
+    worker.m_recording.m_autoSurvey.StartDSOL = -100; // 100 m into the line
+    worker.m_recording.m_autoSurvey.StopDEOL = -100;
+    worker.m_recording.m_autoSurvey.SelectNextLine = 1;
+    worker.m_recording.m_autoSurvey.WaitSeconds = 5;
 
     // Before the start distance nothing; inside, the frame is asked to record.
     DocAccess::steeredPosition(doc).easting = 50;
@@ -286,20 +286,20 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.m_run.recording = true;
-    worker.m_run.state = int(Rux::Worker::RunRecording);
+    worker.m_recording.m_run.recording = true;
+    worker.m_recording.m_run.state = int(Rux::Worker::RunRecording);
     DocAccess::steeredPosition(doc).easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
     EXPECT_TRUE(doc.WorkerResults().waitingForNextLine);
 
     // The next line comes once the wait is over.
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    worker.m_startTime = GetCurrentUtcTime() - 6.0;
+    worker.m_recording.m_startTime = GetCurrentUtcTime() - 6.0;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     EXPECT_FALSE(doc.WorkerResults().waitingForNextLine);
@@ -319,23 +319,23 @@ TEST(CycleTasks, ReplayRangeCheckAdvancesThePlayedTime)
         e->m_end = t0 + start + 100.0;
         batch.Add(std::move(e));
     }
-    worker.m_batchList = &batch;
+    worker.m_recording.m_batchList = &batch;
 
-    worker.m_replaySpeedCalc.Mode = 0;
-    worker.SetReplayWindow();
+    worker.m_recording.m_replaySpeedCalc.Mode = 0;
+    worker.m_recording.SetReplayWindow();
     EXPECT_DOUBLE_EQ(200.0, batch.m_totalSeconds);
-    EXPECT_EQ(1, worker.CheckReplayRange(10, t0 + 250.0));
+    EXPECT_EQ(1, worker.m_recording.CheckReplayRange(10, t0 + 250.0));
     EXPECT_DOUBLE_EQ(150.0, batch.m_playedSeconds);
 
     // A time span: the window is the span, and a time past it ends the replay.
-    worker.m_replaySpeedCalc.Mode = 2;
-    worker.m_replaySpeedCalc.From = worker.m_replaySpeedCalc.To = 1;
-    worker.m_replaySpeedCalc.FromTime = t0 + 50.0;
-    worker.m_replaySpeedCalc.ToTime = t0 + 250.0;
-    worker.SetReplayWindow();
+    worker.m_recording.m_replaySpeedCalc.Mode = 2;
+    worker.m_recording.m_replaySpeedCalc.From = worker.m_recording.m_replaySpeedCalc.To = 1;
+    worker.m_recording.m_replaySpeedCalc.FromTime = t0 + 50.0;
+    worker.m_recording.m_replaySpeedCalc.ToTime = t0 + 250.0;
+    worker.m_recording.SetReplayWindow();
     EXPECT_DOUBLE_EQ(100.0, batch.m_totalSeconds);
-    EXPECT_EQ(0, worker.CheckReplayRange(1, t0 + 20.0));
+    EXPECT_EQ(0, worker.m_recording.CheckReplayRange(1, t0 + 20.0));
     EXPECT_DOUBLE_EQ(0.0, batch.m_playedSeconds);
-    EXPECT_EQ(2, worker.CheckReplayRange(30, t0 + 260.0));
+    EXPECT_EQ(2, worker.m_recording.CheckReplayRange(30, t0 + 260.0));
     EXPECT_DOUBLE_EQ(100.0, batch.m_playedSeconds);
 }

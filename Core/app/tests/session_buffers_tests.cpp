@@ -171,7 +171,7 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
     SessionBench bench;
     for (const Case& c : cases)
     {
-        bench.worker->m_autoSurvey.AreaRulesFlag = c.mode;
+        bench.worker->m_recording.m_autoSurvey.AreaRulesFlag = c.mode;
         std::vector<sAreaRule> areas;
         for (const Rule& r : c.rules)
         {
@@ -189,7 +189,7 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
             areas.push_back(rule);
         }
         const double at = c.inside ? 50.0 : 500.0;
-        EXPECT_EQ(bench.worker->GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
+        EXPECT_EQ(bench.worker->m_recording.GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
     }
 }
 
