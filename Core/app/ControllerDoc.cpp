@@ -578,12 +578,12 @@ void CControllerDoc::DeleteContents()
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
     m_computationsAutoBuilt = false;
-    m_positionFilters.RemoveAll();
-    m_observationFilters.RemoveAll();
-    m_heights.RemoveAll();
-    m_outputs.RemoveAll();
-    m_nodeOutputMap.clear();
-    m_tides.clear();
+    m_computationLists.m_positionFilters.RemoveAll();
+    m_computationLists.m_observationFilters.RemoveAll();
+    m_computationLists.m_heights.RemoveAll();
+    m_computationLists.m_outputs.RemoveAll();
+    m_computationLists.m_nodeOutputMap.clear();
+    m_computationLists.m_tides.clear();
     m_storage.ForgetCoordinateSystem();
     m_esDtm.RemoveAll();
     m_echosounders = {};

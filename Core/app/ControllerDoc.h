@@ -18,6 +18,7 @@
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/CalibrationTools.h"
+#include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/worker/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
@@ -330,19 +331,30 @@ public:
     // The lists that hang off the computations, kept in line with the
     // template's objects, systems, nodes and observations (read from and
     // written back to their settings blocks at open).
-    void SyncPositionFilters();
-    void RefreshOutputDefinitions();
-    void RefreshNodeOutputMap();
-    void ValidateTideStrategies();
-    // All or nothing: false leaves the document's lists as they were.
-    bool ReadComputationLists();
-    void StoreComputationLists();
-    struct sNodeOutputEntry
+    // The lists and their work are the computation lists' (see
+    // ComputationLists.h); these hand them the template's lists.
+    void SyncPositionFilters()
     {
-        int systemId = 0;
-        int computationId = -1;
-        int nodeId = 0;
-    };
+        m_computationLists.SyncPositionFilters(m_computations, m_objects, m_nodes, m_observations,
+                                               [this](int id) { return ObservationDroppedForRun(id); });
+    }
+    void RefreshOutputDefinitions()
+    {
+        m_computationLists.RefreshOutputDefinitions(
+            m_computations, m_objects, m_nodes, m_systems, [this](const sSysDef& system) {
+                return m_driversLoaded && m_drivers.IsSuppressedInController(system.driverCode);
+            });
+    }
+    void RefreshNodeOutputMap() { m_computationLists.RefreshNodeOutputMap(); }
+    void ValidateTideStrategies()
+    {
+        m_computationLists.ValidateTideStrategies(m_computations, m_objects, m_nodes, m_observations,
+                                                  *ProjectFolders());
+    }
+    // All or nothing: false leaves the document's lists as they were.
+    bool ReadComputationLists() { return m_computationLists.Read(m_settingsBlocks); }
+    void StoreComputationLists() { m_computationLists.Store(m_settingsBlocks); }
+    using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
@@ -552,12 +564,12 @@ public:
     // Adds a computation to the end of the list, which owns it from now on.
     void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
     bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
-    const CFiltDefList& PositionFilters() const { return m_positionFilters; }
-    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
-    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
-    const COutputDefList& Outputs() const { return m_outputs; }
-    const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
-    const CHeightDefList& Heights() const { return m_heights; }
+    const CFiltDefList& PositionFilters() const { return m_computationLists.m_positionFilters; }
+    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_computationLists.m_nodeOutputMap; }
+    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_computationLists.m_tides; }
+    const COutputDefList& Outputs() const { return m_computationLists.m_outputs; }
+    const CObsFiltDefList& ObservationFilters() const { return m_computationLists.m_observationFilters; }
+    const CHeightDefList& Heights() const { return m_computationLists.m_heights; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
@@ -1041,16 +1053,8 @@ private:
     CNodeDefList m_nodes;
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
-    CFiltDefList m_positionFilters;
-    std::vector<sNodeOutputEntry> m_nodeOutputMap;
-    Rux::Tides::CTideSettingsContainer m_tides;
-    // The ADCP speed filters and the monitors of the template (blocks 41 and
-    // 42), read at open; their blocks are saved as they were read.
-    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
-    COutputDefList m_outputs;
-    CObsFiltDefList m_observationFilters;
-    CHeightDefList m_heights;
+    // The lists that hang off the computations.
+    CComputationLists m_computationLists;
     CSnippetSettingsArray m_snippetSettings;
     sDbStorageRecord m_storageRecord{};
     MonitorMap m_monitorMap;

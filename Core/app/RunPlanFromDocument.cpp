@@ -47,8 +47,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         const CAdjustDef* c = doc.m_computations.GetAt(i);
         plan->computationActive.push_back(c && doc.IsComputationActive(*c));
     }
-    plan->positionFilters.Assign(&doc.m_positionFilters);
-    plan->observationFilters.Assign(&doc.m_observationFilters);
+    plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
+    plan->observationFilters.Assign(&doc.m_computationLists.m_observationFilters);
     plan->anchors.Assign(&doc.m_anchors.anchor_defs);
     {
         Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
@@ -67,7 +67,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         plan->snippetRecords.insert(plan->snippetRecords.end(), b, b + sizeof record);
     }
     plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
-    plan->tides = doc.m_tides;
+    plan->tides = doc.m_computationLists.m_tides;
     static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)
