@@ -16,8 +16,10 @@
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
 #include "Core/worker/RecordingControl.h"
+#include "Core/worker/RemoteControl.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
@@ -110,7 +112,7 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain
+class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain, private IRemoteControlChain
 {
 public:
     static constexpr const char* kCrashText =
@@ -193,29 +195,12 @@ public:
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
 
-    // The settings buffers several modules read. The eventing buffer holds
-    // the eventing parameters in block 1 and four blocks per event template
-    // entry (its observation id and three serialised parts); the monitor, tide
-    // and ADCP buffers carry one serialised collection each. Each init opens
-    // its buffer once; a second call keeps the open one.
-    static constexpr const char* kEventingBufferName = "QEvtSettings";
-    static constexpr uint32_t kEventingParameterSize = Protocol::kEventingParameterSize;
-    bool InitEventingSettingsBuffer();
-    // 1 when written, 0 without the buffer or when the document mutex was refused.
-    int UpdateEventingSettingsBuffer();
-    void WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes);
-    bool InitTideSettingsBuffer();
-    bool UpdateTideSettingsBuffer();
-    bool InitMonitorSettingsBuffer();
-    bool InitAdcpSettingsBuffer();
+    // The settings buffers several modules read (eventing, monitor, tide and
+    // ADCP settings).
+    CSharedSettingsBuffers m_sharedSettings{*this};
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
-    // Settings the document has no holder for yet: kept here with a new
-    // document's values (no monitors) so that every buffer is complete and
-    // readers find an empty, valid collection. The tide and eventing
-    // settings are the document's own.
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).
     int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
@@ -601,17 +586,15 @@ public:
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.
-    void HandleGlobalKeys();
-    void HandleRemoteCommands();
-    // Opens the remote command reader on "REMOTE_CMDBUF"; without the buffer
-    // the reader is dropped again and the next pass retries.
-    void InitRemoteCommandBuffer();
-    // The run state the hot keys and remote commands are decided on.
-    sRunFlags CurrentRunFlags() const;
-    // Applies one remote command record (taken from the reader).
-    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
-    std::unique_ptr<CRemoteCmd> m_remoteCommands;
-    std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
+    CRemoteControl m_remote{*this, *this};
+    void HandleGlobalKeys()
+    {
+        m_remote.HandleGlobalKeys();
+    }
+    void HandleRemoteCommands()
+    {
+        m_remote.HandleRemoteCommands();
+    }
 
 private:
     struct sSlot
@@ -646,6 +629,9 @@ private:
     void ShowOnce(const std::string& text);
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
+    // The module chain as the hot keys and remote commands see it.
+    bool IsOwnProcess(unsigned long processId) override;
+    void TriggerManualFix() override;
     // The module chain as the recording control commands it.
     void CommandModule(eModuleRole role, int command) override;
     void CommandCalibrationTools(int command) override;
@@ -712,7 +698,7 @@ private:
     // The run plan the settings writers and the cycle read: taken anew under
     // the document mutex wherever settings are written and wherever the
     // worker wrote observation sources back; Plan() takes a first one.
-    void TakeRunPlan();
+    void TakeRunPlan() override;
     const sRunPlan& Plan() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
@@ -724,10 +710,6 @@ private:
     std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
-    std::unique_ptr<CIpcBuffer> m_eventing;
-    CIpcObjectBuffer m_monitorBuffer{CIpcObjectBuffer::kMonitorSettings};
-    CIpcObjectBuffer m_tideBuffer{CIpcObjectBuffer::kTideSettings};
-    CIpcObjectBuffer m_adcpBuffer{CIpcObjectBuffer::kAdcpSettings};
     DWORD m_processId = 0;
 };
 } // namespace Rux::Worker

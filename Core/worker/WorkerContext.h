@@ -19,6 +19,8 @@ public:
     virtual bool UnlockDocument(const char* caller, int line, bool report) = 0;
     // The run plan of the last settings sent (a first one is taken when none was).
     virtual const sRunPlan& Plan() = 0;
+    // Takes a new run plan from the document (the caller holds its mutex).
+    virtual void TakeRunPlan() = 0;
     // Tells the main window (nothing without one); a non-zero value is first
     // stored as the document's notification argument.
     virtual void PostMessageToFrame(int id, int value) = 0;

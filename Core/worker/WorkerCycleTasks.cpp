@@ -13,6 +13,7 @@
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/marine/AnchorResults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,4 +45,19 @@ void CWorker::HandleRedundancy()
         SendDrvIOSettings();
 }
 
+bool CWorker::IsOwnProcess(unsigned long processId)
+{
+    // A key pressed in one of our own windows counts.
+    if (processId == m_processId)
+        return true;
+    RefreshDisplayProcesses();
+    return std::any_of(m_displayProcesses.begin(), m_displayProcesses.end(),
+                       [processId](const sProcessHandle& p) { return p.processId == processId; });
+}
+
+void CWorker::TriggerManualFix()
+{
+    if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
+        ControlProcess(fix, CMD_TRIGGER);
+}
 } // namespace Rux::Worker

@@ -248,17 +248,10 @@ int CWorker::Initialize()
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
-    try
-    {
-        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
-    }
-    catch (const std::exception& e)
-    {
-        QLog::Log(QLog::Error, "CWorker::Initialize: key event not available: %s", e.what());
-    }
+    m_remote.OpenKeyEvent("CWorker::Initialize");
     InitSharedBuffers();
-    if (InitEventingSettingsBuffer())
-        UpdateEventingSettingsBuffer();
+    if (m_sharedSettings.InitEventingSettingsBuffer())
+        m_sharedSettings.UpdateEventingSettingsBuffer();
     m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
     m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_READY_").c_str()));
 
@@ -312,7 +305,7 @@ void CWorker::SendFirstSettings()
 {
     TransferStorageFromDoc();
     SetLineOffsetInfo(nullptr);
-    UpdateEventingSettingsBuffer();
+    m_sharedSettings.UpdateEventingSettingsBuffer();
     SendPreProcessorSettings();
     SendDrvHeightAidingSettings();
     SendAdjustmentSettings();
@@ -720,7 +713,7 @@ bool CWorker::CleanUp()
     m_adjustmentResults.reset();
     m_filterResults.reset();
     m_skewerResults.reset();
-    m_eventing.reset();
+    m_sharedSettings.ReleaseEventingSettingsBuffer();
     m_triggerInfo.reset();
     m_cycleEvent.reset();
     m_cycleReadyEvent.reset();
@@ -744,7 +737,7 @@ bool CWorker::CleanUp()
     m_triggerTable.clear();
     m_dueComputations.clear();
     m_dueTimes.clear();
-    m_keyEvent.reset();
+    m_remote.CloseKeyEvent();
     m_cycleExitEvent.reset();
     RaiseThreadPriority(false);
     return true;
