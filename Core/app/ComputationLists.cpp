@@ -1,9 +1,6 @@
-// The lists that hang off the computations: position filters per (computation,
-// object), observation filters per observation, height definitions per
-// height system, output definitions per output system and the tide
-// strategies. A template edited elsewhere may have added or removed what they
-// refer to, so every open brings them in line before the worker sees them.
-#include "Core/app/ControllerDoc.h"
+// The lists that hang off the computations (see ComputationLists.h).
+#include "Core/app/ComputationLists.h"
+#include "Core/app/DocumentTools.h"
 
 #include <cstring>
 
@@ -45,7 +42,7 @@ bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
 }
 } // namespace
 
-bool CControllerDoc::ReadComputationLists()
+bool CComputationLists::Read(const CDbSettingsBlocks& blocks)
 {
     // Everything is read into local lists first and taken over only when the
     // position filters and the tide settings read whole: a damaged block
@@ -54,15 +51,13 @@ bool CControllerDoc::ReadComputationLists()
     // are assigned into, never replaced.
     CFiltDefList positionFilters;
     bool filtersWhole = true;
-    ReadSettingsBlock(m_settingsBlocks, sFiltDefTraits::kBlockType,
+    ReadSettingsBlock(blocks, sFiltDefTraits::kBlockType,
                       [&](CFile& f) { filtersWhole = positionFilters.ReadBlock(f, TRUE) != 0; });
     if (filtersWhole && positionFilters.IsEmpty())
-        ReadSettingsBlock(m_settingsBlocks, 20,
-                          [&](CFile& f) { filtersWhole = positionFilters.ReadBlock(f, FALSE) != 0; });
+        ReadSettingsBlock(blocks, 20, [&](CFile& f) { filtersWhole = positionFilters.ReadBlock(f, FALSE) != 0; });
     Rux::Tides::CTideSettingsContainer tides;
     bool tidesWhole = true;
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock,
-                            [&](CFile& f) { tidesWhole = ReadTideSettingsBlock(f, tides); });
+    ReadModuleSettingsBlock(blocks, kListsTideBlock, [&](CFile& f) { tidesWhole = ReadTideSettingsBlock(f, tides); });
     if (!filtersWhole || !tidesWhole)
     {
         QLog::LogEx(0, QLog::Warning, "The %s of the template cannot be read; the lists are left as they were",
@@ -72,7 +67,7 @@ bool CControllerDoc::ReadComputationLists()
     // A module block that does not read whole leaves its settings empty,
     // never half; the other lists are still taken.
     Rux::Adcp::AdcpSettingsMap adcp;
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsAdcpBlock, [&](CFile& f) {
+    ReadModuleSettingsBlock(blocks, kListsAdcpBlock, [&](CFile& f) {
         if (!ReadAdcpSettingsBlock(f, adcp))
         {
             adcp.clear();
@@ -80,7 +75,7 @@ bool CControllerDoc::ReadComputationLists()
         }
     });
     Rux::Monitor::CMonitorSettingsCollection monitors;
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsMonitorBlock, [&](CFile& f) {
+    ReadModuleSettingsBlock(blocks, kListsMonitorBlock, [&](CFile& f) {
         if (!ReadMonitorSettingsBlock(f, monitors))
         {
             monitors.clear();
@@ -101,16 +96,16 @@ bool CControllerDoc::ReadComputationLists()
     return true;
 }
 
-void CControllerDoc::StoreComputationLists()
+void CComputationLists::Store(CDbSettingsBlocks& blocks)
 {
     // A block is written when the template had it or the list now has
     // records, so that an untouched template keeps its blocks as they were.
     auto store = [&](uint32_t type, bool has, auto write) {
-        if (!has && !m_settingsBlocks.Find(type))
+        if (!has && !blocks.Find(type))
             return;
         CMemFile file;
         write(file);
-        m_settingsBlocks.Set(type, SettingsBlockData(file));
+        blocks.Set(type, SettingsBlockData(file));
     };
     store(sFiltDefTraits::kBlockType, !m_positionFilters.IsEmpty(), [&](CFile& f) { m_positionFilters.WriteBlock(f); });
     store(sObsFiltDefTraits::kBlockType, !m_observationFilters.IsEmpty(),
@@ -122,28 +117,29 @@ void CControllerDoc::StoreComputationLists()
     // as stored rather than replaced by the empty settings.
     Rux::Tides::CTideSettingsContainer stored;
     bool storedRead = false;
-    ReadModuleSettingsBlock(m_settingsBlocks, kListsTideBlock,
-                            [&](CFile& f) { storedRead = ReadTideSettingsBlock(f, stored); });
+    ReadModuleSettingsBlock(blocks, kListsTideBlock, [&](CFile& f) { storedRead = ReadTideSettingsBlock(f, stored); });
     const bool tidesEmpty = m_tides == Rux::Tides::CTideSettingsContainer();
     const bool keep = storedRead ? stored == m_tides : tidesEmpty;
     if (!keep)
     {
         CMemFile file;
         if (WriteTideSettingsBlock(file, m_tides))
-            m_settingsBlocks.Set(kListsTideBlock, SettingsBlockData(file));
+            blocks.Set(kListsTideBlock, SettingsBlockData(file));
         else
             QLog::LogEx(0, QLog::Warning, "The tide settings cannot be stored; the template keeps those it had");
     }
 }
 
-void CControllerDoc::SyncPositionFilters()
+void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, const CObjDefList& objects,
+                                            const CNodeDefList& nodes, const CObsDefList& observations,
+                                            const std::function<bool(int)>& droppedForRun)
 {
-    for (int c = 0; c < m_computations.GetCount(); ++c)
+    for (int c = 0; c < computations.GetCount(); ++c)
     {
-        CAdjustDef* computation = m_computations.GetAt(c);
-        for (const sObjDef* object : m_objects)
+        const CAdjustDef* computation = computations.GetAt(c);
+        for (const sObjDef* object : objects)
         {
-            if (!computation->ReferencesObject(object->id, &m_nodes) ||
+            if (!computation->ReferencesObject(object->id, &nodes) ||
                 m_positionFilters.Find(computation->GetId(), object->id))
                 continue;
             auto filter = CFiltDefList::NewRecord();
@@ -156,14 +152,12 @@ void CControllerDoc::SyncPositionFilters()
     }
     // An observation left out of this run only is not gone: the template
     // keeps the filter's reference to it.
-    auto gone = [&](int obsId) {
-        return obsId > 0 && !m_observations.FindById(obsId) && !ObservationDroppedForRun(obsId);
-    };
+    auto gone = [&](int obsId) { return obsId > 0 && !observations.FindById(obsId) && !droppedForRun(obsId); };
     for (int i = m_positionFilters.GetCount() - 1; i >= 0; --i)
     {
         sFiltDef* filter = m_positionFilters.GetAt(i);
-        const CAdjustDef* computation = m_computations.FindById(filter->computationId);
-        if (!computation || !computation->ReferencesObject(filter->objectId, &m_nodes))
+        const CAdjustDef* computation = computations.FindById(filter->computationId);
+        if (!computation || !computation->ReferencesObject(filter->objectId, &nodes))
         {
             m_positionFilters.RemoveAt(i);
             continue;
@@ -182,32 +176,31 @@ void CControllerDoc::SyncPositionFilters()
     }
 }
 
-void CControllerDoc::RefreshOutputDefinitions()
+void CComputationLists::RefreshOutputDefinitions(const CAdjDefList& computations, const CObjDefList& objects,
+                                                 const CNodeDefList& nodes, const CSysDefList& systems,
+                                                 const std::function<bool(const sSysDef&)>& suppressed)
 {
     // The output node by default: the reference node of the object that
     // comes first by priority.
     int defaultNode = -1;
-    if (!m_objects.IsEmpty())
+    if (!objects.IsEmpty())
     {
-        const sObjDef* first = m_objects.GetAt(0);
+        const sObjDef* first = objects.GetAt(0);
         const sObjDef* best = nullptr;
-        for (const sObjDef* object : m_objects)
+        for (const sObjDef* object : objects)
             if (object->priority >= 0 && (!best || object->priority < best->priority))
                 best = object;
         defaultNode = (best ? best : first)->referenceNode;
     }
-    auto suppressed = [&](const sSysDef& system) {
-        return m_driversLoaded && m_drivers.IsSuppressedInController(system.driverCode);
-    };
-    for (const sSysDef* system : m_systems)
+    for (const sSysDef* system : systems)
     {
         if (system->type != kListsOutputSystemType || suppressed(*system))
             continue;
         if (COutputDef* def = m_outputs.FindBySystem(system->id))
         {
-            if (def->m_nAdjustmentId != -1 && !m_computations.FindById(def->m_nAdjustmentId))
+            if (def->m_nAdjustmentId != -1 && !computations.FindById(def->m_nAdjustmentId))
                 def->m_nAdjustmentId = -1;
-            if (!ListsNodeExists(m_nodes, def->m_nNodeId))
+            if (!ListsNodeExists(nodes, def->m_nNodeId))
                 def->m_nNodeId = defaultNode;
             continue;
         }
@@ -220,14 +213,14 @@ void CControllerDoc::RefreshOutputDefinitions()
     COutputDefList kept;
     for (int i = 0; i < m_outputs.GetSize(); ++i)
     {
-        const sSysDef* system = m_systems.FindById(m_outputs[i].m_nSystemId);
+        const sSysDef* system = systems.FindById(m_outputs[i].m_nSystemId);
         if (system && system->type == kListsOutputSystemType && !suppressed(*system))
             kept.Add(m_outputs[i]);
     }
     m_outputs.Copy(kept);
 }
 
-void CControllerDoc::RefreshNodeOutputMap()
+void CComputationLists::RefreshNodeOutputMap()
 {
     for (sNodeOutputEntry& entry : m_nodeOutputMap)
         if (const COutputDef* def = m_outputs.FindBySystem(entry.systemId))
@@ -237,16 +230,17 @@ void CControllerDoc::RefreshNodeOutputMap()
         }
 }
 
-void CControllerDoc::ValidateTideStrategies()
+void CComputationLists::ValidateTideStrategies(const CAdjDefList& computations, CObjDefList& objects,
+                                               const CNodeDefList& nodes, const CObsDefList& observations,
+                                               const Rux::IProjectFolders& folders)
 {
     // The strategies are repaired against the template in place; the codes
     // of what was repaired are not reported here.
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
-    CTideValidationDefinitions definitions(m_observations, m_nodes, m_objects);
-    const std::vector<std::string> searchFolders = {folders->GetFolder(kProjectFolderTide, true).str(),
-                                                    folders->GetFolder(kProjectFolderLogFiles, true).str()};
+    CTideValidationDefinitions definitions(observations, nodes, objects);
+    const std::vector<std::string> searchFolders = {folders.GetFolder(kProjectFolderTide, true).str(),
+                                                    folders.GetFolder(kProjectFolderLogFiles, true).str()};
     Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
-                                                 m_computations.HasFlaggedComputation(0));
+                                                 computations.HasFlaggedComputation(0));
     validator.Run();
 }
 

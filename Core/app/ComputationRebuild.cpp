@@ -118,7 +118,8 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
 {
     const std::string name(system.name, strnlen(system.name, sizeof(system.name)));
     auto* computation = new CAdjustDef(m_computations.GetFreeId(), CString(name.c_str()));
-    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters, &m_tides);
+    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_computationLists.m_positionFilters,
+                          &m_computationLists.m_tides);
     bool ownEnabled = false;
     for (int i = 0; i < m_observations.GetCount(); ++i)
     {
@@ -167,7 +168,7 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
     }
     computation->UpdateSystemStates();
     m_computations.AddTail(computation);
-    computation->SyncFilterDefs(&m_positionFilters, &m_objects, &m_nodes);
+    computation->SyncFilterDefs(&m_computationLists.m_positionFilters, &m_objects, &m_nodes);
     return true;
 }
 
@@ -176,8 +177,8 @@ int CControllerDoc::RebuildComputations()
     if (!m_computations.IsEmpty())
     {
         for (int i = 0; i < m_computations.GetCount(); ++i)
-            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
-                                              &m_tides);
+            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes,
+                                              &m_computationLists.m_positionFilters, &m_computationLists.m_tides);
     }
     else
     {

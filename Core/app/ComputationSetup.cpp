@@ -158,12 +158,12 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->systems.Assign(&m_systems);
     copies->observations.Assign(&m_observations);
     copies->nodes.Assign(&m_nodes);
-    copies->heights.Assign(&m_heights);
-    copies->positionFilters.Assign(&m_positionFilters);
-    copies->observationFilters.Assign(&m_observationFilters);
+    copies->heights.Assign(&m_computationLists.m_heights);
+    copies->positionFilters.Assign(&m_computationLists.m_positionFilters);
+    copies->observationFilters.Assign(&m_computationLists.m_observationFilters);
     copies->esDtm.Assign(&m_esDtm);
-    copies->outputs.Copy(m_outputs);
-    copies->tides = m_tides;
+    copies->outputs.Copy(m_computationLists.m_outputs);
+    copies->tides = m_computationLists.m_tides;
     copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
     copies->computations.Copy(m_computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
@@ -178,7 +178,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
     copies->runMode = GetRunMode();
     copies->soundingGridFile = GetSoundingFile(0);
-    copies->mainGridKind = m_gridKinds[0];
+    copies->mainGridKind = m_storage.GridKind(0);
     copies->session = &m_session;
 
     m_computationSetupOpen = true;
@@ -243,19 +243,19 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         if (m_computations.Compare(copies.computations) != 0)
         {
             m_computations.Copy(copies.computations);
-            m_positionFilters.Assign(&copies.positionFilters);
+            m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
             bits |= kRequestComputations;
             kinds.insert(kQualityComputations);
         }
-        else if (m_positionFilters.Compare(copies.positionFilters) != 0)
+        else if (m_computationLists.m_positionFilters.Compare(copies.positionFilters) != 0)
         {
-            m_positionFilters.Assign(&copies.positionFilters);
+            m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
             bits |= kRequestPositionFilters;
         }
         // The computations work on the document's own lists, whatever changed.
         for (int i = 0; i < m_computations.GetCount(); ++i)
-            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_positionFilters,
-                                              &m_tides);
+            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes,
+                                              &m_computationLists.m_positionFilters, &m_computationLists.m_tides);
         m_computations.Relink(&m_nodes, &m_observations);
         if (m_esDtm.Compare(copies.esDtm) != 0)
         {
@@ -265,20 +265,20 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
             bits |= kRequestEchosounders;
             kinds.insert(kQualityEchosounders);
         }
-        if (m_outputs.Differs(copies.outputs))
+        if (m_computationLists.m_outputs.Differs(copies.outputs))
         {
-            m_outputs.Copy(copies.outputs);
+            m_computationLists.m_outputs.Copy(copies.outputs);
             bits |= kRequestOutputs;
         }
-        if (!(m_tides == copies.tides))
+        if (!(m_computationLists.m_tides == copies.tides))
         {
-            m_tides = copies.tides;
+            m_computationLists.m_tides = copies.tides;
             bits |= kRequestObjects;
             kinds.insert(kQualityComputations);
         }
         // Heights and observation filters travel with the computations.
-        m_heights.Assign(&copies.heights);
-        m_observationFilters.Assign(&copies.observationFilters);
+        m_computationLists.m_heights.Assign(&copies.heights);
+        m_computationLists.m_observationFilters.Assign(&copies.observationFilters);
         std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
         SyncPositionFilters();
         RefreshOutputDefinitions();

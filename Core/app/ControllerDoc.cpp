@@ -578,14 +578,13 @@ void CControllerDoc::DeleteContents()
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
     m_computationsAutoBuilt = false;
-    m_positionFilters.RemoveAll();
-    m_observationFilters.RemoveAll();
-    m_heights.RemoveAll();
-    m_outputs.RemoveAll();
-    m_nodeOutputMap.clear();
-    m_tides.clear();
-    m_crsWkt.clear();
-    m_crsWktRead = false;
+    m_computationLists.m_positionFilters.RemoveAll();
+    m_computationLists.m_observationFilters.RemoveAll();
+    m_computationLists.m_heights.RemoveAll();
+    m_computationLists.m_outputs.RemoveAll();
+    m_computationLists.m_nodeOutputMap.clear();
+    m_computationLists.m_tides.clear();
+    m_storage.ForgetCoordinateSystem();
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
@@ -631,8 +630,8 @@ bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOpti
         return true;
     if (!options.upgradeYesToAll)
     {
-        if (MessageBox(DocText::kUpgradeQuestion, m_appName.c_str(), MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) !=
-            IDYES)
+        if (MessageBox(DocText::kUpgradeQuestion, m_boxes.ApplicationName().c_str(),
+                       MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != IDYES)
             return false;
         std::string backupPath;
         CString error;
@@ -807,8 +806,8 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
     if (CRUXDatabase::IsNewerVersion(path.c_str()))
     {
-        MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), m_appName.c_str(),
-                   MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+        MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(),
+                   m_boxes.ApplicationName().c_str(), MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
         DeleteContents();
         return false;
     }
@@ -979,8 +978,8 @@ std::string CControllerDoc::UpdateTitle(const std::string& path)
     std::string title = DocFileNameOf(path);
     if (m_readOnly)
         title += std::string(" (") + DocText::kReadOnlyTitle + ")";
-    if (!m_appName.empty())
-        title += " - " + m_appName;
+    if (!m_boxes.ApplicationName().empty())
+        title += " - " + m_boxes.ApplicationName();
     const sHdrEntry* entry = m_header.FindEntry(kClassificationRecord, 1);
     if (entry && entry->data() && entry->Size > 0)
     {

@@ -18,6 +18,7 @@
 
 #include "Core/app/DatabaseLock.h"
 #include "Core/app/CalibrationTools.h"
+#include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/worker/DeviceControl.h"
 #include "Core/app/RemoteDriverControl.h"
@@ -208,31 +209,36 @@ public:
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
     // grid's file of the sounding-file map or the document's DTM path.
-    static constexpr int kStorageGrids = 5;
+    // The checks themselves and the grids they check are the storage
+    // checks' (see StorageChecks.h); these forward to them.
+    static constexpr int kStorageGrids = CStorageChecks::kStorageGrids;
     bool CheckStorageBeforeRecording();
-    bool CheckSoundingGridFile(const char* path, int gridIndex);
-    bool CheckDynamicSurface(const char* path, int gridIndex);
-    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex);
-    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask);
+    bool CheckSoundingGridFile(const char* path, int gridIndex)
+    {
+        return m_storage.CheckSoundingGridFile(path, gridIndex);
+    }
+    bool CheckDynamicSurface(const char* path, int gridIndex) { return m_storage.CheckDynamicSurface(path, gridIndex); }
+    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
+    {
+        return m_storage.CheckDynamicSurfaceFiles(overwriteAll, path, gridIndex);
+    }
+    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
+    {
+        return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
+                                            path ? std::string(path) : m_dtmPath, ask);
+    }
     bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
-                                 bool noQuestions, const char* gridPath);
+                                 bool noQuestions, const char* gridPath)
+    {
+        return m_storage.PrepareBatchOutputNames(mainGridKind, dtmType, dtmNamingMode, currentDtmPath, noQuestions,
+                                                 gridPath);
+    }
     void RefreshEchosounderControlText();
-    std::string GetSoundingFile(int index) const;
+    std::string GetSoundingFile(int index) const { return m_storage.GetSoundingFile(index); }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
-    // Grid kinds of the main and four further grids: 1 sounding grid file,
-    // 3 dynamic surface, anything else none; and their files. An index out
-    // of range reads as none and is not stored.
-    int GridKind(int index) const { return index >= 0 && index < kStorageGrids ? m_gridKinds[index] : 0; }
-    void SetGridKind(int index, int kind)
-    {
-        if (index >= 0 && index < kStorageGrids)
-            m_gridKinds[index] = kind;
-    }
-    void SetSoundingFile(int index, std::string file)
-    {
-        if (index >= 0 && index < kStorageGrids)
-            m_soundingFiles[index] = std::move(file);
-    }
+    int GridKind(int index) const { return m_storage.GridKind(index); }
+    void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
+    void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -326,19 +332,30 @@ public:
     // The lists that hang off the computations, kept in line with the
     // template's objects, systems, nodes and observations (read from and
     // written back to their settings blocks at open).
-    void SyncPositionFilters();
-    void RefreshOutputDefinitions();
-    void RefreshNodeOutputMap();
-    void ValidateTideStrategies();
-    // All or nothing: false leaves the document's lists as they were.
-    bool ReadComputationLists();
-    void StoreComputationLists();
-    struct sNodeOutputEntry
+    // The lists and their work are the computation lists' (see
+    // ComputationLists.h); these hand them the template's lists.
+    void SyncPositionFilters()
     {
-        int systemId = 0;
-        int computationId = -1;
-        int nodeId = 0;
-    };
+        m_computationLists.SyncPositionFilters(m_computations, m_objects, m_nodes, m_observations,
+                                               [this](int id) { return ObservationDroppedForRun(id); });
+    }
+    void RefreshOutputDefinitions()
+    {
+        m_computationLists.RefreshOutputDefinitions(
+            m_computations, m_objects, m_nodes, m_systems, [this](const sSysDef& system) {
+                return m_driversLoaded && m_drivers.IsSuppressedInController(system.driverCode);
+            });
+    }
+    void RefreshNodeOutputMap() { m_computationLists.RefreshNodeOutputMap(); }
+    void ValidateTideStrategies()
+    {
+        m_computationLists.ValidateTideStrategies(m_computations, m_objects, m_nodes, m_observations,
+                                                  *ProjectFolders());
+    }
+    // All or nothing: false leaves the document's lists as they were.
+    bool ReadComputationLists() { return m_computationLists.Read(m_settingsBlocks); }
+    void StoreComputationLists() { m_computationLists.Store(m_settingsBlocks); }
+    using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
@@ -469,7 +486,7 @@ public:
     std::string VelocityProfileFile() const;
 
     // The application's name, appended to the title.
-    void SetApplicationName(std::string name) { m_appName = std::move(name); }
+    void SetApplicationName(std::string name) { m_boxes.SetApplicationName(std::move(name)); }
     // The main window's title setter; without one the title is only kept.
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
     // The display manager's hooks: the options dialog and the main window's
@@ -560,12 +577,12 @@ public:
     // Adds a computation to the end of the list, which owns it from now on.
     void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
     bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
-    const CFiltDefList& PositionFilters() const { return m_positionFilters; }
-    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
-    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
-    const COutputDefList& Outputs() const { return m_outputs; }
-    const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
-    const CHeightDefList& Heights() const { return m_heights; }
+    const CFiltDefList& PositionFilters() const { return m_computationLists.m_positionFilters; }
+    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_computationLists.m_nodeOutputMap; }
+    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_computationLists.m_tides; }
+    const COutputDefList& Outputs() const { return m_computationLists.m_outputs; }
+    const CObsFiltDefList& ObservationFilters() const { return m_computationLists.m_observationFilters; }
+    const CHeightDefList& Heights() const { return m_computationLists.m_heights; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
@@ -799,12 +816,8 @@ private:
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
     void AddAndSelectMainLine(const CSurveyLine& line);
-    bool CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file, bool ask);
     // Shows a box unless the same one is already up (then its default answer).
-    int ShowDocumentBox(const std::string& text, UINT style);
-    std::set<std::string> m_boxesShowing;
-    std::string m_crsWkt;
-    bool m_crsWktRead = false;
+    int ShowDocumentBox(const std::string& text, UINT style) { return m_boxes.Show(text, style); }
 
     // Run state: set by the worker's notifications, read anywhere through
     // IsPlaying/IsRecording/IsPaused.
@@ -820,7 +833,8 @@ private:
     std::string m_storagePath;
     std::string m_replayBufferName;
     std::string m_dtmPath;
-    std::string m_appName;
+    // The document's message boxes, under the application's name.
+    CDocumentBoxes m_boxes;
     std::string m_title;
     std::function<void(const std::string&)> m_titleSink;
 
@@ -1027,9 +1041,6 @@ private:
     int m_recordingPart = 1;
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
-    int m_gridKinds[kStorageGrids] = {};
-    std::string m_soundingFiles[kStorageGrids];
-    std::vector<sBatchOutputEntry> m_batchEntries;
     std::vector<sEchosounderControlEntry> m_echosounderControls;
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
@@ -1049,6 +1060,9 @@ private:
 
     // The template and the lists built from it.
     CHdrList m_header;
+    // The grids a recording writes into, the batch run's databases and the
+    // checks of their files.
+    CStorageChecks m_storage{m_boxes, m_header, [this] { return ProjectFolders(); }};
     CHisList m_history;
     CSysDefList m_systems;
     CObjDefList m_objects;
@@ -1056,16 +1070,8 @@ private:
     CNodeDefList m_nodes;
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
-    CFiltDefList m_positionFilters;
-    std::vector<sNodeOutputEntry> m_nodeOutputMap;
-    Rux::Tides::CTideSettingsContainer m_tides;
-    // The ADCP speed filters and the monitors of the template (blocks 41 and
-    // 42), read at open; their blocks are saved as they were read.
-    Rux::Adcp::AdcpSettingsMap m_adcpSettings;
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
-    COutputDefList m_outputs;
-    CObsFiltDefList m_observationFilters;
-    CHeightDefList m_heights;
+    // The lists that hang off the computations.
+    CComputationLists m_computationLists;
     CSnippetSettingsArray m_snippetSettings;
     sDbStorageRecord m_storageRecord{};
     MonitorMap m_monitorMap;

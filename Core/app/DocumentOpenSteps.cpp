@@ -116,7 +116,7 @@ std::string OpenExtensionOf(const std::string& file)
 bool CControllerDoc::ReadComputationBlock()
 {
     m_computations.RemoveAll();
-    m_outputs.RemoveAll();
+    m_computationLists.m_outputs.RemoveAll();
     std::memset(m_storageRecord.bytes, 0, sizeof m_storageRecord.bytes);
     // A template without the block has the default fix definition.
     m_session.FixDef.SetDefaults();
@@ -129,7 +129,7 @@ bool CControllerDoc::ReadComputationBlock()
     sDbComputationLists lists;
     lists.computations = &m_computations;
     lists.fix = &m_session.FixDef;
-    lists.outputs = &m_outputs;
+    lists.outputs = &m_computationLists.m_outputs;
     lists.objects = &m_objects;
     lists.nodes = &m_nodes;
     lists.observations = &m_observations;
@@ -152,8 +152,8 @@ void CControllerDoc::ComposeSettingsBlocks()
     const bool runDroppedEntries = !m_droppedObservationIds.empty() && !m_computationsAutoBuilt;
     if (m_computationBlockWhole && !runDroppedEntries)
     {
-        std::vector<BYTE> data =
-            DbWriteComputationBlock(m_computations, m_session.FixDef, m_outputs, m_objects, m_storageRecord);
+        std::vector<BYTE> data = DbWriteComputationBlock(m_computations, m_session.FixDef, m_computationLists.m_outputs,
+                                                         m_objects, m_storageRecord);
         m_settingsBlocks.Remove(kDbComputationBlockOld);
         m_settingsBlocks.Set(kDbComputationBlock, std::move(data));
     }
@@ -368,32 +368,34 @@ void CControllerDoc::WriteProfileRecords()
 
 void CControllerDoc::SyncObservationFilters()
 {
-    if (m_observationFilters.IsEmpty())
-        ReadSettingsBlock(m_settingsBlocks, kOpenObsFilterBlock, [&](CFile& f) { m_observationFilters.ReadBlock(f); });
+    if (m_computationLists.m_observationFilters.IsEmpty())
+        ReadSettingsBlock(m_settingsBlocks, kOpenObsFilterBlock,
+                          [&](CFile& f) { m_computationLists.m_observationFilters.ReadBlock(f); });
     for (const sObsDef* obs : m_observations)
     {
-        if (m_observationFilters.FindByObsId(obs->id))
+        if (m_computationLists.m_observationFilters.FindByObsId(obs->id))
             continue;
         auto filter = CObsFiltDefList::NewRecord();
         std::memset(filter.get(), 0, sizeof(sObsFiltDef));
         filter->obsId = obs->id;
         filter->obsAge = m_registry.maximumFilterPredictionTime;
         filter->skewing = 0.0;
-        m_observationFilters.AddTail(filter.release());
+        m_computationLists.m_observationFilters.AddTail(filter.release());
     }
     CObsFiltDefList::Records keep;
-    for (const sObsFiltDef* filter : m_observationFilters)
+    for (const sObsFiltDef* filter : m_computationLists.m_observationFilters)
         if (m_observations.FindById(filter->obsId) || ObservationDroppedForRun(filter->obsId))
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
-    m_observationFilters.RemoveAll();
-    m_observationFilters.AppendAll(std::move(keep));
+    m_computationLists.m_observationFilters.RemoveAll();
+    m_computationLists.m_observationFilters.AppendAll(std::move(keep));
 }
 
 void CControllerDoc::ReadHeightDefinitions()
 {
     if (m_settingsBlocks.Find(kOpenHeightBlock))
     {
-        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock, [&](CFile& f) { m_heights.ReadBlock(f); });
+        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock,
+                          [&](CFile& f) { m_computationLists.m_heights.ReadBlock(f); });
         return;
     }
     // Older templates keep their heights in one of the earlier layouts, the
@@ -401,13 +403,14 @@ void CControllerDoc::ReadHeightDefinitions()
     // squat and tide settings) is taken over, and the next save stores the
     // heights in the current block.
     CTideDefinitionConverter converter;
-    converter.SetUp(&m_nodes, &m_observations, &m_computations, &m_tides);
+    converter.SetUp(&m_nodes, &m_observations, &m_computations, &m_computationLists.m_tides);
     for (uint32_t type : {30u, 28u, 25u, 24u})
     {
         if (!m_settingsBlocks.Find(type))
             continue;
         ReadSettingsBlock(m_settingsBlocks, type, [&](CFile& f) {
-            m_heights.ReadOldBlocks(f, int(type), &m_objects, &m_observations, &m_nodes, converter.AsImport());
+            m_computationLists.m_heights.ReadOldBlocks(f, int(type), &m_objects, &m_observations, &m_nodes,
+                                                       converter.AsImport());
         });
         return;
     }
@@ -415,7 +418,7 @@ void CControllerDoc::ReadHeightDefinitions()
 
 void CControllerDoc::SyncHeights()
 {
-    if (m_heights.IsEmpty())
+    if (m_computationLists.m_heights.IsEmpty())
         ReadHeightDefinitions();
     for (const sHdrEntry* entry : m_header.Entries())
     {
@@ -423,22 +426,22 @@ void CControllerDoc::SyncHeights()
             continue;
         int32_t systemId = 0;
         std::memcpy(&systemId, entry->data() + 12, 4);
-        if (m_heights.FindById(systemId))
+        if (m_computationLists.m_heights.FindById(systemId))
             continue;
         auto height = CHeightDefList::NewRecord();
         height->systemId = systemId;
         height->enabled = 0;
-        m_heights.AddTail(height.release());
+        m_computationLists.m_heights.AddTail(height.release());
     }
     CHeightDefList::Records keep;
-    for (const sHeightDef* height : m_heights)
+    for (const sHeightDef* height : m_computationLists.m_heights)
         if (m_systems.FindById(height->systemId))
             keep.push_back(CHeightDefList::NewCopy(*height));
-    m_heights.RemoveAll();
-    m_heights.AppendAll(std::move(keep));
+    m_computationLists.m_heights.RemoveAll();
+    m_computationLists.m_heights.AppendAll(std::move(keep));
     // A height is wanted by a depth or layback observation of its system, or
     // by a computation that uses the system's height aiding.
-    for (sHeightDef* height : m_heights)
+    for (sHeightDef* height : m_computationLists.m_heights)
     {
         bool wanted = false;
         for (const sObsDef* obs : m_observations)
@@ -475,7 +478,7 @@ bool CControllerDoc::CheckLeapSeconds()
     const int table = int(std::lround(tableSeconds));
     CString text;
     text.Format(kOpenLeapSecondQuestion, when, table, int(std::lround(stored)), table);
-    if (MessageBox(text.GetString(), m_appName.c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (MessageBox(text.GetString(), m_boxes.ApplicationName().c_str(), MB_ICONWARNING | MB_YESNO) != IDYES)
         return false;
     // Written in place through the list, so that the value it keeps at hand
     // follows and the record keeps its place.

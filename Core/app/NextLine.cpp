@@ -58,12 +58,12 @@ void CControllerDoc::ReadRecordingIdentity()
 bool CControllerDoc::OpenNextBatchDatabase()
 {
     if (m_batchFirst &&
-        !PrepareBatchOutputNames(m_gridKinds[0], m_dtmStorageType, m_dtmNamingMode, m_dtmPath, false, nullptr))
+        !PrepareBatchOutputNames(m_storage.GridKind(0), m_dtmStorageType, m_dtmNamingMode, m_dtmPath, false, nullptr))
         return false;
     // The entry must exist as well as lie within the batch's count.
-    if (m_batchIndex < 0 || m_batchIndex >= m_batchCount || m_batchIndex >= int(m_batchEntries.size()))
+    if (m_batchIndex < 0 || m_batchIndex >= m_batchCount || m_batchIndex >= int(m_storage.BatchEntries().size()))
         return false;
-    const sBatchOutputEntry entry = m_batchEntries[size_t(m_batchIndex)];
+    const sBatchOutputEntry entry = m_storage.BatchEntries()[size_t(m_batchIndex)];
     if (entry.database.empty())
         return false;
 

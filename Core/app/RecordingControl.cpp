@@ -31,6 +31,8 @@ namespace Rux::App
 namespace
 {
 namespace fs = std::filesystem;
+// A recording resumed from pause writes into the files already checked.
+constexpr uint64_t kStorageResumeRequest = 0x2000;
 
 // Whether two paths name one file. Existing files are compared by identity;
 // otherwise by their normalised absolute form.
@@ -345,20 +347,20 @@ bool CControllerDoc::StopRecording(bool ask)
 
 sBatchOutputEntry CControllerDoc::GetCurrentBatchEntry() const
 {
-    if (m_batchCount == 1 && !m_batchEntries.empty())
-        return m_batchEntries.front();
+    if (m_batchCount == 1 && !m_storage.BatchEntries().empty())
+        return m_storage.BatchEntries().front();
     const int index = m_batchIndex - 1;
-    if (index >= 0 && index < m_batchCount && index < int(m_batchEntries.size()))
-        return m_batchEntries[size_t(index)];
+    if (index >= 0 && index < m_batchCount && index < int(m_storage.BatchEntries().size()))
+        return m_storage.BatchEntries()[size_t(index)];
     return {};
 }
 
 void CControllerDoc::SetBatchDatabases(const std::vector<std::string>& databases)
 {
-    m_batchEntries.clear();
+    m_storage.BatchEntries().clear();
     for (const std::string& database : databases)
-        m_batchEntries.push_back({database, 0, ""});
-    m_batchCount = int(m_batchEntries.size());
+        m_storage.BatchEntries().push_back({database, 0, ""});
+    m_batchCount = int(m_storage.BatchEntries().size());
     m_batchIndex = 0;
 }
 
@@ -494,5 +496,35 @@ void CControllerDoc::SaveAutoSurveyOnline()
 {
     CRUXRegistry online("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
     m_session.AutoSurvey.WriteRegistry(online);
+}
+bool CControllerDoc::CheckStorageBeforeRecording()
+{
+    if (m_lastRecordingRequest == kStorageResumeRequest || m_multibeamVariant == 0)
+        return true;
+    return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, GetRunMode() == RunModeReplay);
+}
+
+void CControllerDoc::RefreshEchosounderControlText()
+{
+    m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    std::string text;
+    bool reported = false;
+    for (const sEchosounderControlEntry& entry : m_echosounderControls)
+    {
+        if (entry.history.empty())
+            continue;
+        reported = true;
+        const std::string& latest = entry.history.back();
+        if (latest.empty())
+            continue;
+        if (!text.empty())
+            text += " ";
+        text += latest;
+    }
+    m_nameSource.echosounderControl = text;
+    // A naming template may use the control settings: the names follow them
+    // unless a recording is writing under the present names.
+    if (reported && !m_recording && !m_paused)
+        SettleRecordingFileNames(false);
 }
 } // namespace Rux::App

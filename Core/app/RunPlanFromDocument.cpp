@@ -48,8 +48,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         const CAdjustDef* c = doc.m_computations.GetAt(i);
         plan->computationActive.push_back(c && doc.IsComputationActive(*c));
     }
-    plan->positionFilters.Assign(&doc.m_positionFilters);
-    plan->observationFilters.Assign(&doc.m_observationFilters);
+    plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
+    plan->observationFilters.Assign(&doc.m_computationLists.m_observationFilters);
     plan->anchors.Assign(&doc.m_anchors.anchor_defs);
     plan->anchorSettings = AnchorSettingsBytes(doc.m_anchors);
     plan->bargeTrackSettings = BargeTrackBytes(doc.m_bargetrack);
@@ -70,7 +70,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         plan->snippetRecords.insert(plan->snippetRecords.end(), b, b + sizeof record);
     }
     plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
-    plan->tides = doc.m_tides;
+    plan->tides = doc.m_computationLists.m_tides;
     static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)
@@ -101,11 +101,11 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->storagePath = doc.GetStoragePath();
     plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
     // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
-    plan->soundingGridOption = doc.m_gridKinds[0];
-    const bool mainGrid = doc.m_gridKinds[0] == 1 || doc.m_gridKinds[0] == 3;
+    plan->soundingGridOption = doc.GridKind(0);
+    const bool mainGrid = doc.GridKind(0) == 1 || doc.GridKind(0) == 3;
     plan->soundingFiles[0] = mainGrid ? doc.GetSoundingFile(0) : std::string();
     for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
-        if (doc.m_gridKinds[i] >= 1 && doc.m_gridKinds[i] <= 3)
+        if (doc.GridKind(i) >= 1 && doc.GridKind(i) <= 3)
             plan->soundingFiles[size_t(i)] = doc.GetSoundingFile(i);
     const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
     std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());

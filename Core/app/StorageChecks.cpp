@@ -1,8 +1,5 @@
-// Checks of the files a recording or a batch run writes, made before the
-// worker is asked to start: the sounding grids and dynamic surfaces must
-// exist and be free, and an existing DTM file is overwritten or appended only
-// when the operator says so. Each check reports at most one message and
-// deletes nothing unless the operator chose to overwrite.
+// The checks of the files a recording or a batch run writes (see
+// StorageChecks.h).
 #include "Core/app/StorageChecks.h"
 
 #include <fcntl.h>
@@ -14,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/kvt2/surface/Surface.h"
@@ -27,7 +24,6 @@ namespace Rux::App
 {
 namespace
 {
-constexpr uint64_t kStorageResumeRequest = 0x2000;
 constexpr int kStorageSoundingGrid = 1;
 constexpr int kStorageDynamicSurface = 3;
 
@@ -88,37 +84,26 @@ bool CanOpenDenyingWriters(const std::string& path)
     return Rux::ShareLock::CanOpenDenyingWriters(path);
 }
 
-int CControllerDoc::ShowDocumentBox(const std::string& text, UINT style)
-{
-    // The same box is not stacked on itself: while one with this text is
-    // shown, a second request gets the box's default answer.
-    if (!m_boxesShowing.insert(text).second)
-        return Rux::DefaultMessageBoxAnswer(style);
-    const int answer = MessageBox(text.c_str(), m_appName.c_str(), style);
-    m_boxesShowing.erase(text);
-    return answer;
-}
-
-std::string CControllerDoc::GetSoundingFile(int index) const
+std::string CStorageChecks::GetSoundingFile(int index) const
 {
     return index >= 0 && index < kStorageGrids ? m_soundingFiles[index] : std::string();
 }
 
-bool CControllerDoc::CheckSoundingGridFile(const char* path, int gridIndex)
+bool CStorageChecks::CheckSoundingGridFile(const char* path, int gridIndex)
 {
     const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
     if (file.empty())
     {
-        ShowDocumentBox(gridIndex == 0 ? DocText::kMainGridNotSelected : DocText::kSecondaryGridNotSelected,
-                        MB_ICONWARNING | MB_OK);
+        m_boxes.Show(gridIndex == 0 ? DocText::kMainGridNotSelected : DocText::kSecondaryGridNotSelected,
+                     MB_ICONWARNING | MB_OK);
         return false;
     }
     if (!StorageFileExists(file))
     {
-        ShowDocumentBox(DocText::FormatText(DocText::kGridNotFound, file), MB_ICONWARNING | MB_OK);
+        m_boxes.Show(DocText::FormatText(DocText::kGridNotFound, file), MB_ICONWARNING | MB_OK);
         return false;
     }
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_projectFolders();
     const auto* project = dynamic_cast<const CProjectSettings*>(folders.get());
     if (project && (project->GetFolderMask() & kProjectFolderGridData))
     {
@@ -126,42 +111,42 @@ bool CControllerDoc::CheckSoundingGridFile(const char* path, int gridIndex)
         const std::string fileFolder = std::filesystem::path(file).parent_path().string() + "/";
         if (!StorageSameFolder(fileFolder, gridFolder))
         {
-            ShowDocumentBox(DocText::FormatText(DocText::kGridOutsideProject, StorageFileName(file)),
-                            MB_ICONWARNING | MB_OK);
+            m_boxes.Show(DocText::FormatText(DocText::kGridOutsideProject, StorageFileName(file)),
+                         MB_ICONWARNING | MB_OK);
             return false;
         }
     }
     if (GetGridFileVersion(file) != kSoundingGridVersion)
     {
-        ShowDocumentBox(DocText::FormatText(DocText::kGridOlderVersion, file), MB_ICONWARNING | MB_OK);
+        m_boxes.Show(DocText::FormatText(DocText::kGridOlderVersion, file), MB_ICONWARNING | MB_OK);
         return false;
     }
     if (!CanOpenDenyingWriters(file))
     {
-        ShowDocumentBox(DocText::FormatText(DocText::kGridInUse, file), MB_ICONWARNING | MB_OK);
+        m_boxes.Show(DocText::FormatText(DocText::kGridInUse, file), MB_ICONWARNING | MB_OK);
         return false;
     }
     return true;
 }
 
-bool CControllerDoc::CheckDynamicSurface(const char* path, int gridIndex)
+bool CStorageChecks::CheckDynamicSurface(const char* path, int gridIndex)
 {
     const std::string file = path ? std::string(path) : GetSoundingFile(gridIndex);
     const char* notSelected = gridIndex == 0 ? DocText::kMainGridNotSelected : DocText::kSecondaryGridNotSelected;
     if (file.empty() || !StorageFileExists(std::filesystem::path(file).replace_extension("xml").string()))
     {
-        ShowDocumentBox(notSelected, MB_ICONWARNING | MB_OK);
+        m_boxes.Show(notSelected, MB_ICONWARNING | MB_OK);
         return false;
     }
     if (!CanOpenDenyingWriters(file))
     {
-        ShowDocumentBox(DocText::FormatText(DocText::kSurfaceInUse, file), MB_ICONWARNING | MB_OK);
+        m_boxes.Show(DocText::FormatText(DocText::kSurfaceInUse, file), MB_ICONWARNING | MB_OK);
         return false;
     }
     return true;
 }
 
-bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
+bool CStorageChecks::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
 {
     if (!CheckDynamicSurface(path, gridIndex))
         return false;
@@ -171,7 +156,7 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     if (!Rux::KVT2::Surface::read_surface_configuration(configuration, configurationPath))
         return true;
 
-    const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
+    const std::string dtmFolder = m_projectFolders()->GetFolder(kProjectFolderDtmData, true).str();
     bool listed = false;
     for (const sBatchOutputEntry& entry : m_batchEntries)
     {
@@ -180,13 +165,13 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     }
     if (listed)
     {
-        if (ShowDocumentBox(DocText::kOverwriteSurface, MB_ICONQUESTION | MB_YESNO) != IDYES)
+        if (m_boxes.Show(DocText::kOverwriteSurface, MB_ICONQUESTION | MB_YESNO) != IDYES)
             return false;
         overwriteAll = true;
     }
     else if (!configuration.usable_files.empty())
     {
-        const int answer = ShowDocumentBox(DocText::kAddToSurface, MB_ICONQUESTION | MB_YESNOCANCEL);
+        const int answer = m_boxes.Show(DocText::kAddToSurface, MB_ICONQUESTION | MB_YESNOCANCEL);
         if (answer == IDCANCEL)
             return false;
         overwriteAll = true;
@@ -215,17 +200,12 @@ bool CControllerDoc::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     return true;
 }
 
-bool CControllerDoc::CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
-{
-    return CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll, path ? std::string(path) : m_dtmPath, ask);
-}
-
-bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file,
+bool CStorageChecks::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file,
                                         bool ask)
 {
     if (file.empty())
     {
-        ShowDocumentBox(DocText::kDtmNameEmpty, MB_ICONWARNING | MB_OK);
+        m_boxes.Show(DocText::kDtmNameEmpty, MB_ICONWARNING | MB_OK);
         return false;
     }
     if (!StorageFileExists(file))
@@ -244,8 +224,8 @@ bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& o
     switch (DtmQuestionKind(dtmType))
     {
     case 1: {
-        const int answer = ShowDocumentBox(DocText::FormatText(DocText::kDtmOverwriteAppend, file),
-                                           MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON3);
+        const int answer = m_boxes.Show(DocText::FormatText(DocText::kDtmOverwriteAppend, file),
+                                        MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON3);
         if (answer == IDCANCEL)
             return false;
         if (answer == IDYES)
@@ -257,16 +237,7 @@ bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& o
         // No is the default: the third button once "Yes to All" stands
         // between Yes and No.
         const UINT style = MB_ICONQUESTION | MB_YESNO | (offerYesToAll ? MBX_YESTOALL | MB_DEFBUTTON3 : MB_DEFBUTTON2);
-        int answer;
-        if (!m_boxesShowing.insert(text).second)
-            answer = IDNO;
-        else
-        {
-            const Rux::MessageBoxRequest request =
-                Rux::PlanMessageBoxWithCheck(text, m_appName, style, Rux::BuiltInMessageBoxCaptions());
-            answer = Rux::ComposeMessageBoxWithCheckAnswer(style, Rux::GetMessageBoxService()->Show(request));
-            m_boxesShowing.erase(text);
-        }
+        const int answer = m_boxes.ShowWithYesToAll(text, style);
         if (answer == IDNO)
             return false;
         if (answer == IDYESTOALL)
@@ -279,10 +250,8 @@ bool CControllerDoc::CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& o
     }
 }
 
-bool CControllerDoc::CheckStorageBeforeRecording()
+bool CStorageChecks::CheckBeforeRecording(int dtmType, const std::string& dtmPath, bool replay)
 {
-    if (m_lastRecordingRequest == kStorageResumeRequest || m_multibeamVariant == 0)
-        return true;
     int surfaceGrid = -1;
     for (int i = 0; i < kStorageGrids; ++i)
     {
@@ -295,16 +264,16 @@ bool CControllerDoc::CheckStorageBeforeRecording()
                 return false;
         }
     }
-    if (m_dtmStorageType == 0)
+    if (dtmType == 0)
         return true;
     bool overwriteAll = false;
-    const bool surfaceChecked = GetRunMode() == RunModeReplay && surfaceGrid >= 0;
+    const bool surfaceChecked = replay && surfaceGrid >= 0;
     if (surfaceChecked && !CheckDynamicSurfaceFiles(overwriteAll, nullptr, surfaceGrid))
         return false;
-    return CheckDtmFile(surfaceChecked, overwriteAll, nullptr, true);
+    return CheckDtmFileOfType(dtmType, surfaceChecked, overwriteAll, dtmPath, true);
 }
 
-bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode,
+bool CStorageChecks::PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode,
                                              const std::string& currentDtmPath, bool noQuestions, const char* gridPath)
 {
     // Without a path the batch writes into the main grid the session names;
@@ -315,13 +284,13 @@ bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int 
         return false;
     if (mainGridKind == kStorageDynamicSurface && !CheckDynamicSurfaceFiles(overwriteAll, gridPath, gridIndex))
         return false;
-    const std::string dtmFolder = ProjectFolders()->GetFolder(kProjectFolderDtmData, true).str();
+    const std::string dtmFolder = m_projectFolders()->GetFolder(kProjectFolderDtmData, true).str();
     for (size_t i = 0; i < m_batchEntries.size(); ++i)
     {
         sBatchOutputEntry& entry = m_batchEntries[i];
         if (entry.settingsTimeStamp != m_batchEntries.front().settingsTimeStamp)
         {
-            ShowDocumentBox(DocText::FormatText(DocText::kBatchSettingsDiffer, entry.database), MB_ICONWARNING | MB_OK);
+            m_boxes.Show(DocText::FormatText(DocText::kBatchSettingsDiffer, entry.database), MB_ICONWARNING | MB_OK);
             return false;
         }
         if (dtmType == 0)
@@ -337,27 +306,4 @@ bool CControllerDoc::PrepareBatchOutputNames(int mainGridKind, int dtmType, int 
     return true;
 }
 
-void CControllerDoc::RefreshEchosounderControlText()
-{
-    m_subsystems->RefreshEchosounderDialog(m_esDtm);
-    std::string text;
-    bool reported = false;
-    for (const sEchosounderControlEntry& entry : m_echosounderControls)
-    {
-        if (entry.history.empty())
-            continue;
-        reported = true;
-        const std::string& latest = entry.history.back();
-        if (latest.empty())
-            continue;
-        if (!text.empty())
-            text += " ";
-        text += latest;
-    }
-    m_nameSource.echosounderControl = text;
-    // A naming template may use the control settings: the names follow them
-    // unless a recording is writing under the present names.
-    if (reported && !m_recording && !m_paused)
-        SettleRecordingFileNames(false);
-}
 } // namespace Rux::App

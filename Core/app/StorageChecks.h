@@ -1,10 +1,22 @@
 #pragma once
-// What the checks of a recording's files need beside the document: a batch
-// run's databases with the DTM file each writes, the echosounder control
-// settings the worker reports, and the version of a sounding-grid file.
+// The checks of the files a recording or a batch run writes, made before the
+// worker is asked to start: the sounding grids and dynamic surfaces must
+// exist and be free, and an existing DTM file is overwritten or appended only
+// when the operator says so. Each check reports at most one message and
+// deletes nothing unless the operator chose to overwrite.
+//
+// CStorageChecks owns the grids the recording writes into (their kinds and
+// files) and the batch run's databases with the DTM file each writes; the
+// document owns it and forwards its operations. Beside it: the echosounder
+// control settings the worker reports, and the version of a sounding-grid file.
+#include "Core/app/DocumentBoxes.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/grids/GridFormat.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,4 +44,70 @@ inline constexpr int kSoundingGridVersion = int(RuxGrid::kVersion);
 // Whether another program is writing the file: it holds the file's exclusive
 // lock. False also when the file cannot be opened for reading and writing.
 bool CanOpenDenyingWriters(const std::string& path);
+
+class CStorageChecks
+{
+public:
+    // The grids of a recording: the main one and four further ones.
+    static constexpr int kStorageGrids = 5;
+
+    // The boxes the checks ask and warn with, the template whose coordinate
+    // system a new dynamic surface takes, and the project's folders.
+    CStorageChecks(CDocumentBoxes& boxes, const CHdrList& header,
+                   std::function<std::shared_ptr<Rux::IProjectFolders>()> projectFolders)
+        : m_boxes(boxes), m_header(header), m_projectFolders(std::move(projectFolders))
+    {}
+    CStorageChecks(const CStorageChecks&) = delete;
+    CStorageChecks& operator=(const CStorageChecks&) = delete;
+
+    // Grid kinds of the main and four further grids: 1 sounding grid file,
+    // 3 dynamic surface, anything else none; and their files. An index out
+    // of range reads as none and is not stored.
+    int GridKind(int index) const { return index >= 0 && index < kStorageGrids ? m_gridKinds[index] : 0; }
+    void SetGridKind(int index, int kind)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_gridKinds[index] = kind;
+    }
+    std::string GetSoundingFile(int index) const;
+    void SetSoundingFile(int index, std::string file)
+    {
+        if (index >= 0 && index < kStorageGrids)
+            m_soundingFiles[index] = std::move(file);
+    }
+    // The databases of a batch run, in the order they are played.
+    std::vector<sBatchOutputEntry>& BatchEntries() { return m_batchEntries; }
+    const std::vector<sBatchOutputEntry>& BatchEntries() const { return m_batchEntries; }
+    // The template changed: the coordinate system is read again when needed.
+    void ForgetCoordinateSystem()
+    {
+        m_crsWkt.clear();
+        m_crsWktRead = false;
+    }
+
+    // Each returns whether it passed. A null path stands for the grid's file
+    // of the sounding-file map.
+    bool CheckSoundingGridFile(const char* path, int gridIndex);
+    bool CheckDynamicSurface(const char* path, int gridIndex);
+    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex);
+    bool CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file, bool ask);
+    // The grids, then the DTM file of the given storage type (0 none); a
+    // replay with a dynamic surface checks the surface's files first.
+    bool CheckBeforeRecording(int dtmType, const std::string& dtmPath, bool replay);
+    // Names each batch database's DTM file and checks the files the batch
+    // writes; false on the first that does not pass.
+    bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
+                                 bool noQuestions, const char* gridPath);
+
+private:
+    CDocumentBoxes& m_boxes;
+    const CHdrList& m_header;
+    std::function<std::shared_ptr<Rux::IProjectFolders>()> m_projectFolders;
+    int m_gridKinds[kStorageGrids] = {};
+    std::string m_soundingFiles[kStorageGrids];
+    std::vector<sBatchOutputEntry> m_batchEntries;
+    // The template's coordinate system, read once.
+    std::string m_crsWkt;
+    bool m_crsWktRead = false;
+};
 } // namespace Rux::App

@@ -248,7 +248,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         if (result == Svp::kImportSalinityDerived)
         {
             if (QLog::MessageBoxesEnabled() && !(tell & kTellSalinityCalculated) &&
-                TellWithCheck(kSvpSalinityCalculated, m_appName, MB_ICONINFORMATION))
+                TellWithCheck(kSvpSalinityCalculated, m_boxes.ApplicationName(), MB_ICONINFORMATION))
                 tell |= kTellSalinityCalculated;
         }
         else if (result != Svp::kImportAccepted)

@@ -282,9 +282,9 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
     if (m_doc.GetRunMode() != App::RunModeOnline)
     {
-        const double total = m_batchList ? m_batchList->m_totalSeconds : 0.0;
-        const double played = m_batchList ? m_batchList->m_playedSeconds : 0.0;
-        const double speed = m_replaySpeedCalc.GetSpeedFactor();
+        const double total = m_recording.m_batchList ? m_recording.m_batchList->m_totalSeconds : 0.0;
+        const double played = m_recording.m_batchList ? m_recording.m_batchList->m_playedSeconds : 0.0;
+        const double speed = m_recording.m_replaySpeedCalc.GetSpeedFactor();
         m_doc.SetReplayProgress(ReplayProgressPercent(played, total), speed,
                                 ReplayRemainingSeconds(played, total, speed));
         m_doc.SetCurrentEpoch(m_currentEpoch, m_currentEpochValue);

@@ -188,7 +188,7 @@ void CWorker::SendDrvHeightAidingSettings()
         for (auto& e : m_drivers)
             if (e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
                 break;
-        UpdateTideSettingsBuffer();
+        m_sharedSettings.UpdateTideSettingsBuffer();
     }
     ControlProcess(p, CMD_SETTINGS);
 }
@@ -462,5 +462,13 @@ void CWorker::RefreshSteeredLineBlocks()
     for (int i = 0; i < B::kLineCount; ++i)
         w.WriteRecord(B::kLines, i + 1, Plan().lines[i].data(), Plan().lines[i].size());
     w.SetCount(B::kLines, B::kLineCount);
+}
+void CWorker::SendMonitorSettings()
+{
+    CChildProcess* postProcessor = Slot(eModuleRole::PostProcessor);
+    if (!postProcessor || !m_sharedSettings.WriteMonitorSettings())
+        return;
+    ControlProcess(postProcessor, CMD_SETTINGS);
+    SendCommandToDisplays(CMD_SETTINGS);
 }
 } // namespace Rux::Worker

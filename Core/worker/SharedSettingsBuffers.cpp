@@ -1,9 +1,8 @@
-// The settings buffers that are not one module's own: the eventing buffer,
-// and the monitor, tide and ADCP settings buffers, each carrying one
-// serialised collection that its readers deserialise.
+// The settings buffers that are not one module's own (see
+// SharedSettingsBuffers.h).
+#include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/SettingsWriter.h"
-#include "Core/worker/Worker.h"
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXTime.h"
@@ -43,7 +42,7 @@ CRUXTime UtcNow()
 }
 } // namespace
 
-bool CWorker::InitEventingSettingsBuffer()
+bool CSharedSettingsBuffers::InitEventingSettingsBuffer()
 {
     if (m_eventing)
         return true;
@@ -62,7 +61,7 @@ bool CWorker::InitEventingSettingsBuffer()
         return false;
     CSettingsWriter w(*buffer, "CWorker::InitEventingSettingsBuffer");
     w.Append(kTypeEventing, kEventingParameterSize, 1, 0);
-    for (size_t i = 0; i < Plan().eventTemplateObservations.size(); ++i)
+    for (size_t i = 0; i < m_context.Plan().eventTemplateObservations.size(); ++i)
     {
         w.Append(kTypeValues, kValueRecordSize, 1, 0);
         for (uint32_t type : kEventingPartTypes)
@@ -76,7 +75,7 @@ bool CWorker::InitEventingSettingsBuffer()
 // it so that a shorter archive leaves nothing of a longer one; the block
 // grows for a larger one. An archive that could not be made leaves the
 // block unused, so a reader never takes stale bytes for the entry.
-void CWorker::WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes)
+void CSharedSettingsBuffers::WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes)
 {
     if (block > w.GetBlockCount())
         return;
@@ -92,19 +91,19 @@ void CWorker::WriteEventingPart(CSettingsWriter& w, int block, const std::vector
     w.SetCount(block, 1);
 }
 
-int CWorker::UpdateEventingSettingsBuffer()
+int CSharedSettingsBuffers::UpdateEventingSettingsBuffer()
 {
     static const char* const kFunction = "CWorker::UpdateEventingSettingsBuffer";
     if (!m_eventing)
         return 0;
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        App::CDocumentLock docLock(m_context.Document().Mutex(), false);
         if (!docLock.Owns())
         {
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
             return 0;
         }
-        TakeRunPlan();
+        m_context.TakeRunPlan();
     }
     const CIpcBufferLock lock = LockSettingsBuffer(m_eventing.get());
     if (lock.Holds())
@@ -112,7 +111,7 @@ int CWorker::UpdateEventingSettingsBuffer()
         CSettingsWriter w(*m_eventing, kFunction);
         if (w.GetBlockCount() > 0)
         {
-            const sRunPlan& plan = Plan();
+            const sRunPlan& plan = m_context.Plan();
             if (w.WriteRecord(EventingBlock::kParameters, kFirstRecord, plan.eventingSettings.data(),
                               plan.eventingSettings.size()))
                 w.SetCount(EventingBlock::kParameters, 1);
@@ -132,7 +131,7 @@ int CWorker::UpdateEventingSettingsBuffer()
     return 1;
 }
 
-bool CWorker::InitTideSettingsBuffer()
+bool CSharedSettingsBuffers::InitTideSettingsBuffer()
 {
     if (!OpenSharedSettings(m_tideBuffer))
     {
@@ -142,12 +141,12 @@ bool CWorker::InitTideSettingsBuffer()
     return UpdateTideSettingsBuffer();
 }
 
-bool CWorker::UpdateTideSettingsBuffer()
+bool CSharedSettingsBuffers::UpdateTideSettingsBuffer()
 {
     static const char* const kFunction = "CWorker::UpdateTideSettingsBuffer";
     // The tide settings of the plan the caller took.
-    const int count = static_cast<int>(Plan().tides.get_strategies().size());
-    const bool written = m_tideBuffer.Write(Plan().tides, UtcNow());
+    const int count = static_cast<int>(m_context.Plan().tides.get_strategies().size());
+    const bool written = m_tideBuffer.Write(m_context.Plan().tides, UtcNow());
     if (written)
         QLog::Log(QLog::Info, "%s Successfully wrote %d Tide settings to IPC buffer", kFunction, count);
     else
@@ -155,7 +154,7 @@ bool CWorker::UpdateTideSettingsBuffer()
     return written;
 }
 
-bool CWorker::InitMonitorSettingsBuffer()
+bool CSharedSettingsBuffers::InitMonitorSettingsBuffer()
 {
     if (OpenSharedSettings(m_monitorBuffer))
         return true;
@@ -163,7 +162,7 @@ bool CWorker::InitMonitorSettingsBuffer()
     return false;
 }
 
-bool CWorker::InitAdcpSettingsBuffer()
+bool CSharedSettingsBuffers::InitAdcpSettingsBuffer()
 {
     if (OpenSharedSettings(m_adcpBuffer))
         return true;
@@ -171,26 +170,20 @@ bool CWorker::InitAdcpSettingsBuffer()
     return false;
 }
 
-void CWorker::SendMonitorSettings()
+bool CSharedSettingsBuffers::WriteMonitorSettings()
 {
     static const char* const kFunction = "CWorker::SendMonitorSettings";
-    CChildProcess* postProcessor = Slot(eModuleRole::PostProcessor);
-    if (!postProcessor)
-        return;
+    App::CDocumentLock docLock(m_context.Document().Mutex(), false);
+    if (!docLock.Owns())
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
-        if (!docLock.Owns())
-        {
-            QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);
-            return;
-        }
-        const int count = static_cast<int>(m_monitorSettings.size());
-        if (m_monitorBuffer.Write(m_monitorSettings, UtcNow()))
-            QLog::Log(QLog::Info, "%s Successfully wrote %d Monitor settings to IPC buffer", kFunction, count);
-        else
-            QLog::Log(QLog::Error, "%s Failed to write %d Monitor settings to IPC buffer", kFunction, count);
+        QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);
+        return false;
     }
-    ControlProcess(postProcessor, CMD_SETTINGS);
-    SendCommandToDisplays(CMD_SETTINGS);
+    const int count = static_cast<int>(m_monitorSettings.size());
+    if (m_monitorBuffer.Write(m_monitorSettings, UtcNow()))
+        QLog::Log(QLog::Info, "%s Successfully wrote %d Monitor settings to IPC buffer", kFunction, count);
+    else
+        QLog::Log(QLog::Error, "%s Failed to write %d Monitor settings to IPC buffer", kFunction, count);
+    return true;
 }
 } // namespace Rux::Worker

@@ -546,7 +546,7 @@ bool CWorker::StartHeightAidingDriver()
     auto entry = std::make_unique<sDriverEntry>();
     entry->commandLine = program->second;
     InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
-    InitTideSettingsBuffer();
+    m_sharedSettings.InitTideSettingsBuffer();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     try
@@ -642,8 +642,8 @@ bool CWorker::StartModules()
         }
     // The eventing drivers read their templates from the eventing buffer at
     // CMD_INIT.
-    if (InitEventingSettingsBuffer())
-        UpdateEventingSettingsBuffer();
+    if (m_sharedSettings.InitEventingSettingsBuffer())
+        m_sharedSettings.UpdateEventingSettingsBuffer();
     if (online)
     {
         Notify(NotifyStartOnline);
@@ -709,7 +709,7 @@ bool CWorker::StartModules()
             "CWorker::StartMultiBeamer", modeArg,
             [this](CSettingsWriter& w) {
                 WriteMultibeamBlocks(w);
-                InitAdcpSettingsBuffer();
+                m_sharedSettings.InitAdcpSettingsBuffer();
             },
             false);
     StartModule(
@@ -721,7 +721,7 @@ bool CWorker::StartModules()
         eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {},
         [this](CSettingsWriter& w) {
             WritePostProcessorBlocks(w);
-            InitMonitorSettingsBuffer();
+            m_sharedSettings.InitMonitorSettingsBuffer();
         },
         false);
     if (Plan().startKvtOrganizer || (online && Plan().projectOrganizer))

@@ -15,7 +15,12 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/RecordingControl.h"
+#include "Core/worker/RemoteControl.h"
+#include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/SharedSettingsBuffers.h"
+#include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -107,7 +112,7 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker
+class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain, private IRemoteControlChain
 {
 public:
     static constexpr const char* kCrashText =
@@ -128,7 +133,7 @@ public:
     // Tell the main window: a non-zero value is first stored as the
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
-    void PostMessageToFrame(int id, int value);
+    void PostMessageToFrame(int id, int value) override;
     void SendMessageToFrame(int id, int value);
     // Hands a message box to the user interface, which shows it later; the
     // worker goes on at once. Without it the process-wide message-box service
@@ -144,8 +149,8 @@ public:
 
     // Module commands; true when the module answered in time.
     bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
-    void SendCommandToDisplays(int command);
-    void SendCommandToIODrivers(int command);
+    void SendCommandToDisplays(int command) override;
+    void SendCommandToIODrivers(int command) override;
     void SendCommandToAll(int command);
 
     // Starts a calibration tool with its settings and CMD_INIT; true when it
@@ -190,29 +195,12 @@ public:
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
 
-    // The settings buffers several modules read. The eventing buffer holds
-    // the eventing parameters in block 1 and four blocks per event template
-    // entry (its observation id and three serialised parts); the monitor, tide
-    // and ADCP buffers carry one serialised collection each. Each init opens
-    // its buffer once; a second call keeps the open one.
-    static constexpr const char* kEventingBufferName = "QEvtSettings";
-    static constexpr uint32_t kEventingParameterSize = Protocol::kEventingParameterSize;
-    bool InitEventingSettingsBuffer();
-    // 1 when written, 0 without the buffer or when the document mutex was refused.
-    int UpdateEventingSettingsBuffer();
-    void WriteEventingPart(CSettingsWriter& w, int block, const std::vector<uint8_t>& bytes);
-    bool InitTideSettingsBuffer();
-    bool UpdateTideSettingsBuffer();
-    bool InitMonitorSettingsBuffer();
-    bool InitAdcpSettingsBuffer();
+    // The settings buffers several modules read (eventing, monitor, tide and
+    // ADCP settings).
+    CSharedSettingsBuffers m_sharedSettings{*this};
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
-    // Settings the document has no holder for yet: kept here with a new
-    // document's values (no monitors) so that every buffer is complete and
-    // readers find an empty, valid collection. The tide and eventing
-    // settings are the document's own.
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
     // Block groups shared by the senders; each returns the number of the last
     // block it wrote (0 when it appended none).
     int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
@@ -253,7 +241,7 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const;
     // The document the worker serves, as far as the worker may see it.
-    IWorkerDocument& Document() const { return m_doc; }
+    IWorkerDocument& Document() const override { return m_doc; }
     std::vector<CChildProcess*> AllModules() const;
 
     // --- Processing cycle ---
@@ -444,16 +432,12 @@ public:
     void HandleUIRequests();
     void TransferStorageFromDoc();
     void SendSessionSettings();
-    void AttachRedundancyReader();
     void OnOptionsDspLogEditor();
     void OnOptionsSocketServer();
-    // The replay range check of the current batch entry for a replayed time:
-    // 0 before the range, 1 inside, 2 past its end.
-    int CheckReplayRange(int fixNumber, const CRUXTime& time);
 
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
-    // AttachRedundancyReader, ResetAll and the socket-server and log-editor
+    // ResetAll and the socket-server and log-editor
     // starts are declared above with the processing cycle and the per-pass
     // work that call them.)
     // Requests of the user interface: the request words are taken in the
@@ -518,15 +502,9 @@ public:
     static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
     static constexpr uint32_t kSessionBlockSize = 51200;
     bool InitSessionBuffers();
-    void RefreshWingLineReaders();
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
-    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
-    // 3 stop recording (or a rule's alternative action), taking the run state
-    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
-    // worker's automatic-survey copy's.
-    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
@@ -549,47 +527,44 @@ protected:
 
 public:
     // --- Recording and replay, per-pass tasks, line offset ---
-    // The run state and its flags; changed only by the recording and replay
-    // commands and the exit test.
-    sRunState m_run;
-    // Recording (online) and playing (replay) commands; each sends the module
-    // commands, sets the run state and tells the main frame.
-    void StartPlaying();
-    void StopRecording();
-    void StartRecording();
-    void PauseRecording();
-    void SplitRecording();
-    // The automatic survey's recording rules, after a fix or result update.
-    void CheckAutoSurvey();
-    // Restarted when the automatic survey stops a line.
-    CRUXTime m_startTime = GetCurrentUtcTime();
-    // The application's batch list as the document hands it over (null
-    // outside process and batch runs) and the copy of its current entry the
-    // document gives when playing starts.
-    CCtrlBatch* m_batchList = nullptr;
-    CBatchEntry m_batchEntry;
-    // The copy of the document's automatic-survey settings.
-    CAutoSurvey m_autoSurvey;
-    ReplaySpeedCalc m_replaySpeedCalc;
-    // The recorded time the replay covers: the time span of the replay
-    // definition (mode 2), else the whole batch.
-    void SetReplayWindow();
+    // Recording (online) and playing (replay): the run state, its commands
+    // and the session's rules for them.
+    CRecordingControl m_recording{*this, *this};
+    // The recording and playing commands, as the requests, hot keys and
+    // remote commands give them.
+    void StartPlaying()
+    {
+        m_recording.StartPlaying();
+    }
+    void StopRecording()
+    {
+        m_recording.StopRecording();
+    }
+    void StartRecording()
+    {
+        m_recording.StartRecording();
+    }
+    void PauseRecording()
+    {
+        m_recording.PauseRecording();
+    }
+    void SplitRecording()
+    {
+        m_recording.SplitRecording();
+    }
+    void CheckAutoSurvey()
+    {
+        m_recording.CheckAutoSurvey();
+    }
 
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
     void HandleCycleTasks();
+    // The redundancy switch: the drivers' settings are sent again when it
+    // changed sides.
     void HandleRedundancy();
-    void HandleObsReaderWingLines(const CRUXTime& now);
-    void HandleAnchorAndCatenaryResults(const CRUXTime& now);
-    void HandleHeightAidingResults(const CRUXTime& now);
-    // The drivers follow the redundancy switch (true: primary).
-    bool m_redundancy = true;
-    QObsReader m_redundancyReader;
-    std::array<std::unique_ptr<QObsReader>, 10> m_wingLineReaders;
-    CRUXTime m_lastWingLineRead, m_lastAnchorRead, m_lastHeightAidingRead;
-    // Opened on first use.
-    std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
-    std::unique_ptr<CIpcBuffer> m_heightAidingResults;
+    // The readers of the module results the user interface shows.
+    CResultReaders m_resultReaders{*this};
 
     // Where the vessel is against the planned lines, published in "STEERED_".
     // 1 when a result with a new time was found.
@@ -604,24 +579,22 @@ public:
     // Owned by others (pending): resets, fix information, area rules, the
     // pacing and trigger state of a new replay run, utilities, device
     // control, hot keys and remote commands.
-    void ResetAll();
-    int TransferFixInfoToDoc();
+    void ResetAll() override;
+    int TransferFixInfoToDoc() override;
     void ResetReplayRun();
-    void ClearCycleTriggers(bool invalidateTimes);
+    void ClearCycleTriggers(bool invalidateTimes) override;
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.
-    void HandleGlobalKeys();
-    void HandleRemoteCommands();
-    // Opens the remote command reader on "REMOTE_CMDBUF"; without the buffer
-    // the reader is dropped again and the next pass retries.
-    void InitRemoteCommandBuffer();
-    // The run state the hot keys and remote commands are decided on.
-    sRunFlags CurrentRunFlags() const;
-    // Applies one remote command record (taken from the reader).
-    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
-    std::unique_ptr<CRemoteCmd> m_remoteCommands;
-    std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
+    CRemoteControl m_remote{*this, *this};
+    void HandleGlobalKeys()
+    {
+        m_remote.HandleGlobalKeys();
+    }
+    void HandleRemoteCommands()
+    {
+        m_remote.HandleRemoteCommands();
+    }
 
 private:
     struct sSlot
@@ -655,7 +628,24 @@ private:
     void RefreshDisplayProcesses();
     void ShowOnce(const std::string& text);
     // A storage database that could not be written: logged and shown.
-    void ReportStorageFailure(const char* format);
+    void ReportStorageFailure(const char* format) override;
+    // The module chain as the hot keys and remote commands see it.
+    bool IsOwnProcess(unsigned long processId) override;
+    void TriggerManualFix() override;
+    // The module chain as the recording control commands it.
+    void CommandModule(eModuleRole role, int command) override;
+    void CommandCalibrationTools(int command) override;
+    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override;
+    void BeginReplayRun() override;
+    void SendChainedReplaySettings() override;
+    void SetReplayCycle(int cycle) override
+    {
+        m_replayCycle = cycle;
+    }
+    int FixNumber() const override
+    {
+        return m_fixRecord.fixNumber;
+    }
     void Notify(int id);
 
     // Settings buffer layouts.
@@ -708,8 +698,8 @@ private:
     // The run plan the settings writers and the cycle read: taken anew under
     // the document mutex wherever settings are written and wherever the
     // worker wrote observation sources back; Plan() takes a first one.
-    void TakeRunPlan();
-    const sRunPlan& Plan();
+    void TakeRunPlan() override;
+    const sRunPlan& Plan() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
     IWorkerDocument& m_doc;
@@ -720,10 +710,6 @@ private:
     std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
-    std::unique_ptr<CIpcBuffer> m_eventing;
-    CIpcObjectBuffer m_monitorBuffer{CIpcObjectBuffer::kMonitorSettings};
-    CIpcObjectBuffer m_tideBuffer{CIpcObjectBuffer::kTideSettings};
-    CIpcObjectBuffer m_adcpBuffer{CIpcObjectBuffer::kAdcpSettings};
     DWORD m_processId = 0;
 };
 } // namespace Rux::Worker

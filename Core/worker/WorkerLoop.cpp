@@ -241,24 +241,17 @@ int CWorker::Initialize()
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
     m_online = m_doc.GetRunMode() == App::RunModeOnline;
-    m_run.Clear(m_online);
-    m_startTime = GetCurrentUtcTime();
+    m_recording.m_run.Clear(m_online);
+    m_recording.m_startTime = GetCurrentUtcTime();
     m_replayDelay.ConfigureSeconds(10, 2, 1.0);
     m_displayWindowMode = m_doc.DisplayWindowMode();
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
-    try
-    {
-        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
-    }
-    catch (const std::exception& e)
-    {
-        QLog::Log(QLog::Error, "CWorker::Initialize: key event not available: %s", e.what());
-    }
+    m_remote.OpenKeyEvent("CWorker::Initialize");
     InitSharedBuffers();
-    if (InitEventingSettingsBuffer())
-        UpdateEventingSettingsBuffer();
+    if (m_sharedSettings.InitEventingSettingsBuffer())
+        m_sharedSettings.UpdateEventingSettingsBuffer();
     m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
     m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_READY_").c_str()));
 
@@ -286,7 +279,7 @@ int CWorker::Initialize()
         if (!m_online)
             m_replayDeviceMap = systems;
         if (!m_online && m_doc.BatchList())
-            m_batchList = m_doc.BatchList();
+            m_recording.m_batchList = m_doc.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
     }
 
@@ -303,7 +296,7 @@ int CWorker::Initialize()
         m_doc.SettleRecordingFileNames(false);
         UnlockDocument(kFunction, __LINE__, true);
     }
-    AttachRedundancyReader();
+    m_resultReaders.AttachRedundancyReader();
     QLog::Log(QLog::Debug, "%s <<", kFunction);
     return 1;
 }
@@ -312,7 +305,7 @@ void CWorker::SendFirstSettings()
 {
     TransferStorageFromDoc();
     SetLineOffsetInfo(nullptr);
-    UpdateEventingSettingsBuffer();
+    m_sharedSettings.UpdateEventingSettingsBuffer();
     SendPreProcessorSettings();
     SendDrvHeightAidingSettings();
     SendAdjustmentSettings();
@@ -341,7 +334,7 @@ int CWorker::Run()
     m_exit = false;
     m_state = STATE_LOOP_IDLE;
     m_previousState = STATE_LOOP_IDLE;
-    m_run.Clear(m_online);
+    m_recording.m_run.Clear(m_online);
     m_deviceNoticePending = false;
     m_pendingDisplayCommand = -1;
 
@@ -443,7 +436,8 @@ void CWorker::Step()
             ReadLoggingAlerts();
         if (CheckExit())
             break;
-        next = m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        next =
+            m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_recording.m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
         break;
     case STATE_DRIVER_TRIGGER:
         ReplayPacing();
@@ -598,7 +592,7 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStopLogging.get()))
     {
         Reset(m_alertStopLogging.get());
-        if (OnStopLoggingAlert(m_run))
+        if (OnStopLoggingAlert(m_recording.m_run))
         {
             PauseRecording();
             m_doc.SetLastRecordingRequest(0x2000);
@@ -607,7 +601,7 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStartLogging.get()))
     {
         Reset(m_alertStartLogging.get());
-        if (OnStartLoggingAlert(m_run))
+        if (OnStartLoggingAlert(m_recording.m_run))
             StartRecording();
     }
 }
@@ -649,11 +643,13 @@ void CWorker::UpdateDisplaysAndCalibrations()
 
 bool CWorker::CheckExit()
 {
-    if (m_online ? !WaitOnlineIdle() : !IsSet(m_cycleExitEvent.get(), (m_run.playing && !m_run.paused) ? 0 : 500))
+    if (m_online ? !WaitOnlineIdle()
+                 : !IsSet(m_cycleExitEvent.get(), (m_recording.m_run.playing && !m_recording.m_run.paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
-    m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+    m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
+        m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
     m_exit = true;
     return true;
 }
@@ -717,7 +713,7 @@ bool CWorker::CleanUp()
     m_adjustmentResults.reset();
     m_filterResults.reset();
     m_skewerResults.reset();
-    m_eventing.reset();
+    m_sharedSettings.ReleaseEventingSettingsBuffer();
     m_triggerInfo.reset();
     m_cycleEvent.reset();
     m_cycleReadyEvent.reset();
@@ -741,7 +737,7 @@ bool CWorker::CleanUp()
     m_triggerTable.clear();
     m_dueComputations.clear();
     m_dueTimes.clear();
-    m_keyEvent.reset();
+    m_remote.CloseKeyEvent();
     m_cycleExitEvent.reset();
     RaiseThreadPriority(false);
     return true;

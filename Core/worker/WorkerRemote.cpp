@@ -1,5 +1,7 @@
-// Hot keys and remote commands, taken once per loop pass.
-#include "Core/worker/Worker.h"
+// Hot keys and remote commands, taken once per loop pass (see
+// RemoteControl.h).
+#include "Core/worker/RemoteControl.h"
+#include "Core/worker/WorkerRecording.h"
 
 #include "libraries/core/QLog.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
@@ -27,30 +29,26 @@ int AskOperator(const std::string& text, UINT style)
 }
 } // namespace
 
-sRunFlags CWorker::CurrentRunFlags() const
+sRunFlags CRemoteControl::CurrentRunFlags() const
 {
+    const IWorkerDocument& doc = m_context.Document();
     sRunFlags f;
-    f.online = m_doc.GetRunMode() == App::RunModeOnline;
-    f.recording = m_doc.IsRecording();
-    f.playing = m_doc.IsPlaying();
-    f.paused = m_doc.IsPaused();
-    f.backupRunning = m_doc.BackupBusy();
+    f.online = doc.GetRunMode() == App::RunModeOnline;
+    f.recording = doc.IsRecording();
+    f.playing = doc.IsPlaying();
+    f.paused = doc.IsPaused();
+    f.backupRunning = doc.BackupBusy();
     return f;
 }
 
-void CWorker::HandleGlobalKeys()
+void CRemoteControl::HandleGlobalKeys()
 {
+    IWorkerDocument& doc = m_context.Document();
     if (!m_keyEvent)
     {
-        try
-        {
-            m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_doc.KeyEventName(), true, false);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker::HandleGlobalKeys: key event not available: %s", e.what());
+        OpenKeyEvent("CWorker::HandleGlobalKeys");
+        if (!m_keyEvent)
             return;
-        }
     }
     if (!m_keyEvent->IsSet())
         return;
@@ -65,16 +63,9 @@ void CWorker::HandleGlobalKeys()
     // A key pressed in one of our own windows counts; one from another
     // program only as the operator allows.
     const unsigned long focus = Rux::Suite::GetGlobalProcessId();
-    bool own = focus == m_processId;
-    if (!own)
+    if (!m_chain.IsOwnProcess(focus))
     {
-        RefreshDisplayProcesses();
-        own = std::any_of(m_displayProcesses.begin(), m_displayProcesses.end(),
-                          [focus](const sProcessHandle& p) { return p.processId == focus; });
-    }
-    if (!own)
-    {
-        switch (ClassifyForeignKey(m_doc.UseGlobalKeys() != 0, m_doc.DoNotTellAgainFlags()))
+        switch (ClassifyForeignKey(doc.UseGlobalKeys() != 0, doc.DoNotTellAgainFlags()))
         {
         case eForeignKey::Ignore: return;
         case eForeignKey::Counts: break;
@@ -84,12 +75,12 @@ void CWorker::HandleGlobalKeys()
             const int answer = AskOperator(text, MB_YESNO | MB_ICONQUESTION | MBX_DONTASKAGAIN);
             const bool dontAsk = (answer & MBX_DONTASKAGAIN) != 0;
             if (dontAsk)
-                m_doc.AddDoNotTellAgainFlags(kAcceptForeignKeys);
+                doc.AddDoNotTellAgainFlags(kAcceptForeignKeys);
             if ((answer & ~MBX_CHECKBITS) != IDYES)
             {
                 if (dontAsk &&
                     (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) == IDYES)
-                    m_doc.SetUseGlobalKeys(0);
+                    doc.SetUseGlobalKeys(0);
                 return;
             }
             break;
@@ -101,16 +92,15 @@ void CWorker::HandleGlobalKeys()
     QLog::Log(QLog::Info, "Hot key %s (focus process %lu)", name, focus);
     if (action.manualFix)
     {
-        if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
-            ControlProcess(fix, CMD_TRIGGER);
+        m_chain.TriggerManualFix();
     }
     if (action.notification == NotifyUiCommand)
-        PostMessageToFrame(NotifyUiCommand, action.command);
+        m_context.PostMessageToFrame(NotifyUiCommand, action.command);
     else if (action.notification != 0)
-        PostMessageToFrame(action.notification, 0);
+        m_context.PostMessageToFrame(action.notification, 0);
 }
 
-void CWorker::InitRemoteCommandBuffer()
+void CRemoteControl::InitRemoteCommandBuffer()
 {
     if (m_remoteCommands)
         return;
@@ -119,9 +109,10 @@ void CWorker::InitRemoteCommandBuffer()
         m_remoteCommands = std::move(reader);
 }
 
-void CWorker::HandleRemoteCommands()
+void CRemoteControl::HandleRemoteCommands()
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline)
+    IWorkerDocument& doc = m_context.Document();
+    if (doc.GetRunMode() != App::RunModeOnline)
         return;
     InitRemoteCommandBuffer();
     if (!m_remoteCommands || !m_remoteCommands->HasCommand())
@@ -136,10 +127,11 @@ void CWorker::HandleRemoteCommands()
     ExecuteRemoteCommand(command);
 }
 
-void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
+void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
+    IWorkerDocument& doc = m_context.Document();
     const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
-                                                  m_doc.RemoteShutDownAllowed());
+                                                  doc.RemoteShutDownAllowed());
     const SYSTEMTIME& t = command.time;
     if (!d.taken)
     {
@@ -154,20 +146,19 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 
     if (d.manualFix)
     {
-        if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
-            ControlProcess(fix, CMD_TRIGGER);
+        m_chain.TriggerManualFix();
     }
     if (d.setSoundVelocitySystem)
     {
-        if (!LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
+        if (!m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
             return; // nothing changed, nothing to tell
-        m_doc.SetSoundVelocitySystem(command.argument);
-        UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
+        doc.SetSoundVelocitySystem(command.argument);
+        m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
-    if (d.setShutDown && LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
+    if (d.setShutDown && m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
     {
-        m_doc.SetShutDownAtExit(d.shutDownValue);
-        UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
+        doc.SetShutDownAtExit(d.shutDownValue);
+        m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.queuePayload)
     {
@@ -176,9 +167,21 @@ void CWorker::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
         for (int id : d.notifications)
             if (App::NotificationCarriesEntry(id))
-                m_doc.PushFrameNotification({id, 0, payload});
+                doc.PushFrameNotification({id, 0, payload});
     }
     for (int id : d.notifications)
-        PostMessageToFrame(id, 0);
+        m_context.PostMessageToFrame(id, 0);
+}
+
+void CRemoteControl::OpenKeyEvent(const char* caller)
+{
+    try
+    {
+        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_context.Document().KeyEventName(), true, false);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "%s: key event not available: %s", caller, e.what());
+    }
 }
 } // namespace Rux::Worker

@@ -179,7 +179,7 @@ void CWorker::SendSettings(uint32_t mask)
         }
         else if (s.bits == 0x2)
         {
-            UpdateEventingSettingsBuffer();
+            m_sharedSettings.UpdateEventingSettingsBuffer();
         }
         else
         {

@@ -26,7 +26,6 @@ using namespace Rux::Protocol;
 
 namespace
 {
-constexpr int kRedundancyObservationType = 61;
 constexpr int32_t kHistoryStatisticsCurrent = 2;
 } // namespace
 
@@ -98,7 +97,7 @@ void CWorker::SendSessionSettings()
 {
     if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
         return;
-    RefreshWingLineReaders();
+    m_resultReaders.RefreshWingLineReaders();
     if (!(m_doc.SessionHistory().GetState() & kHistoryStatisticsCurrent))
         m_doc.UpdateLineHistoryStatistics();
     InitSessionBuffers();
@@ -108,59 +107,6 @@ void CWorker::SendSessionSettings()
     if (m_sessionHistoryBuffer && m_doc.SessionHistoryImage(bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
-}
-
-void CWorker::RefreshWingLineReaders()
-{
-    for (int i = 0; i < int(m_wingLineReaders.size()); ++i)
-    {
-        CSession::sAddMainLine line = m_doc.Session().GetAdditionalMainLine(i);
-        auto& reader = m_wingLineReaders[size_t(i)];
-        if (!reader)
-            reader = std::make_unique<QObsReader>();
-        if (reader->GetObservationId() != 0 && reader->GetObservationId() == line.OffsetSource)
-            continue;
-        reader->Reset();
-        if (line.Type == 0 || line.OffsetSource <= 0)
-            continue;
-        const sObsDef* def = Plan().observations.FindById(line.OffsetSource);
-        if (!def)
-        {
-            // The observation has gone: the line no longer takes its offset
-            // from it.
-            line.OffsetSource = 0;
-            m_doc.SetAdditionalMainLine(i, line);
-            continue;
-        }
-        try
-        {
-            reader->Attach(*def);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker::RefreshWingLineReaders: observation %d: %s", def->id, e.what());
-            reader->Reset();
-        }
-    }
-}
-
-void CWorker::AttachRedundancyReader()
-{
-    for (const sObsDef* o : Plan().observations)
-    {
-        if (o->type != kRedundancyObservationType || std::strcmp(o->name, "Redundancy") != 0)
-            continue;
-        try
-        {
-            m_redundancyReader.Attach(*o);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker::AttachRedundancyReader: %s", e.what());
-            m_redundancyReader.Reset();
-        }
-        return;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -259,10 +205,7 @@ void CWorker::TransferStorageFromDoc()
     if (!LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
         return;
     m_doc.UpdateLineRecords();
-    m_autoSurvey = m_doc.Session().AutoSurvey;
-    m_replaySpeedCalc = ReplaySpeedCalc(m_doc.Session().ReplayDef);
-    SetReplayWindow();
-    m_run.pausedByAutoSurvey = false;
+    m_recording.TakeSessionRules(m_doc.Session());
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
 }
 
@@ -284,28 +227,12 @@ void CWorker::HandleBackup()
 {
     if (!LockDocument("CWorker::HandleBackup", __LINE__, true))
         return;
-    m_autoSurvey = m_doc.Session().AutoSurvey;
+    m_recording.m_autoSurvey = m_doc.Session().AutoSurvey;
     UnlockDocument("CWorker::HandleBackup", __LINE__, true);
 }
 
 // ---------------------------------------------------------------------------
 // Automatic survey areas and time texts
-
-int CWorker::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState)
-{
-    CAutoSurvey rules;
-    rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
-    rules.GetAreaRules() = areas;
-    int result = rules.EvaluateAreaRules(easting, northing);
-    // Run states: 0 online stopped, 1 recording, 2 paused.
-    if (result == 1 && runState == 1)
-        result = 0;
-    else if (result == 2 && runState != 1)
-        result = 0;
-    else if (result == 3 && runState == 0)
-        result = 0;
-    return result;
-}
 
 std::string CWorker::FormatTimeOfDay(const CRUXTime& time)
 {

@@ -143,7 +143,7 @@ int CWorker::WaitForDriverTrigger()
         return STATE_LOOP_IDLE;
     }
     const CRUXTime replayed = ToTime(m_replayedRecordTime);
-    switch (CheckReplayRange(m_fixRecord.fixNumber, replayed))
+    switch (m_recording.CheckReplayRange(m_fixRecord.fixNumber, replayed))
     {
     case 0: return candidate == STATE_MULTIBEAMER_TRIGGER ? STATE_LOOP_IDLE : candidate;
     case 1: return candidate;
@@ -471,7 +471,7 @@ void CWorker::HandleReplayEventRecord()
         // A recorded start or split of a line: the replayed line is recorded
         // again by the modules that write lines. A database that continues
         // the previous one of its chain splits their files instead.
-        const uint32_t flags = m_batchEntry.m_flags;
+        const uint32_t flags = m_recording.m_batchEntry.m_flags;
         const int command =
             !(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst) ? CMD_RECORD : CMD_SPLIT;
         ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
@@ -483,7 +483,7 @@ void CWorker::HandleReplayEventRecord()
     case 3:
         // A reset of the recording's computations: repeated only where the
         // recording had a gap (the entry's heartbeat gaps, widened by 1 s).
-        if (m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
+        if (m_recording.m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
             ResetAll();
         break;
     default: break;

@@ -18,6 +18,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_##name;                                                                                           \
     }
+    // A list that hangs off the computations.
+#define RUX_DOC_LIST(name)                                                                                             \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_computationLists.m_##name;                                                                        \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_computationLists.m_##name;                                                                        \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
@@ -74,9 +84,15 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(recordingPart)
     RUX_DOC_MEMBER(recordingFlag)
     RUX_DOC_MEMBER(recordingGuid)
-    RUX_DOC_MEMBER(gridKinds)
-    RUX_DOC_MEMBER(soundingFiles)
-    RUX_DOC_MEMBER(batchEntries)
+    // The storage checks' batch databases (grids: SetGridKind, SetSoundingFile).
+    static auto& batchEntries(CControllerDoc& doc)
+    {
+        return doc.m_storage.BatchEntries();
+    }
+    static const auto& batchEntries(const CControllerDoc& doc)
+    {
+        return doc.m_storage.BatchEntries();
+    }
     RUX_DOC_MEMBER(echosounderControls)
     RUX_DOC_MEMBER(xtfSetup)
     RUX_DOC_MEMBER(eventingSettings)
@@ -96,14 +112,14 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(nodes)
     RUX_DOC_MEMBER(settingsBlocks)
     RUX_DOC_MEMBER(computations)
-    RUX_DOC_MEMBER(positionFilters)
-    RUX_DOC_MEMBER(nodeOutputMap)
-    RUX_DOC_MEMBER(tides)
-    RUX_DOC_MEMBER(adcpSettings)
-    RUX_DOC_MEMBER(monitorSettings)
-    RUX_DOC_MEMBER(outputs)
-    RUX_DOC_MEMBER(observationFilters)
-    RUX_DOC_MEMBER(heights)
+    RUX_DOC_LIST(positionFilters)
+    RUX_DOC_LIST(nodeOutputMap)
+    RUX_DOC_LIST(tides)
+    RUX_DOC_LIST(adcpSettings)
+    RUX_DOC_LIST(monitorSettings)
+    RUX_DOC_LIST(outputs)
+    RUX_DOC_LIST(observationFilters)
+    RUX_DOC_LIST(heights)
     RUX_DOC_MEMBER(snippetSettings)
     RUX_DOC_MEMBER(storageRecord)
     RUX_DOC_MEMBER(monitorMap)
@@ -170,6 +186,7 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(dredgingSetup)
     RUX_DOC_MEMBER(materials)
 #undef RUX_DOC_MEMBER
+#undef RUX_DOC_LIST
 };
 } // namespace Rux::App
 

@@ -245,7 +245,7 @@ TEST(DocStorageChecks, SoundingGridFile)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         CControllerDoc doc;
-        DocAccess::soundingFiles(doc)[c.index] = c.file;
+        doc.SetSoundingFile(c.index, c.file);
         EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
@@ -266,7 +266,7 @@ TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
         ASSERT_TRUE(grid.AddLayer("Depth", fields));
     }
     CControllerDoc doc;
-    DocAccess::soundingFiles(doc)[0] = path;
+    doc.SetSoundingFile(0, path);
     {
         BoxScope boxes;
         EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
@@ -456,7 +456,7 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         CControllerDoc doc;
         DocAccess::lastRecordingRequest(doc) = c.lastRequest;
         DocAccess::multibeamVariant(doc) = c.variant;
-        DocAccess::gridKinds(doc)[0] = c.gridKind;
+        doc.SetGridKind(0, c.gridKind);
         DocAccess::dtmStorageType(doc) = c.dtmType;
         doc.SetDtmPath(dtm);
         EXPECT_EQ(doc.CheckStorageBeforeRecording(), c.pass);
@@ -528,7 +528,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes;
         CControllerDoc doc;
         batch(doc, {5});
-        DocAccess::soundingFiles(doc)[0] = grid;
+        doc.SetSoundingFile(0, grid);
         EXPECT_TRUE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
         EXPECT_TRUE(boxes.boxes->Shown().empty());
         const std::string missing = scope.dir.File("GridData/gone.grd");

@@ -388,7 +388,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     batch.Add(std::move(entry));
     batch.SetWindow(batch.GetStartTime(), batch.GetEndTime());
     batch.UpdatePlayed(CRUXTime(sMjdTime{60000, 100.0}));
-    worker.m_batchList = &batch;
+    worker.m_recording.m_batchList = &batch;
 
     struct
     {

@@ -101,18 +101,18 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     bench.doc.Session().SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
-    EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 2);
+    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[1]->GetObservationId(), 2);
     EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(2).OffsetSource, 0);
-    EXPECT_EQ(bench.worker->m_wingLineReaders[2]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[2]->GetObservationId(), 0);
     EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(3).OffsetSource, 2);
-    EXPECT_EQ(bench.worker->m_wingLineReaders[3]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[3]->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
     std::strcpy(DocAccess::observations(bench.doc).FindById(1)->code, "WINGOBS");
     bench.doc.Session().SetAdditionalMainLine(1, followed);
-    bench.worker->RefreshWingLineReaders();
-    EXPECT_EQ(bench.worker->m_wingLineReaders[1]->GetObservationId(), 1);
+    bench.worker->m_resultReaders.RefreshWingLineReaders();
+    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[1]->GetObservationId(), 1);
 }
 
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
@@ -122,8 +122,8 @@ TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
     chain_fixture::AddObservation(DocAccess::observations(bench.doc), 21, 21, 1, 61);
     std::strcpy(DocAccess::observations(bench.doc).FindById(21)->name, "Redundancy");
     std::strcpy(DocAccess::observations(bench.doc).FindById(21)->code, "REDUNDANT");
-    bench.worker->AttachRedundancyReader();
-    EXPECT_EQ(bench.worker->m_redundancyReader.GetObservationId(), 21);
+    bench.worker->m_resultReaders.AttachRedundancyReader();
+    EXPECT_EQ(bench.worker->m_resultReaders.m_redundancyReader.GetObservationId(), 21);
 }
 
 TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
@@ -171,7 +171,7 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
     SessionBench bench;
     for (const Case& c : cases)
     {
-        bench.worker->m_autoSurvey.AreaRulesFlag = c.mode;
+        bench.worker->m_recording.m_autoSurvey.AreaRulesFlag = c.mode;
         std::vector<sAreaRule> areas;
         for (const Rule& r : c.rules)
         {
@@ -189,7 +189,7 @@ TEST(SessionBuffers, AreaRulesDecideAgainstTheRunState)
             areas.push_back(rule);
         }
         const double at = c.inside ? 50.0 : 500.0;
-        EXPECT_EQ(bench.worker->GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
+        EXPECT_EQ(bench.worker->m_recording.GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
     }
 }
 

@@ -326,11 +326,11 @@ std::string TextOf(const sBlock& block, uint32_t record)
 TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
 {
     Survey survey(Rux::App::RunModeOnline);
-    DocAccess::gridKinds(survey.doc)[0] = 1;
-    DocAccess::soundingFiles(survey.doc)[0] = "/grids/main.grd";
-    DocAccess::gridKinds(survey.doc)[2] = 2;
-    DocAccess::soundingFiles(survey.doc)[2] = "/grids/second.grd";
-    DocAccess::soundingFiles(survey.doc)[3] = "/grids/off.grd"; // its kind is 0: off
+    survey.doc.SetGridKind(0, 1);
+    survey.doc.SetSoundingFile(0, "/grids/main.grd");
+    survey.doc.SetGridKind(2, 2);
+    survey.doc.SetSoundingFile(2, "/grids/second.grd");
+    survey.doc.SetSoundingFile(3, "/grids/off.grd"); // its kind is 0: off
     DocAccess::recordingGuid(survey.doc) = "00112233445566778899aabbccddeeff";
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)

@@ -109,13 +109,13 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     // Monitor settings: written, then CMD_SETTINGS to the post-processor.
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);
     ASSERT_TRUE(monitor);
-    worker.m_monitorSettings.add(std::move(monitor));
+    worker.m_sharedSettings.m_monitorSettings.add(std::move(monitor));
     worker.SendMonitorSettings();
     CIpcObjectBuffer monitors(CIpcObjectBuffer::kMonitorSettings);
     ASSERT_TRUE(monitors.OpenReader());
     Rux::Monitor::CMonitorSettingsCollection read;
     ASSERT_TRUE(monitors.Read(read, &changed));
-    EXPECT_TRUE(read == worker.m_monitorSettings);
+    EXPECT_TRUE(read == worker.m_sharedSettings.m_monitorSettings);
     EXPECT_EQ(read.size(), 1u);
     const auto lines = chain_fixture::ReadTranscript(chain.transcript);
     EXPECT_EQ(chain_fixture::RolesReceiving(lines, "CMD_SETTINGS"), std::vector<std::string>{"PostProcessor"});
@@ -125,7 +125,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
         Rux::App::CDocumentLock held(chain.doc.Mutex(), false);
         ASSERT_TRUE(held.Owns());
         int refused = -1;
-        std::thread other([&] { refused = worker.UpdateEventingSettingsBuffer(); });
+        std::thread other([&] { refused = worker.m_sharedSettings.UpdateEventingSettingsBuffer(); });
         other.join();
         EXPECT_EQ(refused, 0);
     }

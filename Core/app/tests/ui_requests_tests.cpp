@@ -185,11 +185,11 @@ TEST(UiRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
     bench.doc.Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
-    bench.worker->m_run.pausedByAutoSurvey = true;
+    bench.worker->m_recording.m_run.pausedByAutoSurvey = true;
     bench.doc.RequestWorker(0x80);
     bench.worker->HandleUIRequests();
-    EXPECT_EQ(bench.worker->m_autoSurvey.Type, CAutoSurvey::AreaBased);
-    EXPECT_FALSE(bench.worker->m_run.pausedByAutoSurvey);
+    EXPECT_EQ(bench.worker->m_recording.m_autoSurvey.Type, CAutoSurvey::AreaBased);
+    EXPECT_FALSE(bench.worker->m_recording.m_run.pausedByAutoSurvey);
 }
 
 TEST(UiRequests, RequestsWithoutTheWakeUpWaitInTheWords)

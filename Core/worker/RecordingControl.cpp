@@ -1,0 +1,373 @@
+// Recording (online) and playing (replay): the module commands that start,
+// pause, split and stop them, the run state the main frame shows, and the
+// automatic survey's recording rules (see RecordingControl.h).
+#include "Core/worker/RecordingControl.h"
+
+#include "Core/worker/RecordingIdentity.h"
+#include "Core/worker/SettingsWriter.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace Rux::Worker
+{
+using namespace Rux::Protocol;
+
+namespace
+{
+// The storage records that carry the recording identifier are 24 bytes.
+constexpr size_t kRecordingIdRecord = 24;
+
+// What the operator is told when a storage database cannot be written: the
+// modules would otherwise record into a file that is not there.
+constexpr const char* kStorageFailedText =
+    "The storage database could not be written:\n%s\n\nThe recording has not been started. Check that the "
+    "project's Database folder exists, is writable and has free space.";
+constexpr const char* kSplitFailedText =
+    "The next storage database could not be written:\n%s\n\nThe recording has been stopped. Check that the "
+    "project's Database folder exists, is writable and has free space.";
+} // namespace
+
+void CRecordingControl::StartPlaying()
+{
+    IWorkerDocument& doc = m_context.Document();
+    if (!m_run.paused)
+    {
+        doc.SaveDatabases(true, false);
+        // The entry being played: the only one, or the one before the index of
+        // the next database to open.
+        m_batchEntry.Reset();
+        if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
+        {
+            if (doc.BatchList())
+                m_batchList = doc.BatchList();
+            m_batchEntry = doc.CopyCurrentBatchEntry();
+            // A new run is paced at the speed the document asks for now.
+            if (doc.GetRunMode() != App::RunModeOnline)
+                m_chain.SetReplayCycle(doc.WorkerRequests().replayCycle);
+            m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
+        }
+        const uint32_t flags = m_batchEntry.m_flags;
+        if (!(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst))
+        {
+            m_chain.SendCommandToDisplays(CMD_RESET);
+            m_chain.CommandCalibrationTools(CMD_RESET);
+            if (m_run.stoppedOnce)
+                m_chain.ResetAll();
+            doc.SetReplayProgress(0);
+            m_replaySpeedCalc.ResetSpeed();
+            m_chain.BeginReplayRun();
+            m_chain.TransferFixInfoToDoc();
+        }
+        else
+        {
+            m_chain.SendChainedReplaySettings();
+        }
+        m_chain.ClearCycleTriggers(true);
+    }
+    else
+    {
+        m_chain.ClearCycleTriggers(false);
+    }
+
+    const int command = m_run.paused ? CMD_RECORD : CMD_PLAY;
+    m_chain.CommandModule(eModuleRole::ResultOutDriver, command);
+    m_chain.SendCommandToIODrivers(CMD_PLAY);
+    m_chain.SendCommandToDisplays(CMD_PLAY);
+    m_chain.CommandModule(eModuleRole::Multibeam, command);
+
+    m_run.playing = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunPlaying;
+    doc.SetPlaying(true);
+    doc.SetPaused(false);
+    m_context.PostMessageToFrame(NotifyPlaying, 0);
+}
+
+void CRecordingControl::StopRecording()
+{
+    IWorkerDocument& doc = m_context.Document();
+    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    m_run.stoppedOnce = true;
+    if (online)
+    {
+        m_chain.CommandModule(eModuleRole::FixGenerator, CMD_STOP);
+        m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_STOP);
+        m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+        m_run.state = RunOnlineStopped;
+    }
+    else
+    {
+        m_run.playing = m_run.paused = false;
+        m_run.state = RunReplayStopped;
+        m_chain.CommandCalibrationTools(CMD_STOP);
+    }
+    m_chain.SendCommandToIODrivers(CMD_STOP);
+    m_chain.SendCommandToDisplays(CMD_STOP);
+    m_chain.CommandModule(eModuleRole::Multibeam, CMD_STOP);
+    m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_STOP);
+    m_chain.CommandModule(eModuleRole::Proxy, CMD_STOP);
+    doc.SetRecording(false);
+    doc.SetPlaying(false);
+    doc.SetPaused(false);
+    m_chain.TransferFixInfoToDoc();
+    m_context.PostMessageToFrame(NotifyStopped, 0);
+}
+
+void CRecordingControl::StartRecording()
+{
+    IWorkerDocument& doc = m_context.Document();
+    if (m_run.recording && !m_run.paused)
+        return;
+    if (!m_run.paused)
+    {
+        // A new recording: its storage database is written now, and never over
+        // an earlier recording that nobody chose to overwrite.
+        bool mayWrite = true;
+        if (m_context.LockDocument("CWorker::StartRecording", __LINE__, true))
+        {
+            mayWrite = doc.AvoidOverwritingRecording();
+            m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
+        }
+        if (!mayWrite)
+            return;
+        // Without its storage database there is no recording: the run
+        // state stays as it was and the frame is told so.
+        if (!doc.SaveDatabases(true, true))
+        {
+            m_chain.ReportStorageFailure(kStorageFailedText);
+            m_context.PostMessageToFrame(NotifyStopped, 0);
+            return;
+        }
+    }
+    m_chain.CommandModule(eModuleRole::FixGenerator, CMD_RECORD);
+    m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_RECORD);
+    m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_RECORD);
+    m_chain.CommandModule(eModuleRole::Proxy, CMD_RECORD);
+    m_chain.SendCommandToIODrivers(CMD_RECORD);
+    m_chain.SendCommandToDisplays(CMD_RECORD);
+    m_chain.CommandModule(eModuleRole::Multibeam, CMD_RECORD);
+
+    m_run.recording = true;
+    m_run.paused = false;
+    m_run.pausedByAutoSurvey = false;
+    m_run.state = RunRecording;
+    doc.SetRecording(true);
+    doc.SetPaused(false);
+    m_chain.TransferFixInfoToDoc();
+    m_context.PostMessageToFrame(NotifyRecording, 0);
+}
+
+void CRecordingControl::PauseRecording()
+{
+    IWorkerDocument& doc = m_context.Document();
+    if (doc.GetRunMode() == App::RunModeOnline)
+    {
+        m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_PAUSE);
+        m_chain.CommandModule(eModuleRole::FixGenerator, CMD_PAUSE);
+        m_run.recording = false;
+        m_run.state = RunOnlinePaused;
+        doc.SetRecording(false);
+    }
+    else
+    {
+        m_run.playing = false;
+        m_run.state = RunReplayPaused;
+        doc.SetPlaying(false);
+    }
+    m_run.paused = true;
+    doc.SetPaused(true);
+    m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_PAUSE);
+    m_chain.CommandModule(eModuleRole::Proxy, CMD_PAUSE);
+    m_chain.SendCommandToIODrivers(CMD_PAUSE);
+    m_chain.SendCommandToDisplays(CMD_PAUSE);
+    m_chain.CommandModule(eModuleRole::Multibeam, CMD_PAUSE);
+    m_context.PostMessageToFrame(NotifyPaused, 0);
+}
+
+void CRecordingControl::SplitRecording()
+{
+    IWorkerDocument& doc = m_context.Document();
+    if (doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
+        return;
+    // The modules would go on into a part that has no storage database: the
+    // recording ends with the part that was written.
+    if (!doc.SaveDatabases(false, true))
+    {
+        m_chain.ReportStorageFailure(kSplitFailedText);
+        StopRecording();
+        return;
+    }
+    const std::string storage = doc.GetStoragePath();
+    const std::string dtm = doc.StoredDtmPath();
+    std::array<uint8_t, kRecordingIdRecord> id{};
+    const auto idBytes = App::RecordingIdBytes(doc.RecordingGuid());
+    std::copy(idBytes.begin(), idBytes.end(), id.begin());
+
+    auto text = [](CSettingsWriter& w, int block, const std::string& value) {
+        if (w.WriteText(block, kFirstRecord, value))
+            w.SetCount(block, 1);
+    };
+    auto identifier = [&id](CSettingsWriter& w, int block) {
+        if (w.WriteRecord(block, kFirstRecord, id.data(), id.size()))
+            w.SetCount(block, 1);
+    };
+    m_chain.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, DbOutBlock::kStoragePath, storage);
+        identifier(w, DbOutBlock::kStorageRecord);
+    });
+    m_chain.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, ResultOutBlock::kStoragePath, storage);
+        text(w, ResultOutBlock::kDtmFile, dtm);
+        identifier(w, ResultOutBlock::kStorageRecord);
+    });
+    m_chain.SplitModule(eModuleRole::Multibeam, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+        text(w, MultibeamBlock::kDtmFile, dtm);
+        identifier(w, MultibeamBlock::kStorageRecord);
+    });
+    m_chain.CommandModule(eModuleRole::Proxy, CMD_SPLIT);
+    m_chain.SendCommandToIODrivers(CMD_SPLIT);
+    m_chain.SendCommandToDisplays(CMD_SPLIT);
+    m_context.PostMessageToFrame(NotifySplit, 0);
+}
+
+void CRecordingControl::CheckAutoSurvey()
+{
+    IWorkerDocument& doc = m_context.Document();
+    static const char* const kFunction = "CWorker::CheckAutoSurvey";
+    sAutoSurveyInput in;
+    const CAutoSurvey& rules = m_autoSurvey;
+    in.mode = rules.Type;
+    in.startRule = rules.StartRecording != 0;
+    in.stopRule = rules.StopRecording != 0;
+    in.nextLineOption = rules.SelectNextLine;
+    in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
+    if (!m_context.LockDocument(kFunction, __LINE__, true))
+        return;
+    in.backupRunning = doc.BackupBusy();
+    in.steeredNode = doc.HasSteeredNode();
+    in.waitingForNextLine = doc.WorkerResults().waitingForNextLine;
+    const double e = doc.SteeredPosition().easting, n = doc.SteeredPosition().northing;
+    const IWorkerDocument::sAutoSurveyLineAnswers line = doc.MeasureAutoSurveyLine(in.mode, e, n);
+    in.hasLine = line.hasLine;
+    in.lineHasGeometry = line.hasGeometry;
+    if (in.mode == 5)
+    {
+        in.areaAction = GetRecordingAreaAction(rules.GetAreaRules(), e, n, m_run.state);
+    }
+    else if (line.hasLine)
+    {
+        switch (in.mode)
+        {
+        case 1: {
+            const bool increasing = doc.Session().FixDef.m_nIncrement >= 0;
+            in.answer = rules.CheckFix(m_chain.FixNumber(), increasing);
+            break;
+        }
+        case 2:
+            if (in.lineHasGeometry)
+                in.answer = rules.CheckDistance(line.distanceFromStart, line.distanceToEnd);
+            break;
+        case 3:
+            if (in.lineHasGeometry)
+                in.answer = rules.CheckMP(line.kp, line.increasingKP);
+            break;
+        case 4: in.answer = rules.CheckTime(); break;
+        default: in.answer = 1; break;
+        }
+        if (in.lineHasGeometry)
+        {
+            in.offtrackPasses = rules.CheckOfftrack(line.offset) == 1;
+            in.headingPasses = rules.CheckHeading(doc.VesselHeading(), line.direction) == 1;
+        }
+    }
+    sRunState run;
+    run.state = m_run.state;
+    run.recording = m_run.recording;
+    run.playing = m_run.playing;
+    run.paused = m_run.paused;
+    run.stoppedOnce = m_run.stoppedOnce;
+    run.pausedByAutoSurvey = m_run.pausedByAutoSurvey;
+    run.resumeAfterAlert = m_run.resumeAfterAlert;
+    const eAutoSurveyAction action = DecideAutoSurvey(in, run);
+    if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
+        doc.SetWaitingForNextLine(false);
+    m_context.UnlockDocument(kFunction, __LINE__, true);
+
+    switch (action)
+    {
+    case eAutoSurveyAction::None:
+    case eAutoSurveyAction::ClearWaiting: break;
+    case eAutoSurveyAction::ClearWaitingAndNextLine: m_context.PostMessageToFrame(NotifyNextLineHot, 0); break;
+    case eAutoSurveyAction::PostStartRecording: m_context.PostMessageToFrame(NotifyStartRecordingRequest, 0); break;
+    case eAutoSurveyAction::ResumeRecording: StartRecording(); break;
+    case eAutoSurveyAction::Pause: PauseRecording(); break;
+    case eAutoSurveyAction::PauseByAutoSurvey:
+        PauseRecording();
+        m_run.pausedByAutoSurvey = true;
+        break;
+    case eAutoSurveyAction::Stop: StopRecording(); break;
+    case eAutoSurveyAction::StopAndWaitForNextLine:
+        StopRecording();
+        if (in.mode != 4)
+        {
+            if (m_context.LockDocument(kFunction, __LINE__, true))
+            {
+                doc.SetWaitingForNextLine(true);
+                m_context.UnlockDocument(kFunction, __LINE__, true);
+            }
+            m_startTime = GetCurrentUtcTime();
+        }
+        break;
+    }
+}
+
+int CRecordingControl::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
+                                              int runState)
+{
+    CAutoSurvey rules;
+    rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
+    rules.GetAreaRules() = areas;
+    int result = rules.EvaluateAreaRules(easting, northing);
+    // Run states: 0 online stopped, 1 recording, 2 paused.
+    if (result == 1 && runState == 1)
+        result = 0;
+    else if (result == 2 && runState != 1)
+        result = 0;
+    else if (result == 3 && runState == 0)
+        result = 0;
+    return result;
+}
+
+int CRecordingControl::CheckReplayRange(int fixNumber, const CRUXTime& time)
+{
+    // The played time first, so that the progress shown matches the fix.
+    if (m_batchList)
+        m_batchList->UpdatePlayed(time);
+    return m_replaySpeedCalc.Check(fixNumber, time);
+}
+
+void CRecordingControl::SetReplayWindow()
+{
+    if (!m_batchList)
+        return;
+    if (m_replaySpeedCalc.Mode == 2)
+        m_batchList->SetWindow(m_replaySpeedCalc.FromTime, m_replaySpeedCalc.ToTime);
+    else
+        m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
+}
+
+void CRecordingControl::TakeSessionRules(const CSession& session)
+{
+    m_autoSurvey = session.AutoSurvey;
+    m_replaySpeedCalc = ReplaySpeedCalc(session.ReplayDef);
+    SetReplayWindow();
+    m_run.pausedByAutoSurvey = false;
+}
+} // namespace Rux::Worker

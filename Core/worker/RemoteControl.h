@@ -1,0 +1,60 @@
+#pragma once
+// Hot keys and remote commands, taken once per loop pass: a hot key the key
+// hook reported (one pressed in another program's window only as the
+// operator allows), then, online, the next command of the remote-control
+// module from "REMOTE_CMDBUF". What a key or a command does is decided by
+// RemoteCommands.h; this part carries the decision out.
+//
+// CRemoteControl owns the key event and the remote command reader; it reaches
+// the document through IWorkerContext and the module chain through
+// IRemoteControlChain. CWorker owns it.
+#include "Core/worker/RemoteCommands.h"
+#include "Core/worker/WorkerContext.h"
+#include "libraries/ipc/RemoteCmd.h"
+#include "platform/win32/NamedEvent.h"
+
+#include <memory>
+
+namespace Rux::Worker
+{
+// What the hot keys and remote commands ask of the module chain.
+class IRemoteControlChain
+{
+public:
+    // Whether a process is the controller or one of its display processes.
+    virtual bool IsOwnProcess(unsigned long processId) = 0;
+    // CMD_TRIGGER to the fix generator (nothing when it does not run).
+    virtual void TriggerManualFix() = 0;
+
+protected:
+    ~IRemoteControlChain() = default;
+};
+
+class CRemoteControl
+{
+public:
+    CRemoteControl(IWorkerContext& context, IRemoteControlChain& chain) : m_context(context), m_chain(chain) {}
+    CRemoteControl(const CRemoteControl&) = delete;
+    CRemoteControl& operator=(const CRemoteControl&) = delete;
+
+    void HandleGlobalKeys();
+    void HandleRemoteCommands();
+    // Opens the key event the key hook sets (logged when it cannot be had;
+    // the next hot-key pass tries again).
+    void OpenKeyEvent(const char* caller);
+    void CloseKeyEvent() { m_keyEvent.reset(); }
+    // Opens the remote command reader on "REMOTE_CMDBUF"; without the buffer
+    // the reader is dropped again and the next pass retries.
+    void InitRemoteCommandBuffer();
+    // The run state the hot keys and remote commands are decided on.
+    sRunFlags CurrentRunFlags() const;
+    // Applies one remote command record (taken from the reader).
+    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+
+private:
+    IWorkerContext& m_context;
+    IRemoteControlChain& m_chain;
+    std::unique_ptr<CRemoteCmd> m_remoteCommands;
+    std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
+};
+} // namespace Rux::Worker

@@ -1,0 +1,31 @@
+#pragma once
+// What a part of the worker may use of the whole: the document behind its
+// mutex, the run plan the settings were last sent from, and the main window.
+// The worker's parts (the result readers, the recording control, ...) are
+// owned by CWorker and reach the rest only through this interface, so each
+// reads the run plan and its own state and nothing of another part.
+#include "Core/worker/RunPlan.h"
+#include "Core/worker/WorkerDocument.h"
+
+namespace Rux::Worker
+{
+class IWorkerContext
+{
+public:
+    // The document, as far as the worker may see it.
+    virtual IWorkerDocument& Document() const = 0;
+    // The document mutex; a refused lock is logged when `report` is set.
+    virtual bool LockDocument(const char* caller, int line, bool report) = 0;
+    virtual bool UnlockDocument(const char* caller, int line, bool report) = 0;
+    // The run plan of the last settings sent (a first one is taken when none was).
+    virtual const sRunPlan& Plan() = 0;
+    // Takes a new run plan from the document (the caller holds its mutex).
+    virtual void TakeRunPlan() = 0;
+    // Tells the main window (nothing without one); a non-zero value is first
+    // stored as the document's notification argument.
+    virtual void PostMessageToFrame(int id, int value) = 0;
+
+protected:
+    ~IWorkerContext() = default;
+};
+} // namespace Rux::Worker
