@@ -18,7 +18,7 @@ struct GridGeodesicRow
 {
     double first[2], second[2], distance, azimuth1;
 };
-struct DeadReckonRow
+struct RecordDeadReckonRow
 {
     double easting, northing, speed, time, course, latitude, longitude;
 };
@@ -51,7 +51,7 @@ inline constexpr GridGeodesicRow kGridGeodesicRows[] = {
     {{430000.0, 6700000.0}, {431000.0, 6699000.0}, 1414.695713269, 133.894159477689},
 };
 
-inline constexpr DeadReckonRow kDeadReckonRows[] = {
+inline constexpr RecordDeadReckonRow kRecordDeadReckonRows[] = {
     {500000.0, 5800000.0, 2.0, 10.0, 90.0, 52.349203503466, 3.000293606537},
     {650000.0, 5300000.0, 5.0, 60.0, 225.0, 47.833054260025, 5.001497573044},
 };

@@ -244,7 +244,7 @@ TEST(DatumRecordPoints, AccessorsAndClears)
 
 TEST_F(DatumRecordsTest, DeadReckoningMovesAlongTheCourse)
 {
-    for (const DeadReckonRow& row : kDeadReckonRows)
+    for (const RecordDeadReckonRow& row : kRecordDeadReckonRows)
     {
         SCOPED_TRACE(row.course);
         sNodeResult r = Record();

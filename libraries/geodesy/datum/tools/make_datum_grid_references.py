@@ -58,7 +58,7 @@ def main():
         "{",
         "    double first[2], second[2], distance, azimuth1;",
         "};",
-        "struct DeadReckonRow",
+        "struct RecordDeadReckonRow",
         "{",
         "    double easting, northing, speed, time, course, latitude, longitude;",
         "};",
@@ -86,7 +86,7 @@ def main():
         g1, g2 = grid_to_geographic(*a), grid_to_geographic(*b)
         azi1, azi2, s12 = run(["GeodSolve", "-i", "-p", "9"] + ELLIPSOID, f"{g1[0]} {g1[1]} {g2[0]} {g2[1]}")
         lines.append("    {{%r, %r}, {%r, %r}, %.9f, %.12f}," % (*a, *b, s12, azi1))
-    lines += ["};", "", "inline constexpr DeadReckonRow kDeadReckonRows[] = {"]
+    lines += ["};", "", "inline constexpr RecordDeadReckonRow kRecordDeadReckonRows[] = {"]
     import math
     for e, n, speed, time, course in RECKON:
         d = speed * time
