@@ -4,6 +4,7 @@
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#include <boost/numeric/conversion/cast.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,11 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
     catch (const bg::exception&)
     {
         // Geometry the overlay cannot resolve (such as non-finite coordinates).
+        throw std::runtime_error("malformed area given as input to area binary operation");
+    }
+    catch (const boost::numeric::bad_numeric_cast&)
+    {
+        // Coordinates too large for the overlay's integer rescaling.
         throw std::runtime_error("malformed area given as input to area binary operation");
     }
     std::vector<area::edge> rings;
