@@ -103,10 +103,14 @@ public:
         double end = a.end_angle;
         if (end < a.start_angle)
         {
-            // Whole turns at once: a stored angle far off must not loop for ever.
+            // Whole turns at once: a stored angle far off must not loop for ever. So far off that a
+            // turn is below the angle's precision, the rounding is made up by one more turn at most,
+            // and beyond that the arc has no sweep.
             end += two_pi * std::ceil((a.start_angle - end) / two_pi);
-            while (end < a.start_angle)
+            if (end < a.start_angle)
                 end += two_pi;
+            if (end < a.start_angle)
+                end = a.start_angle;
         }
         double sweep = end - a.start_angle;
         if (a.counter_clockwise && !(a.start_angle == 0.0 && a.end_angle == two_pi))

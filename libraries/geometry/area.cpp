@@ -4,6 +4,7 @@
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#include <boost/numeric/conversion/cast.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,26 @@ namespace
 using bpoint = bg::model::d2::point_xy<double>;
 using bpolygon = bg::model::polygon<bpoint, true, true>; // clockwise outer rings, closed
 using bmulti = bg::model::multi_polygon<bpolygon>;
+
+// True when the overlay can rescale both operands to its integers: every coordinate finite and
+// their common extent too. Otherwise it would compute with infinities and not-a-numbers, whose
+// conversion to integers is undefined.
+bool Resolvable(const area& a, const area& b)
+{
+    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    for (const area* operand : {&a, &b})
+        for (const auto& ring : operand->edges)
+            for (const auto& p : ring.points)
+            {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                    return false;
+                min_x = std::min(min_x, p.x);
+                max_x = std::max(max_x, p.x);
+                min_y = std::min(min_y, p.y);
+                max_y = std::max(max_y, p.y);
+            }
+    return min_x > max_x || (std::isfinite(max_x - min_x) && std::isfinite(max_y - min_y));
+}
 
 // One operand's region: the even-odd combination of all its rings.
 bmulti Region(const area& a)
@@ -104,6 +125,8 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
         result.clear();
         return;
     }
+    if (!Resolvable(subject, clip))
+        throw std::runtime_error("malformed area given as input to area binary operation");
     bmulti out;
     try
     {
@@ -121,6 +144,11 @@ void combine_areas(int operation, const area& subject, const area& clip, area& r
     catch (const bg::exception&)
     {
         // Geometry the overlay cannot resolve (such as non-finite coordinates).
+        throw std::runtime_error("malformed area given as input to area binary operation");
+    }
+    catch (const boost::numeric::bad_numeric_cast&)
+    {
+        // Coordinates too large for the overlay's integer rescaling.
         throw std::runtime_error("malformed area given as input to area binary operation");
     }
     std::vector<area::edge> rings;

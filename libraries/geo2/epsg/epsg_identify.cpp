@@ -6,6 +6,8 @@
 // caches are only read; the one thing kept is each conversion's normalised parameters.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <mutex>
+#include <sqlite3.h>
 #include <string>
 
 namespace Rux::geo2
@@ -22,6 +24,28 @@ bool is_crs_root(const std::string& keyword)
   return keyword == "GEOCCS" || keyword == "GEOGCS" || keyword == "PROJCS" || keyword == "COMPD_CS" ||
          keyword == "FITTED_CS";
 }
+
+// One read transaction over a whole identification: a single file lock instead of one for each of
+// the cascade's statements (a third of its time otherwise), and one consistent view of the file.
+// Inside a transaction that is already open nothing is begun or ended.
+class read_transaction
+{
+public:
+  explicit read_transaction(sqlite3* db)
+      : db_(db), open_(db && sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK)
+  {}
+  ~read_transaction()
+  {
+    if (open_)
+      sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+  }
+  read_transaction(const read_transaction&) = delete;
+  read_transaction& operator=(const read_transaction&) = delete;
+
+private:
+  sqlite3* db_;
+  bool open_;
+};
 
 std::string upper_c(std::string text)
 {
@@ -41,6 +65,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   const wkt::wkt_object* root = is_crs_root(parsed.keyword) ? &parsed : parsed.child_at(0);
   if (!root)
     return false;
+  std::lock_guard guard(mutex);
+  const read_transaction transaction(db);
   wkt::wkt_object target;
 
   const wkt::wkt_object* G = root->find("GEOGCS");

@@ -105,6 +105,39 @@ TEST(AreaBoolean, EmptyOperandsAndAliasing)
     EXPECT_NEAR(8.0, area_net_area(joined), 1e-12);
 }
 
+// Rings the overlay cannot resolve - coordinates that are not finite, or too large for its integer
+// rescaling - are reported as malformed, never as another kind of failure.
+TEST(AreaBoolean, UnresolvableCoordinatesAreMalformed)
+{
+    const area unit = Square(0, 0, 1, 1);
+    const struct
+    {
+        const char* name;
+        area far;
+    } cases[] = {
+        {"not a number", Square(0, 0, std::nan(""), 1)},
+        {"infinite", Square(0, 0, INFINITY, 1)},
+        {"beyond the rescaling", Square(-1e300, -1e300, 1e300, 1)},
+        {"one huge corner", Square(0, 0, 1, 1e305)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool reported = true;
+        try
+        {
+            (void)area_intersection(c.far, unit);
+        }
+        catch (const std::runtime_error&)
+        {}
+        catch (...)
+        {
+            reported = false;
+        }
+        EXPECT_TRUE(reported);
+    }
+}
+
 TEST(AreaBoolean, SelfCrossingRingsFollowTheEvenOddRule)
 {
     area bow;

@@ -358,8 +358,9 @@ bool read_surface_configuration(lightweight_surface_configuration& c, const std:
                     for (int i = 0; i < 4; ++i)
                         l.colour[std::size_t(i)] =
                             float(child.get<int>(channels[i], int(d.colour[std::size_t(i)] * 255.0f))) / 255.0f;
-                    const auto f = [&child](const char* k, double fallback) {
-                        return double(child.get<float>(k, float(fallback)));
+                    // Named: clang before 16 cannot capture a structured binding.
+                    const auto f = [&node = child](const char* k, double fallback) {
+                        return double(node.get<float>(k, float(fallback)));
                     };
                     l.shadow_angle = f("shadowAngle", d.shadow_angle);
                     l.shadow_inclination = f("shadowInclination", d.shadow_inclination);

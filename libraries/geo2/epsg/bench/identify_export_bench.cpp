@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Rux::geo2;
@@ -58,8 +59,10 @@ void export_once()
 
 int identify_bench_record(unsigned, void* context, void* statement, void*)
 {
+  // The read transaction the work opens is the replay's own.
   if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-    static_cast<std::vector<std::string>*>(context)->emplace_back(sql);
+    if (std::string_view(sql) != "BEGIN;" && std::string_view(sql) != "COMMIT;")
+      static_cast<std::vector<std::string>*>(context)->emplace_back(sql);
   return 0;
 }
 
