@@ -63,6 +63,7 @@
 #include "libraries/database/SysDefList.h"
 
 class CBatchEntry;
+class CRUXRegistry;
 class CCtrlBatch;
 
 namespace Rux::App
@@ -544,6 +545,12 @@ public:
     // The anchor setup from the template's definitions with the datum engine (DocumentAnchors.cpp).
     void LoadAnchorSetup(const CAnchorDefList& definitions, CDatumTrafo* engine);
     void StoreAnchorEvent(const sAnchorDef& anchor, double easting, double northing);
+    // The anchor-handling setup kept in the program registry under a project
+    // or database name: read from the first of the two sections that holds
+    // one (false when neither does, the setup unchanged), and saved into each
+    // non-empty name (DocumentAnchors.cpp).
+    bool LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second);
+    void SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database);
     const CAnchors& Anchors() const { return m_anchors; }
     CBargetrack& Bargetrack() { return m_bargetrack; }
 

@@ -77,4 +77,18 @@ void CControllerDoc::StoreAnchorEvent(const sAnchorDef& anchor, double easting, 
         m_session.AddLineCopy(line, false);
     storage.AppendHistory();
 }
+bool CControllerDoc::LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second)
+{
+    for (const std::string* name : {&first, &second})
+        if (m_anchors.LoadFromRegistry(program, name->c_str()))
+            return true;
+    return false;
+}
+
+void CControllerDoc::SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database)
+{
+    for (const std::string* name : {&project, &database})
+        if (!name->empty())
+            m_anchors.SaveToRegistry(program, name->c_str());
+}
 } // namespace Rux::App

@@ -45,6 +45,13 @@ struct sFrameProject
     sProjectFolders folders;
 };
 
+// The open database's file name as the environment names it ("Database").
+std::string DatabaseFileName()
+{
+    const char* path = std::getenv("Database");
+    return path ? std::string(GetFileNameFromPath(CString(path)).GetString()) : std::string();
+}
+
 sFrameProject CurrentProject()
 {
     sFrameProject p;
@@ -110,6 +117,20 @@ void CMainFrame::LoadSettings()
     m_socketServerStarted = s.startSocketServer;
 
     const sFrameProject project = CurrentProject();
+    if (online)
+    {
+        // The anchor setup follows the project, or the database when the
+        // project does not share it.
+        int perProject = 1;
+        if (!program.GetInt("StoreAnchorSetupPerProject", perProject, 1))
+            program.WriteInt("StoreAnchorSetupPerProject", perProject);
+        const std::string database = DatabaseFileName();
+        if (perProject != 0)
+            doc.LoadAnchorSettings(program, project.name, database);
+        else
+            doc.LoadAnchorSettings(program, database, project.name);
+    }
+    doc.Bargetrack().LoadFromRegistry(program, project.name.c_str());
     // The setups are read into copies and handed to the document whole: a
     // setup missing from the section leaves the one the document had.
     Rux::Xtf::CStorageSetup xtfSetup = doc.XtfSetup();
@@ -206,6 +227,9 @@ void CMainFrame::SaveSettings()
     SaveFrameSettings(program, s);
 
     const sFrameProject project = CurrentProject();
+    if (online)
+        doc.SaveAnchorSettings(program, project.name, DatabaseFileName());
+    doc.Bargetrack().SaveToRegistry(program, project.name.c_str());
     if (online)
     {
         doc.Session().PredefinedStorageName = doc.NamingInput().namingType;

@@ -4,6 +4,8 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -715,5 +717,54 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
         doc.SetHoistSettingsWritable(true);
         EXPECT_TRUE(writable());
     }
+    Rux::SetProjectFolders(nullptr);
+}
+
+// Online the anchor-handling setup is kept in the program registry under the
+// project's name and the database's; it comes back from the project's first,
+// or from the database's first when "StoreAnchorSetupPerProject" is 0.
+TEST(MainFrame, AnchorSetupSurvivesARestart)
+{
+    using Rux::Anchor::CAnchors;
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(
+        CString((shell_test::PrivateHome::Dir() + "/AnchorProject").c_str())));
+    ::setenv("Database", "/data/Anchor Survey.db", 1);
+    const auto stored = [](const char* subname) {
+        CRUXRegistry program("FrameTestAnchors", 2, 1);
+        CAnchors anchors;
+        return anchors.LoadFromRegistry(program, subname) ? anchors.NameCounter : -1;
+    };
+    const auto store = [](const char* subname, int counter) {
+        CRUXRegistry program("FrameTestAnchors", 2, 1);
+        CAnchors anchors;
+        anchors.NameCounter = counter;
+        anchors.ProjectFile = "anchors.pro";
+        anchors.SaveToRegistry(program, subname);
+    };
+    {
+        FrameHarness h("FrameTestAnchors");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(Rux::App::RunModeOnline);
+        h.frame->LoadSettings(); // nothing stored: the document's setup stays
+        EXPECT_EQ(doc.Anchors().NameCounter, CAnchors().NameCounter);
+        DocAccess::anchors(doc).NameCounter = 41;
+        DocAccess::anchors(doc).ProjectFile = "anchors.pro";
+        h.frame->SaveSettings();
+    }
+    EXPECT_EQ(stored("AnchorProject"), 41);
+    EXPECT_EQ(stored("Anchor Survey.db"), 41);
+    for (int perProject : {1, 0})
+    {
+        SCOPED_TRACE(perProject);
+        store("AnchorProject", 41);
+        store("Anchor Survey.db", 7);
+        CRUXRegistry("FrameTestAnchors", 2, 1).WriteInt("StoreAnchorSetupPerProject", perProject);
+        FrameHarness h("FrameTestAnchors");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(Rux::App::RunModeOnline);
+        h.frame->LoadSettings();
+        EXPECT_EQ(doc.Anchors().NameCounter, perProject ? 41 : 7);
+    }
+    ::unsetenv("Database");
     Rux::SetProjectFolders(nullptr);
 }
