@@ -1,6 +1,7 @@
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 
 #include "libraries/geo2/crsdb/canonical_names.h"
+#include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/init/settings.h"
@@ -201,6 +202,7 @@ coordinate_system_database& coordinate_system_database::instance()
         default_epsg_dataset(), settings::find_file(common_list_file_name, directory_setup),
         application_data_file(user_list_file_name), application_data_file(export_list_file_name));
     // The first caller owns it; the next thread that uses it takes it over after a release.
+    made.set_geoid_models(default_geoid_model_list());
     made.owner_.release();
     database = &made;
   });

@@ -31,6 +31,14 @@ namespace Rux::geo2
 {
 
 class epsg_dataset;
+class geoid_model_list;
+
+// What the lookups need of an EPSG identification: its flag and its best code.
+struct crs_codes_view
+{
+  bool identified = false;
+  int64_t best_code = 0;
+};
 namespace wkt
 {
 class wkt_object;
@@ -145,6 +153,31 @@ public:
   crs_entry* find_in_directory(const std::string& name, crs_directory* directory, bool recursive);
   crs_entry* entry_by_id(int32_t id) const;
 
+  // ---- Lookup and search ----
+  // Lookups by code and name and the search complete what they return; those by text and id do not.
+  int find_by_code_list(int32_t id, std::vector<crs_entry*>& list);
+  std::string wkt_by_id(int32_t id) const;
+  crs_entry* find_by_name(const std::string& name);
+  crs_entry* find_user_entry(const std::string& text);
+  crs_entry* find_user_entry_exact(const std::string& text);
+  // The id of the user-defined entry of the text, filing (and saving) it when absent; 1 for none.
+  int32_t user_crs_id(const std::string& text);
+  std::string wkt_by_name(const std::string& name);
+  std::string wkt_by_code(int32_t code);
+  std::string epsg_or_database_wkt(int32_t code);
+  static std::string utm_name(const std::string& prefix, int zone, int hemisphere);
+  std::string utm_wkt(const std::string& prefix, int zone, int hemisphere);
+  static std::string directory_path(const std::vector<crs_directory*>& directories, char separator);
+  crs_entry* find_plain_epsg_entry(const crs_codes_view& codes, const wkt::wkt_object& object);
+  static bool has_engineering_transform(const wkt::wkt_object& object);
+  // Entries whose names hold words of the query, best score first; the number found.
+  int search(const std::string& query, std::vector<crs_entry*>& results);
+  static bool has_name_prefix(std::string_view name);
+  static std::string strip_name_prefix(const std::string& name);
+  bool crs_differ(const std::string& text_a, const std::string& text_b, bool compare_horizontal);
+  double vertical_scale(const std::string& text_a, const std::string& text_b);
+  void set_geoid_models(const geoid_model_list* models) { geoid_models_ = models; }
+
   // ---- Accessors ----
   crs_directory* root_directory() const { return root.get(); }
   crs_directory* common() const { return common_; }
@@ -177,6 +210,9 @@ private:
   void assign_category(crs_directory* directory);
   int add_common_epsg(int32_t code);
   crs_entry* find_in_entries(const std::string& name, const crs_directory* directory);
+  void search_directory(const std::vector<std::string>& words, crs_directory* directory,
+                        std::vector<crs_entry*>& results, int& count);
+  const geoid_model_list* geoid_models_ = nullptr;
 
   epsg_dataset* dataset_ = nullptr;
   std::unique_ptr<crs_directory> root;
