@@ -178,6 +178,21 @@ public:
   double vertical_scale(const std::string& text_a, const std::string& text_b);
   void set_geoid_models(const geoid_model_list* models) { geoid_models_ = models; }
 
+  // ---- Filing a system given as WKT ----
+  // The database's text for the system: an existing entry's, or that of a new user-defined entry
+  // (and, with `save`, the user list rewritten). Empty, with the reason in `last_error`, when the
+  // text describes no system.
+  std::string add_crs(const std::string& text, bool save, bool quick);
+  bool geocentric_to_geographic_3d(const std::string& text, std::string& out);
+  static bool normalise_projection_name(wkt::wkt_object& tree);
+  bool convert_wkt2(wkt::wkt_object& tree);
+  bool update_geoid_transforms(wkt::wkt_object& tree);
+  bool upgrade_geoid_model(wkt::wkt_object& node);
+  std::string unique_name(const std::string& name, bool unique);
+  std::string rename_in_wkt(const std::string& text, const std::string& old_name, const std::string& new_name);
+  // The repairs the last `add_crs` made, in words; empty when it made none.
+  const std::string& add_note() const { return add_note_; }
+
   // ---- Accessors ----
   crs_directory* root_directory() const { return root.get(); }
   crs_directory* common() const { return common_; }
@@ -213,6 +228,7 @@ private:
   void search_directory(const std::vector<std::string>& words, crs_directory* directory,
                         std::vector<crs_entry*>& results, int& count);
   const geoid_model_list* geoid_models_ = nullptr;
+  std::string add_note_;
 
   epsg_dataset* dataset_ = nullptr;
   std::unique_ptr<crs_directory> root;
