@@ -6,6 +6,7 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "platform/win32/AtomicFile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -112,6 +113,14 @@ TEST_F(CsDatabase, FirstStartFillsDefaultsAndWritesTheUserList)
   EXPECT_TRUE(written.ends_with("<dir=\"User-Defined Vertical Datums\">\n</dir>\n"));
   EXPECT_EQ(written.find("ZD_Unspecified"), std::string::npos);
   EXPECT_EQ(db->ensure_user_list(), 1);
+
+  // The structure as an independent reader sees it: the three user-list sections, nothing else.
+  const std::string tree = (folder / "tree.txt").string();
+  const std::string command = "python3 " + std::string(RUX_TESTDATA_DIR) + "/../../tools/check_crs_list.py " +
+                              user().string() + " --user > " + tree;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(read_file(tree),
+            "Common Coordinate Systems\nUser-Defined Coordinate Systems\nUser-Defined Vertical Datums\n");
 }
 
 TEST_F(CsDatabase, VersionsPerListKind)
