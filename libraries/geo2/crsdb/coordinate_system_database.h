@@ -101,12 +101,19 @@ std::string crs_name(std::string_view text);
 // Without a datum, not WKT1, or named generically: such a text identifies no system.
 bool is_trivial_crs(std::string_view text);
 
+// The coordinate system of a file as the process-wide database files it (`add_crs`, saving the
+// user list); the text itself when the database cannot file it, so that nothing of the file is
+// lost. Callable from any thread: the calls are serialised and each takes the database over.
+std::string file_coordinate_system(const std::string& text);
+
 class coordinate_system_database
 {
 public:
   // The process-wide database over the default EPSG dataset, its common list found in the
   // geodetic setup folder and its user lists in the geodetic application-data folder.
   static coordinate_system_database& instance();
+  // Hands the database to the calling thread; only `file_coordinate_system` does, under its lock.
+  void claim_thread() { owner_.claim(); }
 
   coordinate_system_database(epsg_dataset* dataset, std::string common_path, std::string user_path,
                              std::string export_path);

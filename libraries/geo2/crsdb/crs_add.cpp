@@ -11,6 +11,7 @@
 #include "libraries/geo2/wkt/wkt_object.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace Rux::geo2
@@ -93,6 +94,18 @@ void name_unnamed_vertical(wkt::wkt_object& node, const std::string& name)
 }
 
 } // namespace
+
+std::string file_coordinate_system(const std::string& text)
+{
+  if (text.empty())
+    return text;
+  static std::mutex one_at_a_time;
+  std::lock_guard lock(one_at_a_time);
+  coordinate_system_database& db = coordinate_system_database::instance();
+  db.claim_thread();
+  std::string filed = db.add_crs(text, true, false);
+  return filed.empty() ? text : filed;
+}
 
 bool coordinate_system_database::geocentric_to_geographic_3d(const std::string& text, std::string& out)
 {
