@@ -32,6 +32,7 @@ namespace Rux::geo2
 
 class epsg_dataset;
 class geoid_model_list;
+struct epsg_crs_codes;
 
 // What the lookups need of an EPSG identification: its flag and its best code.
 struct crs_codes_view
@@ -100,6 +101,19 @@ bool is_wkt1_crs(std::string_view text);
 std::string crs_name(std::string_view text);
 // Without a datum, not WKT1, or named generically: such a text identifies no system.
 bool is_trivial_crs(std::string_view text);
+
+// ---- WKT operations of the catalogue ----
+// The UNIT of the text's PROJCS, else of its GEOGCS, as compact WKT; empty when none.
+std::string crs_unit_wkt(const std::string& text);
+// The first value of the first DATUM; empty when none.
+std::string datum_name(const std::string& text);
+// The text with the UNIT of its PROJCS (else GEOGCS) taken from the first UNIT of `source`,
+// authority included; unchanged when either has none.
+std::string replace_unit(const std::string& text, const std::string& source);
+// Every VERT_CS without a name named "Unnamed_Vert_CS".
+std::string name_unnamed_vertical(const std::string& text);
+std::string indent_wkt(const std::string& text);
+std::string compact_wkt(const std::string& text);
 
 // The coordinate system of a file as the process-wide database files it (`add_crs`, saving the
 // user list); the text itself when the database cannot file it, so that nothing of the file is
@@ -197,6 +211,10 @@ public:
   bool upgrade_geoid_model(wkt::wkt_object& node);
   std::string unique_name(const std::string& name, bool unique);
   std::string rename_in_wkt(const std::string& text, const std::string& old_name, const std::string& new_name);
+  // The dataset's fix-ups of a tree for its identification: authorities, then its names.
+  void apply_epsg_fixups(const epsg_crs_codes& codes, wkt::wkt_object& tree);
+  // Identification, fix-ups and canonical names applied to a text.
+  std::string normalise_through_epsg(const std::string& text);
   // The repairs the last `add_crs` made, in words; empty when it made none.
   const std::string& add_note() const { return add_note_; }
 

@@ -95,6 +95,88 @@ void name_unnamed_vertical(wkt::wkt_object& node, const std::string& name)
 
 } // namespace
 
+std::string crs_unit_wkt(const std::string& text)
+{
+  const wkt::wkt_object tree(text);
+  const wkt::wkt_object* crs = tree.find("PROJCS");
+  if (!crs)
+    crs = tree.find("GEOGCS");
+  const wkt::wkt_object* unit = crs ? crs->child("UNIT") : nullptr;
+  return unit ? unit->to_string(false) : std::string();
+}
+
+std::string datum_name(const std::string& text)
+{
+  const wkt::wkt_object tree(text);
+  const wkt::wkt_object* datum = tree.find("DATUM");
+  return datum ? datum->name() : std::string();
+}
+
+std::string replace_unit(const std::string& text, const std::string& source)
+{
+  wkt::wkt_object tree(text);
+  wkt::wkt_object* crs = tree.find("PROJCS");
+  if (!crs)
+    crs = tree.find("GEOGCS");
+  if (!crs)
+    return text;
+  const wkt::wkt_object from_tree(source);
+  const wkt::wkt_object* from = from_tree.find("UNIT");
+  wkt::wkt_object* target = crs->child("UNIT");
+  if (!from || !target)
+    return text;
+  target->set_value(0, from->name());
+  target->set_number(1, from->value_as_double(1));
+  const wkt::wkt_object* from_authority = from->child("AUTHORITY");
+  wkt::wkt_object* target_authority = target->child("AUTHORITY");
+  if (!from_authority)
+    target->remove_all("AUTHORITY");
+  else if (target_authority)
+    target_authority->set_value(1, from_authority->value(1));
+  else
+    target->add_child(*from_authority);
+  return tree.to_string(false);
+}
+
+std::string name_unnamed_vertical(const std::string& text)
+{
+  wkt::wkt_object tree(text);
+  name_unnamed_vertical(tree, "Unnamed_Vert_CS");
+  return tree.to_string(false);
+}
+
+std::string indent_wkt(const std::string& text)
+{
+  return wkt::wkt_object(text).to_string(true);
+}
+
+std::string compact_wkt(const std::string& text)
+{
+  return wkt::wkt_object(text).to_string(false);
+}
+
+void coordinate_system_database::apply_epsg_fixups(const epsg_crs_codes& codes, wkt::wkt_object& tree)
+{
+  if (!dataset_)
+    return;
+  epsg_dataset::add_authorities(&tree, codes);
+  epsg_dataset::rename_map renames;
+  dataset_->apply_dataset_names(&tree, renames);
+  epsg_dataset::rename_nodes(&tree, renames);
+}
+
+std::string coordinate_system_database::normalise_through_epsg(const std::string& text)
+{
+  epsg_crs_codes codes;
+  if (dataset_)
+    dataset_->identify_crs(text, codes);
+  wkt::wkt_object tree(text);
+  apply_epsg_fixups(codes, tree);
+  std::string out = tree.to_string(false);
+  canonicalise_wkt(out, dataset_);
+  return out;
+}
+
 std::string file_coordinate_system(const std::string& text)
 {
   if (text.empty())
@@ -366,10 +448,7 @@ std::string coordinate_system_database::add_crs(const std::string& input, bool s
     if (dataset_)
     {
       wkt::wkt_object fixed(text);
-      epsg_dataset::add_authorities(&fixed, record);
-      epsg_dataset::rename_map renames;
-      dataset_->apply_dataset_names(&fixed, renames);
-      epsg_dataset::rename_nodes(&fixed, renames);
+      apply_epsg_fixups(record, fixed);
       text = fixed.to_string(false);
       canonicalise_wkt(text, dataset_);
     }

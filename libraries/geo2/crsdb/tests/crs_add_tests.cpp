@@ -146,4 +146,28 @@ TEST_F(CsAdd, UnnamedVerticalAndFailures)
   // A failure is cached: asked again, the answer comes at once.
   EXPECT_EQ(db->add_crs(R"(FOO["x"])", true, false), "");
 }
+TEST(CsWktOperations, UnitsDatumsAndNames)
+{
+  const std::string foot = R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])";
+  const std::string text = projected("P", "Transverse_Mercator");
+  EXPECT_EQ(crs_unit_wkt(text), R"(UNIT["metre",1])");
+  EXPECT_EQ(crs_unit_wkt(bessel), R"(UNIT["degree",0.0174532925199433])");
+  EXPECT_EQ(crs_unit_wkt(R"(VERT_CS["v"])"), "");
+  EXPECT_EQ(datum_name(text), "Bessel_Local");
+  EXPECT_EQ(datum_name(R"(VERT_CS["v"])"), "");
+
+  EXPECT_EQ(crs_unit_wkt(replace_unit(text, foot)), foot);
+  // Without an authority in the source the target's goes; with both the code is taken over.
+  const std::string with_authority = replace_unit(text, foot);
+  EXPECT_EQ(crs_unit_wkt(replace_unit(with_authority, R"(UNIT["metre",1])")), R"(UNIT["metre",1])");
+  EXPECT_EQ(crs_unit_wkt(replace_unit(with_authority, R"(UNIT["yard",0.9144,AUTHORITY["EPSG","9096"]])")),
+            R"(UNIT["yard",0.9144,AUTHORITY["EPSG","9096"]])");
+  EXPECT_EQ(replace_unit(R"(VERT_CS["v"])", foot), R"(VERT_CS["v"])");
+
+  EXPECT_EQ(name_unnamed_vertical(R"(COMPD_CS["c",VERT_CS["",VERT_DATUM["d",2005]]])"),
+            R"(COMPD_CS["c",VERT_CS["Unnamed_Vert_CS",VERT_DATUM["d",2005]]])");
+  EXPECT_EQ(compact_wkt(indent_wkt(text)), compact_wkt(text));
+  EXPECT_NE(indent_wkt(text).find('\n'), std::string::npos);
+}
+
 } // namespace
