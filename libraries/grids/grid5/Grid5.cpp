@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "libraries/cad/sd_file.h"
+#include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/core/Json.h"
 
 namespace Rux::Grid5
@@ -679,7 +680,7 @@ bool grid::read_metadata_records()
     if (sd_georef::read(georef, c, true) != 0)
         return false;
     if (!georef.wkt.empty())
-        m_coordinate_system = georef.wkt;
+        set_coordinate_system(georef.wkt);
     c->seek(georef_payload + std::int64_t(size), std::ios::beg);
     m_tail_position = c->tell();
     const std::uint32_t next = c->next_record();
@@ -852,6 +853,11 @@ bool grid::save_metadata(bool finish_data_record)
         ok = c->begin_record(sd_id::end_of_file, 1) == 0;
     c->size(); // flushes the stream
     return ok;
+}
+
+void grid::set_coordinate_system(const std::string& wkt)
+{
+    m_coordinate_system = Rux::geo2::file_coordinate_system(wkt);
 }
 
 bool grid::flush()

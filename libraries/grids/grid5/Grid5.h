@@ -294,7 +294,8 @@ public:
 
     void set_modified() { m_modified = true; }
     bool modified() const { return m_modified; }
-    void set_coordinate_system(const std::string& wkt) { m_coordinate_system = wkt; }
+    // The system is filed in the coordinate-system catalogue, and the grid keeps the catalogue's text.
+    void set_coordinate_system(const std::string& wkt);
     const std::string& coordinate_system() const { return m_coordinate_system; }
     std::string metadata_text() const;
     ::Json::Value& metadata() { return m_metadata; }

@@ -14,6 +14,7 @@
 #include "libraries/cad/sd_file.h"
 #include "libraries/core/Json.h"
 #include "libraries/grids/grid5/Grid5.h"
+#include "libraries/geo2/crsdb/coordinate_system_database.h"
 
 using namespace Rux::Grid5;
 
@@ -229,7 +230,9 @@ TEST(Grid5Open, PartitionTablesChainsAndSkippedEntries)
     ASSERT_TRUE(Make("basic", path));
     grid g;
     ASSERT_TRUE(g.open(path, true));
-    EXPECT_EQ(g.coordinate_system(), "GEOGCS[\"x\"]");
+    // The file's system is filed in the catalogue; the grid keeps the catalogue's text of it.
+    EXPECT_TRUE(g.coordinate_system().starts_with("GEOGCS[\"x\","));
+    EXPECT_NE(Rux::geo2::coordinate_system_database::instance().find_user_entry_exact(g.coordinate_system()), nullptr);
     EXPECT_FALSE(g.no_partitions());
     const auto& parts = g.partition_container(1).partitions();
     // Five entries: one of a configuration not stored and one of level 9 are left out.

@@ -1,0 +1,173 @@
+// Filing systems given as WKT: the repairs, the matches with existing entries and the cache.
+#include <gtest/gtest.h>
+
+#include "libraries/geo2/crsdb/coordinate_system_database.h"
+#include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/wkt/wkt_object.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace Rux::geo2;
+using crsdb_test::test_dataset;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string bessel =
+    R"(GEOGCS["Bessel Local",DATUM["Bessel_Local",SPHEROID["Bessel 1841",6377397.155,299.1528128],)"
+    R"(TOWGS84[582,105,414,-1.04,-0.35,3.08,8.3]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+
+std::string projected(const std::string& name, const std::string& method)
+{
+  return R"(PROJCS[")" + name + R"(",)" + bessel + R"(,PROJECTION[")" + method +
+         R"("],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",9],PARAMETER["scale_factor",1],)"
+         R"(PARAMETER["false_easting",3500000],PARAMETER["false_northing",0],UNIT["metre",1]])";
+}
+
+class CsAdd : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    folder = fs::temp_directory_path() / ("csadd_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    db = std::make_unique<coordinate_system_database>(test_dataset(), "", (folder / "user_coords.dat").string(),
+                                                      (folder / "zb_user_coords.dat").string());
+    // First start: the user list is made here, so the calls below find it available.
+    db->ensure_user_list();
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  fs::path folder;
+  std::unique_ptr<coordinate_system_database> db;
+};
+
+TEST_F(CsAdd, NewSystemIsFiledOnceAndCached)
+{
+  const std::string input = projected("My Grid", "Gauss_Kruger");
+  const std::string first = db->add_crs(input, true, false);
+  ASSERT_FALSE(first.empty()) << db->last_error();
+  EXPECT_NE(first.find("PROJECTION[\"Transverse Mercator\"]"), std::string::npos) << first;
+  EXPECT_NE(db->add_note().find("Projection name was changed. "), std::string::npos);
+  ASSERT_NE(db->user(), nullptr);
+  const auto filed = db->user()->entries.size();
+  EXPECT_EQ(db->add_crs(input, true, false), first);
+  EXPECT_EQ(db->add_crs(first, true, false), first);
+  // The same system laid out differently is the stored one.
+  EXPECT_EQ(db->add_crs(Rux::geo2::wkt::wkt_object(first).to_string(true), true, false), first);
+  EXPECT_EQ(db->user()->entries.size(), filed);
+  std::ifstream saved(folder / "user_coords.dat");
+  const std::string all((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find(first), std::string::npos);
+
+  // Another system under a name already used is filed under the next free one.
+  std::string other = projected("My Grid", "Transverse_Mercator");
+  other.replace(other.find("3500000"), 7, "4500000");
+  const std::string second = db->add_crs(other, true, false);
+  ASSERT_FALSE(second.empty()) << db->last_error();
+  // Without an EPSG identity the system is named after its datum and method (canonical names).
+  EXPECT_EQ(crs_name(second), crs_name(first) + " 2") << second;
+}
+
+TEST_F(CsAdd, ProjectionNamesAreNormalised)
+{
+  const struct
+  {
+    const char* in;
+    const char* out;
+    bool changed;
+  } cases[] = {
+      {"Gauss_Kruger", "Transverse Mercator", true},
+      {"Transverse_Mercator", "Transverse_Mercator", false},
+      {"Double_Stereographic", "Oblique Stereographic", true},
+      {"Rectified_Skew_Orthomorphic_Center", "Oblique Mercator", true},
+      {"ZPC_Stereographic_North_Pole", "Polar Stereographic", true},
+  };
+  for (const auto& c : cases)
+  {
+    Rux::geo2::wkt::wkt_object tree(projected("P", c.in));
+    EXPECT_EQ(coordinate_system_database::normalise_projection_name(tree), c.changed) << c.in;
+    EXPECT_EQ(tree.find("PROJECTION")->name(), c.out);
+  }
+}
+
+TEST_F(CsAdd, GeocentricBecomesGeographic3d)
+{
+  const std::string input =
+      R"(GEOCCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
+      R"(UNIT["metre",1],AXIS["Geocentric X",OTHER],AXIS["Geocentric Y",OTHER],AXIS["Geocentric Z",NORTH]])";
+  std::string out;
+  ASSERT_TRUE(db->geocentric_to_geographic_3d(input, out));
+  const Rux::geo2::wkt::wkt_object tree(out);
+  const auto* g = tree.find("GEOGCS");
+  ASSERT_NE(g, nullptr) << out;
+  EXPECT_EQ(tree.find("GEOCCS"), nullptr);
+  EXPECT_EQ(g->find_named("AXIS", "Geocentric X"), nullptr) << out;
+  ASSERT_GE(g->children.size(), 3u);
+  const auto& last = g->children.back();
+  EXPECT_EQ(last.keyword, "UNIT") << out;
+  EXPECT_EQ(g->children[g->children.size() - 2].keyword, "AXIS") << out;
+  EXPECT_EQ(g->children[g->children.size() - 3].keyword, "AXIS") << out;
+  EXPECT_EQ(g->count("UNIT"), 1) << out;
+  EXPECT_FALSE(db->geocentric_to_geographic_3d(bessel, out));
+  EXPECT_FALSE(db->add_crs(input, false, false).empty()) << db->last_error();
+}
+
+TEST_F(CsAdd, Wkt2WithEpsgIdTakesTheDatabaseText)
+{
+  const std::string geographic = db->add_crs(R"x(GEODCRS["WGS 84 (3D)",ID["EPSG",4979]])x", false, false);
+  ASSERT_NE(db->find_by_code(4326), nullptr);
+  EXPECT_EQ(geographic, db->find_by_code(4326)->wkt);
+  if (const crs_entry* utm = db->find_by_code(32631))
+    EXPECT_EQ(db->add_crs(R"(PROJCRS["x",ID["EPSG",32631]])", false, false), utm->wkt);
+}
+
+TEST_F(CsAdd, UnnamedVerticalAndFailures)
+{
+  const std::string input = "COMPD_CS[\"C\"," + projected("Compound Base", "Transverse_Mercator") +
+                            R"(,VERT_CS["",VERT_DATUM["Local Height",2005],UNIT["metre",1],AXIS["Up",UP]]])";
+  const std::string out = db->add_crs(input, false, false);
+  EXPECT_NE(out.find("Unnamed"), std::string::npos) << out << " " << db->last_error();
+
+  EXPECT_EQ(db->add_crs("", true, false), "");
+  EXPECT_EQ(db->add_crs("GEOGCS[", true, false), "");
+  for (const char* bad : {R"(FOO["x"])", R"(PROJCS["x",PROJECTION["nonsense"]])"})
+  {
+    EXPECT_EQ(db->add_crs(bad, true, false), "") << bad;
+    EXPECT_TRUE(db->last_error().starts_with("Could not add Coordinate Reference System. It may be an invalid WKT "
+                                             "string. "))
+        << db->last_error();
+  }
+  // A failure is cached: asked again, the answer comes at once.
+  EXPECT_EQ(db->add_crs(R"(FOO["x"])", true, false), "");
+}
+TEST(CsWktOperations, UnitsDatumsAndNames)
+{
+  const std::string foot = R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])";
+  const std::string text = projected("P", "Transverse_Mercator");
+  EXPECT_EQ(crs_unit_wkt(text), R"(UNIT["metre",1])");
+  EXPECT_EQ(crs_unit_wkt(bessel), R"(UNIT["degree",0.0174532925199433])");
+  EXPECT_EQ(crs_unit_wkt(R"(VERT_CS["v"])"), "");
+  EXPECT_EQ(datum_name(text), "Bessel_Local");
+  EXPECT_EQ(datum_name(R"(VERT_CS["v"])"), "");
+
+  EXPECT_EQ(crs_unit_wkt(replace_unit(text, foot)), foot);
+  // Without an authority in the source the target's goes; with both the code is taken over.
+  const std::string with_authority = replace_unit(text, foot);
+  EXPECT_EQ(crs_unit_wkt(replace_unit(with_authority, R"(UNIT["metre",1])")), R"(UNIT["metre",1])");
+  EXPECT_EQ(crs_unit_wkt(replace_unit(with_authority, R"(UNIT["yard",0.9144,AUTHORITY["EPSG","9096"]])")),
+            R"(UNIT["yard",0.9144,AUTHORITY["EPSG","9096"]])");
+  EXPECT_EQ(replace_unit(R"(VERT_CS["v"])", foot), R"(VERT_CS["v"])");
+
+  EXPECT_EQ(name_unnamed_vertical(R"(COMPD_CS["c",VERT_CS["",VERT_DATUM["d",2005]]])"),
+            R"(COMPD_CS["c",VERT_CS["Unnamed_Vert_CS",VERT_DATUM["d",2005]]])");
+  EXPECT_EQ(compact_wkt(indent_wkt(text)), compact_wkt(text));
+  EXPECT_NE(indent_wkt(text).find('\n'), std::string::npos);
+}
+
+} // namespace
