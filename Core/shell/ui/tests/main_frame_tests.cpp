@@ -725,7 +725,6 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
 // or from the database's first when "StoreAnchorSetupPerProject" is 0.
 TEST(MainFrame, AnchorSetupSurvivesARestart)
 {
-    using Rux::Anchor::CAnchors;
     Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(
         CString((shell_test::PrivateHome::Dir() + "/AnchorProject").c_str())));
     ::setenv("Database", "/data/Anchor Survey.db", 1);
