@@ -13,8 +13,8 @@
 
 namespace
 {
-using Rux::App::RecordingFiles;
 using Rux::App::CControllerDoc;
+using Rux::App::RecordingFiles;
 
 class SplitTestFileSystem : public Rux::App::IRecordingFileSystem
 {
