@@ -13,6 +13,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/geodesy/chart/ChartDatum.h"
 #include "libraries/geodesy/chart/ChartDatumAdapter.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
 #include "libraries/geodesy/datum/tests/datum_trafo_reference_rows.h"
 
 namespace chart_datum_adapter_test
@@ -27,51 +28,7 @@ struct SmallGrid
     double GetLongitudeOrigin() const { return mode == 1 ? origin : 0.0; }
 };
 
-sHdrEllipsoidRecord Datum(int number, const char* datum, const char* spheroid, double a, double rf)
-{
-    sHdrEllipsoidRecord d{};
-    d.number = number;
-    std::strcpy(d.datumName, datum);
-    std::strcpy(d.ellipsoidName, spheroid);
-    d.semiMajorAxis = a;
-    d.metresPerUnit = 1.0;
-    d.inverseFlattening = rf;
-    return d;
-}
-
-template <class T> void Add(CHdrList& list, int id, const T& record)
-{
-    list.AddRecord(id, int(sizeof record), &record, -1);
-}
-
-// ED50 / UTM 31N and WGS 84 as the datum engine's reference rows have them.
-void MakeEd50Utm(CHdrList& list)
-{
-    Add(list, 13, Datum(1, "ED50", "International 1924", 6378388.0, 297.0));
-    Add(list, 13, Datum(2, "WGS84", "WGS84", 6378137.0, 298.257223563));
-    sHdrDatumShiftRecord s{};
-    s.sourceDatum = 1;
-    s.targetDatum = 2;
-    s.translation[0] = -89.5;
-    s.translation[1] = -93.8;
-    s.translation[2] = -123.1;
-    s.rotation[2] = -0.156;
-    s.scale = 1.2;
-    Add(list, 206, s);
-    sHdrProjectionRecord p{};
-    p.type = 1;
-    p.metresPerUnit = 1.0;
-    std::strcpy(p.name, "UTM zone 31N");
-    Add(list, 16, p);
-    sHdrTransverseMercatorRecord tm{};
-    tm.utmZone = 31;
-    tm.latitudeOfOrigin.hemisphere = 'N';
-    tm.centralMeridian.degrees = 3;
-    tm.centralMeridian.hemisphere = 'E';
-    tm.falseEasting = 500000.0;
-    tm.scaleFactor = 0.9996;
-    Add(list, 17, tm);
-}
+using DatumTestLists::MakeEd50Utm;
 
 class ChartDatumAdapterTest : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/NodeCovariance.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
 #include "libraries/geodesy/datum/tests/datum_trafo_reference_rows.h"
 #include "libraries/geodesy/datum/tests/node_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
@@ -63,29 +64,7 @@ protected:
     void SetUp() override
     {
         CHdrList list;
-        Add(list, 13, Datum(1, "ED50", "International 1924", 6378388.0, 297.0));
-        Add(list, 13, Datum(2, "WGS84", "WGS84", 6378137.0, 298.257223563));
-        sHdrDatumShiftRecord s{};
-        s.sourceDatum = 1;
-        s.targetDatum = 2;
-        s.translation[0] = -89.5;
-        s.translation[1] = -93.8;
-        s.translation[2] = -123.1;
-        s.rotation[2] = -0.156;
-        s.scale = 1.2;
-        Add(list, 206, s);
-        sHdrProjectionRecord p{};
-        p.type = 1;
-        p.metresPerUnit = 1.0;
-        std::strcpy(p.name, "UTM zone 31N");
-        Add(list, 16, p);
-        sHdrTransverseMercatorRecord tm{};
-        tm.utmZone = 31;
-        tm.latitudeOfOrigin = Dms(0.0, true);
-        tm.centralMeridian = Dms(3.0, false);
-        tm.falseEasting = 500000.0;
-        tm.scaleFactor = 0.9996;
-        Add(list, 17, tm);
+        DatumTestLists::MakeEd50Utm(list);
         ASSERT_TRUE(BuildDatumTrafoDef(&def_, &list, nullptr, 0));
         engine_.SetDefinition(&def_, 0, 1);
     }
