@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
@@ -660,6 +661,28 @@ double CChartDatum::ReducePositionRecord(Rux::Results::sNodeResult* rec, int mod
     const double oldHeight = rec->height;
     rec->height = rec->ellipsoidalHeight - s;
     rec->secondHeight = rec->height - (oldHeight - rec->secondHeight);
+    return s;
+}
+
+double CChartDatum::ReduceRecord(sHdrFixedNodeRecord* rec, int mode)
+{
+    if (!rec || rec->heightModel.horizontal_datum < 0)
+        return kChartNoValue;
+    const int selector = rec->heightModel.horizontal_datum;
+    const int kind = rec->coordinateKind;
+    double p[3];
+    if (GetRecordPointEx(p, *rec, kind, 1) != 0)
+        return kChartNoValue;
+    const double s = ComputeSeparation(p, kind, 0, selector, selector, true, kSeparationOnly);
+    if (IsNoValue(s) || mode != kToChartDatum)
+        return s;
+    // The record keeps two height parts as raw doubles at these offsets; the
+    // second overlaps the correction-source word, so both are read bytewise.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rec);
+    double first, second;
+    std::memcpy(&first, bytes + 672, sizeof first);
+    std::memcpy(&second, bytes + 664, sizeof second);
+    rec->height = first + second + s;
     return s;
 }
 

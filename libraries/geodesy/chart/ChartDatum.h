@@ -111,6 +111,10 @@ public:
     // writes the reduced height (ellipsoidal height minus the separation) and
     // keeps its difference to the second height.
     double ReducePositionRecord(Rux::Results::sNodeResult* rec, int mode);
+    // A fixed node's separation at its own position (geographic or grid, in
+    // the datum of its height model); mode 2 sets its height to the two
+    // doubles stored at offsets 664 and 672 plus the separation.
+    double ReduceRecord(sHdrFixedNodeRecord* rec, int mode);
     double ApplyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from, int mode);
 
     // Slots.

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/chart/ChartDatum.h"
 #include "libraries/geodesy/chart/HeightModelDefs.h"
@@ -204,6 +205,41 @@ TEST_F(ChartDatumTest, StateFromTheDefinitionsVerticalModelAndNodeRecords)
     other.ellipsoidalHeight = 20.0;
     EXPECT_NEAR(copy.ApplyReduction(&other, &node, kToChartDatum), s, 1e-9);
     EXPECT_NEAR(other.height, 20.0 - s, 1e-9);
+}
+
+// A fixed node reduces at its own position, given geographically or on the
+// grid; mode 2 writes the two stored height parts plus the separation.
+TEST_F(ChartDatumTest, FixedNodeRecordsReduceAtTheirOwnPosition)
+{
+    CChartDatum cd(&def, 0, 0);
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, kChartDatumReferenceOffset, 1.0, 0, true),
+              MakeHeightModelId(kEgm, kLevel));
+    const ChartDatumReferenceRow& r = kChartDatumReferenceRows[1];
+    const double geographic[3] = {r.lat * M_PI / 180.0, r.lon * M_PI / 180.0, r.h};
+    double grid[3] = {geographic[0], geographic[1], geographic[2]};
+    cd.Convert(grid, 0, 1, 0, 0, 1);
+    const double first = 1.5, second = -0.25; // the doubles at 672 and 664
+    for (int kind : {0, 1})
+    {
+        SCOPED_TRACE(kind);
+        sHdrFixedNodeRecord rec{};
+        rec.coordinateKind = uint8_t(kind);
+        CDatumTrafo::SetRecordPointEx(kind == 0 ? geographic : grid, rec, kind, 1);
+        std::memcpy(reinterpret_cast<unsigned char*>(&rec) + 672, &first, sizeof first);
+        std::memcpy(reinterpret_cast<unsigned char*>(&rec) + 664, &second, sizeof second);
+
+        EXPECT_NEAR(cd.ReduceRecord(&rec, kSeparationOnly), r.separation, kMm);
+        EXPECT_EQ(rec.height, r.h);
+        EXPECT_NEAR(cd.ReduceRecord(&rec, kToChartDatum), r.separation, kMm);
+        EXPECT_NEAR(rec.height, first + second + r.separation, kMm);
+
+        rec.heightModel.horizontal_datum = -2; // a negative selector is refused
+        EXPECT_EQ(cd.ReduceRecord(&rec, kToChartDatum), -999.0);
+    }
+    EXPECT_EQ(cd.ReduceRecord(nullptr, kToChartDatum), -999.0);
+    sHdrFixedNodeRecord unknownKind{};
+    unknownKind.coordinateKind = 5;
+    EXPECT_EQ(cd.ReduceRecord(&unknownKind, kToChartDatum), -999.0);
 }
 
 TEST_F(ChartDatumTest, TemporaryCopiesBelongToTheObjectThatMadeThem)
