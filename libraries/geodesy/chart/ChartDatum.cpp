@@ -27,6 +27,14 @@ std::atomic<unsigned> g_serial{0};
 // 16 M nodes: 64 MB of values, a 1-arc-minute grid of a large sea area.
 constexpr int kInMemoryGridNodes = 16 * 1024 * 1024;
 
+// A position record holds a position when it carries a time (its year) and
+// any of its survey-datum coordinates is set.
+bool HasPosition(const Rux::Results::sNodeResult* rec)
+{
+    return rec && rec->time.wYear != 0 &&
+           (rec->latitude != 0.0 || rec->longitude != 0.0 || rec->easting != 0.0 || rec->northing != 0.0);
+}
+
 bool IsNoValue(double v)
 {
     return v == kChartNoValue;
@@ -698,6 +706,24 @@ double CChartDatum::ApplyReduction(Rux::Results::sNodeResult* rec, const Rux::Re
         rec->secondHeight = rec->height - (oldHeight - rec->secondHeight);
     }
     return s;
+}
+
+double CChartDatum::RecomputePositionRecord(Rux::Results::sNodeResult* rec)
+{
+    if (!HasPosition(rec))
+        return kChartNoValue;
+    FillPositionFromGrid(rec, nullptr, 0);
+    FillWgs84Position(rec, 0, 0);
+    return ReducePositionRecord(rec, kToChartDatum);
+}
+
+double CChartDatum::CopyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from)
+{
+    if (!rec || !HasPosition(from))
+        return kChartNoValue;
+    FillPositionFromGrid(rec, from, 0);
+    FillWgs84Position(rec, 0, 0);
+    return ApplyReduction(rec, from, kToChartDatum);
 }
 
 // Slots and settings -------------------------------------------------------------
