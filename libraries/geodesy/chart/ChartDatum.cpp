@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
@@ -25,6 +26,14 @@ std::atomic<unsigned> g_serial{0};
 
 // 16 M nodes: 64 MB of values, a 1-arc-minute grid of a large sea area.
 constexpr int kInMemoryGridNodes = 16 * 1024 * 1024;
+
+// A position record holds a position when it carries a time (its year) and
+// any of its survey-datum coordinates is set.
+bool HasPosition(const Rux::Results::sNodeResult* rec)
+{
+    return rec && rec->time.wYear != 0 &&
+           (rec->latitude != 0.0 || rec->longitude != 0.0 || rec->easting != 0.0 || rec->northing != 0.0);
+}
 
 bool IsNoValue(double v)
 {
@@ -663,6 +672,28 @@ double CChartDatum::ReducePositionRecord(Rux::Results::sNodeResult* rec, int mod
     return s;
 }
 
+double CChartDatum::ReduceRecord(sHdrFixedNodeRecord* rec, int mode)
+{
+    if (!rec || rec->heightModel.horizontal_datum < 0)
+        return kChartNoValue;
+    const int selector = rec->heightModel.horizontal_datum;
+    const int kind = rec->coordinateKind;
+    double p[3];
+    if (GetRecordPointEx(p, *rec, kind, 1) != 0)
+        return kChartNoValue;
+    const double s = ComputeSeparation(p, kind, 0, selector, selector, true, kSeparationOnly);
+    if (IsNoValue(s) || mode != kToChartDatum)
+        return s;
+    // The record keeps two height parts as raw doubles at these offsets; the
+    // second overlaps the correction-source word, so both are read bytewise.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rec);
+    double first, second;
+    std::memcpy(&first, bytes + 672, sizeof first);
+    std::memcpy(&second, bytes + 664, sizeof second);
+    rec->height = first + second + s;
+    return s;
+}
+
 double CChartDatum::ApplyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from, int mode)
 {
     if (!rec || !from)
@@ -675,6 +706,24 @@ double CChartDatum::ApplyReduction(Rux::Results::sNodeResult* rec, const Rux::Re
         rec->secondHeight = rec->height - (oldHeight - rec->secondHeight);
     }
     return s;
+}
+
+double CChartDatum::RecomputePositionRecord(Rux::Results::sNodeResult* rec)
+{
+    if (!HasPosition(rec))
+        return kChartNoValue;
+    FillPositionFromGrid(rec, nullptr, 0);
+    FillWgs84Position(rec, 0, 0);
+    return ReducePositionRecord(rec, kToChartDatum);
+}
+
+double CChartDatum::CopyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from)
+{
+    if (!rec || !HasPosition(from))
+        return kChartNoValue;
+    FillPositionFromGrid(rec, from, 0);
+    FillWgs84Position(rec, 0, 0);
+    return ApplyReduction(rec, from, kToChartDatum);
 }
 
 // Slots and settings -------------------------------------------------------------

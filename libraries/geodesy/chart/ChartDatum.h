@@ -111,7 +111,18 @@ public:
     // writes the reduced height (ellipsoidal height minus the separation) and
     // keeps its difference to the second height.
     double ReducePositionRecord(Rux::Results::sNodeResult* rec, int mode);
+    // A fixed node's separation at its own position (geographic or grid, in
+    // the datum of its height model); mode 2 sets its height to the two
+    // doubles stored at offsets 664 and 672 plus the separation.
+    double ReduceRecord(sHdrFixedNodeRecord* rec, int mode);
     double ApplyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from, int mode);
+    // A position record refilled from its grid position (geographic and WGS 84
+    // positions, grid factors) and reduced; -999 without a position.
+    double RecomputePositionRecord(Rux::Results::sNodeResult* rec);
+    // A record refilled from its grid position with the grid factors of
+    // `from`, then reduced by from's separation, which it returns; -999
+    // unless `from` has a position.
+    double CopyReduction(Rux::Results::sNodeResult* rec, const Rux::Results::sNodeResult* from);
 
     // Slots.
     int FindWgs84Slot() const;

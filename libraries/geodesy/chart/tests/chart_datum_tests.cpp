@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/chart/ChartDatum.h"
 #include "libraries/geodesy/chart/HeightModelDefs.h"
@@ -204,6 +205,100 @@ TEST_F(ChartDatumTest, StateFromTheDefinitionsVerticalModelAndNodeRecords)
     other.ellipsoidalHeight = 20.0;
     EXPECT_NEAR(copy.ApplyReduction(&other, &node, kToChartDatum), s, 1e-9);
     EXPECT_NEAR(other.height, 20.0 - s, 1e-9);
+}
+
+// A fixed node reduces at its own position, given geographically or on the
+// grid; mode 2 writes the two stored height parts plus the separation.
+TEST_F(ChartDatumTest, FixedNodeRecordsReduceAtTheirOwnPosition)
+{
+    CChartDatum cd(&def, 0, 0);
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, kChartDatumReferenceOffset, 1.0, 0, true),
+              MakeHeightModelId(kEgm, kLevel));
+    const ChartDatumReferenceRow& r = kChartDatumReferenceRows[1];
+    const double geographic[3] = {r.lat * M_PI / 180.0, r.lon * M_PI / 180.0, r.h};
+    double grid[3] = {geographic[0], geographic[1], geographic[2]};
+    cd.Convert(grid, 0, 1, 0, 0, 1);
+    const double first = 1.5, second = -0.25; // the doubles at 672 and 664
+    for (int kind : {0, 1})
+    {
+        SCOPED_TRACE(kind);
+        sHdrFixedNodeRecord rec{};
+        rec.coordinateKind = uint8_t(kind);
+        CDatumTrafo::SetRecordPointEx(kind == 0 ? geographic : grid, rec, kind, 1);
+        std::memcpy(reinterpret_cast<unsigned char*>(&rec) + 672, &first, sizeof first);
+        std::memcpy(reinterpret_cast<unsigned char*>(&rec) + 664, &second, sizeof second);
+
+        EXPECT_NEAR(cd.ReduceRecord(&rec, kSeparationOnly), r.separation, kMm);
+        EXPECT_EQ(rec.height, r.h);
+        EXPECT_NEAR(cd.ReduceRecord(&rec, kToChartDatum), r.separation, kMm);
+        EXPECT_NEAR(rec.height, first + second + r.separation, kMm);
+
+        rec.heightModel.horizontal_datum = -2; // a negative selector is refused
+        EXPECT_EQ(cd.ReduceRecord(&rec, kToChartDatum), -999.0);
+    }
+    EXPECT_EQ(cd.ReduceRecord(nullptr, kToChartDatum), -999.0);
+    sHdrFixedNodeRecord unknownKind{};
+    unknownKind.coordinateKind = 5;
+    EXPECT_EQ(cd.ReduceRecord(&unknownKind, kToChartDatum), -999.0);
+}
+
+// Position records refilled from their grid position and reduced, alone or
+// with another record's separation; records without a position are refused.
+TEST_F(ChartDatumTest, PositionRecordsRecomputedFromTheirGrid)
+{
+    CChartDatum cd(&def, 0, 0);
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, kChartDatumReferenceOffset, 1.0, 0, true),
+              MakeHeightModelId(kEgm, kLevel));
+    auto onGrid = [&](const ChartDatumReferenceRow& r) {
+        Rux::Results::sNodeResult rec = Rux::Results::sNodeResult::Default();
+        rec.time.wYear = 2026;
+        double g[3] = {r.lat * M_PI / 180.0, r.lon * M_PI / 180.0, r.h};
+        cd.Convert(g, 0, 1, 0, 0, 1);
+        rec.easting = g[0];
+        rec.northing = g[1];
+        rec.gridHeight = r.h; // the grid triple's height becomes the ellipsoidal one
+        rec.height = 7.0;
+        rec.secondHeight = 4.0;
+        return rec;
+    };
+    const ChartDatumReferenceRow& r0 = kChartDatumReferenceRows[0];
+    Rux::Results::sNodeResult from = onGrid(r0);
+    EXPECT_NEAR(cd.RecomputePositionRecord(&from), r0.separation, kMm);
+    EXPECT_NEAR(from.latitude, r0.lat, 1e-8);
+    EXPECT_NEAR(from.longitude, r0.lon, 1e-8);
+    EXPECT_NEAR(from.wgs84Latitude, r0.lat, 1e-8); // the survey datum is WGS 84 here
+    EXPECT_NEAR(from.wgs84Height, r0.h, 1e-6);
+    EXPECT_NEAR(from.height, r0.h - r0.separation, kMm);
+    EXPECT_NEAR(from.height - from.secondHeight, 3.0, 1e-9);
+
+    const ChartDatumReferenceRow& r2 = kChartDatumReferenceRows[2];
+    Rux::Results::sNodeResult rec = onGrid(r2);
+    rec.time.wYear = 0; // only `from` needs a position
+    EXPECT_NEAR(cd.CopyReduction(&rec, &from), r0.separation, kMm);
+    EXPECT_NEAR(rec.latitude, r2.lat, 1e-8);
+    EXPECT_NEAR(rec.longitude, r2.lon, 1e-8);
+    EXPECT_NEAR(rec.wgs84Longitude, r2.lon, 1e-8);
+    EXPECT_EQ(rec.scale1, from.scale1); // the grid factors are from's
+    EXPECT_EQ(rec.convergence, from.convergence);
+    EXPECT_NEAR(rec.height, r2.h - r0.separation, kMm);
+    EXPECT_NEAR(rec.height - rec.secondHeight, 3.0, 1e-9);
+
+    // No time, or no coordinate: no position, nothing written.
+    Rux::Results::sNodeResult noTime = onGrid(r2);
+    noTime.time.wYear = 0;
+    Rux::Results::sNodeResult noCoordinates = Rux::Results::sNodeResult::Default();
+    noCoordinates.time.wYear = 2026;
+    for (Rux::Results::sNodeResult* bad : {&noTime, &noCoordinates})
+    {
+        const Rux::Results::sNodeResult before = *bad;
+        Rux::Results::sNodeResult target = onGrid(r2);
+        EXPECT_EQ(cd.RecomputePositionRecord(bad), -999.0);
+        EXPECT_EQ(cd.CopyReduction(&target, bad), -999.0);
+        EXPECT_EQ(std::memcmp(bad, &before, sizeof before), 0);
+        EXPECT_EQ(target.latitude, 0.0);
+    }
+    EXPECT_EQ(cd.RecomputePositionRecord(nullptr), -999.0);
+    EXPECT_EQ(cd.CopyReduction(nullptr, &from), -999.0);
 }
 
 TEST_F(ChartDatumTest, TemporaryCopiesBelongToTheObjectThatMadeThem)
