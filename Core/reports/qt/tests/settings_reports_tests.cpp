@@ -404,7 +404,7 @@ TEST(SettingsReports, NodeListComparisons)
 namespace
 {
 // The sections that only count: pages per list, changes mode, the resume
-// index of a page and a missing list. Expected values from the Part's rules
+// index of a page and a missing list. Expected values from the page rules
 // (one page per computation, 8 objects or 4 enabled heights a page).
 TEST(SettingsReports, CountingSectionsPagesAndResumeIndexes)
 {
