@@ -284,7 +284,9 @@ static_assert(offsetof(sHdrFixedNodeRecord, unitCode) == 680);
 // Record 200, a DGPS reference station: where it stands (geographically, on
 // the ellipsoid given by its 1-based number) and the accuracy of its
 // corrections. The name is read like the fixed node's, up to kNameReadLength
-// characters from its offset, over the fields that follow it.
+// characters from its offset, over the fields that follow it. The station
+// height is a double filling bytes 56 to 63: every reader of the record (node
+// conversion, datum engine, geo transform) takes all eight bytes.
 struct sHdrDgpsSourceRecord
 {
     int32_t systemId;
@@ -308,6 +310,7 @@ static_assert(offsetof(sHdrDgpsSourceRecord, ellipsoidNumber) == 20);
 static_assert(offsetof(sHdrDgpsSourceRecord, geographicX) == 24);
 static_assert(offsetof(sHdrDgpsSourceRecord, geographicY) == 40);
 static_assert(offsetof(sHdrDgpsSourceRecord, height) == 56);
+static_assert(sizeof(sHdrDgpsSourceRecord::height) == 8);
 static_assert(offsetof(sHdrDgpsSourceRecord, stdDev) == 84);
 static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
 
