@@ -303,8 +303,14 @@ struct sHdrDgpsSourceRecord
 
     static constexpr size_t kNameReadLength = 60;
     static constexpr size_t kLabelReadLength = 10;
+
+    // The datum slot of a 1-based ellipsoid number. Any stored number is
+    // taken: the lowest wraps round to the highest slot, which no survey has,
+    // rather than overflowing.
+    static constexpr int32_t DatumSlot(int32_t ellipsoidNumber) { return int32_t(uint32_t(ellipsoidNumber) - 1u); }
 };
 static_assert(sizeof(sHdrDgpsSourceRecord) == 112);
+static_assert(sHdrDgpsSourceRecord::DatumSlot(INT32_MIN) == INT32_MAX);
 static_assert(offsetof(sHdrDgpsSourceRecord, name) == 8);
 static_assert(offsetof(sHdrDgpsSourceRecord, ellipsoidNumber) == 20);
 static_assert(offsetof(sHdrDgpsSourceRecord, geographicX) == 24);
