@@ -284,7 +284,9 @@ static_assert(offsetof(sHdrFixedNodeRecord, unitCode) == 680);
 // Record 200, a DGPS reference station: where it stands (geographically, on
 // the ellipsoid given by its 1-based number) and the accuracy of its
 // corrections. The name is read like the fixed node's, up to kNameReadLength
-// characters from its offset, over the fields that follow it.
+// characters from its offset, over the fields that follow it. The station
+// height is a double filling bytes 56 to 63: every reader of the record (node
+// conversion, datum engine, geo transform) takes all eight bytes.
 struct sHdrDgpsSourceRecord
 {
     int32_t systemId;
@@ -301,13 +303,20 @@ struct sHdrDgpsSourceRecord
 
     static constexpr size_t kNameReadLength = 60;
     static constexpr size_t kLabelReadLength = 10;
+
+    // The datum slot of a 1-based ellipsoid number. Any stored number is
+    // taken: the lowest wraps round to the highest slot, which no survey has,
+    // rather than overflowing.
+    static constexpr int32_t DatumSlot(int32_t ellipsoidNumber) { return int32_t(uint32_t(ellipsoidNumber) - 1u); }
 };
 static_assert(sizeof(sHdrDgpsSourceRecord) == 112);
+static_assert(sHdrDgpsSourceRecord::DatumSlot(INT32_MIN) == INT32_MAX);
 static_assert(offsetof(sHdrDgpsSourceRecord, name) == 8);
 static_assert(offsetof(sHdrDgpsSourceRecord, ellipsoidNumber) == 20);
 static_assert(offsetof(sHdrDgpsSourceRecord, geographicX) == 24);
 static_assert(offsetof(sHdrDgpsSourceRecord, geographicY) == 40);
 static_assert(offsetof(sHdrDgpsSourceRecord, height) == 56);
+static_assert(sizeof(sHdrDgpsSourceRecord::height) == 8);
 static_assert(offsetof(sHdrDgpsSourceRecord, stdDev) == 84);
 static_assert(offsetof(sHdrDgpsSourceRecord, label) == 88);
 

@@ -1044,7 +1044,7 @@ bool MakeNodeFromStation(const sHdrEntry& r, sNodeDef* node)
     node->objectId = -2;
     node->attribute0 = 1;
     node->unitCode = 25;
-    node->referenceIndex = rec.Whole(rec->ellipsoidNumber) - 1;
+    node->referenceIndex = Rec::DatumSlot(rec.Whole(rec->ellipsoidNumber));
     node->x = Degrees(rec.Whole(rec->geographicX));
     node->y = Degrees(rec.Whole(rec->geographicY));
     node->z = rec.Whole(rec->height);

@@ -97,7 +97,7 @@ bool CDatumTrafo::MakeNodeFromStation(const sHdrEntry& entry, sNodeDef* node)
     node->unitCode = kGeocentricMarker;
     double p[3] = {DmsToRadians(rec.Whole(rec->geographicX)), DmsToRadians(rec.Whole(rec->geographicY)),
                    rec.Whole(rec->height)};
-    Convert(p, 0, 2, rec.Whole(rec->ellipsoidNumber) - 1, out, 1);
+    Convert(p, 0, 2, Rec::DatumSlot(rec.Whole(rec->ellipsoidNumber)), out, 1);
     node->x = p[0];
     node->y = p[1];
     node->z = p[2];

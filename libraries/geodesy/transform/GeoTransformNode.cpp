@@ -52,9 +52,14 @@ void CGeoTransformNode::FillFactors(const vertex3d& e, sNodeResult& n)
     g2::coordinate_manager* m = current_manager();
     if (!m)
         return;
-    n.convergence = float(m->convergence(e, record_kind::geographic) * kNodeRadToDeg);
-    const std::pair<double, double> k = m->scale_factors(e, record_kind::geographic);
+    // e is already geographic in the survey datum: the manager's factors take
+    // it in radians directly, sparing the conversion of the point to itself
+    // that asking by kind would cost on every recompute.
+    const vertex3d q{e.x / kNodeRadToDeg, e.y / kNodeRadToDeg, e.z};
+    const double gamma = m->grid_convergence(q);
+    const std::pair<double, double> k = m->point_scale_factors(q);
     // A factor the manager could not compute stays neutral.
+    n.convergence = std::isnan(gamma) ? 0.0f : float(gamma * kNodeRadToDeg);
     n.scale1 = std::isnan(k.first) ? 1.0 : k.first;
     n.scale2 = std::isnan(k.second) ? 1.0 : k.second;
 }

@@ -140,7 +140,7 @@ g2::coordinate CGeoTransformBase::ToCoordinate(const sHdrFixedNodeRecord& r)
 
 g2::coordinate CGeoTransformBase::ToCoordinate(const sHdrDgpsSourceRecord& r)
 {
-    g2::coordinate c = RecordCoordinate(r.ellipsoidNumber - 1, record_kind::geographic,
+    g2::coordinate c = RecordCoordinate(sHdrDgpsSourceRecord::DatumSlot(r.ellipsoidNumber), record_kind::geographic,
                                         {Degrees(r.geographicY), Degrees(r.geographicX), r.height}, r.number > 0);
     if (c.status)
         c.tolerance = 8.993206178094346e-10;

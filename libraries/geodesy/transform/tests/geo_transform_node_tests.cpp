@@ -263,6 +263,21 @@ TEST_F(GeoTransformNodeTest, EarthCentredPositionsAgainstGeographicLib)
     twoD.crd = 2;
     sNodeResult n;
     EXPECT_FALSE(t_.FillFromCartesianPosition(sAdjustmentHeader{}, twoD, n));
+
+    // A node moved on the grid takes the position, convergence and scale of its new place.
+    sNodeResult moved = GridNode();
+    for (const CartesianRow& r : kCartesianRows)
+    {
+        SCOPED_TRACE(r.latitude);
+        moved.easting = r.easting;
+        moved.northing = r.northing;
+        ASSERT_TRUE(t_.RecomputeFromGrid(moved));
+        EXPECT_NEAR(moved.latitude, r.latitude, kMillimetreInDegrees);
+        EXPECT_NEAR(moved.longitude, r.longitude, kMillimetreInDegrees);
+        EXPECT_NEAR(moved.convergence, r.convergence, 1e-5);
+        EXPECT_NEAR(moved.scale1, r.scale, 1e-9);
+        EXPECT_NEAR(moved.scale2, r.scale, 1e-9);
+    }
 }
 
 TEST_F(GeoTransformNodeTest, PositionPairAndGridPosition)

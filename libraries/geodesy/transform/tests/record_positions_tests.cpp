@@ -9,6 +9,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/ShortNodeDef.h"
+#include "libraries/database/tests/hdr_hex_fixture.h"
 #include "libraries/geo2/db/tests/crs_reference_rows.h"
 #include "libraries/geo2/db/tests/header_records.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
@@ -151,6 +152,26 @@ TEST_F(RecordPositionsTest, RecordsToCoordinatesAndUndefinedRecords)
     EXPECT_DOUBLE_EQ(c.point.y, 52.5);
     EXPECT_DOUBLE_EQ(c.point.z, 10.0);
     EXPECT_EQ(c.datum_name, "ED50");
+
+    // A DGPS station as a file stores it, written out by hand: station 6 on
+    // ellipsoid number 2 (WGS 84) at 51 N, 1 30 E; the height 45 is the double
+    // at 56, whose first four bytes are zero.
+    const hdrhex::Bytes stored = hdrhex::SparseRecord(112, {
+                                                               {4, "06000000 53686f726500"},
+                                                               {20, "02000000"},
+                                                               {24, "33000000 00000000 00000000 4e000000"},
+                                                               {40, "01000000 1e000000 00000000 45000000"},
+                                                               {56, "0000000000804640"},
+                                                           });
+    sHdrDgpsSourceRecord station;
+    ASSERT_EQ(stored.size(), sizeof station);
+    std::memcpy(&station, stored.data(), sizeof station);
+    c = t_.ToCoordinate(station);
+    EXPECT_EQ(c.kind, 0x8212);
+    EXPECT_DOUBLE_EQ(c.point.x, 1.5);
+    EXPECT_DOUBLE_EQ(c.point.y, 51.0);
+    EXPECT_DOUBLE_EQ(c.point.z, 45.0);
+    EXPECT_EQ(c.datum_name, "WGS 84");
 
     // Records that define no point: the empty coordinate, and zeros with no conversion.
     sHdrFixedNodeRecord type2 = fixed;

@@ -26,11 +26,11 @@ def fixed_node(kind):
     return bytes(r)
 
 
-def station():
+def station(ellipsoid_number=2):
     r = bytearray(112)
     struct.pack_into("<ii", r, 0, 3, 6)
     r[8:14] = b"Shore\0"
-    struct.pack_into("<i", r, 20, 2)
+    struct.pack_into("<i", r, 20, ellipsoid_number)
     r[24:40] = dms(42, 0, 0.0, "N")
     r[40:56] = dms(3, 0, 0.0, "E")
     struct.pack_into("<d", r, 56, 45.0)
@@ -106,6 +106,9 @@ def main():
         "fixed_node_geographic": b"\0" + fixed_node(0),
         "fixed_node_grid": b"\0" + fixed_node(1),
         "station": b"\1" + station(),
+        # The lowest ellipsoid number: its datum slot must not overflow.
+        "station_lowest_ellipsoid_number": b"\1" + station(-2**31),
+        "builders_station_lowest_ellipsoid_number": b"\x08" + station(-2**31),
         "node_def": b"\2" + node_def(),
         "short_node": b"\3" + short_node(),
         "position_pair": b"\4" + position_pair(),
