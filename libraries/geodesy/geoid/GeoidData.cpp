@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sys/mman.h>
 #include <vector>
 
@@ -425,8 +426,20 @@ int CGeoidGrid::AllocateValues(bool fill, double factor, double offset)
     m_values.reset();
     if (fill && m_nodeCount > 0)
     {
-        // Filled once, not zeroed first; a large grid asks for huge pages, whose
-        // faults cost a 512th of the small ones' (a global grid has 37 million nodes).
+        AllocateUnsetValues();
+        std::fill_n(m_values.get(), m_nodeCount, static_cast<float>(kNoValue));
+    }
+    return m_nodeCount;
+}
+
+int CGeoidGrid::AllocateUnsetValues()
+{
+    UpdateGridSize();
+    m_values.reset();
+    if (m_nodeCount > 0)
+    {
+        // Not zeroed; a large grid asks for huge pages, whose faults cost a
+        // 512th of the small ones' (a global grid has 37 million nodes).
         m_values = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(m_nodeCount));
         const std::size_t bytes = static_cast<std::size_t>(m_nodeCount) * sizeof(float);
         if (bytes >= (std::size_t(8) << 20))
@@ -437,7 +450,6 @@ int CGeoidGrid::AllocateValues(bool fill, double factor, double offset)
             if (end > start)
                 ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
         }
-        std::fill_n(m_values.get(), m_nodeCount, static_cast<float>(kNoValue));
     }
     return m_nodeCount;
 }
@@ -580,7 +592,8 @@ void CGeoidGrid::StoreScaledInto(int index, double raw, float* array, bool check
         return;
     }
     const double scaled = m_offset + (m_factor == 0.0 ? raw : m_factor * raw);
-    array[index] = std::fabs(scaled) >= 1e6 ? static_cast<float>(kNoValue) : static_cast<float>(scaled);
+    // A value that is no number is no value either, as in the bulk store.
+    array[index] = !(std::fabs(scaled) < 1e6) ? static_cast<float>(kNoValue) : static_cast<float>(scaled);
 }
 
 void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
@@ -590,7 +603,37 @@ void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
     count = std::min(count, m_nodeCount - first);
     float* out = m_values.get() + first;
     const double factor = m_factor == 0.0 ? 1.0 : m_factor, offset = m_offset, noData = m_noData;
-    // Without branches, so that the loop runs on vectors.
+    if (factor == 1.0 && offset == 0.0 && std::isfinite(noData))
+    {
+        // Unscaled values (most grids) are kept or not as they are: the test
+        // against the no-data value becomes one on a range of floats, and the
+        // loop, in floats alone, runs on vectors.
+        auto near = [noData](float f) { return std::fabs(static_cast<double>(f) - noData) < 1e-4; };
+        const float inf = std::numeric_limits<float>::infinity();
+        float lo = static_cast<float>(noData - 1e-4), hi = static_cast<float>(noData + 1e-4);
+        for (int i = 0; i < 4 && !near(lo) && lo < hi; ++i)
+            lo = std::nextafter(lo, inf);
+        for (int i = 0; i < 4 && near(std::nextafter(lo, -inf)); ++i)
+            lo = std::nextafter(lo, -inf);
+        for (int i = 0; i < 4 && !near(hi) && hi > lo; ++i)
+            hi = std::nextafter(hi, -inf);
+        for (int i = 0; i < 4 && near(std::nextafter(hi, inf)); ++i)
+            hi = std::nextafter(hi, inf);
+        if (!near(lo) || !near(hi))
+        {
+            lo = inf;
+            hi = -inf;
+        }
+        const float none = static_cast<float>(kNoValue);
+        for (int k = 0; k < count; ++k)
+        {
+            const float v = raw[k];
+            const bool keep = !((v >= lo) & (v <= hi)) & (std::fabs(v) < 1e6f);
+            out[k] = keep ? v : none;
+        }
+        return;
+    }
+    // Without branches where the compiler allows.
     for (int k = 0; k < count; ++k)
     {
         const double v = raw[k];

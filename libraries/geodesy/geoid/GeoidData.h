@@ -152,6 +152,9 @@ public:
     void InvalidateReadCache() const;
 
     int AllocateValues(bool fill, double factor, double offset);
+    // Room for every node's value, left unset: only for a reader that then
+    // writes each node (a global grid's fill would be a second pass over it).
+    int AllocateUnsetValues();
     // Reads every value of the open file into memory (raw, no-data as -999).
     // The node count is checked against the file's size before anything is
     // allocated.

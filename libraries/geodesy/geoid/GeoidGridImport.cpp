@@ -470,7 +470,13 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
         return headerFailure(GridHeaderFault::GridLines);
     }
     g.SyncHeader(true, nullptr);
-    g.AllocateValues(true, 0.0, 0.0);
+    // The binary layouts give every node a value when the file holds them all
+    // (nga: whole rows, or the import fails); the others may leave nodes without one.
+    const int ngaColumns = format == 16 ? static_cast<int>(std::lround(360.0 / g.m_extents[5])) : 0;
+    const int64_t binaryValues = (static_cast<int64_t>(file.Size()) - g.m_dataOffset) / 4;
+    const bool everyNode =
+        format == 16 ? g.m_columns <= ngaColumns + 1 : GiIsBinary(format) && binaryValues >= g.m_nodeCount;
+    g.AllocateValues(!everyNode, 0.0, 0.0);
     UpdateProgress(progress, 0, 100, -10);
 
     // Step 6: the summary.
@@ -487,6 +493,9 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
         g.Close();
         return false;
     }
+    // Unset values are allocated only now that each node is about to be read.
+    if (everyNode)
+        g.AllocateUnsetValues();
 
     // Step 7: the values.
     g.m_noData = m_definition.Mask;
@@ -571,21 +580,28 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
     }
     else if (format == 16)
     {
-        // Records of one row each, framed by their lengths; the closing column repeats the first.
-        const int n = static_cast<int>(std::lround(360.0 / g.m_extents[5]));
+        // Records of one row each, framed by their lengths; the closing column
+        // repeats the first. Read about a megabyte of rows at a time.
+        const int n = ngaColumns;
         const std::size_t recordWords = static_cast<std::size_t>(n) + 2;
-        std::vector<float> record(recordWords);
-        for (int row = 0; row < g.m_rows; ++row)
+        const int rowsPerRead = std::max(1, static_cast<int>((std::size_t(1) << 20) / (recordWords * 4)));
+        std::vector<float> block(recordWords * static_cast<std::size_t>(rowsPerRead));
+        for (int first = 0; first < g.m_rows; first += rowsPerRead)
         {
-            const uint64_t at = static_cast<uint64_t>(row) * recordWords * 4;
+            const int rows = std::min(rowsPerRead, g.m_rows - first);
+            const uint64_t at = static_cast<uint64_t>(first) * recordWords * 4;
             GeoidFileError error;
-            if (!file.ReadAt(at, record.data(), recordWords * 4, &error))
+            if (!file.ReadAt(at, block.data(), recordWords * 4 * static_cast<std::size_t>(rows), &error))
                 return readFailure();
-            // The row's values, then the first once more as the closing column.
-            record[static_cast<std::size_t>(n) + 1] = record[1];
-            const int base = row * g.m_columns;
-            g.StoreScaledRange(base, record.data() + 1, std::min(g.m_columns, n + 1));
-            progressThrough(int64_t(base) + g.m_columns);
+            for (int k = 0; k < rows; ++k)
+            {
+                // The row's values, then the first once more as the closing column.
+                float* record = block.data() + recordWords * static_cast<std::size_t>(k);
+                record[static_cast<std::size_t>(n) + 1] = record[1];
+                const int base = (first + k) * g.m_columns;
+                g.StoreScaledRange(base, record + 1, std::min(g.m_columns, n + 1));
+            }
+            progressThrough(int64_t(first + rows) * g.m_columns);
         }
     }
     else

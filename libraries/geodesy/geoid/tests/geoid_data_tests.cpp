@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,38 @@ TEST(GeoidGrid, GridDescription)
     EXPECT_EQ(g.ValueAt(1), -999.0);
     g.StoreScaled(2, 1e6);
     EXPECT_EQ(g.ValueAt(2), -999.0);
+
+    // The bulk store keeps and masks exactly what the one-value store does,
+    // unscaled and scaled, on the floats at the edges of the no-data band.
+    std::vector<float> raw;
+    for (double nd : {-999.0, -88.8888, 0.0, 1e30})
+        for (double edge : {nd - 1e-4, nd + 1e-4, nd})
+        {
+            float f = static_cast<float>(edge);
+            for (int k = 0; k < 3; ++k)
+                f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+            for (int k = 0; k < 7; ++k, f = std::nextafter(f, std::numeric_limits<float>::infinity()))
+                raw.push_back(f);
+        }
+    for (float v : {1e6f, -1e6f, 999999.94f, std::numeric_limits<float>::infinity(), std::nanf(""), 12.5f})
+        raw.push_back(v);
+    const int n = static_cast<int>(raw.size());
+    ASSERT_LE(n, g.m_nodeCount);
+    for (double nd : {-999.0, -88.8888, 0.0, 1e30})
+        for (const auto& [factor, offset] : {std::pair{1.0, 0.0}, std::pair{0.0, 0.0}, std::pair{2.0, 1.0}})
+        {
+            g.SetScale(factor, offset);
+            g.m_noData = nd;
+            g.StoreScaledRange(0, raw.data(), n);
+            std::vector<double> bulk(n);
+            for (int k = 0; k < n; ++k)
+                bulk[k] = g.ValueAt(k);
+            for (int k = 0; k < n; ++k)
+            {
+                g.StoreScaled(k, raw[k]);
+                EXPECT_EQ(bulk[k], g.ValueAt(k)) << "no data " << nd << " factor " << factor << " raw " << raw[k];
+            }
+        }
 
     // Longitudes normalised against a 0..360 grid and clipping to another grid's extents.
     CGeoidData a;

@@ -2,6 +2,9 @@
 // memory, and again from the prepared file saved and reopened; the header
 // faults with their messages; the shift grids of the OSTN lists; values
 // beyond a million and masked ones; the progress an import reports.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -143,6 +146,60 @@ TEST_F(GridImport, EveryLayoutGivesPythonsHeightsFromMemoryAndFromTheSavedModel)
         for (const ImportReference& r : refs)
             EXPECT_NEAR(reopened.GetHeight(r.x, r.y, 0.0), r.height, 2e-5) << "saved " << c.file;
     }
+}
+
+// The nga layout is a global 2.5' grid (150 MB), too large to keep: written
+// here, sparse, with tools/make_grid_import_fixtures.py's field on the rows
+// between 52.5 and 49.5 north and zeros elsewhere. The heights are python's,
+// by the west edge and between the last column and the closing one at 360.
+TEST_F(GridImport, NgaGlobalGridGivesPythonsHeights)
+{
+    constexpr int kColumns = 8640, kRows = 4321, kFirstRow = 900, kLastRow = 972;
+    const std::string data = (dir / "g.nga").string();
+    {
+        std::ofstream out(data, std::ios::binary);
+        std::vector<float> record(kColumns + 2);
+        const int32_t length = kColumns * 4;
+        std::memcpy(&record[0], &length, 4);
+        std::memcpy(&record[kColumns + 1], &length, 4);
+        out.write(reinterpret_cast<const char*>(&length), 4);
+        for (int r = kFirstRow; r <= kLastRow; ++r)
+        {
+            const double lat = 90.0 - r / 24.0;
+            for (int c = 0; c < kColumns; ++c)
+            {
+                const double lon = c / 24.0;
+                record[1 + c] =
+                    static_cast<float>(30.0 + 3.0 * std::sin(lat * 1.3) + 2.0 * std::cos(lon * 0.9) + 0.05 * lat * lon);
+            }
+            out.seekp(std::streamoff(r) * (kColumns + 2) * 4);
+            out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size() * 4));
+        }
+        out.seekp(std::streamoff(kRows) * (kColumns + 2) * 4 - 4);
+        out.write(reinterpret_cast<const char*>(&length), 4);
+    }
+    const auto refs = LoadImportReference().at("g.nga");
+    CGeoidModel m;
+    Prepare(m, data, 16);
+    ImportProgress progress;
+    ASSERT_TRUE(m.ImportGrid(&progress));
+    EXPECT_EQ(m.m_grid->m_rows, kRows);
+    EXPECT_EQ(m.m_grid->m_columns, kColumns + 1);
+    for (const ImportReference& r : refs)
+        EXPECT_NEAR(m.GetHeight(r.x, r.y, 0.0), r.height, 1e-4) << r.x << ", " << r.y;
+    EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+
+    // An area of it saved as the prepared model and reopened.
+    const double area[6] = {50.0, 52.0, 1.0 / 24.0, 0.0, 10.0, 1.0 / 24.0};
+    const std::string saved = (dir / "nga.model").string();
+    ASSERT_GT(m.Save(saved.c_str(), area, 10, nullptr), 24);
+    CGeoidModel reopened;
+    Prepare(reopened, saved, 10);
+    ASSERT_TRUE(reopened.OpenGrid(10));
+    for (const ImportReference& r : refs)
+        if (r.y < 10.0)
+            EXPECT_NEAR(reopened.GetHeight(r.x, r.y, 0.0), r.height, 1e-4) << "saved " << r.x << ", " << r.y;
 }
 
 TEST_F(GridImport, ASaveWithoutANameWritesTheModelNotOverTheData)

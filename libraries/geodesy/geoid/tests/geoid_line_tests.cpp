@@ -5,6 +5,7 @@
 // (names, centre choice, centre built from edges); the boundary; the files.
 #include "libraries/geodesy/geoid/GeoidLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,20 @@ TEST_F(CorridorModel, PlaneImportsReproduceThePlane)
         EXPECT_NEAR(m.GetHeight(points[0].e, points[0].n, 1.0), 2.0 * points[0].h + 0.5 - 1.0, 1e-6);
         m.Close(false);
         EXPECT_EQ(m.GetHeight(points[0].e, points[0].n, 0.0), -999.0);
+
+        // The saved project as a "pro" model (kind 31), opened by the model's
+        // own dispatch with the caller's file name as a vessel writes it:
+        // backslashes and another letter case.
+        std::string field = (folder / "ROUTE.PRO").string();
+        std::replace(field.begin(), field.end(), '/', '\\');
+        CGeoidModel pro;
+        ASSERT_TRUE(pro.Open(7, 31, field.c_str(), 0.0, 0.0, -1));
+        EXPECT_EQ(pro.m_kind, 31);
+        ASSERT_TRUE(pro.IsOpen());
+        for (const Check& c : points)
+            EXPECT_NEAR(pro.GetHeight(c.e, c.n, 0.0), c.h, 1e-6) << "pro " << c.e << " " << c.n;
+        pro.Close(true);
+        EXPECT_FALSE(pro.IsValid());
         fs::remove(model);
     }
     // Nothing of the imports is left in the working directory.

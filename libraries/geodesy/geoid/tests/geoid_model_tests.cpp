@@ -5,6 +5,7 @@
 #include "libraries/geodesy/geoid/GeoidModel.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -158,6 +159,45 @@ TEST_F(ActiveModelLibrary, ImportReadsTheLibrarysLimits)
     m.m_fileName = "missinggeoid";
     EXPECT_FALSE(m.OpenDll(-1));
     EXPECT_FALSE(m.m_dll);
+}
+
+// Open and Import as the model tools call them: the definition taken from the
+// catalogue by id, the operation chosen by the kind, id and kind stored only
+// on success. A catalogue entry names its model file and that file's layout
+// but no layout of provider data, so a grid import of one fails.
+class CatalogueModel : public geoid_test::GeoidInstallation
+{};
+
+TEST_F(CatalogueModel, OpenAndImportTakeTheCataloguesDefinition)
+{
+    const std::string fixture = std::string(RUX_TESTDATA_DIR) + "/geoid/import/g_le.gtx";
+    std::ifstream src(fixture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(src)), {});
+    const std::string file = PutGeoidFile("five.gtx", bytes);
+    AddModel(geoid_test::ModelWkt(5, "Five", "five.gtx", "GTX"));
+    StartCatalogue();
+
+    CGeoidModel m(5, 0, -1, nullptr, 0.0, 0.0, false);
+    EXPECT_EQ(m.m_kind, 10);
+    EXPECT_EQ(m.GetFileName(), file);
+    ASSERT_TRUE(m.Open(-1, -1, nullptr, 0.0, 0.0, -1));
+    EXPECT_EQ(m.m_grid->m_format, 28);
+    // tools/make_grid_import_fixtures.py's heights of this grid.
+    EXPECT_NEAR(m.GetHeight(51.389997570, 4.683755369, 0.0), 38.909530143, 2e-5);
+
+    // No data layout: the import fails, the kind is not changed and the grid is not usable.
+    EXPECT_FALSE(m.Import(-1, -1, fixture.c_str(), 0.0, 0.0, nullptr));
+    EXPECT_EQ(m.m_kind, 10);
+    EXPECT_EQ(m.GetFileName(), fixture);
+    EXPECT_EQ(m.GetHeight(51.389997570, 4.683755369, 0.0), -999.0);
+    EXPECT_FALSE(m.Import(5, 12, nullptr, 0.0, 0.0, nullptr));
+    EXPECT_EQ(m.m_kind, 10);
+
+    // The manual kind imports nothing and is stored; the given factor and offset with it.
+    ASSERT_TRUE(m.Import(5, 0, nullptr, 2.0, 3.0, nullptr));
+    EXPECT_EQ(m.m_id, 5);
+    EXPECT_EQ(m.m_kind, 0);
+    EXPECT_DOUBLE_EQ(m.GetHeight(51.0, 3.0, 1.0), 2.0);
 }
 
 } // namespace

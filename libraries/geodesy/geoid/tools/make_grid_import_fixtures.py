@@ -157,6 +157,21 @@ def main():
     put("g.ausgeoid", "Heading line of the file\n" + "".join(lines))
     reference("g.ausgeoid", AUS_LAT, AUS_LON, lambda i, j: aus_nodes[i][j], 0.05)
 
+    # nga: a global 2.5' grid (8640 columns, 4321 rows) is too large to keep, so the test writes it itself:
+    # the rows of latitudes 52.5 down to 49.5 (rows 900 to 972 from the north) with this field, the others
+    # zero. The closing column at 360 repeats the one at 0; a few points lie between the two.
+    def nga_node(r, c):
+        return f32(field(90.0 - r / 24.0, (c % 8640) / 24.0))
+
+    for k in range(8):
+        x = rng.uniform(50.05, 51.95)
+        y = rng.uniform(2.05, 9.95) if k < 5 else rng.uniform(359.9, 359.999)
+        r0, c0 = int((90.0 - x) * 24.0), int(y * 24.0)
+        p, q = (x - (90.0 - (r0 + 1) / 24.0)) * 24.0, (y - c0 / 24.0) * 24.0
+        h = ((1 - p) * (1 - q) * nga_node(r0 + 1, c0) + p * (1 - q) * nga_node(r0, c0) +
+             (1 - p) * q * nga_node(r0 + 1, c0 + 1) + p * q * nga_node(r0, c0 + 1))
+        rows.append("g.nga %.9f %.9f %.9f" % (x, y, h))
+
     with open(os.path.join(OUT, "reference.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
 
