@@ -214,7 +214,8 @@ std::string CEchoSounderSettingsPage::NumberFormat() const
 std::string CEchoSounderSettingsPage::Number(double value) const
 {
     char text[64];
-    std::snprintf(text, sizeof text, NumberFormat().c_str(), value);
+    // The same text as NumberFormat() gives, with the precision as an argument.
+    std::snprintf(text, sizeof text, "%.*f", std::clamp(m_context.decimals, 0, 12), value);
     return text;
 }
 
