@@ -51,6 +51,7 @@ CPageEchoSounderSettings::CPageEchoSounderSettings(QWidget* parent) : QWidget(pa
         m_grids[g]->SetEditable(true);
         m_grids[g]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_grids[g]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_grids[g]->installEventFilter(this);
         const auto grid = static_cast<Page::eGrid>(g);
         connect(m_grids[g], &CGridCtrl::beginLabelEdit, this, [this, grid](int r, int c) {
             if (!m_rendering)
@@ -193,13 +194,35 @@ void CPageEchoSounderSettings::Render(Page::eGrid which)
         }
         grid->SetRowHeight(r, grid->GetDefCellHeight());
     }
-    grid->SetColumnWidth(0, model.firstColumnWidth);
-    grid->ExpandColumnsToFit();
-    grid->SetColumnWidth(0, model.firstColumnWidth);
+    FitColumns(which);
     grid->setFixedHeight(std::max(2, grid->GetVirtualHeight() + 2));
     grid->setVisible(model.RowCount() > 0);
     grid->SetRedraw(true);
     m_rendering = false;
+}
+
+void CPageEchoSounderSettings::FitColumns(Page::eGrid which)
+{
+    // The first column keeps its width; the others share what is left.
+    CGridCtrl* grid = m_grids[which];
+    const int first = m_rules.Grid(which).firstColumnWidth;
+    const int columns = grid->GetColumnCount();
+    grid->SetColumnWidth(0, first);
+    if (columns < 2)
+        return;
+    const int rest = std::max(0, grid->contentsRect().width() - first);
+    for (int c = 1; c < columns; ++c)
+        grid->SetColumnWidth(c, std::max(20, rest / (columns - 1)));
+}
+
+bool CPageEchoSounderSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    // A grid widened with the page: its first column stays as it is.
+    if (event->type() == QEvent::Resize)
+        for (int g = 0; g < Page::GridCount; ++g)
+            if (watched == m_grids[g])
+                FitColumns(static_cast<Page::eGrid>(g));
+    return QWidget::eventFilter(watched, event);
 }
 
 void CPageEchoSounderSettings::ReadBack(Page::eGrid which)

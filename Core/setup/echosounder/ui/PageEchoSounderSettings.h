@@ -60,9 +60,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Render(CEchoSounderSettingsPage::eGrid grid);
+    void FitColumns(CEchoSounderSettingsPage::eGrid grid);
     void ReadBack(CEchoSounderSettingsPage::eGrid grid);
     void OnEndEdit(CEchoSounderSettingsPage::eGrid grid, int row, int col);
     void OnSelection(CEchoSounderSettingsPage::eGrid grid);

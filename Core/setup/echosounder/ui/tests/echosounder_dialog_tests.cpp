@@ -605,8 +605,14 @@ TEST_F(EchosounderDialog, SettingsPageEditsTheWorkingCopyAndApplyHandsItOver)
     EXPECT_EQ(flags->GetItemText(1, 0), "Depth outside");
     EXPECT_EQ(flags->GetItemText(5, 0), "Quality outside");
     EXPECT_EQ(flags->GetItemText(1, 2), "100.00");
+    // Widening the dialog widens the value columns; the first ones keep 150 (320) pixels.
+    const int before = flags->GetColumnWidth(1);
+    dlg.resize(dlg.width() + 200, dlg.height());
+    QApplication::processEvents();
     EXPECT_EQ(flags->GetColumnWidth(0), 150);
     EXPECT_EQ(page->GridCtrl(P::Refraction)->GetColumnWidth(0), 320);
+    EXPECT_GT(flags->GetColumnWidth(1), before);
+    EXPECT_NEAR(flags->GetColumnWidth(1) + flags->GetColumnWidth(2), flags->viewport()->width() - 150, 1);
     EXPECT_EQ(dlg.PendingChanges(), 0);
 
     // An editor opening on the depth maximum already enables Apply.
