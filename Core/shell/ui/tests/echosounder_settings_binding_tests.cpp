@@ -8,6 +8,7 @@
 #include "Core/app/LegacyDatum.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -123,6 +124,28 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     EXPECT_EQ(shown->GetValueText(), CString("8"));
     EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "8");
     EXPECT_TRUE(controlPage->IsLocked());
+
+    // The multibeam's settings page reads the document's multibeam module and
+    // polygon limit at each activation, and its edits reach the document on Apply.
+    CControllerDocTestAccess::registry(doc).areaBlockingMaxPolygonSection = 7;
+    CControllerDocTestAccess::multibeamVariant(doc) = 2;
+    const Rux::Echosounder::sProcessingContext context = host->ProcessingContext(*doc.Systems().FindById(2));
+    EXPECT_EQ(context.polygonSectionLimit, 7);
+    EXPECT_TRUE(context.olderMultibeamModule);
+    EXPECT_TRUE(context.hasSession);
+    ASSERT_EQ(sheet->tabText(0), "Settings");
+    sheet->setCurrentIndex(0);
+    auto* settingsPage = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderSettings*>(sheet->currentWidget());
+    ASSERT_NE(settingsPage, nullptr);
+    using Page = Rux::Echosounder::CEchoSounderSettingsPage;
+    settingsPage->OnSetActive();
+    const auto& methods = settingsPage->Rules().Grid(Page::Despike).At(0, 1).options;
+    EXPECT_EQ(methods.size(), 4u); // the older module has no fifth method
+    CGridCtrl* flags = settingsPage->GridCtrl(Page::FlagData);
+    ASSERT_EQ(flags->GetItemText(1, 0), "Depth outside");
+    ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
+    dialog->ApplyButton()->click();
+    EXPECT_NE(doc.EchosounderDefinitions().FindById(2)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
 
     // Closing: the document forgets the dialog; the next command makes a new one.
     dialog->OnCancel();
