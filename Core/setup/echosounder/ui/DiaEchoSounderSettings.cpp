@@ -139,6 +139,8 @@ CDiaEchoSounderSettings::CDiaEchoSounderSettings(IEchosounderSettingsHost& host,
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_help = new QPushButton(QStringLiteral("Help"), this);
     m_help->setObjectName(QString::number(IDC_HELP));
+    // The program has no help to open yet; a button that does nothing stays greyed.
+    m_help->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
     connect(m_apply, &QPushButton::clicked, this, [this]() { ApplyEsSettings(false); });
     connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
