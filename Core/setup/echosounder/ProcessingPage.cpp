@@ -984,8 +984,10 @@ void CEchoSounderSettingsPage::SaveReductionGrid()
         {
         case RowBeamCount: {
             SetOptionBit(d->options, ProcessingOption::MaxBeamCount, g.At(r, 0).checked);
-            const long count = std::labs(std::strtol(value.text.c_str(), nullptr, 10));
-            SetEsDtmField<int32_t>(*d, kMaxBeamCountOffset, static_cast<int32_t>(std::clamp(count, 50L, 2000L)));
+            // Bounded before the sign goes: the most negative number has no positive counterpart.
+            const long long typed = std::clamp(std::strtoll(value.text.c_str(), nullptr, 10), -2000LL, 2000LL);
+            SetEsDtmField<int32_t>(*d, kMaxBeamCountOffset,
+                                   static_cast<int32_t>(std::clamp(std::llabs(typed), 50LL, 2000LL)));
             break;
         }
         case RowReductionMethod: d->reductionMethod = ComboItemValue(value); break;

@@ -352,7 +352,7 @@ TEST(ProcessingPage, ReductionBeamCountAndMethods)
     {
         const char* text;
         int32_t stored;
-    } counts[] = {{"10", 50}, {"-300", 300}, {"5000", 2000}, {"abc", 50}};
+    } counts[] = {{"10", 50}, {"-300", 300}, {"5000", 2000}, {"abc", 50}, {"-99999999999999999999999", 2000}};
     for (const auto& c : counts)
     {
         f.Type(P::Reduction, P::RowBeamCount, 1, c.text);
