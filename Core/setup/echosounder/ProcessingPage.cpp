@@ -427,10 +427,21 @@ void CEchoSounderSettingsPage::FillBlockingGrid()
                 if (outside.empty() && c.recordNumber == outsideId && matches(c.fileName, parts[1]))
                     outside = textOf();
             }
+            // A reference whose line is gone is dropped; without any
+            // candidate (no session read) the page cannot tell, and keeps it.
+            const bool known = !m_candidates.empty();
             if (inside.empty())
-                inside = "<None>", SetEsDtmField<int32_t>(*d, kInsidePolygonOffset, 0);
+            {
+                inside = "<None>";
+                if (known)
+                    SetEsDtmField<int32_t>(*d, kInsidePolygonOffset, 0);
+            }
             if (outside.empty())
-                outside = "<None>", SetEsDtmField<int32_t>(*d, kOutsidePolygonOffset, 0);
+            {
+                outside = "<None>";
+                if (known)
+                    SetEsDtmField<int32_t>(*d, kOutsidePolygonOffset, 0);
+            }
             g.At(r, 1).text = inside;
             g.At(r, 2).text = outside;
             SetEditable(g.At(r, 1), on);
@@ -499,6 +510,8 @@ void CEchoSounderSettingsPage::SaveBlockingGrid()
             break;
         case RowPolygon: {
             SetOptionBit(d->options, Polygon, on);
+            if (m_candidates.empty())
+                break; // nothing to choose from: the polygons stay as they were
             std::string parts[2];
             for (int c = 1; c <= 2; ++c)
             {

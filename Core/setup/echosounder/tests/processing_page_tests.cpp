@@ -214,12 +214,18 @@ TEST(ProcessingPage, PolygonCandidatesAndTheirNames)
     EXPECT_EQ(f.G(P::FlagData).At(row, 2).text, "<None>");
     EXPECT_EQ(EsDtmField<int32_t>(f.D(), kOutsidePolygonOffset), 0);
 
-    // Without a session there is nothing to choose.
+    // Without a session there is nothing to choose, and nothing is dropped:
+    // neither showing nor saving the grid touches the polygons.
     c.hasSession = false;
     f.page.SetContext(c);
     f.page.RefreshAll();
     EXPECT_TRUE(f.page.Candidates().empty());
     EXPECT_EQ(f.page.PolygonOptions(), (std::vector<sCellOption>{{"<None>", -1}}));
+    EXPECT_EQ(f.G(P::FlagData).At(row, 1).text, "<None>");
+    f.Check(P::FlagData, P::RowPolygon, false);
+    EXPECT_EQ(EsDtmField<int32_t>(f.D(), kInsidePolygonOffset), 12);
+    EXPECT_STREQ(names, "Area|Note||");
+    EXPECT_FALSE(f.D().options & ProcessingOption::Polygon);
 }
 
 TEST(ProcessingPage, TestFlagsAndExcludedBeams)
