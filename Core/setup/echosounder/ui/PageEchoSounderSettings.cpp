@@ -49,6 +49,7 @@ CPageEchoSounderSettings::CPageEchoSounderSettings(QWidget* parent) : QWidget(pa
         m_grids[g] = new CGridCtrl(0, 2, 0, 0);
         m_grids[g]->setObjectName(QString::number(ids[g]));
         m_grids[g]->SetEditable(true);
+        m_grids[g]->EnableCellTips(true);
         m_grids[g]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_grids[g]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_grids[g]->installEventFilter(this);
@@ -170,6 +171,7 @@ void CPageEchoSounderSettings::Render(Page::eGrid which)
             cell->SetMargin(m.margin);
             cell->SetBackClr(BackColour(m.back, palette));
             cell->SetTooltip(QString::fromStdString(m.tip));
+            cell->EnableTooltip(!m.tip.empty());
             std::uint32_t state = cell->GetState() & ~(GVIS_READONLY | GVIS_MODIFIED);
             if (m.readOnly)
                 state |= GVIS_READONLY;

@@ -605,6 +605,10 @@ TEST_F(EchosounderDialog, SettingsPageEditsTheWorkingCopyAndApplyHandsItOver)
     EXPECT_EQ(flags->GetItemText(1, 0), "Depth outside");
     EXPECT_EQ(flags->GetItemText(5, 0), "Quality outside");
     EXPECT_EQ(flags->GetItemText(1, 2), "100.00");
+    EXPECT_TRUE(flags->GetCellTips());
+    EXPECT_TRUE(flags->GetCell(2, 0)->IsTooltipEnabled());
+    EXPECT_EQ(flags->GetCell(2, 0)->GetTooltip(), "Using slant range measured from Td head");
+    EXPECT_FALSE(flags->GetCell(4, 0)->IsTooltipEnabled()); // "Intensity outside" has none
     // Widening the dialog widens the value columns; the first ones keep 150 (320) pixels.
     const int before = flags->GetColumnWidth(1);
     dlg.resize(dlg.width() + 200, dlg.height());
