@@ -6,6 +6,7 @@
 // the document. The dialog reaches the document only through
 // IEchosounderSettingsHost, so that its tests run against a fake host.
 #include "Core/app/DocumentOpenState.h"
+#include "Core/setup/echosounder/ProcessingPage.h"
 #include "Core/worker/DeviceControl.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -161,10 +162,14 @@ public:
     }
     // The document takes what differs from its own; true when anything did.
     virtual bool ApplyEchosounderSettings(const sEchosounderWorkingCopies& copies) = 0;
-    // The dialog has gone; the next command makes a new one.
+    // What the processing settings page of a system reads: its driver's
+    // capabilities, the multibeam module in use, the session's lines and
+    // the project's folders and decimals.
+    virtual sProcessingContext ProcessingContext(const sSysDef& /*system*/) { return {}; }
     // The survey datum's grid for the profile page's positions; none keeps
     // the page geographic.
     virtual const Svp::ui::IPositionTransform* PositionTransform() { return nullptr; }
+    // The dialog has gone; the next command makes a new one.
     virtual void DialogClosed() = 0;
 };
 

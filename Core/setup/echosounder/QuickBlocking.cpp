@@ -7,16 +7,6 @@ namespace Rux::Echosounder
 {
 namespace
 {
-template <class T> T Field(const sEsDtmDef& d, size_t offset)
-{
-    T value;
-    std::memcpy(&value, d.bytes + offset, sizeof value);
-    return value;
-}
-template <class T> void SetField(sEsDtmDef& d, size_t offset, T value)
-{
-    std::memcpy(d.bytes + offset, &value, sizeof value);
-}
 int32_t OptionBit(int kind)
 {
     switch (kind)
@@ -54,10 +44,10 @@ bool ReadLimits(const sEsDtmDef& d, int kind, double& lower, double& upper)
     case BlockParameterRange: lower = d.minRange, upper = d.maxRange; return true;
     case BlockParameterSector: lower = d.minAngle, upper = d.maxAngle; return true;
     case BlockParameterQuality:
-        lower = Field<int32_t>(d, kQualityMinOffset), upper = Field<int32_t>(d, kQualityMaxOffset);
+        lower = EsDtmField<int32_t>(d, kQualityMinOffset), upper = EsDtmField<int32_t>(d, kQualityMaxOffset);
         return true;
     case BlockParameterIntensity:
-        lower = Field<float>(d, kIntensityMinOffset), upper = Field<float>(d, kIntensityMaxOffset);
+        lower = EsDtmField<float>(d, kIntensityMinOffset), upper = EsDtmField<float>(d, kIntensityMaxOffset);
         return true;
     default: return false;
     }
@@ -70,8 +60,8 @@ std::string FormatLimits(const sEsDtmDef* d, int kind, int decimals)
         return {};
     if (kind == BlockParameterQuality)
     {
-        std::snprintf(text, sizeof text, "%+d to %+d", Field<int32_t>(*d, kQualityMinOffset),
-                      Field<int32_t>(*d, kQualityMaxOffset));
+        std::snprintf(text, sizeof text, "%+d to %+d", EsDtmField<int32_t>(*d, kQualityMinOffset),
+                      EsDtmField<int32_t>(*d, kQualityMaxOffset));
         return text;
     }
     double lower = 0, upper = 0;
@@ -125,12 +115,12 @@ bool StepLimit(sEsDtmDef& d, int kind, int itemValue, const sBlockParameter& p)
     case BlockParameterSector: (upper ? d.maxAngle : d.minAngle) += x; break;
     case BlockParameterQuality: {
         const size_t at = upper ? kQualityMaxOffset : kQualityMinOffset;
-        SetField<int32_t>(d, at, Field<int32_t>(d, at) + static_cast<int32_t>(x));
+        SetEsDtmField<int32_t>(d, at, EsDtmField<int32_t>(d, at) + static_cast<int32_t>(x));
         break;
     }
     case BlockParameterIntensity: {
         const size_t at = upper ? kIntensityMaxOffset : kIntensityMinOffset;
-        SetField<float>(d, at, static_cast<float>(Field<float>(d, at) + x));
+        SetEsDtmField<float>(d, at, static_cast<float>(EsDtmField<float>(d, at) + x));
         break;
     }
     default: return false;

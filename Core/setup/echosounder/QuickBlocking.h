@@ -7,6 +7,7 @@
 #include "Core/setup/echosounder/BlockParamMap.h"
 #include "libraries/database/DefRecords.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ inline constexpr size_t kQualityMaxOffset = 444;
 inline constexpr size_t kIntensityMinOffset = 448;
 inline constexpr size_t kIntensityMaxOffset = 452;
 static_assert(kIntensityMaxOffset + sizeof(float) <= offsetof(sEsDtmDef, selectionMode));
+
+// A field of the definition by its byte offset (the record keeps several
+// of them under reserved bytes).
+template <class T> T EsDtmField(const sEsDtmDef& d, size_t offset)
+{
+    T value;
+    std::memcpy(&value, d.bytes + offset, sizeof value);
+    return value;
+}
+template <class T> void SetEsDtmField(sEsDtmDef& d, size_t offset, T value)
+{
+    std::memcpy(d.bytes + offset, &value, sizeof value);
+}
 
 // Item values of the step buttons.
 inline constexpr int kLowerPlus = 1;

@@ -2,6 +2,8 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/session/ProjectSettings.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/ui/DatumPositionTransform.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
@@ -173,6 +175,32 @@ bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEcho
 void CEchosounderSettingsHost::DialogClosed()
 {
     m_doc.SetEchosounderDialog(nullptr);
+}
+
+Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(const sSysDef& system)
+{
+    Echosounder::sProcessingContext c;
+    const CDriversIO& drivers = m_doc.Drivers();
+    const int driver = system.driverCode;
+    c.drivers = {drivers.IsQualityFlagAvailable(driver), drivers.IsBrightnessFlagAvailable(driver),
+                 drivers.IsColinearityFlagAvailable(driver), drivers.HasAdditionalSoundings(driver),
+                 drivers.IsBeamMergingSupported(driver)};
+    c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;
+    c.polygonSectionLimit = static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
+    CProjectSettings& project = CProjectSettings::Instance();
+    c.lineDataFolder = project.GetLineDataFolder(true).GetString();
+    c.annotationsFolder = project.GetAnnotationsFolder(true).GetString();
+    c.decimals = project.GetDecimals();
+    App::CDocumentLock lock(m_doc.Mutex(), false);
+    if (!lock)
+        return c;
+    const CSession& session = m_doc.Session();
+    c.hasSession = true;
+    for (int i = 0; i < session.GetLineCount(); ++i)
+        if (const CSurveyLine* line = session.GetLine(i))
+            c.lines.push_back({line->GetFileName(), line->GetLineName(), line->GetRecordNumber(), line->GetLineType(),
+                               line->GetSectionCount()});
+    return c;
 }
 
 const Svp::ui::IPositionTransform* CEchosounderSettingsHost::PositionTransform()

@@ -64,6 +64,11 @@ public:
     // The open survey's datum, made again for each dialog (the document may
     // have opened another survey since).
     const Svp::ui::IPositionTransform* PositionTransform() override;
+    // The driver catalogue's answers for the system, the multibeam module
+    // in use, "AreaBlockingMaxPolygonSection", the session's lines (read
+    // under the document mutex; none when it is not obtained) and the
+    // project's folders and decimals.
+    Echosounder::sProcessingContext ProcessingContext(const sSysDef& system) override;
 
     // Modal dialogs of the open dialog run through here (tests answer them).
     std::function<int(::QDialog&)> m_runModal;

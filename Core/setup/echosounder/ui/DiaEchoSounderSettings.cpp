@@ -6,6 +6,7 @@
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/svp/ui/DiaImportSvp.h"
@@ -71,6 +72,14 @@ void CEchosounderPageFactory::RegisterBuiltIn()
         page->OnInitDialog();
         return page;
     });
+    Register(ePage::Processing, [](const sPageInputs& in, QWidget* parent) -> QWidget* {
+        auto* page = new CPageEchoSounderSettings(parent);
+        page->host = in.host;
+        page->context = in.processing;
+        page->SetEchoSounder(in.system, in.esDtm);
+        page->OnInitDialog();
+        return page;
+    });
     Register(ePage::DeviceControl, [](const sPageInputs& in, QWidget* parent) -> QWidget* {
         auto* page = new CPageEchoSounderControl(parent);
         page->system = in.system;
@@ -130,6 +139,8 @@ CDiaEchoSounderSettings::CDiaEchoSounderSettings(IEchosounderSettingsHost& host,
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_help = new QPushButton(QStringLiteral("Help"), this);
     m_help->setObjectName(QString::number(IDC_HELP));
+    // The program has no help to open yet; a button that does nothing stays greyed.
+    m_help->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
     connect(m_apply, &QPushButton::clicked, this, [this]() { ApplyEsSettings(false); });
     connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
@@ -235,7 +246,9 @@ bool CDiaEchoSounderSettings::ShowSystemPages(int systemId)
         return true;
     auto* sheet = new CEmbeddedPropertySheet(m_property);
     sDeviceControlEntry* device = m_working.devices.FindDevice(systemId);
-    const sPageInputs inputs{system, &m_working.esDtm, &m_working.snippets, device, &m_editLog, this};
+    const sPageInputs inputs{system, &m_working.esDtm, &m_working.snippets, device, &m_editLog, this, [this, system] {
+                                 return m_host.ProcessingContext(*system);
+                             }};
     for (ePage page : PagesOfSystem(system->type, device != nullptr))
         if (QWidget* w = CEchosounderPageFactory::Instance().Make(page, inputs, sheet))
             sheet->AddPage(w, CEchosounderPageFactory::Title(page));

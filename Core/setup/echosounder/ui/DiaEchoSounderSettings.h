@@ -41,6 +41,8 @@ struct sPageInputs
     sDeviceControlEntry* device = nullptr;
     CEditLog* editLog = nullptr;
     IPageHost* host = nullptr;
+    // What the processing settings page reads at each activation.
+    std::function<sProcessingContext()> processing;
 };
 
 // Makes the pages of a system's sheet. A page whose subsystem supplies no

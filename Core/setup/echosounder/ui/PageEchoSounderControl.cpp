@@ -2,6 +2,7 @@
 
 #include "platform/kits/grid/GridCtrl.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -40,6 +41,13 @@ bool CPageEchoSounderControl::OnInitDialog()
 {
     Refresh();
     return true;
+}
+
+void CPageEchoSounderControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Refresh();
 }
 
 void CPageEchoSounderControl::Refresh()

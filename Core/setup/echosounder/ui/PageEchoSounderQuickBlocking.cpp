@@ -5,6 +5,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "platform/kits/grid/GridCtrl.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -232,6 +233,14 @@ void CPageEchoSounderQuickBlocking::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_initialised)
+        Refresh();
+}
+
+void CPageEchoSounderQuickBlocking::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // New system colours: the grid is built again from the definition.
+    if (event->type() == QEvent::PaletteChange && m_initialised)
         Refresh();
 }
 

@@ -4,10 +4,12 @@
 // on; a new echosounder list of the document and a remote driver-control
 // command reach the open dialog; closing it lets the document forget it.
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/ed50_template.h"
 #include "Core/app/LegacyDatum.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -124,12 +126,86 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     EXPECT_EQ(controlPage->Grid()->GetItemText(0, 1), "8");
     EXPECT_TRUE(controlPage->IsLocked());
 
+    // The multibeam's settings page reads the document's multibeam module and
+    // polygon limit at each activation, and its edits reach the document on Apply.
+    CControllerDocTestAccess::registry(doc).areaBlockingMaxPolygonSection = 7;
+    CControllerDocTestAccess::multibeamVariant(doc) = 2;
+    const Rux::Echosounder::sProcessingContext context = host->ProcessingContext(*doc.Systems().FindById(2));
+    EXPECT_EQ(context.polygonSectionLimit, 7);
+    EXPECT_TRUE(context.olderMultibeamModule);
+    EXPECT_TRUE(context.hasSession);
+    ASSERT_EQ(sheet->tabText(0), "Settings");
+    sheet->setCurrentIndex(0);
+    auto* settingsPage = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderSettings*>(sheet->currentWidget());
+    ASSERT_NE(settingsPage, nullptr);
+    using Page = Rux::Echosounder::CEchoSounderSettingsPage;
+    settingsPage->OnSetActive();
+    const auto& methods = settingsPage->Rules().Grid(Page::Despike).At(0, 1).options;
+    EXPECT_EQ(methods.size(), 4u); // the older module has no fifth method
+    CGridCtrl* flags = settingsPage->GridCtrl(Page::FlagData);
+    ASSERT_EQ(flags->GetItemText(1, 0), "Depth outside");
+    ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
+    dialog->ApplyButton()->click();
+    EXPECT_NE(doc.EchosounderDefinitions().FindById(2)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+
     // Closing: the document forgets the dialog; the next command makes a new one.
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(host->IsOpen());
     EXPECT_FALSE(doc.IsEchosounderSettingsOpen());
     EXPECT_EQ(CControllerDocTestAccess::echosounderDialog(doc), nullptr);
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// On a survey opened from its database, the document's own definition of
+// the multibeam (made at the open: depth window 2 to 20) is what the
+// settings page shows, and a window switched on there reaches the
+// document's definitions and the worker's request on Apply.
+TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    const std::string database = shell_test::PrivateHome::Dir() + "/multibeam.db";
+    doctest_template::sTemplateOptions survey;
+    survey.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 9, 20, 0, "Multibeam");
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, survey));
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestEchosounderOpen", 2, 1);
+    Rux::Shell::CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+    ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
+    doc.SetStarted(true);
+    ASSERT_TRUE(frame.RunCommand(32924));
+    auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
+    ASSERT_NE(host, nullptr);
+    Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    CEmbeddedPropertySheet* sheet = dialog->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tabText(0), "Settings");
+    sheet->setCurrentIndex(0);
+    auto* page = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderSettings*>(sheet->currentWidget());
+    ASSERT_NE(page, nullptr);
+    using Page = Rux::Echosounder::CEchoSounderSettingsPage;
+    CGridCtrl* flags = page->GridCtrl(Page::FlagData);
+    ASSERT_GE(flags->GetRowCount(), 2);
+    EXPECT_EQ(flags->GetItemText(1, 0), "Depth outside");
+    EXPECT_EQ(flags->GetItemText(1, 1), "2.00");
+    EXPECT_EQ(flags->GetItemText(1, 2), "20.00");
+    EXPECT_TRUE(flags->GetCell(1, 1)->IsReadOnly()); // the window is off in a new definition
+
+    doc.TakeRequests();
+    ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
+    EXPECT_FALSE(flags->GetCell(1, 1)->IsReadOnly());
+    dialog->ApplyButton()->click();
+    EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+    EXPECT_NE(doc.TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    dialog->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    doc.OnCloseDocument();
     Rux::SetMessageBoxService(nullptr);
 }
 

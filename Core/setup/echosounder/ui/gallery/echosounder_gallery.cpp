@@ -59,7 +59,8 @@ public:
         d->minDepth = 2, d->maxDepth = 60, d->minAngle = -65, d->maxAngle = 65;
         const int32_t quality[2] = {2, 255};
         std::memcpy(d->bytes + kQualityMinOffset, quality, sizeof quality);
-        d->options = 4 | 16 | 128;
+        d->options = 4 | 16 | 128 | (1 << 15);
+        d->despikeMethod = 5, d->despikeParameter = 1.28, d->despikeDirection = 2;
         m_copies.esDtm.AddTail(d.release());
         m_copies.devices.entries.resize(1);
         auto& device = m_copies.devices.entries[0];
@@ -106,6 +107,14 @@ public:
     void ApplyDeviceControl(const CDeviceControlContainer&) override {}
     bool ApplyEchosounderSettings(const sEchosounderWorkingCopies&) override { return true; }
     void DialogClosed() override {}
+    sProcessingContext ProcessingContext(const sSysDef&) override
+    {
+        sProcessingContext c;
+        c.drivers.quality = c.drivers.beamMerging = true;
+        c.hasSession = true;
+        c.lines = {{"/survey/LineData/Harbour.ylmarea", "Harbour basin", 3, 2, 6}};
+        return c;
+    }
 
 private:
     CSysDefList m_systems;
@@ -125,8 +134,9 @@ int main(int argc, char** argv)
         dialog.resize(900, 620);
         dialog.OnInitDialog();
         CEmbeddedPropertySheet* sheet = dialog.Sheet();
-        const char* pages[] = {"echosounder-quick-blocking.png", "echosounder-device-control.png"};
-        for (int i = 0; sheet && i < sheet->count() && i < 2; ++i)
+        const char* pages[] = {"echosounder-settings.png", "echosounder-quick-blocking.png",
+                               "echosounder-device-control.png"};
+        for (int i = 0; sheet && i < sheet->count() && i < 3; ++i)
         {
             sheet->setCurrentIndex(i);
             Save(dialog, dir, pages[i]);

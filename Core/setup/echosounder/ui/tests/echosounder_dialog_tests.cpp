@@ -6,6 +6,8 @@
 #include "Core/setup/echosounder/LoggerConfig.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
+#include "platform/kits/grid/GridCtrl.h"
 
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -18,7 +20,9 @@
 #include "platform/win32/tests/message_box_script.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -115,6 +119,13 @@ public:
     std::string loggerProgram, loggerConfiguration;
     std::string LoggerProgram() const override { return loggerProgram; }
     std::string LoggerConfiguration() const override { return loggerConfiguration; }
+    sProcessingContext processing;
+    int contextReads = 0;
+    sProcessingContext ProcessingContext(const sSysDef&) override
+    {
+        ++contextReads;
+        return processing;
+    }
 };
 
 // Every page kind gets a plain stand-in page named after it.
@@ -561,4 +572,131 @@ TEST(LoggerConfig, InstrumentAndFileNameFromTheToolsSettings)
         EXPECT_EQ(config.fileName, c.name) << c.xml;
     }
     EXPECT_EQ(ReadLoggerConfig("/no/such/file.xml").formatId, 0);
+}
+
+// The settings page in the dialog, driven through its grids' own editors:
+// the change message when an editor opens, the definition edited in the
+// working copy at the end of an edit, rows that follow a chosen method, one
+// grid with a selection, and Apply handing the edit to the document.
+TEST_F(EchosounderDialog, SettingsPageEditsTheWorkingCopyAndApplyHandsItOver)
+{
+    using P = CEchoSounderSettingsPage;
+    CEchosounderPageFactory::Instance().RegisterBuiltIn();
+    auto d = CEsDtmDefList::NewRecord();
+    d->systemId = 2;
+    d->options = ProcessingOption::Depth;
+    d->maxDepth = 100;
+    host.copies.esDtm.AddTail(d.release());
+    host.processing.drivers.quality = true;
+    host.processing.hasSession = true;
+    host.processing.lineDataFolder = "/p/LineData/";
+    host.processing.lines = {{"/p/LineData/Area.ylmarea", "Area", 4, 2, 3}};
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    dlg.show();
+    ASSERT_EQ(Pages(dlg)[0], "Settings");
+    dlg.Sheet()->setCurrentIndex(0);
+    auto* page = dynamic_cast<CPageEchoSounderSettings*>(dlg.Sheet()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(host.contextReads, 1);
+
+    CGridCtrl* flags = page->GridCtrl(P::FlagData);
+    ASSERT_EQ(flags->GetRowCount(), 9); // header, depth, range, sector, intensity, quality, heave, height, polygon
+    EXPECT_EQ(flags->GetItemText(1, 0), "Depth outside");
+    EXPECT_EQ(flags->GetItemText(5, 0), "Quality outside");
+    EXPECT_EQ(flags->GetItemText(1, 2), "100.00");
+    EXPECT_TRUE(flags->GetCellTips());
+    EXPECT_TRUE(flags->GetCell(2, 0)->IsTooltipEnabled());
+    EXPECT_EQ(flags->GetCell(2, 0)->GetTooltip(), "Using slant range measured from Td head");
+    EXPECT_FALSE(flags->GetCell(4, 0)->IsTooltipEnabled()); // "Intensity outside" has none
+    // Widening the dialog widens the value columns; the first ones keep 150 (320) pixels.
+    const int before = flags->GetColumnWidth(1);
+    dlg.resize(dlg.width() + 200, dlg.height());
+    QApplication::processEvents();
+    EXPECT_EQ(flags->GetColumnWidth(0), 150);
+    EXPECT_EQ(page->GridCtrl(P::Refraction)->GetColumnWidth(0), 320);
+    EXPECT_GT(flags->GetColumnWidth(1), before);
+    EXPECT_NEAR(flags->GetColumnWidth(1) + flags->GetColumnWidth(2), flags->viewport()->width() - 150, 1);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+
+    // An editor opening on the depth maximum already enables Apply.
+    ASSERT_TRUE(flags->EditCell(1, 2));
+    EXPECT_EQ(dlg.PendingChanges(), kChangedSettings);
+    EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+    auto* edit = qobject_cast<QLineEdit*>(flags->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->setText("-4"); // below the minimum: stored in order
+    flags->EndEditing(Qt::Key_Return);
+    const sEsDtmDef* working = dlg.Working().esDtm.FindById(2);
+    EXPECT_EQ(working->minDepth, -4.0);
+    EXPECT_EQ(working->maxDepth, 0.0);
+    EXPECT_EQ(flags->GetItemText(1, 1), "-4.00");
+
+    // A check box toggled with the space bar switches the range window on.
+    ASSERT_TRUE(flags->EditCell(2, 0, QChar(' ')));
+    EXPECT_EQ(working->options, ProcessingOption::Depth | ProcessingOption::Range);
+    EXPECT_FALSE(flags->GetCell(2, 1)->IsReadOnly());
+
+    // Choosing a despike method brings its parameter row.
+    CGridCtrl* despike = page->GridCtrl(P::Despike);
+    ASSERT_EQ(despike->GetRowCount(), 1);
+    ASSERT_TRUE(despike->EditCell(0, 1));
+    auto* combo = qobject_cast<QComboBox*>(despike->GetEditor());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText("Single Spike"));
+    despike->EndEditing(Qt::Key_Return);
+    EXPECT_EQ(working->despikeMethod, 1);
+    ASSERT_EQ(despike->GetRowCount(), 2);
+    EXPECT_EQ(despike->GetItemText(1, 0), "Max. spike");
+    EXPECT_EQ(despike->GetItemText(1, 1), "0.50");
+
+    // The polygon combos offer the session's route line.
+    ASSERT_TRUE(flags->EditCell(8, 0, QChar(' ')));
+    ASSERT_TRUE(flags->EditCell(8, 1));
+    combo = qobject_cast<QComboBox*>(flags->GetEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(combo->findText("Area"));
+    flags->EndEditing(Qt::Key_Return);
+    EXPECT_STREQ(reinterpret_cast<const char*>(working->bytes + kPolygonNamesOffset), "Area|||");
+    EXPECT_EQ(flags->GetItemText(8, 1), "Area");
+
+    // Only one grid shows a selection.
+    flags->SetFocusCell(1, 1);
+    despike->SetFocusCell(0, 1);
+    EXPECT_EQ(flags->GetFocusRow(), -1);
+    EXPECT_EQ(despike->GetFocusRow(), 0);
+
+    // The document's copy is untouched until Apply.
+    EXPECT_EQ(host.copies.esDtm.FindById(2)->maxDepth, 100.0);
+    dlg.ApplyEsSettings(false);
+    ASSERT_EQ(host.applied.size(), 1u);
+    const sEsDtmDef* applied = host.applied[0].esDtm.FindById(2);
+    EXPECT_EQ(applied->minDepth, -4.0);
+    EXPECT_EQ(applied->despikeMethod, 1);
+    EXPECT_EQ(applied->despikeParameter, 0.5);
+    EXPECT_EQ(dlg.PendingChanges(), 0);
+    RegisterStandInPages();
+}
+
+// A multi-transducer system gets the page with its smaller set of rows.
+TEST_F(EchosounderDialog, SettingsPageOfAMultiTransducerSystem)
+{
+    using P = CEchoSounderSettingsPage;
+    CEchosounderPageFactory::Instance().RegisterBuiltIn();
+    host.systems.RemoveAll();
+    AddSystem(host.systems, 5, 26, "Transducers");
+    auto d = CEsDtmDefList::NewRecord();
+    d->systemId = 5;
+    d->despikeMethod = 3;
+    host.copies.esDtm.AddTail(d.release());
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    auto* page = dynamic_cast<CPageEchoSounderSettings*>(dlg.Sheet()->widget(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GridCtrl(P::FlagData)->GetRowCount(), 5); // header, depth, heave, height, polygon
+    EXPECT_EQ(page->GridCtrl(P::Beam)->GetRowCount(), 1);
+    EXPECT_EQ(page->GridCtrl(P::Despike)->GetRowCount(), 0);
+    EXPECT_EQ(dlg.Working().esDtm.FindById(5)->despikeMethod, 0);
+    RegisterStandInPages();
 }

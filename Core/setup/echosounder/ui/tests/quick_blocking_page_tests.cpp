@@ -10,6 +10,7 @@
 #include "platform/win32/Registry.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -103,6 +104,13 @@ TEST_F(QuickBlockingPage, RowsPerSystemAndButtonStates)
     EXPECT_TRUE(page->ButtonEnabled(1, 2));
     EXPECT_EQ(page->ItemValue(1, 2), kUpperMinus);
     EXPECT_FALSE(page->ButtonEnabled(0, 1)); // the description is no button
+
+    // A change of the system colours builds the grid again from the definition.
+    Def().maxDepth = 500;
+    QPalette dark = page->palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 40));
+    page->setPalette(dark);
+    EXPECT_EQ(page->Grid()->GetItemText(1, 1), "+0.00 to +500.00");
 
     system.type = 26;
     page->Refresh();
