@@ -142,6 +142,16 @@ std::string application_data_file(const char* name)
 
 } // namespace
 
+std::vector<std::string> default_vertical_datum_texts()
+{
+  return {default_vertical_datums.begin(), default_vertical_datums.end()};
+}
+
+std::string list_file_header(double version)
+{
+  return header_line(version);
+}
+
 std::vector<int32_t> default_epsg_codes()
 {
   std::vector<int32_t> codes = {4267, 4269, 4326, 4258};
