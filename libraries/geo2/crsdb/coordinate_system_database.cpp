@@ -140,6 +140,17 @@ std::string application_data_file(const char* name)
   return folder.empty() ? std::string() : (std::filesystem::path(folder) / name).string();
 }
 
+// A list file saved whole. At a first start the application-data folder may not exist yet: it
+// is made, or the user's systems would never be saved.
+bool save_list(const std::string& path, const std::string& text)
+{
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty())
+    std::filesystem::create_directories(folder, ignored);
+  return WriteFileAtomically(path, text);
+}
+
 } // namespace
 
 std::vector<std::string> default_vertical_datum_texts()
@@ -363,7 +374,7 @@ int coordinate_system_database::write_file()
     if (category)
       write_directory(out, *category, 0);
   }
-  return WriteFileAtomically(user_path_, out) ? 0 : -1;
+  return save_list(user_path_, out) ? 0 : -1;
 }
 
 int coordinate_system_database::write_export_file()
@@ -390,7 +401,7 @@ int coordinate_system_database::write_export_file()
   if (user_vertical_)
     write_directory(out, *user_vertical_, 0);
   dataset_->set_name_style(0);
-  if (!WriteFileAtomically(export_path_, out))
+  if (!save_list(export_path_, out))
     return -1;
   return static_cast<int>(entries.size());
 }

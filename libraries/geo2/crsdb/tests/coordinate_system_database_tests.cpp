@@ -124,6 +124,17 @@ TEST_F(CsDatabase, FirstStartFillsDefaultsAndWritesTheUserList)
             "Common Coordinate Systems\nUser-Defined Coordinate Systems\nUser-Defined Vertical Datums\n");
 }
 
+TEST_F(CsDatabase, FirstSaveMakesTheDataFolder)
+{
+  // A fresh account has no application-data folder yet.
+  const fs::path data = folder / "share" / "RUX";
+  coordinate_system_database db(test_dataset(), "", (data / "user_coords.dat").string(),
+                                (data / "zb_user_coords.dat").string());
+  db.ensure_user_list();
+  EXPECT_TRUE(read_file(data / "user_coords.dat").starts_with(header1));
+  EXPECT_EQ(db.write_export_file(), 129);
+}
+
 TEST_F(CsDatabase, VersionsPerListKind)
 {
   const struct
