@@ -7,6 +7,7 @@
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "platform/win32/AtomicFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -455,6 +456,15 @@ TEST_F(CsInstalledList, FirstStartOverTheConvertedDataset)
   EXPECT_EQ(read_file(tree),
             "Common Coordinate Systems\nUser-Defined Coordinate Systems\nUser-Defined Vertical Datums\n");
   EXPECT_EQ(read_file(user()).find("ZD_Unspecified"), std::string::npos);
+
+  // The next start adds nothing, so it leaves the user list as it is.
+  const auto written = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(user(), written);
+  coordinate_system_database next(converted(), common().string(), user().string(),
+                                  (folder / "zb_user_coords.dat").string());
+  EXPECT_EQ(next.ensure_user_list(), 0);
+  EXPECT_EQ(coordinate_system_database::entry_count(next.common()), 129);
+  EXPECT_EQ(fs::last_write_time(user()), written);
 }
 #endif
 
