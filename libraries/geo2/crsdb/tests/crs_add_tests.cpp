@@ -3,6 +3,7 @@
 
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/epsg/model_lists.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 
 #include <filesystem>
@@ -193,6 +194,64 @@ TEST_F(CsAdd, LineBreakInsideTheTextIsRefused)
   const std::string saved{std::istreambuf_iterator<char>(in), {}};
   for (const char* part : {"Split", "Green\n", "Bessel\r"})
     EXPECT_EQ(saved.find(part), std::string::npos) << part;
+}
+
+TEST_F(CsAdd, LegacyGeoidTransformsTakeTheCataloguedModel)
+{
+  // One catalogued model for "site.grd", whose current definition names its file format.
+  const std::string current = R"(PARAM_MT["Geoid_Height_Model",PARAMETER["file_format","grid"],)"
+                              R"(PARAMETER["geoid_model_file","site.grd"]])";
+  geoid_store models([&] {
+    auto e = std::make_shared<wkt::geoid_model_info>();
+    e->id = 1;
+    e->name = "Site geoid";
+    e->file_name = "site.grd";
+    e->definition_text = R"(TRANSFORM["Site geoid",)" + current + "]";
+    return geoid_store::entry_list{e};
+  });
+  geoid_store none([] { return geoid_store::entry_list{}; });
+  geoid_model_list list(&models, &none);
+  list.load();
+  db->set_geoid_models(&list);
+
+  const auto legacy = [](const std::string& file) {
+    return R"(PARAM_MT["Geoid",PARAMETER["geoid_model_file",")" + file + R"("]])";
+  };
+  const struct
+  {
+    std::string node;
+    bool upgraded;
+  } cases[] = {
+      {legacy("site.grd"), true},
+      {current, false},                // already current
+      {legacy("other.grd"), false},    // not catalogued
+      {legacy("Model.YLMVOM"), false}, // the system's own format stays
+      {legacy(""), false},
+      {R"(PARAM_MT["Geoid"])", false},
+  };
+  for (const auto& c : cases)
+  {
+    wkt::wkt_object tree(c.node);
+    ASSERT_FALSE(tree.children.empty()) << c.node;
+    EXPECT_EQ(db->upgrade_geoid_model(tree.children.front()), c.upgraded) << c.node;
+    if (c.upgraded)
+      EXPECT_EQ(tree.to_string(false), wkt::wkt_object(current).to_string(false));
+  }
+
+  // Only a TRANSFORM that holds a vertical system is looked at, its PARAM_MT or each part of its
+  // CONCAT_MT; the repair is noted.
+  const std::string vertical = R"(VERT_CS["Site height",VERT_DATUM["Site",2005],UNIT["metre",1]])";
+  wkt::wkt_object concat("TRANSFORM[\"t\"," + vertical + ",CONCAT_MT[" + legacy("site.grd") +
+                         R"(,PARAM_MT["Affine"]]])");
+  EXPECT_TRUE(db->update_geoid_transforms(concat));
+  EXPECT_NE(concat.to_string(false).find("file_format"), std::string::npos) << concat.to_string(false);
+  wkt::wkt_object horizontal("TRANSFORM[\"t\"," + legacy("site.grd") + "]");
+  EXPECT_FALSE(db->update_geoid_transforms(horizontal));
+
+  const std::string compound = "COMPD_CS[\"Site + height\"," + projected("Site grid", "Transverse_Mercator") + "," +
+                               vertical + "],TRANSFORM[\"Site geoid\"," + vertical + "," + legacy("site.grd") + "]";
+  db->add_crs(compound, false, false);
+  EXPECT_NE(db->add_note().find("Geoid Transform was updated. "), std::string::npos) << db->add_note();
 }
 
 TEST(CsWktOperations, UnitsDatumsAndNames)
