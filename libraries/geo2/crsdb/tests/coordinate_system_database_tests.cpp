@@ -338,6 +338,70 @@ TEST_F(CsDatabase, ExportListWritesTheDefaultCodes)
   EXPECT_NE(written.find("<dir=\"User-Defined Coordinate Systems\">"), std::string::npos);
 }
 
+TEST_F(CsDatabase, DeletingDirectoriesKeepsTheEntries)
+{
+  auto db = open("", "");
+  db->ensure_user_list();
+  crs_entry* mine = db->add_user_wkt(user_system("Mine"));
+  ASSERT_NE(mine, nullptr);
+  const int32_t id = mine->id;
+  crs_entry* epsg = db->entry_by_id(4326);
+  ASSERT_NE(epsg, nullptr);
+  crs_directory* area = db->create_directory("Area", db->user());
+  EXPECT_EQ(db->add_entry(wgs84, area, true, false), epsg);
+  ASSERT_EQ(epsg->directories.size(), 2u);
+
+  // A sub-directory goes from its parent and from its entries' lists.
+  db->delete_directory(area);
+  EXPECT_EQ(db->user()->children.size(), 0u);
+  EXPECT_EQ(epsg->directories, std::vector<crs_directory*>{db->common()});
+  EXPECT_TRUE(db->user_loaded());
+
+  // A category takes its reference and the user list's loaded flag with it.
+  db->delete_directory(db->user());
+  EXPECT_EQ(db->user(), nullptr);
+  EXPECT_FALSE(db->user_loaded());
+  EXPECT_TRUE(mine->directories.empty());
+  EXPECT_EQ(db->entry_by_id(id), mine);
+
+  // The root takes the whole tree and the common list's flag; the entries stay until cleared.
+  db->delete_directory(db->root_directory());
+  EXPECT_EQ(db->root_directory(), nullptr);
+  EXPECT_EQ(db->common(), nullptr);
+  EXPECT_FALSE(db->common_loaded());
+  EXPECT_EQ(db->entry_by_id(4326), epsg);
+  db->clear();
+  EXPECT_EQ(db->entry_by_id(4326), nullptr);
+  EXPECT_EQ(db->entry_by_id(id), nullptr);
+}
+
+TEST_F(CsDatabase, GeographicAndProjectedEntries)
+{
+  auto db = open("", "");
+  db->ensure_user_list();
+  const struct
+  {
+    const crs_entry* entry;
+    bool geographic;
+    bool projected;
+  } cases[] = {
+      {db->entry_by_id(4326), true, false},
+      {db->entry_by_id(32631), false, true},
+      // A prefixed name says so without an EPSG code.
+      {db->add_user_wkt(user_system("ZG_Local")), true, false},
+      {db->add_user_wkt(user_system("ZP_Local")), false, true},
+      {db->add_user_wkt(user_system("Local")), false, false},
+      {nullptr, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(db->is_geographic(c.entry), c.geographic) << (c.entry ? c.entry->name : "none");
+    EXPECT_EQ(db->is_projected(c.entry), c.projected) << (c.entry ? c.entry->name : "none");
+  }
+  EXPECT_EQ(Rux::geo2::wkt::wkt_object(db->epsg_unit_wkt(9001)).to_string(false).rfind("UNIT[", 0), 0u);
+  EXPECT_EQ(db->epsg_unit_wkt(1), "");
+}
+
 TEST(CsTrivial, TrivialAndWkt1Texts)
 {
   const struct
