@@ -549,14 +549,7 @@ crs_entry* coordinate_system_database::add_entry(const std::string& text, crs_di
     else
       n->id = local_authority_code(&top);
     if (n->id == 0)
-    {
-      // The unit part is formed in unsigned 32 bits: for large unit codes the product passes the
-      // signed range, and the id keeps the same bit pattern either way.
-      uint32_t id = static_cast<uint32_t>(next_synthetic_id_++);
-      if (const wkt::wkt_object* vdatum = document.find("VDATUM"))
-        id += static_cast<uint32_t>(50000 + (dataset_ ? dataset_->uom_code_from_wkt(vdatum) : 0)) * 65536u;
-      n->id = static_cast<int32_t>(id);
-    }
+      n->id = next_synthetic_id(document);
   }
   if (compact.empty())
     return nullptr;
@@ -728,8 +721,14 @@ int32_t coordinate_system_database::synthetic_id(const std::string& text)
 {
   if (text.empty())
     return 1;
+  return next_synthetic_id(wkt::wkt_object(text));
+}
+
+int32_t coordinate_system_database::next_synthetic_id(const wkt::wkt_object& document)
+{
+  // The unit part is formed in unsigned 32 bits: for large unit codes the product passes the
+  // signed range, and the id keeps the same bit pattern either way.
   uint32_t id = static_cast<uint32_t>(next_synthetic_id_++);
-  const wkt::wkt_object document(text);
   if (const wkt::wkt_object* vdatum = document.find("VDATUM"))
     id += static_cast<uint32_t>(50000 + (dataset_ ? dataset_->uom_code_from_wkt(vdatum) : 0)) * 65536u;
   return static_cast<int32_t>(id);

@@ -253,6 +253,8 @@ private:
   void forget_directory(crs_directory* directory);
   void assign_category(crs_directory* directory);
   int add_common_epsg(int32_t code);
+  // The next synthetic id, with the unit part of the document's VDATUM when it holds one.
+  int32_t next_synthetic_id(const wkt::wkt_object& document);
   crs_entry* find_in_entries(const std::string& name, const crs_directory* directory);
   void search_directory(const std::vector<std::string>& words, crs_directory* directory,
                         std::vector<crs_entry*>& results, int& count);
