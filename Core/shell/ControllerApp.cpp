@@ -9,6 +9,8 @@
 #include "libraries/database/BatchList.h"
 #include "libraries/database/CrsWktHook.h"
 #include "libraries/canvas/qt/render_to_dc.h"
+#include "libraries/cad/sd_file.h"
+#include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
@@ -199,6 +201,9 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     SetGeoidCatalogueStart(AcquireGeodeticLibrary, ReleaseGeodeticLibrary);
     // Databases upgraded or opened without a WKT record get one from their geodetic records.
     SetEnsureCrsWktFunction(EnsureCrsWktRecord);
+    // A georeference read from a geometry block file is filed in the coordinate-system catalogue,
+    // which gives back the text the file's reader keeps.
+    Rux::register_sd_crs_resolver(Rux::geo2::file_coordinate_system);
     // Classic projections find their correction grids through the datum front end's readers.
     InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
@@ -410,6 +415,7 @@ int CControllerApp::ExitInstance()
     m_instanceMutex.reset();
     if (std::exchange(m_geodeticLibraryHeld, false))
         ReleaseGeodeticLibrary();
+    Rux::register_sd_crs_resolver({});
     m_shutdownSteps.push_back("exit instance");
     // A run that an essential module's crash ended says so to whoever
     // started the program.

@@ -5,8 +5,10 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/cad/sd_file.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/QLog.h"
+#include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/operations/geoid_registry.h"
@@ -433,6 +435,43 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
         painter.end();
         EXPECT_EQ(image.pixel(12, 2), qRgba(255, 255, 255, 255));
         EXPECT_EQ(qAlpha(image.pixel(5, 20)), 0); // outside the rectangle
+    }
+    // A georeference read from a geometry block file is filed in the coordinate-system catalogue,
+    // whose user list goes to the user's data folder.
+    {
+        const std::string site = R"(PROJCS["Site grid",GEOGCS["Site",DATUM["Site_datum",)"
+                                 R"(SPHEROID["Bessel 1841",6377397.155,299.1528128]],PRIMEM["Greenwich",0],)"
+                                 R"(UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],)"
+                                 R"(PARAMETER["central_meridian",9],UNIT["metre",1]])";
+        const std::string path = (fs::path(AppProjectSettings()).parent_path() / "georef.sd").string();
+        {
+            Rux::sd_file out(true);
+            ASSERT_EQ(out.open(path, "wb+"), 0);
+            out.write_header();
+            out.begin_record(Rux::sd_id::georef, 2);
+            Rux::sd_georef georef;
+            georef.wkt = site;
+            ASSERT_EQ(georef.write(&out), 0);
+            out.finish_record();
+            out.begin_record(Rux::sd_id::end_of_file, 1);
+            out.finish_record();
+        }
+        Rux::sd_file in(true);
+        ASSERT_EQ(in.open(path, "rb"), 0);
+        ASSERT_EQ(in.read_header(false, false), 0);
+        ASSERT_EQ(in.next_record(), Rux::sd_id::georef);
+        Rux::sd_georef read;
+        ASSERT_EQ(Rux::sd_georef::read(read, &in, true), 0);
+        // The file's reader keeps the catalogue's text (under its canonical name), which the
+        // saved user list holds as a user-defined system.
+        EXPECT_NE(read.wkt, site);
+        EXPECT_NE(read.wkt.find("Site datum"), std::string::npos) << read.wkt;
+        auto& catalogue = Rux::geo2::coordinate_system_database::instance();
+        std::ifstream user_list(catalogue.user_path(), std::ios::binary);
+        const std::string saved{std::istreambuf_iterator<char>(user_list), {}};
+        EXPECT_NE(saved.find("<dir=\"User-Defined Coordinate Systems\">\n  " + read.wkt + "\n"), std::string::npos)
+            << saved;
+        EXPECT_EQ(catalogue.user_path().rfind(std::getenv("XDG_DATA_HOME"), 0), 0u) << catalogue.user_path();
     }
     for (int i = 0; i < 200 && started == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -140,7 +140,28 @@ std::string application_data_file(const char* name)
   return folder.empty() ? std::string() : (std::filesystem::path(folder) / name).string();
 }
 
+// A list file saved whole. At a first start the application-data folder may not exist yet: it
+// is made, or the user's systems would never be saved.
+bool save_list(const std::string& path, const std::string& text)
+{
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty())
+    std::filesystem::create_directories(folder, ignored);
+  return WriteFileAtomically(path, text);
+}
+
 } // namespace
+
+std::vector<std::string> default_vertical_datum_texts()
+{
+  return {default_vertical_datums.begin(), default_vertical_datums.end()};
+}
+
+std::string list_file_header(double version)
+{
+  return header_line(version);
+}
 
 std::vector<int32_t> default_epsg_codes()
 {
@@ -353,7 +374,7 @@ int coordinate_system_database::write_file()
     if (category)
       write_directory(out, *category, 0);
   }
-  return WriteFileAtomically(user_path_, out) ? 0 : -1;
+  return save_list(user_path_, out) ? 0 : -1;
 }
 
 int coordinate_system_database::write_export_file()
@@ -380,7 +401,7 @@ int coordinate_system_database::write_export_file()
   if (user_vertical_)
     write_directory(out, *user_vertical_, 0);
   dataset_->set_name_style(0);
-  if (!WriteFileAtomically(export_path_, out))
+  if (!save_list(export_path_, out))
     return -1;
   return static_cast<int>(entries.size());
 }
@@ -528,14 +549,7 @@ crs_entry* coordinate_system_database::add_entry(const std::string& text, crs_di
     else
       n->id = local_authority_code(&top);
     if (n->id == 0)
-    {
-      // The unit part is formed in unsigned 32 bits: for large unit codes the product passes the
-      // signed range, and the id keeps the same bit pattern either way.
-      uint32_t id = static_cast<uint32_t>(next_synthetic_id_++);
-      if (const wkt::wkt_object* vdatum = document.find("VDATUM"))
-        id += static_cast<uint32_t>(50000 + (dataset_ ? dataset_->uom_code_from_wkt(vdatum) : 0)) * 65536u;
-      n->id = static_cast<int32_t>(id);
-    }
+      n->id = next_synthetic_id(document);
   }
   if (compact.empty())
     return nullptr;
@@ -707,8 +721,14 @@ int32_t coordinate_system_database::synthetic_id(const std::string& text)
 {
   if (text.empty())
     return 1;
+  return next_synthetic_id(wkt::wkt_object(text));
+}
+
+int32_t coordinate_system_database::next_synthetic_id(const wkt::wkt_object& document)
+{
+  // The unit part is formed in unsigned 32 bits: for large unit codes the product passes the
+  // signed range, and the id keeps the same bit pattern either way.
   uint32_t id = static_cast<uint32_t>(next_synthetic_id_++);
-  const wkt::wkt_object document(text);
   if (const wkt::wkt_object* vdatum = document.find("VDATUM"))
     id += static_cast<uint32_t>(50000 + (dataset_ ? dataset_->uom_code_from_wkt(vdatum) : 0)) * 65536u;
   return static_cast<int32_t>(id);

@@ -92,6 +92,10 @@ inline constexpr const char* export_list_file_name = "zb_user_coords.dat";
 
 // The EPSG systems the common category always offers, in order (129 codes).
 std::vector<int32_t> default_epsg_codes();
+// The vertical datums the "Common Vertical Datums" category is filled with when empty, in order.
+std::vector<std::string> default_vertical_datum_texts();
+// The first line of a list file of that version.
+std::string list_file_header(double version);
 
 // Names of projections too generic to identify a system; a CRS named so is trivial.
 bool is_generic_projection_name(std::string_view name);
@@ -249,6 +253,8 @@ private:
   void forget_directory(crs_directory* directory);
   void assign_category(crs_directory* directory);
   int add_common_epsg(int32_t code);
+  // The next synthetic id, with the unit part of the document's VDATUM when it holds one.
+  int32_t next_synthetic_id(const wkt::wkt_object& document);
   crs_entry* find_in_entries(const std::string& name, const crs_directory* directory);
   void search_directory(const std::vector<std::string>& words, crs_directory* directory,
                         std::vector<crs_entry*>& results, int& count);

@@ -482,6 +482,10 @@ std::string coordinate_system_database::add_crs(const std::string& input, bool s
         return take_over(filed);
       text = canonical.to_string(false);
       to_complete = user_ ? add_entry(text, user_, save, true) : nullptr;
+      // A text the user list refuses (one holding a line break) is not handed back either: the
+      // caller would keep a system the catalogue does not hold. `last_error` says why.
+      if (user_ && !to_complete)
+        text.clear();
       if (save)
         write_file();
     }

@@ -3,12 +3,12 @@
 // what was written reads back into the same written text.
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/crsdb/fuzz/fuzz_dataset.h"
+#include "fuzz/TempFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace Rux::geo2;
 
@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size > 16384)
     return 0;
-  static const std::string path = "/tmp/crsdb_lists_fuzz_" + std::to_string(::getpid()) + ".dat";
+  // A private folder, emptied after each input and removed when the run ends.
+  static const RuxFuzzTempFolder folder("crsdb-lists");
+  const std::string path = folder.Path() + "/list.dat";
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   coordinate_system_database db(crsdb_fuzz::dataset(), path, path, "");
@@ -62,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   coordinate_system_database again(crsdb_fuzz::dataset(), "", path, "");
   again.load(user_list);
   (void)again.root_directory();
+  folder.Clear();
   return 0;
 }

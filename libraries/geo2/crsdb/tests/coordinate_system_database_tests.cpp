@@ -4,8 +4,10 @@
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/wkt/wkt_object.h"
 #include "platform/win32/AtomicFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,17 @@ TEST_F(CsDatabase, FirstStartFillsDefaultsAndWritesTheUserList)
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(read_file(tree),
             "Common Coordinate Systems\nUser-Defined Coordinate Systems\nUser-Defined Vertical Datums\n");
+}
+
+TEST_F(CsDatabase, FirstSaveMakesTheDataFolder)
+{
+  // A fresh account has no application-data folder yet.
+  const fs::path data = folder / "share" / "RUX";
+  coordinate_system_database db(test_dataset(), "", (data / "user_coords.dat").string(),
+                                (data / "zb_user_coords.dat").string());
+  db.ensure_user_list();
+  EXPECT_TRUE(read_file(data / "user_coords.dat").starts_with(header1));
+  EXPECT_EQ(db.write_export_file(), 129);
 }
 
 TEST_F(CsDatabase, VersionsPerListKind)
@@ -325,6 +338,70 @@ TEST_F(CsDatabase, ExportListWritesTheDefaultCodes)
   EXPECT_NE(written.find("<dir=\"User-Defined Coordinate Systems\">"), std::string::npos);
 }
 
+TEST_F(CsDatabase, DeletingDirectoriesKeepsTheEntries)
+{
+  auto db = open("", "");
+  db->ensure_user_list();
+  crs_entry* mine = db->add_user_wkt(user_system("Mine"));
+  ASSERT_NE(mine, nullptr);
+  const int32_t id = mine->id;
+  crs_entry* epsg = db->entry_by_id(4326);
+  ASSERT_NE(epsg, nullptr);
+  crs_directory* area = db->create_directory("Area", db->user());
+  EXPECT_EQ(db->add_entry(wgs84, area, true, false), epsg);
+  ASSERT_EQ(epsg->directories.size(), 2u);
+
+  // A sub-directory goes from its parent and from its entries' lists.
+  db->delete_directory(area);
+  EXPECT_EQ(db->user()->children.size(), 0u);
+  EXPECT_EQ(epsg->directories, std::vector<crs_directory*>{db->common()});
+  EXPECT_TRUE(db->user_loaded());
+
+  // A category takes its reference and the user list's loaded flag with it.
+  db->delete_directory(db->user());
+  EXPECT_EQ(db->user(), nullptr);
+  EXPECT_FALSE(db->user_loaded());
+  EXPECT_TRUE(mine->directories.empty());
+  EXPECT_EQ(db->entry_by_id(id), mine);
+
+  // The root takes the whole tree and the common list's flag; the entries stay until cleared.
+  db->delete_directory(db->root_directory());
+  EXPECT_EQ(db->root_directory(), nullptr);
+  EXPECT_EQ(db->common(), nullptr);
+  EXPECT_FALSE(db->common_loaded());
+  EXPECT_EQ(db->entry_by_id(4326), epsg);
+  db->clear();
+  EXPECT_EQ(db->entry_by_id(4326), nullptr);
+  EXPECT_EQ(db->entry_by_id(id), nullptr);
+}
+
+TEST_F(CsDatabase, GeographicAndProjectedEntries)
+{
+  auto db = open("", "");
+  db->ensure_user_list();
+  const struct
+  {
+    const crs_entry* entry;
+    bool geographic;
+    bool projected;
+  } cases[] = {
+      {db->entry_by_id(4326), true, false},
+      {db->entry_by_id(32631), false, true},
+      // A prefixed name says so without an EPSG code.
+      {db->add_user_wkt(user_system("ZG_Local")), true, false},
+      {db->add_user_wkt(user_system("ZP_Local")), false, true},
+      {db->add_user_wkt(user_system("Local")), false, false},
+      {nullptr, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(db->is_geographic(c.entry), c.geographic) << (c.entry ? c.entry->name : "none");
+    EXPECT_EQ(db->is_projected(c.entry), c.projected) << (c.entry ? c.entry->name : "none");
+  }
+  EXPECT_EQ(Rux::geo2::wkt::wkt_object(db->epsg_unit_wkt(9001)).to_string(false).rfind("UNIT[", 0), 0u);
+  EXPECT_EQ(db->epsg_unit_wkt(1), "");
+}
+
 TEST(CsTrivial, TrivialAndWkt1Texts)
 {
   const struct
@@ -348,5 +425,111 @@ TEST(CsTrivial, TrivialAndWkt1Texts)
   EXPECT_FALSE(is_wkt1_crs("PROJCS"));
   EXPECT_FALSE(is_wkt1_crs(""));
 }
+
+#if defined(RUX_COMMON_CRS_LIST) && defined(RUX_EPSG_DATASET)
+// The installation's common list, made at build time from the converted EPSG dataset, read by an
+// independent reader and by the catalogue at a first start over the whole dataset.
+class CsInstalledList : public CsDatabase
+{
+protected:
+  static epsg_dataset* converted()
+  {
+    static epsg_dataset* dataset = new epsg_dataset(RUX_EPSG_DATASET);
+    return dataset;
+  }
+};
+
+TEST_F(CsInstalledList, StructureAndFirstEntryOfEverySection)
+{
+  const std::string tree = (folder / "tree.txt").string();
+  const std::string command = "python3 " + std::string(RUX_TESTDATA_DIR) + "/../../tools/check_crs_list.py " +
+                              std::string(RUX_COMMON_CRS_LIST) + " --common > " + tree;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::istringstream sections(read_file(tree));
+  std::vector<std::string> top;
+  int areas = 0;
+  for (std::string line; std::getline(sections, line);)
+  {
+    if (!line.starts_with(" "))
+      top.push_back(line);
+    else
+      ++areas;
+  }
+  EXPECT_EQ(top,
+            (std::vector<std::string>{common_vertical_category, vertical_cs_category, "Coordinate Systems by Area"}));
+  EXPECT_GT(areas, 100);
+
+  // The first entry after each section line parses as WKT with a named top object.
+  std::istringstream list(read_file(RUX_COMMON_CRS_LIST));
+  std::string line;
+  std::getline(list, line);
+  std::string section;
+  int checked = 0;
+  while (std::getline(list, line))
+  {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos)
+      continue;
+    if (line.compare(start, 6, "<dir=\"") == 0)
+    {
+      section = line.substr(start);
+      continue;
+    }
+    if (section.empty() || line.compare(start, 6, "</dir>") == 0)
+    {
+      section.clear();
+      continue;
+    }
+    wkt::wkt_object document;
+    ASSERT_TRUE(document.parse(std::string_view(line).substr(start))) << section << ": " << line;
+    EXPECT_FALSE(crs_name(line.substr(start)).empty()) << section;
+    section.clear();
+    ++checked;
+  }
+  EXPECT_GT(checked, areas);
+}
+
+TEST_F(CsInstalledList, FirstStartOverTheConvertedDataset)
+{
+  fs::copy_file(RUX_COMMON_CRS_LIST, common());
+  coordinate_system_database db(converted(), common().string(), user().string(),
+                                (folder / "zb_user_coords.dat").string());
+  ASSERT_TRUE(db.common_loaded()) << db.last_error();
+  EXPECT_EQ(db.ensure_user_list(), -1);
+
+  // All 129 default systems, the common list's vertical datums, and its sections by area.
+  EXPECT_EQ(coordinate_system_database::entry_count(db.common()), 129);
+  ASSERT_EQ(coordinate_system_database::entry_count(db.common_vertical()), 5);
+  EXPECT_EQ(coordinate_system_database::entry_at(db.common_vertical(), 0)->name, "ZD_Undefined");
+  ASSERT_NE(db.vertical_cs(), nullptr);
+  EXPECT_GT(db.vertical_cs()->entries.size(), 100u);
+  const crs_entry* lambert93 = db.find_by_code(2154);
+  ASSERT_NE(lambert93, nullptr);
+  EXPECT_EQ(lambert93->epsg_code, 2154);
+  EXPECT_EQ(coordinate_system_database::directory_path(lambert93->directories, '/'),
+            "Coordinate Systems by Area/France");
+  const crs_entry* utm31 = db.find_by_code(32631);
+  ASSERT_NE(utm31, nullptr);
+  EXPECT_EQ(utm31->directories.size(), 2u);
+
+  // The common list holds the vertical datums, so the user list is written without them.
+  const std::string tree = (folder / "tree.txt").string();
+  const std::string command = "python3 " + std::string(RUX_TESTDATA_DIR) + "/../../tools/check_crs_list.py " +
+                              user().string() + " --user > " + tree;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(read_file(tree),
+            "Common Coordinate Systems\nUser-Defined Coordinate Systems\nUser-Defined Vertical Datums\n");
+  EXPECT_EQ(read_file(user()).find("ZD_Unspecified"), std::string::npos);
+
+  // The next start adds nothing, so it leaves the user list as it is.
+  const auto written = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(user(), written);
+  coordinate_system_database next(converted(), common().string(), user().string(),
+                                  (folder / "zb_user_coords.dat").string());
+  EXPECT_EQ(next.ensure_user_list(), 0);
+  EXPECT_EQ(coordinate_system_database::entry_count(next.common()), 129);
+  EXPECT_EQ(fs::last_write_time(user()), written);
+}
+#endif
 
 } // namespace

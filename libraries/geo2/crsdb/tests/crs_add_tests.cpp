@@ -3,11 +3,15 @@
 
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/epsg/model_lists.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 using namespace Rux::geo2;
 using crsdb_test::test_dataset;
@@ -25,6 +29,14 @@ std::string projected(const std::string& name, const std::string& method)
   return R"(PROJCS[")" + name + R"(",)" + bessel + R"(,PROJECTION[")" + method +
          R"("],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",9],PARAMETER["scale_factor",1],)"
          R"(PARAMETER["false_easting",3500000],PARAMETER["false_northing",0],UNIT["metre",1]])";
+}
+
+std::string from_hex(std::string_view hex)
+{
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return bytes;
 }
 
 class CsAdd : public ::testing::Test
@@ -146,6 +158,102 @@ TEST_F(CsAdd, UnnamedVerticalAndFailures)
   // A failure is cached: asked again, the answer comes at once.
   EXPECT_EQ(db->add_crs(R"(FOO["x"])", true, false), "");
 }
+TEST_F(CsAdd, LineBreakInsideTheTextIsRefused)
+{
+  // A line break anywhere in a quoted name, not only the top one, would split the entry's line
+  // in the user list; the last case is the fuzzer's input, a GEOCCS whose meridian name holds one.
+  const std::string fuzzed =
+      from_hex("47454f4343535b225c5c5c005c5c5c5c5c5c5c5c5c5cffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+               "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff5c5c5c5c5c5c5c"
+               "5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5ca35c5c5c5c5c5c5c5c5c5c5c5c"
+               "5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5452414e53465c5c5c5c5c5c5c5c5c5c5c5c5c5c5c5c57472653203834"
+               "222c455053474d5b225747535f31393834222c53504845524f49445b22574753203834222c363337383133372c3239382e32"
+               "35373232333536335d5d2c5052494d454d5b2247f8fa0a0080600000222c305d2c554e49545b226d65747265222c315d2c41"
+               "5849535b2258222c4f544845525d5d");
+  const struct
+  {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      // The top name gives way to the canonical name of datum and method: filed without it.
+      {projected("Split\nGrid", "Transverse_Mercator"), false},
+      {std::string(bessel).replace(bessel.find("Greenwich"), 9, "Green\nwich"), true},
+      {std::string(bessel).replace(bessel.find("Bessel_Local"), 12, "Bessel\rLocal"), true},
+      {fuzzed, true},
+  };
+  for (const auto& c : cases)
+  {
+    const std::string out = db->add_crs(c.text, true, false);
+    EXPECT_EQ(out.find_first_of("\r\n"), std::string::npos) << out;
+    EXPECT_EQ(out.empty(), c.refused) << c.text;
+    if (c.refused)
+      EXPECT_FALSE(db->last_error().empty());
+    EXPECT_EQ(db->add_crs(c.text, true, false), out) << "cached";
+  }
+  std::ifstream in(folder / "user_coords.dat", std::ios::binary);
+  const std::string saved{std::istreambuf_iterator<char>(in), {}};
+  for (const char* part : {"Split", "Green\n", "Bessel\r"})
+    EXPECT_EQ(saved.find(part), std::string::npos) << part;
+}
+
+TEST_F(CsAdd, LegacyGeoidTransformsTakeTheCataloguedModel)
+{
+  // One catalogued model for "site.grd", whose current definition names its file format.
+  const std::string current = R"(PARAM_MT["Geoid_Height_Model",PARAMETER["file_format","grid"],)"
+                              R"(PARAMETER["geoid_model_file","site.grd"]])";
+  geoid_store models([&] {
+    auto e = std::make_shared<wkt::geoid_model_info>();
+    e->id = 1;
+    e->name = "Site geoid";
+    e->file_name = "site.grd";
+    e->definition_text = R"(TRANSFORM["Site geoid",)" + current + "]";
+    return geoid_store::entry_list{e};
+  });
+  geoid_store none([] { return geoid_store::entry_list{}; });
+  geoid_model_list list(&models, &none);
+  list.load();
+  db->set_geoid_models(&list);
+
+  const auto legacy = [](const std::string& file) {
+    return R"(PARAM_MT["Geoid",PARAMETER["geoid_model_file",")" + file + R"("]])";
+  };
+  const struct
+  {
+    std::string node;
+    bool upgraded;
+  } cases[] = {
+      {legacy("site.grd"), true},
+      {current, false},                // already current
+      {legacy("other.grd"), false},    // not catalogued
+      {legacy("Model.YLMVOM"), false}, // the system's own format stays
+      {legacy(""), false},
+      {R"(PARAM_MT["Geoid"])", false},
+  };
+  for (const auto& c : cases)
+  {
+    wkt::wkt_object tree(c.node);
+    ASSERT_FALSE(tree.children.empty()) << c.node;
+    EXPECT_EQ(db->upgrade_geoid_model(tree.children.front()), c.upgraded) << c.node;
+    if (c.upgraded)
+      EXPECT_EQ(tree.to_string(false), wkt::wkt_object(current).to_string(false));
+  }
+
+  // Only a TRANSFORM that holds a vertical system is looked at, its PARAM_MT or each part of its
+  // CONCAT_MT; the repair is noted.
+  const std::string vertical = R"(VERT_CS["Site height",VERT_DATUM["Site",2005],UNIT["metre",1]])";
+  wkt::wkt_object concat("TRANSFORM[\"t\"," + vertical + ",CONCAT_MT[" + legacy("site.grd") +
+                         R"(,PARAM_MT["Affine"]]])");
+  EXPECT_TRUE(db->update_geoid_transforms(concat));
+  EXPECT_NE(concat.to_string(false).find("file_format"), std::string::npos) << concat.to_string(false);
+  wkt::wkt_object horizontal("TRANSFORM[\"t\"," + legacy("site.grd") + "]");
+  EXPECT_FALSE(db->update_geoid_transforms(horizontal));
+
+  const std::string compound = "COMPD_CS[\"Site + height\"," + projected("Site grid", "Transverse_Mercator") + "," +
+                               vertical + "],TRANSFORM[\"Site geoid\"," + vertical + "," + legacy("site.grd") + "]";
+  db->add_crs(compound, false, false);
+  EXPECT_NE(db->add_note().find("Geoid Transform was updated. "), std::string::npos) << db->add_note();
+}
+
 TEST(CsWktOperations, UnitsDatumsAndNames)
 {
   const std::string foot = R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])";

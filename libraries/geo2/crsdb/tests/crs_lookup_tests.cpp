@@ -149,6 +149,58 @@ TEST_F(CsLookup, CodesAndTexts)
   EXPECT_NE(all.find(named("Mine")), std::string::npos);
 }
 
+TEST_F(CsLookup, DifferAndVerticalScale)
+{
+  const std::string wgs84 = db->epsg_or_database_wkt(4326);
+  const std::string utm = db->epsg_or_database_wkt(32631);
+  ASSERT_FALSE(wgs84.empty());
+  ASSERT_FALSE(utm.empty());
+  const std::string with_height =
+      R"(COMPD_CS["WGS 84 / UTM zone 31N + EGM96 height",)" + utm + "," + db->epsg_or_database_wkt(5773) + "]";
+  const auto site = [](const std::string& unit) {
+    return R"(PROJCS["Site TM",GEOGCS["Site",DATUM["Site_datum",SPHEROID["Bessel 1841",6377397.155,299.1528128]],)"
+           R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],)"
+           R"(PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",9],PARAMETER["scale_factor",1],)"
+           R"(PARAMETER["false_easting",0],PARAMETER["false_northing",0],)" +
+           unit + "]";
+  };
+  const std::string in_metres = site(R"(UNIT["metre",1])");
+  const std::string in_feet = site(R"(UNIT["foot",0.3048])");
+  const struct
+  {
+    std::string a;
+    std::string b;
+    bool horizontal;
+    bool differ;
+  } cases[] = {
+      {wgs84, wgs84, false, false},
+      {wgs84, utm, false, true},
+      {utm, with_height, false, true},
+      // Compared on the horizontal system alone, the height makes no difference.
+      {utm, with_height, true, false},
+      {in_metres, in_feet, false, true},
+      // No conversion between them: nothing is said to differ.
+      {"GEOGCS[", wgs84, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(db->crs_differ(c.a, c.b, c.horizontal), c.differ) << c.a << "\n" << c.b << " " << c.horizontal;
+
+  // Target unit over source unit; 1 when there is no conversion.
+  EXPECT_NEAR(db->vertical_scale(in_metres, in_feet), 0.3048, 1e-15);
+  EXPECT_NEAR(db->vertical_scale(in_feet, in_metres), 1 / 0.3048, 1e-12);
+  EXPECT_EQ(db->vertical_scale("GEOGCS[", in_feet), 1.0);
+
+  // A code the dataset does not hold is answered from the catalogue's own entries.
+  const std::string local =
+      R"(PROJCS["Local seven",)" + named("x").substr(std::string(R"(PROJCS["x",)").size(), std::string::npos);
+  std::string with_authority = local;
+  with_authority.insert(with_authority.size() - 1, R"(,AUTHORITY["RUX","7"])");
+  ASSERT_NE(db->add_user_wkt(with_authority), nullptr);
+  EXPECT_EQ(db->epsg_or_database_wkt(7), db->entry_by_id(7)->wkt);
+  EXPECT_EQ(db->epsg_or_database_wkt(4326), wgs84);
+  EXPECT_EQ(db->epsg_or_database_wkt(999999), "");
+}
+
 TEST_F(CsLookup, PlainEpsgEntries)
 {
   const struct

@@ -4,7 +4,8 @@
 The file is 8-bit text: a header line "<Ostrevalen Coordinate System File Version - Version X>",
 then sections opened by <dir="name"> and closed by </dir>, nested and indented by two blanks a
 level, whose other lines are single-line WKT texts with balanced brackets outside quotes.
-Prints the section tree and exits non-zero with the first fault found.
+With --user only the user list's three top-level sections are allowed, with --common none of
+them. Prints the section tree and exits non-zero with the first fault found.
 """
 import re
 import sys
@@ -29,7 +30,7 @@ def balanced(text):
     return depth == 0 and not quoted
 
 
-def check(data, top_names=None):
+def check(data, top_names=None, refused_top_names=()):
     if not data.endswith(b'\n'):
         raise ValueError('the file does not end with a line feed')
     lines = data[:-1].split(b'\n')
@@ -43,6 +44,8 @@ def check(data, top_names=None):
                 raise ValueError('line %d: section indented by %d' % (number, len(m.group(1))))
             if not stack and top_names is not None and m.group(2).decode('latin-1') not in top_names:
                 raise ValueError('line %d: unexpected top-level section %r' % (number, m.group(2)))
+            if not stack and m.group(2).decode('latin-1') in refused_top_names:
+                raise ValueError('line %d: top-level section %r belongs to the user list' % (number, m.group(2)))
             stack.append(m.group(2).decode('latin-1'))
             tree.append('  ' * (len(stack) - 1) + stack[-1])
             continue
@@ -68,13 +71,15 @@ def check(data, top_names=None):
 
 def main():
     if len(sys.argv) < 2:
-        print('usage: check_crs_list.py FILE [--user]', file=sys.stderr)
+        print('usage: check_crs_list.py FILE [--user | --common]', file=sys.stderr)
         return 2
     user = ['Common Coordinate Systems', 'User-Defined Coordinate Systems', 'User-Defined Vertical Datums']
     with open(sys.argv[1], 'rb') as f:
         data = f.read()
     try:
-        tree = check(data, user if '--user' in sys.argv[2:] else None)
+        # The user list holds only its three sections; the common list none of them.
+        tree = check(data, user if '--user' in sys.argv[2:] else None,
+                     user if '--common' in sys.argv[2:] else ())
     except ValueError as e:
         print(e, file=sys.stderr)
         return 1
