@@ -351,7 +351,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 if (!options.role.empty())
                 {
                     names = ReadBufferNames(settings->GetBuffer());
-                    geodetic = ReadGeodeticRecord(settings->GetBuffer());
+                    if (transcript.is_open())
+                        geodetic = ReadGeodeticRecord(settings->GetBuffer());
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
