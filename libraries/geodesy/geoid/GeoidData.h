@@ -184,15 +184,16 @@ public:
             m_columns <= 0 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
             return false;
         const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
-        if (!(std::fabs(f) < 2e9) || !(std::fabs(g) < 2e9))
+        // A cell inside the grid starts at a node of index 0 or more: there
+        // the floor of each axis is its truncation.
+        if (!(f >= 0.0 && f < 2e9) || !(g >= 0.0 && g < 2e9))
             return false;
-        // One floor per axis gives the cell, its far side and the nearness to a node.
-        const double fi = std::floor(f), gi = std::floor(g), fr = f - fi, gr = g - gi;
+        const int i0 = static_cast<int>(f), j0 = static_cast<int>(g);
+        const double fr = f - i0, gr = g - j0;
         if ((fr < 0.001 || fr > 0.999) && (gr < 0.001 || gr > 0.999))
             return false;
-        const int i0 = static_cast<int>(fi), j0 = static_cast<int>(gi);
         const int i1 = fr > 0.0 ? i0 + 1 : i0, j1 = gr > 0.0 ? j0 + 1 : j0;
-        if (i0 < 0 || j0 < 0 || i1 >= m_rows || j1 >= m_columns)
+        if (i1 >= m_rows || j1 >= m_columns)
             return false;
         const auto row = [&](int i) {
             return static_cast<std::size_t>(m_storageOrder == 0 ? m_rows - 1 - i : i) *
