@@ -240,6 +240,15 @@ std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
     return names;
 }
 
+std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
+{
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+        if (buffer.GetBlockType(b) == Rux::Protocol::kTypeGeodetic &&
+            buffer.GetRecordSize(b) == Rux::Protocol::kGeodeticRecordSize && buffer.GetCapacity(b) > 0)
+            return BlockHex(buffer, b + 1, Rux::Protocol::kGeodeticRecordSize);
+    return {};
+}
+
 int RunModule(const std::string& prefix, const StandInOptions& options)
 {
     const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
@@ -319,6 +328,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
 
         int blocks = -1;
         std::vector<std::string> names;
+        std::string geodetic;
         std::string recordingNames;
         if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
             !options.role.empty())
@@ -339,7 +349,11 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             {
                 blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
                 if (!options.role.empty())
+                {
                     names = ReadBufferNames(settings->GetBuffer());
+                    if (transcript.is_open())
+                        geodetic = ReadGeodeticRecord(settings->GetBuffer());
+                }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
                 settings->Unlock();
@@ -353,6 +367,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 line += " role=" + options.role + " prefix=" + prefix;
                 if (!options.arguments.empty())
                     line += " args=" + options.arguments.front();
+                if (!geodetic.empty())
+                    line += " geodetic=" + geodetic;
                 if (blocks >= 0)
                 {
                     line += " names=";

@@ -68,4 +68,9 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
 // buffer, in block order; the caller holds the buffer's lock.
 std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer);
 
+// The first geodetic parameter record (a type-28 block of 3080-byte records)
+// of a settings buffer as hex, as a module reads it to convert positions;
+// empty when the buffer has none. The caller holds the buffer's lock.
+std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer);
+
 } // namespace Rux::StandIn

@@ -182,6 +182,7 @@ struct sTranscriptLine
     std::string command, role, prefix, args;
     std::vector<std::string> names;
     int blocks = -1;
+    std::string geodetic; // the geodetic parameter record read, as hex
 };
 
 inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
@@ -208,6 +209,8 @@ inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
                 line.args = value;
             else if (key == "blocks")
                 line.blocks = std::stoi(value);
+            else if (key == "geodetic")
+                line.geodetic = value;
             else if (key == "names")
             {
                 std::istringstream parts(value);

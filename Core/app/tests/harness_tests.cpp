@@ -21,6 +21,7 @@
 #include "libraries/geo2/db/tests/crs_reference_rows.h"
 #include "libraries/geo2/operations/coordinate_transform.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 
 extern char** environ;
 
@@ -279,4 +280,41 @@ TEST(Harness, UpgradedTemplateIsSavedWithItsSystemAsWkt)
             EXPECT_NEAR(p.z, row.z, 0.001);
         }
     }
+}
+
+// doc-info on a template with ED50 / UTM 31N and a Helmert shift to WGS 84:
+// the engine's datums and projection, and the geodetic parameter record the
+// document built, byte for byte what the builder makes of the file's header.
+TEST(Harness, DocInfoReportsTheDatumEngineAndItsRecord)
+{
+    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    doctest_fixture::ScratchDir dir;
+    const std::string db = dir.File("ed50.db"), out = dir.File("out.json"), config = dir.File("config");
+    ASSERT_EQ(RunHarness({"make-template", "--out", db, "--geodetic", "ed50-utm31"}, out, config), 0);
+    ASSERT_EQ(RunHarness({"doc-info", "--mode", "None", "--database", db}, out, config), 0);
+    const Json::Value v = ReadJson(out);
+    ASSERT_TRUE(v["opened"].asBool());
+    const Json::Value& datum = v["datum"];
+    EXPECT_EQ(datum["state"].asInt(), 2);
+    ASSERT_EQ(datum["datums"].size(), 2u);
+    EXPECT_EQ(datum["datums"][0].asString(), "ED50");
+    EXPECT_EQ(datum["datums"][1].asString(), "WGS 84");
+    EXPECT_EQ(datum["projectionType"].asInt(), 1);
+    EXPECT_EQ(datum["projection"].asString(), "UTM zone 31N");
+
+    CRUXDatabase file;
+    CHdrList header;
+    CSysDefList systems;
+    ASSERT_TRUE(file.Open(db.c_str(), true, false, 0));
+    ASSERT_TRUE(file.ReadHeader(0, &header, nullptr, &systems, nullptr, nullptr, nullptr, nullptr, 0));
+    sDatumTrafoDef built;
+    ASSERT_TRUE(BuildDatumTrafoDef(&built, &header, &systems, 1));
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&built);
+    for (size_t i = 0; i < sizeof built; ++i)
+        hex += {kHex[bytes[i] >> 4], kHex[bytes[i] & 15]};
+    ClearDatumTrafoDef(&built);
+    EXPECT_EQ(datum["record"].asString(), hex);
 }

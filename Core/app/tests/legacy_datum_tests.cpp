@@ -16,6 +16,8 @@
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/datum/tests/datum_grid_reference_rows.h"
+#include "libraries/geodesy/datum/tests/datum_trafo_reference_rows.h"
+#include "libraries/svp/ProfileImporter.h"
 #include "libraries/svp/VelocityProfile.h"
 
 using doctest_fixture::BoxScope;
@@ -29,7 +31,27 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     ScratchDir dir;
     const std::string path = dir.File("survey.db");
     doctest_template::sTemplateOptions options;
-    options.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) { ed50_template::AddEd50Utm31(header); };
+    // An echosounder, and the template's velocity profile at an ED50 position
+    // (the first reference row: geographic to grid on the survey datum).
+    const DatumTrafoReferenceRow& profileRow = kDatumTrafoReferenceRows[0];
+    ASSERT_EQ(profileRow.sourceKind, 0);
+    ASSERT_EQ(profileRow.targetKind, 1);
+    options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        ed50_template::AddEd50Utm31(header);
+        doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
+        Rux::Svp::CVelocityProfile profile;
+        profile.id = 7;
+        profile.name = "template cast";
+        profile.latitude = profileRow.in[0];
+        profile.longitude = profileRow.in[1];
+        for (const double depth : {0.0, 20.0})
+        {
+            Rux::Svp::CVelocityProfileItem sample(depth, 1490.0 + depth / 4.0);
+            sample.flags = Rux::Svp::CVelocityProfileItem::kDepthValid | Rux::Svp::CVelocityProfileItem::kVelocityValid;
+            profile.AppendSample(sample);
+        }
+        Rux::Svp::CVelocityProfileImporter::WriteProfileToHeaderList(header, profile);
+    };
     ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
 
     CLegacyDatum datum;
@@ -65,13 +87,18 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     EXPECT_NEAR(computation.refY, 204343.497929, 1e-3);
     EXPECT_NEAR(computation.refZ, 5026731.503751, 1e-3);
 
-    // The velocity profile's position on the survey grid (PROJ: utm zone 31, intl).
-    Rux::Svp::CVelocityProfile profile;
-    profile.latitude = 52.3492035038;
-    profile.longitude = 3.0;
-    datum.ConvertProfilePosition(profile);
-    EXPECT_NEAR(profile.easting, 500000.0, 1e-3);
-    EXPECT_NEAR(profile.northing, 5800000.0, 1e-3);
+    // The template's velocity profile opened with its position on the survey grid.
+    const Rux::Svp::CVelocityProfile* opened = nullptr;
+    std::string names;
+    for (const Rux::Svp::CVelocityProfile& p : doc.SoundVelocity().profiles.profiles)
+    {
+        names += " [" + p.name + "]";
+        if (p.name == "template cast")
+            opened = &p;
+    }
+    ASSERT_NE(opened, nullptr) << "profiles:" << names;
+    EXPECT_NEAR(opened->easting, profileRow.out[0], 1e-3);
+    EXPECT_NEAR(opened->northing, profileRow.out[1], 1e-3);
 
     // The session measures lines over the engine: the geodesic between two
     // grid points (GeodSolve, see the datum library's

@@ -20,8 +20,10 @@
 // second; 0 as fast as possible). The run ends at the end of the replayed
 // data with --until-eof, else after --seconds (default 10). The trace holds
 // one line per state entered, per module command and per cycle, then the
-// exit commands and a summary line (the achieved speed is measured from the
-// first heartbeat cycle once the pacing has its minimum of epochs).
+// exit commands, the geodetic parameter record each module read from its
+// settings ("module", "read" and "geodetic" as hex), and a summary line (the
+// achieved speed is measured from the first heartbeat cycle once the pacing
+// has its minimum of epochs).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,7 @@
 #include "libraries/database/HdrBlob.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
+#include "platform/win32/Process.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tools/rux_ctl_geodesy.h"
 
@@ -708,8 +711,14 @@ int RuxCtlRun(const std::vector<std::string>& args)
         std::cerr << "rux-ctl: cannot write " << tracePath << "\n";
         return 1;
     }
+    // The modules say what they read in a transcript beside the trace.
+    const std::string transcript = tracePath.empty() ? std::string() : tracePath + ".modules";
+    if (!transcript.empty())
+        std::remove(transcript.c_str());
     Rux::Worker::sWorkerStart start;
-    start.config = Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(), "");
+    start.config =
+        Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(),
+                                         transcript.empty() ? "" : "--transcript " + Rux::QuoteArgument(transcript));
     start.config.programs[Rux::Worker::eModuleRole::DbInDriver] +=
         " --replay-epochs " + std::to_string(epochs) + " --replay-step-ms " + std::to_string(stepMs);
     start.catalogue = std::make_shared<RunCatalogue>();
@@ -809,6 +818,20 @@ int RuxCtlRun(const std::vector<std::string>& args)
     }
     SetEvent(exitEvent.GetHandle());
     worker.join();
+    if (!transcript.empty())
+    {
+        for (const chain_fixture::sTranscriptLine& t : chain_fixture::ReadTranscript(transcript))
+        {
+            if (t.geodetic.empty())
+                continue;
+            Json::Value read;
+            read["module"] = t.role;
+            read["read"] = t.command;
+            read["geodetic"] = t.geodetic;
+            trace.Write(read);
+        }
+        std::remove(transcript.c_str());
+    }
     summary["endOfData"] = reachedEnd;
     if (batch.GetCount() == 1)
     {

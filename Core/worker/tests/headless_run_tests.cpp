@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <signal.h>
 #include <string>
 #include <unistd.h>
@@ -119,6 +120,54 @@ TEST(HeadlessRun, ReplayAtSpeedTwoToItsEnd)
                                         "PositionFilter", "PositionSkewer", "Proxy", "PostProcessor"}));
     for (pid_t pid : pids)
         EXPECT_NE(::kill(pid, 0), 0) << "process " << pid << " still runs";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// A recording of an ED50 / UTM 31N survey: the modules that convert positions
+// read the document's geodetic parameter record (the bytes doc-info reports,
+// built from the header records at the open) in their type-28 blocks.
+TEST(HeadlessRun, ModulesReadTheDocumentsGeodeticRecord)
+{
+    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
+    if (access(program.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "rux-ctl not built";
+    char tmpl[] = "/tmp/rux-headless-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string trace = dir + "/t.jsonl";
+    const std::string make = "'" + program + "' make-template --geodetic ed50-utm31 --out '" + dir + "/tpl.db' && " +
+                             RUX_PYTHON3 + " '" + RUX_WORKER_TESTS_DIR + "/make_recording.py' '" + dir + "/tpl.db' '" +
+                             dir + "/rec.db' --epochs 8 --step-ms 250";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string info =
+        "'" + program + "' doc-info --mode Replay --database '" + dir + "/rec.db' > '" + dir + "/info.json'";
+    ASSERT_EQ(std::system(info.c_str()), 0);
+    Json::Value state;
+    {
+        std::ifstream in(dir + "/info.json");
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        ASSERT_TRUE(Json::parseFromStream(builder, in, &state, &errors)) << errors;
+    }
+    const std::string record = state["datum"]["record"].asString();
+    ASSERT_EQ(record.size(), 2u * 3080u);
+    ASSERT_EQ(state["datum"]["state"].asInt(), 2);
+    ASSERT_NE(record.find_first_not_of('0'), std::string::npos);
+
+    const std::string command = "'" + program + "' run --mode Replay --database '" + dir +
+                                "/rec.db' --seconds 2 --trace '" + trace + "' > '" + dir + "/out.json'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::set<std::string> readers;
+    for (const auto& l : ReadTraceLines(trace))
+    {
+        if (!l.isMember("geodetic"))
+            continue;
+        readers.insert(l["module"].asString());
+        EXPECT_EQ(l["geodetic"].asString(), record) << l["module"].asString() << " " << l["read"].asString();
+    }
+    for (const char* role : {"PreProcessor", "DbIn", "ResultOut", "Adjustment", "PositionFilter", "PositionSkewer"})
+        EXPECT_EQ(readers.count(role), 1u) << role;
+    EXPECT_FALSE(std::filesystem::exists(trace + ".modules"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -538,7 +538,7 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
             return 0.0;
         if (kind == 0)
             ToDegrees2(q);
-        return model->GetHeight(q[0], q[1], 0.0);
+        return model->GetHeightInline(q[0], q[1], 0.0);
     };
     double dGeoid = 0.0;
     {

@@ -764,6 +764,9 @@ double CGeoidGrid::InterpolateCorners(int i0, int i1, int j0, int j1, double a1,
 
 double CGeoidGrid::InterpolateBilinear(double a1, double a2, double subtrahend) const
 {
+    double value;
+    if (InMemoryBilinear(a1, a2, subtrahend, value))
+        return value;
     if (m_rows <= 0 || m_columns <= 0 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
         return kNoValue;
     const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
@@ -776,29 +779,7 @@ double CGeoidGrid::InterpolateBilinear(double a1, double a2, double subtrahend) 
     if ((fr < 0.001 || fr > 0.999) && (gr < 0.001 || gr > 0.999))
         raw = Node(fr > 0.5 ? i0 + 1 : i0, gr > 0.5 ? j0 + 1 : j0);
     else
-    {
-        const int i1 = fr > 0.0 ? i0 + 1 : i0, j1 = gr > 0.0 ? j0 + 1 : j0;
-        // Values held in memory in rows, a cell inside the grid with all four
-        // nodes: read them directly (the chart datum asks this per sounding).
-        if (m_values && m_axisFlag == 0 && (m_storageOrder == 0 || m_storageOrder == 1) && i0 >= 0 && j0 >= 0 &&
-            i1 < m_rows && j1 < m_columns)
-        {
-            const auto row = [&](int i) {
-                return static_cast<std::size_t>(m_storageOrder == 0 ? m_rows - 1 - i : i) *
-                       static_cast<std::size_t>(m_columns);
-            };
-            const float* r0 = &m_values[row(i0)];
-            const float* r1 = &m_values[row(i1)];
-            const double A = r0[j0], B = r1[j0], C = r0[j1], D = r1[j1];
-            if (A != kNoValue && B != kNoValue && C != kNoValue && D != kNoValue)
-            {
-                // The cell fractions found above; the same formula, without dividing again.
-                const double u = fr, v = gr;
-                return ScaleResult(A + (B - A) * u + (C - A) * v + (A - B - C + D) * u * v, subtrahend);
-            }
-        }
-        raw = InterpolateCorners(i0, i1, j0, j1, a1, a2);
-    }
+        raw = InterpolateCorners(i0, fr > 0.0 ? i0 + 1 : i0, j0, gr > 0.0 ? j0 + 1 : j0, a1, a2);
     return ScaleResult(raw, subtrahend);
 }
 

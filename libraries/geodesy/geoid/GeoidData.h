@@ -8,6 +8,8 @@
 // CGeoidFile holds an open data file; CGeoidGrid evaluates a regular grid held
 // in memory or sampled from its open file with positioned reads; CGeoidCoef is
 // a coefficient file with no evaluation of its own.
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -175,6 +177,41 @@ public:
     double ReadValue(int index) const;
     void FillFrom(const double sourceExtents[6], const float* sourceValues, int sourceRows, int sourceColumns);
     double InterpolateBilinear(double a1, double a2, double subtrahend) const;
+    // InterpolateBilinear's value where the values are held in memory in rows,
+    // the point's cell lies inside the grid with all four nodes and the point
+    // is near no node; false leaves the point to InterpolateBilinear's other
+    // rules. Inline: the chart datum asks it for every sounding.
+    bool InMemoryBilinear(double a1, double a2, double subtrahend, double& value) const
+    {
+        if (!m_values || m_axisFlag != 0 || (m_storageOrder != 0 && m_storageOrder != 1) || m_rows <= 0 ||
+            m_columns <= 0 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))
+            return false;
+        const double f = (a1 - m_extents[0]) / m_extents[2], g = (a2 - m_extents[3]) / m_extents[5];
+        // A cell inside the grid starts at a node of index 0 or more: there
+        // the floor of each axis is its truncation.
+        if (!(f >= 0.0 && f < 2e9) || !(g >= 0.0 && g < 2e9))
+            return false;
+        const int i0 = static_cast<int>(f), j0 = static_cast<int>(g);
+        const double fr = f - i0, gr = g - j0;
+        if ((fr < 0.001 || fr > 0.999) && (gr < 0.001 || gr > 0.999))
+            return false;
+        const int i1 = fr > 0.0 ? i0 + 1 : i0, j1 = gr > 0.0 ? j0 + 1 : j0;
+        if (i1 >= m_rows || j1 >= m_columns)
+            return false;
+        const auto row = [&](int i) {
+            return static_cast<std::size_t>(m_storageOrder == 0 ? m_rows - 1 - i : i) *
+                   static_cast<std::size_t>(m_columns);
+        };
+        const float* r0 = &m_values[row(i0)];
+        const float* r1 = &m_values[row(i1)];
+        const double A = r0[j0], B = r1[j0], C = r0[j1], D = r1[j1];
+        if (A == kMissing || B == kMissing || C == kMissing || D == kMissing)
+            return false;
+        const double raw = A + (B - A) * fr + (C - A) * gr + (A - B - C + D) * fr * gr;
+        // As ScaleResult scales it.
+        value = raw == kMissing ? kMissing : m_offset + (m_factor == 0.0 ? raw : raw * m_factor) - subtrahend;
+        return true;
+    }
     double InterpolateSpline(int n, double a1, double a2, double subtrahend) const;
     double InterpolateBicubic(double a1, double a2) const;
     double InterpolateCorners(int i0, int i1, int j0, int j1, double a1, double a2) const;
@@ -185,6 +222,7 @@ public:
     int64_t m_dataOffset = 0;
 
 private:
+    static constexpr double kMissing = -999.0; // a node without a value, and no result
     void EnsureHeader();
     double Node(int i, int j) const { return ValueAt(NodeIndex(i, j, m_rows, m_columns)); }
     // Reads the n x n neighbourhood from (start1, start2); false when a node is missing.

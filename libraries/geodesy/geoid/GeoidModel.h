@@ -92,6 +92,22 @@ public:
     double GetFixedHeight(double x, double y, double z);
     double GetDllHeight(double x, double y, double z);
     double GetGridHeight(double x, double y, double z);
+    // GetHeight, inline for a bilinear grid held in memory where the point
+    // lies well inside the grid's limits (nothing to clamp, no longitude to
+    // wrap); every other case is GetHeight's. The chart datum asks it for
+    // every sounding.
+    double GetHeightInline(double x, double y, double z)
+    {
+        if (m_kind == 10 && m_id >= 0 && m_grid)
+        {
+            const double* e = m_grid->m_extents;
+            double h;
+            if (x - e[0] >= 0.01 * e[2] && e[1] - x >= 0.01 * e[2] && y - e[3] >= 0.01 * e[5] &&
+                e[4] - y >= 0.01 * e[5] && y > -360.0 && y < 360.0 && m_grid->InMemoryBilinear(x, y, z, h))
+                return m_lastHeight = h;
+        }
+        return GetHeight(x, y, z);
+    }
     double GetCoefHeight(double x, double y, double z);
     double GetLineHeight(double x, double y, double z);
     double GetTinHeight(double x, double y, double z);

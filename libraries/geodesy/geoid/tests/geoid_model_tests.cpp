@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "libraries/core/Progress.h"
@@ -233,6 +236,26 @@ TEST(GeoidModel, GridHeightsWithBoundaryAndLongitudeRules)
     EXPECT_DOUBLE_EQ(m.GetHeight(-40.0125, -150.0, 0.0), south); // 0.05 spacing south: the edge
     EXPECT_EQ(m.GetHeight(-40.03, -150.0, 0.0), -999.0);         // 0.12 spacing south: none
     EXPECT_DOUBLE_EQ(m.GetHeight(-35.0, 205.0, 0.0), west);      // 205 east is 155 west
+    // The inline form over the grid held in memory gives the value GetHeight
+    // gives from the file, bit for bit, on every rule's side: inside, on and
+    // near a node, at the clamped edge, outside, across the longitude wrap,
+    // with a subtrahend, and for no number at all.
+    const double points[][3] = {{-35.1, -150.2, 0.0},    {-35.1, -150.2, 2.5},    {-35.0, -150.0, 0.0},
+                                {-35.0002, -150.0, 0.0}, {-40.0125, -150.0, 0.0}, {-40.03, -150.0, 0.0},
+                                {-35.0, 205.0, 0.0},     {-37.33, -152.77, 0.0},  {NAN, -150.0, 0.0}};
+    std::vector<double> fromFile;
+    for (const auto& p : points)
+        fromFile.push_back(m.GetHeight(p[0], p[1], p[2]));
+    ASSERT_TRUE(m.m_grid->LoadValues(nullptr));
+    for (size_t i = 0; i < std::size(points); ++i)
+    {
+        const double* p = points[i];
+        m.m_lastHeight = 12345.0;
+        const double got = m.GetHeightInline(p[0], p[1], p[2]);
+        EXPECT_EQ(std::memcmp(&got, &fromFile[i], sizeof got), 0)
+            << p[0] << ", " << p[1] << ": " << got << " against " << fromFile[i];
+        EXPECT_EQ(m.m_lastHeight, fromFile[i]);
+    }
     m.m_kind = 11;
     EXPECT_DOUBLE_EQ(m.GetHeight(-35.1, -150.2, 0.0), inside);
     EXPECT_DOUBLE_EQ(m.m_lastHeight, inside);
