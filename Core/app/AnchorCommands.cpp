@@ -147,6 +147,10 @@ void CControllerDoc::HandleLocalAnchorSettings()
 void CControllerDoc::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing)
 {
     using namespace Rux::Anchor;
+    // The action may leave a state the definitions do not allow (an anchor
+    // without a winch cannot be dropped by the rig): the stored event, the
+    // message and the module see the state that holds.
+    m_anchors.UpdateFromDefinitions(m_objects, m_computations, m_nodes);
     if (writeLine && m_storeAnchorEvent)
         m_storeAnchorEvent(anchor, easting, northing);
 

@@ -55,7 +55,9 @@ void CControllerDoc::LoadAnchorSetup(const CAnchorDefList& definitions, CDatumTr
     m_anchors.anchor_defs.Assign(&definitions);
     m_anchors.PurgeAnchorDefs();
     m_anchors.SetDefinitions(engine, &m_objects, &m_anchors.anchor_defs);
-    m_anchors.UpdateFromDefinitions(m_objects, m_computations, m_nodes);
+    // Not validated here: the open rebuilds the computations after this step,
+    // and a validation without them would clear every anchor's rig and winch.
+    // The registry load at start and every anchor command validate the setup.
     m_bargetrack.catenary_settings.datum_transformation = engine;
     m_storeAnchorEvent = [this](const sAnchorDef& anchor, double easting, double northing) {
         StoreAnchorEvent(anchor, easting, northing);
@@ -77,12 +79,18 @@ void CControllerDoc::StoreAnchorEvent(const sAnchorDef& anchor, double easting, 
         m_session.AddLineCopy(line, false);
     storage.AppendHistory();
 }
+
 bool CControllerDoc::LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second)
 {
+    bool loaded = false;
     for (const std::string* name : {&first, &second})
-        if (m_anchors.LoadFromRegistry(program, name->c_str()))
-            return true;
-    return false;
+        if ((loaded = m_anchors.LoadFromRegistry(program, name->c_str())))
+            break;
+    // A load starts from the defaults (no rig, winches or tugs) and a stored
+    // setup may name objects this database lacks: bound to the open
+    // database's definitions again before anything reads it.
+    m_anchors.UpdateFromDefinitions(m_objects, m_computations, m_nodes);
+    return loaded;
 }
 
 void CControllerDoc::SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database)

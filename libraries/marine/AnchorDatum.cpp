@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "libraries/geodesy/classic/Ellipsoid.h"
-#include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
-#include "libraries/geodesy/classic/Projection.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
 namespace Rux::Anchor
@@ -17,8 +14,6 @@ constexpr int kGrid = 1;
 constexpr int kSurveyDatum = 0;
 constexpr double kDegToRad = M_PI / 180.0;
 constexpr double kRadToDeg = 180.0 / M_PI;
-// Bessel's iteration to well below a millimetre on the ellipsoid.
-constexpr double kGeodesicTolerance = 1e-14;
 
 bool Convert(CDatumTrafo& engine, double a, double b, int from, int to, double& x, double& y)
 {
@@ -28,18 +23,6 @@ bool Convert(CDatumTrafo& engine, double a, double b, int from, int to, double& 
         return false;
     x = p[0];
     y = p[1];
-    return true;
-}
-
-// The survey datum's geographic point (radians) of a grid point, ready for its projection.
-bool GeographicAt(CDatumTrafo& engine, double easting, double northing, CGeographicPoint& point)
-{
-    double lat = 0.0, lon = 0.0;
-    if (!engine.PrimaryProjection() || !engine.PrimaryEllipsoid() ||
-        !Convert(engine, easting, northing, kGrid, kGeographic, lat, lon))
-        return false;
-    point = CGeographicPoint(lat * kDegToRad, lon * kDegToRad, 0.0);
-    point.SetDatum(const_cast<CEllipsoid*>(engine.PrimaryEllipsoid()));
     return true;
 }
 } // namespace
@@ -56,41 +39,40 @@ bool GeographicToGrid(CDatumTrafo& engine, double latitude, double longitude, do
 
 bool GridConvergence(CDatumTrafo& engine, double easting, double northing, double& degrees)
 {
-    CGeographicPoint point;
-    if (!GeographicAt(engine, easting, northing, point))
+    if (!engine.PrimaryProjection())
         return false;
-    const double value = engine.PrimaryProjection()->Convergence(point);
-    if (!std::isfinite(value))
+    const double p[3] = {easting, northing, 0.0};
+    const double value = engine.GetGridConvergence(p, kGrid, kSurveyDatum, 0);
+    if (!engine.LastConverted() || !std::isfinite(value))
         return false;
-    degrees = value * kRadToDeg;
+    degrees = value;
     return true;
 }
 
 bool DirectGeodesic(CDatumTrafo& engine, double latitude, double longitude, double azimuth, double distance,
                     double& latitude2, double& longitude2)
 {
-    const CEllipsoid* ellipsoid = engine.PrimaryEllipsoid();
-    if (!ellipsoid)
+    double end[3] = {};
+    if (!engine.GeodesicDirect(latitude, longitude, azimuth, distance, end, kSurveyDatum, 0) ||
+        !std::isfinite(end[0]) || !std::isfinite(end[1]))
         return false;
-    double lat = 0.0, lon = 0.0, back = 0.0;
-    GeodesicDirect(*ellipsoid, latitude * kDegToRad, longitude * kDegToRad, azimuth * kDegToRad, distance,
-                   kGeodesicTolerance, &lat, &lon, &back);
-    if (!std::isfinite(lat) || !std::isfinite(lon))
-        return false;
-    latitude2 = lat * kRadToDeg;
-    longitude2 = WrapLongitude(lon) * kRadToDeg;
+    latitude2 = end[0];
+    longitude2 = WrapLongitude(end[1] * kDegToRad) * kRadToDeg;
     return true;
 }
 
 bool PointFactors(CDatumTrafo& engine, double easting, double northing, double& first, double& second)
 {
-    CGeographicPoint point;
-    if (!GeographicAt(engine, easting, northing, point))
+    // The engine converts the point to geographic and back, and keeps the
+    // factors of the grid point it came back to.
+    const double p[3] = {easting, northing, 0.0};
+    if (!engine.ComputeScaleFactors(p, kGrid, kGrid, kSurveyDatum, kSurveyDatum, 0))
         return false;
-    const double k = engine.PrimaryProjection()->PointScaleFactor(point);
-    if (!std::isfinite(k))
+    const double k1 = engine.GetScaleFactorX(kSurveyDatum), k2 = engine.GetScaleFactorY(kSurveyDatum);
+    if (!std::isfinite(k1) || !std::isfinite(k2))
         return false;
-    first = second = k;
+    first = k1;
+    second = k2;
     return true;
 }
 } // namespace Rux::Anchor

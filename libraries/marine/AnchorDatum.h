@@ -1,10 +1,10 @@
 #pragma once
-// What the anchor-handling settings ask of the document's datum engine: grid
-// to geographic and back on the survey datum (latitude first, degrees), the
-// grid convergence at a grid point, the direct geodesic problem on the survey
-// datum's ellipsoid, and the point scale factors at a grid point. Each answers
-// false (outputs untouched) when the engine cannot: no engine, nothing loaded,
-// no projection.
+// What the anchor-handling settings ask of the document's datum engine, in
+// the engine's own operations: grid to geographic and back on the survey
+// datum (latitude first, degrees), the grid convergence at a grid point, the
+// direct geodesic problem on the survey datum's ellipsoid, and the point scale
+// factors at a grid point. Each answers false (outputs untouched) when the
+// engine cannot: nothing loaded, no projection.
 class CDatumTrafo;
 
 namespace Rux::Anchor

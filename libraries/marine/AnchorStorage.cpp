@@ -334,11 +334,13 @@ bool CAnchorStorage::AppendHistory()
     {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         std::ifstream in(path, std::ios::binary);
-        if (ec || !in || size > kMaxHistoryBytes)
+        content.assign(ec || size > kMaxHistoryBytes ? 0 : size_t(size), '\0');
+        if (ec || !in || size > kMaxHistoryBytes || !in.read(content.data(), std::streamsize(size)))
+        {
+            // The operator must know that this event has no history line.
+            QLog::Log(QLog::Warning, "Anchor history %s not written: the file cannot be read back whole", path.c_str());
             return false;
-        content.assign(size_t(size), '\0');
-        if (!in.read(content.data(), std::streamsize(size)))
-            return false;
+        }
     }
     // The whole file is written anew beside the old and renamed over it: a
     // crash leaves the old history or the new one, never a torn line.

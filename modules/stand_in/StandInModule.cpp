@@ -9,6 +9,7 @@
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -106,6 +108,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
         if (a == "--role")
         {
             options.role = value;
+            continue;
+        }
+        if (a == "--anchor-blocks")
+        {
+            options.anchorBlocks = value;
             continue;
         }
         const std::optional<int> n = ToInt(value);
@@ -219,6 +226,24 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
                " storage=" + BlockText(buffer, MultibeamBlock::kStoragePath) +
                " dtm=" + BlockText(buffer, MultibeamBlock::kDtmFile);
     return {};
+}
+
+bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& folder)
+{
+    bool written = true;
+    for (const uint32_t type :
+         {Rux::Protocol::kTypeAnchors, Rux::Protocol::kTypeAnchorHandling, Rux::Protocol::kTypeBargeTrack})
+    {
+        for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+        {
+            if (buffer.GetBlockType(b) != type)
+                continue;
+            const std::string_view bytes(static_cast<const char*>(buffer.GetBlockData(b)), buffer.GetBlockSize(b));
+            written = Rux::WriteFileAtomically(folder + "/block" + std::to_string(type) + ".bin", bytes) && written;
+            break;
+        }
+    }
+    return written;
 }
 
 std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
@@ -356,6 +381,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
+                if (options.role == "PreProcessor" && !options.anchorBlocks.empty() &&
+                    !WriteAnchorBlocks(settings->GetBuffer(), options.anchorBlocks))
+                    std::fprintf(stderr, "stand-in module: cannot write the anchor blocks into %s\n",
+                                 options.anchorBlocks.c_str());
                 settings->Unlock();
             }
         }

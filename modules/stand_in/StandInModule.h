@@ -37,6 +37,9 @@ struct StandInOptions
     // the module found in its settings.
     std::string role;
     std::vector<std::string> arguments;
+    // The pre-processor writes the anchor blocks it reads at each settings
+    // command into this folder (see WriteAnchorBlocks); empty: not at all.
+    std::string anchorBlocks;
 };
 
 // Parses the program's arguments; an error text on a bad argument.
@@ -63,6 +66,13 @@ std::string TranscriptLine(unsigned sequence, int code, int blocks);
 // (blocks 8 and 14); empty for every other role. The caller holds the
 // buffer's lock.
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer);
+
+// The anchor definitions (block type 80), the anchor-handling setup (119)
+// and the barge track (121) as the module finds them in its settings, each
+// block whole into "<folder>/block<type>.bin", replaced at once so that a
+// reader never sees part of one; false when one could not be written. The
+// caller holds the buffer's lock.
+bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& folder);
 
 // The names in the records in use of every name block (type 4) of a settings
 // buffer, in block order; the caller holds the buffer's lock.

@@ -3,6 +3,9 @@
 // edited settings.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_access.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "platform/win32/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +16,12 @@ namespace
 {
 using namespace Rux::Anchor;
 
-sAnchorDef MakeAnchorDef(int id, const char* name)
+sAnchorDef MakeAnchorDef(int id, const char* name, int32_t flags = 0)
 {
     sAnchorDef a{};
     std::strncpy(a.name, name, sizeof a.name - 1);
     a.anchorId = id;
+    a.flags = flags;
     TugObjectId(a) = TugComputationId(a) = TugNodeId(a) = kNoTug;
     RigObjectId(a) = 1;
     RigComputationId(a) = 1;
@@ -34,8 +38,29 @@ void AddObject(CObjDefList& list, int id, const char* name)
     list.Adopt(std::move(o));
 }
 
-// A rig with three anchors and two tugs, in the given operation type, the
-// clock at 12:04:05 UTC on 2026-12-17.
+// The node of an object, and a computation of one observation from it (so
+// that the computation positions the object).
+void AddPositionedNode(Rux::App::CControllerDoc& doc, int object, int node, int computation)
+{
+    sNodeDef n{};
+    n.id = node;
+    n.type = 3;
+    n.objectId = object;
+    DocAccess::nodes(doc).Adopt(CNodeDefList::NewCopy(n));
+    sObsDef o{};
+    o.id = 1000 + computation;
+    o.type = 1;
+    o.fromNode = node;
+    const sObsDef* stored = DocAccess::observations(doc).Adopt(CObsDefList::NewCopy(o));
+    auto* c = new CAdjustDef(computation, CString("C"));
+    c->AddEntry(stored, nullptr);
+    DocAccess::computations(doc).AddTail(c);
+}
+
+// A rig (winch node 5, computation 1) with three racked anchors and two tugs
+// (nodes 7 and 8, computations 2 and 3), in the given operation type, the
+// clock at 12:04:05 UTC on 2026-12-17. Every command re-validates the setup
+// against these definitions.
 class AnchorDoc : public ::testing::Test
 {
 protected:
@@ -44,12 +69,19 @@ protected:
         AddObject(DocAccess::objects(doc), 1, "Rig");
         AddObject(DocAccess::objects(doc), 20, "Tug Alpha");
         AddObject(DocAccess::objects(doc), 21, "Tug Bravo");
+        AddPositionedNode(doc, 1, 5, 1);
+        AddPositionedNode(doc, 20, 7, 2);
+        AddPositionedNode(doc, 21, 8, 3);
         for (int id : {1, 2, 3})
-            DocAccess::anchors(doc).anchor_defs.AddTail(MakeAnchorDef(id, ("A" + std::to_string(id)).c_str()));
-        CAnchors::sVesselWrap alpha, bravo;
+            DocAccess::anchors(doc).anchor_defs.AddTail(MakeAnchorDef(id, ("A" + std::to_string(id)).c_str(), RACKED));
+        CAnchors::sVesselWrap alpha, bravo, winch;
         alpha.object_id = 20, alpha.computation_id = 2, alpha.node_id = 7;
         bravo.object_id = 21, bravo.computation_id = 3, bravo.node_id = 8;
+        winch.object_id = 1, winch.computation_id = 1, winch.node_id = 5;
         DocAccess::anchors(doc).tugs = {alpha, bravo};
+        DocAccess::anchors(doc).winches = {winch};
+        DocAccess::anchors(doc).Rig.object_id = 1;
+        DocAccess::anchors(doc).Rig.computation_id = 1;
         DocAccess::anchors(doc).SetOperationType(1);
         DocAccess::utcNow(doc) = [] { return CRUXTime(sMjdTime{61391, 12 * 3600 + 4 * 60 + 5.75}); };
         DocAccess::redrawAnchorWindow(doc) = [this] { ++redraws; };
@@ -77,8 +109,17 @@ TEST_F(AnchorDoc, EachKindChangesTheAnchorAndLogsTheEvent)
     std::vector<std::pair<double, double>> stored;
     DocAccess::storeAnchorEvent(doc) = [&](const sAnchorDef&, double e, double n) { stored.emplace_back(e, n); };
 
-    // Pick up by tug 1 (Alpha): in transit on the tug, the drop position
-    // cleared, the event stored at the command's position.
+    // Connect tug 1 (Alpha): assigned; nothing stored, the message names the tug.
+    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(6, 3, 1)));
+    EXPECT_TRUE(StateFlags(Anchor(3)) & TUG_ASSIGNED);
+    EXPECT_TRUE(stored.empty());
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0], "[I] 12:04:05 : [ID3] Anchor A3 is racked on Rig. Target for tug Tug Alpha: Rig position");
+    EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
+    EXPECT_EQ(redraws, 1);
+
+    // Pick up by tug 1: in transit on the tug, the drop position cleared,
+    // the event stored at the command's position.
     Anchor(3).position[0] = 5;
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(3, 3, 1, 100.5, 200.5)));
     EXPECT_EQ(StateFlags(Anchor(3)) & (RACKED | IN_TRANSIT | DROPPED), IN_TRANSIT);
@@ -88,23 +129,15 @@ TEST_F(AnchorDoc, EachKindChangesTheAnchorAndLogsTheEvent)
     EXPECT_EQ(GetColorIndex(Anchor(3)), DocAccess::anchors(doc).s52StateTransit);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0], std::make_pair(100.5, 200.5));
-    ASSERT_EQ(Lines().size(), 1u);
-    // In transit without an assigned tug: the message is empty.
-    EXPECT_EQ(Lines()[0], "[I] 12:04:05 : [ID3] ");
-    EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
-    EXPECT_EQ(redraws, 1);
-
-    // Connect to tug 2: assigned; the message names the tug.
-    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(6, 3, 2)));
-    EXPECT_TRUE(StateFlags(Anchor(3)) & TUG_ASSIGNED);
-    EXPECT_EQ(Lines().back(), "[I] 12:04:05 : [ID3] Anchor A3 is on board Tug Bravo. Target for the tug: Planned "
+    EXPECT_EQ(Lines().back(), "[I] 12:04:05 : [ID3] Anchor A3 is on board Tug Alpha. Target for the tug: Planned "
                               "Anchor location");
     // Drop at a position: dropped, stored there.
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(4, 3, 0, 10, 20)));
     EXPECT_EQ(StateFlags(Anchor(3)) & (RACKED | IN_TRANSIT | DROPPED), DROPPED);
+    EXPECT_EQ(GetColorIndex(Anchor(3)), DocAccess::anchors(doc).s52StateDropped);
     EXPECT_EQ(double(Anchor(3).position[1]), 20.0);
     EXPECT_EQ(stored.back(), std::make_pair(10.0, 20.0));
-    EXPECT_EQ(Lines().back(), "[I] 12:04:05 : [ID3] Anchor A3 is dropped on seabed. Target for tug Tug Bravo: "
+    EXPECT_EQ(Lines().back(), "[I] 12:04:05 : [ID3] Anchor A3 is dropped on seabed. Target for tug Tug Alpha: "
                               "Dropped Anchor location");
     // Connect with an unknown tug number: disconnected, as kind 7.
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(6, 3, 9)));
@@ -150,10 +183,33 @@ TEST_F(AnchorDoc, HookupOperation)
     EXPECT_EQ(Lines().back(), "[I] 12:04:05 : [ID1] Dropped anchor A1 is connected to rig Rig");
 }
 
+// The validation after each command keeps only what the definitions allow:
+// the event and the message show the state that holds.
+TEST_F(AnchorDoc, TheCommandsStateIsValidatedBeforeItIsStoredAndShown)
+{
+    std::vector<int32_t> storedStates;
+    DocAccess::storeAnchorEvent(doc) = [&](const sAnchorDef& a, double, double) {
+        storedStates.push_back(a.flags & (RACKED | IN_TRANSIT | DROPPED));
+    };
+    // Picked up by a tug that is not connected to it: back on the rig.
+    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(3, 1, 1, 1, 2)));
+    EXPECT_EQ(StateFlags(Anchor(1)) & (RACKED | IN_TRANSIT | DROPPED), RACKED);
+    EXPECT_EQ(GetColorIndex(Anchor(1)), DocAccess::anchors(doc).s52StateRacked);
+    EXPECT_EQ(Lines().back(),
+              "[I] 12:04:05 : [ID1] Anchor A1 is racked on Rig. No tug has been assigned to pick it up");
+    // Dropped without a winch node: the rig cannot have run it out, it is free.
+    WinchNodeId(Anchor(2)) = 0;
+    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(4, 2, 0, 3, 4)));
+    EXPECT_EQ(StateFlags(Anchor(2)) & (RACKED | IN_TRANSIT | DROPPED), 0);
+    EXPECT_EQ(Lines().back(),
+              "[I] 12:04:05 : [ID2] Anchor A2 is free. No winch node (fairlead) has been connected to this anchor");
+    EXPECT_EQ(storedStates, (std::vector<int32_t>{RACKED, 0}));
+}
+
 TEST_F(AnchorDoc, TheTugOfAnAnchorInTransitIsReassignedOnlyWhenConfirmed)
 {
-    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(3, 1, 1)));
     EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(6, 1, 1)));
+    EXPECT_TRUE(doc.ExecuteAnchorCommand(Command(3, 1, 1)));
     // Anchor 2 wants tug 1, which carries anchor 1: No keeps everything.
     class Answer : public Rux::IMessageBoxService
     {

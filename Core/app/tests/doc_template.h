@@ -2,11 +2,13 @@
 // Writes the small survey template the document is checked with: one vessel,
 // one GNSS receiver on a serial driver, in a chosen format build.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "libraries/database/AnchorDefs.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -14,6 +16,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/marine/DredgeHeadModel.h"
 
 namespace doctest_template
@@ -64,6 +67,30 @@ inline void AddTemplateSystem(CSysDefList& systems, int id, int type, int driver
     s->driverCode = driver;
     std::strncpy(s->name, name, sizeof(s->name) - 1);
     systems.AddTail(s.release());
+}
+
+// The anchor definitions block (39): anchors "A1".."A<count>" with ids 1 to
+// count, no tug assigned, each run from the winch node of the rig object and
+// computation given (0 for none) and in the state of the flags (racked on a
+// rig; free without one).
+inline std::vector<BYTE> AnchorDefinitionBlock(int count, int32_t rigObject = 0, int32_t rigComputation = 0,
+                                               int32_t winchNode = 0, int32_t flags = 0)
+{
+    std::vector<BYTE> bytes(size_t(count) * sizeof(sAnchorDef), 0);
+    for (int k = 0; k < count; ++k)
+    {
+        sAnchorDef a{};
+        std::snprintf(a.name, sizeof a.name, "A%d", k + 1);
+        a.anchorId = k + 1;
+        a.flags = flags;
+        Rux::Anchor::RigObjectId(a) = rigObject;
+        Rux::Anchor::RigComputationId(a) = rigComputation;
+        Rux::Anchor::WinchNodeId(a) = winchNode;
+        Rux::Anchor::TugObjectId(a) = Rux::Anchor::TugComputationId(a) = Rux::Anchor::TugNodeId(a) =
+            Rux::Anchor::kNoTug;
+        std::memcpy(bytes.data() + size_t(k) * sizeof a, &a, sizeof a);
+    }
+    return bytes;
 }
 
 // The record stays the list's; the caller may fill further fields.

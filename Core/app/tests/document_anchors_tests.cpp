@@ -44,18 +44,19 @@ public:
     void WriteQualityReportEntry(int) override {}
 };
 
+// The vessel's GNSS antenna, the template's variable node 1.
+constexpr int32_t kGnssNode = 40001;
+
+// Anchors 1 and 2 racked on the vessel (object 1, its GNSS node, the
+// computation the open builds from the receiver), and one whose id is no id:
+// purged at the open.
 std::vector<BYTE> AnchorBlock()
 {
-    std::vector<BYTE> bytes;
-    for (int id : {1, 2, 0}) // the last has no valid id: purged at the open
-    {
-        sAnchorDef a{};
-        std::snprintf(a.name, sizeof a.name, "Anchor %d", id);
-        a.anchorId = id;
-        Rux::Anchor::TugObjectId(a) = Rux::Anchor::TugComputationId(a) = Rux::Anchor::TugNodeId(a) = -9;
-        const auto* b = reinterpret_cast<const BYTE*>(&a);
-        bytes.insert(bytes.end(), b, b + sizeof a);
-    }
+    std::vector<BYTE> bytes = doctest_template::AnchorDefinitionBlock(3, 1, 1, kGnssNode, Rux::Anchor::RACKED);
+    sAnchorDef third;
+    std::memcpy(&third, bytes.data() + 2 * sizeof third, sizeof third);
+    third.anchorId = 0;
+    std::memcpy(bytes.data() + 2 * sizeof third, &third, sizeof third);
     return bytes;
 }
 
@@ -133,7 +134,12 @@ TEST(DocumentAnchors, TheOpenLoadsTheSetupAndACommandStoresItsEvent)
     drop.easting = 600100.0;
     drop.northing = 5760200.0;
     ASSERT_TRUE(doc.ExecuteAnchorCommand(drop));
-
+    // The command's validation derived the rig and its winch from the racked
+    // anchors, and the drop holds.
+    EXPECT_EQ(anchors.Rig.object_id, 1);
+    ASSERT_EQ(anchors.GetWinchCount(), 1);
+    EXPECT_EQ(anchors.winches[0].node_id, kGnssNode);
+    EXPECT_EQ(Rux::Anchor::StateFlags(*anchors.anchor_defs.FindById(2)) & Rux::Anchor::DROPPED, Rux::Anchor::DROPPED);
     CYlmFile file(anchors.ProjectFile);
     ASSERT_TRUE(file.IsLoaded());
     std::vector<sYlmPrimitiveInfo> points;
@@ -143,11 +149,11 @@ TEST(DocumentAnchors, TheOpenLoadsTheSetupAndACommandStoresItsEvent)
     ASSERT_TRUE(file.GetPoint(points[0].id, p));
     EXPECT_EQ(p.x, 600100.0);
     EXPECT_EQ(p.y, 5760200.0);
-    EXPECT_EQ(p.info, "Anchor Anchor 2 is dropped on seabed");
+    EXPECT_EQ(p.info, "Anchor A2 is dropped on seabed");
     EXPECT_EQ(doc.Session().GetLineCount(), linesBefore + 1);
     const std::string history = ReadAnchorText(anchors.HistoryFile);
     EXPECT_EQ(history.rfind("Local Date, Local Time", 0), 0u);
-    EXPECT_NE(history.find(", Anchor 2, Dropped, n/a, "), std::string::npos) << history;
+    EXPECT_NE(history.find(", A2, Dropped, n/a, "), std::string::npos) << history;
 
     // The worker's plan carries the setup and the barge track as archives.
     const auto plan = doc.MakeRunPlan();

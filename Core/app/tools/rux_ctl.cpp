@@ -503,16 +503,7 @@ int RuxCtlMakeTemplate(const std::vector<std::string>& args)
             // N anchor definitions "A1".."AN" (block 39), no tug assigned.
             const int count = std::clamp(std::atoi(args[++i].c_str()), 0, 200);
             templateOptions.extra = [count](CHdrList&, CSysDefList&, CDbSettingsBlocks& blocks) {
-                std::vector<BYTE> bytes(size_t(count) * sizeof(sAnchorDef), 0);
-                for (int k = 0; k < count; ++k)
-                {
-                    sAnchorDef a{};
-                    std::snprintf(a.name, sizeof a.name, "A%d", k + 1);
-                    a.anchorId = k + 1;
-                    Rux::Anchor::TugObjectId(a) = Rux::Anchor::TugComputationId(a) = Rux::Anchor::TugNodeId(a) = -9;
-                    std::memcpy(bytes.data() + size_t(k) * sizeof a, &a, sizeof a);
-                }
-                blocks.Set(kDbBlockAnchorDefs, bytes);
+                blocks.Set(kDbBlockAnchorDefs, doctest_template::AnchorDefinitionBlock(count));
             };
         }
         else if (a == "--geodetic" && hasValue && args[i + 1] == "ed50-utm31")

@@ -3,18 +3,25 @@
 // show in the program's log; records the program must refuse are refused and
 // said so there. A driver-control command reaches the device it names: the
 // demonstration's echosounder driver (a stand-in module) finds it in its
-// device-command block and says so in its transcript.
+// device-command block and says so in its transcript. An anchor command
+// changes the anchor, is stored, and reaches the pre-processor module.
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/marine/Anchors.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -228,6 +235,160 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_EQ(log.Count(Notification(133)), 1u);
     EXPECT_EQ(log.Count(Notification(150)), 1u);
     EXPECT_EQ(log.Count(Notification(154)), 1u);
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "The program's log:\n%s\n", log.Text().c_str());
+}
+
+namespace
+{
+// The state bits of a record of the anchor block the module wrote; -1 while
+// the block is not there (or the record is not).
+int32_t DumpedAnchorFlags(const std::string& file, int record)
+{
+    const std::string bytes = ReadAll(file);
+    int32_t flags = -1;
+    const size_t at = size_t(record) * sizeof(sAnchorDef) + offsetof(sAnchorDef, flags);
+    if (bytes.size() >= at + sizeof flags)
+        std::memcpy(&flags, bytes.data() + at, sizeof flags);
+    return flags;
+}
+
+// What the independent reader makes of the blocks in the folder.
+Json::Value ReadAnchorBlocks(const std::string& folder)
+{
+    const std::string command = "python3 " + std::string(RUX_SHELL_UI_SOURCE_ROOT) +
+                                "/libraries/marine/tools/anchor_blocks_reader.py '" + folder + "'";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    Json::Value v;
+    std::string errors;
+    std::istringstream in(out);
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &v, &errors)) << out << errors;
+    return v;
+}
+} // namespace
+
+// An anchor command from another process: the program opened the survey's
+// anchors (racked on the vessel) into the anchor setup it keeps in its
+// registry; dropping A2 changes its state, stores the event in the anchor
+// objects file and the history, and the pre-processor module reads the
+// anchor definitions, the setup and the barge track (blocks 80, 119 and 121)
+// as the program holds them, read back by an independent reader.
+TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModule)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/remote-anchors";
+    ControllerRun run(root, {"--anchors", "3"});
+    const std::string objects = root + "/anchors.ylmline", history = root + "/anchor-history.txt",
+                      blocks = root + "/blocks", command = root + "/drop.bin";
+    std::filesystem::create_directories(blocks);
+    {
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 3);
+        CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+        // The operator's storage settings, kept under the project's name.
+        CAnchors setup;
+        setup.UseMainline = 0;
+        setup.SaveDropAnchor = 1;
+        setup.ProjectFile = objects;
+        setup.HistoryMode = 1;
+        setup.HistoryFile = history;
+        setup.SaveToRegistry(program, "project");
+    }
+    {
+        Rux::App::sAnchorCommand drop{};
+        drop.kind = 4;
+        drop.anchorId = 2;
+        drop.easting = 500120.5;
+        drop.northing = 6000240.25;
+        std::ofstream(command, std::ios::binary).write(reinterpret_cast<const char*>(&drop), sizeof drop);
+    }
+    ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_EQ(Remote({"cmd", "16", "--payload-file", command}), 0);
+    EXPECT_TRUE(log.WaitFor(Notification(151)));
+    // The worker passes the changed anchor on to the module.
+    const std::string anchorBlock = blocks + "/block80.bin";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(DumpedAnchorFlags(anchorBlock, 1) > 0 && (DumpedAnchorFlags(anchorBlock, 1) & Rux::Anchor::DROPPED)) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Json::Value read = ReadAnchorBlocks(blocks);
+    ASSERT_EQ(Remote({"cmd", "14"}), 0);
+    EXPECT_TRUE(controller.Wait(60000));
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+
+    // The event: a point object where the anchor was dropped, and a line
+    // under the history's header.
+    CYlmFile file(objects);
+    ASSERT_TRUE(file.IsLoaded());
+    std::vector<sYlmPrimitiveInfo> points;
+    file.GetPrimitives(CYlmFile::KindPoint, points);
+    ASSERT_EQ(points.size(), 1u);
+    sYlmPointInfo point;
+    ASSERT_TRUE(file.GetPoint(points[0].id, point));
+    EXPECT_EQ(point.x, 500120.5);
+    EXPECT_EQ(point.y, 6000240.25);
+    EXPECT_EQ(point.info, "Anchor A2 is dropped on seabed");
+    const std::string lines = ReadAll(history);
+    EXPECT_EQ(lines.rfind("Local Date, Local Time, UTC Date, UTC Time, Anchor Name, New AnchorState,", 0), 0u) << lines;
+    EXPECT_NE(lines.find(", A2, Dropped, n/a, 500120."), std::string::npos) << lines;
+
+    // Block 80: the three anchors, A2 dropped where the command said, the
+    // others racked on the vessel's winch.
+    const Json::Value& defs = read["80"];
+    EXPECT_EQ(defs["records"].asInt(), 20);
+    ASSERT_EQ(defs["anchors"].size(), 3u) << read;
+    for (Json::ArrayIndex k = 0; k < 3; ++k)
+    {
+        const Json::Value& a = defs["anchors"][k];
+        EXPECT_EQ(a["id"].asInt(), int(k) + 1);
+        EXPECT_EQ(a["name"].asString(), "A" + std::to_string(k + 1));
+        EXPECT_EQ(a["flags"].asInt() & (Rux::Anchor::RACKED | Rux::Anchor::IN_TRANSIT | Rux::Anchor::DROPPED),
+                  k == 1 ? Rux::Anchor::DROPPED : Rux::Anchor::RACKED);
+        EXPECT_EQ(a["rig"][0].asInt(), 1);
+        EXPECT_EQ(a["winch"].asInt(), 40001); // the vessel's GNSS node
+    }
+    EXPECT_EQ(defs["anchors"][1]["dropped"][0].asDouble(), 500120.5);
+    EXPECT_EQ(defs["anchors"][1]["dropped"][1].asDouble(), 6000240.25);
+
+    // Blocks 119 and 121 equal the setup and the barge track the program
+    // held: the setup it saved at its close, the barge track at its defaults.
+    CAnchors held;
+    {
+        CRUXRegistry program("Controller", 2, 1);
+        ASSERT_TRUE(held.LoadFromRegistry(program, "project"));
+    }
+    const Json::Value& setup = read["119"];
+    EXPECT_EQ(setup["ProjectFile"].asString(), held.ProjectFile);
+    EXPECT_EQ(setup["HistoryFile"].asString(), held.HistoryFile);
+    EXPECT_EQ(setup["UseMainline"].asInt(), held.UseMainline);
+    EXPECT_EQ(setup["SaveDropAnchor"].asInt(), held.SaveDropAnchor);
+    EXPECT_EQ(setup["HistoryMode"].asInt(), held.HistoryMode);
+    EXPECT_EQ(setup["NameCounter"].asInt(), held.NameCounter);
+    EXPECT_EQ(setup["OperationType"].asInt(), held.OperationType);
+    EXPECT_EQ(setup["Rig"][0].asInt(), held.Rig.object_id);
+    EXPECT_EQ(setup["Rig"][1].asInt(), held.Rig.computation_id);
+    ASSERT_EQ(int(setup["winches"].size()), held.GetWinchCount());
+    ASSERT_EQ(held.GetWinchCount(), 1);
+    EXPECT_EQ(setup["winches"][0][2].asInt(), held.winches[0].node_id);
+    EXPECT_EQ(int(setup["tugs"].size()), held.GetTugCount());
+    EXPECT_EQ(setup["catenary"]["schema"].asInt(), 7);
+    EXPECT_TRUE(setup["spareIsZero"].asBool());
+    const Json::Value& barge = read["121"];
+    EXPECT_EQ(barge["version"].asInt(), 1);
+    EXPECT_EQ(barge["Enabled"].asInt(), 1);
+    EXPECT_EQ(barge["AdjId"].asInt(), 0);
+    EXPECT_EQ(barge["catenary"]["saveInterval"].asInt(), 300);
+    EXPECT_TRUE(barge["spareIsZero"].asBool());
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "The program's log:\n%s\n", log.Text().c_str());
 }

@@ -274,21 +274,25 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     EXPECT_EQ(doc.TakeRequests(), 0u);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
 
-    // An anchor command from the queue racks the anchor and lists the event.
+    // An anchor command from the queue sets the anchor's planned location and
+    // lists the event (an anchor of no rig is free).
     sAnchorDef anchor{};
     std::strcpy(anchor.name, "A1");
     anchor.anchorId = 1;
     DocAccess::anchors(doc).anchor_defs.AddTail(anchor);
     Rux::App::sAnchorCommand command{};
-    command.kind = 5;
+    command.kind = 1;
     command.anchorId = 1;
+    command.easting = 500100.5;
+    command.northing = 6000200.25;
     std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
     std::memcpy(payload.data(), &command, sizeof command);
     doc.FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
-    EXPECT_TRUE(DocAccess::anchors(doc).anchor_defs.FindById(1)->flags & Rux::Anchor::RACKED);
+    EXPECT_EQ(Rux::Anchor::PlannedEasting(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 500100.5);
+    EXPECT_EQ(Rux::Anchor::PlannedNorthing(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 6000200.25);
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
-    EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is racked on ---"),
+    EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is free. No winch node"),
               std::string::npos);
     EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
 }

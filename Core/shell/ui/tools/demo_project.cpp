@@ -1,7 +1,7 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR [--echosounder ID]
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -31,6 +31,9 @@
 // sessions with the planned lines of both files loaded and selected, so
 // that the first line is the current one.
 //
+// With --anchors N the survey also has N anchor definitions, "A1" to "AN",
+// racked on the vessel (the rig), each run out from the vessel's GNSS node.
+//
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
 // whose driver controls the device (the catalogue says so, and the system's
 // control record marks it as the device). With --multibeam the echosounder,
@@ -57,6 +60,7 @@
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -248,7 +252,7 @@ void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
 
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID]\n";
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]\n";
     return 2;
 }
 } // namespace
@@ -256,7 +260,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0;
+    int echosounder = 0, anchors = 0;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -265,6 +269,8 @@ int main(int argc, char** argv)
             out = argv[i + 1];
         else if (key == "--schema")
             schema = argv[i + 1];
+        else if (key == "--anchors")
+            anchors = std::clamp(std::atoi(argv[i + 1]), 0, 200);
         else if (key == "--echosounder" || key == "--multibeam")
         {
             multibeam = multibeam || key == "--multibeam";
@@ -315,8 +321,15 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, anchors](CHdrList& header, CSysDefList& systems,
+                                                         CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
+            // Racked on the vessel (object 1), each from its GNSS node
+            // (variable node 1, id 40001), the vessel positioned by the
+            // computation of the receiver (1).
+            if (anchors > 0)
+                blocks.Set(kDbBlockAnchorDefs,
+                           doctest_template::AnchorDefinitionBlock(anchors, 1, 1, 40001, Rux::Anchor::RACKED));
             if (!echosounder)
                 return;
             AddEchosounder(echosounder, header, systems);
