@@ -2,6 +2,11 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/drivers/SurveyStandard.h"
+#include "libraries/geometry/TotalPropagatedError.h"
+#include "platform/suite/ResourceStrings.h"
 #include "libraries/core/VersionInfo.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/util/DateTimeText.h"
@@ -9,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -334,6 +340,199 @@ void CNB5::WriteSvpProfile(const VrxSvpSummary* s)
         };
         for (const auto& [name, value] : values)
             SetAttribDouble(name, value);
+    }
+    OutOfElem();
+}
+
+namespace
+{
+using Rux::Vrx::kSystemMultibeam;
+using Rux::Vrx::kSystemMultiTransducer;
+using Rux::Vrx::kSystemSinglebeam;
+
+template <class T> T RecordField(const sEsDtmDef& record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, record.bytes + offset, sizeof value);
+    return value;
+}
+
+const char* Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// A resource text, empty for an id of 0 (a value that has no text).
+std::string ResourceText(UINT id)
+{
+    return id ? CRuxResourceStrings::GetString(id) : std::string();
+}
+
+UINT DespikeMethodText(int32_t method)
+{
+    switch (method)
+    {
+    case 1: return 20021;
+    case 3: return 20022;
+    case 5: return 20025;
+    case 6: return 20027;
+    default: return 0;
+    }
+}
+
+// The bottom types are stored as their factors; only the exact factor names one.
+UINT BottomTypeText(double factor)
+{
+    const std::pair<double, UINT> types[] = {{0.52, 20045}, {0.84, 20046}, {1.28, 20047}, {1.96, 20048}, {2.57, 20049}};
+    for (const auto& [value, id] : types)
+        if (factor == value)
+            return id;
+    return 0;
+}
+
+UINT DespikeDirectionText(int32_t direction)
+{
+    return direction >= 0 && direction <= 2 ? UINT(20042 + direction) : 0;
+}
+
+UINT ReductionMethodText(int32_t method)
+{
+    return method == 1 ? 20041 : method == 2 ? 20040 : 0;
+}
+
+// A switched window: Enabled, and its limits when it is on.
+void AddWindow(CQMarkup& m, const char* name, bool enabled, const char* minName, double minimum, const char* maxName,
+               double maximum)
+{
+    m.AddElem(name);
+    m.SetAttrib("Enabled", Bool(enabled));
+    if (!enabled)
+        return;
+    if (minName)
+        m.SetAttribDouble(minName, minimum);
+    m.SetAttribDouble(maxName, maximum);
+}
+
+void AddTpe(CQMarkup& m, const sEsDtmDef& r)
+{
+    const int32_t type = RecordField<int32_t>(r, Rux::Vrx::kErrorLimitTypeOffset);
+    m.AddElem("TPE_Exceeds");
+    m.SetAttrib("Enabled", Bool(type != 0));
+    if (type == 0)
+        return;
+    m.SetAttrib("Mode", GetErrorLimitTypeName(type).c_str());
+    m.SetAttrib("Survey_Standard", GetSurveyOrderName(RecordField<int32_t>(r, Rux::Vrx::kSurveyOrderOffset),
+                                                      RecordField<int32_t>(r, Rux::Vrx::kSurveyStandardOffset))
+                                       .GetString());
+}
+} // namespace
+
+namespace Rux::Vrx
+{
+void WriteFilterBlock(CQMarkup& m, const sEsDtmDef& r, int systemType, const SYSTEMTIME& utc, const int32_t* fix)
+{
+    const int32_t options = r.options;
+    const bool single = systemType == kSystemSinglebeam;
+    const bool swath = systemType == kSystemMultibeam || systemType == kSystemMultiTransducer;
+
+    m.AddElem("UTC");
+    m.SetAttrib("Time", IsoTime(utc).GetString());
+    if (fix)
+        m.SetAttribInt("Fix", *fix);
+    if (single || swath)
+    {
+        m.AddElem("Refraction");
+        m.SetAttrib("Use_SVP", Bool(options & kEsDtmOptionRefraction));
+    }
+
+    m.AddElem("Exclude_Data");
+    m.IntoElem();
+    if (single || swath)
+        AddWindow(m, "Depth_Outside", options & kEsDtmOptionDepthBlocking, "Min", r.minDepth, "Max", r.maxDepth);
+    if (swath)
+    {
+        AddWindow(m, "Range_Outside", options & kEsDtmOptionRangeBlocking, "Min", r.minRange, "Max", r.maxRange);
+        AddWindow(m, "Sector_Outside", options & kEsDtmOptionSectorBlocking, "Min", r.minAngle, "Max", r.maxAngle);
+    }
+    if (single || swath)
+        AddWindow(m, "Heave_Above", options & kEsDtmOptionHeaveBlocking, nullptr, 0, "Max", r.maxHeave);
+    if (swath)
+    {
+        const bool quality = options & kEsDtmOption7;
+        m.AddElem("Quality_Outside");
+        m.SetAttrib("Enabled", Bool(quality));
+        if (quality)
+        {
+            m.SetAttribInt("Min", RecordField<int32_t>(r, kQualityMinOffset));
+            m.SetAttribInt("Max", RecordField<int32_t>(r, kQualityMaxOffset));
+        }
+    }
+    if (single || swath)
+        AddTpe(m, r);
+    if (swath)
+    {
+        m.AddElem("Brightness_Test");
+        m.SetAttrib("Enabled", Bool(r.tests & kEsDtmTestBrightness));
+        m.AddElem("Colinearity_Test");
+        m.SetAttrib("Enabled", Bool(r.tests & kEsDtmTestColinearity));
+        const bool beams = options & kEsDtmOptionExcludedBeams;
+        m.AddElem("Beams_Excluded");
+        m.SetAttrib("Enabled", Bool(beams));
+        if (beams)
+            m.SetAttrib("Beams",
+                        std::string(r.excludedBeams, strnlen(r.excludedBeams, sizeof r.excludedBeams)).c_str());
+    }
+    m.OutOfElem();
+
+    if (!swath)
+        return;
+    m.AddElem("Despike_Data");
+    m.SetAttrib("Enabled", Bool(r.despikeMethod != 0));
+    if (r.despikeMethod != 0)
+    {
+        m.SetAttrib("Method", ResourceText(DespikeMethodText(r.despikeMethod)).c_str());
+        if (r.despikeMethod == 1)
+            m.SetAttribDouble("Max_Spike", r.despikeParameter);
+        else if (r.despikeMethod == 3)
+            m.SetAttribDouble("Max_Slope_Angle", r.despikeParameter);
+        else if (r.despikeMethod == 5)
+        {
+            m.SetAttrib("Bottom_Type", ResourceText(BottomTypeText(r.despikeParameter)).c_str());
+            m.SetAttrib("Despike_Direction", ResourceText(DespikeDirectionText(r.despikeDirection)).c_str());
+        }
+    }
+    m.AddElem("Reduce_Data");
+    m.SetAttrib("Enabled", Bool(r.reductionMethod != 0));
+    if (r.reductionMethod != 0)
+    {
+        m.SetAttrib("Method", ResourceText(ReductionMethodText(r.reductionMethod)).c_str());
+        if (r.reductionMethod == 1)
+        {
+            m.SetAttribDouble("Min_Object_Height", r.minObjectSize);
+            m.SetAttribDouble("Link_Distance", r.linkDistance);
+        }
+    }
+}
+} // namespace Rux::Vrx
+
+void CNB5_E15::WriteOnlineFilters(const SYSTEMTIME& utc)
+{
+    if (!m_echosounders || !m_systems)
+        return;
+    OpenProjectSection("tbl_Acquisition");
+    EnterSection("tbl_OnlineFilters");
+    for (const sEsDtmDef* record : *m_echosounders)
+    {
+        if (!(record->options & kEsDtmOptionDtmStorage))
+            continue;
+        const sSysDef* system = m_systems->FindById(record->systemId);
+        AddElem("Echosounder");
+        // A record whose system is gone still reports its filters, unnamed.
+        SetAttrib("System",
+                  system ? std::string(system->name, strnlen(system->name, sizeof system->name)).c_str() : "");
+        IntoElem();
+        Rux::Vrx::WriteFilterBlock(*this, *record, system ? system->type : 0, utc);
+        OutOfElem();
     }
     OutOfElem();
 }

@@ -19,6 +19,9 @@
 #include "platform/win32/SystemTime.h"
 
 class CProjectSettings;
+class CEsDtmDefList;
+class CSysDefList;
+struct sEsDtmDef;
 
 // The draft record of the maintenance check: a UTC time and the draft.
 struct VrxDraftRecord
@@ -138,8 +141,52 @@ private:
     void AddTimes(const VrxAcquisitionRecord& record);
 };
 
+// Acquisition report with the online echosounder filters of every system
+// whose soundings go to the DTM. The two lists are the document's; the report
+// holds them for its one event and owns neither.
+class CNB5_E15 : public CNB5
+{
+public:
+    CNB5_E15(const CProjectSettings& settings, const CEsDtmDefList* echosounders, const CSysDefList* systems)
+        : CNB5(settings), m_echosounders(echosounders), m_systems(systems)
+    {}
+    ~CNB5_E15() override
+    {
+        m_echosounders = nullptr;
+        m_systems = nullptr;
+    }
+
+    // One Echosounder per system with DTM storage, its filter block stamped
+    // with that time; nothing when either list is missing.
+    void WriteOnlineFilters(const SYSTEMTIME& utc);
+
+private:
+    const CEsDtmDefList* m_echosounders;
+    const CSysDefList* m_systems;
+};
+
 namespace Rux::Vrx
 {
+// The echosounder system types the reports tell apart.
+constexpr int kSystemSinglebeam = 1;
+constexpr int kSystemMultibeam = 20;
+constexpr int kSystemMultiTransducer = 26;
+
+// Where the echosounder record keeps the accuracy limits the TPE filter uses
+// and the quality window (bytes of the stored record).
+constexpr std::size_t kErrorLimitTypeOffset = 408;
+constexpr std::size_t kSurveyStandardOffset = 412;
+constexpr std::size_t kSurveyOrderOffset = 416;
+constexpr std::size_t kQualityMinOffset = 440;
+constexpr std::size_t kQualityMaxOffset = 444;
+
+// The filter settings of one echosounder as children of the current element:
+// UTC (Time, and Fix when given), Refraction, Exclude_Data and, for swath
+// systems, Despike_Data and Reduce_Data. The acquisition report and the
+// calibration report write the same block.
+void WriteFilterBlock(CQMarkup& markup, const sEsDtmDef& record, int systemType, const SYSTEMTIME& utc,
+                      const int32_t* fix = nullptr);
+
 // Depth-first walk over every element of a markup document; the visitor gets
 // the document positioned on the element and its depth. Deeper levels than
 // kMaxDepth are not entered (outside files may nest without end).

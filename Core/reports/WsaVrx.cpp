@@ -47,9 +47,9 @@ CString HeaderText(const char* field, std::size_t size)
 
 namespace
 {
-constexpr int kSystemSinglebeam = 1;
-constexpr int kSystemMultibeam = 20;
-constexpr int kSystemMultiTransducer = 26;
+using Rux::Vrx::kSystemMultibeam;
+using Rux::Vrx::kSystemMultiTransducer;
+using Rux::Vrx::kSystemSinglebeam;
 
 const char* const kSections[] = {
     "COMMENT",
@@ -328,6 +328,25 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
         SetAttribDouble("Easting", s->easting);
         SetAttribDouble("Northing", s->northing);
         SetAttrib("File", s->file.GetString());
+    }
+}
+
+void CWSAVRX::WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
+                                       const CSysDefList* systems)
+{
+    if (!time || !echosounders || !systems || !EnterSection("ECHOSOUNDER_SETTINGS"))
+        return;
+    for (const sEsDtmDef* record : *echosounders)
+    {
+        if (!(record->options & kEsDtmOptionDtmStorage))
+            continue;
+        const sSysDef* system = systems->FindById(record->systemId);
+        AddElem("Echosounder");
+        SetAttrib("System",
+                  system ? std::string(system->name, strnlen(system->name, sizeof system->name)).c_str() : "");
+        IntoElem();
+        Rux::Vrx::WriteFilterBlock(*this, *record, system ? system->type : 0, time->utc, &time->fix);
+        OutOfElem();
     }
 }
 

@@ -71,6 +71,13 @@ struct VrxLineRecord
     double minEasting = 0, minNorthing = 0, maxEasting = 0, maxNorthing = 0;
 };
 
+// A UTC time and the fix number recorded at it.
+struct VrxTimeFix
+{
+    SYSTEMTIME utc{};
+    int32_t fix = 0;
+};
+
 class CWSAVRX : public CQMarkup
 {
 public:
@@ -101,6 +108,10 @@ public:
     void WriteHeader(const WsvHeaderRecord* header);
     void WriteLine(const VrxLineRecord* line);
     void WriteSvpProfile(const VrxSvpSummary* summary);
+    // The filter block of every echosounder with DTM storage, its UTC element
+    // carrying the time and the fix of the given record.
+    void WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
+                                  const CSysDefList* systems);
     // Copies the last Calibration block of a calibration file into
     // CALIBRATION_CHECK; a file that is missing or does not parse is skipped.
     bool MergeCalibrationFile(const CString& path, const CString& databaseName);

@@ -63,6 +63,22 @@ constexpr Entry kStrings[] = {
     // Generic logger state in the status view
     {8001, "Enabled"},
     {8002, "Disabled"},
+    // Despike and reduction methods, bottom types and despike directions of
+    // the echosounder filters in the quality-management reports.
+    {20021, "Single Spike"},
+    {20022, "Seabed Slope"},
+    {20025, "Cross Validation"},
+    {20027, "Adaptive Gate"},
+    {20040, "Bin Size Reducer"},
+    {20041, "Single Swath Reducer"},
+    {20042, "Upwards"},
+    {20043, "Downwards"},
+    {20044, "Both Directions"},
+    {20045, "Very Flat"},
+    {20046, "Flat"},
+    {20047, "Normal"},
+    {20048, "Rough"},
+    {20049, "Very Rough"},
     // Tide strategy types and tide status texts.
     {20082, "Disabled"},
     {20100, "Tide Gauge"},
