@@ -3,10 +3,14 @@
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/geodesy/datum/DatumNames.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/drivers/SurveyStandard.h"
 #include "libraries/geometry/TotalPropagatedError.h"
 #include "platform/suite/ResourceStrings.h"
+#include "platform/suite/UnitLibrary.h"
 #include "libraries/core/VersionInfo.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/util/DateTimeText.h"
@@ -97,7 +101,8 @@ CVRX::CVRX(const CProjectSettings& settings, const char* fileName)
     m_operator = settings.GetUser();
     m_releaseVersion = Rux::Vrx::ReleaseVersion();
     m_folder = settings.GetFolder(kProjectFolderExportVrx, true);
-    m_strNumberFormat = Rux::Vrx::NumberFormat(settings.GetDecimals());
+    m_decimals = settings.GetDecimals();
+    m_strNumberFormat = Rux::Vrx::NumberFormat(m_decimals);
     if (fileName)
         LoadFile(fileName);
 }
@@ -534,5 +539,149 @@ void CNB5_E15::WriteOnlineFilters(const SYSTEMTIME& utc)
         Rux::Vrx::WriteFilterBlock(*this, *record, system ? system->type : 0, utc);
         OutOfElem();
     }
+    OutOfElem();
+}
+
+namespace
+{
+// A text field up to its terminator, without the blanks around it.
+std::string Trimmed(const char* field, std::size_t size)
+{
+    std::string s(field, strnlen(field, size));
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+CString Fixed(const char* format, double value)
+{
+    CString text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    text.Format(format, value);
+#pragma GCC diagnostic pop
+    return text;
+}
+
+// The GNSS datum slot (0-based): the WGS 84 slot, the survey datum's when
+// there is none.
+int GnssSlot(const sDatumTrafoDef& d)
+{
+    return d.wgs84Slot >= 0 && d.wgs84Slot < kDatumSlots ? d.wgs84Slot : 0;
+}
+
+void AddEllipsoid(CQMarkup& m, const char* element, const sDatumTrafoDef& d, int slot)
+{
+    m.AddElem(element);
+    m.SetAttrib("Name", CDatumTrafo::GetSpheroidName(&d, slot).c_str());
+    if (!IsDatumSlotValid(&d, slot))
+        return;
+    const sHdrEllipsoidRecord& e = d.datums[slot];
+    const double unit = e.metresPerUnit > 0 ? e.metresPerUnit : 1.0;
+    const double a = e.semiMajorAxis * unit;
+    // A sphere is stored with an inverse flattening of 0 or 1e14 - 1.
+    const double f =
+        e.inverseFlattening > 0 && e.inverseFlattening < 99999999999999.0 ? 1.0 / e.inverseFlattening : 0.0;
+    m.SetAttrib("Semi_Major_Axis", Fixed("%.6lf", a).GetString());
+    m.SetAttrib("Semi_Minor_Axis", Fixed("%.6lf", a * (1.0 - f)).GetString());
+    m.SetAttrib("Inverse_Flattening", Fixed("%.9lf", f != 0 ? 1.0 / f : 0.0).GetString());
+}
+
+// The shift between the GNSS slot and the survey datum, stored in either direction.
+const sHdrDatumShiftRecord* ShiftOf(const sDatumTrafoDef& d, int gnss)
+{
+    for (const sHdrDatumShiftRecord& s : d.shifts)
+        if ((s.sourceDatum == gnss + 1 && s.targetDatum == 1) || (s.sourceDatum == 1 && s.targetDatum == gnss + 1))
+            return &s;
+    return nullptr;
+}
+
+// A vertical model: its name, its correction ("None" without one) and, in
+// the full form, its offset in metres.
+void AddVerticalModel(CQMarkup& m, const char* element, const sDatumDef& v, double metresPerUnit, bool offset)
+{
+    m.AddElem(element);
+    m.SetAttrib("Name", v.geoid_model < 0 ? "" : Trimmed(v.geoid_name, sizeof v.geoid_name).c_str());
+    m.SetAttrib("Correction", v.level_model == 0 || v.level_model == 1000
+                                  ? "None"
+                                  : Trimmed(v.level_name, sizeof v.level_name).c_str());
+    if (offset)
+        m.SetAttribDouble("Offset", v.fixed_offset * metresPerUnit);
+}
+} // namespace
+
+namespace Rux::Vrx
+{
+void WriteGeodesyChildren(CQMarkup& m, const CHdrList& header, const sDatumTrafoDef& d, int decimals, GeodesyForm form)
+{
+    const int gnss = GnssSlot(d);
+    m.AddElem("SurveyUnit");
+    m.SetAttrib("Name", GetUnitName());
+    AddEllipsoid(m, "GNSSEllipsoid", d, gnss);
+    m.AddElem("GNSSDatum");
+    m.SetAttrib("Name", CDatumTrafo::GetDatumName(&d, gnss).c_str());
+    AddEllipsoid(m, "SurveyEllipsoid", d, 0);
+    m.AddElem("SurveyDatum");
+    m.SetAttrib("Name", CDatumTrafo::GetDatumName(&d, 0).c_str());
+
+    const double metresPerUnit = d.unitFactor > 0 ? d.unitFactor : 1.0;
+    if (gnss != 0)
+    {
+        m.AddElem("DatumTransformation");
+        m.SetAttrib("From",
+                    (CDatumTrafo::GetSpheroidName(&d, gnss) + " to " + CDatumTrafo::GetSpheroidName(&d, 0)).c_str());
+        const sHdrDatumShiftRecord* s = ShiftOf(d, gnss);
+        const sHdrDatumShiftRecord none{};
+        const sHdrDatumShiftRecord& shift = s ? *s : none;
+        m.SetAttrib("RotationMode", shift.flags & kHdrCoordinateFrameFlag ? "Coordinate Frame" : "Position Vector");
+        m.m_strNumberFormat = NumberFormat(decimals < 4 ? 4 : decimals);
+        m.SetAttribDouble("dX", shift.translation[0] * metresPerUnit);
+        m.SetAttribDouble("dY", shift.translation[1] * metresPerUnit);
+        m.SetAttribDouble("dZ", shift.translation[2] * metresPerUnit);
+        // Rotations are stored in arc seconds or in microradians.
+        const double toSeconds = shift.rotationUnit == 1 ? 57.29577951308232 * 3600.0 / 1e6 : 1.0;
+        m.SetAttrib("Rx", Fixed("%.6lf", shift.rotation[0] * toSeconds).GetString());
+        m.SetAttrib("Ry", Fixed("%.6lf", shift.rotation[1] * toSeconds).GetString());
+        m.SetAttrib("Rz", Fixed("%.6lf", shift.rotation[2] * toSeconds).GetString());
+        m.SetAttrib("ScaleCorrection", Fixed("%.6lf", shift.scale).GetString());
+    }
+    m.m_strNumberFormat = NumberFormat(decimals);
+
+    m.AddElem("Projection");
+    m.SetAttrib("Name", CDatumTrafo::GetProjectionName(&d).c_str());
+    if (d.projectionType == 1 || d.projectionType == 2)
+        if (const void* zone = header.FindRecord(17, 1))
+        {
+            int32_t value;
+            std::memcpy(&value, zone, sizeof value);
+            m.SetAttribInt("UTM_Zone", value);
+        }
+
+    if (form == GeodesyForm::kCalibration)
+    {
+        AddVerticalModel(m, "MeanWaterLevelModel", d.verticalModels[1], metresPerUnit, false);
+        return;
+    }
+    AddVerticalModel(m, "VerticalDatum", d.verticalModels[0], metresPerUnit, true);
+    AddVerticalModel(m, "MeanWaterLevelModel", d.verticalModels[1], metresPerUnit, true);
+    std::string wkt;
+    int blob = -1;
+    header.GetCrsWkt(wkt, blob);
+    m.AddElem("WKT");
+    m.SetAttrib("String", wkt.c_str());
+}
+} // namespace Rux::Vrx
+
+void CNB5::WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum)
+{
+    if (!header || !datum || !OpenProjectSection("tbl_Acquisition"))
+        return;
+    if (FindElem("GEODESY"))
+        return;
+    ResetMainPos();
+    AddElem("GEODESY");
+    IntoElem();
+    Rux::Vrx::WriteGeodesyChildren(*this, *header, *datum, m_decimals, Rux::Vrx::GeodesyForm::kAcquisition);
     OutOfElem();
 }

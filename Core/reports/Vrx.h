@@ -20,7 +20,9 @@
 
 class CProjectSettings;
 class CEsDtmDefList;
+class CHdrList;
 class CSysDefList;
+struct sDatumTrafoDef;
 struct sEsDtmDef;
 
 // The draft record of the maintenance check: a UTC time and the draft.
@@ -106,6 +108,7 @@ public:
     CString m_releaseVersion;
 
 protected:
+    int m_decimals = 2;
     // Finds the section among the current project's children from the first
     // one, or adds it after the last; enters it with no child current.
     void EnterSection(const char* name);
@@ -133,6 +136,9 @@ class CNB5 : public CVRX
 public:
     explicit CNB5(const CProjectSettings& settings) : CVRX(settings) {}
 
+    // GEODESY, once per project: a second recording of the day leaves the
+    // first one's set-up as it was.
+    void WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum);
     void WriteAcquisitionTimes(const VrxAcquisitionRecord* record);
     void WriteReplayTimes(const VrxAcquisitionRecord* record);
     void WriteSvpProfile(const VrxSvpSummary* summary);
@@ -186,6 +192,19 @@ constexpr std::size_t kQualityMaxOffset = 444;
 // calibration report write the same block.
 void WriteFilterBlock(CQMarkup& markup, const sEsDtmDef& record, int systemType, const SYSTEMTIME& utc,
                       const int32_t* fix = nullptr);
+
+// The geodetic set-up as children of the current element: survey unit,
+// GNSS and survey ellipsoids and datums, the transformation between them
+// when they differ, and the projection. The full form (acquisition) adds
+// the vertical datum, the mean water level with its offset and the WKT; the
+// short form (calibration) the mean water level's name and correction only.
+enum class GeodesyForm
+{
+    kAcquisition,
+    kCalibration,
+};
+void WriteGeodesyChildren(CQMarkup& markup, const CHdrList& header, const sDatumTrafoDef& datum, int decimals,
+                          GeodesyForm form);
 
 // Depth-first walk over every element of a markup document; the visitor gets
 // the document positioned on the element and its depth. Deeper levels than

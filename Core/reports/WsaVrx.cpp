@@ -331,6 +331,22 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
     }
 }
 
+void CWSAVRX::WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader)
+{
+    if (!header || !datum || !EnterSection("GEODESY"))
+        return;
+    // Appended whatever the section holds: each line's report adds its own.
+    while (FindElem())
+    {}
+    Rux::Vrx::WriteGeodesyChildren(*this, *header, *datum, m_decimals, Rux::Vrx::GeodesyForm::kCalibration);
+    if (!wsvHeader)
+        return;
+    AddElem("Lagestatus");
+    SetAttrib("Description", CodeText(m_table.m_lageStatus, wsvHeader->positionStatus).GetString());
+    AddElem("Hoehentatus");
+    SetAttrib("Description", CodeText(m_table.m_hoehenStatus, wsvHeader->heightStatus).GetString());
+}
+
 void CWSAVRX::WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
                                        const CSysDefList* systems)
 {

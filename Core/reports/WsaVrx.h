@@ -108,6 +108,9 @@ public:
     void WriteHeader(const WsvHeaderRecord* header);
     void WriteLine(const VrxLineRecord* line);
     void WriteSvpProfile(const VrxSvpSummary* summary);
+    // The geodetic set-up (short form) appended to GEODESY, and with an order
+    // header the position and height status texts.
+    void WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader);
     // The filter block of every echosounder with DTM storage, its UTC element
     // carrying the time and the fix of the given record.
     void WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,

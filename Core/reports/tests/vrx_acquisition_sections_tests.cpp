@@ -1,7 +1,7 @@
 // The echosounder filter block of the acquisition day file (online filters)
 // and of the calibration report (echosounder settings): which systems are
 // reported, which windows each system type gets, the switched values and the
-// method texts. Written files are read back by tools/vrx_check.py; expected
+// method texts; and the geodetic set-up both files write. Written files are read back by tools/vrx_check.py; expected
 // lines are written from the file layout.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,11 @@
 #include "Core/reports/WsaVrx.h"
 #include "Core/reports/tests/vrx_test_support.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
+#include "platform/suite/UnitLibrary.h"
+
+#include <algorithm>
 #include "libraries/database/SysDefList.h"
 
 using namespace vrx_test;
@@ -223,4 +228,156 @@ TEST(VrxFilterBlock, MethodTextsByValue)
         EXPECT_EQ(lines[lines.size() - 3], std::string("        ") + c.despikeLine) << c.despike;
         EXPECT_EQ(lines[lines.size() - 2], std::string("        ") + c.reduceLine) << c.reduction;
     }
+}
+
+namespace
+{
+// ED50 / UTM zone 31 as the survey datum, WGS 84 in slot 2 with a
+// coordinate-frame shift stored in microradians, a chart-datum model and a
+// mean-water-level model, and the WKT in the header list.
+void FillGeodesy(sDatumTrafoDef& d, CHdrList& header, bool withGnss)
+{
+    d = sDatumTrafoDef{};
+    d.projectionType = 1;
+    d.unitFactor = 1.0;
+    auto datum = [&](int slot, const char* name, const char* ellipsoid, double a, double invf) {
+        sHdrEllipsoidRecord& e = d.datums[slot];
+        e.number = slot + 1;
+        std::strcpy(e.datumName, name);
+        std::strcpy(e.ellipsoidName, ellipsoid);
+        e.semiMajorAxis = a;
+        e.metresPerUnit = 1.0;
+        e.inverseFlattening = invf;
+    };
+    datum(0, "ED50", "International 1924", 6378388.0, 297.0);
+    d.wgs84Slot = -1;
+    if (withGnss)
+    {
+        datum(1, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+        d.wgs84Slot = 1;
+        sHdrDatumShiftRecord& s = d.shifts[0];
+        s.sourceDatum = 2;
+        s.targetDatum = 1;
+        s.flags = kHdrCoordinateFrameFlag;
+        s.rotationUnit = 1; // microradians
+        s.translation[0] = 89.5;
+        s.translation[1] = 93.8;
+        s.translation[2] = 123.1;
+        s.rotation[2] = 0.756;
+        s.scale = -1.2;
+    }
+    std::strcpy(d.verticalModels[0].geoid_name, " NAP-Geoid  ");
+    d.verticalModels[0].geoid_model = 2;
+    d.verticalModels[0].level_model = 0;
+    d.verticalModels[0].fixed_offset = 0.25;
+    d.verticalModels[1].geoid_model = -1; // none set
+    std::strcpy(d.verticalModels[1].level_name, "MWL 2021");
+    d.verticalModels[1].level_model = 1001;
+    const int32_t zone = 31;
+    header.AddRecord(17, sizeof zone, &zone, -1);
+    header.SetCrsWkt("PROJCS[\"ED50 / UTM zone 31N\"]", -1);
+}
+
+std::string Between(const Lines& lines, const std::string& from, const std::string& to)
+{
+    auto begin = std::find(lines.begin(), lines.end(), from);
+    auto end = std::find(begin, lines.end(), to);
+    std::string text;
+    for (auto it = begin; it != end; ++it)
+        text += *it + "\n";
+    return text;
+}
+} // namespace
+
+TEST(VrxGeodesy, AcquisitionDayFileOncePerProject)
+{
+    struct Case
+    {
+        bool gnss;
+        std::string geodesy;
+    };
+    const std::string surveyPart =
+        R"x(      SurveyEllipsoid Name="International 1924" Semi_Major_Axis="6378388.000000" Semi_Minor_Axis="6356911.946128" Inverse_Flattening="297.000000000"
+      SurveyDatum Name="ED50"
+)x";
+    const std::string tail = R"x(      Projection Name="Universal Transverse Mercator (North Hemisphere)" UTM_Zone="31"
+      VerticalDatum Name="NAP-Geoid" Correction="None" Offset="0.25"
+      MeanWaterLevelModel Name="" Correction="MWL 2021" Offset="0.00"
+      WKT String="PROJCS["ED50 / UTM zone 31N"]"
+)x";
+    const Case cases[] = {
+        // The same datum for GNSS and survey: no transformation.
+        {false,
+         "    GEODESY\n" + std::string(R"x(      SurveyUnit Name=")x") + GetUnitName() + "\"\n" +
+             R"x(      GNSSEllipsoid Name="International 1924" Semi_Major_Axis="6378388.000000" Semi_Minor_Axis="6356911.946128" Inverse_Flattening="297.000000000"
+      GNSSDatum Name="ED50"
+)x" + surveyPart +
+             tail},
+        // 0.756 microradians are 0.155936 arc seconds; shifts with at least 4 decimals.
+        {true,
+         "    GEODESY\n" + std::string(R"x(      SurveyUnit Name=")x") + GetUnitName() + "\"\n" +
+             R"x(      GNSSEllipsoid Name="WGS 84" Semi_Major_Axis="6378137.000000" Semi_Minor_Axis="6356752.314245" Inverse_Flattening="298.257223563"
+      GNSSDatum Name="WGS 84"
+)x" + surveyPart +
+             R"x(      DatumTransformation From="WGS 84 to International 1924" RotationMode="Coordinate Frame" dX="89.5000" dY="93.8000" dZ="123.1000" Rx="0.000000" Ry="0.000000" Rz="0.155936" ScaleCorrection="-1.200000"
+)x" + tail},
+    };
+    for (const Case& c : cases)
+    {
+        Project project("Weser 2021");
+        sDatumTrafoDef datum;
+        CHdrList header;
+        FillGeodesy(datum, header, c.gnss);
+        const SYSTEMTIME day = Utc(2021, 7, 7, 9, 0, 0);
+        for (int event = 0; event < 2; ++event)
+        {
+            CNB5 report(project.settings);
+            report.m_vessel = "V";
+            report.LoadDayFile(CVRX::kAcquisitionTemplate, &day);
+            report.WriteGeodesy(&header, &datum);
+            VrxAcquisitionRecord rec;
+            rec.start = rec.end = day;
+            report.WriteAcquisitionTimes(&rec);
+            ASSERT_TRUE(report.SaveDayFile(CVRX::kAcquisitionTemplate, &day));
+            // The second recording of the day finds GEODESY as the first left it.
+            datum.verticalModels[0].fixed_offset = 9;
+        }
+        const Lines lines = Read(project.Vrx() / "20210707_V_AQ.XML");
+        EXPECT_EQ(Between(lines, "    GEODESY", "    tbl_AcquisitionTimes"), c.geodesy) << c.gnss;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    GEODESY"), 1);
+    }
+}
+
+TEST(VrxGeodesy, CalibrationReportAppendsTheShortForm)
+{
+    Project project("Weser 2021");
+    Survey survey;
+    survey.Add(11, 1, "SBES 1", kEsDtmOptionDtmStorage);
+    sDatumTrafoDef datum;
+    CHdrList header;
+    FillGeodesy(datum, header, false);
+    WriteAll(project.root / "settings" / CWSVTable::kFileName,
+             "<WSV><LageStatus><Entry id=\"100\" value2=\"ETRS89\"/></LageStatus></WSV>");
+    CWSAVRX report(project.settings, CWSVTable((project.root / "settings").string(), ""));
+    report.SetEchosounderKinds(&survey.echosounders, &survey.systems);
+    WsvHeaderRecord wsv{};
+    wsv.positionStatus = 100;
+    wsv.heightStatus = 5; // not in the list
+    report.WriteGeodesy(&header, &datum, &wsv);
+    report.WriteGeodesy(&header, &datum, nullptr); // the next line's: appended
+    const fs::path file = project.Vrx() / "l.pts.xml";
+    fs::create_directories(project.Vrx());
+    ASSERT_TRUE(report.SaveFile(file.string().c_str()));
+    const std::string one =
+        std::string(R"x(      SurveyUnit Name=")x") + GetUnitName() + "\"\n" +
+        R"x(      GNSSEllipsoid Name="International 1924" Semi_Major_Axis="6378388.000000" Semi_Minor_Axis="6356911.946128" Inverse_Flattening="297.000000000"
+      GNSSDatum Name="ED50"
+      SurveyEllipsoid Name="International 1924" Semi_Major_Axis="6378388.000000" Semi_Minor_Axis="6356911.946128" Inverse_Flattening="297.000000000"
+      SurveyDatum Name="ED50"
+      Projection Name="Universal Transverse Mercator (North Hemisphere)" UTM_Zone="31"
+      MeanWaterLevelModel Name="" Correction="MWL 2021"
+)x";
+    EXPECT_EQ(Between(Read(file), "    GEODESY", "    INSTALLATION_PARAMETERS"),
+              "    GEODESY\n" + one +
+                  "      Lagestatus Description=\"ETRS89\"\n      Hoehentatus Description=\"Unbekant\"\n" + one);
 }
