@@ -4,10 +4,17 @@
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/EnumTexts.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/util/DateTimeText.h"
 #include "libraries/util/Paths.h"
+#include "platform/suite/ResourceStrings.h"
 #include "platform/mfc/Encoding.h"
 
 #include <cmath>
@@ -329,6 +336,198 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
         SetAttribDouble("Northing", s->northing);
         SetAttrib("File", s->file.GetString());
     }
+}
+
+namespace
+{
+constexpr int kSystemGyroCompass = 5;
+constexpr int kObsHeading = 11;
+// An age limit that stands for none.
+constexpr float kNoAge = -999.0f;
+
+template <std::size_t N> std::string Name(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// The object a system is mounted on: the object of the node of its first
+// observation that has one.
+int ObjectOfSystem(int systemId, const CObsDefList& observations, const CNodeDefList& nodes)
+{
+    for (const sObsDef* obs : observations)
+    {
+        if (obs->systemId != systemId)
+            continue;
+        if (const sNodeDef* node = nodes.FindById(obs->fromNode))
+            return node->objectId;
+    }
+    return 0;
+}
+
+void AddSystemElement(CQMarkup& m, const sSysDef& system)
+{
+    m.AddElem("System");
+    m.SetAttrib("Type", GetSystemTypeName(system.type).GetString());
+    m.SetAttrib("Name", Name(system.name).c_str());
+}
+} // namespace
+
+void CWSAVRX::WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefList* computations,
+                                         const CSysDefList* systems, const CObsDefList* observations,
+                                         const CObjDefList* objects, const CNodeDefList* nodes,
+                                         const CFiltDefList* filters, const Rux::Tides::CTideSettingsContainer* tides)
+{
+    if (!time || !computations || !systems || !observations || !objects || !nodes || !filters || !tides ||
+        !EnterSection("MEASUREMENT_PARAMETERS"))
+        return;
+    while (FindElem())
+    {}
+    AddElem("UTC");
+    SetAttrib("Time", Rux::Vrx::IsoTime(time->utc).GetString());
+    SetAttribInt("Fix", time->fix);
+    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes);
+}
+
+void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
+                                          const CSysDefList* systems, const CObsDefList* observations,
+                                          const CObjDefList* objects, const CNodeDefList* nodes,
+                                          const CHisList* history)
+{
+    if (!echosounders || !header || !systems || !observations || !objects || !nodes || !history ||
+        !EnterSection("INSTALLATION_PARAMETERS"))
+        return;
+    while (FindElem())
+    {}
+    for (int i = 0; i < history->GetSize(); ++i)
+    {
+        const sHisEntry* entry = history->GetEntry(i);
+        if (entry && entry->action == 2)
+        {
+            AddElem("UTC");
+            SetAttrib("Time", Rux::Vrx::IsoTime(entry->start).GetString());
+            break;
+        }
+    }
+    WriteSystemSetup(*systems, *observations, *objects, *nodes);
+}
+
+void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
+                                    const CObsDefList& observations, const CObjDefList& objects,
+                                    const CNodeDefList& nodes)
+{
+    AddElem("COMPUTATION_SETUP");
+    IntoElem();
+    for (int index = 0; index < computations.GetCount(); ++index)
+    {
+        const CAdjustDef* computation = computations.GetAt(index);
+        if (!computation)
+            continue;
+        const sAdjustDef& c = computation->Record();
+        AddElem("Computation");
+        SetAttrib("Name", computation->GetName().GetString());
+        if (c.priority < 0)
+        {
+            SetAttrib("Enabled", "No");
+            continue;
+        }
+        SetAttrib("Enabled", "Yes");
+        SetAttribInt("Priority", c.priority + 1);
+        const sSysDef* trigger = systems.FindById(c.triggerSystem);
+        SetAttrib("TriggeringSystem", trigger ? Name(trigger->name).c_str() : "Unknown");
+        SetAttribInt("IterationThreshold", c.iterationThreshold < 3 ? 2 : c.iterationThreshold);
+        SetAttrib("DataSnooping", c.options & 1 ? "Enabled" : "Disabled");
+        IntoElem();
+        for (const sObjDef* object : objects)
+        {
+            if (!computation->ReferencesObject(object->id, &nodes))
+                continue;
+            AddElem("Object");
+            SetAttrib("Name", Name(object->name).c_str());
+            IntoElem();
+            // The heading and attitude sources in slot order.
+            const std::pair<const char*, const int32_t*> lists[] = {{"Rotation", object->headingObs},
+                                                                    {"Attitude", object->attitudeObs}};
+            for (const auto& [element, slots] : lists)
+            {
+                const bool rotation = element == lists[0].first;
+                AddElem(element);
+                IntoElem();
+                for (int slot = 0; slot < 10; ++slot)
+                {
+                    const int32_t ref = slots[slot];
+                    if (ref == 0 || (ref == -1 && !rotation))
+                        continue;
+                    AddElem("System");
+                    const sObsDef* obs = ref >= 1000001 ? observations.FindById(ref) : nullptr;
+                    if (ref >= 1000001)
+                    {
+                        // An observation that is gone keeps its place only.
+                        if (obs)
+                        {
+                            const sSysDef* system = systems.FindById(obs->systemId);
+                            SetAttrib("Type", system ? GetSystemTypeName(system->type).GetString()
+                                                     : GetObservationTypeName(obs->type, FALSE, 0).GetString());
+                            SetAttrib("Name", system ? Name(system->name).c_str() : Name(obs->name).c_str());
+                        }
+                    }
+                    else if (ref > 0)
+                    {
+                        const sObjDef* other = objects.FindById(ref);
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20192 : 20193).c_str());
+                        SetAttrib("Name", other ? Name(other->name).c_str() : "");
+                    }
+                    else if (ref == -1)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(20074).c_str());
+                    else if (ref == -2)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20077 : 20078).c_str());
+                    else if (ref == -3)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20195 : 20196).c_str());
+                    SetAttribInt("Priority", slot + 1);
+                    if (obs)
+                    {
+                        const sAdjObsEntry* entry = computation->FindEntry(obs->id);
+                        const float age = entry ? entry->maxAge : GetObsTypeDefaultTimeout(obs->type);
+                        if (age != kNoAge)
+                            SetAttribDouble("Age", age);
+                    }
+                }
+                OutOfElem();
+            }
+            OutOfElem();
+        }
+        OutOfElem();
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WriteSystemSetup(const CSysDefList& systems, const CObsDefList& observations, const CObjDefList& objects,
+                               const CNodeDefList& nodes)
+{
+    AddElem("SYSTEM_SETUP");
+    IntoElem();
+    for (const sObjDef* object : objects)
+    {
+        AddElem("Object");
+        SetAttrib("Name", Name(object->name).c_str());
+        IntoElem();
+        AddElem("Rotation");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type != kSystemGyroCompass || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            for (const sObsDef* obs : observations)
+                if (obs->systemId == system->id && obs->type == kObsHeading)
+                {
+                    SetAttribDouble("C-O", obs->correction1 + obs->correction2);
+                    break;
+                }
+        }
+        OutOfElem();
+        OutOfElem();
+    }
+    OutOfElem();
 }
 
 void CWSAVRX::WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader)

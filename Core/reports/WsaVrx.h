@@ -13,6 +13,16 @@
 
 class CSysDefList;
 class CEsDtmDefList;
+class CAdjDefList;
+class CObsDefList;
+class CObjDefList;
+class CNodeDefList;
+class CFiltDefList;
+class CHisList;
+namespace Rux::Tides
+{
+class CTideSettingsContainer;
+}
 
 // "wsvheader.bin" in the project's support folder: the first 476 bytes are
 // the order header written by the survey set-up.
@@ -115,6 +125,18 @@ public:
     // carrying the time and the fix of the given record.
     void WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
                                   const CSysDefList* systems);
+    // MEASUREMENT_PARAMETERS: the time and fix, then COMPUTATION_SETUP; every
+    // list is needed.
+    void WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefList* computations, const CSysDefList* systems,
+                                    const CObsDefList* observations, const CObjDefList* objects,
+                                    const CNodeDefList* nodes, const CFiltDefList* filters,
+                                    const Rux::Tides::CTideSettingsContainer* tides);
+    // INSTALLATION_PARAMETERS: the time of the database's first history entry
+    // of kind 2 (none without one), then SYSTEM_SETUP; every list is needed.
+    void WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
+                                     const CSysDefList* systems, const CObsDefList* observations,
+                                     const CObjDefList* objects, const CNodeDefList* nodes, const CHisList* history);
+
     // Copies the last Calibration block of a calibration file into
     // CALIBRATION_CHECK; a file that is missing or does not parse is skipped.
     bool MergeCalibrationFile(const CString& path, const CString& databaseName);
@@ -138,6 +160,10 @@ public:
     CString m_projectName, m_operator, m_vessel, m_identifier, m_releaseVersion;
 
 private:
+    void WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
+                               const CObsDefList& observations, const CObjDefList& objects, const CNodeDefList& nodes);
+    void WriteSystemSetup(const CSysDefList& systems, const CObsDefList& observations, const CObjDefList& objects,
+                          const CNodeDefList& nodes);
     // Enters a section of the metadata element (after OpenReport).
     bool EnterSection(const char* name);
     int m_decimals = 2;

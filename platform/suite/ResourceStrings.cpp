@@ -79,6 +79,10 @@ constexpr Entry kStrings[] = {
     {20047, "Normal"},
     {20048, "Rough"},
     {20049, "Very Rough"},
+    // Heading and attitude sources of an object that are not observations.
+    {20074, "Course Made Good"},
+    {20077, "Bearing"},
+    {20078, "Computed Pitch and Roll"},
     // Tide strategy types and tide status texts.
     {20082, "Disabled"},
     {20100, "Tide Gauge"},
@@ -87,6 +91,10 @@ constexpr Entry kStrings[] = {
     {20151, "OK"},
     {20154, "Unknown"},
     {20157, "Unknown Status"},
+    {20192, "Linked Object Heading"},
+    {20193, "Linked Object Attitude"},
+    {20195, "Computed Heading"},
+    {20196, "Computed Attitude"},
     // Status view: labels, run modes and states
     {20400, "Run State:"},
     {20401, "Events:"},

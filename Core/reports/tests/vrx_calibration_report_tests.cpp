@@ -3,11 +3,21 @@
 // the merged calibration blocks, read back by tools/vrx_check.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Core/reports/WsaVrx.h"
 #include "Core/reports/tests/vrx_test_support.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/win32/Registry.h"
@@ -218,4 +228,142 @@ TEST(VrxCalibrationReport, PreviewSetting)
     EXPECT_EQ(shown, std::vector<std::string>{"/tmp/report.xml"});
     CQMarkup::SetShellOpen(nullptr);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+}
+
+namespace
+{
+// Two objects, a gyro on the vessel and a GNSS; one enabled computation on
+// the vessel with a heading source list of every kind, one disabled.
+struct SetupLists
+{
+    CSysDefList systems;
+    CEsDtmDefList echosounders;
+    CObsDefList observations;
+    CObjDefList objects;
+    CNodeDefList nodes;
+    CAdjDefList computations;
+
+    SetupLists()
+    {
+        AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
+        AddSystem(systems, echosounders, 5, 5, "Gyro A", false);
+        AddSystem(systems, echosounders, 6, 11, "GNSS 1", false);
+        CObjDefList::Records o;
+        for (auto [id, name] : {std::pair{1, "Vessel"}, std::pair{2, "Fish"}})
+        {
+            o.push_back(CObjDefList::NewRecord());
+            o.back()->id = id;
+            std::strcpy(o.back()->name, name);
+        }
+        sObjDef& vessel = *o[0];
+        const int32_t heading[] = {1000002, 0, 2, -1, -2, -3, 1000009}; // the last: no such observation
+        std::copy(std::begin(heading), std::end(heading), vessel.headingObs);
+        vessel.attitudeObs[0] = -1; // not a source for attitude
+        vessel.attitudeObs[1] = -2;
+        objects.AppendAll(std::move(o));
+        CNodeDefList::Records n;
+        n.push_back(CNodeDefList::NewRecord());
+        n.back()->id = 100;
+        n.back()->objectId = 1;
+        std::strcpy(n.back()->name, "CRP");
+        nodes.AppendAll(std::move(n));
+        CObsDefList::Records obs;
+        auto add = [&](int id, int system, int type, const char* name, double c1, double c2, float timeout) {
+            obs.push_back(CObsDefList::NewRecord());
+            obs.back()->id = id;
+            obs.back()->systemId = system;
+            obs.back()->type = type;
+            obs.back()->fromNode = 100;
+            std::strcpy(obs.back()->name, name);
+            obs.back()->correction1 = c1;
+            obs.back()->correction2 = c2;
+            obs.back()->timeout = timeout;
+        };
+        add(1000002, 5, 11, "Heading", 0.25, -1.5, 2.5f);
+        add(1000003, 6, 20, "Satellites", 0, 0, 1.0f);
+        observations.AppendAll(std::move(obs));
+
+        auto* on = new CAdjustDef(1, "Main");
+        on->Record().priority = 0;
+        on->Record().triggerSystem = 6;
+        on->Record().iterationThreshold = 1; // below 3: written as 2
+        on->Record().options = 1;
+        on->AddEntry(observations.FindById(1000002), nullptr);
+        computations.AddTail(on);
+        auto* off = new CAdjustDef(2, "Spare");
+        off->Record().priority = -1;
+        computations.AddTail(off);
+        auto* lost = new CAdjustDef(3, "Lost trigger");
+        lost->Record().priority = 4;
+        lost->Record().triggerSystem = 99;
+        lost->Record().iterationThreshold = 7;
+        lost->Record().options = 0;
+        computations.AddTail(lost);
+    }
+};
+} // namespace
+
+TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
+{
+    Project project("Weser 2021");
+    SetupLists lists;
+    CFiltDefList filters;
+    Rux::Tides::CTideSettingsContainer tides;
+    CHdrList header;
+    CHisList history;
+    CWSAVRX report(project.settings, CWSVTable("", ""));
+    report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
+    const VrxTimeFix at{Utc(2021, 7, 7, 9, 15, 0), 1200};
+    // A list missing writes nothing.
+    report.WriteMeasurementParameters(&at, &lists.computations, &lists.systems, &lists.observations, &lists.objects,
+                                      &lists.nodes, &filters, nullptr);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, nullptr);
+    report.WriteMeasurementParameters(&at, &lists.computations, &lists.systems, &lists.observations, &lists.objects,
+                                      &lists.nodes, &filters, &tides);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, &history); // no entry of kind 2: no UTC
+    const SYSTEMTIME created = Utc(2021, 6, 1, 8, 0, 0);
+    history.SetEntryTime(2, &created, FALSE);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, &history);
+    const fs::path file = project.Vrx() / "l.pts.xml";
+    fs::create_directories(project.Vrx());
+    ASSERT_TRUE(report.SaveFile(file.string().c_str()));
+
+    const Lines lines = Read(file);
+    const auto from = [&](const char* name) { return std::find(lines.begin(), lines.end(), name); };
+    const Lines systemSetup = {
+        "    INSTALLATION_PARAMETERS",
+        "      SYSTEM_SETUP",
+        R"(        Object Name="Vessel")",
+        "          Rotation",
+        R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
+        R"(        Object Name="Fish")",
+        "          Rotation",
+    };
+    Lines installation = systemSetup;
+    installation.push_back(R"(      UTC Time="2021-06-01T08:00:00.000+00:00")");
+    installation.insert(installation.end(), systemSetup.begin() + 1, systemSetup.end());
+    EXPECT_EQ(Lines(from("    INSTALLATION_PARAMETERS"), from("    CALIBRATION_CHECK")), installation);
+    EXPECT_EQ(
+        Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP")),
+        (Lines{
+            "    MEASUREMENT_PARAMETERS",
+            R"(      UTC Time="2021-07-07T09:15:00.000+00:00" Fix="1200")",
+            "      COMPUTATION_SETUP",
+            R"(        Computation Name="Main" Enabled="Yes" Priority="1" TriggeringSystem="GNSS 1" IterationThreshold="2" DataSnooping="Enabled")",
+            R"(          Object Name="Vessel")",
+            "            Rotation",
+            R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
+            R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
+            R"(              System Type="Course Made Good" Priority="4")",
+            R"(              System Type="Bearing" Priority="5")",
+            R"(              System Type="Computed Heading" Priority="6")",
+            R"(              System Priority="7")",
+            "            Attitude",
+            R"(              System Type="Computed Pitch and Roll" Priority="2")",
+            R"(        Computation Name="Spare" Enabled="No")",
+            R"(        Computation Name="Lost trigger" Enabled="Yes" Priority="5" TriggeringSystem="Unknown" IterationThreshold="7" DataSnooping="Disabled")",
+        }));
 }
