@@ -341,7 +341,11 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
 namespace
 {
 constexpr int kSystemGyroCompass = 5;
+constexpr int kSystemSurfaceNavigation = 10;
+constexpr int kSystemSatelliteNavigation = 11;
+constexpr int kSystemPositionNavigation = 12;
 constexpr int kObsHeading = 11;
+constexpr int kObsSatellite = 20;
 // An age limit that stands for none.
 constexpr float kNoAge = -999.0f;
 
@@ -510,6 +514,38 @@ void CWSAVRX::WriteSystemSetup(const CSysDefList& systems, const CObsDefList& ob
         AddElem("Object");
         SetAttrib("Name", Name(object->name).c_str());
         IntoElem();
+        AddElem("Position");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type < kSystemSurfaceNavigation || system->type > kSystemPositionNavigation ||
+                ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            if (system->type != kSystemSatelliteNavigation)
+                continue;
+            // The antenna is the node of the system's first satellite observation.
+            for (const sObsDef* obs : observations)
+            {
+                if (obs->systemId != system->id || obs->type != kObsSatellite)
+                    continue;
+                if (const sNodeDef* node = nodes.FindById(obs->fromNode))
+                {
+                    IntoElem();
+                    AddElem("Antenna");
+                    SetAttrib("Name", Name(node->name).c_str());
+                    IntoElem();
+                    AddElem("Offset");
+                    SetAttribDouble("X", node->x);
+                    SetAttribDouble("Y", node->y);
+                    SetAttribDouble("Z", node->z);
+                    OutOfElem();
+                    OutOfElem();
+                }
+                break;
+            }
+        }
+        OutOfElem();
         AddElem("Rotation");
         IntoElem();
         for (const sSysDef* system : systems)

@@ -232,7 +232,7 @@ TEST(VrxCalibrationReport, PreviewSetting)
 
 namespace
 {
-// Two objects, a gyro on the vessel and a GNSS; one enabled computation on
+// Two objects; on the vessel a gyro, a GNSS and a total station; one enabled computation on
 // the vessel with a heading source list of every kind, one disabled.
 struct SetupLists
 {
@@ -248,6 +248,8 @@ struct SetupLists
         AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
         AddSystem(systems, echosounders, 5, 5, "Gyro A", false);
         AddSystem(systems, echosounders, 6, 11, "GNSS 1", false);
+        AddSystem(systems, echosounders, 7, 12, "Total station", false);
+        AddSystem(systems, echosounders, 8, 10, "Fish USBL fix", false); // no observation: on no object
         CObjDefList::Records o;
         for (auto [id, name] : {std::pair{1, "Vessel"}, std::pair{2, "Fish"}})
         {
@@ -266,6 +268,9 @@ struct SetupLists
         n.back()->id = 100;
         n.back()->objectId = 1;
         std::strcpy(n.back()->name, "CRP");
+        n.back()->x = 1.5;
+        n.back()->y = -2.25;
+        n.back()->z = 12;
         nodes.AppendAll(std::move(n));
         CObsDefList::Records obs;
         auto add = [&](int id, int system, int type, const char* name, double c1, double c2, float timeout) {
@@ -281,6 +286,7 @@ struct SetupLists
         };
         add(1000002, 5, 11, "Heading", 0.25, -1.5, 2.5f);
         add(1000003, 6, 20, "Satellites", 0, 0, 1.0f);
+        add(1000004, 7, 21, "Range", 0, 0, 1.0f);
         observations.AppendAll(std::move(obs));
 
         auto* on = new CAdjustDef(1, "Main");
@@ -337,9 +343,15 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         "    INSTALLATION_PARAMETERS",
         "      SYSTEM_SETUP",
         R"(        Object Name="Vessel")",
+        "          Position",
+        R"(            System Type="Satellite Navigation System" Name="GNSS 1")",
+        R"(              Antenna Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
+        R"(            System Type="Position Navigation System" Name="Total station")",
         "          Rotation",
         R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
         R"(        Object Name="Fish")",
+        "          Position",
         "          Rotation",
     };
     Lines installation = systemSetup;
