@@ -518,6 +518,24 @@ void WriteFilterBlock(CQMarkup& m, const sEsDtmDef& r, int systemType, const SYS
         }
     }
 }
+
+void WriteEchosounderFilters(CQMarkup& m, const CEsDtmDefList& echosounders, const CSysDefList& systems,
+                             const SYSTEMTIME& utc, const int32_t* fix)
+{
+    for (const sEsDtmDef* record : echosounders)
+    {
+        if (!(record->options & kEsDtmOptionDtmStorage))
+            continue;
+        const sSysDef* system = systems.FindById(record->systemId);
+        m.AddElem("Echosounder");
+        // A record whose system is gone still reports its filters, unnamed.
+        m.SetAttrib("System",
+                    system ? std::string(system->name, strnlen(system->name, sizeof system->name)).c_str() : "");
+        m.IntoElem();
+        WriteFilterBlock(m, *record, system ? system->type : 0, utc, fix);
+        m.OutOfElem();
+    }
+}
 } // namespace Rux::Vrx
 
 void CNB5_E15::WriteOnlineFilters(const SYSTEMTIME& utc)
@@ -526,19 +544,7 @@ void CNB5_E15::WriteOnlineFilters(const SYSTEMTIME& utc)
         return;
     OpenProjectSection("tbl_Acquisition");
     EnterSection("tbl_OnlineFilters");
-    for (const sEsDtmDef* record : *m_echosounders)
-    {
-        if (!(record->options & kEsDtmOptionDtmStorage))
-            continue;
-        const sSysDef* system = m_systems->FindById(record->systemId);
-        AddElem("Echosounder");
-        // A record whose system is gone still reports its filters, unnamed.
-        SetAttrib("System",
-                  system ? std::string(system->name, strnlen(system->name, sizeof system->name)).c_str() : "");
-        IntoElem();
-        Rux::Vrx::WriteFilterBlock(*this, *record, system ? system->type : 0, utc);
-        OutOfElem();
-    }
+    Rux::Vrx::WriteEchosounderFilters(*this, *m_echosounders, *m_systems, utc, nullptr);
     OutOfElem();
 }
 

@@ -192,6 +192,9 @@ constexpr std::size_t kQualityMaxOffset = 444;
 // calibration report write the same block.
 void WriteFilterBlock(CQMarkup& markup, const sEsDtmDef& record, int systemType, const SYSTEMTIME& utc,
                       const int32_t* fix = nullptr);
+// One Echosounder element with its filter block per record with DTM storage.
+void WriteEchosounderFilters(CQMarkup& markup, const CEsDtmDefList& echosounders, const CSysDefList& systems,
+                             const SYSTEMTIME& utc, const int32_t* fix);
 
 // The geodetic set-up as children of the current element: survey unit,
 // GNSS and survey ellipsoids and datums, the transformation between them

@@ -587,18 +587,7 @@ void CWSAVRX::WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefLi
 {
     if (!time || !echosounders || !systems || !EnterSection("ECHOSOUNDER_SETTINGS"))
         return;
-    for (const sEsDtmDef* record : *echosounders)
-    {
-        if (!(record->options & kEsDtmOptionDtmStorage))
-            continue;
-        const sSysDef* system = systems->FindById(record->systemId);
-        AddElem("Echosounder");
-        SetAttrib("System",
-                  system ? std::string(system->name, strnlen(system->name, sizeof system->name)).c_str() : "");
-        IntoElem();
-        Rux::Vrx::WriteFilterBlock(*this, *record, system ? system->type : 0, time->utc, &time->fix);
-        OutOfElem();
-    }
+    Rux::Vrx::WriteEchosounderFilters(*this, *echosounders, *systems, time->utc, &time->fix);
 }
 
 bool CWSAVRX::MergeCalibrationFile(const CString& path, const CString& databaseName)
