@@ -145,7 +145,12 @@ bool CVRX::OpenProjectSection(const char* root)
     {
         ResetPos();
         if (!AddElem(root))
+        {
+            // The file holds another report under this name: the entry would
+            // be lost in the save, so the file is left as it is instead.
+            m_unreadable = true;
             return false;
+        }
     }
     IntoElem();
     bool found = false;

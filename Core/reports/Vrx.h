@@ -9,8 +9,9 @@
 //
 // A report object lives for one event: construct, set vessel and identifier,
 // LoadDayFile, one section writer, SaveDayFile. The file is the only state.
-// A day file that exists but does not parse is never overwritten: the save is
-// refused with a log line, so a delivery is never silently truncated.
+// A day file that exists but does not parse, or holds another report, is
+// never overwritten: the save is refused with a log line, so a delivery is
+// never silently truncated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -97,7 +98,8 @@ public:
     // XOR and MOD256 over the bytes taken as signed 8-bit values.
     static Checksum ComputeChecksum(const std::string& bytes);
 
-    // True when the loaded day file existed but could not be read.
+    // True when the loaded day file existed but could not be read, or holds
+    // another report's root element.
     bool IsUnreadable() const { return m_unreadable; }
 
     CString m_projectName;

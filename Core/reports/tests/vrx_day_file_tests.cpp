@@ -248,16 +248,25 @@ TEST(VrxDayFile, DayOfTheLoadAndVesselNames)
 // log line and the bytes stay as they were.
 TEST(VrxDayFile, UnreadableDayFileIsLeftAlone)
 {
-    Project project("Weser 2021");
-    const fs::path file = project.Vrx() / "20210707_Surveyor 1_MC.XML";
-    const std::string broken = "<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>";
-    WriteAll(file, broken);
-    CNB4 report(project.settings);
-    report.m_vessel = "Surveyor 1";
-    const SYSTEMTIME now = Utc(2021, 7, 7, 10, 0, 0);
-    EXPECT_FALSE(report.LoadDayFile(kMC, &now));
-    EXPECT_TRUE(report.IsUnreadable());
-    report.WriteDraft({now, 2.0});
-    EXPECT_FALSE(report.SaveDayFile(kMC, &now));
-    EXPECT_EQ(ReadAll(file), broken);
+    // A file cut short, and a well-formed one that holds another report
+    // under the day file's name: the entry cannot go in, so the file stays.
+    const std::string files[] = {
+        "<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<tbl_Acquisition><Project "
+        "Name=\"P\"/></tbl_Acquisition>\r\n",
+    };
+    for (const std::string& content : files)
+    {
+        Project project("Weser 2021");
+        const fs::path file = project.Vrx() / "20210707_Surveyor 1_MC.XML";
+        WriteAll(file, content);
+        CNB4 report(project.settings);
+        report.m_vessel = "Surveyor 1";
+        const SYSTEMTIME now = Utc(2021, 7, 7, 10, 0, 0);
+        report.LoadDayFile(kMC, &now);
+        report.WriteDraft({now, 2.0});
+        EXPECT_TRUE(report.IsUnreadable()) << content;
+        EXPECT_FALSE(report.SaveDayFile(kMC, &now));
+        EXPECT_EQ(ReadAll(file), content);
+    }
 }
