@@ -208,6 +208,17 @@ bool CVRX::SaveDayFile(const char* nameTemplate, const SYSTEMTIME* utc)
     std::filesystem::create_directories(std::filesystem::path(m_folder.GetString()), ec);
     while (RemoveElement("Checksum"))
     {}
+    // The old Checksum is cut from the text as the client cuts it; a
+    // "<Checksum" that stood inside a declaration, comment or text would
+    // leave a broken document, and that is never saved.
+    if (!IsWellFormed())
+    {
+        QLog::LogText(
+            QLog::Error,
+            std::string("Quality-management entry not written, the day file's checksum cannot be taken out: ") +
+                path.GetString());
+        return false;
+    }
     const Checksum sum = ComputeChecksum(EncodeForFile());
     AddElem("Checksum");
     SetAttrib("XOR", sum.xorText.GetString());

@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     while (report.RemoveElement("Checksum"))
     {}
+    // The save refuses a document the cut has broken (a "<Checksum" outside
+    // any element); only a sound one is sealed.
+    if (!report.IsWellFormed())
+        return 0;
     report.AddElem("Checksum");
     report.SetAttrib("XOR", CVRX::ComputeChecksum(report.EncodeForFile()).xorText.GetString());
     if (!report.IsWellFormed())

@@ -248,25 +248,34 @@ TEST(VrxDayFile, DayOfTheLoadAndVesselNames)
 // log line and the bytes stay as they were.
 TEST(VrxDayFile, UnreadableDayFileIsLeftAlone)
 {
-    // A file cut short, and a well-formed one that holds another report
-    // under the day file's name: the entry cannot go in, so the file stays.
-    const std::string files[] = {
-        "<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<tbl_Acquisition><Project "
-        "Name=\"P\"/></tbl_Acquisition>\r\n",
+    // A file cut short, a well-formed one that holds another report under
+    // the day file's name, and one whose old checksum cannot be cut out (a
+    // "<Checksum" in a comment): the entry cannot go in, so the file stays.
+    struct Case
+    {
+        std::string content;
+        bool unreadable; // known at the load or the write, before the save
     };
-    for (const std::string& content : files)
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>", true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<tbl_Acquisition><Project "
+         "Name=\"P\"/></tbl_Acquisition>\r\n",
+         true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- <Checksum> -->\r\n<tbl_MaintenanceCheck/>\r\n",
+         false},
+    };
+    for (const Case& c : cases)
     {
         Project project("Weser 2021");
         const fs::path file = project.Vrx() / "20210707_Surveyor 1_MC.XML";
-        WriteAll(file, content);
+        WriteAll(file, c.content);
         CNB4 report(project.settings);
         report.m_vessel = "Surveyor 1";
         const SYSTEMTIME now = Utc(2021, 7, 7, 10, 0, 0);
         report.LoadDayFile(kMC, &now);
         report.WriteDraft({now, 2.0});
-        EXPECT_TRUE(report.IsUnreadable()) << content;
+        EXPECT_EQ(report.IsUnreadable(), c.unreadable) << c.content;
         EXPECT_FALSE(report.SaveDayFile(kMC, &now));
-        EXPECT_EQ(ReadAll(file), content);
+        EXPECT_EQ(ReadAll(file), c.content);
     }
 }
