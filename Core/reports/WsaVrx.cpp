@@ -7,6 +7,7 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -389,7 +390,7 @@ void CWSAVRX::WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefLi
     AddElem("UTC");
     SetAttrib("Time", Rux::Vrx::IsoTime(time->utc).GetString());
     SetAttribInt("Fix", time->fix);
-    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes);
+    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes, *filters);
 }
 
 void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
@@ -417,7 +418,7 @@ void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, con
 
 void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
                                     const CObsDefList& observations, const CObjDefList& objects,
-                                    const CNodeDefList& nodes)
+                                    const CNodeDefList& nodes, const CFiltDefList& filters)
 {
     AddElem("COMPUTATION_SETUP");
     IntoElem();
@@ -448,6 +449,13 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
             AddElem("Object");
             SetAttrib("Name", Name(object->name).c_str());
             IntoElem();
+            for (const sFiltDef* filter : filters)
+                if (filter->computationId == c.id && filter->objectId == object->id)
+                {
+                    WritePositionFilter(*filter, observations);
+                    WritePositionResults(*filter, observations);
+                    break;
+                }
             // The heading and attitude sources in slot order.
             const std::pair<const char*, const int32_t*> lists[] = {{"Rotation", object->headingObs},
                                                                     {"Attitude", object->attitudeObs}};
@@ -501,6 +509,129 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
         }
         OutOfElem();
     }
+    OutOfElem();
+}
+
+void CWSAVRX::WritePositionFilter(const sFiltDef& f, const CObsDefList& observations)
+{
+    const int type = f.dynamicModel;
+    const bool moving = type >= 2 && type <= 5;
+    AddElem("PositionFilter");
+    SetAttrib("Method", GetDynamicModelName(type).GetString());
+    if (moving)
+        SetAttrib("Setting", GetFilterStrengthName(f.positionNoise).GetString());
+    IntoElem();
+    auto option = [&](const char* element, uint32_t bit, const double* noise) {
+        const bool on = f.options & bit;
+        AddElem(element);
+        SetAttrib("Enabled", on ? "Yes" : "No");
+        if (on && noise)
+            SetAttribDouble("Noise_Sd", *noise);
+        return on;
+    };
+    option("Use_Object_Height", kFiltHeightOption, &f.heightErrorSd);
+    option("Use_Object_Heading", kFiltUseObjectHeading, &f.headingNoiseSd);
+    if (moving)
+    {
+        // Speed and course: their noise for the models that weigh them, and
+        // where the value comes from (typed in, or an observation).
+        struct Input
+        {
+            const char* element;
+            uint32_t bit;
+            double noise;
+            int32_t source;
+            UINT manualText;
+            double manual;
+        };
+        const Input inputs[] = {
+            {"Use_Speed_Observation", kFiltAddSpeed, f.speedNoiseSd, f.speedObs, 20068, f.speedSd},
+            {"Use_Course_Observation", kFiltAddCourse, f.courseNoiseSd, f.courseObs, 20069, f.courseSd},
+        };
+        for (const Input& in : inputs)
+        {
+            if (!option(in.element, in.bit, type >= 4 ? &in.noise : nullptr))
+                continue;
+            if (in.source == -2)
+            {
+                SetAttrib("Observation", CRuxResourceStrings::GetString(in.manualText).c_str());
+                SetAttribDouble("Value", in.manual);
+            }
+            else if (in.source > 0)
+            {
+                const sObsDef* obs = observations.FindById(in.source);
+                SetAttrib("Observation", obs ? Name(obs->name).c_str() : "");
+            }
+        }
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WritePositionResults(const sFiltDef& f, const CObsDefList& observations)
+{
+    AddElem("PositionResults");
+    IntoElem();
+    struct Result
+    {
+        const char* element;
+        int32_t source;
+        UINT manualText;
+        double manual;
+        bool counted; // computed from positions: with its count and threshold
+    };
+    const Result results[] = {
+        {"COG", f.cogObs, 20069, f.courseSd, true},
+        {"SOG", f.sogObs, 20068, f.speedSd, true},
+        {"VSP", f.thirdObs, 20096, f.vertSpeedSd, false},
+    };
+    for (const Result& r : results)
+    {
+        AddElem(r.element);
+        if (r.source == -2)
+        {
+            SetAttrib("Method", CRuxResourceStrings::GetString(r.manualText).c_str());
+            SetAttribDouble("Value", r.manual);
+        }
+        else if (r.source == -1)
+            SetAttrib("Method", CRuxResourceStrings::GetString(19999).c_str());
+        else if (r.source == 0)
+        {
+            SetAttrib("Method", CRuxResourceStrings::GetString(20072).c_str());
+            if (r.counted)
+            {
+                SetAttribInt("Position_Count", f.positionCount);
+                SetAttribDouble("Position_Threshold", f.positionThreshold);
+            }
+        }
+        else
+        {
+            const sObsDef* obs = observations.FindById(r.source);
+            SetAttrib("Observation", obs ? Name(obs->name).c_str() : "");
+        }
+    }
+    AddElem("ROT");
+    if (f.rotCount == -2)
+    {
+        SetAttrib("Method", CRuxResourceStrings::GetString(20141).c_str());
+        SetAttribDouble("Value", f.rotValue);
+    }
+    else if (f.rotCount == -1)
+        SetAttrib("Method", CRuxResourceStrings::GetString(19999).c_str());
+    else if (f.rotCount == 0)
+        SetAttrib("Method", CRuxResourceStrings::GetString(20072).c_str());
+    else
+        SetAttribInt("RateOfTurn_Count", f.rotCount);
+    const bool prediction = f.predictionFlags & kFiltPrediction;
+    AddElem("Prediction");
+    SetAttrib("Enabled", prediction ? "Yes" : "No");
+    if (prediction)
+    {
+        SetAttribDouble("Start_Age", f.startPredictionAge);
+        SetAttribDouble("Stop_Age", f.stopPredictionAge);
+        SetAttribDouble("Interval", f.predictionInterval);
+    }
+    else
+        SetAttribDouble("Reject_Age", f.startPredictionAge);
     OutOfElem();
 }
 

@@ -18,6 +18,7 @@ class CObsDefList;
 class CObjDefList;
 class CNodeDefList;
 class CFiltDefList;
+struct sFiltDef;
 class CHisList;
 namespace Rux::Tides
 {
@@ -161,7 +162,12 @@ public:
 
 private:
     void WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
-                               const CObsDefList& observations, const CObjDefList& objects, const CNodeDefList& nodes);
+                               const CObsDefList& observations, const CObjDefList& objects, const CNodeDefList& nodes,
+                               const CFiltDefList& filters);
+    // The position filter of a computation and object and the results it
+    // gives (as children of the current element).
+    void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);
+    void WritePositionResults(const sFiltDef& filter, const CObsDefList& observations);
     void WriteSystemSetup(const CSysDefList& systems, const CObsDefList& observations, const CObjDefList& objects,
                           const CNodeDefList& nodes);
     // Enters a section of the metadata element (after OpenReport).

@@ -63,6 +63,8 @@ constexpr Entry kStrings[] = {
     // Generic logger state in the status view
     {8001, "Enabled"},
     {8002, "Disabled"},
+    // Where a position filter's course, speed and rate of turn come from.
+    {19999, "Not Used"},
     // Despike and reduction methods, bottom types and despike directions of
     // the echosounder filters in the quality-management reports.
     {20021, "Single Spike"},
@@ -80,14 +82,19 @@ constexpr Entry kStrings[] = {
     {20048, "Rough"},
     {20049, "Very Rough"},
     // Heading and attitude sources of an object that are not observations.
+    {20068, "Manual Speed"},
+    {20069, "Manual Course"},
+    {20072, "Computed from Positions"},
     {20074, "Course Made Good"},
     {20077, "Bearing"},
     {20078, "Computed Pitch and Roll"},
     // Tide strategy types and tide status texts.
     {20082, "Disabled"},
+    {20096, "Manual Vertical Speed"},
     {20100, "Tide Gauge"},
     {20101, "Tide File"},
     {20115, "Mean Water Level Model"},
+    {20141, "Manual Rate of Turn"},
     {20151, "OK"},
     {20154, "Unknown"},
     {20157, "Unknown Status"},

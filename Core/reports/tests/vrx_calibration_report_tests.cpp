@@ -313,7 +313,37 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
 {
     Project project("Weser 2021");
     SetupLists lists;
+    // The main computation's filter on the vessel: a model that weighs speed
+    // and course, the speed typed in, the course observed; COG from the
+    // positions, SOG typed in, VSP not used; no prediction.
     CFiltDefList filters;
+    {
+        CFiltDefList::Records f;
+        f.push_back(CFiltDefList::NewRecord());
+        sFiltDef& d = *f.back();
+        d.computationId = 1;
+        d.objectId = 1;
+        d.dynamicModel = 4;
+        d.options = kFiltHeightOption | kFiltUseObjectHeading | kFiltAddSpeed | kFiltAddCourse;
+        d.positionNoise = 0.2;
+        d.heightErrorSd = 0.5;
+        d.headingNoiseSd = 0.75;
+        d.speedNoiseSd = 0.05;
+        d.courseNoiseSd = 0.25;
+        d.speedObs = -2;
+        d.speedSd = 1.5;
+        d.courseObs = 1000002;
+        d.courseSd = 90;
+        d.cogObs = 0;
+        d.positionCount = 10;
+        d.positionThreshold = 0.05;
+        d.sogObs = -2;
+        d.thirdObs = -1;
+        d.rotCount = 5;
+        d.predictionFlags = 0;
+        d.startPredictionAge = 5;
+        filters.AppendAll(std::move(f));
+    }
     Rux::Tides::CTideSettingsContainer tides;
     CHdrList header;
     CHisList history;
@@ -338,6 +368,9 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     ASSERT_TRUE(report.SaveFile(file.string().c_str()));
 
     const Lines lines = Read(file);
+    // The names of the filter's model and strength, as the database names them.
+    const std::string model = GetDynamicModelName(4).str();
+    const std::string strength = GetFilterStrengthName(0.2).str();
     const auto from = [&](const char* name) { return std::find(lines.begin(), lines.end(), name); };
     const Lines systemSetup = {
         "    INSTALLATION_PARAMETERS",
@@ -366,6 +399,17 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
             "      COMPUTATION_SETUP",
             R"(        Computation Name="Main" Enabled="Yes" Priority="1" TriggeringSystem="GNSS 1" IterationThreshold="2" DataSnooping="Enabled")",
             R"(          Object Name="Vessel")",
+            R"(            PositionFilter Method=")" + model + R"(" Setting=")" + strength + R"(")",
+            R"(              Use_Object_Height Enabled="Yes" Noise_Sd="0.50")",
+            R"(              Use_Object_Heading Enabled="Yes" Noise_Sd="0.75")",
+            R"(              Use_Speed_Observation Enabled="Yes" Noise_Sd="0.05" Observation="Manual Speed" Value="1.50")",
+            R"(              Use_Course_Observation Enabled="Yes" Noise_Sd="0.25" Observation="Heading")",
+            "            PositionResults",
+            R"(              COG Method="Computed from Positions" Position_Count="10" Position_Threshold="0.05")",
+            R"(              SOG Method="Manual Speed" Value="1.50")",
+            R"(              VSP Method="Not Used")",
+            R"(              ROT RateOfTurn_Count="5")",
+            R"(              Prediction Enabled="No" Reject_Age="5.00")",
             "            Rotation",
             R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
             R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
