@@ -105,6 +105,8 @@ TEST(QualityFiles, DemonstrationSurveyDayFileAndCalibrationReport)
     EXPECT_TRUE(Has(cal, R"(      UTC Time="2021-07-07T09:00:00.000+00:00" Fix="17")"));
     EXPECT_TRUE(HasStart(cal, R"(        Computation Name=")" + computation + R"(" Enabled="Yes" Priority="1")"));
     EXPECT_TRUE(Has(cal, R"(          Object Name="Vessel")"));
+    EXPECT_TRUE(HasStart(cal, R"(            PositionFilter Method=")")); // the survey's filter of the vessel
+    EXPECT_TRUE(Has(cal, "            PositionResults"));
     EXPECT_TRUE(Has(cal, R"(            System Type="Satellite Navigation System" Name="GNSS")"));
     EXPECT_TRUE(Has(cal, R"(              Antenna Name="GNSS Antenna")"));
 }
