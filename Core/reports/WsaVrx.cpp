@@ -8,6 +8,8 @@
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -341,6 +343,7 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
 
 namespace
 {
+constexpr int kSystemMotionSensor = 3;
 constexpr int kSystemGyroCompass = 5;
 constexpr int kSystemSurfaceNavigation = 10;
 constexpr int kSystemSatelliteNavigation = 11;
@@ -413,7 +416,7 @@ void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, con
             break;
         }
     }
-    WriteSystemSetup(*systems, *observations, *objects, *nodes);
+    WriteSystemSetup(*header, *systems, *observations, *objects, *nodes);
 }
 
 void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
@@ -635,8 +638,8 @@ void CWSAVRX::WritePositionResults(const sFiltDef& f, const CObsDefList& observa
     OutOfElem();
 }
 
-void CWSAVRX::WriteSystemSetup(const CSysDefList& systems, const CObsDefList& observations, const CObjDefList& objects,
-                               const CNodeDefList& nodes)
+void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
+                               const CObjDefList& objects, const CNodeDefList& nodes)
 {
     AddElem("SYSTEM_SETUP");
     IntoElem();
@@ -690,6 +693,41 @@ void CWSAVRX::WriteSystemSetup(const CSysDefList& systems, const CObsDefList& ob
                     SetAttribDouble("C-O", obs->correction1 + obs->correction2);
                     break;
                 }
+        }
+        OutOfElem();
+        AddElem("Attitude");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type != kSystemMotionSensor || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            const auto* sensor =
+                static_cast<const sHdrPrhSensorRecord*>(FindPrhRecord(header, system, nullptr, nullptr));
+            if (!sensor)
+                continue;
+            // The sensor's node by its number; without one, the object's origin.
+            const sNodeDef* node = nullptr;
+            for (const sNodeDef* n : nodes)
+                if (sensor->node > 0 ? n->number == sensor->node : n->id == object->referenceNode)
+                {
+                    node = n;
+                    break;
+                }
+            IntoElem();
+            AddElem("Node");
+            SetAttrib("Name", node ? Name(node->name).c_str() : "");
+            IntoElem();
+            AddElem("Offset");
+            SetAttribDouble("X", node ? node->x : 0.0);
+            SetAttribDouble("Y", node ? node->y : 0.0);
+            SetAttribDouble("Z", node ? node->z : 0.0);
+            // The mounting corrections are kept as pitch, roll, heave.
+            SetAttribDouble("Roll", sensor->correction[1]);
+            SetAttribDouble("Pitch", sensor->correction[0]);
+            SetAttribDouble("Heave", sensor->correction[2]);
+            OutOfElem();
+            OutOfElem();
         }
         OutOfElem();
         OutOfElem();

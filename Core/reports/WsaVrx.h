@@ -168,8 +168,8 @@ private:
     // gives (as children of the current element).
     void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);
     void WritePositionResults(const sFiltDef& filter, const CObsDefList& observations);
-    void WriteSystemSetup(const CSysDefList& systems, const CObsDefList& observations, const CObjDefList& objects,
-                          const CNodeDefList& nodes);
+    void WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
+                          const CObjDefList& objects, const CNodeDefList& nodes);
     // Enters a section of the metadata element (after OpenReport).
     bool EnterSection(const char* name);
     int m_decimals = 2;

@@ -13,6 +13,7 @@
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -250,6 +251,9 @@ struct SetupLists
         AddSystem(systems, echosounders, 6, 11, "GNSS 1", false);
         AddSystem(systems, echosounders, 7, 12, "Total station", false);
         AddSystem(systems, echosounders, 8, 10, "Fish USBL fix", false); // no observation: on no object
+        AddSystem(systems, echosounders, 9, 3, "MRU", false);
+        systems.FindById(9)->headerKey1 = 41;
+        systems.FindById(9)->headerKey2 = 2;
         CObjDefList::Records o;
         for (auto [id, name] : {std::pair{1, "Vessel"}, std::pair{2, "Fish"}})
         {
@@ -271,6 +275,7 @@ struct SetupLists
         n.back()->x = 1.5;
         n.back()->y = -2.25;
         n.back()->z = 12;
+        n.back()->number = 7;
         nodes.AppendAll(std::move(n));
         CObsDefList::Records obs;
         auto add = [&](int id, int system, int type, const char* name, double c1, double c2, float timeout) {
@@ -287,6 +292,7 @@ struct SetupLists
         add(1000002, 5, 11, "Heading", 0.25, -1.5, 2.5f);
         add(1000003, 6, 20, "Satellites", 0, 0, 1.0f);
         add(1000004, 7, 21, "Range", 0, 0, 1.0f);
+        add(1000005, 9, 13, "Pitch", 0, 0, 1.0f);
         observations.AppendAll(std::move(obs));
 
         auto* on = new CAdjustDef(1, "Main");
@@ -346,6 +352,16 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     }
     Rux::Tides::CTideSettingsContainer tides;
     CHdrList header;
+    // The motion sensor's record: its keys, its node by number, its mounting
+    // corrections as pitch, roll and heave.
+    sHdrPrhSensorRecord prh{};
+    prh.key1 = 41;
+    prh.key2 = 2;
+    prh.node = 7;
+    prh.correction[0] = 0.1f;
+    prh.correction[1] = -0.2f;
+    prh.correction[2] = 0.05f;
+    header.AddRecord(226, sizeof prh, &prh, -1);
     CHisList history;
     CWSAVRX report(project.settings, CWSVTable("", ""));
     report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
@@ -383,9 +399,14 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(            System Type="Position Navigation System" Name="Total station")",
         "          Rotation",
         R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
+        "          Attitude",
+        R"(            System Type="Pitch Roll Heave Sensor" Name="MRU")",
+        R"(              Node Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00" Roll="-0.20" Pitch="0.10" Heave="0.05")",
         R"(        Object Name="Fish")",
         "          Position",
         "          Rotation",
+        "          Attitude",
     };
     Lines installation = systemSetup;
     installation.push_back(R"(      UTC Time="2021-06-01T08:00:00.000+00:00")");
