@@ -210,7 +210,13 @@ void CDailyXml::WriteAction(int eventCode, const SYSTEMTIME& utc)
     if (!FindElem("root"))
     {
         ResetPos();
-        AddElem("root");
+        if (!AddElem("root"))
+        {
+            // Another document under the log's name: leave it as it is.
+            m_unreadable = true;
+            QLog::LogText(QLog::Error, "Daily quality-management log holds another document, the action is not logged");
+            return;
+        }
     }
     IntoElem();
     ResetMainPos();

@@ -9,8 +9,9 @@
 //
 // A report object lives for one event: construct, set vessel and identifier,
 // LoadDayFile, one section writer, SaveDayFile. The file is the only state.
-// A day file that exists but does not parse is never overwritten: the save is
-// refused with a log line, so a delivery is never silently truncated.
+// A day file that exists but does not parse, or holds another report, is
+// never overwritten: the save is refused with a log line, so a delivery is
+// never silently truncated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,11 @@
 #include "platform/win32/SystemTime.h"
 
 class CProjectSettings;
+class CEsDtmDefList;
+class CHdrList;
+class CSysDefList;
+struct sDatumTrafoDef;
+struct sEsDtmDef;
 
 // The draft record of the maintenance check: a UTC time and the draft.
 struct VrxDraftRecord
@@ -92,7 +98,8 @@ public:
     // XOR and MOD256 over the bytes taken as signed 8-bit values.
     static Checksum ComputeChecksum(const std::string& bytes);
 
-    // True when the loaded day file existed but could not be read.
+    // True when the loaded day file existed but could not be read, or holds
+    // another report's root element.
     bool IsUnreadable() const { return m_unreadable; }
 
     CString m_projectName;
@@ -103,6 +110,7 @@ public:
     CString m_releaseVersion;
 
 protected:
+    int m_decimals = 2;
     // Finds the section among the current project's children from the first
     // one, or adds it after the last; enters it with no child current.
     void EnterSection(const char* name);
@@ -130,6 +138,9 @@ class CNB5 : public CVRX
 public:
     explicit CNB5(const CProjectSettings& settings) : CVRX(settings) {}
 
+    // GEODESY, once per project: a second recording of the day leaves the
+    // first one's set-up as it was.
+    void WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum);
     void WriteAcquisitionTimes(const VrxAcquisitionRecord* record);
     void WriteReplayTimes(const VrxAcquisitionRecord* record);
     void WriteSvpProfile(const VrxSvpSummary* summary);
@@ -138,8 +149,68 @@ private:
     void AddTimes(const VrxAcquisitionRecord& record);
 };
 
+// Acquisition report with the online echosounder filters of every system
+// whose soundings go to the DTM. The two lists are the document's; the report
+// holds them for its one event and owns neither.
+class CNB5_E15 : public CNB5
+{
+public:
+    CNB5_E15(const CProjectSettings& settings, const CEsDtmDefList* echosounders, const CSysDefList* systems)
+        : CNB5(settings), m_echosounders(echosounders), m_systems(systems)
+    {}
+    ~CNB5_E15() override
+    {
+        m_echosounders = nullptr;
+        m_systems = nullptr;
+    }
+
+    // One Echosounder per system with DTM storage, its filter block stamped
+    // with that time; nothing when either list is missing.
+    void WriteOnlineFilters(const SYSTEMTIME& utc);
+
+private:
+    const CEsDtmDefList* m_echosounders;
+    const CSysDefList* m_systems;
+};
+
 namespace Rux::Vrx
 {
+// The echosounder system types the reports tell apart.
+constexpr int kSystemSinglebeam = 1;
+constexpr int kSystemMultibeam = 20;
+constexpr int kSystemMultiTransducer = 26;
+
+// Where the echosounder record keeps the accuracy limits the TPE filter uses
+// and the quality window (bytes of the stored record).
+constexpr std::size_t kErrorLimitTypeOffset = 408;
+constexpr std::size_t kSurveyStandardOffset = 412;
+constexpr std::size_t kSurveyOrderOffset = 416;
+constexpr std::size_t kQualityMinOffset = 440;
+constexpr std::size_t kQualityMaxOffset = 444;
+
+// The filter settings of one echosounder as children of the current element:
+// UTC (Time, and Fix when given), Refraction, Exclude_Data and, for swath
+// systems, Despike_Data and Reduce_Data. The acquisition report and the
+// calibration report write the same block.
+void WriteFilterBlock(CQMarkup& markup, const sEsDtmDef& record, int systemType, const SYSTEMTIME& utc,
+                      const int32_t* fix = nullptr);
+// One Echosounder element with its filter block per record with DTM storage.
+void WriteEchosounderFilters(CQMarkup& markup, const CEsDtmDefList& echosounders, const CSysDefList& systems,
+                             const SYSTEMTIME& utc, const int32_t* fix);
+
+// The geodetic set-up as children of the current element: survey unit,
+// GNSS and survey ellipsoids and datums, the transformation between them
+// when they differ, and the projection. The full form (acquisition) adds
+// the vertical datum, the mean water level with its offset and the WKT; the
+// short form (calibration) the mean water level's name and correction only.
+enum class GeodesyForm
+{
+    kAcquisition,
+    kCalibration,
+};
+void WriteGeodesyChildren(CQMarkup& markup, const CHdrList& header, const sDatumTrafoDef& datum, int decimals,
+                          GeodesyForm form);
+
 // Depth-first walk over every element of a markup document; the visitor gets
 // the document positioned on the element and its depth. Deeper levels than
 // kMaxDepth are not entered (outside files may nest without end).

@@ -4,10 +4,20 @@
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/EnumTexts.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordLayouts.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/util/DateTimeText.h"
 #include "libraries/util/Paths.h"
+#include "platform/suite/ResourceStrings.h"
 #include "platform/mfc/Encoding.h"
 
 #include <cmath>
@@ -47,9 +57,9 @@ CString HeaderText(const char* field, std::size_t size)
 
 namespace
 {
-constexpr int kSystemSinglebeam = 1;
-constexpr int kSystemMultibeam = 20;
-constexpr int kSystemMultiTransducer = 26;
+using Rux::Vrx::kSystemMultibeam;
+using Rux::Vrx::kSystemMultiTransducer;
+using Rux::Vrx::kSystemSinglebeam;
 
 const char* const kSections[] = {
     "COMMENT",
@@ -329,6 +339,424 @@ void CWSAVRX::WriteSvpProfile(const VrxSvpSummary* s)
         SetAttribDouble("Northing", s->northing);
         SetAttrib("File", s->file.GetString());
     }
+}
+
+namespace
+{
+constexpr int kSystemMotionSensor = 3;
+constexpr int kSystemGyroCompass = 5;
+constexpr int kSystemSurfaceNavigation = 10;
+constexpr int kSystemSatelliteNavigation = 11;
+constexpr int kSystemPositionNavigation = 12;
+constexpr int kObsHeading = 11;
+constexpr int kObsSatellite = 20;
+// An age limit that stands for none.
+constexpr float kNoAge = -999.0f;
+
+template <std::size_t N> std::string Name(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// The object a system is mounted on: the object of the node of its first
+// observation that has one.
+int ObjectOfSystem(int systemId, const CObsDefList& observations, const CNodeDefList& nodes)
+{
+    for (const sObsDef* obs : observations)
+    {
+        if (obs->systemId != systemId)
+            continue;
+        if (const sNodeDef* node = nodes.FindById(obs->fromNode))
+            return node->objectId;
+    }
+    return 0;
+}
+
+void AddSystemElement(CQMarkup& m, const sSysDef& system)
+{
+    m.AddElem("System");
+    m.SetAttrib("Type", GetSystemTypeName(system.type).GetString());
+    m.SetAttrib("Name", Name(system.name).c_str());
+}
+} // namespace
+
+void CWSAVRX::WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefList* computations,
+                                         const CSysDefList* systems, const CObsDefList* observations,
+                                         const CObjDefList* objects, const CNodeDefList* nodes,
+                                         const CFiltDefList* filters, const Rux::Tides::CTideSettingsContainer* tides)
+{
+    if (!time || !computations || !systems || !observations || !objects || !nodes || !filters || !tides ||
+        !EnterSection("MEASUREMENT_PARAMETERS"))
+        return;
+    while (FindElem())
+    {}
+    AddElem("UTC");
+    SetAttrib("Time", Rux::Vrx::IsoTime(time->utc).GetString());
+    SetAttribInt("Fix", time->fix);
+    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes, *filters);
+}
+
+void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
+                                          const CSysDefList* systems, const CObsDefList* observations,
+                                          const CObjDefList* objects, const CNodeDefList* nodes,
+                                          const CHisList* history)
+{
+    if (!echosounders || !header || !systems || !observations || !objects || !nodes || !history ||
+        !EnterSection("INSTALLATION_PARAMETERS"))
+        return;
+    while (FindElem())
+    {}
+    for (int i = 0; i < history->GetSize(); ++i)
+    {
+        const sHisEntry* entry = history->GetEntry(i);
+        if (entry && entry->action == 2)
+        {
+            AddElem("UTC");
+            SetAttrib("Time", Rux::Vrx::IsoTime(entry->start).GetString());
+            break;
+        }
+    }
+    WriteSystemSetup(*header, *systems, *observations, *objects, *nodes);
+}
+
+void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
+                                    const CObsDefList& observations, const CObjDefList& objects,
+                                    const CNodeDefList& nodes, const CFiltDefList& filters)
+{
+    AddElem("COMPUTATION_SETUP");
+    IntoElem();
+    for (int index = 0; index < computations.GetCount(); ++index)
+    {
+        const CAdjustDef* computation = computations.GetAt(index);
+        if (!computation)
+            continue;
+        const sAdjustDef& c = computation->Record();
+        AddElem("Computation");
+        SetAttrib("Name", computation->GetName().GetString());
+        if (c.priority < 0)
+        {
+            SetAttrib("Enabled", "No");
+            continue;
+        }
+        SetAttrib("Enabled", "Yes");
+        SetAttribInt("Priority", c.priority + 1);
+        const sSysDef* trigger = systems.FindById(c.triggerSystem);
+        SetAttrib("TriggeringSystem", trigger ? Name(trigger->name).c_str() : "Unknown");
+        SetAttribInt("IterationThreshold", c.iterationThreshold < 3 ? 2 : c.iterationThreshold);
+        SetAttrib("DataSnooping", c.options & 1 ? "Enabled" : "Disabled");
+        IntoElem();
+        for (const sObjDef* object : objects)
+        {
+            if (!computation->ReferencesObject(object->id, &nodes))
+                continue;
+            AddElem("Object");
+            SetAttrib("Name", Name(object->name).c_str());
+            IntoElem();
+            for (const sFiltDef* filter : filters)
+                if (filter->computationId == c.id && filter->objectId == object->id)
+                {
+                    WritePositionFilter(*filter, observations);
+                    WritePositionResults(*filter, observations);
+                    break;
+                }
+            // The heading and attitude sources in slot order.
+            const std::pair<const char*, const int32_t*> lists[] = {{"Rotation", object->headingObs},
+                                                                    {"Attitude", object->attitudeObs}};
+            for (const auto& [element, slots] : lists)
+            {
+                const bool rotation = element == lists[0].first;
+                AddElem(element);
+                IntoElem();
+                for (int slot = 0; slot < 10; ++slot)
+                {
+                    const int32_t ref = slots[slot];
+                    if (ref == 0 || (ref == -1 && !rotation))
+                        continue;
+                    AddElem("System");
+                    const sObsDef* obs = ref >= 1000001 ? observations.FindById(ref) : nullptr;
+                    if (ref >= 1000001)
+                    {
+                        // An observation that is gone keeps its place only.
+                        if (obs)
+                        {
+                            const sSysDef* system = systems.FindById(obs->systemId);
+                            SetAttrib("Type", system ? GetSystemTypeName(system->type).GetString()
+                                                     : GetObservationTypeName(obs->type, FALSE, 0).GetString());
+                            SetAttrib("Name", system ? Name(system->name).c_str() : Name(obs->name).c_str());
+                        }
+                    }
+                    else if (ref > 0)
+                    {
+                        const sObjDef* other = objects.FindById(ref);
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20192 : 20193).c_str());
+                        SetAttrib("Name", other ? Name(other->name).c_str() : "");
+                    }
+                    else if (ref == -1)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(20074).c_str());
+                    else if (ref == -2)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20077 : 20078).c_str());
+                    else if (ref == -3)
+                        SetAttrib("Type", CRuxResourceStrings::GetString(rotation ? 20195 : 20196).c_str());
+                    SetAttribInt("Priority", slot + 1);
+                    if (obs)
+                    {
+                        const sAdjObsEntry* entry = computation->FindEntry(obs->id);
+                        const float age = entry ? entry->maxAge : GetObsTypeDefaultTimeout(obs->type);
+                        if (age != kNoAge)
+                            SetAttribDouble("Age", age);
+                    }
+                }
+                OutOfElem();
+            }
+            OutOfElem();
+        }
+        OutOfElem();
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WritePositionFilter(const sFiltDef& f, const CObsDefList& observations)
+{
+    const int type = f.dynamicModel;
+    const bool moving = type >= 2 && type <= 5;
+    AddElem("PositionFilter");
+    SetAttrib("Method", GetDynamicModelName(type).GetString());
+    if (moving)
+        SetAttrib("Setting", GetFilterStrengthName(f.positionNoise).GetString());
+    IntoElem();
+    auto option = [&](const char* element, uint32_t bit, const double* noise) {
+        const bool on = f.options & bit;
+        AddElem(element);
+        SetAttrib("Enabled", on ? "Yes" : "No");
+        if (on && noise)
+            SetAttribDouble("Noise_Sd", *noise);
+        return on;
+    };
+    option("Use_Object_Height", kFiltHeightOption, &f.heightErrorSd);
+    option("Use_Object_Heading", kFiltUseObjectHeading, &f.headingNoiseSd);
+    if (moving)
+    {
+        // Speed and course: their noise for the models that weigh them, and
+        // where the value comes from (typed in, or an observation).
+        struct Input
+        {
+            const char* element;
+            uint32_t bit;
+            double noise;
+            int32_t source;
+            UINT manualText;
+            double manual;
+        };
+        const Input inputs[] = {
+            {"Use_Speed_Observation", kFiltAddSpeed, f.speedNoiseSd, f.speedObs, 20068, f.speedSd},
+            {"Use_Course_Observation", kFiltAddCourse, f.courseNoiseSd, f.courseObs, 20069, f.courseSd},
+        };
+        for (const Input& in : inputs)
+        {
+            if (!option(in.element, in.bit, type >= 4 ? &in.noise : nullptr))
+                continue;
+            if (in.source == -2)
+            {
+                SetAttrib("Observation", CRuxResourceStrings::GetString(in.manualText).c_str());
+                SetAttribDouble("Value", in.manual);
+            }
+            else if (in.source > 0)
+            {
+                const sObsDef* obs = observations.FindById(in.source);
+                SetAttrib("Observation", obs ? Name(obs->name).c_str() : "");
+            }
+        }
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WritePositionResults(const sFiltDef& f, const CObsDefList& observations)
+{
+    AddElem("PositionResults");
+    IntoElem();
+    struct Result
+    {
+        const char* element;
+        int32_t source;
+        UINT manualText;
+        double manual;
+        bool counted; // computed from positions: with its count and threshold
+    };
+    const Result results[] = {
+        {"COG", f.cogObs, 20069, f.courseSd, true},
+        {"SOG", f.sogObs, 20068, f.speedSd, true},
+        {"VSP", f.thirdObs, 20096, f.vertSpeedSd, false},
+    };
+    for (const Result& r : results)
+    {
+        AddElem(r.element);
+        if (r.source == -2)
+        {
+            SetAttrib("Method", CRuxResourceStrings::GetString(r.manualText).c_str());
+            SetAttribDouble("Value", r.manual);
+        }
+        else if (r.source == -1)
+            SetAttrib("Method", CRuxResourceStrings::GetString(19999).c_str());
+        else if (r.source == 0)
+        {
+            SetAttrib("Method", CRuxResourceStrings::GetString(20072).c_str());
+            if (r.counted)
+            {
+                SetAttribInt("Position_Count", f.positionCount);
+                SetAttribDouble("Position_Threshold", f.positionThreshold);
+            }
+        }
+        else
+        {
+            const sObsDef* obs = observations.FindById(r.source);
+            SetAttrib("Observation", obs ? Name(obs->name).c_str() : "");
+        }
+    }
+    AddElem("ROT");
+    if (f.rotCount == -2)
+    {
+        SetAttrib("Method", CRuxResourceStrings::GetString(20141).c_str());
+        SetAttribDouble("Value", f.rotValue);
+    }
+    else if (f.rotCount == -1)
+        SetAttrib("Method", CRuxResourceStrings::GetString(19999).c_str());
+    else if (f.rotCount == 0)
+        SetAttrib("Method", CRuxResourceStrings::GetString(20072).c_str());
+    else
+        SetAttribInt("RateOfTurn_Count", f.rotCount);
+    const bool prediction = f.predictionFlags & kFiltPrediction;
+    AddElem("Prediction");
+    SetAttrib("Enabled", prediction ? "Yes" : "No");
+    if (prediction)
+    {
+        SetAttribDouble("Start_Age", f.startPredictionAge);
+        SetAttribDouble("Stop_Age", f.stopPredictionAge);
+        SetAttribDouble("Interval", f.predictionInterval);
+    }
+    else
+        SetAttribDouble("Reject_Age", f.startPredictionAge);
+    OutOfElem();
+}
+
+void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
+                               const CObjDefList& objects, const CNodeDefList& nodes)
+{
+    AddElem("SYSTEM_SETUP");
+    IntoElem();
+    for (const sObjDef* object : objects)
+    {
+        AddElem("Object");
+        SetAttrib("Name", Name(object->name).c_str());
+        IntoElem();
+        AddElem("Position");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type < kSystemSurfaceNavigation || system->type > kSystemPositionNavigation ||
+                ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            if (system->type != kSystemSatelliteNavigation)
+                continue;
+            // The antenna is the node of the system's first satellite observation.
+            for (const sObsDef* obs : observations)
+            {
+                if (obs->systemId != system->id || obs->type != kObsSatellite)
+                    continue;
+                if (const sNodeDef* node = nodes.FindById(obs->fromNode))
+                {
+                    IntoElem();
+                    AddElem("Antenna");
+                    SetAttrib("Name", Name(node->name).c_str());
+                    IntoElem();
+                    AddElem("Offset");
+                    SetAttribDouble("X", node->x);
+                    SetAttribDouble("Y", node->y);
+                    SetAttribDouble("Z", node->z);
+                    OutOfElem();
+                    OutOfElem();
+                }
+                break;
+            }
+        }
+        OutOfElem();
+        AddElem("Rotation");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type != kSystemGyroCompass || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            for (const sObsDef* obs : observations)
+                if (obs->systemId == system->id && obs->type == kObsHeading)
+                {
+                    SetAttribDouble("C-O", obs->correction1 + obs->correction2);
+                    break;
+                }
+        }
+        OutOfElem();
+        AddElem("Attitude");
+        IntoElem();
+        for (const sSysDef* system : systems)
+        {
+            if (system->type != kSystemMotionSensor || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            AddSystemElement(*this, *system);
+            const auto* sensor =
+                static_cast<const sHdrPrhSensorRecord*>(FindPrhRecord(header, system, nullptr, nullptr));
+            if (!sensor)
+                continue;
+            // The sensor's node by its number; without one, the object's origin.
+            const sNodeDef* node = nullptr;
+            for (const sNodeDef* n : nodes)
+                if (sensor->node > 0 ? n->number == sensor->node : n->id == object->referenceNode)
+                {
+                    node = n;
+                    break;
+                }
+            IntoElem();
+            AddElem("Node");
+            SetAttrib("Name", node ? Name(node->name).c_str() : "");
+            IntoElem();
+            AddElem("Offset");
+            SetAttribDouble("X", node ? node->x : 0.0);
+            SetAttribDouble("Y", node ? node->y : 0.0);
+            SetAttribDouble("Z", node ? node->z : 0.0);
+            // The mounting corrections are kept as pitch, roll, heave.
+            SetAttribDouble("Roll", sensor->correction[1]);
+            SetAttribDouble("Pitch", sensor->correction[0]);
+            SetAttribDouble("Heave", sensor->correction[2]);
+            OutOfElem();
+            OutOfElem();
+        }
+        OutOfElem();
+        OutOfElem();
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader)
+{
+    if (!header || !datum || !EnterSection("GEODESY"))
+        return;
+    // Appended whatever the section holds: each line's report adds its own.
+    while (FindElem())
+    {}
+    Rux::Vrx::WriteGeodesyChildren(*this, *header, *datum, m_decimals, Rux::Vrx::GeodesyForm::kCalibration);
+    if (!wsvHeader)
+        return;
+    AddElem("Lagestatus");
+    SetAttrib("Description", CodeText(m_table.m_lageStatus, wsvHeader->positionStatus).GetString());
+    AddElem("Hoehentatus");
+    SetAttrib("Description", CodeText(m_table.m_hoehenStatus, wsvHeader->heightStatus).GetString());
+}
+
+void CWSAVRX::WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
+                                       const CSysDefList* systems)
+{
+    if (!time || !echosounders || !systems || !EnterSection("ECHOSOUNDER_SETTINGS"))
+        return;
+    Rux::Vrx::WriteEchosounderFilters(*this, *echosounders, *systems, time->utc, &time->fix);
 }
 
 bool CWSAVRX::MergeCalibrationFile(const CString& path, const CString& databaseName)

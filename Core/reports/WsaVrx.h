@@ -13,6 +13,17 @@
 
 class CSysDefList;
 class CEsDtmDefList;
+class CAdjDefList;
+class CObsDefList;
+class CObjDefList;
+class CNodeDefList;
+class CFiltDefList;
+struct sFiltDef;
+class CHisList;
+namespace Rux::Tides
+{
+class CTideSettingsContainer;
+}
 
 // "wsvheader.bin" in the project's support folder: the first 476 bytes are
 // the order header written by the survey set-up.
@@ -71,6 +82,13 @@ struct VrxLineRecord
     double minEasting = 0, minNorthing = 0, maxEasting = 0, maxNorthing = 0;
 };
 
+// A UTC time and the fix number recorded at it.
+struct VrxTimeFix
+{
+    SYSTEMTIME utc{};
+    int32_t fix = 0;
+};
+
 class CWSAVRX : public CQMarkup
 {
 public:
@@ -101,6 +119,25 @@ public:
     void WriteHeader(const WsvHeaderRecord* header);
     void WriteLine(const VrxLineRecord* line);
     void WriteSvpProfile(const VrxSvpSummary* summary);
+    // The geodetic set-up (short form) appended to GEODESY, and with an order
+    // header the position and height status texts.
+    void WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader);
+    // The filter block of every echosounder with DTM storage, its UTC element
+    // carrying the time and the fix of the given record.
+    void WriteEchosounderSettings(const VrxTimeFix* time, const CEsDtmDefList* echosounders,
+                                  const CSysDefList* systems);
+    // MEASUREMENT_PARAMETERS: the time and fix, then COMPUTATION_SETUP; every
+    // list is needed.
+    void WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefList* computations, const CSysDefList* systems,
+                                    const CObsDefList* observations, const CObjDefList* objects,
+                                    const CNodeDefList* nodes, const CFiltDefList* filters,
+                                    const Rux::Tides::CTideSettingsContainer* tides);
+    // INSTALLATION_PARAMETERS: the time of the database's first history entry
+    // of kind 2 (none without one), then SYSTEM_SETUP; every list is needed.
+    void WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
+                                     const CSysDefList* systems, const CObsDefList* observations,
+                                     const CObjDefList* objects, const CNodeDefList* nodes, const CHisList* history);
+
     // Copies the last Calibration block of a calibration file into
     // CALIBRATION_CHECK; a file that is missing or does not parse is skipped.
     bool MergeCalibrationFile(const CString& path, const CString& databaseName);
@@ -124,6 +161,15 @@ public:
     CString m_projectName, m_operator, m_vessel, m_identifier, m_releaseVersion;
 
 private:
+    void WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
+                               const CObsDefList& observations, const CObjDefList& objects, const CNodeDefList& nodes,
+                               const CFiltDefList& filters);
+    // The position filter of a computation and object and the results it
+    // gives (as children of the current element).
+    void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);
+    void WritePositionResults(const sFiltDef& filter, const CObsDefList& observations);
+    void WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
+                          const CObjDefList& objects, const CNodeDefList& nodes);
     // Enters a section of the metadata element (after OpenReport).
     bool EnterSection(const char* name);
     int m_decimals = 2;

@@ -63,8 +63,11 @@ constexpr Entry kStrings[] = {
     // Generic logger state in the status view
     {8001, "Enabled"},
     {8002, "Disabled"},
+    // Where a position filter's course, speed and rate of turn come from.
+    {19999, "Not Used"},
     // Echosounder processing: despike and reduction methods, despike
-    // directions and bottom types, the velocity-profile switch.
+    // directions and bottom types, the velocity-profile switch (also the
+    // method texts of the quality-management reports).
     {20021, "Single Spike"},
     {20022, "Seabed Slope"},
     {20025, "Cross Validation"},
@@ -79,15 +82,28 @@ constexpr Entry kStrings[] = {
     {20047, "Normal"},
     {20048, "Rough"},
     {20049, "Very Rough"},
+    // Heading and attitude sources of an object that are not observations.
+    {20068, "Manual Speed"},
+    {20069, "Manual Course"},
+    {20072, "Computed from Positions"},
+    {20074, "Course Made Good"},
+    {20077, "Bearing"},
+    {20078, "Computed Pitch and Roll"},
     {20081, "Enabled"},
     // Tide strategy types and tide status texts.
     {20082, "Disabled"},
+    {20096, "Manual Vertical Speed"},
     {20100, "Tide Gauge"},
     {20101, "Tide File"},
     {20115, "Mean Water Level Model"},
+    {20141, "Manual Rate of Turn"},
     {20151, "OK"},
     {20154, "Unknown"},
     {20157, "Unknown Status"},
+    {20192, "Linked Object Heading"},
+    {20193, "Linked Object Attitude"},
+    {20195, "Computed Heading"},
+    {20196, "Computed Attitude"},
     // Status view: labels, run modes and states
     {20400, "Run State:"},
     {20401, "Events:"},

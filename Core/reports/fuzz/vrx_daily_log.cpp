@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     log.SetStorage("a/b.db", "", "c", "");
     SYSTEMTIME t{};
     log.WriteAction(3, t);
+    // A file that holds another document takes no action and is not saved.
+    if (log.IsUnreadable())
+        return 0;
     if (!log.IsWellFormed() || log.GetDocText().find("Start recording") == std::string::npos)
         std::abort();
     return 0;

@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     t.wMonth = 7;
     t.wDay = 7;
     report.WriteDraft({t, 1.5});
+    // A file that holds another report takes no entry and is not saved.
+    if (report.IsUnreadable())
+        return 0;
     if (!report.IsWellFormed())
         std::abort();
     VrxDraftRecord written{};
@@ -30,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     while (report.RemoveElement("Checksum"))
     {}
+    // The save refuses a document the cut has broken (a "<Checksum" outside
+    // any element); only a sound one is sealed.
+    if (!report.IsWellFormed())
+        return 0;
     report.AddElem("Checksum");
     report.SetAttrib("XOR", CVRX::ComputeChecksum(report.EncodeForFile()).xorText.GetString());
     if (!report.IsWellFormed())

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     report.WriteHeader(&header);
     if (!report.IsWellFormed())
         std::abort();
-    // UTF-8 of at most two bytes per field byte
-    if (Rux::Vrx::HeaderText(header.orderName, sizeof header.orderName).GetLength() > 2 * 84)
+    // A single-byte text of the field: at most three UTF-8 bytes per field
+    // byte (the code page's punctuation lies beyond U+07FF).
+    if (Rux::Vrx::HeaderText(header.orderName, sizeof header.orderName).GetLength() > 3 * 84)
         std::abort();
     return 0;
 }

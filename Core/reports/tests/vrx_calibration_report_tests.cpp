@@ -3,11 +3,22 @@
 // the merged calibration blocks, read back by tools/vrx_check.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Core/reports/WsaVrx.h"
 #include "Core/reports/tests/vrx_test_support.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordLayouts.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/win32/Registry.h"
@@ -218,4 +229,218 @@ TEST(VrxCalibrationReport, PreviewSetting)
     EXPECT_EQ(shown, std::vector<std::string>{"/tmp/report.xml"});
     CQMarkup::SetShellOpen(nullptr);
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+}
+
+namespace
+{
+// Two objects; on the vessel a gyro, a GNSS and a total station; one enabled computation on
+// the vessel with a heading source list of every kind, one disabled.
+struct SetupLists
+{
+    CSysDefList systems;
+    CEsDtmDefList echosounders;
+    CObsDefList observations;
+    CObjDefList objects;
+    CNodeDefList nodes;
+    CAdjDefList computations;
+
+    SetupLists()
+    {
+        AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
+        AddSystem(systems, echosounders, 5, 5, "Gyro A", false);
+        AddSystem(systems, echosounders, 6, 11, "GNSS 1", false);
+        AddSystem(systems, echosounders, 7, 12, "Total station", false);
+        AddSystem(systems, echosounders, 8, 10, "Fish USBL fix", false); // no observation: on no object
+        AddSystem(systems, echosounders, 9, 3, "MRU", false);
+        systems.FindById(9)->headerKey1 = 41;
+        systems.FindById(9)->headerKey2 = 2;
+        CObjDefList::Records o;
+        for (auto [id, name] : {std::pair{1, "Vessel"}, std::pair{2, "Fish"}})
+        {
+            o.push_back(CObjDefList::NewRecord());
+            o.back()->id = id;
+            std::strcpy(o.back()->name, name);
+        }
+        sObjDef& vessel = *o[0];
+        const int32_t heading[] = {1000002, 0, 2, -1, -2, -3, 1000009}; // the last: no such observation
+        std::copy(std::begin(heading), std::end(heading), vessel.headingObs);
+        vessel.attitudeObs[0] = -1; // not a source for attitude
+        vessel.attitudeObs[1] = -2;
+        objects.AppendAll(std::move(o));
+        CNodeDefList::Records n;
+        n.push_back(CNodeDefList::NewRecord());
+        n.back()->id = 100;
+        n.back()->objectId = 1;
+        std::strcpy(n.back()->name, "CRP");
+        n.back()->x = 1.5;
+        n.back()->y = -2.25;
+        n.back()->z = 12;
+        n.back()->number = 7;
+        nodes.AppendAll(std::move(n));
+        CObsDefList::Records obs;
+        auto add = [&](int id, int system, int type, const char* name, double c1, double c2, float timeout) {
+            obs.push_back(CObsDefList::NewRecord());
+            obs.back()->id = id;
+            obs.back()->systemId = system;
+            obs.back()->type = type;
+            obs.back()->fromNode = 100;
+            std::strcpy(obs.back()->name, name);
+            obs.back()->correction1 = c1;
+            obs.back()->correction2 = c2;
+            obs.back()->timeout = timeout;
+        };
+        add(1000002, 5, 11, "Heading", 0.25, -1.5, 2.5f);
+        add(1000003, 6, 20, "Satellites", 0, 0, 1.0f);
+        add(1000004, 7, 21, "Range", 0, 0, 1.0f);
+        add(1000005, 9, 13, "Pitch", 0, 0, 1.0f);
+        observations.AppendAll(std::move(obs));
+
+        auto* on = new CAdjustDef(1, "Main");
+        on->Record().priority = 0;
+        on->Record().triggerSystem = 6;
+        on->Record().iterationThreshold = 1; // below 3: written as 2
+        on->Record().options = 1;
+        on->AddEntry(observations.FindById(1000002), nullptr);
+        computations.AddTail(on);
+        auto* off = new CAdjustDef(2, "Spare");
+        off->Record().priority = -1;
+        computations.AddTail(off);
+        auto* lost = new CAdjustDef(3, "Lost trigger");
+        lost->Record().priority = 4;
+        lost->Record().triggerSystem = 99;
+        lost->Record().iterationThreshold = 7;
+        lost->Record().options = 0;
+        computations.AddTail(lost);
+    }
+};
+} // namespace
+
+TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
+{
+    Project project("Weser 2021");
+    SetupLists lists;
+    // The main computation's filter on the vessel: a model that weighs speed
+    // and course, the speed typed in, the course observed; COG from the
+    // positions, SOG typed in, VSP not used; no prediction.
+    CFiltDefList filters;
+    {
+        CFiltDefList::Records f;
+        f.push_back(CFiltDefList::NewRecord());
+        sFiltDef& d = *f.back();
+        d.computationId = 1;
+        d.objectId = 1;
+        d.dynamicModel = 4;
+        d.options = kFiltHeightOption | kFiltUseObjectHeading | kFiltAddSpeed | kFiltAddCourse;
+        d.positionNoise = 0.2;
+        d.heightErrorSd = 0.5;
+        d.headingNoiseSd = 0.75;
+        d.speedNoiseSd = 0.05;
+        d.courseNoiseSd = 0.25;
+        d.speedObs = -2;
+        d.speedSd = 1.5;
+        d.courseObs = 1000002;
+        d.courseSd = 90;
+        d.cogObs = 0;
+        d.positionCount = 10;
+        d.positionThreshold = 0.05;
+        d.sogObs = -2;
+        d.thirdObs = -1;
+        d.rotCount = 5;
+        d.predictionFlags = 0;
+        d.startPredictionAge = 5;
+        filters.AppendAll(std::move(f));
+    }
+    Rux::Tides::CTideSettingsContainer tides;
+    CHdrList header;
+    // The motion sensor's record: its keys, its node by number, its mounting
+    // corrections as pitch, roll and heave.
+    sHdrPrhSensorRecord prh{};
+    prh.key1 = 41;
+    prh.key2 = 2;
+    prh.node = 7;
+    prh.correction[0] = 0.1f;
+    prh.correction[1] = -0.2f;
+    prh.correction[2] = 0.05f;
+    header.AddRecord(226, sizeof prh, &prh, -1);
+    CHisList history;
+    CWSAVRX report(project.settings, CWSVTable("", ""));
+    report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
+    const VrxTimeFix at{Utc(2021, 7, 7, 9, 15, 0), 1200};
+    // A list missing writes nothing.
+    report.WriteMeasurementParameters(&at, &lists.computations, &lists.systems, &lists.observations, &lists.objects,
+                                      &lists.nodes, &filters, nullptr);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, nullptr);
+    report.WriteMeasurementParameters(&at, &lists.computations, &lists.systems, &lists.observations, &lists.objects,
+                                      &lists.nodes, &filters, &tides);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, &history); // no entry of kind 2: no UTC
+    const SYSTEMTIME created = Utc(2021, 6, 1, 8, 0, 0);
+    history.SetEntryTime(2, &created, FALSE);
+    report.WriteInstallationParameters(&lists.echosounders, &header, &lists.systems, &lists.observations,
+                                       &lists.objects, &lists.nodes, &history);
+    const fs::path file = project.Vrx() / "l.pts.xml";
+    fs::create_directories(project.Vrx());
+    ASSERT_TRUE(report.SaveFile(file.string().c_str()));
+
+    const Lines lines = Read(file);
+    // The names of the filter's model and strength, as the database names them.
+    const std::string model = GetDynamicModelName(4).str();
+    const std::string strength = GetFilterStrengthName(0.2).str();
+    const auto from = [&](const char* name) { return std::find(lines.begin(), lines.end(), name); };
+    const Lines systemSetup = {
+        "    INSTALLATION_PARAMETERS",
+        "      SYSTEM_SETUP",
+        R"(        Object Name="Vessel")",
+        "          Position",
+        R"(            System Type="Satellite Navigation System" Name="GNSS 1")",
+        R"(              Antenna Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
+        R"(            System Type="Position Navigation System" Name="Total station")",
+        "          Rotation",
+        R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
+        "          Attitude",
+        R"(            System Type="Pitch Roll Heave Sensor" Name="MRU")",
+        R"(              Node Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00" Roll="-0.20" Pitch="0.10" Heave="0.05")",
+        R"(        Object Name="Fish")",
+        "          Position",
+        "          Rotation",
+        "          Attitude",
+    };
+    Lines installation = systemSetup;
+    installation.push_back(R"(      UTC Time="2021-06-01T08:00:00.000+00:00")");
+    installation.insert(installation.end(), systemSetup.begin() + 1, systemSetup.end());
+    EXPECT_EQ(Lines(from("    INSTALLATION_PARAMETERS"), from("    CALIBRATION_CHECK")), installation);
+    EXPECT_EQ(
+        Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP")),
+        (Lines{
+            "    MEASUREMENT_PARAMETERS",
+            R"(      UTC Time="2021-07-07T09:15:00.000+00:00" Fix="1200")",
+            "      COMPUTATION_SETUP",
+            R"(        Computation Name="Main" Enabled="Yes" Priority="1" TriggeringSystem="GNSS 1" IterationThreshold="2" DataSnooping="Enabled")",
+            R"(          Object Name="Vessel")",
+            R"(            PositionFilter Method=")" + model + R"(" Setting=")" + strength + R"(")",
+            R"(              Use_Object_Height Enabled="Yes" Noise_Sd="0.50")",
+            R"(              Use_Object_Heading Enabled="Yes" Noise_Sd="0.75")",
+            R"(              Use_Speed_Observation Enabled="Yes" Noise_Sd="0.05" Observation="Manual Speed" Value="1.50")",
+            R"(              Use_Course_Observation Enabled="Yes" Noise_Sd="0.25" Observation="Heading")",
+            "            PositionResults",
+            R"(              COG Method="Computed from Positions" Position_Count="10" Position_Threshold="0.05")",
+            R"(              SOG Method="Manual Speed" Value="1.50")",
+            R"(              VSP Method="Not Used")",
+            R"(              ROT RateOfTurn_Count="5")",
+            R"(              Prediction Enabled="No" Reject_Age="5.00")",
+            "            Rotation",
+            R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
+            R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
+            R"(              System Type="Course Made Good" Priority="4")",
+            R"(              System Type="Bearing" Priority="5")",
+            R"(              System Type="Computed Heading" Priority="6")",
+            R"(              System Priority="7")",
+            "            Attitude",
+            R"(              System Type="Computed Pitch and Roll" Priority="2")",
+            R"(        Computation Name="Spare" Enabled="No")",
+            R"(        Computation Name="Lost trigger" Enabled="Yes" Priority="5" TriggeringSystem="Unknown" IterationThreshold="7" DataSnooping="Disabled")",
+        }));
 }

@@ -105,16 +105,24 @@ TEST(VrxDailyLog, EventNames)
         EXPECT_STREQ(CDailyXml::EventName(code), name) << code;
 }
 
-// A log that does not parse is never replaced.
+// A log that does not parse, or that holds another document, is never
+// replaced.
 TEST(VrxDailyLog, UnreadableLogIsLeftAlone)
 {
-    Project project("Weser 2021");
-    const fs::path file = project.Vrx() / "Weser 2021 - 20210707.xml";
-    const std::string broken = "<root><ACTIONS><Action Description=\"Online\"";
-    WriteAll(file, broken);
-    CDailyXml log;
-    EXPECT_FALSE(log.Init(project.settings, Utc(2021, 7, 7, 1, 0, 0)));
-    log.WriteAction(2, Utc(2021, 7, 7, 1, 0, 0));
-    EXPECT_FALSE(log.Save(log.Path().GetString()));
-    EXPECT_EQ(ReadAll(file), broken);
+    const std::string files[] = {
+        "<root><ACTIONS><Action Description=\"Online\"",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<tbl_Acquisition/>\r\n",
+    };
+    for (const std::string& content : files)
+    {
+        Project project("Weser 2021");
+        const fs::path file = project.Vrx() / "Weser 2021 - 20210707.xml";
+        WriteAll(file, content);
+        CDailyXml log;
+        log.Init(project.settings, Utc(2021, 7, 7, 1, 0, 0));
+        log.WriteAction(2, Utc(2021, 7, 7, 1, 0, 0));
+        EXPECT_TRUE(log.IsUnreadable()) << content;
+        EXPECT_FALSE(log.Save(log.Path().GetString()));
+        EXPECT_EQ(ReadAll(file), content);
+    }
 }

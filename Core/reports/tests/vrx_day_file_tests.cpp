@@ -248,16 +248,34 @@ TEST(VrxDayFile, DayOfTheLoadAndVesselNames)
 // log line and the bytes stay as they were.
 TEST(VrxDayFile, UnreadableDayFileIsLeftAlone)
 {
-    Project project("Weser 2021");
-    const fs::path file = project.Vrx() / "20210707_Surveyor 1_MC.XML";
-    const std::string broken = "<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>";
-    WriteAll(file, broken);
-    CNB4 report(project.settings);
-    report.m_vessel = "Surveyor 1";
-    const SYSTEMTIME now = Utc(2021, 7, 7, 10, 0, 0);
-    EXPECT_FALSE(report.LoadDayFile(kMC, &now));
-    EXPECT_TRUE(report.IsUnreadable());
-    report.WriteDraft({now, 2.0});
-    EXPECT_FALSE(report.SaveDayFile(kMC, &now));
-    EXPECT_EQ(ReadAll(file), broken);
+    // A file cut short, a well-formed one that holds another report under
+    // the day file's name, and one whose old checksum cannot be cut out (a
+    // "<Checksum" in a comment): the entry cannot go in, so the file stays.
+    struct Case
+    {
+        std::string content;
+        bool unreadable; // known at the load or the write, before the save
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\r\n<tbl_MaintenanceCheck><Project>", true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<tbl_Acquisition><Project "
+         "Name=\"P\"/></tbl_Acquisition>\r\n",
+         true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- <Checksum> -->\r\n<tbl_MaintenanceCheck/>\r\n",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        Project project("Weser 2021");
+        const fs::path file = project.Vrx() / "20210707_Surveyor 1_MC.XML";
+        WriteAll(file, c.content);
+        CNB4 report(project.settings);
+        report.m_vessel = "Surveyor 1";
+        const SYSTEMTIME now = Utc(2021, 7, 7, 10, 0, 0);
+        report.LoadDayFile(kMC, &now);
+        report.WriteDraft({now, 2.0});
+        EXPECT_EQ(report.IsUnreadable(), c.unreadable) << c.content;
+        EXPECT_FALSE(report.SaveDayFile(kMC, &now));
+        EXPECT_EQ(ReadAll(file), c.content);
+    }
 }

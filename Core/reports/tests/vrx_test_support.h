@@ -77,8 +77,12 @@ inline void WriteAll(const fs::path& path, const std::string& bytes)
 
 inline std::string RunTool(const std::string& args)
 {
+#ifdef VRX_CHECK_TOOL
+    const std::string tool = VRX_CHECK_TOOL;
+#else
     const std::string tool =
         (fs::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "tools" / "vrx_check.py").string();
+#endif
     std::string text;
     // The system's interpreter when there is one: version shims cost seconds per start.
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
