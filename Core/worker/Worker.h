@@ -13,6 +13,7 @@
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "Core/worker/TimeSyncCore.h"
+#include "Core/worker/CycleTriggers.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ReplayDelayCalculator.h"
 #include "Core/worker/RecordingControl.h"
@@ -329,18 +330,9 @@ public:
     void TransferTriggerInfo(bool heartbeat);
     void ReadCurrentEpoch();
 
-    struct sTriggerEntry
-    {
-        bool updated = false;
-        CRUXTime time{sMjdTime{0, -1.0}};
-        std::map<int, CRUXTime> lastUsed; // computation id -> trigger time it was due at
-    };
-    std::map<int, sTriggerEntry> m_triggerTable; // by trigger system id
-    std::set<int> m_dueComputations;
-    std::vector<int> m_dueOrder; // the due computations in the document's list order
-    // The minimum time between two triggers of a computation at `rate` Hz:
-    // one period less a margin of 1 % (at least 1 ms), 0 for rate 0.
-    static double MinimumTriggerInterval(double rate);
+    // The trigger table, the due computations and the last trigger and
+    // heartbeat times.
+    CCycleTriggers m_triggers;
     Rux::Results::sFixResult m_fixRecord{};
 #pragma pack(push, 4)
     struct sReplayEventRecord
@@ -353,7 +345,6 @@ public:
     sReplayEventRecord m_replayEventRecord{};
     // Acts on the replay event record just read (recording marks, resets).
     void HandleReplayEventRecord();
-    std::map<int, CRUXTime> m_dueTimes;
     SYSTEMTIME m_currentEpoch{};
     int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
     SYSTEMTIME m_replayedRecordTime{};
@@ -369,8 +360,6 @@ public:
     int m_pendingDisplayCommand = -1;
     int m_displayWindowMode = 0;
     bool m_online = true;
-    CRUXTime m_lastTrigger{sMjdTime{0, -1.0}};
-    CRUXTime m_lastHeartbeat{sMjdTime{0, -1.0}};
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
     // Replay pacing: the calculator, the wait left before the next trigger
     // (ms), the document's cycle setting (1 = as fast as possible) and the

@@ -734,9 +734,7 @@ bool CWorker::CleanUp()
             p->GetProcess().Wait(m_timings.closeWaitMs);
         }
     m_steered.reset();
-    m_triggerTable.clear();
-    m_dueComputations.clear();
-    m_dueTimes.clear();
+    m_triggers.Clear(false);
     m_remote.CloseKeyEvent();
     m_cycleExitEvent.reset();
     RaiseThreadPriority(false);
