@@ -28,6 +28,7 @@
 #include "Core/session/HistoryFile.h"
 #include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
+#include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
@@ -1059,9 +1060,7 @@ private:
     Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     RecordingSplitState m_split;
     bool m_historyActive = false;   // the session keeps a history file
-    bool m_keepHistoryFile = false; // keep it after Stop
-    std::string m_historyFileName;
-    SessionHistory::CHistoryFile m_historyFile;
+    CRecordingHistory m_recordingHistory;
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
 
