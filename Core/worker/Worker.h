@@ -15,6 +15,7 @@
 #include "Core/worker/TimeSyncCore.h"
 #include "Core/worker/CycleTriggers.h"
 #include "Core/worker/ModuleConfig.h"
+#include "Core/worker/PlanBlocks.h"
 #include "Core/worker/ReplayDelayCalculator.h"
 #include "Core/worker/RecordingControl.h"
 #include "Core/worker/RemoteControl.h"
@@ -642,9 +643,6 @@ private:
     void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
     void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
     void WriteDbOutBlocks(CSettingsWriter& w);
-    // The document's XTF storage setup, serialised into the storage-setup
-    // block of the raw-database output module (grown when it needs more).
-    bool WriteXtfSetup(CSettingsWriter& w, int block);
     void WriteResultOutBlocks(CSettingsWriter& w);
     void WriteAdjustmentBlocks(CSettingsWriter& w);
     void WritePositionFilterBlocks(CSettingsWriter& w);
@@ -656,33 +654,8 @@ private:
     // The ordinary observations of the system a calibration tool is bound to.
     CObsDefList ToolObservations(const sCalEntry& tool) const;
     int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
-    // Common list blocks.
-    int AppendSystems(CSettingsWriter& w);
-    int AppendObjects(CSettingsWriter& w);
-    int AppendNodes(CSettingsWriter& w);
-    int AppendObservations(CSettingsWriter& w, const CObsDefList& list);
-    int AppendHeaderList(CSettingsWriter& w);
-    int AppendEchosounders(CSettingsWriter& w, uint32_t type);
-    int AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records = 1);
-    int AppendFixDefinition(CSettingsWriter& w);
-    int AppendRunState(CSettingsWriter& w);
-    int AppendSoundingNames(CSettingsWriter& w);
-    std::string GetSoundingFileName(int index);
-    // The sounding-grid storage record of the run plan, and its block.
-    std::array<uint8_t, Protocol::kSoundingGridRecordSize> SoundingGridRecord();
-    int AppendSoundingGridRecord(CSettingsWriter& w);
-    // The document's lists that travel in blocks of their own: appended with
-    // room for the list (the anchor block always for 20), rewritten in place
-    // by the senders as far as the block holds them.
-    int AppendObservationFilters(CSettingsWriter& w);
-    int AppendAnchors(CSettingsWriter& w);
-    int AppendSnippets(CSettingsWriter& w);
-    int AppendClosure(CSettingsWriter& w);
-    int AppendDredgingSetup(CSettingsWriter& w);
-    void WriteObservationFilters(CSettingsWriter& w, int block);
-    void WriteAnchors(CSettingsWriter& w, int block);
-    void WriteSnippets(CSettingsWriter& w, int block);
-    void WriteClosure(CSettingsWriter& w, int block);
+    // The blocks made from the run plan alone, which the layouts share.
+    CPlanBlocks m_planBlocks{*this};
 
     // The run plan the settings writers and the cycle read: taken anew under
     // the document mutex wherever settings are written and wherever the
