@@ -21,6 +21,7 @@
 #include "Core/worker/RemoteControl.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/SessionBuffers.h"
 #include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDocument.h"
@@ -488,20 +489,12 @@ public:
     bool m_notificationsForwarded = false;
 
     // Session buffers, resets and transfers.
-    static constexpr const char* kSessionBufferName = "CTRL_SESSION_BUFFER";
-    static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
-    static constexpr uint32_t kSessionBlockSize = 51200;
-    bool InitSessionBuffers();
+    CSessionBuffers m_sessionBuffers;
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
-    std::unique_ptr<CIpcBuffer> m_sessionBuffer;
-    std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
-    // Serialises an object into a session buffer's block 1 (grown, never
-    // shrunk); false when the buffer could not be locked.
-    static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
 
     // The display window mode from the document's display options.
     void UpdateDisplayWindowMode();
