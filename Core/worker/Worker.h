@@ -16,7 +16,7 @@
 #include "Core/worker/CycleTriggers.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/PlanBlocks.h"
-#include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/ReplayPacing.h"
 #include "Core/worker/RecordingControl.h"
 #include "Core/worker/RemoteControl.h"
 #include "Core/worker/ResultReaders.h"
@@ -363,13 +363,8 @@ public:
     int m_displayWindowMode = 0;
     bool m_online = true;
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
-    // Replay pacing: the calculator, the wait left before the next trigger
-    // (ms), the document's cycle setting (1 = as fast as possible) and the
-    // trigger-rate override.
-    ReplayDelayCalculator m_replayDelay;
-    int m_replayDelayMs = 0;
-    int m_replayCycle = 1;
-    int m_triggerRateOverride = 0;
+    // Replay pacing and the replay's trigger-rate override.
+    CReplayPacing m_pacing;
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
     void TakeReplaySettingsFromDoc();
@@ -623,7 +618,7 @@ private:
     void SendChainedReplaySettings() override;
     void SetReplayCycle(int cycle) override
     {
-        m_replayCycle = cycle;
+        m_pacing.m_replayCycle = cycle;
     }
     int FixNumber() const override
     {

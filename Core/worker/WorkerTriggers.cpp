@@ -62,9 +62,7 @@ template <class T> bool ReadSingleRecord(MultiIPCBuffer& b, uint32_t type, T& ou
 
 double CWorker::EffectiveRate(int rate) const
 {
-    if (!m_online && m_triggerRateOverride != 0)
-        return m_triggerRateOverride < 1 ? 0.0 : double(m_triggerRateOverride);
-    return double(rate);
+    return m_pacing.EffectiveRate(rate, m_online);
 }
 
 int CWorker::WaitForDriverTrigger()
@@ -188,7 +186,7 @@ int CWorker::OnHeartbeat(CIpcEvent* event)
     else if (CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat))
         heartbeat->ResetEvent(EVT_UPDATE_READY);
     ReadCurrentEpoch();
-    m_replayDelay.AddEpoch(m_currentEpoch);
+    m_pacing.m_replayDelay.AddEpoch(m_currentEpoch);
     const CRUXTime epoch = ToTime(m_currentEpoch);
     if (!m_online)
         m_replayedRecordTime = m_currentEpoch;
@@ -408,10 +406,7 @@ namespace Rux::Worker
 {
 void CWorker::ResetReplayRun()
 {
-    // A new replay starts its pace afresh at the chosen speed: N ms of wall
-    // clock per recorded second, 1 as fast as possible, 0 real time.
-    m_replayDelay.SetSpeed(m_replayCycle == 0 ? 1.0 : 1000.0 / m_replayCycle);
-    m_replayDelayMs = 0;
+    m_pacing.StartRun();
     m_currentEpoch = {};
     m_currentEpochValue = 0;
     m_replayEventRecord = {};
@@ -425,8 +420,8 @@ void CWorker::TakeReplaySettingsFromDoc()
         return;
     if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_replayCycle = m_doc.WorkerRequests().replayCycle;
-    m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
+    m_pacing.m_replayCycle = m_doc.WorkerRequests().replayCycle;
+    m_pacing.m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
     UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 

@@ -167,7 +167,7 @@ TEST_F(TriggerTable, ReplayRateOverride)
         SCOPED_TRACE(std::to_string(c.overrideRate) + (c.online ? " online" : " replay"));
         worker().m_triggers.m_triggerTable.clear();
         worker().m_online = c.online;
-        worker().m_triggerRateOverride = c.overrideRate;
+        worker().m_pacing.m_triggerRateOverride = c.overrideRate;
         ASSERT_EQ(Update(1, 0.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
         Update(1, c.second);
         EXPECT_EQ(worker().m_triggers.m_dueOrder, c.due);
