@@ -1059,7 +1059,7 @@ private:
     Rux::Dredging::CMaterialCollection m_materials;
     Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     RecordingSplitState m_split;
-    bool m_historyActive = false;   // the session keeps a history file
+    bool m_historyActive = false; // the session keeps a history file
     CRecordingHistory m_recordingHistory;
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
