@@ -24,6 +24,7 @@
 #include "Core/worker/SessionBuffers.h"
 #include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/WorkerContext.h"
+#include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -115,7 +116,11 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain, private IRemoteControlChain
+class CWorker : public dmWorker,
+                private IWorkerContext,
+                private IRecordingChain,
+                private IRemoteControlChain,
+                private IDeviceControlChain
 {
 public:
     static constexpr const char* kCrashText =
@@ -450,7 +455,10 @@ public:
     void OnResetAdjustments();
     void OnResetKalmanFilters();
     void OnResetSystemIO();
-    void OnCmdNewDeviceSettings();
+    void OnCmdNewDeviceSettings()
+    {
+        m_deviceControl.SendNewSettings();
+    }
     void SuperviseUtilities();
     // The object ids the position filter was started with.
     std::vector<int> m_filterObjectIds;
@@ -473,15 +481,17 @@ public:
         PostMessageToFrame(id, 0);
     }
 
-    // Device control.
-    int InitDeviceControl();
-    int HandleDeviceControl(const CRUXTime& now);
-    // Writes a device command into block 30 of the driver's settings buffer
-    // and sends CMD_DEVICE_SETTINGS; false (nothing sent) when the buffer
-    // could not be locked.
-    bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
-    DeviceCtrl::DeviceList m_deviceList;
-    bool m_notificationsForwarded = false;
+    // Device control: the device list, the notifications and the device
+    // commands.
+    CWorkerDeviceControl m_deviceControl{*this, *this};
+    int InitDeviceControl()
+    {
+        return m_deviceControl.Init(m_drivers);
+    }
+    int HandleDeviceControl(const CRUXTime& now)
+    {
+        return m_deviceControl.Handle(now);
+    }
 
     // Session buffers, resets and transfers.
     CSessionBuffers m_sessionBuffers;
