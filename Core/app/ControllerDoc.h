@@ -28,6 +28,7 @@
 #include "Core/session/HistoryFile.h"
 #include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
+#include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
@@ -1058,10 +1059,8 @@ private:
     Rux::Dredging::CMaterialCollection m_materials;
     Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     RecordingSplitState m_split;
-    bool m_historyActive = false;   // the session keeps a history file
-    bool m_keepHistoryFile = false; // keep it after Stop
-    std::string m_historyFileName;
-    SessionHistory::CHistoryFile m_historyFile;
+    bool m_historyActive = false; // the session keeps a history file
+    CRecordingHistory m_recordingHistory;
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
 

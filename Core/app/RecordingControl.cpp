@@ -314,28 +314,7 @@ bool CControllerDoc::StopRecording(bool ask)
     if (m_historyActive)
     {
         WriteHistoryEvent(kHistoryStop, m_storagePath);
-        if (!m_historyFileName.empty())
-        {
-            const bool saved = !m_historyFile.IsOpen() || m_historyFile.Close();
-            // A history file is the only account of a recording that ended
-            // badly: it goes only after a normal end, and only when asked to.
-            const bool normalEnd = saved && !m_crashedProcess;
-            if (!m_keepHistoryFile && normalEnd)
-            {
-                std::error_code ec;
-                if (fs::remove(m_historyFileName, ec))
-                    QLog::LogEx(0, QLog::Info, "History file '%s' deleted at stop", m_historyFileName.c_str());
-                else if (ec)
-                    QLog::LogEx(0, QLog::Warning, "History file '%s' could not be deleted: %s",
-                                m_historyFileName.c_str(), ec.message().c_str());
-            }
-            else if (!m_keepHistoryFile)
-            {
-                QLog::LogEx(0, QLog::Warning, "History file '%s' kept: the recording did not end normally",
-                            m_historyFileName.c_str());
-            }
-            m_historyFileName.clear();
-        }
+        m_recordingHistory.Finish(m_crashedProcess);
     }
     if (m_batchRun)
     {
@@ -438,37 +417,13 @@ void CControllerDoc::CheckRecordingSplit()
 
 bool CControllerDoc::OpenHistoryFile()
 {
-    if (m_historyFile.IsOpen())
-        return true;
-    const bool splits = m_session.AutoSurvey.AutoSplitMode != 0 || m_split.splitRequested;
-    const std::string name =
-        m_storagePath.empty() ? std::string() : SessionHistory::HistoryPathForDataFile(m_storagePath, splits);
-    if (name.empty())
-        return false;
-    // A history file that outlives the splits may already hold an earlier
-    // recording's events (kept, or left by a recording that ended badly):
-    // it is continued, never replaced.
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(name, ec);
-    if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
-                            LatestPulseTime(), m_session.AutoSurvey.StartFix, m_databasePath))
-    {
-        QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
-                    m_historyFile.LastError().message().c_str());
-        return false;
-    }
-    m_historyFileName = name;
-    if (m_historyFile.BlockCount() > 1 || m_historyFile.Header().number > 0)
-    {
-        QLog::LogEx(0, QLog::Info, "History file '%s' continued", name.c_str());
-        return true;
-    }
-    std::vector<SessionHistory::HistoryDefinitionSection> sections;
-    sections.push_back(StoredBlock(m_objects));
-    sections.push_back(StoredBlock(m_systems));
-    sections.push_back(StoredBlock(m_observations));
-    sections.push_back(StoredBlock(m_nodes));
-    {
+    // The survey's definitions a new history file starts with.
+    const auto definitions = [this] {
+        std::vector<SessionHistory::HistoryDefinitionSection> sections;
+        sections.push_back(StoredBlock(m_objects));
+        sections.push_back(StoredBlock(m_systems));
+        sections.push_back(StoredBlock(m_observations));
+        sections.push_back(StoredBlock(m_nodes));
         CMemFile file;
         m_computations.WriteBlock(file);
         SessionHistory::HistoryDefinitionSection stream;
@@ -478,18 +433,18 @@ bool CControllerDoc::OpenHistoryFile()
         if (!stream.data.empty())
             file.Read(stream.data.data(), UINT(stream.data.size()));
         sections.push_back(std::move(stream));
-    }
-    m_historyFile.WriteDefinitions(sections);
-    return m_historyFile.IsOpen();
+        return sections;
+    };
+    const bool splits = m_session.AutoSurvey.AutoSplitMode != 0 || m_split.splitRequested;
+    return m_recordingHistory.Open(m_storagePath, splits, LatestPulseTime(), m_session.AutoSurvey.StartFix,
+                                   m_databasePath, definitions);
 }
 
 void CControllerDoc::WriteHistoryEvent(int code, const std::string& text)
 {
-    if (m_runMode != RunModeOnline || !m_historyFile.IsOpen())
+    if (m_runMode != RunModeOnline || !m_recordingHistory.IsOpen())
         return;
-    if (!m_historyFile.WriteEvent(unsigned(code), LatestPulseTime(), m_currentFix.load(), text))
-        QLog::LogEx(0, QLog::Warning, "History event %d could not be written to '%s': %s", code,
-                    m_historyFile.Path().c_str(), m_historyFile.LastError().message().c_str());
+    m_recordingHistory.WriteEvent(code, LatestPulseTime(), m_currentFix.load(), text);
 }
 
 void CControllerDoc::SaveAutoSurveyOnline()

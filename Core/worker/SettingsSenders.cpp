@@ -160,7 +160,7 @@ void CWorker::SendPreProcessorSettings()
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
-        WriteAnchors(w, B::kAnchors);
+        m_planBlocks.WriteAnchors(w, B::kAnchors);
         WriteArchiveBlock(w, B::kAnchorHandling, Plan().anchorSettings);
         WriteArchiveBlock(w, B::kBargeTrack, Plan().bargeTrackSettings);
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
@@ -197,7 +197,7 @@ void CWorker::SendAdjustmentSettings()
 {
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
         namespace B = AdjustmentBlock;
-        WriteObservationFilters(w, B::kObsFilters);
+        m_planBlocks.WriteObservationFilters(w, B::kObsFilters);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         if (w.GetBlockCount() >= B::kNames)
         {
@@ -238,14 +238,15 @@ void CWorker::SendDrvResultOutSettings()
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
-        WriteSnippets(w, B::kSnippets);
+        m_planBlocks.WriteSnippets(w, B::kSnippets);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         if (w.WriteText(B::kDtmFile, kFirstRecord, Plan().dtmPath))
             w.SetCount(B::kDtmFile, 1);
         for (int i = 0; i < int(kSoundingFileCount); ++i)
-            w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
+            w.WriteText(B::kSoundingFiles, i + 1, m_planBlocks.GetSoundingFileName(i));
         w.SetCount(B::kSoundingFiles, kSoundingFileCount);
-        w.WriteRecord(B::kSoundingGrid, kFirstRecord, SoundingGridRecord().data(), kSoundingGridRecordSize);
+        w.WriteRecord(B::kSoundingGrid, kFirstRecord, m_planBlocks.SoundingGridRecord().data(),
+                      kSoundingGridRecordSize);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         RemoveTail(w, B::kHeader193);
@@ -318,7 +319,7 @@ void CWorker::SendDrvDbOutSettings()
             if (w.WriteName(B::kNames, written + 1, n))
                 ++written;
         w.SetCount(B::kNames, static_cast<uint32_t>(written));
-        WriteXtfSetup(w, B::kStorageSetup);
+        m_planBlocks.WriteXtfSetup(w, B::kStorageSetup);
         if (w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size()))
             w.SetCount(B::kSteeredLine, 1);
         const int32_t waterColumn = 0;
@@ -357,13 +358,14 @@ void CWorker::SendMultiBeamerSettings()
     SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
         namespace B = MultibeamBlock;
         WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
-        WriteSnippets(w, B::kSnippets);
+        m_planBlocks.WriteSnippets(w, B::kSnippets);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         if (w.WriteText(B::kDtmFile, kFirstRecord, Plan().dtmPath))
             w.SetCount(B::kDtmFile, 1);
-        if (w.WriteText(B::kSoundingFile, kFirstRecord, GetSoundingFileName(0)))
+        if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))
             w.SetCount(B::kSoundingFile, 1);
-        w.WriteRecord(B::kSoundingGrid, kFirstRecord, SoundingGridRecord().data(), kSoundingGridRecordSize);
+        w.WriteRecord(B::kSoundingGrid, kFirstRecord, m_planBlocks.SoundingGridRecord().data(),
+                      kSoundingGridRecordSize);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
@@ -389,7 +391,7 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
                      }
                      if (mask & kClosureDefinitionBit)
                      {
-                         WriteClosure(w, FixGeneratorBlock::kClosure);
+                         m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
                      }
                  });
 }
@@ -417,19 +419,19 @@ void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sC
     const bool multibeam = Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld);
     if (w.WriteText(B::kDtmFile, kFirstRecord, multibeam ? Plan().dtmPath : std::string()))
         w.SetCount(B::kDtmFile, 1);
-    w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? GetSoundingFileName(0) : std::string());
+    w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? m_planBlocks.GetSoundingFileName(0) : std::string());
     if (!proxy)
     {
         for (int i = 0; i < int(kSoundingFileCount); ++i)
-            w.WriteText(B::kSoundingFiles, i + 1, GetSoundingFileName(i));
+            w.WriteText(B::kSoundingFiles, i + 1, m_planBlocks.GetSoundingFileName(i));
         w.SetCount(B::kSoundingFiles, kSoundingFileCount);
     }
     sFixRecord fix{};
     fix = Plan().fix;
     w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
-    WriteAnchors(w, B::kAnchors);
+    m_planBlocks.WriteAnchors(w, B::kAnchors);
     WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
-    WriteSnippets(w, B::kSnippets);
+    m_planBlocks.WriteSnippets(w, B::kSnippets);
     const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);

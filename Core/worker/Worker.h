@@ -13,14 +13,18 @@
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "Core/worker/TimeSyncCore.h"
+#include "Core/worker/CycleTriggers.h"
 #include "Core/worker/ModuleConfig.h"
-#include "Core/worker/ReplayDelayCalculator.h"
+#include "Core/worker/PlanBlocks.h"
+#include "Core/worker/ReplayPacing.h"
 #include "Core/worker/RecordingControl.h"
 #include "Core/worker/RemoteControl.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/SessionBuffers.h"
 #include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/WorkerContext.h"
+#include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -112,7 +116,11 @@ public:
     virtual void Send(int id) = 0;
 };
 
-class CWorker : public dmWorker, private IWorkerContext, private IRecordingChain, private IRemoteControlChain
+class CWorker : public dmWorker,
+                private IWorkerContext,
+                private IRecordingChain,
+                private IRemoteControlChain,
+                private IDeviceControlChain
 {
 public:
     static constexpr const char* kCrashText =
@@ -329,18 +337,9 @@ public:
     void TransferTriggerInfo(bool heartbeat);
     void ReadCurrentEpoch();
 
-    struct sTriggerEntry
-    {
-        bool updated = false;
-        CRUXTime time{sMjdTime{0, -1.0}};
-        std::map<int, CRUXTime> lastUsed; // computation id -> trigger time it was due at
-    };
-    std::map<int, sTriggerEntry> m_triggerTable; // by trigger system id
-    std::set<int> m_dueComputations;
-    std::vector<int> m_dueOrder; // the due computations in the document's list order
-    // The minimum time between two triggers of a computation at `rate` Hz:
-    // one period less a margin of 1 % (at least 1 ms), 0 for rate 0.
-    static double MinimumTriggerInterval(double rate);
+    // The trigger table, the due computations and the last trigger and
+    // heartbeat times.
+    CCycleTriggers m_triggers;
     Rux::Results::sFixResult m_fixRecord{};
 #pragma pack(push, 4)
     struct sReplayEventRecord
@@ -353,7 +352,6 @@ public:
     sReplayEventRecord m_replayEventRecord{};
     // Acts on the replay event record just read (recording marks, resets).
     void HandleReplayEventRecord();
-    std::map<int, CRUXTime> m_dueTimes;
     SYSTEMTIME m_currentEpoch{};
     int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
     SYSTEMTIME m_replayedRecordTime{};
@@ -369,16 +367,9 @@ public:
     int m_pendingDisplayCommand = -1;
     int m_displayWindowMode = 0;
     bool m_online = true;
-    CRUXTime m_lastTrigger{sMjdTime{0, -1.0}};
-    CRUXTime m_lastHeartbeat{sMjdTime{0, -1.0}};
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
-    // Replay pacing: the calculator, the wait left before the next trigger
-    // (ms), the document's cycle setting (1 = as fast as possible) and the
-    // trigger-rate override.
-    ReplayDelayCalculator m_replayDelay;
-    int m_replayDelayMs = 0;
-    int m_replayCycle = 1;
-    int m_triggerRateOverride = 0;
+    // Replay pacing and the replay's trigger-rate override.
+    CReplayPacing m_pacing;
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
     void TakeReplaySettingsFromDoc();
@@ -464,7 +455,10 @@ public:
     void OnResetAdjustments();
     void OnResetKalmanFilters();
     void OnResetSystemIO();
-    void OnCmdNewDeviceSettings();
+    void OnCmdNewDeviceSettings()
+    {
+        m_deviceControl.SendNewSettings();
+    }
     void SuperviseUtilities();
     // The object ids the position filter was started with.
     std::vector<int> m_filterObjectIds;
@@ -487,31 +481,25 @@ public:
         PostMessageToFrame(id, 0);
     }
 
-    // Device control.
-    int InitDeviceControl();
-    int HandleDeviceControl(const CRUXTime& now);
-    // Writes a device command into block 30 of the driver's settings buffer
-    // and sends CMD_DEVICE_SETTINGS; false (nothing sent) when the buffer
-    // could not be locked.
-    bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
-    DeviceCtrl::DeviceList m_deviceList;
-    bool m_notificationsForwarded = false;
+    // Device control: the device list, the notifications and the device
+    // commands.
+    CWorkerDeviceControl m_deviceControl{*this, *this};
+    int InitDeviceControl()
+    {
+        return m_deviceControl.Init(m_drivers);
+    }
+    int HandleDeviceControl(const CRUXTime& now)
+    {
+        return m_deviceControl.Handle(now);
+    }
 
     // Session buffers, resets and transfers.
-    static constexpr const char* kSessionBufferName = "CTRL_SESSION_BUFFER";
-    static constexpr const char* kSessionHistoryBufferName = "CTRL_SESSIONHISTORY_BUFFER";
-    static constexpr uint32_t kSessionBlockSize = 51200;
-    bool InitSessionBuffers();
+    CSessionBuffers m_sessionBuffers;
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
-    std::unique_ptr<CIpcBuffer> m_sessionBuffer;
-    std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
-    // Serialises an object into a session buffer's block 1 (grown, never
-    // shrunk); false when the buffer could not be locked.
-    static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
 
     // The display window mode from the document's display options.
     void UpdateDisplayWindowMode();
@@ -640,7 +628,7 @@ private:
     void SendChainedReplaySettings() override;
     void SetReplayCycle(int cycle) override
     {
-        m_replayCycle = cycle;
+        m_pacing.m_replayCycle = cycle;
     }
     int FixNumber() const override
     {
@@ -653,9 +641,6 @@ private:
     void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
     void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
     void WriteDbOutBlocks(CSettingsWriter& w);
-    // The document's XTF storage setup, serialised into the storage-setup
-    // block of the raw-database output module (grown when it needs more).
-    bool WriteXtfSetup(CSettingsWriter& w, int block);
     void WriteResultOutBlocks(CSettingsWriter& w);
     void WriteAdjustmentBlocks(CSettingsWriter& w);
     void WritePositionFilterBlocks(CSettingsWriter& w);
@@ -667,33 +652,8 @@ private:
     // The ordinary observations of the system a calibration tool is bound to.
     CObsDefList ToolObservations(const sCalEntry& tool) const;
     int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
-    // Common list blocks.
-    int AppendSystems(CSettingsWriter& w);
-    int AppendObjects(CSettingsWriter& w);
-    int AppendNodes(CSettingsWriter& w);
-    int AppendObservations(CSettingsWriter& w, const CObsDefList& list);
-    int AppendHeaderList(CSettingsWriter& w);
-    int AppendEchosounders(CSettingsWriter& w, uint32_t type);
-    int AppendZeroRecord(CSettingsWriter& w, uint32_t type, uint32_t size, uint32_t records = 1);
-    int AppendFixDefinition(CSettingsWriter& w);
-    int AppendRunState(CSettingsWriter& w);
-    int AppendSoundingNames(CSettingsWriter& w);
-    std::string GetSoundingFileName(int index);
-    // The sounding-grid storage record of the run plan, and its block.
-    std::array<uint8_t, Protocol::kSoundingGridRecordSize> SoundingGridRecord();
-    int AppendSoundingGridRecord(CSettingsWriter& w);
-    // The document's lists that travel in blocks of their own: appended with
-    // room for the list (the anchor block always for 20), rewritten in place
-    // by the senders as far as the block holds them.
-    int AppendObservationFilters(CSettingsWriter& w);
-    int AppendAnchors(CSettingsWriter& w);
-    int AppendSnippets(CSettingsWriter& w);
-    int AppendClosure(CSettingsWriter& w);
-    int AppendDredgingSetup(CSettingsWriter& w);
-    void WriteObservationFilters(CSettingsWriter& w, int block);
-    void WriteAnchors(CSettingsWriter& w, int block);
-    void WriteSnippets(CSettingsWriter& w, int block);
-    void WriteClosure(CSettingsWriter& w, int block);
+    // The blocks made from the run plan alone, which the layouts share.
+    CPlanBlocks m_planBlocks{*this};
 
     // The run plan the settings writers and the cycle read: taken anew under
     // the document mutex wherever settings are written and wherever the

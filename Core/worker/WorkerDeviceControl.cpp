@@ -1,18 +1,17 @@
-// Device control: the drivers that can change their instrument's settings
-// get an initial command for every device once the chain runs, and the
-// notifications they publish are handed to the device list (and so to the
-// user interface) as they come. A notification already taken is recognised
-// by its block's time stamp and never taken twice. The settings a device
-// reports become the current rows of its entry in the document.
-#include "Core/worker/DeviceList.h"
-#include "Core/worker/Worker.h"
+// Device control (see WorkerDeviceControl.h).
+#include "Core/worker/WorkerDeviceControl.h"
+
+#include "Core/worker/SettingsWriter.h"
 
 #include "libraries/core/QLog.h"
+#include "libraries/ipc/ModuleProtocol.h"
 
 #include <algorithm>
 
 namespace Rux::Worker
 {
+using namespace Rux::Protocol;
+
 namespace
 {
 constexpr int kNotifyDeviceControl = 156;
@@ -20,13 +19,14 @@ constexpr int kNotifyDeviceControl = 156;
 constexpr double kDeviceNotifySettleSeconds = 1.0;
 } // namespace
 
-int CWorker::InitDeviceControl()
+int CWorkerDeviceControl::Init(const std::vector<std::unique_ptr<sDriverEntry>>& drivers)
 {
-    if (!LockDocument("CWorker::InitDeviceControl", __LINE__, true))
+    IWorkerDocument& doc = m_context.Document();
+    if (!m_context.LockDocument("CWorker::InitDeviceControl", __LINE__, true))
         return 0;
     // The device flags are the header's as it is now.
-    TakeRunPlan();
-    m_deviceList.Build(m_drivers, Plan().header, Plan().systems);
+    m_context.TakeRunPlan();
+    m_deviceList.Build(drivers, m_context.Plan().header, m_context.Plan().systems);
     // The document's entries follow the devices; an entry already there
     // keeps the settings it holds.
     std::vector<App::sDeviceControlEntry> entries;
@@ -34,35 +34,36 @@ int CWorker::InitDeviceControl()
     {
         App::sDeviceControlEntry entry;
         entry.deviceId = d.mainSystem->id;
-        if (const App::sDeviceControlEntry* known = m_doc.DeviceControl().FindDevice(entry.deviceId))
+        if (const App::sDeviceControlEntry* known = doc.DeviceControl().FindDevice(entry.deviceId))
             entry = *known;
         entry.systemIds = {d.mainSystem->id};
         entry.systemIds.insert(entry.systemIds.end(), d.furtherSystems.begin(), d.furtherSystems.end());
         entries.push_back(std::move(entry));
     }
-    m_doc.SetDeviceControlEntries(std::move(entries));
+    doc.SetDeviceControlEntries(std::move(entries));
     for (DeviceCtrl::Device& d : m_deviceList.devices)
     {
-        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(m_doc.DeviceControl().counter));
+        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(doc.DeviceControl().counter));
         if (SendDeviceCommand(*d.driver, command))
-            m_doc.AdvanceDeviceControlSequence();
+            doc.AdvanceDeviceControlSequence();
     }
-    UnlockDocument("CWorker::InitDeviceControl", __LINE__, true);
+    m_context.UnlockDocument("CWorker::InitDeviceControl", __LINE__, true);
     return 1;
 }
 
-int CWorker::HandleDeviceControl(const CRUXTime& now)
+int CWorkerDeviceControl::Handle(const CRUXTime& now)
 {
-    if (m_doc.GetRunMode() != App::RunModeOnline)
+    IWorkerDocument& doc = m_context.Document();
+    if (doc.GetRunMode() != App::RunModeOnline)
         return 0;
     if (m_notificationsForwarded && now - m_deviceList.collectionTime > kDeviceNotifySettleSeconds)
     {
         m_notificationsForwarded = false;
-        PostToFrame(kNotifyDeviceControl);
+        m_context.PostMessageToFrame(kNotifyDeviceControl, 0);
     }
     if (!m_deviceList.HasNewNotification())
         return 0;
-    if (!LockDocument("CWorker::HandleDeviceControl", __LINE__, true))
+    if (!m_context.LockDocument("CWorker::HandleDeviceControl", __LINE__, true))
         return 0;
     // A notification that brought rows is the device's report of its present
     // settings: the document's entry takes them, so that the dialogs and
@@ -72,14 +73,81 @@ int CWorker::HandleDeviceControl(const CRUXTime& now)
     {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
-        if (!m_doc.SetReportedDeviceSettings(d->mainSystem->id, d->settings))
+        if (!doc.SetReportedDeviceSettings(d->mainSystem->id, d->settings))
             continue;
         reported.push_back(d->mainSystem->id);
     }
     m_notificationsForwarded = true;
-    UnlockDocument("CWorker::HandleDeviceControl", __LINE__, true);
+    m_context.UnlockDocument("CWorker::HandleDeviceControl", __LINE__, true);
     for (int id : reported)
         QLog::Log(QLog::Debug, "CWorker::HandleDeviceControl: device %d reported its settings", id);
     return 1;
+}
+
+bool CWorkerDeviceControl::SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command)
+{
+    CChildProcess* p = driver.process.get();
+    if (!p || !p->GetSettingsBuffer())
+        return false;
+    {
+        const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+        if (!lock.Holds())
+            return false;
+        MultiIPCBuffer& shared = p->GetSettingsBuffer()->GetBuffer();
+        constexpr uint32_t kCommandBlock = Index(DriverBlock::kDeviceCommand);
+        if (shared.GetBlockCount() <= kCommandBlock)
+        {
+            QLog::Log(QLog::Error, "CWorker: the settings buffer of '%s' has no device command block",
+                      p->GetCommandLine().GetString());
+            return false;
+        }
+        // A command larger than the block is not written; the driver is told
+        // all the same and finds the block it had.
+        if (!command.Write(shared.GetBlockData(kCommandBlock), shared.GetBlockSize(kCommandBlock)))
+            QLog::Log(QLog::Warning, "CWorker: device command %d for device %d does not fit its block (%u bytes)",
+                      command.sequence, command.deviceId, shared.GetBlockSize(kCommandBlock));
+        shared.SetRecordCount(kCommandBlock, 1);
+    }
+    m_chain.ControlProcess(p, CMD_DEVICE_SETTINGS, 0);
+    return true;
+}
+
+void CWorkerDeviceControl::SendNewSettings()
+{
+    IWorkerDocument& doc = m_context.Document();
+    if (doc.GetRunMode() != App::RunModeOnline)
+        return;
+    for (size_t i = 0;; ++i)
+    {
+        CGridRowContainer changes;
+        int deviceId = 0;
+        int sequence = 0;
+        if (!m_context.LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
+            return;
+        if (i >= doc.DeviceControl().entries.size())
+        {
+            m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
+            return;
+        }
+        const App::sDeviceControlEntry& entry = doc.DeviceControl().entries[i];
+        changes = entry.pending;
+        deviceId = entry.deviceId;
+        m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
+        if (changes.GetCount() == 0)
+            continue;
+        DeviceCtrl::Device* device = m_deviceList.FindDevice(deviceId);
+        if (!device || !device->driver || !device->driver->process)
+            continue;
+        if (!m_context.LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
+            return;
+        sequence = static_cast<int>(doc.DeviceControl().counter);
+        DeviceCtrl::Command command(2, deviceId, sequence);
+        command.settings = changes;
+        // A driver whose buffer cannot be locked gets no command and takes
+        // no number.
+        if (SendDeviceCommand(*device->driver, command))
+            doc.AdvanceDeviceControlSequence();
+        m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
+    }
 }
 } // namespace Rux::Worker

@@ -243,7 +243,7 @@ int CWorker::Initialize()
     m_online = m_doc.GetRunMode() == App::RunModeOnline;
     m_recording.m_run.Clear(m_online);
     m_recording.m_startTime = GetCurrentUtcTime();
-    m_replayDelay.ConfigureSeconds(10, 2, 1.0);
+    m_pacing.Configure();
     m_displayWindowMode = m_doc.DisplayWindowMode();
 
     // The exit event first: the start of the chain already watches it.
@@ -608,19 +608,15 @@ void CWorker::ReadLoggingAlerts()
 
 void CWorker::ReplayPacing()
 {
-    if (m_replayDelayMs > 0)
+    if (const int wait = m_pacing.TakeWait(kPacingSliceMs); wait > 0)
     {
-        SleepUnlessExit(std::min(m_replayDelayMs, kPacingSliceMs));
-        m_replayDelayMs = m_replayDelayMs > kPacingSliceMs ? m_replayDelayMs - kPacingSliceMs : 0;
+        SleepUnlessExit(wait);
         m_state = STATE_LOOP_IDLE;
         return;
     }
-    const bool pace = m_replayCycle != 1 &&
-                      m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0)) &&
-                      m_replayDelay.Delay() > 0.0;
-    m_replayDelayMs = pace ? static_cast<int>(m_replayDelay.Delay() * 1000.0) : 0;
+    m_pacing.PlanNextWait();
     ControlProcess(Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
-    m_replayDelay.AddTrigger();
+    m_pacing.m_replayDelay.AddTrigger();
     m_state = STATE_DRIVER_TRIGGER_WAIT;
 }
 
@@ -734,9 +730,7 @@ bool CWorker::CleanUp()
             p->GetProcess().Wait(m_timings.closeWaitMs);
         }
     m_steered.reset();
-    m_triggerTable.clear();
-    m_dueComputations.clear();
-    m_dueTimes.clear();
+    m_triggers.Clear(false);
     m_remote.CloseKeyEvent();
     m_cycleExitEvent.reset();
     RaiseThreadPriority(false);

@@ -1,11 +1,6 @@
-// The session and its history as the modules see them, the resets of the
-// computations and position filters, and the moves of settings and results
-// between the worker and the document.
-//
-// The two session buffers hold one block of type 0 each, with the whole
-// serialised object as its single record; the block's time stamp tells a
-// reader when it was written. The block only grows: a reader that mapped it
-// keeps a valid view.
+// The session and its history as the modules see them (the buffers are
+// CSessionBuffers'), the resets of the computations and position filters,
+// and the moves of settings and results between the worker and the document.
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/Worker.h"
 
@@ -29,70 +24,6 @@ namespace
 constexpr int32_t kHistoryStatisticsCurrent = 2;
 } // namespace
 
-bool CWorker::InitSessionBuffers()
-{
-    auto create = [](std::unique_ptr<CIpcBuffer>& buffer, const char* name) {
-        if (buffer)
-            return;
-        try
-        {
-            auto created = std::make_unique<CIpcBuffer>(CString(name), 1);
-            const CIpcBufferLock lock = LockSettingsBuffer(created.get());
-            if (!lock.Holds())
-                return;
-            if (created->GetBuffer().GetBlockCount() == 0)
-            {
-                const int type = int(SessionBlock::kType), size = int(kSessionBlockSize),
-                          record = int(kSessionBlockSize);
-                created->AddBlocks(1, &type, &size, &record);
-            }
-            buffer = std::move(created);
-        }
-        catch (const std::exception& e)
-        {
-            QLog::Log(QLog::Error, "CWorker: %s: %s", name, e.what());
-        }
-    };
-    create(m_sessionBuffer, kSessionBufferName);
-    create(m_sessionHistoryBuffer, kSessionHistoryBufferName);
-    return m_sessionBuffer && m_sessionHistoryBuffer;
-}
-
-bool CWorker::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes)
-{
-    const CIpcBufferLock lock = LockSettingsBuffer(&buffer);
-    if (!lock.Holds())
-        return false;
-    MultiIPCBuffer& shared = buffer.GetBuffer();
-    constexpr uint32_t kIndex = Index(SessionBlock::kSession);
-    if (shared.GetBlockCount() < SessionBlock::kSession)
-        return false;
-    try
-    {
-        if (shared.GetBlockSize(kIndex) < bytes.size())
-            shared.ResizeBlock(kIndex, uint32_t(bytes.size()), false);
-    }
-    catch (const std::exception& e)
-    {
-        QLog::Log(QLog::Error, "CWorker::SendSessionSettings: %s not grown to %zu bytes: %s",
-                  buffer.GetName().GetString(), bytes.size(), e.what());
-        return false;
-    }
-    // The whole block is one record: the object, then zeros, so that nothing
-    // of a longer earlier object is left behind it.
-    const uint32_t size = shared.GetBlockSize(kIndex);
-    if (shared.GetRecordSize(kIndex) != size)
-        shared.SetRecordSize(kIndex, size);
-    auto* data = static_cast<uint8_t*>(shared.GetBlockData(kIndex));
-    std::memcpy(data, bytes.data(), bytes.size());
-    std::memset(data + bytes.size(), 0, size - bytes.size());
-    SYSTEMTIME now{};
-    GetSystemTime(&now);
-    buffer.SetBlockTime(SessionBlock::kSession, &now);
-    shared.SetRecordCount(kIndex, 1);
-    return true;
-}
-
 void CWorker::SendSessionSettings()
 {
     if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
@@ -100,12 +31,7 @@ void CWorker::SendSessionSettings()
     m_resultReaders.RefreshWingLineReaders();
     if (!(m_doc.SessionHistory().GetState() & kHistoryStatisticsCurrent))
         m_doc.UpdateLineHistoryStatistics();
-    InitSessionBuffers();
-    std::vector<uint8_t> bytes;
-    if (m_sessionBuffer && m_doc.SessionImage(bytes))
-        WriteSessionBlock(*m_sessionBuffer, bytes);
-    if (m_sessionHistoryBuffer && m_doc.SessionHistoryImage(bytes))
-        WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
+    m_sessionBuffers.Write(m_doc);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
 }
 

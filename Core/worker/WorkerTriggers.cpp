@@ -25,10 +25,6 @@ constexpr uint32_t kStatusType = Protocol::kTypeDriverStatus;
 constexpr int kQualityReplayStarted = 3;
 constexpr uint32_t kReplayEventType = Protocol::kTypeReplayEvent;
 constexpr DWORD kReplayWaitMs = 500;
-// A trigger time this far from the heartbeat is stale.
-constexpr double kStaleSeconds = 15.0;
-
-const CRUXTime kInvalidTime{sMjdTime{0, -1.0}};
 
 bool EventSet(const CIpcEvent* event)
 {
@@ -44,14 +40,6 @@ void EventReset(const CIpcEvent* event)
 CRUXTime ToTime(const SYSTEMTIME& st)
 {
     return IpcSystemTimeToTime(st);
-}
-
-SYSTEMTIME ToSystemTime(const CRUXTime& t)
-{
-    SYSTEMTIME st{};
-    if (t.IsValid())
-        IpcTimeToSystemTime(t, &st);
-    return st;
 }
 
 // Record 1 of the first block of a type with exactly one record in use.
@@ -74,9 +62,7 @@ template <class T> bool ReadSingleRecord(MultiIPCBuffer& b, uint32_t type, T& ou
 
 double CWorker::EffectiveRate(int rate) const
 {
-    if (!m_online && m_triggerRateOverride != 0)
-        return m_triggerRateOverride < 1 ? 0.0 : double(m_triggerRateOverride);
-    return double(rate);
+    return m_pacing.EffectiveRate(rate, m_online);
 }
 
 int CWorker::WaitForDriverTrigger()
@@ -200,13 +186,14 @@ int CWorker::OnHeartbeat(CIpcEvent* event)
     else if (CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat))
         heartbeat->ResetEvent(EVT_UPDATE_READY);
     ReadCurrentEpoch();
-    m_replayDelay.AddEpoch(m_currentEpoch);
+    m_pacing.m_replayDelay.AddEpoch(m_currentEpoch);
     const CRUXTime epoch = ToTime(m_currentEpoch);
     if (!m_online)
         m_replayedRecordTime = m_currentEpoch;
-    if (m_lastHeartbeat.IsValid() && epoch.IsValid() && std::fabs(epoch - m_lastHeartbeat) < 1.0)
+    CRUXTime& lastHeartbeat = m_triggers.m_lastHeartbeat;
+    if (lastHeartbeat.IsValid() && epoch.IsValid() && std::fabs(epoch - lastHeartbeat) < 1.0)
         return STATE_LOOP_IDLE;
-    m_lastHeartbeat = epoch;
+    lastHeartbeat = epoch;
     TransferTriggerInfo(true);
     return STATE_PREPROCESSOR_HEARTBEAT;
 }
@@ -242,9 +229,8 @@ int CWorker::OnReplayEvent(CIpcEvent* event)
 
 bool CWorker::CollectTriggerTimes()
 {
-    for (const auto& [id, entry] : m_triggerTable)
-        if (entry.updated)
-            return false;
+    if (m_triggers.AnyUpdated())
+        return false;
     bool updated = false;
     for (const auto& driver : m_drivers)
     {
@@ -265,9 +251,7 @@ bool CWorker::CollectTriggerTimes()
                 if (t.IsValid())
                     for (const sSysDef& s : driver->systems)
                     {
-                        sTriggerEntry& e = m_triggerTable[s.id];
-                        e.updated = true;
-                        e.time = t;
+                        m_triggers.MarkUpdated(s.id, t);
                         updated = true;
                     }
             }
@@ -322,9 +306,7 @@ bool CWorker::CollectReplayTriggerTimes()
                 continue;
             for (const int id : systems->second)
             {
-                sTriggerEntry& e = m_triggerTable[id];
-                e.updated = true;
-                e.time = t;
+                m_triggers.MarkUpdated(id, t);
                 updated = true;
             }
         }
@@ -341,50 +323,9 @@ bool CWorker::CollectReplayTriggerTimes()
     return updated;
 }
 
-double CWorker::MinimumTriggerInterval(double rate)
-{
-    if (rate <= 0.0)
-        return 0.0;
-    return 1.0 / rate - std::max(0.01 / rate, 0.001);
-}
-
 int CWorker::CheckTriggerSystems()
 {
-    m_dueComputations.clear();
-    m_dueTimes.clear();
-    m_dueOrder.clear();
-    CRUXTime latest = kInvalidTime;
-    for (int i = 0; i < Plan().computations.GetCount(); ++i)
-    {
-        const CAdjustDef* c = Plan().computations.GetAt(i);
-        if (!c || !m_computationMap.count(c->GetId()))
-            continue;
-        auto it = m_triggerTable.find(c->Record().triggerSystem);
-        if (it == m_triggerTable.end() || !it->second.updated)
-            continue;
-        sTriggerEntry& entry = it->second;
-        if (!entry.time.IsValid() ||
-            (m_lastHeartbeat.IsValid() && std::fabs(entry.time - m_lastHeartbeat) >= kStaleSeconds))
-        {
-            entry = sTriggerEntry{};
-            continue;
-        }
-        const double interval = MinimumTriggerInterval(EffectiveRate(c->Record().maxTriggerRate));
-        auto previous = entry.lastUsed.find(c->GetId());
-        if (previous != entry.lastUsed.end() && !(entry.time > previous->second + interval))
-            continue;
-        if (m_dueComputations.insert(c->GetId()).second)
-            m_dueOrder.push_back(c->GetId());
-        m_dueTimes[c->GetId()] = entry.time;
-        entry.lastUsed[c->GetId()] = entry.time;
-        if (!latest.IsValid() || entry.time > latest)
-            latest = entry.time;
-    }
-    if (!m_dueComputations.empty() && latest.IsValid())
-        m_lastTrigger = latest;
-    for (auto& [id, entry] : m_triggerTable)
-        entry.updated = false;
-    if (m_dueComputations.empty())
+    if (!m_triggers.SelectDue(Plan().computations, m_computationMap, [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
     TransferTriggerInfo(false);
@@ -397,55 +338,25 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
-    MultiIPCBuffer& b = m_triggerInfo->GetBuffer();
-    const SYSTEMTIME last = ToSystemTime(m_lastTrigger);
     const uint32_t active = uint32_t(m_computationMap.size());
-    using namespace Protocol;
-    constexpr uint32_t kLast = Index(TriggerInfoBlock::kLastTrigger), kEpoch = Index(TriggerInfoBlock::kEpoch);
-    constexpr uint32_t kDue = Index(TriggerInfoBlock::kDueComputations), kTimes = Index(TriggerInfoBlock::kDueTimes);
-    constexpr uint32_t kId = kValueRecordSize, kTime = sizeof(SYSTEMTIME);
-    if (b.GetBlockCount() > kEpoch)
-    {
-        std::memcpy(b.GetBlockData(kLast), &last, sizeof last);
-        b.SetRecordCount(kLast, 1);
-        std::memcpy(b.GetBlockData(kEpoch), &m_currentEpoch, sizeof m_currentEpoch);
-        b.SetRecordCount(kEpoch, 1);
-        if (b.GetBlockCount() <= kTimes || b.GetBlockSize(kDue) != kId * active)
-        {
-            b.RemoveBlocksFrom(kDue);
-            b.AddBlock(kTypeDueComputations, kId * active, kId);
-            b.AddBlock(kTypeDueTimes, kTime * active, kTime);
-        }
-        // Never more records than the blocks hold, whatever the due set.
-        const uint32_t capacity = std::min(b.GetBlockSize(kDue) / kId, b.GetBlockSize(kTimes) / kTime);
-        uint32_t n = 0;
-        for (int id : m_dueOrder)
-        {
-            if (n >= capacity)
-                break;
-            const int32_t value = id;
-            const SYSTEMTIME t = ToSystemTime(m_dueTimes[id]);
-            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(kDue)) + kId * n, &value, kId);
-            std::memcpy(static_cast<uint8_t*>(b.GetBlockData(kTimes)) + kTime * n, &t, kTime);
-            ++n;
-        }
-        b.SetRecordCount(kDue, n);
-        b.SetRecordCount(kTimes, n);
-    }
+    m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_currentEpoch, active);
     m_triggerInfo->Unlock();
 
     if (QLog::GetLevel() < QLog::Debug)
         return;
+    using namespace Protocol;
     const CRUXTime now = GetCurrentUtcTime();
+    const CCycleTriggers& t = m_triggers;
     QLog::LogText(QLog::Debug, std::string(80, '-'));
-    QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(m_dueOrder.size()), int(active),
+    QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(t.m_dueOrder.size()), int(active),
               now.TimeOfDayToString(3).c_str(), heartbeat ? "Heartbeat" : "Trigger", int(counter));
     QLog::Log(QLog::Debug, "%s Trigger:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kLastTrigger),
-              kFirstRecord, m_lastTrigger.TimeOfDayToString(3).c_str(), m_lastTrigger.ToIsoExtendedString().c_str());
+              kFirstRecord, t.m_lastTrigger.TimeOfDayToString(3).c_str(),
+              t.m_lastTrigger.ToIsoExtendedString().c_str());
     QLog::Log(QLog::Debug, "%s Heartbeat: %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kEpoch), kFirstRecord,
-              m_lastHeartbeat.TimeOfDayToString(3).c_str(), m_lastHeartbeat.ToIsoExtendedString().c_str());
+              t.m_lastHeartbeat.TimeOfDayToString(3).c_str(), t.m_lastHeartbeat.ToIsoExtendedString().c_str());
     int record = 0;
-    for (int id : m_dueOrder)
+    for (int id : t.m_dueOrder)
     {
         ++record;
         const CAdjustDef* c = nullptr;
@@ -455,7 +366,7 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
         QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, int(TriggerInfoBlock::kDueComputations),
                   record, id, c ? c->GetName().GetString() : "NULL");
         QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kDueTimes), record,
-                  m_dueTimes[id].TimeOfDayToString(3).c_str(), m_dueTimes[id].ToIsoExtendedString().c_str());
+                  t.m_dueTimes.at(id).TimeOfDayToString(3).c_str(), t.m_dueTimes.at(id).ToIsoExtendedString().c_str());
     }
 }
 } // namespace Rux::Worker
@@ -495,10 +406,7 @@ namespace Rux::Worker
 {
 void CWorker::ResetReplayRun()
 {
-    // A new replay starts its pace afresh at the chosen speed: N ms of wall
-    // clock per recorded second, 1 as fast as possible, 0 real time.
-    m_replayDelay.SetSpeed(m_replayCycle == 0 ? 1.0 : 1000.0 / m_replayCycle);
-    m_replayDelayMs = 0;
+    m_pacing.StartRun();
     m_currentEpoch = {};
     m_currentEpochValue = 0;
     m_replayEventRecord = {};
@@ -512,21 +420,13 @@ void CWorker::TakeReplaySettingsFromDoc()
         return;
     if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_replayCycle = m_doc.WorkerRequests().replayCycle;
-    m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
+    m_pacing.m_replayCycle = m_doc.WorkerRequests().replayCycle;
+    m_pacing.m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
     UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 
 void CWorker::ClearCycleTriggers(bool invalidateTimes)
 {
-    if (invalidateTimes)
-    {
-        m_lastHeartbeat = CRUXTime();
-        m_lastTrigger = CRUXTime();
-    }
-    m_triggerTable.clear();
-    m_dueComputations.clear();
-    m_dueOrder.clear();
-    m_dueTimes.clear();
+    m_triggers.Clear(invalidateTimes);
 }
 } // namespace Rux::Worker

@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr int kBlockTypes[4] = {1, 4, 34, 36};
-constexpr int kRecordSizes[4] = {4, 14, CRemoteCmd::kDataSize, 4};
 constexpr int kNameLength = 13;
 
 } // namespace
@@ -62,15 +60,15 @@ size_t CRemoteCmd::GetQueueSize()
 bool CRemoteCmd::HasLayout(std::string* why) const
 {
     const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
-    if (b.GetBlockCount() < 4)
+    if (b.GetBlockCount() < kBlockCount)
     {
         if (why)
-            *why = "the buffer holds " + std::to_string(b.GetBlockCount()) + " blocks instead of 4";
+            *why = "the buffer holds " + std::to_string(b.GetBlockCount()) + " blocks instead of " +
+                   std::to_string(kBlockCount);
         return false;
     }
-    for (uint32_t i = 0; i < 4; ++i)
-        if (b.GetBlockType(i) != static_cast<uint32_t>(kBlockTypes[i]) ||
-            b.GetRecordSize(i) != static_cast<uint32_t>(kRecordSizes[i]) || b.GetCapacity(i) < 1)
+    for (uint32_t i = 0; i < kBlockCount; ++i)
+        if (b.GetBlockType(i) != kBlockTypes[i] || b.GetRecordSize(i) != kRecordSizes[i] || b.GetCapacity(i) < 1)
         {
             if (why)
                 *why = "block " + std::to_string(i + 1) + " has type " + std::to_string(b.GetBlockType(i)) +
@@ -135,11 +133,11 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
         if (HasLayout(&m_refusal))
         {
             shaped = true;
-            time = b.GetBlockTime(0);
-            writeCount = b.GetBlockWriteCount(0);
-            std::memcpy(&command.code, b.GetRecordData(0, 0), 4);
-            std::memcpy(command.data, b.GetRecordData(2, 0), kDataSize);
-            std::memcpy(&command.argument, b.GetRecordData(3, 0), 4);
+            time = b.GetBlockTime(kCodeBlock);
+            writeCount = b.GetBlockWriteCount(kCodeBlock);
+            std::memcpy(&command.code, b.GetRecordData(kCodeBlock, 0), sizeof command.code);
+            std::memcpy(command.data, b.GetRecordData(kDataBlock, 0), kDataSize);
+            std::memcpy(&command.argument, b.GetRecordData(kArgumentBlock, 0), sizeof command.argument);
         }
     }
     catch (...)
@@ -191,14 +189,12 @@ BOOL CRemoteCmd::OpenWriter()
         Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
         if (b.GetBlockCount() == 0)
         {
-            b.AddBlock(kBlockTypes[0], kRecordSizes[0], kRecordSizes[0]);
-            b.AddBlock(kBlockTypes[1], kRecordSizes[1], kRecordSizes[1]);
-            char name[14] = {};
+            for (uint32_t i = 0; i < kBlockCount; ++i)
+                b.AddBlock(kBlockTypes[i], kRecordSizes[i], kRecordSizes[i]);
+            char name[kRecordSizes[kNameBlock]] = {};
             std::strncpy(name, m_bufferName.GetString(), kNameLength);
-            std::memcpy(b.GetRecordData(1, 0), name, sizeof name);
-            b.SetRecordCount(1, 1);
-            b.AddBlock(kBlockTypes[2], kRecordSizes[2], kRecordSizes[2]);
-            b.AddBlock(kBlockTypes[3], kRecordSizes[3], kRecordSizes[3]);
+            std::memcpy(b.GetRecordData(kNameBlock, 0), name, sizeof name);
+            b.SetRecordCount(kNameBlock, 1);
         }
     }
     catch (...)
@@ -250,7 +246,7 @@ void CRemoteCmd::WriteLocked(const sCmdData& command)
     Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
     const CRUXTime time = IpcSystemTimeToTime(command.time);
     const void* parts[3] = {&command.code, &command.argument, command.data};
-    const uint32_t blocks[3] = {0, 3, 2};
+    const uint32_t blocks[3] = {kCodeBlock, kArgumentBlock, kDataBlock};
     const size_t sizes[3] = {4, 4, kDataSize};
     for (int k = 0; k < 3; ++k)
     {

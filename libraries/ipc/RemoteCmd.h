@@ -21,6 +21,19 @@ class CRemoteCmd
 {
 public:
     static constexpr int kDataSize = 464;
+    // The mailbox's blocks (0-based buffer indices), with their types and
+    // record sizes: the command code, the buffer's own name, the command's
+    // data and its argument.
+    enum eBlock : uint32_t
+    {
+        kCodeBlock = 0,
+        kNameBlock = 1,
+        kDataBlock = 2,
+        kArgumentBlock = 3,
+        kBlockCount = 4
+    };
+    static constexpr uint32_t kBlockTypes[kBlockCount] = {1, 4, 34, 36};
+    static constexpr uint32_t kRecordSizes[kBlockCount] = {4, 14, kDataSize, 4};
 
     struct sCmdData
     {

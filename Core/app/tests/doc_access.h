@@ -99,9 +99,10 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(eventTemplates)
     RUX_DOC_MEMBER(split)
     RUX_DOC_MEMBER(historyActive)
-    RUX_DOC_MEMBER(keepHistoryFile)
-    RUX_DOC_MEMBER(historyFileName)
-    RUX_DOC_MEMBER(historyFile)
+    static bool& keepHistoryFile(CControllerDoc& doc)
+    {
+        return doc.m_recordingHistory.m_keepHistoryFile;
+    }
     RUX_DOC_MEMBER(shutDownCommand)
     // The template and the lists built from it.
     RUX_DOC_MEMBER(header)

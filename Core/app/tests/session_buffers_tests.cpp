@@ -43,10 +43,10 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     bench.doc.Session().UserFormat = "#V_#Q";
     bench.doc.Session().SectionFlags = CSession::SectionLines; // the worker always sends every part
     bench.worker->SendSessionSettings();
-    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true),
               "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n"
               "version=7 flags=0xFFFF\noptions=0 sequence=4242\nuserformat_length=5 userformat_head=#V_#Q\n");
-    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionHistoryBufferName, false),
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionHistoryBufferName, false),
               "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n");
 
     // The history block holds the history's stored form, then zeros.
@@ -59,7 +59,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     const size_t length = size_t(file.GetLength());
     BYTE* expected = file.Detach();
     {
-        CIpcBuffer& history = *bench.worker->m_sessionHistoryBuffer;
+        CIpcBuffer& history = *bench.worker->m_sessionBuffers.m_sessionHistoryBuffer;
         ASSERT_TRUE(history.Lock());
         const auto* block = static_cast<const uint8_t*>(history.GetBuffer().GetBlockData(0));
         EXPECT_EQ(std::memcmp(block, expected, length), 0);
@@ -72,14 +72,14 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     // leaves the block at its size.
     bench.doc.Session().UserFormat = CString(std::string(60000, 'x').c_str());
     bench.worker->SendSessionSettings();
-    const std::string large = RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true);
+    const std::string large = RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true);
     EXPECT_NE(large.find("userformat_length=60000 "), std::string::npos) << large;
     uint32_t grown = 0;
     ASSERT_EQ(std::sscanf(large.c_str(), "blocks=1\ntype=0 size=%u", &grown), 1) << large;
     EXPECT_GT(grown, 60000u);
     bench.doc.Session().UserFormat = "#V";
     bench.worker->SendSessionSettings();
-    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CWorker::kSessionBufferName, true),
+    EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true),
               "blocks=1\ntype=0 size=" + std::to_string(grown) + " record=" + std::to_string(grown) +
                   " used=1\nstamped=1\nversion=7 flags=0xFFFF\noptions=0 sequence=4242\n"
                   "userformat_length=2 userformat_head=#V\n");

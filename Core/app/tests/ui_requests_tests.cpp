@@ -252,11 +252,11 @@ TEST(UiRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         bench.doc.SetRunMode(mode);
         bench.doc.WorkerRequests().replayCycle = 500;
         bench.doc.WorkerRequests().maxTriggerFrequency = 5;
-        bench.worker->m_replayCycle = 1;
-        bench.worker->m_triggerRateOverride = 0;
+        bench.worker->m_pacing.m_replayCycle = 1;
+        bench.worker->m_pacing.m_triggerRateOverride = 0;
         bench.worker->SendSettings(0x1000);
         const bool replay = mode == Rux::App::RunModeReplay;
-        EXPECT_EQ(replay ? 500 : 1, bench.worker->m_replayCycle);
-        EXPECT_EQ(replay ? 5 : 0, bench.worker->m_triggerRateOverride);
+        EXPECT_EQ(replay ? 500 : 1, bench.worker->m_pacing.m_replayCycle);
+        EXPECT_EQ(replay ? 5 : 0, bench.worker->m_pacing.m_triggerRateOverride);
     }
 }

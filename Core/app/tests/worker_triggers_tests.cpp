@@ -53,7 +53,7 @@ TEST(CycleTriggers, MinimumIntervalPerRate)
         {10, 0.099}, {1, 0.99}, {0, 0.0}, {20, 0.049}, {1000, 0.0}, {5, 0.198},
     };
     for (const sCase& c : cases)
-        EXPECT_NEAR(CWorker::MinimumTriggerInterval(c.rate), c.interval, 1e-12) << c.rate;
+        EXPECT_NEAR(Rux::Worker::CCycleTriggers::MinimumTriggerInterval(c.rate), c.interval, 1e-12) << c.rate;
 }
 
 class TriggerTable : public ::testing::Test
@@ -74,9 +74,7 @@ protected:
     // A new time of a trigger system, as a driver's status record brings it.
     int Update(int system, double offset)
     {
-        auto& e = worker().m_triggerTable[system];
-        e.updated = true;
-        e.time = base + offset;
+        worker().m_triggers.MarkUpdated(system, base + offset);
         return worker().CheckTriggerSystems();
     }
 
@@ -108,11 +106,11 @@ TEST_F(TriggerTable, RateLimitsAndStaleTimes)
     for (const sStep& s : steps)
     {
         SCOPED_TRACE("system " + std::to_string(s.system) + " at +" + std::to_string(s.offset));
-        worker().m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
+        worker().m_triggers.m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
         const int next = Update(s.system, s.offset);
         EXPECT_EQ(next, s.due.empty() ? CWorker::STATE_LOOP_IDLE : CWorker::STATE_PREPROCESSOR_TRIGGER);
-        EXPECT_EQ(worker().m_dueOrder, s.due);
-        for (const auto& [id, entry] : worker().m_triggerTable)
+        EXPECT_EQ(worker().m_triggers.m_dueOrder, s.due);
+        for (const auto& [id, entry] : worker().m_triggers.m_triggerTable)
             EXPECT_FALSE(entry.updated) << "system " << id << " still marked";
         if (s.due.empty())
             continue;
@@ -167,12 +165,12 @@ TEST_F(TriggerTable, ReplayRateOverride)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.overrideRate) + (c.online ? " online" : " replay"));
-        worker().m_triggerTable.clear();
+        worker().m_triggers.m_triggerTable.clear();
         worker().m_online = c.online;
-        worker().m_triggerRateOverride = c.overrideRate;
+        worker().m_pacing.m_triggerRateOverride = c.overrideRate;
         ASSERT_EQ(Update(1, 0.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
         Update(1, c.second);
-        EXPECT_EQ(worker().m_dueOrder, c.due);
+        EXPECT_EQ(worker().m_triggers.m_dueOrder, c.due);
     }
 }
 

@@ -747,7 +747,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         // The pace is measured once the pacing runs: from the first
         // heartbeat cycle with the calculator's minimum of epochs.
         if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
-            w.m_replayDelay.EpochCount() >= size_t(std::max(w.m_replayDelay.Minimum(), 0)))
+            w.m_pacing.m_replayDelay.EpochCount() >= size_t(std::max(w.m_pacing.m_replayDelay.Minimum(), 0)))
         {
             const CRUXTime epoch = IpcSystemTimeToTime(w.m_currentEpoch);
             std::lock_guard<std::mutex> g(epochMutex);

@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int types[] = {int(kNotificationBlockType)};
     const int sizes[] = {int(std::max<size_t>(size, 1))};
     const int recordSizes[] = {int(std::max<size_t>(size, 1))};
+    // The buffer's one block, as a driver's notification block.
+    constexpr int kNotificationBlock = 1;
     writer.AddBlocks(1, types, sizes, recordSizes);
-    writer.WriteBlock(1, data, UINT(size));
+    writer.WriteBlock(kNotificationBlock, data, UINT(size));
     static uint16_t tick = 0;
     SYSTEMTIME stamp{2024, 5, 3, 1, 12, 0, uint16_t(++tick % 60), uint16_t(tick % 1000)};
-    writer.SetBlockTime(1, &stamp);
+    writer.SetBlockTime(kNotificationBlock, &stamp);
     writer.Unlock();
 
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();

@@ -307,8 +307,8 @@ TEST(TimeSyncCore, PublishesEveryResultAsOneRecord)
     TimeSync::sTimeSyncResult published{};
     const auto readBack = [&] {
         EXPECT_TRUE(reader.Lock());
-        EXPECT_EQ(reader.GetLastRecordNumber(1), 1);
-        reader.ReadRecord(1, 1, &published);
+        EXPECT_EQ(reader.GetLastRecordNumber(TimeSync::kResultBlock), 1);
+        reader.ReadRecord(TimeSync::kResultBlock, Rux::Protocol::kFirstRecord, &published);
         reader.Unlock();
     };
     TimeSync::sTimeSyncResult r{};

@@ -138,7 +138,7 @@ TEST(TimeSyncReceiver, EstimateWithinAMillisecondAndCodeZeroWithinThreeSeconds)
             TimeSync::sTimeSyncResult r{};
             if (!published.Lock())
                 continue;
-            published.ReadRecord(1, 1, &r);
+            published.ReadRecord(TimeSync::kResultBlock, Rux::Protocol::kFirstRecord, &r);
             const int64_t counterNow = Rux::platform::GetClockService().PerformanceCounter();
             const double truth = ReceiverUnixNow() + c.offset;
             published.Unlock();

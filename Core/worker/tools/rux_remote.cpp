@@ -78,14 +78,18 @@ bool WriteWithRecordSize(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
     }
     Rux::MultiIPCBuffer& b = buffer.GetBuffer();
     b.RemoveBlocksFrom(0);
-    const uint32_t types[4] = {1, 4, 34, 36}, sizes[4] = {4, 14, recordSize, 4};
-    for (int i = 0; i < 4; ++i)
-        b.AddBlock(types[i], sizes[i], sizes[i]);
+    // The mailbox's blocks, but for the data block's record size.
+    for (uint32_t i = 0; i < CRemoteCmd::kBlockCount; ++i)
+    {
+        const uint32_t size = i == CRemoteCmd::kDataBlock ? recordSize : CRemoteCmd::kRecordSizes[i];
+        b.AddBlock(CRemoteCmd::kBlockTypes[i], size, size);
+    }
     const CRUXTime time = IpcSystemTimeToTime(command.time);
-    std::memcpy(b.GetRecordData(0, 0), &command.code, 4);
-    std::memcpy(b.GetRecordData(2, 0), command.data, std::min<size_t>(recordSize, sizeof command.data));
-    std::memcpy(b.GetRecordData(3, 0), &command.argument, 4);
-    for (uint32_t i : {0u, 2u, 3u})
+    std::memcpy(b.GetRecordData(CRemoteCmd::kCodeBlock, 0), &command.code, sizeof command.code);
+    std::memcpy(b.GetRecordData(CRemoteCmd::kDataBlock, 0), command.data,
+                std::min<size_t>(recordSize, sizeof command.data));
+    std::memcpy(b.GetRecordData(CRemoteCmd::kArgumentBlock, 0), &command.argument, sizeof command.argument);
+    for (uint32_t i : {CRemoteCmd::kCodeBlock, CRemoteCmd::kDataBlock, CRemoteCmd::kArgumentBlock})
     {
         b.SetBlockTime(i, time);
         b.SetRecordCount(i, 1);

@@ -1,0 +1,70 @@
+// The history file of a recording (see RecordingHistory.h).
+#include "Core/app/RecordingHistory.h"
+
+#include "libraries/core/QLog.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Rux::App
+{
+bool CRecordingHistory::Open(const std::string& storagePath, bool splits, const SYSTEMTIME& start, int32_t startFix,
+                             const std::string& databasePath, const Definitions& definitions)
+{
+    if (m_historyFile.IsOpen())
+        return true;
+    const std::string name =
+        storagePath.empty() ? std::string() : SessionHistory::HistoryPathForDataFile(storagePath, splits);
+    if (name.empty())
+        return false;
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(name, ec);
+    if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
+                            start, startFix, databasePath))
+    {
+        QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
+                    m_historyFile.LastError().message().c_str());
+        return false;
+    }
+    m_historyFileName = name;
+    if (m_historyFile.BlockCount() > 1 || m_historyFile.Header().number > 0)
+    {
+        QLog::LogEx(0, QLog::Info, "History file '%s' continued", name.c_str());
+        return true;
+    }
+    m_historyFile.WriteDefinitions(definitions());
+    return m_historyFile.IsOpen();
+}
+
+void CRecordingHistory::WriteEvent(int code, const SYSTEMTIME& time, int32_t fix, const std::string& text)
+{
+    if (!m_historyFile.IsOpen())
+        return;
+    if (!m_historyFile.WriteEvent(unsigned(code), time, fix, text))
+        QLog::LogEx(0, QLog::Warning, "History event %d could not be written to '%s': %s", code,
+                    m_historyFile.Path().c_str(), m_historyFile.LastError().message().c_str());
+}
+
+void CRecordingHistory::Finish(bool crashed)
+{
+    if (m_historyFileName.empty())
+        return;
+    const bool saved = !m_historyFile.IsOpen() || m_historyFile.Close();
+    const bool normalEnd = saved && !crashed;
+    if (!m_keepHistoryFile && normalEnd)
+    {
+        std::error_code ec;
+        if (std::filesystem::remove(m_historyFileName, ec))
+            QLog::LogEx(0, QLog::Info, "History file '%s' deleted at stop", m_historyFileName.c_str());
+        else if (ec)
+            QLog::LogEx(0, QLog::Warning, "History file '%s' could not be deleted: %s", m_historyFileName.c_str(),
+                        ec.message().c_str());
+    }
+    else if (!m_keepHistoryFile)
+    {
+        QLog::LogEx(0, QLog::Warning, "History file '%s' kept: the recording did not end normally",
+                    m_historyFileName.c_str());
+    }
+    m_historyFileName.clear();
+}
+} // namespace Rux::App
