@@ -46,11 +46,12 @@ int32_t propagate_datum_entry(datum_shift_record& out, datum_shift_block& out_bl
   return propagate_to_epoch(out, out_block, e.parameters, e.extra, e.rates, e.epoch);
 }
 
-datum_shift* make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a, int32_t selector_b,
-                                       const datum_shift_record& parameters, const datum_shift_block& block,
-                                       const datum_shift_record& rates, const datum_shift_epoch_record& epoch,
-                                       const void* source_datum, const void* target_datum, void* slot_a, void* slot_b,
-                                       void* context)
+std::unique_ptr<datum_shift> make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a,
+                                                       int32_t selector_b, const datum_shift_record& parameters,
+                                                       const datum_shift_block& block, const datum_shift_record& rates,
+                                                       const datum_shift_epoch_record& epoch, const void* source_datum,
+                                                       const void* target_datum, void* slot_a, void* slot_b,
+                                                       void* context)
 {
   datum_shift_record p;
   datum_shift_block b;
@@ -60,9 +61,10 @@ datum_shift* make_datum_shift_at_epoch(const datum_shift_factory& factory, int32
   return factory(selector_a, selector_b, p, b, source_datum, target_datum, slot_a, slot_b, context);
 }
 
-datum_shift* make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a, int32_t selector_b,
-                                       const std::vector<datum_shift_entry>& table, size_t source, size_t target,
-                                       void* slot_a, void* slot_b, void* context)
+std::unique_ptr<datum_shift> make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a,
+                                                       int32_t selector_b, const std::vector<datum_shift_entry>& table,
+                                                       size_t source, size_t target, void* slot_a, void* slot_b,
+                                                       void* context)
 {
   if (source >= table.size() || target >= table.size())
     return nullptr;

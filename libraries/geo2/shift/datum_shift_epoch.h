@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Rux::geo2
@@ -73,19 +74,21 @@ public:
 // The front end's factory: (two selectors, parameters, block, source and target datum, two output
 // slots, context) -> a new datum shift owned by the caller, or null.
 using datum_shift_factory =
-    std::function<datum_shift*(int32_t, int32_t, const datum_shift_record&, const datum_shift_block&, const void*,
-                               const void*, void*, void*, void*)>;
+    std::function<std::unique_ptr<datum_shift>(int32_t, int32_t, const datum_shift_record&, const datum_shift_block&,
+                                               const void*, const void*, void*, void*, void*)>;
 
-datum_shift* make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a, int32_t selector_b,
-                                       const datum_shift_record& parameters, const datum_shift_block& block,
-                                       const datum_shift_record& rates, const datum_shift_epoch_record& epoch,
-                                       const void* source_datum, const void* target_datum, void* slot_a, void* slot_b,
-                                       void* context);
+std::unique_ptr<datum_shift> make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a,
+                                                       int32_t selector_b, const datum_shift_record& parameters,
+                                                       const datum_shift_block& block, const datum_shift_record& rates,
+                                                       const datum_shift_epoch_record& epoch, const void* source_datum,
+                                                       const void* target_datum, void* slot_a, void* slot_b,
+                                                       void* context);
 // The records of entry `source`, the datum descriptions of entries `source` and `target`; null when an
 // index lies outside the table.
-datum_shift* make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a, int32_t selector_b,
-                                       const std::vector<datum_shift_entry>& table, size_t source, size_t target,
-                                       void* slot_a, void* slot_b, void* context);
+std::unique_ptr<datum_shift> make_datum_shift_at_epoch(const datum_shift_factory& factory, int32_t selector_a,
+                                                       int32_t selector_b, const std::vector<datum_shift_entry>& table,
+                                                       size_t source, size_t target, void* slot_a, void* slot_b,
+                                                       void* context);
 
 // Nearest integer, halves away from zero.
 int64_t round_half_away(double x);

@@ -360,16 +360,16 @@ Rux::geo2::datum_shift_factory DatumShiftFactory()
 {
     return [](int32_t code, int32_t type, const Rux::geo2::datum_shift_record& parameters,
               const Rux::geo2::datum_shift_block& block, const void* sourceDatum, const void* targetDatum, void* slotA,
-              void* slotB, void* context) -> Rux::geo2::datum_shift* {
+              void* slotB, void* context) -> std::unique_ptr<Rux::geo2::datum_shift> {
         static_assert(sizeof(Rux::geo2::datum_shift_record) == sizeof(sHdrDatumShiftRecord));
         static_assert(sizeof(Rux::geo2::datum_shift_block) == sizeof(sHdrDatumShiftExtensionRecord));
         sHdrDatumShiftRecord entry;
         sHdrDatumShiftExtensionRecord extension;
         std::memcpy(&entry, &parameters, sizeof entry);
         std::memcpy(&extension, &block, sizeof extension);
-        return CreateDatumShiftObject(code, type, entry, extension,
-                                      static_cast<const sHdrEllipsoidRecord*>(sourceDatum),
-                                      static_cast<const sHdrEllipsoidRecord*>(targetDatum),
-                                      static_cast<CEllipsoid*>(slotA), static_cast<CEllipsoid*>(slotB), context);
+        return std::unique_ptr<Rux::geo2::datum_shift>(
+            CreateDatumShiftObject(code, type, entry, extension, static_cast<const sHdrEllipsoidRecord*>(sourceDatum),
+                                   static_cast<const sHdrEllipsoidRecord*>(targetDatum),
+                                   static_cast<CEllipsoid*>(slotA), static_cast<CEllipsoid*>(slotB), context));
     };
 }

@@ -278,10 +278,10 @@ void CDatumTrafo::LoadDatums(bool invertShift)
         std::memcpy(&table[0].epoch, &m_def.epochExtensions[e], sizeof(sHdrDatumEpochExtensionRecord));
         table[0].datum = &m_def.datums[m_secondary];
         table[1].datum = &m_def.datums[m_primary];
-        Rux::geo2::datum_shift* made =
+        std::unique_ptr<Rux::geo2::datum_shift> made =
             Rux::geo2::make_datum_shift_at_epoch(DatumShiftFactory(), s.shiftCode, s.shiftMethod, table, 0, 1,
                                                  m_ellipsoid[1].get(), m_ellipsoid[0].get(), m_def.parameters);
-        m_shift.reset(static_cast<CDatumShift*>(made));
+        m_shift.reset(static_cast<CDatumShift*>(made.release()));
     }
     Bind();
 }

@@ -111,13 +111,13 @@ TEST(DatumShiftEpoch, FactoryReceivesPropagatedValuesAndTableEntries)
     seen = {source, target};
     auto* shift = new test_shift();
     shift->first_parameter = p.values[0];
-    return shift;
+    return std::unique_ptr<datum_shift>(shift);
   };
   std::unique_ptr<datum_shift> made(make_datum_shift_at_epoch(factory, 3, 4, table, 0, 1, nullptr, nullptr, &context));
   ASSERT_TRUE(made);
   EXPECT_DOUBLE_EQ(static_cast<test_shift*>(made.get())->first_parameter, 12.75);
   EXPECT_EQ(seen, (std::vector<const void*>{&datum_a, &datum_b}));
-  EXPECT_EQ(make_datum_shift_at_epoch(factory, 3, 4, table, 0, 2, nullptr, nullptr, &context), nullptr);
+  EXPECT_FALSE(make_datum_shift_at_epoch(factory, 3, 4, table, 0, 2, nullptr, nullptr, &context));
   datum_shift_record out{};
   datum_shift_block block{};
   EXPECT_EQ(propagate_datum_entry(out, block, table, 5), -1);
