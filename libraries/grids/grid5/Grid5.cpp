@@ -442,10 +442,10 @@ std::int32_t grid_sparse_matrix::get(std::int64_t x, std::int64_t y) const
     return t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
 }
 
-bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
+std::int32_t* grid_sparse_matrix::make_slot(std::int64_t x, std::int64_t y)
 {
     if (!m_root || x < 0 || y < 0 || x >= m_size_x || y >= m_size_y)
-        return false;
+        return nullptr;
     table* t = m_root.get();
     for (std::int32_t i = 0; i <= m_levels - 2; ++i)
     {
@@ -463,43 +463,33 @@ bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
         t = child.get();
     }
     const std::size_t last = std::size_t(m_levels - 1);
-    std::int32_t& slot = t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
-    if (slot == m_default && value != m_default)
+    return &t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
+}
+
+bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
+{
+    std::int32_t* slot = make_slot(x, y);
+    if (!slot)
+        return false;
+    if (*slot == m_default && value != m_default)
         ++m_count;
-    else if (slot != m_default && value == m_default)
+    else if (*slot != m_default && value == m_default)
         --m_count;
-    slot = value;
+    *slot = value;
     return true;
 }
 
 std::int32_t grid_sparse_matrix::claim(std::int64_t x, std::int64_t y, std::int32_t value)
 {
-    if (!m_root || x < 0 || y < 0 || x >= m_size_x || y >= m_size_y)
+    std::int32_t* slot = make_slot(x, y);
+    if (!slot)
         return m_default;
-    table* t = m_root.get();
-    for (std::int32_t i = 0; i <= m_levels - 2; ++i)
-    {
-        const std::size_t entry = std::size_t(((x & m_mask_x[std::size_t(i)]) >> m_shift_x[std::size_t(i)]) +
-                                              ((y & m_mask_y[std::size_t(i)]) >> m_shift_y[std::size_t(i)]) * m_bx);
-        std::unique_ptr<table>& child = t->children[entry];
-        if (!child)
-        {
-            child = std::make_unique<table>();
-            if (i <= m_levels - 3)
-                child->children.resize(std::size_t(m_bx) * std::size_t(m_by));
-            else
-                child->values.assign(std::size_t(m_leaf_w) * std::size_t(m_leaf_h), m_default);
-        }
-        t = child.get();
-    }
-    const std::size_t last = std::size_t(m_levels - 1);
-    std::int32_t& slot = t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
-    const std::int32_t held = slot;
+    const std::int32_t held = *slot;
     if (held == m_default)
     {
         if (value != m_default)
             ++m_count;
-        slot = value;
+        *slot = value;
     }
     return held;
 }

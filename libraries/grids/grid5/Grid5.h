@@ -206,6 +206,9 @@ public:
     const std::vector<std::int32_t>& masks_y() const { return m_mask_y; }
 
 private:
+    // The slot of (x, y), its tables made on the way; null outside the matrix.
+    std::int32_t* make_slot(std::int64_t x, std::int64_t y);
+
     struct table
     {
         std::vector<std::unique_ptr<table>> children;
