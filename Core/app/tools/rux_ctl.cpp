@@ -9,15 +9,22 @@
 //   rux-ctl make-template --out FILE [--build N] [--highest-system-id N] [--profile-systems] [--anchors N]
 //           [--geodetic ed50-utm31]
 //   rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof] [--seconds N]
-//           [--epochs N] [--step-ms N] [--trace FILE]
+//           [--epochs N] [--step-ms N] [--trace FILE] [--batch --database FILE ...] [--surface FILE]
+//           [--answer Yes|No|Cancel]
 //
 // run: without --database the survey is a small built-in one (four systems,
 // one computation); with it, the database is opened as doc-info opens it,
-// and in replay it is the processing run's batch of one. Every module and
+// and in replay it is the processing run's batch of one; with --batch the
+// databases given are a batch run in that order (two at least), as the
+// program's batch mode opens them. --surface makes the main grid the dynamic
+// surface FILE, as the project's storage settings name it. Every module and
 // driver is the stand-in module program; in replay the stand-in replay driver
 // plays the recorded database's heartbeats, else --epochs epochs recorded
-// --step-ms apart, one per trigger. --play starts the replay at --speed (recorded seconds per
-// second; 0 as fast as possible). The run ends at the end of the replayed
+// --step-ms apart, one per trigger. --play gives the document's play command
+// (its checks first) once the worker runs, at --speed (recorded seconds per
+// second; 0 as fast as possible); a refused play ends the run. Every question
+// is answered with --answer where the box has that button, else with its
+// default; the summary lists the boxes shown. The run ends at the end of the replayed
 // data with --until-eof, else after --seconds (default 10). The trace holds
 // one line per state entered, per module command and per cycle, then the
 // exit commands, the geodetic parameter record each module read from its
@@ -48,6 +55,7 @@
 #include "platform/win32/Process.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tools/rux_ctl_geodesy.h"
+#include "platform/win32/MessageBox.h"
 
 #include <atomic>
 #include <chrono>
@@ -69,6 +77,7 @@ int RuxCtlUsage(std::ostream& out = std::cerr, int code = 2)
            "                             [--geodetic ed50-utm31]\n"
            "       rux-ctl run --mode Online|Replay [--database FILE] [--play] [--speed S] [--until-eof]\n"
            "                   [--seconds N] [--epochs N] [--step-ms N] [--trace FILE]\n"
+           "                   [--batch --database FILE ...] [--surface FILE] [--answer Yes|No|Cancel]\n"
            "       rux-ctl --help\n";
     return code;
 }
@@ -605,12 +614,55 @@ const char* RuxCtlCycleName(int state)
     }
 }
 
+// The operator of a run: answers every question with one button where the
+// box has it, else with the box's default, and keeps the texts shown.
+class RunBoxes : public Rux::IMessageBoxService
+{
+public:
+    explicit RunBoxes(int answer) : m_answer(answer) {}
+    int Show(const Rux::MessageBoxRequest& request) override
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_shown.push_back(request.text);
+        return m_answer != 0 && HasButton(request, m_answer) ? m_answer : Rux::DefaultMessageBoxAnswer(request.style);
+    }
+    Json::Value Shown()
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        Json::Value list(Json::arrayValue);
+        for (const std::string& text : m_shown)
+            list.append(text);
+        return list;
+    }
+
+private:
+    static bool HasButton(const Rux::MessageBoxRequest& request, int id)
+    {
+        if (!request.buttons.empty())
+            return std::any_of(request.buttons.begin(), request.buttons.end(),
+                               [id](const Rux::MessageBoxButton& b) { return b.id == id; });
+        switch (request.style & MB_TYPEMASK)
+        {
+        case MB_OK: return id == IDOK;
+        case MB_OKCANCEL: return id == IDOK || id == IDCANCEL;
+        case MB_YESNOCANCEL: return id == IDYES || id == IDNO || id == IDCANCEL;
+        case MB_YESNO: return id == IDYES || id == IDNO;
+        default: return false;
+        }
+    }
+    std::mutex m_mutex;
+    int m_answer;
+    std::vector<std::string> m_shown;
+};
+
 int RuxCtlRun(const std::vector<std::string>& args)
 {
     using Rux::Worker::CWorker;
     int mode = -1;
-    std::string database, tracePath;
-    bool play = false, untilEof = false;
+    std::vector<std::string> databases;
+    std::string tracePath, surface;
+    bool play = false, untilEof = false, batchRun = false;
+    int answer = 0;
     double speed = 1.0, seconds = 10.0;
     int epochs = 120, stepMs = 250;
     for (size_t i = 0; i < args.size(); ++i)
@@ -625,7 +677,18 @@ int RuxCtlRun(const std::vector<std::string>& args)
                 return RuxCtlUsage();
         }
         else if (a == "--database" && hasValue)
-            database = args[++i];
+            databases.push_back(args[++i]);
+        else if (a == "--batch")
+            batchRun = true;
+        else if (a == "--surface" && hasValue)
+            surface = args[++i];
+        else if (a == "--answer" && hasValue)
+        {
+            const std::string b = args[++i];
+            answer = b == "Yes" ? IDYES : b == "No" ? IDNO : b == "Cancel" ? IDCANCEL : 0;
+            if (answer == 0)
+                return RuxCtlUsage();
+        }
         else if (a == "--trace" && hasValue)
             tracePath = args[++i];
         else if (a == "--play")
@@ -657,6 +720,12 @@ int RuxCtlRun(const std::vector<std::string>& args)
     }
     if (mode < 0 || (untilEof && !(mode == Rux::App::RunModeReplay && play)))
         return RuxCtlUsage();
+    // One database, or a batch run of two or more in replay.
+    if (batchRun ? mode != Rux::App::RunModeReplay || databases.size() < 2 : databases.size() > 1)
+        return RuxCtlUsage();
+    const std::string database = databases.empty() ? std::string() : databases.front();
+    auto boxes = std::make_shared<RunBoxes>(answer);
+    Rux::SetMessageBoxService(boxes);
 
     CCtrlBatch batch;             // outlives the document, which refers to it
     Rux::App::CLegacyDatum datum; // outlives the document
@@ -675,7 +744,13 @@ int RuxCtlRun(const std::vector<std::string>& args)
             return 1;
         }
         doc.SetRunMode(mode);
-        if (mode == Rux::App::RunModeReplay)
+        if (batchRun)
+        {
+            Rux::App::BuildBatchList(batch, databases);
+            doc.BeginBatchRun(&batch);
+            doc.SetStoragePath(database);
+        }
+        else if (mode == Rux::App::RunModeReplay)
         {
             // A processing run: the batch of the one database.
             Rux::App::BuildBatchList(batch, {database});
@@ -690,6 +765,12 @@ int RuxCtlRun(const std::vector<std::string>& args)
         computation->Record().triggerSystem = 1;
         computation->AddEntry(doc.Observations().GetAt(0), nullptr);
         doc.AddComputation(computation);
+    }
+    if (!surface.empty())
+    {
+        // The main grid of the storage settings: a dynamic surface.
+        doc.SetGridKind(0, 3);
+        doc.SetSoundingFile(0, surface);
     }
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
@@ -724,10 +805,6 @@ int RuxCtlRun(const std::vector<std::string>& args)
     CRUXTime firstEpoch, lastEpoch;
     double firstEpochAt = 0, lastEpochAt = 0;
     start.onStarted = [&](CWorker& w) {
-        if (play && mode == Rux::App::RunModeReplay)
-        {
-            w.StartPlaying();
-        }
         Json::Value line;
         line["started"] = Json::UInt64(w.AllModules().size());
         trace.Write(line);
@@ -781,12 +858,22 @@ int RuxCtlRun(const std::vector<std::string>& args)
     CIpcEvent exitEvent(CString(Rux::Worker::CycleExitEventName().c_str()));
     const auto began = std::chrono::steady_clock::now();
     bool reachedEnd = false;
+    bool playAsked = false, played = false;
     while (!ended)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         CWorker* w = running.load();
         if (!w)
             continue;
+        if (play && mode == Rux::App::RunModeReplay && !playAsked)
+        {
+            // The play command, as the main frame gives it: the document's
+            // checks, then the worker's request.
+            playAsked = true;
+            played = doc.StartPlaying();
+            if (!played)
+                break;
+        }
         if (untilEof && w->m_replayEnded)
         {
             reachedEnd = true;
@@ -824,6 +911,9 @@ int RuxCtlRun(const std::vector<std::string>& args)
         std::remove(transcript.c_str());
     }
     summary["endOfData"] = reachedEnd;
+    if (playAsked)
+        summary["played"] = played;
+    summary["boxes"] = boxes->Shown();
     if (batch.GetCount() == 1)
     {
         // What the batch list made of the database, and how far the replay

@@ -1,5 +1,6 @@
 #include "libraries/grids/grid5/Grid5.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -350,8 +351,8 @@ std::int32_t grid_layer_edit::add_layer(const std::string& name, std::int32_t co
 // ---- partitions ----
 
 grid_partition::grid_partition(const sGrid5PartitionEntry& e, grid_file* f)
-    : layer_id(e.layer_id), level(e.level), value_b(e.value_b), column(e.column), row(e.row),
-      data_offset(e.data_offset), configuration_id(e.configuration_id), word_c(e.word_c), word_a(e.word_a), file(f)
+    : layer_id(e.layer_id), level(e.level), word_a(e.word_a), value_b(e.value_b), column(e.column), row(e.row),
+      data_offset(e.data_offset), configuration_id(e.configuration_id), word_c(e.word_c), file(f)
 {
     data_header.written = 0;
 }
@@ -441,10 +442,10 @@ std::int32_t grid_sparse_matrix::get(std::int64_t x, std::int64_t y) const
     return t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
 }
 
-bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
+std::int32_t* grid_sparse_matrix::make_slot(std::int64_t x, std::int64_t y)
 {
     if (!m_root || x < 0 || y < 0 || x >= m_size_x || y >= m_size_y)
-        return false;
+        return nullptr;
     table* t = m_root.get();
     for (std::int32_t i = 0; i <= m_levels - 2; ++i)
     {
@@ -462,19 +463,70 @@ bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
         t = child.get();
     }
     const std::size_t last = std::size_t(m_levels - 1);
-    std::int32_t& slot = t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
-    if (slot == m_default && value != m_default)
+    return &t->values[std::size_t((y & m_mask_y[last]) * m_leaf_w + (x & m_mask_x[last]))];
+}
+
+bool grid_sparse_matrix::set(std::int64_t x, std::int64_t y, std::int32_t value)
+{
+    std::int32_t* slot = make_slot(x, y);
+    if (!slot)
+        return false;
+    if (*slot == m_default && value != m_default)
         ++m_count;
-    else if (slot != m_default && value == m_default)
+    else if (*slot != m_default && value == m_default)
         --m_count;
-    slot = value;
+    *slot = value;
     return true;
+}
+
+std::int32_t grid_sparse_matrix::claim(std::int64_t x, std::int64_t y, std::int32_t value)
+{
+    std::int32_t* slot = make_slot(x, y);
+    if (!slot)
+        return m_default;
+    const std::int32_t held = *slot;
+    if (held == m_default)
+    {
+        if (value != m_default)
+            ++m_count;
+        *slot = value;
+    }
+    return held;
 }
 
 void grid_sparse_matrix::clear()
 {
     m_root.reset();
     m_size_x = m_size_y = m_levels = m_count = 0;
+}
+
+std::size_t grid_partition_list::chunk_capacity(std::size_t chunk)
+{
+    return chunk <= chunk_doublings ? first_chunk << chunk : first_chunk << chunk_doublings;
+}
+
+std::size_t grid_partition_list::chunk_start(std::size_t chunk)
+{
+    return chunk <= chunk_doublings + 1 ? first_chunk * ((std::size_t(1) << chunk) - 1)
+                                        : growing + (chunk - chunk_doublings - 1) * chunk_capacity(chunk);
+}
+
+std::size_t grid_partition_list::chunk_of(std::size_t i)
+{
+    return i < growing ? std::size_t(std::bit_width(i / first_chunk + 1)) - 1
+                       : chunk_doublings + 1 + (i - growing) / chunk_capacity(chunk_doublings);
+}
+
+void grid_partition_list::push_back(grid_partition&& partition)
+{
+    // A chunk is filled up to the capacity it was given and never beyond, so it never moves.
+    if (m_chunks.empty() || m_chunks.back().size() == chunk_capacity(m_chunks.size() - 1))
+    {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(chunk_capacity(m_chunks.size() - 1));
+    }
+    m_chunks.back().push_back(std::move(partition));
+    ++m_size;
 }
 
 grid_partition_container::grid_partition_container()
@@ -495,11 +547,11 @@ bool grid_partition_container::add(grid_partition&& partition)
     const std::int32_t f = level_factor(partition.level);
     const std::int64_t x = partition.column / f, y = partition.row / f;
     grid_sparse_matrix& matrix = m_matrices[partition.level];
-    const std::int32_t idx = matrix.get(x, y);
+    // An empty slot takes the index the partition gets.
+    const std::int32_t idx = matrix.claim(x, y, std::int32_t(m_partitions.size()));
     if (idx == -1)
     {
         m_partitions.push_back(std::move(partition));
-        matrix.set(x, y, std::int32_t(m_partitions.size() - 1));
         return true;
     }
     if (idx < 0 || std::size_t(idx) >= m_partitions.size())
@@ -524,6 +576,12 @@ grid_partition_manager::grid_partition_manager(grid& g)
 bool grid_partition_manager::load()
 {
     grid_cell_configuration_container configurations(m_grid);
+    // Entries come layer by layer: the container found last serves the next (map nodes stay put).
+    grid_partition_container* container = nullptr;
+    std::int32_t container_layer = 0;
+    // Likewise the configuration found last.
+    bool known_configuration = false;
+    std::int32_t known_configuration_id = 0;
     return walk_list(
         m_grid, partition_table_list, m_table.get(), [&] { *m_table = sGrid5PartitionTableBlock{}; },
         [&] {
@@ -532,12 +590,24 @@ bool grid_partition_manager::load()
                 if (e.data_offset == 0)
                     break;
                 // Only eight levels are indexed; an entry beyond them is not a partition of ours.
-                if (e.level >= level_count || !configurations.contains(e.configuration_id))
+                if (e.level >= level_count)
                     continue;
+                if (!known_configuration || e.configuration_id != known_configuration_id)
+                {
+                    if (!configurations.contains(e.configuration_id))
+                        continue;
+                    known_configuration = true;
+                    known_configuration_id = e.configuration_id;
+                }
                 grid_partition p(e, m_grid.file());
                 p.area = partition_box(m_grid.geometry().origin_x, m_grid.geometry().origin_y, e.level, e.column, e.row,
                                        m_grid.cell_size());
-                m_grid.partition_container(e.layer_id).add(std::move(p));
+                if (!container || container_layer != e.layer_id)
+                {
+                    container = &m_grid.partition_container(e.layer_id);
+                    container_layer = e.layer_id;
+                }
+                container->add(std::move(p));
             }
         });
 }

@@ -15,7 +15,6 @@
 // Failures are reported by false or -1 and logged nowhere; the callers report them. Metadata
 // text that is not JSON raises Rux::Json::Parse_error from open.
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <list>
 #include <map>
@@ -168,6 +167,7 @@ public:
     sGrid5PartitionDataHeader data_header;
     std::int32_t layer_id = 0;
     int level = 0;
+    std::int32_t word_a = 0; // here rather than beside word_c: it fills what the box's alignment leaves
     box area;
     double value_b = 1.0;
     std::int32_t column = 0;
@@ -176,7 +176,6 @@ public:
     std::vector<std::uint8_t> data;
     std::int32_t configuration_id = 0;
     std::int32_t word_c = 0;
-    std::int32_t word_a = 0;
     grid_file* file = nullptr;
     grid_partition* previous = nullptr;
     grid_partition* next = nullptr;
@@ -193,6 +192,9 @@ public:
     bool configure(std::int32_t size_x, std::int32_t size_y, std::int32_t levels, std::int32_t default_value);
     std::int32_t get(std::int64_t x, std::int64_t y) const;
     bool set(std::int64_t x, std::int64_t y, std::int32_t value);
+    // The slot's value; a slot holding the default takes value (as set does) in the same walk.
+    // Outside the matrix: the default, and nothing is stored.
+    std::int32_t claim(std::int64_t x, std::int64_t y, std::int32_t value);
     void clear();
 
     std::int32_t count() const { return m_count; }
@@ -204,6 +206,9 @@ public:
     const std::vector<std::int32_t>& masks_y() const { return m_mask_y; }
 
 private:
+    // The slot of (x, y), its tables made on the way; null outside the matrix.
+    std::int32_t* make_slot(std::int64_t x, std::int64_t y);
+
     struct table
     {
         std::vector<std::unique_ptr<table>> children;
@@ -215,6 +220,38 @@ private:
     std::unique_ptr<table> m_root;
 };
 
+// Partitions in registration order, held in chunks that never move once made, so that the chain
+// links stay valid as partitions are added. The chunks grow from 16 partitions to 4096 (a deque's
+// blocks hold two, which made opening a large grid mostly allocation).
+class grid_partition_list
+{
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    grid_partition& operator[](std::size_t i) { return m_chunks[chunk_of(i)][i - chunk_start(chunk_of(i))]; }
+    const grid_partition& operator[](std::size_t i) const
+    {
+        return m_chunks[chunk_of(i)][i - chunk_start(chunk_of(i))];
+    }
+    grid_partition& back() { return m_chunks.back().back(); }
+    void push_back(grid_partition&& partition);
+    void clear()
+    {
+        m_chunks.clear();
+        m_size = 0;
+    }
+
+private:
+    static constexpr std::size_t first_chunk = 16, chunk_doublings = 8; // 16 .. 4096
+    static constexpr std::size_t growing = first_chunk * ((std::size_t(1) << (chunk_doublings + 1)) - 1);
+    static std::size_t chunk_of(std::size_t i);
+    static std::size_t chunk_start(std::size_t chunk);
+    static std::size_t chunk_capacity(std::size_t chunk);
+
+    std::vector<std::vector<grid_partition>> m_chunks; // each within its reserved capacity
+    std::size_t m_size = 0;
+};
+
 // The partitions of one layer and their per-level index by (column, row) / 2^level.
 class grid_partition_container
 {
@@ -224,12 +261,12 @@ public:
     // Takes the partition over; false for none and for a slot pointing outside the partitions.
     bool add(std::unique_ptr<grid_partition> partition);
     bool add(grid_partition&& partition);
-    // In registration order; a deque, so that the chain links stay valid as partitions are added.
-    const std::deque<grid_partition>& partitions() const { return m_partitions; }
+    // In registration order.
+    const grid_partition_list& partitions() const { return m_partitions; }
     const grid_sparse_matrix& matrix(int level) const { return m_matrices[std::size_t(level)]; }
 
 private:
-    std::deque<grid_partition> m_partitions;
+    grid_partition_list m_partitions;
     grid_sparse_matrix m_matrices[level_count];
 };
 

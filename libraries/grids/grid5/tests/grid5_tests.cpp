@@ -423,6 +423,58 @@ TEST(Grid5SparseMatrix, MatchesAMap)
         }
 }
 
+// A claim stores only into a slot that holds the default, and reports what the slot held.
+TEST(Grid5SparseMatrix, ClaimTakesOnlyEmptySlots)
+{
+    grid_sparse_matrix m;
+    ASSERT_TRUE(m.configure(512, 512, 4, -1));
+    EXPECT_EQ(m.claim(3, 4, 8), -1);
+    EXPECT_EQ(m.get(3, 4), 8);
+    EXPECT_EQ(m.claim(3, 4, 9), 8);
+    EXPECT_EQ(m.get(3, 4), 8);
+    EXPECT_EQ(m.claim(512, 4, 9), -1); // outside: nothing stored
+    EXPECT_EQ(m.claim(-1, 4, 9), -1);
+    EXPECT_EQ(m.count(), 1);
+}
+
+// Many partitions of one level, over several chunks of the partition list: each keeps its
+// place, the index holds the first of its slot and the later ones are chained behind it.
+TEST(Grid5Partitions, ManyKeepOrderIndexAndChains)
+{
+    grid_partition_container container;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> column(0, 199), row(0, 99);
+    std::map<std::pair<int, int>, int> first, last;
+    std::vector<std::pair<int, int>> slots;
+    std::vector<int> previous;
+    for (int i = 0; i < 30000; ++i)
+    {
+        grid_partition p;
+        p.column = 32768 + column(random);
+        p.row = 32768 + row(random);
+        p.word_a = i;
+        const std::pair<int, int> slot{p.column, p.row};
+        slots.push_back(slot);
+        previous.push_back(last.count(slot) ? last[slot] : -1);
+        first.try_emplace(slot, i);
+        last[slot] = i;
+        ASSERT_TRUE(container.add(std::move(p)));
+    }
+    const auto& parts = container.partitions();
+    ASSERT_EQ(parts.size(), slots.size());
+    EXPECT_EQ(container.matrix(0).count(), int(first.size()));
+    int wrong = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+    {
+        const grid_partition& p = parts[i];
+        wrong += p.word_a != int(i) || p.column != slots[i].first || p.row != slots[i].second;
+        wrong += p.previous != (previous[i] < 0 ? nullptr : &parts[std::size_t(previous[i])]);
+        wrong += previous[i] >= 0 && parts[std::size_t(previous[i])].next != &p;
+        wrong += container.matrix(0).get(p.column, p.row) != first.at(slots[i]);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Grid5Geometry, BoxesAndLevels)
 {
     EXPECT_EQ(level_factor(3), 8);
