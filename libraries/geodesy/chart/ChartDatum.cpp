@@ -513,6 +513,46 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     return true;
 }
 
+// Every sounding of a survey on the models' own datum comes here: nothing to
+// convert on the way in or out, so every datum change of the general path
+// is 0. The arithmetic is the general path's, term for term and in its
+// order (adding a change of 0 turns a separation of -0 into +0), so the
+// answers are the same to the bit.
+[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
+{
+    if (!radians)
+        ToRadians2(p);
+    const double lat = p[0] * kRadToDeg, lon = p[1] * kRadToDeg;
+    double s = 0.0;
+    if (CGeoidModel* geoid = m_state.geoidModel)
+    {
+        const double v = geoid->GetHeightInline(lat, lon, 0.0);
+        if (IsNoValue(v))
+            m_status |= kChartGeoidNoValue;
+        else
+            s += m_geoidValue = v;
+    }
+    if (!(m_status & kChartGeoidNoValue))
+    {
+        if (CGeoidModel* level = m_state.levelModel)
+        {
+            const double v = level->GetHeightInline(lat, lon, 0.0);
+            if (IsNoValue(v))
+                m_status |= kChartLevelNoValue;
+            else
+                s += m_levelValue = v;
+        }
+    }
+    if (mode == kFromChartDatum)
+        p[2] = p[2] - 0.0 + s;
+    s += 0.0;
+    if (mode == kToChartDatum)
+        p[2] -= s;
+    if (!radians)
+        ToDegrees2(p);
+    return s;
+}
+
 double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
                                       int mode)
 {
@@ -524,6 +564,12 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     if (inKind == 0 && outKind == 0 && in == datum && out == datum && m_state.geoidKind == 0 &&
         m_state.geoidDatum == datum && (!m_state.levelModel || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
         return m_separation = SeparationOnDatum(p, radians, mode);
+    return m_separation = SeparationWithSteps(p, inKind, outKind, in, out, radians, mode);
+}
+
+double CChartDatum::SeparationWithSteps(double* p, int inKind, int outKind, int in, int out, bool radians, int mode)
+{
+    const int datum = m_state.datum;
     double s = 0.0;
 
     if (inKind != 0)
@@ -585,49 +631,9 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     if (outKind != 0)
     {
         if (!Step(p, 0, outKind, out, out, nullptr))
-            return m_separation = s;
+            return s;
     }
     else if (!radians)
-        ToDegrees2(p);
-    return m_separation = s;
-}
-
-// Every sounding of a survey on the models' own datum comes here: nothing to
-// convert on the way in or out, so every datum change of the general path
-// is 0. The arithmetic is the general path's, term for term and in its
-// order (adding a change of 0 turns a separation of -0 into +0), so the
-// answers are the same to the bit.
-double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
-{
-    if (!radians)
-        ToRadians2(p);
-    const double lat = p[0] * kRadToDeg, lon = p[1] * kRadToDeg;
-    double s = 0.0;
-    if (CGeoidModel* geoid = m_state.geoidModel)
-    {
-        const double v = geoid->GetHeightInline(lat, lon, 0.0);
-        if (IsNoValue(v))
-            m_status |= kChartGeoidNoValue;
-        else
-            s += m_geoidValue = v;
-    }
-    if (!(m_status & kChartGeoidNoValue))
-    {
-        if (CGeoidModel* level = m_state.levelModel)
-        {
-            const double v = level->GetHeightInline(lat, lon, 0.0);
-            if (IsNoValue(v))
-                m_status |= kChartLevelNoValue;
-            else
-                s += m_levelValue = v;
-        }
-    }
-    if (mode == kFromChartDatum)
-        p[2] = p[2] - 0.0 + s;
-    s += 0.0;
-    if (mode == kToChartDatum)
-        p[2] -= s;
-    if (!radians)
         ToDegrees2(p);
     return s;
 }

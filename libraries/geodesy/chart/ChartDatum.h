@@ -158,6 +158,9 @@ private:
     // ComputeSeparation where the point, both models and the answer share one
     // datum and are geographic.
     double SeparationOnDatum(double* point, bool radians, int mode);
+    // ComputeSeparation's every other case, datums resolved: the steps between
+    // the point's datum and kind, the models' and the answer's.
+    double SeparationWithSteps(double* point, int inKind, int outKind, int in, int out, bool radians, int mode);
 
     sChartDatumDef m_state;
     unsigned m_tempFileMarks = 0;
