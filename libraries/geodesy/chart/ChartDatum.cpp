@@ -558,7 +558,9 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
 {
     if (!p || GetDefinitionState() == 0 || (m_state.geoidId > 0 && !m_state.geoidModel))
         return kChartNoValue;
-    const int in = ResolveDatum(inDatum), out = ResolveDatum(outDatum), datum = m_state.datum;
+    // A sounding names one datum twice; resolving is a function of the selector alone.
+    const int in = ResolveDatum(inDatum), out = outDatum == inDatum ? in : ResolveDatum(outDatum);
+    const int datum = m_state.datum;
     m_status &= ~(kChartConversionFailed | kChartGeoidNoValue | kChartLevelNoValue);
     m_geoidValue = m_levelValue = 0.0;
     if (inKind == 0 && outKind == 0 && in == datum && out == datum && m_state.geoidKind == 0 &&
