@@ -513,14 +513,65 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     return true;
 }
 
+// Every sounding of a survey on the models' own datum comes here: nothing to
+// convert on the way in or out, so every datum change of the general path
+// is 0. The arithmetic is the general path's, term for term and in its
+// order (adding a change of 0 turns a separation of -0 into +0), so the
+// answers are the same to the bit.
+[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
+{
+    if (!radians)
+        ToRadians2(p);
+    const double lat = p[0] * kRadToDeg, lon = p[1] * kRadToDeg;
+    double s = 0.0;
+    if (CGeoidModel* geoid = m_state.geoidModel)
+    {
+        const double v = geoid->GetHeightInline(lat, lon, 0.0);
+        if (IsNoValue(v))
+            m_status |= kChartGeoidNoValue;
+        else
+            s += m_geoidValue = v;
+    }
+    if (!(m_status & kChartGeoidNoValue))
+    {
+        if (CGeoidModel* level = m_state.levelModel)
+        {
+            const double v = level->GetHeightInline(lat, lon, 0.0);
+            if (IsNoValue(v))
+                m_status |= kChartLevelNoValue;
+            else
+                s += m_levelValue = v;
+        }
+    }
+    if (mode == kFromChartDatum)
+        p[2] = p[2] - 0.0 + s;
+    s += 0.0;
+    if (mode == kToChartDatum)
+        p[2] -= s;
+    if (!radians)
+        ToDegrees2(p);
+    return s;
+}
+
 double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
                                       int mode)
 {
     if (!p || GetDefinitionState() == 0 || (m_state.geoidId > 0 && !m_state.geoidModel))
         return kChartNoValue;
-    const int in = ResolveDatum(inDatum), out = ResolveDatum(outDatum), datum = m_state.datum;
+    // A sounding names one datum twice; resolving is a function of the selector alone.
+    const int in = ResolveDatum(inDatum), out = outDatum == inDatum ? in : ResolveDatum(outDatum);
+    const int datum = m_state.datum;
     m_status &= ~(kChartConversionFailed | kChartGeoidNoValue | kChartLevelNoValue);
     m_geoidValue = m_levelValue = 0.0;
+    if (inKind == 0 && outKind == 0 && in == datum && out == datum && m_state.geoidKind == 0 &&
+        m_state.geoidDatum == datum && (!m_state.levelModel || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
+        return m_separation = SeparationOnDatum(p, radians, mode);
+    return m_separation = SeparationWithSteps(p, inKind, outKind, in, out, radians, mode);
+}
+
+double CChartDatum::SeparationWithSteps(double* p, int inKind, int outKind, int in, int out, bool radians, int mode)
+{
+    const int datum = m_state.datum;
     double s = 0.0;
 
     if (inKind != 0)
@@ -582,11 +633,11 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     if (outKind != 0)
     {
         if (!Step(p, 0, outKind, out, out, nullptr))
-            return m_separation = s;
+            return s;
     }
     else if (!radians)
         ToDegrees2(p);
-    return m_separation = s;
+    return s;
 }
 
 double CChartDatum::ComputeSeparation(double* x, double* y, double* z, int inKind, int outKind, int inDatum,

@@ -155,6 +155,12 @@ private:
     int Apply(bool releaseFirst, const std::function<int(sChartDatumDef&)>& fill);
     double ConvertCopy(double* point, int inKind, int outKind, int inDatum, int outDatum, bool radians, int mode);
     bool Step(double* point, int fromKind, int toKind, int fromDatum, int toDatum, double* change);
+    // ComputeSeparation where the point, both models and the answer share one
+    // datum and are geographic.
+    double SeparationOnDatum(double* point, bool radians, int mode);
+    // ComputeSeparation's every other case, datums resolved: the steps between
+    // the point's datum and kind, the models' and the answer's.
+    double SeparationWithSteps(double* point, int inKind, int outKind, int in, int out, bool radians, int mode);
 
     sChartDatumDef m_state;
     unsigned m_tempFileMarks = 0;

@@ -180,8 +180,9 @@ public:
     // InterpolateBilinear's value where the values are held in memory in rows,
     // the point's cell lies inside the grid with all four nodes and the point
     // is near no node; false leaves the point to InterpolateBilinear's other
-    // rules. Inline: the chart datum asks it for every sounding.
-    bool InMemoryBilinear(double a1, double a2, double subtrahend, double& value) const
+    // rules. Always inlined: the chart datum asks it for every sounding, and
+    // inlined its checks share registers with the caller's.
+    [[gnu::always_inline]] bool InMemoryBilinear(double a1, double a2, double subtrahend, double& value) const
     {
         if (!m_values || m_axisFlag != 0 || (m_storageOrder != 0 && m_storageOrder != 1) || m_rows <= 0 ||
             m_columns <= 0 || !(m_extents[2] > 0.0) || !(m_extents[5] > 0.0))

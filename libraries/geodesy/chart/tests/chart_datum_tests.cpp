@@ -4,6 +4,7 @@
 // from chart datum, failures, and the temporary copies of ".pro" models.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/filesystem.hpp>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "libraries/geodesy/chart/HeightModelDefs.h"
 #include "libraries/geodesy/chart/tests/chart_datum_reference_rows.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
+#include "libraries/geodesy/geoid/GeoidModel.h"
 #include "libraries/geodesy/geoid/tests/geoid_catalogue_fixture.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
@@ -137,6 +139,74 @@ TEST_F(ChartDatumTest, SeparationsMatchTheBilinearReference)
     EXPECT_EQ(z, 10.0);
     cd.ComputeSeparation(&x, &y, &z, 0, 0, 0, 0, false, kToChartDatum);
     EXPECT_NEAR(z, 10.0 - kChartDatumReferenceRows[0].separation, kMm);
+}
+
+// A point on the models' own datum, geographic in and out, is what every
+// sounding asks. Its separation is the two models' heights added as any
+// other point's are, with every datum change 0: the answer, the point and
+// the values kept must be those bit for bit, in all three modes, in degrees
+// and radians, inside both grids, on a node, outside the level grid and
+// outside the geoid's reach.
+TEST_F(ChartDatumTest, OnDatumSeparationIsTheModelsHeightsToTheBit)
+{
+    CChartDatum cd(&def, 0, 0);
+    ASSERT_EQ(cd.SetHeightModels(kEgm, kLevel, kChartDatumReferenceOffset, 1.0, 0, true),
+              MakeHeightModelId(kEgm, kLevel));
+    CGeoidModel* geoid = cd.State().geoidModel;
+    CGeoidModel* level = cd.State().levelModel;
+    ASSERT_NE(geoid, nullptr);
+    ASSERT_NE(level, nullptr);
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<std::array<double, 3>> points;
+    for (const ChartDatumReferenceRow& r : kChartDatumReferenceRows)
+        points.push_back({r.lat, r.lon, r.h});
+    points.push_back({52.0, 4.0, 3.0});    // a node of both grids
+    points.push_back({52.25, 4.5, -7.25}); // a node of the geoid only
+    points.push_back({91.0, 4.3, 0.0});    // beyond the pole
+    for (const auto& pt : points)
+        for (int mode : {kSeparationOnly, kFromChartDatum, kToChartDatum})
+            for (bool radians : {false, true})
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << pt[0] << ", " << pt[1] << " mode " << mode << " radians " << radians);
+                const double toRad = M_PI / 180.0, toDeg = 57.29577951308232;
+                double in[3] = {pt[0], pt[1], pt[2]};
+                if (radians)
+                    in[0] *= toRad, in[1] *= toRad;
+                // The reference, from the models' own look-ups.
+                const double rad[2] = {radians ? in[0] : in[0] * toRad, radians ? in[1] : in[1] * toRad};
+                const double lat = rad[0] * toDeg, lon = rad[1] * toDeg;
+                const double g = geoid->GetHeight(lat, lon, 0.0);
+                const bool noGeoid = g == kChartNoValue;
+                const double l = noGeoid ? 0.0 : level->GetHeight(lat, lon, 0.0);
+                const bool noLevel = !noGeoid && l == kChartNoValue;
+                double s = 0.0;
+                if (!noGeoid)
+                {
+                    s += g;
+                    if (!noLevel)
+                        s += l;
+                    s -= 0.0;
+                }
+                double z = pt[2];
+                if (mode == kFromChartDatum)
+                    z = z - 0.0 + s;
+                s += 0.0;
+                if (mode == kToChartDatum)
+                    z -= s;
+                const double out0 = radians ? rad[0] : rad[0] * toDeg, out1 = radians ? rad[1] : rad[1] * toDeg;
+
+                double p[3] = {in[0], in[1], in[2]};
+                const double got = cd.ComputeSeparation(p, 0, 0, 0, 0, radians, mode);
+                EXPECT_TRUE(same(got, s)) << got << " against " << s;
+                EXPECT_TRUE(same(cd.Separation(), s));
+                EXPECT_TRUE(same(p[0], out0) && same(p[1], out1)) << p[0] << ", " << p[1];
+                EXPECT_TRUE(same(p[2], z)) << p[2] << " against " << z;
+                EXPECT_TRUE(same(cd.GeoidValue(), noGeoid ? 0.0 : g));
+                EXPECT_TRUE(same(cd.LevelValue(), noGeoid || noLevel ? 0.0 : l));
+                EXPECT_EQ((cd.Status() & kChartGeoidNoValue) != 0, noGeoid);
+                EXPECT_EQ((cd.Status() & kChartLevelNoValue) != 0, noLevel);
+            }
 }
 
 TEST_F(ChartDatumTest, FailuresAndWhatTheyLeave)
