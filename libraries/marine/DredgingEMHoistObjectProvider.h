@@ -14,6 +14,7 @@
 class CObjDefList;
 class CAdjDefList;
 class CHdrList;
+class CYlmFile;
 
 namespace Rux::Dredging
 {
@@ -28,6 +29,38 @@ public:
 
 class CDredgingEMHoistObjectProviderCreationException : public std::exception
 {};
+
+// The write-back shared by both sources.
+class CDredgingEMHoistObjectProvider : public IDredgingEMHoistObjectProvider
+{
+public:
+    // Into the line data file beside path (its extension replaced by the line-file one).
+    static void WriteZonesToFile(const IntrusionZoneList& zones, const CString& layerName, const CString& path);
+    // The layer emptied and filled with one polyline per zone outline; the file written in place.
+    static void WriteZoneLayer(const IntrusionZoneList& zones, const CString& layerName, CYlmFile& file);
+};
+
+// The objects of one layer of a line data file.
+class CDredgingEMHoistObjectProviderProjectFile : public CDredgingEMHoistObjectProvider
+{
+public:
+    CDredgingEMHoistObjectProviderProjectFile(const CString& path, int layer);
+    ~CDredgingEMHoistObjectProviderProjectFile() override;
+
+    bool ProvideObjects(ITMProjectReader& reader) override;
+    void WriteZones(const IntrusionZoneList& zones, const CString& layerName, int isError) override;
+    bool HasChanged() override;
+    void Reload();
+
+private:
+    void ReadLineObjects(ITMProjectReader& reader);
+
+    CString m_path;
+    int32_t m_layer = 0;
+    bool m_errorWritten = false;
+    bool m_warningWritten = false;
+    std::unique_ptr<CYlmFile> m_model;
+};
 
 // What the object sources are created from besides their settings.
 struct sObjectProviderContext
