@@ -242,6 +242,14 @@ bool CChartDatumAdapter::Init(const sDatumTrafoDef* definition)
     return IsDatumSet();
 }
 
+bool CChartDatumAdapter::Init(CHdrList* headers)
+{
+    if (headers)
+        m_datum->InitFromHeaderList(headers, nullptr, 0, 1, 0);
+    RebuildOperations();
+    return IsDatumSet();
+}
+
 bool CChartDatumAdapter::InitFromFile(const std::string& path)
 {
     std::error_code ec;

@@ -20,6 +20,7 @@
 
 class CChartDatum;
 struct sDatumTrafoDef;
+class CHdrList;
 
 class IChartDatumGrid
 {
@@ -60,6 +61,8 @@ public:
     // The same from a survey database file's header list; false for a file
     // that is missing, unreadable or holds no usable header list.
     bool InitFromFile(const std::string& path);
+    // The same from the open survey's header list; none leaves the datum as it was.
+    bool Init(CHdrList* headers);
     bool IsDatumSet() const;
     int GetGridMode() const;
     double GetLongitudeOrigin() const { return m_longitudeOrigin; }

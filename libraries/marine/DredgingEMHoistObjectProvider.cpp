@@ -1,0 +1,225 @@
+#include "libraries/marine/DredgingEMHoistObjectProvider.h"
+
+#include "libraries/ascii/palette/Palette.h"
+#include "libraries/cad/file_kinds.h"
+#include "libraries/cad/ylm_file.h"
+#include "libraries/util/Paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Rux::Dredging
+{
+namespace
+{
+// Arcs of line objects are handed over as chords of at most this many degrees.
+constexpr double kChordDegrees = 2.0;
+const Rux::color kOpaqueRed(1.0, 0.0, 0.0, 1.0);
+
+sTMObjectHeader HeaderOf(const sYlmPrimitiveInfo& info, int32_t layer)
+{
+    sTMObjectHeader h;
+    h.id = static_cast<uint32_t>(info.id);
+    h.layer = layer;
+    h.colourIndex = static_cast<int32_t>(Rux::ega_color_index(info.colour));
+    std::strncpy(h.name, info.name.c_str(), sizeof h.name - 1);
+    return h;
+}
+
+void HandOverLine(ITMProjectReader& reader, const sTMObjectHeader& header, const CSurveyLine& source)
+{
+    CSurveyLine line;
+    source.Densify(line, kChordDegrees);
+    const int n = line.GetSectionCount();
+    if (n < 1)
+        return;
+    reader.BeginLine(header);
+    for (int i = 0; i < n; ++i)
+    {
+        sTMVertexRecord v;
+        double start[3] = {}, end[3] = {}, startKP = 0.0, endKP = 0.0, v1 = 0.0, v2 = 0.0;
+        line.GetSectionGeometry(i, start, end, &startKP, &endKP, &v1, &v2);
+        v.objectId = header.id;
+        v.vertex = i + 1;
+        v.startEasting = start[0];
+        v.startNorthing = start[1];
+        v.startHeight = start[2];
+        v.endEasting = end[0];
+        v.endNorthing = end[1];
+        v.endHeight = end[2];
+        v.startKPkm = startKP / 1000.0;
+        v.endKPkm = endKP / 1000.0;
+        v.free[0] = v1;
+        v.free[1] = v2;
+        reader.AddLineVertex(header, v, i == n - 1);
+    }
+}
+} // namespace
+
+void CDredgingEMHoistObjectProvider::WriteZonesToFile(const IntrusionZoneList& zones, const CString& layerName,
+                                                      const CString& path)
+{
+    const CString target = ChangeFileExtension(path, Rux::ylm::file_extension(1));
+    const std::string name(target);
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec))
+    {
+        CYlmFile file{name};
+        // A file that is there but cannot be read is not replaced by the zone layer alone.
+        if (file.IsLoaded())
+            WriteZoneLayer(zones, layerName, file);
+        return;
+    }
+    CYlmFile file;
+    if (!file.WriteAs(name))
+        return;
+    WriteZoneLayer(zones, layerName, file);
+}
+
+void CDredgingEMHoistObjectProvider::WriteZoneLayer(const IntrusionZoneList& zones, const CString& layerName,
+                                                    CYlmFile& file)
+{
+    const Rux::color layerColour =
+        zones.empty() ? kOpaqueRed : Rux::ega_color(static_cast<unsigned>(zones.front().colourIndex), kOpaqueRed);
+    const int32_t group = file.AddLayer(std::string(layerName), layerColour);
+    file.ClearGroup(group);
+    for (const auto& zone : zones)
+    {
+        const int n = zone.outline.GetCount();
+        if (n < 2)
+            continue;
+        std::vector<double> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
+        for (int i = 0; i < n; ++i)
+        {
+            x[static_cast<size_t>(i)] = zone.outline[i].x;
+            y[static_cast<size_t>(i)] = zone.outline[i].y;
+            z[static_cast<size_t>(i)] = zone.outline[i].z;
+        }
+        file.AddPolyline(group, x.data(), y.data(), z.data(), n, zone.name,
+                         Rux::ega_color(static_cast<unsigned>(zone.colourIndex), kOpaqueRed));
+    }
+    // A read-only file is made writable for the write and given its attributes back.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path(file.GetPath());
+    const fs::perms before = fs::status(path, ec).permissions();
+    const bool known = !ec;
+    if (known)
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    file.WriteAs(file.GetPath());
+    if (known)
+        fs::permissions(path, before, fs::perm_options::replace, ec);
+}
+
+CDredgingEMHoistObjectProviderProjectFile::CDredgingEMHoistObjectProviderProjectFile(const CString& path, int layer)
+    : m_path(path), m_layer(layer), m_model(std::make_unique<CYlmFile>())
+{
+    Reload();
+}
+
+CDredgingEMHoistObjectProviderProjectFile::~CDredgingEMHoistObjectProviderProjectFile() = default;
+
+void CDredgingEMHoistObjectProviderProjectFile::Reload()
+{
+    // A file that cannot be read leaves the model empty.
+    if (!m_model->Read(std::string(m_path)))
+        m_model->Clear();
+}
+
+bool CDredgingEMHoistObjectProviderProjectFile::HasChanged()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::string(m_path), ec))
+        return false;
+    if (!m_model->IsChangedOnDisk())
+        return false;
+    m_errorWritten = m_warningWritten = false;
+    Reload();
+    return true;
+}
+
+bool CDredgingEMHoistObjectProviderProjectFile::ProvideObjects(ITMProjectReader& reader)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::string(m_path), ec))
+        return false;
+    if (!m_model->IsLoaded() || m_model->IsChangedOnDisk())
+        Reload();
+    std::vector<sYlmPrimitiveInfo> points;
+    m_model->GetPrimitives(CYlmFile::KindPoint, points);
+    for (const auto& info : points)
+    {
+        if (info.layerId != m_layer)
+            continue;
+        CSurveyLine line;
+        if (!m_model->GetPointAsSurveyLine(info.id, line))
+            continue;
+        sTMPointRecord p;
+        p.easting = line.GetStartEasting(CSurveyLine::Current);
+        p.northing = line.GetStartNorthing(CSurveyLine::Current);
+        p.height = line.GetStartHeight(CSurveyLine::Current);
+        p.radius = line.GetRadius(CSurveyLine::Current);
+        p.attribute1 = line.GetSectionAttribute1(CSurveyLine::Current);
+        p.attribute2 = line.GetSectionAttribute2(CSurveyLine::Current);
+        reader.ReadPoint(HeaderOf(info, m_layer), p);
+    }
+    ReadLineObjects(reader);
+    return true;
+}
+
+void CDredgingEMHoistObjectProviderProjectFile::ReadLineObjects(ITMProjectReader& reader)
+{
+    // Lines of two vertices and longer ones, in the model's order, then the areas.
+    std::vector<sYlmPrimitiveInfo> lines, routes, all;
+    m_model->GetPrimitives(CYlmFile::KindSingleLine, lines);
+    m_model->GetPrimitives(CYlmFile::KindRoute, routes);
+    for (const auto& info : lines)
+        all.push_back(info);
+    for (const auto& info : routes)
+        all.push_back(info);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const sYlmPrimitiveInfo& a, const sYlmPrimitiveInfo& b) { return a.id < b.id; });
+    for (const auto& info : all)
+    {
+        if (info.layerId != m_layer)
+            continue;
+        CSurveyLine line;
+        if (m_model->GetLine(info.id, line))
+            HandOverLine(reader, HeaderOf(info, m_layer), line);
+    }
+    std::vector<sYlmPrimitiveInfo> areas;
+    m_model->GetPrimitives(CYlmFile::KindArea, areas);
+    for (const auto& info : areas)
+    {
+        if (info.layerId != m_layer)
+            continue;
+        std::vector<CSurveyLine> rings;
+        if (!m_model->GetArea(info.id, rings))
+            continue;
+        for (const auto& ring : rings)
+            HandOverLine(reader, HeaderOf(info, m_layer), ring);
+    }
+}
+
+void CDredgingEMHoistObjectProviderProjectFile::WriteZones(const IntrusionZoneList& zones, const CString& layerName,
+                                                           int isError)
+{
+    bool* written = isError == 1 ? &m_errorWritten : isError == 0 ? &m_warningWritten : nullptr;
+    if (written && *written && !m_model->IsChangedOnDisk())
+        return;
+    WriteZonesToFile(zones, layerName, m_path);
+    if (written)
+        *written = true;
+}
+
+std::unique_ptr<IDredgingEMHoistObjectProvider> CreateObjectProvider(const CDredgingEMHoistProviderSettings& settings,
+                                                                     const sObjectProviderContext&)
+{
+    if (settings.Type == 1)
+        return std::make_unique<CDredgingEMHoistObjectProviderProjectFile>(settings.FileName, settings.LayerOrObject);
+    throw CDredgingEMHoistObjectProviderCreationException();
+}
+} // namespace Rux::Dredging
