@@ -134,8 +134,9 @@ bool CDredgingEMHoistObjectProviderProjectFile::HasChanged()
     std::error_code ec;
     if (!std::filesystem::exists(std::string(m_path), ec))
         return false;
-    if (!m_model->IsChangedOnDisk())
+    if (!m_foreignChange && !m_model->IsChangedOnDisk())
         return false;
+    m_foreignChange = false;
     m_errorWritten = m_warningWritten = false;
     Reload();
     return true;
@@ -210,9 +211,15 @@ void CDredgingEMHoistObjectProviderProjectFile::WriteZones(const IntrusionZoneLi
     bool* written = isError == 1 ? &m_errorWritten : isError == 0 ? &m_warningWritten : nullptr;
     if (written && *written && !m_model->IsChangedOnDisk())
         return;
+    // A change another program made before this write must still reach the next refresh.
+    if (m_model->IsChangedOnDisk())
+        m_foreignChange = true;
     WriteZonesToFile(zones, layerName, m_path);
     if (written)
         *written = true;
+    // Our own write becomes the reference, so it never triggers a rebuild of its own: otherwise every
+    // refresh would see the new file time and write the zones again.
+    Reload();
 }
 
 std::unique_ptr<IDredgingEMHoistObjectProvider> CreateObjectProvider(const CDredgingEMHoistProviderSettings& settings,

@@ -59,6 +59,8 @@ private:
     int32_t m_layer = 0;
     bool m_errorWritten = false;
     bool m_warningWritten = false;
+    // Another program changed the file before one of our own writes took it over.
+    bool m_foreignChange = false;
     std::unique_ptr<CYlmFile> m_model;
 };
 

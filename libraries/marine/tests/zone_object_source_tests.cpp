@@ -133,9 +133,15 @@ TEST_F(ZoneSources, EngineWritesZoneLayersBackAndDoesNotReadThem)
         named = named || l.name == "error_zone_pile";
     EXPECT_TRUE(named);
 
-    // The write changed the file: the rebuild reads the same three objects, not the zone layers.
+    // Our own write triggers no rebuild, and the file is not written again.
+    const auto ownWrite = fs::last_write_time(path);
+    EXPECT_FALSE(engine.Refresh());
+    EXPECT_EQ(fs::last_write_time(path), ownWrite);
+    // Another program's change does: the rebuild reads the same three objects, not the zone layers.
+    fs::last_write_time(path, ownWrite + std::chrono::seconds(5));
     EXPECT_TRUE(engine.Refresh());
     EXPECT_EQ(engine.GetProvider(0)->GetErrorZones().size(), 3u);
+    EXPECT_FALSE(engine.Refresh());
 }
 
 TEST_F(ZoneSources, WriteBackGoesBesideAnotherExtension)
