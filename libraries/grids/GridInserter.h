@@ -83,6 +83,7 @@ private:
     };
 
     bool PassesMode(int level, const sHeld& held, double& value) const;
+    template <bool kCore>
     void MergeSounding(int level, sHeld& held, sPlace& place, double value, const sGridSounding& sounding);
     void PositionBytes(sPlace& place) const;
     void Decode(int level);
@@ -94,6 +95,8 @@ private:
     std::array<sBin, RuxGrid::kLevelCount> m_current;
     std::array<sHeld, RuxGrid::kLevelCount> m_held;
     std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
+    std::array<int, CRUXGridCodec::kFieldCount> m_offsets{};
+    bool m_core = false; // the layout has fields 0 to 9
     int m_layer;
     bool m_overwrite;
     bool m_timeBased = false;
