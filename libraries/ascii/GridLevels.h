@@ -3,6 +3,7 @@
 // at a coarser level several finest cells merge into one. These functions map
 // cell indices between levels and place a sounding inside its cell from the
 // byte pair stored with it.
+#include <cmath>
 #include <cstdint>
 
 // These few are defined here so that callers looping over levels per
@@ -63,6 +64,25 @@ inline void MapCellBetweenLevels(int levelA, int levelB, int i, int j, int e, in
     oi = e / l + (kPartitionCells / l) * (Remainder(i, h) / g);
     oj = k / l + (kPartitionCells / l) * (Remainder(j, h) / g);
 }
+// std::fmod(offset, cellSize) for a cell size above 0, to the bit, without
+// the library call: the remainder offset - n * cellSize of the true quotient
+// n is exact in a double, so one fused multiply-add gives it unrounded; the
+// quotient from the division can be one off, which the remainder's range
+// shows and one more step mends. Quotients beyond 2^52 go to std::fmod.
+inline double CellRemainder(double offset, double cellSize)
+{
+    const double x = offset, s = cellSize;
+    const double q = x / s;
+    if (!(std::fabs(q) < 0x1p52)) // also NaN and a zero cell
+        return std::fmod(x, s);
+    const double n = std::trunc(q);
+    const double r = std::fma(-n, s, x);
+    if (!std::signbit(x))
+        return r < 0.0 ? std::fma(-(n - 1.0), s, x) : r >= s ? std::fma(-(n + 1.0), s, x) : r;
+    const double m = r > 0.0 ? std::fma(-(n + 1.0), s, x) : r <= -s ? std::fma(-(n - 1.0), s, x) : r;
+    return m == 0.0 ? -0.0 : m; // fmod keeps the offset's sign
+}
+
 void MapCellToFinerLevel(int levelA, int levelB, int c, int d, int e, int k, int& o1, int& o2, int& o3, int& o4);
 // On entry x and y hold the cell's centre; on return the sounding's position.
 void DecodeSubCellPosition(std::uint8_t bx, std::uint8_t by, double cellSize, double& x, double& y);

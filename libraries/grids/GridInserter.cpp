@@ -26,21 +26,6 @@ int PositionByte(double offset, double cellSize)
     return ((b % 256) + 256) % 256;
 }
 
-// std::fmod(x, s) for s > 0, to the bit, without the library call: the
-// remainder x - n * s of the true quotient n is exact in a double, so one
-// fused multiply-add gives it unrounded; the quotient from the division can
-// be one off, which the remainder's range shows and one more step mends.
-double Remainder(double x, double s)
-{
-    const double q = x / s;
-    if (!(std::fabs(q) < 0x1p52)) // also NaN and a zero cell
-        return std::fmod(x, s);
-    const double n = std::trunc(q);
-    const double r = std::fma(-n, s, x);
-    if (x >= 0.0)
-        return r < 0.0 ? std::fma(-(n - 1.0), s, x) : r >= s ? std::fma(-(n + 1.0), s, x) : r;
-    return r > 0.0 ? std::fma(-(n + 1.0), s, x) : r <= -s ? std::fma(-(n - 1.0), s, x) : r;
-}
 } // namespace
 
 CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
@@ -151,7 +136,7 @@ void CRUXGridInserter::PositionBytes(sPlace& place) const
     // factor halved is exactly the cell size times that halved factor.
     constexpr int top = RuxGrid::kLevelCount - 1;
     const double cell = m_grid->GetCellSize();
-    double rx = Remainder(place.x, cell * LevelFactor(top)), ry = Remainder(place.y, cell * LevelFactor(top));
+    double rx = CellRemainder(place.x, cell * LevelFactor(top)), ry = CellRemainder(place.y, cell * LevelFactor(top));
     // ((b % 256) + 256) % 256 as PositionByte has it: the low byte of b.
     auto toByte = [](double r, double s) { return static_cast<uint8_t>(static_cast<int>(r * 256.0 / s) & 0xFF); };
     auto down = [&]<int level>() {
