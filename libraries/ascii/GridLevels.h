@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-// These few are defined here so that callers looping over levels per
-// sounding fold them into constants.
+// These few are defined here (the two maps always inline) so that callers
+// looping over levels per sounding fold them into constants.
 namespace GridLevelsDetail
 {
 inline constexpr int kPartitionCells = 32;
@@ -36,7 +36,7 @@ constexpr int LevelFactor(int level)
 }
 
 // The first finest cell of the coarse cell holding (i, j); the level is limited to 5.
-inline void SnapToLevel(int level, int i, int j, int& si, int& sj)
+[[gnu::always_inline]] inline void SnapToLevel(int level, int i, int j, int& si, int& sj)
 {
     const int f = LevelFactor(level < 5 ? level : 5);
     if (f == 0)
@@ -51,7 +51,8 @@ inline void SnapToLevel(int level, int i, int j, int& si, int& sj)
 // A cell (e, k) of a partition at level b, seen in the partition at level a.
 // Levels whose factors give no whole ratio (b coarser than a, or unknown
 // levels) give (0, 0).
-inline void MapCellBetweenLevels(int levelA, int levelB, int i, int j, int e, int k, int& oi, int& oj)
+[[gnu::always_inline]] inline void MapCellBetweenLevels(int levelA, int levelB, int i, int j, int e, int k, int& oi,
+                                                        int& oj)
 {
     using GridLevelsDetail::kPartitionCells, GridLevelsDetail::Remainder;
     const int g = LevelFactor(levelA), h = LevelFactor(levelB);

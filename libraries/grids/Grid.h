@@ -192,14 +192,14 @@ inline double CRUXGrid::GetLevelCellSize(int level) const
     return GetCellSize() * LevelFactor(level);
 }
 
-inline double CRUXGrid::GetPartitionWest(int level, int col) const
+[[gnu::always_inline]] inline double CRUXGrid::GetPartitionWest(int level, int col) const
 {
     const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
     const int d = col - RuxGrid::kCentre;
     return x0 + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
 }
 
-inline double CRUXGrid::GetPartitionSouth(int level, int row) const
+[[gnu::always_inline]] inline double CRUXGrid::GetPartitionSouth(int level, int row) const
 {
     const int d = row - RuxGrid::kCentre;
     return m_header->geometry.originY + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
@@ -233,7 +233,8 @@ inline double CRUXGrid::GetPartitionSouth(int level, int row) const
                                                          int& j) const
 {
     const double s = GetCellSize() * GetLevelFactor(level);
-    auto index = [s](double v, double edge) {
+    auto index = [s](double v, double edge) __attribute__((always_inline))
+    {
         if (v < edge)
             return 0;
         if (v >= edge + 32.0 * s)
