@@ -194,7 +194,8 @@ bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) c
 }
 
 template <bool kCore>
-void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double value, const sGridSounding& sounding)
+[[gnu::always_inline]] inline void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double value,
+                                                                   const sGridSounding& sounding)
 {
     // A layout with flags, count, sums, extremes and their places (all the
     // usual ones have them) has those tests folded away.
