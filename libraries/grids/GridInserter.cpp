@@ -26,6 +26,13 @@ int PositionByte(double offset, double cellSize)
     return ((b % 256) + 256) % 256;
 }
 
+// The same byte from the exact remainder without the library call; the low
+// byte of b is what the double remainder above leaves.
+uint8_t PositionByteFast(double offset, double cellSize)
+{
+    return static_cast<uint8_t>(static_cast<int>(CellRemainder(offset, cellSize) * 256.0 / cellSize) & 0xFF);
+}
+
 } // namespace
 
 CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
@@ -85,7 +92,20 @@ void CRUXGridInserter::Decode(int level)
 void CRUXGridInserter::Encode(int level)
 {
     uint8_t* record = m_codecs[static_cast<size_t>(level)].GetBuffer();
-    const sHeld h = m_held[static_cast<size_t>(level)];
+    sHeld& h = m_held[static_cast<size_t>(level)];
+    if (h.minMoved || h.maxMoved)
+    {
+        const double s = m_grid->GetLevelCellSize(level);
+        auto place = [&](bool moved, double at, int field, uint8_t& slot) {
+            if (moved && m_has[static_cast<size_t>(field)])
+                slot = PositionByteFast(at, s);
+        };
+        place(h.minMoved, h.minAtX, kMinX, h.minX);
+        place(h.minMoved, h.minAtY, kMinY, h.minY);
+        place(h.maxMoved, h.maxAtX, kMaxX, h.maxX);
+        place(h.maxMoved, h.maxAtY, kMaxY, h.maxY);
+        h.minMoved = h.maxMoved = false;
+    }
     auto put = [&](int field, const auto& slot) {
         const int offset = m_offsets[static_cast<size_t>(field)];
         if (offset >= 0)
@@ -124,47 +144,6 @@ void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, 
     py = PositionByte(y - m_originY, s);
 }
 
-void CRUXGridInserter::PositionBytes(sPlace& place) const
-{
-    // The same bytes as GetPositionBytes with one fmod per axis: the cell
-    // sizes of the levels double from one to the next (the coarsest is four
-    // times the one below, two doublings), so the remainder in a finer cell
-    // is the coarser remainder less half the coarser cell where it reaches
-    // it. Each such subtraction is exact (the operands lie within a factor
-    // two), so every remainder is the fmod of its cell bit for bit.
-    // The levels are constants, so the halvings unroll; a cell of the
-    // factor halved is exactly the cell size times that halved factor.
-    constexpr int top = RuxGrid::kLevelCount - 1;
-    const double cell = m_grid->GetCellSize();
-    double rx = CellRemainder(place.x, cell * LevelFactor(top)), ry = CellRemainder(place.y, cell * LevelFactor(top));
-    // ((b % 256) + 256) % 256 as PositionByte has it: the low byte of b.
-    auto toByte = [](double r, double s) { return static_cast<uint8_t>(static_cast<int>(r * 256.0 / s) & 0xFF); };
-    auto down = [&]<int level>() {
-        if constexpr (level < top)
-            for (int f = LevelFactor(level + 1) / 2; f >= LevelFactor(level); f /= 2)
-            {
-                const double half = cell * f;
-                if (rx >= half)
-                    rx -= half;
-                else if (rx <= -half)
-                    rx += half;
-                if (ry >= half)
-                    ry -= half;
-                else if (ry <= -half)
-                    ry += half;
-            }
-        const double s = cell * LevelFactor(level);
-        place.px[level] = toByte(rx, s);
-        place.py[level] = toByte(ry, s);
-    };
-    [&]<int... n>(std::integer_sequence<int, n...>)
-    {
-        (down.template operator()<top - n>(), ...);
-    }
-    (std::make_integer_sequence<int, RuxGrid::kLevelCount>{});
-    place.known = true;
-}
-
 bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) const
 {
     if (m_mode == kAddAll)
@@ -194,7 +173,7 @@ bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) c
 }
 
 template <bool kCore>
-[[gnu::always_inline]] inline void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double value,
+[[gnu::always_inline]] inline void CRUXGridInserter::MergeSounding(sHeld& h, const sPlace& place, double value,
                                                                    const sGridSounding& sounding)
 {
     // A layout with flags, count, sums, extremes and their places (all the
@@ -210,19 +189,18 @@ template <bool kCore>
     const bool hasData = has(kFlags) && (h.flags & CRUXGridCodec::kFlagData);
     if (has(kMin) || has(kMax))
     {
-        // The position bytes only when an extreme moves.
-        auto take = [&](int valueField, double& slot, uint8_t& sx, uint8_t& sy) {
-            if (!place.known)
-                PositionBytes(place);
+        // The position bytes when the record is encoded.
+        auto take = [&](int valueField, double& slot, bool& moved, double& atX, double& atY) {
             set(valueField, slot, value);
-            set(valueField + 2, sx, place.px[static_cast<size_t>(level)]);
-            set(valueField + 4, sy, place.py[static_cast<size_t>(level)]);
+            moved = true;
+            atX = place.x;
+            atY = place.y;
         };
         const double lowest = h.min, highest = h.max;
         if (!hasData || value < lowest)
-            take(kMin, h.min, h.minX, h.minY);
+            take(kMin, h.min, h.minMoved, h.minAtX, h.minAtY);
         if (!hasData || value > highest)
-            take(kMax, h.max, h.maxX, h.maxY);
+            take(kMax, h.max, h.maxMoved, h.maxAtX, h.maxAtY);
     }
     if (!has(kCount))
     {
@@ -309,9 +287,9 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
             }
         }
         if (m_core)
-            MergeSounding<true>(level, held, place, value, sounding);
+            MergeSounding<true>(held, place, value, sounding);
         else
-            MergeSounding<false>(level, held, place, value, sounding);
+            MergeSounding<false>(held, place, value, sounding);
     }
     return true;
 }
