@@ -472,16 +472,6 @@ bool CRUXGrid::IsFileFree(const std::string& path)
 
 // ---------------------------------------------------------------- geometry
 
-int CRUXGrid::GetLevelFactor(int level)
-{
-    return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
-}
-
-double CRUXGrid::GetLevelCellSize(int level) const
-{
-    return GetCellSize() * LevelFactor(level);
-}
-
 bool CRUXGrid::SetOrigin(double x, double y, bool snap)
 {
     if (!m_file->IsOpen() || m_readOnly || IsOriginSet())
@@ -518,19 +508,6 @@ double CRUXGrid::ToWorldX(double x) const
 double CRUXGrid::ToGridX(double x) const
 {
     return NormalizeAngle180(x - GetXOffset());
-}
-
-double CRUXGrid::GetPartitionWest(int level, int col) const
-{
-    const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
-    const int d = col - RuxGrid::kCentre;
-    return x0 + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
-}
-
-double CRUXGrid::GetPartitionSouth(int level, int row) const
-{
-    const int d = row - RuxGrid::kCentre;
-    return m_header->geometry.originY + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
 }
 
 void CRUXGrid::GetExtents(CRealRectPosUp& rect) const
@@ -578,39 +555,6 @@ void CRUXGrid::AlignToLevel(int level, CRealRectPosUp& rect) const
     rect.SetEdges(west, north, east, south);
 }
 
-namespace
-{
-// A partition number from a world offset, in double so that far points clamp instead of overflowing.
-double PartitionNumber(double offset, double partitionSpan, int f)
-{
-    return f * std::floor(offset / (partitionSpan * f)) + RuxGrid::kCentre;
-}
-} // namespace
-
-bool CRUXGrid::GetPartitionIndex(int level, double x, double y, int& col, int& row) const
-{
-    const int f = GetLevelFactor(level);
-    const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
-    const double p = 32.0 * GetCellSize();
-    bool ok = true;
-    auto clamp = [&](double v) {
-        if (!(v >= 0.0)) // also NaN
-        {
-            ok = false;
-            return 0;
-        }
-        if (v > 65535.0)
-        {
-            ok = false;
-            return 65535 - 65535 % f;
-        }
-        return static_cast<int>(v);
-    };
-    col = clamp(PartitionNumber(x - x0, p, f));
-    row = clamp(PartitionNumber(y - m_header->geometry.originY, p, f));
-    return ok;
-}
-
 bool CRUXGrid::GetPartitionIndexInExtents(int level, double x, double y, int& col, int& row) const
 {
     if (m_empty)
@@ -637,23 +581,9 @@ bool CRUXGrid::GetPartitionIndexInExtents(int level, double x, double y, int& co
         }
         return static_cast<int>(v);
     };
-    col = clamp(PartitionNumber(x - x0, p, f), minCol, maxCol);
-    row = clamp(PartitionNumber(y - m_header->geometry.originY, p, f), minRow, maxRow);
+    col = clamp(RuxGridDetail::PartitionNumber(x - x0, p, f), minCol, maxCol);
+    row = clamp(RuxGridDetail::PartitionNumber(y - m_header->geometry.originY, p, f), minRow, maxRow);
     return ok;
-}
-
-void CRUXGrid::GetBinIndex(int level, double x, double y, int col, int row, int& i, int& j) const
-{
-    const double s = GetCellSize() * GetLevelFactor(level);
-    auto index = [s](double v, double edge) {
-        if (v < edge)
-            return 0;
-        if (v >= edge + 32.0 * s)
-            return 31;
-        return std::clamp(static_cast<int>(std::floor((v - edge) / s)), 0, 31);
-    };
-    i = index(x, GetPartitionWest(level, col));
-    j = index(y, GetPartitionSouth(level, row));
 }
 
 bool CRUXGrid::GetBinIndexAt(int layer, int level, double x, double y, int& i, int& j)

@@ -8,6 +8,7 @@
 // A writer holds the file's writer lock; a viewer opens read-only while the
 // writer goes on, and calls Refresh to pick up new layers and partitions and
 // to re-read its cached records. One thread uses a grid object at a time.
+#include "libraries/ascii/GridLevels.h"
 #include "libraries/geometry/RealPolygon.h"
 #include "libraries/geometry/RealRect.h"
 #include "libraries/grids/GridCodec.h"
@@ -15,7 +16,9 @@
 #include "libraries/grids/GridFormat.h"
 #include "libraries/grids/GridLayer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <list>
 #include <memory>
 #include <span>
@@ -167,3 +170,77 @@ private:
     std::array<int, RuxGrid::kLevelCount> m_cacheLimits{};
     GridErrorHandler m_onError;
 };
+
+// The geometry that places a sounding, defined here (the two lookups always
+// inline) so that per-sounding callers fold the level into constants.
+namespace RuxGridDetail
+{
+// A partition number from a world offset, in double so that far points clamp instead of overflowing.
+inline double PartitionNumber(double offset, double partitionSpan, int f)
+{
+    return f * std::floor(offset / (partitionSpan * f)) + RuxGrid::kCentre;
+}
+} // namespace RuxGridDetail
+
+inline int CRUXGrid::GetLevelFactor(int level)
+{
+    return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
+}
+
+inline double CRUXGrid::GetLevelCellSize(int level) const
+{
+    return GetCellSize() * LevelFactor(level);
+}
+
+[[gnu::always_inline]] inline double CRUXGrid::GetPartitionWest(int level, int col) const
+{
+    const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
+    const int d = col - RuxGrid::kCentre;
+    return x0 + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
+}
+
+[[gnu::always_inline]] inline double CRUXGrid::GetPartitionSouth(int level, int row) const
+{
+    const int d = row - RuxGrid::kCentre;
+    return m_header->geometry.originY + (d - d % GetLevelFactor(level)) * 32.0 * GetCellSize();
+}
+
+[[gnu::always_inline]] inline bool CRUXGrid::GetPartitionIndex(int level, double x, double y, int& col, int& row) const
+{
+    const int f = GetLevelFactor(level);
+    const double x0 = GetGridMode() == 1 ? 0.0 : m_header->geometry.originX;
+    const double p = 32.0 * GetCellSize();
+    bool ok = true;
+    auto clamp = [&](double v) {
+        if (!(v >= 0.0)) // also NaN
+        {
+            ok = false;
+            return 0;
+        }
+        if (v > 65535.0)
+        {
+            ok = false;
+            return 65535 - 65535 % f;
+        }
+        return static_cast<int>(v);
+    };
+    col = clamp(RuxGridDetail::PartitionNumber(x - x0, p, f));
+    row = clamp(RuxGridDetail::PartitionNumber(y - m_header->geometry.originY, p, f));
+    return ok;
+}
+
+[[gnu::always_inline]] inline void CRUXGrid::GetBinIndex(int level, double x, double y, int col, int row, int& i,
+                                                         int& j) const
+{
+    const double s = GetCellSize() * GetLevelFactor(level);
+    auto index = [s](double v, double edge) __attribute__((always_inline))
+    {
+        if (v < edge)
+            return 0;
+        if (v >= edge + 32.0 * s)
+            return 31;
+        return std::clamp(static_cast<int>(std::floor((v - edge) / s)), 0, 31);
+    };
+    i = index(x, GetPartitionWest(level, col));
+    j = index(y, GetPartitionSouth(level, row));
+}

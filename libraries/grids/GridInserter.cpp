@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -24,6 +25,14 @@ int PositionByte(double offset, double cellSize)
     const int b = static_cast<int>(std::fmod(offset, cellSize) * 256.0 / cellSize);
     return ((b % 256) + 256) % 256;
 }
+
+// The same byte from the exact remainder without the library call; the low
+// byte of b is what the double remainder above leaves.
+uint8_t PositionByteFast(double offset, double cellSize)
+{
+    return static_cast<uint8_t>(static_cast<int>(CellRemainder(offset, cellSize) * 256.0 / cellSize) & 0xFF);
+}
+
 } // namespace
 
 CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
@@ -37,7 +46,13 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
         codec.ClearAll();
     }
     for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
+    {
         m_has[static_cast<size_t>(f)] = m_codecs[0].HasField(f);
+        m_offsets[static_cast<size_t>(f)] = m_codecs[0].GetFieldOffset(f);
+    }
+    m_core = true;
+    for (int f = kFlags; f <= kMaxY; ++f)
+        m_core = m_core && m_has[static_cast<size_t>(f)];
 }
 
 CRUXGridInserter::~CRUXGridInserter()
@@ -47,40 +62,67 @@ CRUXGridInserter::~CRUXGridInserter()
 
 void CRUXGridInserter::Decode(int level)
 {
-    const CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
-    const uint8_t* record = codec.GetBuffer();
-    sHeld& h = m_held[static_cast<size_t>(level)];
-    codec.GetByte(record, kFlags, h.flags);
-    codec.GetInt(record, kCount, h.count);
-    codec.GetDouble(record, kSum, h.sum);
-    codec.GetDouble(record, kSumSq, h.sumSq);
-    codec.GetDouble(record, kMin, h.min);
-    codec.GetDouble(record, kMax, h.max);
-    codec.GetByte(record, kMinX, h.minX);
-    codec.GetByte(record, kMaxX, h.maxX);
-    codec.GetByte(record, kMinY, h.minY);
-    codec.GetByte(record, kMaxY, h.maxY);
-    codec.GetByte(record, kQuality, h.quality);
-    codec.GetDouble(record, kTime, h.time);
+    // The held record's members have the fields' stored types (byte, int32
+    // and double as the codec fixes them), so each field is a plain copy at
+    // its offset.
+    static_assert(sizeof(sHeld::count) == 4 && sizeof(sHeld::sum) == 8 && sizeof(sHeld::time) == 8 &&
+                  sizeof(sHeld::flags) == 1 && sizeof(sHeld::minX) == 1 && sizeof(sHeld::quality) == 1);
+    const uint8_t* record = m_codecs[static_cast<size_t>(level)].GetBuffer();
+    sHeld h;
+    auto get = [&](int field, auto& slot) {
+        const int offset = m_offsets[static_cast<size_t>(field)];
+        if (offset >= 0)
+            std::memcpy(&slot, record + offset, sizeof slot);
+    };
+    get(kFlags, h.flags);
+    get(kCount, h.count);
+    get(kSum, h.sum);
+    get(kSumSq, h.sumSq);
+    get(kMin, h.min);
+    get(kMax, h.max);
+    get(kMinX, h.minX);
+    get(kMaxX, h.maxX);
+    get(kMinY, h.minY);
+    get(kMaxY, h.maxY);
+    get(kQuality, h.quality);
+    get(kTime, h.time);
+    m_held[static_cast<size_t>(level)] = h;
 }
 
 void CRUXGridInserter::Encode(int level)
 {
-    CRUXGridCodec& codec = m_codecs[static_cast<size_t>(level)];
-    uint8_t* record = codec.GetBuffer();
-    const sHeld& h = m_held[static_cast<size_t>(level)];
-    codec.SetByte(record, kFlags, h.flags);
-    codec.SetInt(record, kCount, h.count);
-    codec.SetDouble(record, kSum, h.sum);
-    codec.SetDouble(record, kSumSq, h.sumSq);
-    codec.SetDouble(record, kMin, h.min);
-    codec.SetDouble(record, kMax, h.max);
-    codec.SetByte(record, kMinX, h.minX);
-    codec.SetByte(record, kMaxX, h.maxX);
-    codec.SetByte(record, kMinY, h.minY);
-    codec.SetByte(record, kMaxY, h.maxY);
-    codec.SetByte(record, kQuality, h.quality);
-    codec.SetDouble(record, kTime, h.time);
+    uint8_t* record = m_codecs[static_cast<size_t>(level)].GetBuffer();
+    sHeld& h = m_held[static_cast<size_t>(level)];
+    if (h.minMoved || h.maxMoved)
+    {
+        const double s = m_grid->GetLevelCellSize(level);
+        auto place = [&](bool moved, double at, int field, uint8_t& slot) {
+            if (moved && m_has[static_cast<size_t>(field)])
+                slot = PositionByteFast(at, s);
+        };
+        place(h.minMoved, h.minAtX, kMinX, h.minX);
+        place(h.minMoved, h.minAtY, kMinY, h.minY);
+        place(h.maxMoved, h.maxAtX, kMaxX, h.maxX);
+        place(h.maxMoved, h.maxAtY, kMaxY, h.maxY);
+        h.minMoved = h.maxMoved = false;
+    }
+    auto put = [&](int field, const auto& slot) {
+        const int offset = m_offsets[static_cast<size_t>(field)];
+        if (offset >= 0)
+            std::memcpy(record + offset, &slot, sizeof slot);
+    };
+    put(kFlags, h.flags);
+    put(kCount, h.count);
+    put(kSum, h.sum);
+    put(kSumSq, h.sumSq);
+    put(kMin, h.min);
+    put(kMax, h.max);
+    put(kMinX, h.minX);
+    put(kMaxX, h.maxX);
+    put(kMinY, h.minY);
+    put(kMaxY, h.maxY);
+    put(kQuality, h.quality);
+    put(kTime, h.time);
 }
 
 void CRUXGridInserter::StoreCurrent(int level)
@@ -100,43 +142,6 @@ void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, 
     const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX;
     px = PositionByte(x - x0, s);
     py = PositionByte(y - m_originY, s);
-}
-
-void CRUXGridInserter::PositionBytes(sPlace& place) const
-{
-    // The same bytes as GetPositionBytes with one fmod per axis: the cell
-    // sizes of the levels double from one to the next (the coarsest is four
-    // times the one below, two doublings), so the remainder in a finer cell
-    // is the coarser remainder less half the coarser cell where it reaches
-    // it. Each such subtraction is exact (the operands lie within a factor
-    // two), so every remainder is the fmod of its cell bit for bit.
-    // LevelFactor's values, spelled out so that the loop below unrolls.
-    constexpr int kFactors[RuxGrid::kLevelCount] = {1, 2, 4, 8, 16, 64};
-    constexpr int top = RuxGrid::kLevelCount - 1;
-    const double cell = m_grid->GetCellSize();
-    double half = cell * kFactors[top];
-    double rx = std::fmod(place.x, half), ry = std::fmod(place.y, half);
-    // ((b % 256) + 256) % 256 as PositionByte has it: the low byte of b.
-    auto toByte = [](double r, double s) { return static_cast<uint8_t>(static_cast<int>(r * 256.0 / s) & 0xFF); };
-    for (int level = top; level >= 0; --level)
-    {
-        const double s = cell * kFactors[level];
-        for (half /= 2; half >= s; half /= 2)
-        {
-            if (rx >= half)
-                rx -= half;
-            else if (rx <= -half)
-                rx += half;
-            if (ry >= half)
-                ry -= half;
-            else if (ry <= -half)
-                ry += half;
-        }
-        half = s;
-        place.px[static_cast<size_t>(level)] = toByte(rx, s);
-        place.py[static_cast<size_t>(level)] = toByte(ry, s);
-    }
-    place.known = true;
 }
 
 bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) const
@@ -167,33 +172,37 @@ bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) c
     return true;
 }
 
-void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double value, const sGridSounding& sounding)
+template <bool kCore>
+[[gnu::always_inline]] inline void CRUXGridInserter::MergeSounding(sHeld& h, const sPlace& place, double value,
+                                                                   const sGridSounding& sounding)
 {
+    // A layout with flags, count, sums, extremes and their places (all the
+    // usual ones have them) has those tests folded away.
+    auto has = [this](int field) { return (kCore && field <= kMaxY) || m_has[static_cast<size_t>(field)]; };
     // Writes skip the fields the layout lacks, which keep reading 0.
-    auto set = [this](int field, auto& slot, auto v) {
-        if (m_has[static_cast<size_t>(field)])
+    auto set = [&has](int field, auto& slot, auto v) {
+        if (has(field))
             slot = v;
     };
     if (h.flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB))
         h = sHeld{};
-    const bool hasData = m_has[kFlags] && (h.flags & CRUXGridCodec::kFlagData);
-    if (m_has[kMin] || m_has[kMax])
+    const bool hasData = has(kFlags) && (h.flags & CRUXGridCodec::kFlagData);
+    if (has(kMin) || has(kMax))
     {
-        // The position bytes only when an extreme moves.
-        auto take = [&](int valueField, double& slot, uint8_t& sx, uint8_t& sy) {
-            if (!place.known)
-                PositionBytes(place);
+        // The position bytes when the record is encoded.
+        auto take = [&](int valueField, double& slot, bool& moved, double& atX, double& atY) {
             set(valueField, slot, value);
-            set(valueField + 2, sx, place.px[static_cast<size_t>(level)]);
-            set(valueField + 4, sy, place.py[static_cast<size_t>(level)]);
+            moved = true;
+            atX = place.x;
+            atY = place.y;
         };
         const double lowest = h.min, highest = h.max;
         if (!hasData || value < lowest)
-            take(kMin, h.min, h.minX, h.minY);
+            take(kMin, h.min, h.minMoved, h.minAtX, h.minAtY);
         if (!hasData || value > highest)
-            take(kMax, h.max, h.maxX, h.maxY);
+            take(kMax, h.max, h.maxMoved, h.maxAtX, h.maxAtY);
     }
-    if (!m_has[kCount])
+    if (!has(kCount))
     {
         set(kSum, h.sum, value);
     }
@@ -201,8 +210,8 @@ void CRUXGridInserter::MergeSounding(int level, sHeld& h, sPlace& place, double 
     {
         // Fields the layout lacks accumulate in scratch values.
         const int32_t n = h.count;
-        const double sum = m_has[kSum] ? h.sum : m_scratchSum;
-        const double sumsq = m_has[kSumSq] ? h.sumSq : m_scratchSumSq;
+        const double sum = has(kSum) ? h.sum : m_scratchSum;
+        const double sumsq = has(kSumSq) ? h.sumSq : m_scratchSumSq;
         h.count = n + 1;
         m_scratchCount = n + 1;
         m_scratchSum = sum + value;
@@ -229,15 +238,21 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
     m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
     m_target[0] = t;
     // A level whose bin is unchanged leaves the coarser ones unchanged too.
-    for (int level = 0; level < RuxGrid::kLevelCount - 1; ++level)
-    {
-        const sBin& from = m_target[static_cast<size_t>(level)];
-        if (from == m_current[static_cast<size_t>(level)])
-            break;
-        sBin& to = m_target[static_cast<size_t>(level) + 1];
+    // The levels are spelled out as constants, so the index arithmetic folds.
+    auto mapUp = [this]<int level>() {
+        const sBin& from = m_target[level];
+        if (from == m_current[level])
+            return false;
+        sBin& to = m_target[level + 1];
         MapCellBetweenLevels(level, level + 1, from.col, from.row, from.i, from.j, to.i, to.j);
         SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
+        return true;
+    };
+    [&]<int... level>(std::integer_sequence<int, level...>)
+    {
+        (mapUp.template operator()<level>() && ...);
     }
+    (std::make_integer_sequence<int, RuxGrid::kLevelCount - 1>{});
 
     sPlace place;
     place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
@@ -255,7 +270,7 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
             m_current[l] = b;
         }
         double value = sounding.value;
-        if (!PassesMode(level, held, value))
+        if (m_mode != kAddAll && !PassesMode(level, held, value))
             continue;
         if (m_overwrite)
         {
@@ -271,7 +286,10 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
                     held.flags = CRUXGridCodec::kFlagTouched;
             }
         }
-        MergeSounding(level, held, place, value, sounding);
+        if (m_core)
+            MergeSounding<true>(held, place, value, sounding);
+        else
+            MergeSounding<false>(held, place, value, sounding);
     }
     return true;
 }

@@ -67,24 +67,25 @@ private:
 
     // The held record of a level, decoded. A field the layout lacks stays 0,
     // as the codec reads it: every write goes through Set, which skips it.
+    // An extreme that moved keeps the sounding's offsets; its position bytes
+    // are worked out once, when the record is encoded.
     struct sHeld
     {
         double sum = 0, sumSq = 0, min = 0, max = 0, time = 0;
+        double minAtX = 0, minAtY = 0, maxAtX = 0, maxAtY = 0;
         int32_t count = 0;
         uint8_t flags = 0, minX = 0, maxX = 0, minY = 0, maxY = 0, quality = 0;
+        bool minMoved = false, maxMoved = false;
     };
-    // Where a sounding lies inside the bins of each level, worked out for
-    // all levels at the first extreme that moves.
+    // A sounding's offsets from the partitions' frame.
     struct sPlace
     {
-        double x = 0, y = 0; // offsets from the partitions' frame
-        std::array<uint8_t, RuxGrid::kLevelCount> px{}, py{};
-        bool known = false;
+        double x = 0, y = 0;
     };
 
     bool PassesMode(int level, const sHeld& held, double& value) const;
-    void MergeSounding(int level, sHeld& held, sPlace& place, double value, const sGridSounding& sounding);
-    void PositionBytes(sPlace& place) const;
+    template <bool kCore>
+    void MergeSounding(sHeld& held, const sPlace& place, double value, const sGridSounding& sounding);
     void Decode(int level);
     void Encode(int level);
     void StoreCurrent(int level);
@@ -94,6 +95,8 @@ private:
     std::array<sBin, RuxGrid::kLevelCount> m_current;
     std::array<sHeld, RuxGrid::kLevelCount> m_held;
     std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
+    std::array<int, CRUXGridCodec::kFieldCount> m_offsets{};
+    bool m_core = false; // the layout has fields 0 to 9
     int m_layer;
     bool m_overwrite;
     bool m_timeBased = false;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -536,6 +539,36 @@ TEST(GridPointLayout, CategoriesAndFormats)
 }
 
 // --- Level arithmetic ----------------------------------------------------------
+
+// The remainder in a cell equals std::fmod bit for bit (sign of zero too):
+// random offsets of every magnitude on both sides, offsets a rounding away
+// from whole multiples of the cell, and cells with no exact binary value.
+TEST(GridLevels, CellRemainderIsFmodToTheBit)
+{
+    std::mt19937_64 random(20);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-8, 40);
+    std::uniform_int_distribution<long long> multiple(-(1LL << 40), 1LL << 40);
+    std::uniform_int_distribution<int> shift(0, 40);
+    const double cells[] = {0.075, 0.3, 1.0, 4.8, 0.075 * 64, 1e-3, 7.0 / 3.0, 1e6};
+    auto same = [](double x, double s) {
+        const double want = std::fmod(x, s), got = CellRemainder(x, s);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << std::hexfloat << x << " " << s;
+    };
+    for (const double s : cells)
+    {
+        for (const double x : {0.0, -0.0, s, -s, 0x1p52 * s, -0x1p53 * s, std::nextafter(s, 0.0), 1e300})
+            same(x, s);
+        for (int k = 0; k < 20000; ++k)
+        {
+            same(std::ldexp(unit(random), power(random)), s);
+            const double m = static_cast<double>(multiple(random) >> shift(random)) * s;
+            same(m, s);
+            same(std::nextafter(m, 1e308), s);
+            same(std::nextafter(m, -1e308), s);
+        }
+    }
+}
 
 TEST(GridLevels, Examples)
 {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -215,6 +216,69 @@ TEST_F(InserterTest, PositionBytesAreTheRemainderInTheCellOfEveryLevel)
             }
         }
         g.Close();
+    }
+}
+
+// The position bytes of a bin's extremes are those of the first sounding
+// with its lowest and of the first with its highest value, at every level,
+// also for bins that tracks leave and come back to: against a plain search
+// of the soundings of each bin and the plain formula.
+TEST_F(InserterTest, PositionBytesAreThoseOfTheExtremeSoundings)
+{
+    Make(kAllStatistics, 0.075);
+    ASSERT_TRUE(grid.SetOrigin(0.0, 0.0, false));
+    std::mt19937 random(15);
+    std::uniform_real_distribution<double> where(-3.0, 3.0), step(-0.02, 0.02);
+    std::uniform_int_distribution<int> depth(0, 40); // ties among the values
+    struct sSounding
+    {
+        double x, y, z;
+    };
+    std::vector<sSounding> soundings;
+    CRUXGridInserter inserter(&grid, 0, false);
+    for (int track = 0; track < 60; ++track)
+    {
+        double x = where(random), y = where(random);
+        const double dx = step(random), dy = step(random);
+        for (int k = 0; k < 80; ++k, x += dx, y += dy)
+        {
+            soundings.push_back({x, y, 10.0 + 0.25 * depth(random)});
+            ASSERT_TRUE(inserter.AddSounding(x, y, {soundings.back().z, 0, 0.0}));
+        }
+    }
+    inserter.Finish();
+    for (int level = 0; level < 6; ++level)
+    {
+        SCOPED_TRACE(level);
+        // The first lowest and first highest sounding of every bin.
+        std::map<std::array<int, 4>, std::pair<const sSounding*, const sSounding*>> extremes;
+        for (const sSounding& p : soundings)
+        {
+            std::array<int, 4> bin{};
+            ASSERT_TRUE(grid.GetPartitionIndex(level, p.x, p.y, bin[0], bin[1]));
+            grid.GetBinIndex(level, p.x, p.y, bin[0], bin[1], bin[2], bin[3]);
+            auto [it, added] = extremes.try_emplace(bin, &p, &p);
+            if (!added && p.z < it->second.first->z)
+                it->second.first = &p;
+            if (!added && p.z > it->second.second->z)
+                it->second.second = &p;
+        }
+        std::vector<uint8_t> r(static_cast<size_t>(grid.GetRecordLength(0)));
+        for (const auto& [bin, e] : extremes)
+        {
+            ASSERT_TRUE(grid.GetBinRecord(0, level, bin[0], bin[1], bin[2], bin[3], r.data()));
+            int lowX, lowY, highX, highY;
+            inserter.GetPositionBytes(level, e.first->x, e.first->y, lowX, lowY);
+            inserter.GetPositionBytes(level, e.second->x, e.second->y, highX, highY);
+            uint8_t bytes[4] = {};
+            for (int f = 6; f <= 9; ++f)
+                Codec().GetByte(r.data(), f, bytes[f - 6]);
+            EXPECT_EQ(Codec().GetValue(r.data(), 1), e.first->z);
+            EXPECT_EQ(bytes[0], lowX);
+            EXPECT_EQ(bytes[1], highX);
+            EXPECT_EQ(bytes[2], lowY);
+            EXPECT_EQ(bytes[3], highY);
+        }
     }
 }
 
