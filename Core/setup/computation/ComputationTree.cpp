@@ -245,8 +245,25 @@ bool ComputationTree::ObservationVisible(const sObsDef& o, const sSysDef& s) con
     return false;
 }
 
+namespace
+{
+uint64_t ItemKey(int kind, int dataId, int computationId)
+{
+    return (uint64_t(uint32_t(kind)) << 56) ^ (uint64_t(uint32_t(dataId)) << 24) ^ uint64_t(uint32_t(computationId));
+}
+} // namespace
+
 int ComputationTree::FindOf(int kind, int dataId, int computationId) const
 {
+    if (dataId != -1 && computationId != -1)
+    {
+        auto it = m_firstOf.find(ItemKey(kind, dataId, computationId));
+        if (it == m_firstOf.end())
+            return -1;
+        const TreeItem& item = m_items[size_t(it->second)];
+        if (item.kind == kind && DataId(it->second) == dataId && item.computationId == computationId)
+            return it->second;
+    }
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].kind == kind && (dataId == -1 || DataId(int(i)) == dataId) &&
             (computationId == -1 || m_items[i].computationId == computationId))
@@ -272,10 +289,9 @@ int ComputationTree::SystemParent(const sSysDef& system, int computationId) cons
                     return int(i);
             return -1;
         }
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].kind == kKindObject && m_items[i].computationId == computationId &&
-                static_cast<const sObjDef*>(m_items[i].record)->id == from->objectId)
-                return int(i);
+        const int object = FindOf(kKindObject, from->objectId, computationId);
+        if (object >= 0)
+            return object;
     }
     return -1;
 }
@@ -345,7 +361,8 @@ int ComputationTree::Add(int kind, void* record, int computationId)
         const sSysDef* s = m_lists.systems ? m_lists.systems->FindById(o->systemId) : nullptr;
         if (!s)
             return -1;
-        const int systemItem = FindOf(kKindSystem, s->id, computationId);
+        auto found = m_firstOf.find(ItemKey(kKindSystem, s->id, computationId));
+        const int systemItem = found == m_firstOf.end() ? -1 : found->second;
         if (systemItem < 0 || m_items[size_t(systemItem)].computationId != computationId || !ObservationVisible(*o, *s))
             return -1;
         item.stateMode = ModeOfObservation(*o);
@@ -371,7 +388,9 @@ int ComputationTree::Add(int kind, void* record, int computationId)
     item.text = ItemText(item);
     item.icon = ItemIcon(item);
     m_items.push_back(item);
-    return int(m_items.size()) - 1;
+    const int index = int(m_items.size()) - 1;
+    m_firstOf.emplace(ItemKey(kind, DataId(index), item.computationId), index);
+    return index;
 }
 
 CString ComputationTree::ItemText(const TreeItem& item) const
@@ -420,6 +439,7 @@ int ComputationTree::ItemIcon(const TreeItem& item) const
 void ComputationTree::Fill(int filter, const std::optional<StoredSelection>& stored)
 {
     m_items.clear();
+    m_firstOf.clear();
     m_selected = -1;
     if (filter == -1)
     {
@@ -568,6 +588,9 @@ CAdjustDef* ComputationTree::ComputationOf(const TreeItem& item) const
 
 bool ComputationTree::IsSystemOfComputation(int systemItem) const
 {
+    if (systemItem >= 0 && size_t(systemItem) < m_systemOfComputation.size() &&
+        m_systemOfComputation[size_t(systemItem)] >= 0)
+        return m_systemOfComputation[size_t(systemItem)] != 0;
     const TreeItem* item = FindItem(systemItem);
     if (!item || item->kind != kKindSystem || !item->record)
         return false;
@@ -705,8 +728,14 @@ int ComputationTree::StateOf(const TreeItem& item) const
 
 void ComputationTree::UpdateStateImages()
 {
+    // One answer per system item for all the items under it.
+    m_systemOfComputation.assign(m_items.size(), -1);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].kind == kKindSystem)
+            m_systemOfComputation[i] = IsSystemOfComputation(int(i)) ? 1 : 0;
     for (TreeItem& item : m_items)
         item.state = StateOf(item);
+    m_systemOfComputation.clear();
 }
 
 void ComputationTree::RefreshComputations(const CAdjustDef* computation)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,10 @@ private:
     int m_filter = 0;
     int m_selected = -1;
     StoredSelection m_remembered;
+    // First item of each (kind, data id, computation id), built while filling.
+    std::unordered_map<uint64_t, int> m_firstOf;
+    // IsSystemOfComputation per system item while the state images are made.
+    mutable std::vector<int8_t> m_systemOfComputation;
 };
 
 } // namespace Rux::ComputationSetup
