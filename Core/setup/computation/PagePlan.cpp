@@ -161,6 +161,7 @@ PagePlan PlanObjectPages(const PlanContext& c, sObjDef* object, int computationI
 
     PagePlan plan;
     plan.pages = std::move(pages);
+    plan.sheet = !plan.pages.empty();
     for (size_t i = 0; i < plan.pages.size(); ++i)
         if (remembered != kPageNone && plan.pages[i].kind == remembered)
         {
@@ -232,6 +233,7 @@ PagePlan PlanSystemPage(const PlanContext& c, sSysDef* system, int computationId
                 h.node = head;
                 plan.pages.push_back(h);
             }
+        plan.sheet = plan.pages.size() > 1;
         return plan;
     }
     case 31: return SystemHasObservationType(c, *system, {51, 52}) ? onCarrier(kPageObjectTide) : PagePlan{};

@@ -59,7 +59,8 @@ struct PageRequest
 struct PagePlan
 {
     std::vector<PageRequest> pages;
-    int active = 0; // index of the page shown first
+    int active = 0;     // index of the page shown first
+    bool sheet = false; // the pages are tabs of one sheet (else one page alone)
 };
 
 // The lists and the view a plan is made for.
