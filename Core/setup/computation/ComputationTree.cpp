@@ -609,6 +609,12 @@ bool ComputationTree::IsSystemOfComputation(int systemItem) const
     return computation->UsesObject(objectId, m_lists.nodes, FALSE) || m_lists.nodes->CountNodesOfObject(objectId) <= 1;
 }
 
+bool ComputationTree::OnObject(const sObsDef& obs, int objectId) const
+{
+    const sNodeDef* from = m_lists.nodes ? m_lists.nodes->FindById(obs.fromNode) : nullptr;
+    return from && from->objectId == objectId;
+}
+
 const sObjDef* ComputationTree::CarrierOf(const sSysDef* system) const
 {
     if (!system || !m_lists.objects)
@@ -799,7 +805,7 @@ void ComputationTree::ApplyObservationState(CAdjustDef* c, const sObsDef* obs, i
     }
 }
 
-void ComputationTree::UpdateObjectSources(const TreeItem& item, CAdjustDef* c, int state)
+void ComputationTree::UpdateObjectSources(const TreeItem& item, const CAdjustDef* c, int state)
 {
     if (c && c->Record().status == 2)
         return;
@@ -830,19 +836,11 @@ void ComputationTree::UpdateObjectSources(const TreeItem& item, CAdjustDef* c, i
     if (!object || !m_lists.observations)
         return;
     CObjectEntry entry(object, m_levels.computeAttitude >= 1);
-    if (c)
-    {
-        entry.UpdateSources(c, item.kind == kKindObservation ? nullptr : system, obs, m_lists.computations,
-                            m_lists.systems, m_lists.observations, m_lists.nodes, m_lists.objects, m_lists.header,
-                            FALSE);
-        entry.WriteBack();
-        return;
-    }
-    // No computation in this view: the clicked state itself says whether the
-    // sources are listed.
+    // The clicked state says whether the sources are listed; the other
+    // sources keep their order.
     for (const sObsDef* o : *m_lists.observations)
     {
-        if ((obs && o != obs) || (!obs && (!system || o->systemId != system->id)))
+        if (obs ? o != obs : system ? o->systemId != system->id : !OnObject(*o, object->id))
             continue;
         const bool heading = (In(o->type, {10, 11, 12, 13, 57}) && o->toNode <= 0) || o->type == 94;
         const bool attitude = In(o->type, {46, 92, 93});

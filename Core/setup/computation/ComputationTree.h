@@ -197,8 +197,9 @@ private:
     CString ItemText(const TreeItem& item) const;
     CAdjustDef* ComputationOf(const TreeItem& item) const;
     void ApplyObservationState(CAdjustDef* computation, const sObsDef* obs, int state, bool companions);
-    void UpdateObjectSources(const TreeItem& item, CAdjustDef* computation, int state);
+    void UpdateObjectSources(const TreeItem& item, const CAdjustDef* computation, int state);
     const sObjDef* CarrierOf(const sSysDef* system) const;
+    bool OnObject(const sObsDef& obs, int objectId) const;
 
     TreeLists m_lists;
     Levels m_levels;

@@ -255,6 +255,30 @@ TEST(ComputationTree, SteeredNodeAndAttitudeSourcesWithoutComputation)
     EXPECT_EQ(tree.Items()[size_t(mru)].state, kStateEnabled);
 }
 
+// Under a computation as without one, enabling lists the gyro's heading
+// first and anything else takes it out, leaving the other slots alone.
+TEST(ComputationTree, AttitudeSourcesUnderAComputation)
+{
+    TreeFixture t;
+    ComputationTree tree;
+    tree.Bind(t.Lists());
+    tree.Fill(752);
+    const int gyro = tree.FindTreeItem(t.systems.FindById(2), 1);
+    ASSERT_EQ(tree.Items()[size_t(gyro)].state, kStateEnabled);
+    t.objects.FindById(1)->headingObs[1] = 1000099;
+    // Mode 3 has no standby image: after a removal the next click enables.
+    const int listed[] = {0, 1000002, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(tree.SwitchState(gyro));
+        const int32_t* heading = t.objects.FindById(1)->headingObs;
+        EXPECT_EQ(heading[0], listed[i] ? listed[i] : 1000099) << i;
+        EXPECT_EQ(heading[1], listed[i] ? 1000099 : 0) << i;
+        // The image follows the lists, not the click.
+        EXPECT_EQ(tree.Items()[size_t(gyro)].state, listed[i] ? kStateEnabled : kStateDisabled) << i;
+    }
+}
+
 TEST(ComputationTree, RememberedSelectionRoundTripsOnlyAtItsExactSize)
 {
     TreeFixture t;
