@@ -1,0 +1,23 @@
+#include "Core/setup/computation/ui/ComputationPageFactory.h"
+
+#include "Core/setup/computation/ui/PageSystemOutput.h"
+
+namespace Rux::ComputationSetup
+{
+
+QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjustmentProperty& host)
+{
+    switch (request.kind)
+    {
+    case kPageSystemOutput: {
+        auto* page = new CPageSystemOutput(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, host.Context().lists.outputs);
+        page->InitPage();
+        return page;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace Rux::ComputationSetup
