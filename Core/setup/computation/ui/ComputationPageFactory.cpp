@@ -1,5 +1,6 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -14,6 +15,12 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, host.Context().lists.outputs);
         page->InitPage();
+        return page;
+    }
+    case kPageObjectPriority: {
+        auto* page = new CPageObjectPriority(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->OnSetActive();
         return page;
     }
     default: return nullptr;
