@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/setup/computation/ComputationTree.h"
+#include "libraries/ipc/AdcpSettings.h"
 
 class CRUXRegistry;
 struct sFiltDef;
@@ -68,6 +69,7 @@ struct PlanContext
 {
     TreeLists lists;
     int viewFilter = 0;
+    Adcp::AdcpSettingsMap* adcp = nullptr; // the ADCP module settings
 };
 
 PagePlan PlanComputationPage(const PlanContext& context, int computationId);

@@ -1,6 +1,7 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
 #include "Core/setup/computation/ui/PageObjectPriority.h"
+#include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -20,6 +21,12 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
     case kPageObjectPriority: {
         auto* page = new CPageObjectPriority(&host);
         page->SetDefinitionLists(host.Context().lists);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageSystemAdcp: {
+        auto* page = new CPageSystemAdcp(&host);
+        page->SetSettings(request.observationId, host.Context().adcp);
         page->OnSetActive();
         return page;
     }
