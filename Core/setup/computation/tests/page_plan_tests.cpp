@@ -8,6 +8,9 @@
 #include "Core/setup/computation/tests/tree_fixture.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "platform/win32/Registry.h"
 
 namespace Rux::ComputationSetup
@@ -148,6 +151,38 @@ TEST(PagePlan, ObjectSheetsByViewAndRememberedTab)
         EXPECT_EQ(plan.active, k.active) << "object " << k.object << " filter " << k.filter;
         for (const PageRequest& r : plan.pages)
             EXPECT_EQ(r.computationId, k.computation == 99 ? -1 : k.computation);
+    }
+}
+
+// A dredging system gets one dredge-model page per head node its header
+// record names and that exists; two go into a sheet.
+TEST(PagePlan, DredgingSystemsByTheirHeadNodes)
+{
+    for (auto [second, pages] : std::vector<std::pair<int, size_t>>{{9, 1}, {4, 2}})
+    {
+        PlanFixture t;
+        sSysDef* dredging = t.System(40, "Dredge", 29);
+        dredging->headerKey1 = 5;
+        t.Obs(1000040, "Ladder", 76, 40, 40005, 0);
+        t.Node(40005, "Head 1", 4, 3)->number = 3;
+        t.Node(40006, "Head 2", 4, 3)->number = 4;
+        CHdrList header;
+        sHdrDredgingSystemRecord record{};
+        record.number = 5;
+        record.firstNode = 3;
+        record.secondNode = second;
+        header.AddRecord(HdrId::Dredging_iH9500, sizeof record, &record, 0);
+        PlanContext c = t.Context(752);
+        c.lists.header = &header;
+        const PagePlan plan = PlanSystemPage(c, dredging, 1);
+        ASSERT_EQ(plan.pages.size(), pages) << second;
+        EXPECT_EQ(plan.sheet, pages == 2);
+        EXPECT_EQ(plan.pages[0].kind, kPageObjectDredgeModel);
+        EXPECT_EQ(plan.pages[0].node, t.nodes.FindById(40005));
+        EXPECT_EQ(plan.pages[0].object, t.objects.FindById(3));
+        // Without its header record the system has no page.
+        c.lists.header = nullptr;
+        EXPECT_TRUE(PlanSystemPage(c, dredging, 1).pages.empty());
     }
 }
 
