@@ -260,6 +260,9 @@ public:
     void AddSystem(const sSysDef* system) { AddSystem(system, nullptr, FALSE); }
     void RemoveSystem(const sSysDef* system);
     void RemoveObject(const sObjDef* object);
+    // The counterpart of RemoveObject: every entry that starts or ends on the
+    // object takes part again.
+    void EnableObject(const sObjDef* object);
     // Entries for every observation definition (new or copied computations).
     void PopulateEntries(const CAdjDefList* computations);
 

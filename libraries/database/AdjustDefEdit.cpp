@@ -197,6 +197,16 @@ void CAdjustDef::RemoveObject(const sObjDef* object)
     UpdateObsKinds();
 }
 
+void CAdjustDef::EnableObject(const sObjDef* object)
+{
+    if (!object || !m_nodes)
+        return;
+    for (sAdjObsEntry* e : m_entries)
+        if (e->obs && PassesRestrict(e) && Touches(e, object->id, m_nodes))
+            SetEntryActive(e);
+    UpdateObsKinds();
+}
+
 void CAdjustDef::PopulateEntries(const CAdjDefList* computations)
 {
     if (!m_observations)

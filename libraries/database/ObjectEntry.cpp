@@ -152,6 +152,13 @@ void CObjectEntry::Push(std::vector<int>& slots, int id)
     WriteBack();
 }
 
+void CObjectEntry::RemoveSource(int id)
+{
+    for (std::vector<int>* run : {&m_heading, &m_attitude, &m_heave})
+        run->erase(std::remove(run->begin(), run->end(), id), run->end());
+    WriteBack();
+}
+
 int CObjectEntry::FindSlot(const std::vector<int>& slots, int id)
 {
     auto it = std::find(slots.begin(), slots.end(), id);

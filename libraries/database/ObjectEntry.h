@@ -44,6 +44,8 @@ public:
     void PushHeadingSource(int id) { Push(m_heading, id); }
     void PushAttitudeSource(int id) { Push(m_attitude, id); }
     void PushHeaveSource(int id) { Push(m_heave, id); }
+    // Takes the id out of all three runs.
+    void RemoveSource(int id);
     int FindHeadingSlot(int id) const { return FindSlot(m_heading, id); }
     int FindAttitudeSlot(int id) const { return FindSlot(m_attitude, id); }
     int FindHeaveSlot(int id) const { return FindSlot(m_heave, id); }

@@ -1,0 +1,37 @@
+#include "Core/setup/computation/ui/ComputationPageFactory.h"
+
+#include "Core/setup/computation/ui/PageObjectPriority.h"
+#include "Core/setup/computation/ui/PageSystemAdcp.h"
+#include "Core/setup/computation/ui/PageSystemOutput.h"
+
+namespace Rux::ComputationSetup
+{
+
+QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjustmentProperty& host)
+{
+    switch (request.kind)
+    {
+    case kPageSystemOutput: {
+        auto* page = new CPageSystemOutput(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, host.Context().lists.outputs);
+        page->InitPage();
+        return page;
+    }
+    case kPageObjectPriority: {
+        auto* page = new CPageObjectPriority(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageSystemAdcp: {
+        auto* page = new CPageSystemAdcp(&host);
+        page->SetSettings(request.observationId, host.Context().adcp);
+        page->OnSetActive();
+        return page;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace Rux::ComputationSetup
