@@ -23,11 +23,13 @@
 
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/json_file.h"
 #include "libraries/grids/grid5/Grid5.h"
 #include "libraries/kvt2/surface/Surface.h"
 
 namespace
 {
+using doc_test::ReadJson;
 using Rux::App::DocText::FormatText;
 
 std::string Program()
@@ -38,16 +40,6 @@ std::string Program()
 std::string Quoted(const std::string& s)
 {
     return "'" + s + "'";
-}
-
-Json::Value ReadJson(const std::string& path)
-{
-    std::ifstream in(path);
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    Json::parseFromStream(b, in, &v, &errors);
-    return v;
 }
 
 std::string FileText(const std::string& path)

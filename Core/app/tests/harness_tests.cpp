@@ -15,6 +15,7 @@
 
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/json_file.h"
 #include "libraries/database/HdrBlob.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
@@ -27,6 +28,7 @@ extern char** environ;
 
 namespace
 {
+using doc_test::ReadJson;
 // Runs the harness with an argument vector; its standard output goes to a file.
 int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome)
 {
@@ -59,15 +61,6 @@ int RunHarness(const std::vector<std::string>& args, const std::string& outPath,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Json::Value ReadJson(const std::string& path)
-{
-    std::ifstream in(path);
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    Json::parseFromStream(b, in, &v, &errors);
-    return v;
-}
 } // namespace
 
 // The harness's usage on request goes to its standard output with status 0;
