@@ -181,7 +181,9 @@ size_t FileIO_fStream::Read(void* buffer, size_t count)
     // and the stream's guard around each read cost as much as the copy. A
     // short count tells the caller; the position stays readable.
     const std::streamsize got =
-        std::max<std::streamsize>(0, m_buffer.sgetn(static_cast<char*>(buffer), std::streamsize(count)));
+        m_buffer.ReadHeld(static_cast<char*>(buffer), std::streamsize(count))
+            ? std::streamsize(count)
+            : std::max<std::streamsize>(0, m_buffer.sgetn(static_cast<char*>(buffer), std::streamsize(count)));
     m_last = Operation::Read;
     m_position += int64_t(got);
     return size_t(got);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <streambuf>
@@ -46,6 +47,17 @@ public:
     // Moves the read position by delta when the bytes there are held and no
     // write is pending; false leaves everything as it was.
     bool MoveInReadArea(std::streamoff delta);
+    // Copies n bytes when the read area holds them all; false leaves
+    // everything as it was. A record's header and payload are mostly such
+    // reads, and the file buffer's general path costs more than the copy.
+    bool ReadHeld(char* s, std::streamsize n)
+    {
+        if (!gptr() || n > egptr() - gptr())
+            return false;
+        std::memcpy(s, gptr(), size_t(n));
+        setg(eback(), gptr() + n, egptr());
+        return true;
+    }
 };
 
 class FileIO_fStream final : public IFileIO
