@@ -23,7 +23,7 @@ Position ViewOffsets(const char* p, uint32_t bits)
 {
     int16_t v[3];
     std::memcpy(v, p, 6);
-    return DecodeFootPrintOffsets(v, bits);
+    return DecodePacked(v, bits);
 }
 
 int32_t ViewCount(int32_t n)
