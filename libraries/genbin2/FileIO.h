@@ -91,6 +91,9 @@ private:
     std::unique_ptr<char[]> m_streamBuffer;
     Operation m_last = Operation::None;
     int64_t m_position = 0;
+    // Whether the buffer holds an open file, kept by Open and Close: asked
+    // several times per record, and the buffer's own answer is a library call.
+    bool m_open = false;
 };
 
 // One window of the file in memory (2N bytes), used for reads and writes at
