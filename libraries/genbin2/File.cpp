@@ -455,9 +455,11 @@ void File::LinkRecordsPastTheEnds(bool repair)
 
 // ------------------------------------------------------------ records
 
+// Reads test for pending appends before calling out: a call per header and
+// per payload showed in ping iteration.
 bool File::ReadRecordHeader(RecordHeader& header)
 {
-    if (!IsOpen() || !WriteOutAppends())
+    if (!IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
         return false;
     const uint64_t at = m_io->GetPosition();
     RecordHeader read;
@@ -531,7 +533,7 @@ bool File::WriteRecordHeader(const RecordHeader& header)
 
 bool File::ReadBytes(void* buffer, uint32_t n)
 {
-    if (n == 0 || !IsOpen() || !WriteOutAppends())
+    if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
         return false;
     try
     {

@@ -84,6 +84,7 @@ bool FileIO_fStream::Open(const std::string& path, bool readOnly, bool truncate,
     m_fileName = path;
     m_last = Operation::None;
     m_position = 0;
+    m_open = true;
     return true;
 }
 
@@ -96,16 +97,17 @@ void FileIO_fStream::Close()
     }
     m_stream.clear();
     m_last = Operation::None;
+    m_open = false;
 }
 
 bool FileIO_fStream::IsOpen() const
 {
-    return m_buffer.is_open();
+    return m_open;
 }
 
 int64_t FileIO_fStream::Seek(int64_t offset, int origin)
 {
-    if (!m_buffer.is_open())
+    if (!m_open)
         return -1;
     m_stream.clear();
     std::ios::seekdir dir;
@@ -143,12 +145,12 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
 // Kept by every move, so that asking costs no system call.
 uint32_t FileIO_fStream::GetPosition()
 {
-    return m_buffer.is_open() ? uint32_t(uint64_t(m_position)) : 0;
+    return m_open ? uint32_t(uint64_t(m_position)) : 0;
 }
 
 bool FileIO_fStream::Write(const void* data, size_t count)
 {
-    if (m_readOnly || !m_buffer.is_open())
+    if (m_readOnly || !m_open)
         return false;
     if (count == 0)
         return true;
@@ -173,7 +175,7 @@ bool FileIO_fStream::Write(const void* data, size_t count)
 
 size_t FileIO_fStream::Read(void* buffer, size_t count)
 {
-    if (!m_buffer.is_open() || count == 0)
+    if (!m_open || count == 0)
         return 0;
     if (m_last == Operation::Write && !m_readOnly)
         m_stream.flush();
@@ -181,7 +183,9 @@ size_t FileIO_fStream::Read(void* buffer, size_t count)
     // and the stream's guard around each read cost as much as the copy. A
     // short count tells the caller; the position stays readable.
     const std::streamsize got =
-        std::max<std::streamsize>(0, m_buffer.sgetn(static_cast<char*>(buffer), std::streamsize(count)));
+        m_buffer.ReadHeld(static_cast<char*>(buffer), std::streamsize(count))
+            ? std::streamsize(count)
+            : std::max<std::streamsize>(0, m_buffer.sgetn(static_cast<char*>(buffer), std::streamsize(count)));
     m_last = Operation::Read;
     m_position += int64_t(got);
     return size_t(got);
@@ -189,7 +193,7 @@ size_t FileIO_fStream::Read(void* buffer, size_t count)
 
 bool FileIO_fStream::Flush()
 {
-    if (!m_buffer.is_open())
+    if (!m_open)
         return false;
     m_stream.flush();
     m_last = Operation::None;

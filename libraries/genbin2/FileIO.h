@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <streambuf>
@@ -46,6 +47,17 @@ public:
     // Moves the read position by delta when the bytes there are held and no
     // write is pending; false leaves everything as it was.
     bool MoveInReadArea(std::streamoff delta);
+    // Copies n bytes when the read area holds them all; false leaves
+    // everything as it was. A record's header and payload are mostly such
+    // reads, and the file buffer's general path costs more than the copy.
+    bool ReadHeld(char* s, std::streamsize n)
+    {
+        if (!gptr() || n > egptr() - gptr())
+            return false;
+        std::memcpy(s, gptr(), size_t(n));
+        setg(eback(), gptr() + n, egptr());
+        return true;
+    }
 };
 
 class FileIO_fStream final : public IFileIO
@@ -79,6 +91,9 @@ private:
     std::unique_ptr<char[]> m_streamBuffer;
     Operation m_last = Operation::None;
     int64_t m_position = 0;
+    // Whether the buffer holds an open file, kept by Open and Close: asked
+    // several times per record, and the buffer's own answer is a library call.
+    bool m_open = false;
 };
 
 // One window of the file in memory (2N bytes), used for reads and writes at

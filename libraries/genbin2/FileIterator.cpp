@@ -52,6 +52,15 @@ bool CFileIterator::ReadPayload()
     return m_header.payloadSize == 0 || file->ReadBytes(m_payload.data(), m_header.payloadSize);
 }
 
+bool CFileIterator::ReadPayloadInto(std::vector<char>& out)
+{
+    if (!ReadPayload())
+        return false;
+    out.swap(m_payload);
+    m_payload.clear();
+    return true;
+}
+
 bool CFileIterator::ReadObject(void* object)
 {
     if (!object || m_fileIndex >= FileCount())

@@ -31,6 +31,10 @@ public:
     virtual bool Next() = 0;
     virtual bool ReadObject(void* object);
     virtual bool ReadPayload();
+    // ReadPayload, then the bytes handed over in out and out's former storage
+    // kept to read the next payload into: a gatherer keeps every payload it
+    // takes without copying it.
+    bool ReadPayloadInto(std::vector<char>& out);
     virtual bool SkipPayload();
     virtual uint32_t GetTotalCount() = 0;
 

@@ -130,31 +130,9 @@ uint32_t pack_position(double x, double y, double z, uint32_t mode, int32_t out[
     return atMetres ? uint32_t(kMetres) : mode;
 }
 
-namespace
-{
-template <class T> Position Decode(const T packed[3], uint32_t bits)
-{
-    const double a = packed[0], b = packed[1], c = packed[2];
-    switch (bits)
-    {
-    case kCentimetres: return {a * 0.01, b * 0.01, c * 0.01};
-    case kDecimetres: return {a * 0.1, b * 0.1, c * 0.1};
-    case kMetres: return {a, b, c};
-    case kMillimetres: return {a * 0.001, b * 0.001, c * 0.001};
-    case kVerticalOnly: return {a * 0.01, 0.0, (c + b * 32767.0) * 0.01};
-    default: return {};
-    }
-}
-} // namespace
-
-Position DecodeFootPrintOffsets(const int16_t offset[3], uint32_t bits)
-{
-    return Decode(offset, bits);
-}
-
 Position unpack_position(const int32_t packed[3], uint32_t mode)
 {
-    return Decode(packed, mode);
+    return DecodePacked(packed, mode);
 }
 
 void sRawFootPrint::SetVerticalOffset(int32_t v)

@@ -39,8 +39,27 @@ uint8_t ResolutionCodeFromBits(uint32_t bits);
 // coarsening while a value does not fit; returns the resolution used. At metres
 // the values are rounded and clamped to -32767..32767.
 uint32_t EncodeFootPrintOffsets(double x, double y, double z, uint32_t bits, int16_t out[3]);
-// The metres of three 16-bit offsets; an unknown resolution gives (0, 0, 0).
-Position DecodeFootPrintOffsets(const int16_t offset[3], uint32_t bits);
+// The metres of three packed integers; an unknown resolution gives (0, 0, 0).
+// Always inlined: readers decode one per footprint, and the compiler's own
+// choice left a call in the loop.
+template <class T> [[gnu::always_inline]] inline Position DecodePacked(const T packed[3], uint32_t bits)
+{
+    const double a = packed[0], b = packed[1], c = packed[2];
+    switch (bits)
+    {
+    case kCentimetres: return {a * 0.01, b * 0.01, c * 0.01};
+    case kDecimetres: return {a * 0.1, b * 0.1, c * 0.1};
+    case kMetres: return {a, b, c};
+    case kMillimetres: return {a * 0.001, b * 0.001, c * 0.001};
+    case kVerticalOnly: return {a * 0.01, 0.0, (c + b * 32767.0) * 0.01};
+    default: return {};
+    }
+}
+// The metres of three 16-bit offsets.
+inline Position DecodeFootPrintOffsets(const int16_t offset[3], uint32_t bits)
+{
+    return DecodePacked(offset, bits);
+}
 
 // The same with three 32-bit integers (ping references, reference shifts, node
 // positions). At metres a value still out of range becomes -2147483647.

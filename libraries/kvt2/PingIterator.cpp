@@ -144,11 +144,26 @@ bool PingIterator::Gather()
         if (!m_fileIterator->Next())
             m_atEnd = true;
     }
-    m_currentPing.reset();
+    std::shared_ptr<RawPingMemory> previous = std::move(m_currentPing);
     if (m_atEnd)
         return false;
     m_currentPing = GatherPing(*m_fileIterator, m_currentFileInfo);
+    m_spare = std::move(previous);
     return m_currentPing != nullptr;
+}
+
+std::shared_ptr<RawPingMemory> PingIterator::ReusablePing()
+{
+    std::shared_ptr<RawPingMemory> ping = std::move(m_spare);
+    if (!ping || ping.use_count() != 1)
+        return std::make_shared<RawPingMemory>();
+    for (RawPingBlock& block : ping->Blocks)
+        m_spareBuffers.push_back(std::move(block.Payload));
+    ping->Blocks.clear();
+    ping->Info.reset();
+    ping->SystemId = 0;
+    ping->TransducerId = 0;
+    return ping;
 }
 
 bool PingIterator::Next(PingHolder& holder)
@@ -305,7 +320,7 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
                                                         std::shared_ptr<SharedFileInfo>& currentInfo)
 {
     GenBin2::FilePool& pool = m_collection.GetPool();
-    auto ping = std::make_shared<RawPingMemory>();
+    std::shared_ptr<RawPingMemory> ping = ReusablePing();
     uint8_t kinds = 0;
     int32_t lastTransducer = 0;
     for (;;)
@@ -376,8 +391,15 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         }
         else
         {
-            if (!it.ReadPayload())
+            std::vector<char> payload;
+            if (!m_spareBuffers.empty())
             {
+                payload = std::move(m_spareBuffers.back());
+                m_spareBuffers.pop_back();
+            }
+            if (!it.ReadPayloadInto(payload))
+            {
+                m_spareBuffers.push_back(std::move(payload));
                 m_atEnd = !it.Next();
                 if (m_atEnd)
                     break;
@@ -387,7 +409,7 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
                 ping->Info = currentInfo;
             ping->SystemId = systemId;
             ping->TransducerId = transducerId;
-            ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, it.GetPayload()});
+            ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, std::move(payload)});
             kinds |= header.recordType == kPingBodyRecord       ? 1
                      : header.recordType == kTpuRecord          ? 2
                      : header.recordType == kRawFootprintRecord ? 4

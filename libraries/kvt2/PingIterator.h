@@ -91,11 +91,18 @@ public:
 
 private:
     bool Gather();
+    // A ping's memory to gather into: the spare one when nobody else holds
+    // it any more, its payload buffers kept for the records to come.
+    std::shared_ptr<RawPingMemory> ReusablePing();
     std::string FileName(uint32_t fileIndex) const;
 
     std::unique_ptr<GenBin2::CFileIteratorAll> m_fileIterator;
     std::shared_ptr<SharedFileInfo> m_currentFileInfo;
     std::shared_ptr<RawPingMemory> m_currentPing;
+    // The ping before the current one: once the holder has let go of it, its
+    // allocations serve the next ping (Gather only).
+    std::shared_ptr<RawPingMemory> m_spare;
+    std::vector<std::vector<char>> m_spareBuffers;
     // Files whose node data or configuration could not be read while motion
     // is wanted: their records are passed over.
     std::set<uint32_t> m_skippedFiles;

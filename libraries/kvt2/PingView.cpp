@@ -23,7 +23,7 @@ Position ViewOffsets(const char* p, uint32_t bits)
 {
     int16_t v[3];
     std::memcpy(v, p, 6);
-    return DecodeFootPrintOffsets(v, bits);
+    return DecodePacked(v, bits);
 }
 
 int32_t ViewCount(int32_t n)
@@ -172,14 +172,17 @@ PingView::PingView(std::shared_ptr<RawPingMemory> memory) : m_memory(std::move(m
     }
 }
 
-const PingData& PingView::Data() const
+namespace
 {
-    // A ping without its validated record reads as an empty record would.
-    static const PingData empty = [] {
-        static char zeros[160] = {0};
-        return PingData(memory_view(zeros, zeros + sizeof(zeros)));
-    }();
-    return m_data ? *m_data : empty;
+// A ping without its validated record reads as an empty record would. Made
+// once at load rather than behind a guard: every footprint read asks for it.
+char g_emptyRecord[160] = {0};
+const PingData g_emptyPingData(memory_view(g_emptyRecord, g_emptyRecord + sizeof(g_emptyRecord)));
+} // namespace
+
+inline const PingData& PingView::Data() const
+{
+    return m_data ? *m_data : g_emptyPingData;
 }
 
 const char* PingView::AttributeValue(const Attribute* attribute, int32_t beam) const
@@ -237,20 +240,20 @@ float PingView::GetAuxTenths2() const
     return float(Data().get<uint16_t>(PingData::kAuxiliary)) / 10.0f;
 }
 
-Position PingView::Reference(size_t at) const
+inline Position PingView::Reference(size_t at) const
 {
     const PingData& d = Data();
     return {d.get<double>(at), d.get<double>(at + 8), d.get<double>(at + 16)};
 }
 
-Position PingView::NodeOffset(bool validated) const
+inline Position PingView::NodeOffset(bool validated) const
 {
     if (!m_node)
         return {};
     return validated ? m_node->ValidatedOffset() : m_node->RawOffset();
 }
 
-Position PingView::WithBeamOffset(Position p, int32_t index) const
+inline Position PingView::WithBeamOffset(Position p, int32_t index) const
 {
     const PingData& d = Data();
     if (index < 0 || index >= d.offset_count)
@@ -264,9 +267,17 @@ Position PingView::GetRawPosition() const
     return m_node ? ViewAdd(Reference(PingData::kRawReference), NodeOffset(false)) : Reference(PingData::kRawReference);
 }
 
-Position PingView::GetValidatedPosition() const
+// The helpers below are internal, so that they inline into the per-footprint
+// reads (the library is position independent: its exported functions are not
+// inlined into one another).
+inline Position PingView::ValidatedPosition() const
 {
     return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
+}
+
+Position PingView::GetValidatedPosition() const
+{
+    return ValidatedPosition();
 }
 
 Position PingView::GetRawReferencePosition(int32_t index) const
@@ -276,7 +287,7 @@ Position PingView::GetRawReferencePosition(int32_t index) const
 
 Position PingView::GetValidatedReferencePosition(int32_t index) const
 {
-    return WithBeamOffset(GetValidatedPosition(), index);
+    return WithBeamOffset(ValidatedPosition(), index);
 }
 
 std::array<double, 6> PingView::GetTpuInput() const
@@ -302,7 +313,7 @@ float PingView::GetTide() const
     return m_node ? float(m_node->Tide) * 0.01f : float(Data().get<int16_t>(PingData::kTide)) * 0.01f;
 }
 
-char* PingView::Footprint(int32_t index) const
+inline char* PingView::Footprint(int32_t index) const
 {
     return Data().begin() + Data().footprints + size_t(index) * PingData::kFootprintSize;
 }
@@ -317,12 +328,17 @@ Position PingView::GetRawFootprintOffset(int32_t index) const
     return ViewOffsets(e + 1, ResolutionBitsFromCode(uint8_t(*e)));
 }
 
-Position PingView::GetFootprintOffset(int32_t index) const
+inline Position PingView::FootprintOffset(int32_t index) const
 {
     const char* f = Footprint(index);
     uint32_t status;
     std::memcpy(&status, f + 8, 4);
     return ViewOffsets(f + 2, status & kPackingMask);
+}
+
+Position PingView::GetFootprintOffset(int32_t index) const
+{
+    return FootprintOffset(index);
 }
 
 Position PingView::GetCorrectedReferencePosition(int32_t index) const
@@ -339,7 +355,7 @@ Position PingView::GetRawFootprintPosition(int32_t index) const
 
 Position PingView::GetFootprintPosition(int32_t index) const
 {
-    return ViewAdd(GetValidatedReferencePosition(index), GetFootprintOffset(index));
+    return ViewAdd(WithBeamOffset(ValidatedPosition(), index), FootprintOffset(index));
 }
 
 uint16_t PingView::GetBeamId(int32_t index) const

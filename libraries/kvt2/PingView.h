@@ -174,6 +174,8 @@ private:
     const PingData& Data() const;
     Position Reference(size_t at) const;
     Position WithBeamOffset(Position p, int32_t index) const;
+    Position ValidatedPosition() const;
+    Position FootprintOffset(int32_t index) const;
     char* Footprint(int32_t index) const;
     Position NodeOffset(bool validated) const;
 
