@@ -30,6 +30,11 @@ bool CControllerDoc::ExecuteAnchorCommand(const CByteArray& entry)
 bool CControllerDoc::ExecuteAnchorCommand(const sAnchorCommand& c)
 {
     using namespace Rux::Anchor;
+    // A command changes the anchors and adds the event's line to the session,
+    // both of which the worker reads under the document mutex.
+    CDocumentLock lock(m_docMutex);
+    if (!lock)
+        return false;
     sAnchorDef* anchor = m_anchors.anchor_defs.FindById(c.anchorId);
     if (!anchor || c.kind < 1 || c.kind > 9)
         return false;
