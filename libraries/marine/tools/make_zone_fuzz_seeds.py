@@ -3,6 +3,8 @@
 
     make_zone_fuzz_seeds.py file DIR      line data files (fuzz/corpus/emhoist_zone_file),
                                           encoded with the CAD library's independent encoder
+    make_zone_fuzz_seeds.py arc FILE      the test file of an arc handed over as chords
+                                          (tests/testdata/zone_arc.ylm)
     make_zone_fuzz_seeds.py objects DIR   provider inputs (fuzz/corpus/emhoist_zone_objects):
                                           3 doubles and a height-mode byte of settings, then
                                           54-byte reader calls (uint8 call, uint32 id, 6 doubles,
@@ -12,6 +14,7 @@ The files hold a layer of no-go objects of every kind a source hands over:
 a pile (point), an open pipeline, a closed berth, an arc of a turning circle,
 an area, and objects on a second layer; and a file cut short.
 """
+import math
 import os
 import struct
 import sys
@@ -54,6 +57,16 @@ def models():
             "degenerate_line": {"kind": "group", "id": 1, "children": [single]}}
 
 
+def arc_file():
+    # A straight approach, then a quarter circle of radius 50 about (400, 50) from bearing 270
+    # to bearing 0 (clockwise seen from above), falling from -5 to -7 m.
+    pocket = line(14, "berth pocket", [gl3d([(250, 50, -5), (350, 50, -5)]),
+                                       {"kind": "garc3", "start": -math.pi / 2, "end": 0.0, "center": [400.0, 50.0],
+                                        "radius": 50.0, "ccw": False, "z": [-5.0, -7.0]}])
+    return ylm_reference.encode_file({"kind": "group", "id": 1, "children": [
+        {"kind": "group", "id": 2, "string": {"name": "NOGO"}, "children": [pocket]}]})
+
+
 def files():
     out = {name: ylm_reference.encode_file(m) for name, m in models().items()}
     out["cut_short"] = out["layers"][: len(out["layers"]) * 2 // 3]
@@ -92,9 +105,13 @@ def objects():
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("file", "objects"):
+    if len(argv) != 3 or argv[1] not in ("file", "objects", "arc"):
         print(__doc__)
         return 2
+    if argv[1] == "arc":
+        with open(argv[2], "wb") as f:
+            f.write(arc_file())
+        return 0
     os.makedirs(argv[2], exist_ok=True)
     for name, data in (files() if argv[1] == "file" else objects()).items():
         with open(os.path.join(argv[2], name), "wb") as f:
