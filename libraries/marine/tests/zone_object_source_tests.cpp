@@ -35,11 +35,11 @@ protected:
         fs::create_directories(dir);
         path = (dir / "nogo.ylmline").string();
         CYlmFile f;
-        layer = f.AddLayer("NOGO", Rux::color(1, 0, 0, 1));
-        const int32_t other = f.AddLayer("OTHER", Rux::color(0, 0, 1, 1));
+        layer = f.AddLayer("NOGO", Rux::color{1, 0, 0, 1});
+        const int32_t other = f.AddLayer("OTHER", Rux::color{0, 0, 1, 1});
         sYlmPointInfo pile;
         pile.name = "pile";
-        pile.colour = Rux::color(1, 1, 1, 1);
+        pile.colour = Rux::color{1, 1, 1, 1};
         pile.x = 10;
         pile.y = 20;
         pile.z = -3;
@@ -48,9 +48,9 @@ protected:
         far.name = "elsewhere";
         ASSERT_GT(f.AddPoint(other, far), 0);
         const double px[] = {0, 100, 100}, py[] = {0, 0, 50}, pz[] = {-20, -20, -22};
-        ASSERT_GT(f.AddPolyline(layer, px, py, pz, 3, "pipe", Rux::color(1, 0, 0, 1)), 0);
+        ASSERT_GT(f.AddPolyline(layer, px, py, pz, 3, "pipe", Rux::color{1, 0, 0, 1}), 0);
         const double qx[] = {300, 400}, qy[] = {0, 0}, qz[] = {-5, -5};
-        ASSERT_GT(f.AddPolyline(layer, qx, qy, qz, 2, "quay", Rux::color(0, 1, 0, 1)), 0);
+        ASSERT_GT(f.AddPolyline(layer, qx, qy, qz, 2, "quay", Rux::color{0, 1, 0, 1}), 0);
         ASSERT_TRUE(f.WriteAs(path));
     }
     void TearDown() override { fs::remove_all(dir); }
