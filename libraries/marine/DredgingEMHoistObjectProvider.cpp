@@ -17,7 +17,7 @@ namespace
 {
 // Arcs of line objects are handed over as chords of at most this many degrees.
 constexpr double kChordDegrees = 2.0;
-const Rux::color kOpaqueRed(1.0, 0.0, 0.0, 1.0);
+const Rux::color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 sTMObjectHeader HeaderOf(const sYlmPrimitiveInfo& info, int32_t layer)
 {

@@ -215,7 +215,7 @@ TEST(DesignCalculator, GeometryFileMeshDesign)
     int32_t layer = 0;
     {
         CYlmFile f;
-        layer = f.AddLayer("DESIGN", Rux::color(1, 0, 0, 1));
+        layer = f.AddLayer("DESIGN", Rux::color{1, 0, 0, 1});
         auto m = std::make_unique<Rux::cad::triangle_mesh>();
         // A plane z = -11 + 0.01 x over [0, 100] x [0, 100].
         m->mesh.vertices = {{0, 0, -11}, {100, 0, -10}, {100, 100, -10}, {0, 100, -11}};

@@ -3,6 +3,7 @@
 // containment test against shapely's point-in-polygon, naming and the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -285,4 +286,56 @@ TEST(IntrusionZones, ReaderAttachesVerticesOnlyToTheObjectBegunLast)
     ASSERT_EQ(pipe.source.GetCount(), 3);
     EXPECT_EQ(pipe.source[2], CRealPolygon::sRealPoint(4, 5, 6));
     EXPECT_EQ(pipe.isLineZone, 1);
+}
+
+// Evaluate passes over zones whose bounds miss the position; it must reach the
+// same verdict as testing every zone's outline, on zones of every kind that
+// overlap and crowd the probed area.
+TEST(IntrusionZones, EvaluateAgreesWithTestingEveryZone)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> at(0.0, 1000.0), step(-60.0, 60.0);
+    sTestProvider provider;
+    for (uint32_t id = 1; id <= 120; ++id)
+    {
+        const double x = at(rng), y = at(rng);
+        sIntrusionZone zone(Header(id));
+        switch (id % 3)
+        {
+        case 0: zone.source.Add(x, y, -5.0); break; // point
+        case 1:                                     // open line
+            zone.source.Add(x, y, -5.0);
+            for (int k = 0; k < 4; ++k)
+                zone.source.Add(x + step(rng) * (k + 1), y + step(rng) * (k + 1), -5.0);
+            break;
+        default: // closed square, either way round
+            const double s = 20.0 + std::fabs(step(rng));
+            const double turn = id % 2 ? 1.0 : -1.0;
+            zone.source.Add(x, y, -5.0);
+            zone.source.Add(x + s, y, -5.0);
+            zone.source.Add(x + s, y + turn * s, -5.0);
+            zone.source.Add(x, y + turn * s, -5.0);
+            zone.source.Add(x, y, -5.0);
+            break;
+        }
+        provider.Zones().push_back(zone);
+    }
+    provider.RebuildGeometry();
+    int hits = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = at(rng), y = at(rng);
+        std::vector<uint32_t> containing;
+        for (const auto& zone : provider.GetErrorZones())
+            if (zone.outline.IsPointInside(x, y))
+                containing.push_back(zone.id);
+        const sEMHoistResult r = provider.Evaluate(x, y, -5.0);
+        ASSERT_EQ(r.level, containing.empty() ? 0 : 2) << x << ' ' << y;
+        if (!containing.empty())
+        {
+            ++hits;
+            EXPECT_NE(std::find(containing.begin(), containing.end(), r.zoneId), containing.end()) << x << ' ' << y;
+        }
+    }
+    EXPECT_GT(hits, 1000); // the probes do reach inside the zones
 }

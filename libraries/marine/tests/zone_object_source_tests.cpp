@@ -35,11 +35,11 @@ protected:
         fs::create_directories(dir);
         path = (dir / "nogo.ylmline").string();
         CYlmFile f;
-        layer = f.AddLayer("NOGO", Rux::color(1, 0, 0, 1));
-        const int32_t other = f.AddLayer("OTHER", Rux::color(0, 0, 1, 1));
+        layer = f.AddLayer("NOGO", Rux::color{1, 0, 0, 1});
+        const int32_t other = f.AddLayer("OTHER", Rux::color{0, 0, 1, 1});
         sYlmPointInfo pile;
         pile.name = "pile";
-        pile.colour = Rux::color(1, 1, 1, 1);
+        pile.colour = Rux::color{1, 1, 1, 1};
         pile.x = 10;
         pile.y = 20;
         pile.z = -3;
@@ -48,9 +48,9 @@ protected:
         far.name = "elsewhere";
         ASSERT_GT(f.AddPoint(other, far), 0);
         const double px[] = {0, 100, 100}, py[] = {0, 0, 50}, pz[] = {-20, -20, -22};
-        ASSERT_GT(f.AddPolyline(layer, px, py, pz, 3, "pipe", Rux::color(1, 0, 0, 1)), 0);
+        ASSERT_GT(f.AddPolyline(layer, px, py, pz, 3, "pipe", Rux::color{1, 0, 0, 1}), 0);
         const double qx[] = {300, 400}, qy[] = {0, 0}, qz[] = {-5, -5};
-        ASSERT_GT(f.AddPolyline(layer, qx, qy, qz, 2, "quay", Rux::color(0, 1, 0, 1)), 0);
+        ASSERT_GT(f.AddPolyline(layer, qx, qy, qz, 2, "quay", Rux::color{0, 1, 0, 1}), 0);
         ASSERT_TRUE(f.WriteAs(path));
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -177,4 +177,41 @@ TEST_F(ZoneSources, UnknownSourceTypeIsRefused)
     s.Type = 1;
     s.FileName = path.c_str();
     EXPECT_NE(CreateObjectProvider(s, {}), nullptr);
+}
+
+// The arc is written by the CAD library's independent encoder
+// (tools/make_zone_fuzz_seeds.py arc), so it reaches the source as an arc and
+// not as the polyline a write through CYlmFile would leave.
+TEST(ZoneSourceArcs, ArcIsHandedOverAsChordsOfAtMostTwoDegrees)
+{
+    const std::string path = std::string(RUX_TESTDATA_DIR) + "/zone_arc.ylm";
+    CDredgingEMHoistObjectProviderProjectFile source(path.c_str(), 2);
+    sRecorder reader;
+    ASSERT_TRUE(source.ProvideObjects(reader));
+    ASSERT_EQ(reader.Zones().size(), 1u);
+    const auto& points = reader.Zones()[0].source.GetPoints();
+    // The approach's two vertices, then a quarter circle in 45 chords of 2 degrees.
+    ASSERT_EQ(points.size(), 2u + 45u);
+    EXPECT_EQ(points[0], CRealPolygon::sRealPoint(250, 50, -5));
+    const double cx = 400.0, cy = 50.0, r = 50.0;
+    double swept = 0.0;
+    for (size_t i = 1; i < points.size(); ++i)
+    {
+        const auto& p = points[i];
+        EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), r, 1e-9) << i;
+        if (i > 1)
+        {
+            const auto& q = points[i - 1];
+            const double a = std::atan2(q.x - cx, q.y - cy), b = std::atan2(p.x - cx, p.y - cy);
+            double step = std::remainder(b - a, 2.0 * M_PI) * 180.0 / M_PI;
+            EXPECT_GT(step, 0.0) << i; // clockwise seen from above
+            EXPECT_LE(step, 2.0 + 1e-9) << i;
+            swept += step;
+        }
+        // The height falls evenly with the angle swept.
+        EXPECT_NEAR(p.z, -5.0 - 2.0 * swept / 90.0, 1e-9) << i;
+    }
+    EXPECT_NEAR(swept, 90.0, 1e-9);
+    EXPECT_NEAR(points.back().x, 400.0, 1e-9);
+    EXPECT_NEAR(points.back().y, 100.0, 1e-9);
 }
