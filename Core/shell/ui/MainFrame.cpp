@@ -84,6 +84,15 @@ public:
     {
         return m_frame.m_computationSetup && m_frame.m_computationSetup->Run(copies, page, shortcut);
     }
+    void EchosounderSettingsApplied(const CEsDtmDefList& esDtm, const CSnippetSettingsArray& snippets) override
+    {
+        if (ComputationSetup::CDiaAdjustmentSetup* dialog =
+                m_frame.m_computationSetup ? m_frame.m_computationSetup->Dialog() : nullptr)
+        {
+            dialog->UpdateEsDtmDefs(&esDtm);
+            dialog->UpdateSnippetSettings(&snippets);
+        }
+    }
     void FillComputationCombo(const CAdjDefList&) override
     {
         m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->FillComputationCombo(true); });

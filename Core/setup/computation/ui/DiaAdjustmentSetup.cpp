@@ -172,7 +172,7 @@ void CDiaAdjustmentSetup::BindTree()
     lists.filters = &m_copies.positionFilters;
     lists.obsFilters = &m_copies.observationFilters;
     lists.esDtm = &m_copies.esDtm;
-    lists.snippets = &m_snippets;
+    lists.snippets = &m_copies.snippets;
     lists.tides = &m_copies.tides;
     m_tree->Bind(lists);
     m_tree->Data().SetLevels({m_host.AdvancedUserLevel(), m_host.ComputeAttitudeLevel()});
@@ -298,7 +298,7 @@ void CDiaAdjustmentSetup::BuildShortcutBar()
                                       [](const sSysDef* s) { return s->type == 5 || s->type == 3 || s->type == 40; });
     if (attitude)
         g->InsertItem(-1, "Rotation Attitude", 4, kViewHeading | kViewMotion, 0);
-    if (m_copies.esDtm.GetCount() > 0 || m_snippets.GetSize() > 0)
+    if (m_copies.esDtm.GetCount() > 0 || m_copies.snippets.GetSize() > 0)
         g->InsertItem(-1, "Echosounder", 5, kViewEchosounder, 0);
     const bool dredging =
         std::any_of(m_copies.objects.begin(), m_copies.objects.end(), [](const sObjDef* o) { return o->type == 12; });
@@ -628,7 +628,7 @@ int CDiaAdjustmentSetup::UpdateSnippetSettings(const CSnippetSettingsArray* snip
 {
     if (!snippets)
         return 0;
-    m_snippets.Copy(*snippets);
+    m_copies.snippets.Copy(*snippets);
     if (SelectedIsSystemOfTypes({25, 27}))
         ShowItemPage(m_tree->SelectedItem());
     return 1;

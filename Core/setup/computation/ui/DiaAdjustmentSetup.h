@@ -17,7 +17,6 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 #include "Core/setup/computation/ui/DORVuTree.h"
 #include "libraries/core/RUXRegistry.h"
-#include "libraries/database/SnippetSettings.h"
 #include "libraries/ui/SplitDialog.h"
 
 class CShortcutBarCtrl;
@@ -100,7 +99,6 @@ public:
     void SetValues(const sSetupValues& values) { m_values = values; }
     // 0: none; else kStart*. Before OnInitDialog.
     void SetStartShortcut(int shortcut) { m_startShortcut = shortcut; }
-    void SetSnippetSettings(const CSnippetSettingsArray& snippets) { m_snippets.Copy(snippets); }
     bool OnInitDialog();
 
     void NewComputation();
@@ -140,7 +138,7 @@ public:
     bool IsModified() const { return m_modified; }
     bool IsNavigationEnabled() const { return m_navigation; }
     App::sComputationSetupCopies& Copies() { return m_copies; }
-    const CSnippetSettingsArray& Snippets() const { return m_snippets; }
+    const CSnippetSettingsArray& Snippets() const { return m_copies.snippets; }
     CShortcutBarCtrl* Bar() const { return m_bar; }
     CDORVuTree* Tree() const { return m_tree; }
     CAdjustmentProperty* Property() const { return m_property; }
@@ -163,7 +161,6 @@ private:
 
     IComputationSetupHost& m_host;
     App::sComputationSetupCopies& m_copies;
-    CSnippetSettingsArray m_snippets;
     sSetupValues m_values;
     CRUXRegistry m_key;
     CComputationPageFactory m_factory;

@@ -130,11 +130,13 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     // OK: the document applies the copies and asks the modules to take them.
     f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         SwitchGpsOff(d);
+        d.Copies().snippets.Add(CSnippetSettings());
         d.OkButton()->click();
         return d.result();
     };
     EXPECT_TRUE(f.frame->RunCommand(33009));
     EXPECT_NE(f.GpsState(), kAdjEntryActive);
+    EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1); // the copies' snippet settings are taken back
     EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestComputations, 0u);
 }
 
@@ -177,4 +179,29 @@ TEST(ComputationSetupBinding, ShortcutsOpenTheirViews)
         EXPECT_TRUE(f.frame->RunCommand(c.command)) << c.command;
         EXPECT_EQ(filter, c.filter) << c.command;
     }
+}
+
+TEST(ComputationSetupBinding, EchosounderAppliedElsewhereReachesTheOpenDialog)
+{
+    Frame f;
+    CControllerDocTestAccess::echosounderSettingsOpen(f.Doc()) = true;
+    f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_EQ(d.Copies().esDtm.GetCount(), 0);
+        Rux::App::CControllerDoc::sEchosounderSettingsCopies applied;
+        auto definition = CEsDtmDefList::NewRecord();
+        std::memset(definition->bytes, 0, sizeof definition->bytes);
+        definition->systemId = 1;
+        definition->maxDepth = 80.0;
+        applied.esDtm.AddTail(definition.release());
+        applied.snippets.Add(CSnippetSettings());
+        EXPECT_TRUE(f.Doc().ApplyEchosounderSettings(applied));
+        EXPECT_EQ(d.Copies().esDtm.GetCount(), 1);
+        EXPECT_EQ(d.Snippets().GetSize(), 1);
+        d.OnCancel();
+        return d.result();
+    };
+    f.frame->RunCommand(32800);
+    // The document keeps what the echosounder dialog applied.
+    EXPECT_EQ(f.Doc().EchosounderDefinitions().GetCount(), 1);
+    EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1);
 }
