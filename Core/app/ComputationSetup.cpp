@@ -27,6 +27,16 @@ std::string SetupName(const char* field, size_t size)
     return std::string(field, strnlen(field, size));
 }
 
+bool SnippetsDiffer(const CSnippetSettingsArray& a, const CSnippetSettingsArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return true;
+    for (int i = 0; i < a.GetSize(); ++i)
+        if (!a.GetAt(i).Equals(b.GetAt(i)))
+            return true;
+    return false;
+}
+
 // Streamers and pipe bundles carry a height per node by design.
 bool SetupMayCarrySeveralHeights(int objectType)
 {
@@ -162,6 +172,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->positionFilters.Assign(&m_computationLists.m_positionFilters);
     copies->observationFilters.Assign(&m_computationLists.m_observationFilters);
     copies->esDtm.Assign(&m_esDtm);
+    copies->snippets.Copy(m_snippetSettings);
     copies->outputs.Copy(m_computationLists.m_outputs);
     copies->tides = m_computationLists.m_tides;
     copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
@@ -265,6 +276,11 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
             bits |= kRequestEchosounders;
             kinds.insert(kQualityEchosounders);
         }
+        if (SnippetsDiffer(m_snippetSettings, copies.snippets))
+        {
+            m_snippetSettings.Copy(copies.snippets);
+            bits |= kRequestEchosounders;
+        }
         if (m_computationLists.m_outputs.Differs(copies.outputs))
         {
             m_computationLists.m_outputs.Copy(copies.outputs);
@@ -323,10 +339,7 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
         bits |= kRequestEchosounders;
         kinds.insert(kQualityEchosounders);
     }
-    bool snippetsDiffer = m_snippetSettings.GetSize() != copies.snippets.GetSize();
-    for (int i = 0; !snippetsDiffer && i < m_snippetSettings.GetSize(); ++i)
-        snippetsDiffer = !m_snippetSettings.GetAt(i).Equals(copies.snippets.GetAt(i));
-    if (snippetsDiffer)
+    if (SnippetsDiffer(m_snippetSettings, copies.snippets))
     {
         m_snippetSettings.Copy(copies.snippets);
         bits |= kRequestEchosounders;
@@ -343,6 +356,8 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
         return false;
     SetModified();
     FinishSettingsApply(bits, kinds, newProfile);
+    if (m_computationSetupOpen)
+        m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
     return true;
 }
 

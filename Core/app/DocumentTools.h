@@ -19,6 +19,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/OutputDefs.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
@@ -54,6 +55,7 @@ struct sComputationSetupCopies
     CFiltDefList positionFilters;
     CObsFiltDefList observationFilters;
     CEsDtmDefList esDtm;
+    CSnippetSettingsArray snippets;
     COutputDefList outputs;
     Rux::Tides::CTideSettingsContainer tides;
     // Dredge-head edits are kept even when the rest of the setup is cancelled.
@@ -98,6 +100,10 @@ public:
     // The main frame's computation combo: show one name and disable it, or
     // refill it from the computations and enable it.
     virtual void SelectComputationText(const std::string& /*name*/) {}
+    // The echosounder settings were applied while the computation setup is
+    // open: its copies take the document's new lists.
+    virtual void EchosounderSettingsApplied(const CEsDtmDefList& /*esDtm*/, const CSnippetSettingsArray& /*snippets*/)
+    {}
     virtual void FillComputationCombo(const CAdjDefList& /*computations*/) {}
 
     // The line-offset reset dialog on a copy of the settings; true for OK.

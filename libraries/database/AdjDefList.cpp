@@ -99,6 +99,16 @@ void CAdjDefList::RemoveAll()
     m_items.clear();
 }
 
+bool CAdjDefList::Remove(CAdjustDef* adj)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), adj);
+    if (it == m_items.end())
+        return false;
+    delete *it;
+    m_items.erase(it);
+    return true;
+}
+
 void CAdjDefList::Copy(const CAdjDefList& source)
 {
     if (&source == this)

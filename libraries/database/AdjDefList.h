@@ -52,6 +52,8 @@ public:
     void SetVersion(uint8_t version) { m_version = version; }
 
     void RemoveAll();
+    // Deletes the computation; false when it is not in the list.
+    bool Remove(CAdjustDef* adj);
     void Copy(const CAdjDefList& source);
     int Compare(const CAdjDefList& other) const;
 

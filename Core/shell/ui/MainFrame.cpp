@@ -2,6 +2,7 @@
 #include "Core/shell/ui/UiThreadQueue.h"
 
 #include "Core/shell/ui/DiaDM.h"
+#include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
@@ -78,6 +79,20 @@ public:
     {
         m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->close(); });
     }
+    // The document runs the setup on the user-interface thread (a command).
+    bool RunComputationSetup(App::sComputationSetupCopies& copies, int page, bool shortcut) override
+    {
+        return m_frame.m_computationSetup && m_frame.m_computationSetup->Run(copies, page, shortcut);
+    }
+    void EchosounderSettingsApplied(const CEsDtmDefList& esDtm, const CSnippetSettingsArray& snippets) override
+    {
+        if (ComputationSetup::CDiaAdjustmentSetup* dialog =
+                m_frame.m_computationSetup ? m_frame.m_computationSetup->Dialog() : nullptr)
+        {
+            dialog->UpdateEsDtmDefs(&esDtm);
+            dialog->UpdateSnippetSettings(&snippets);
+        }
+    }
     void FillComputationCombo(const CAdjDefList&) override
     {
         m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->FillComputationCombo(true); });
@@ -134,6 +149,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     });
     m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
     BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
+    m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
+    BindComputationSetup(m_router, doc);
     BuildMenu();
     RegisterCommands();
     if (!m_toolBars.Create(this))

@@ -55,6 +55,7 @@ class CUiThreadQueue;
 class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
+class CComputationSetupHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -119,6 +120,7 @@ public:
     App::CControllerDoc* Document() const { return m_doc; }
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
+    CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -180,6 +182,7 @@ public:
     std::unique_ptr<sFrameSettings> m_frameSettings;
     sNotificationHooks m_notificationHooks;
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
+    std::unique_ptr<CComputationSetupHost> m_computationSetup;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();

@@ -53,6 +53,12 @@ POPUP "&View"
 END
 POPUP "&Settings"
     MENUITEM "&Computation Setup...\tCtrl+C", 32800
+    POPUP "Computation Shortcuts"
+        MENUITEM "&Priority Computation", 33180
+        MENUITEM "&Steered Node", 33181
+        MENUITEM "&Tide Parameters", 33183
+        MENUITEM "&Dredge Models", 33182
+    END
     MENUITEM "&Echosounder Settings...\tCtrl+E", 32924
     MENUITEM "Sound Velocity Profile...", 32935
     MENUITEM SEPARATOR

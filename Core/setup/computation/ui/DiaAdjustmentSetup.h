@@ -1,0 +1,182 @@
+#pragma once
+// The computation setup dialog: the shortcut bar ("Computations" with New,
+// Copy and Remove; "Shortcuts" with the tree's views), the computation tree
+// and the page host side by side above OK, Apply and Cancel. Everything is
+// edited on the document's copies of its lists; Apply hands them to the
+// document and keeps the dialog open, OK ends it for the document to apply.
+// Both first validate the copies: a computation without a usable triggering
+// system, unsolved heights or empty USBL slots would give wrong positions at
+// sea, so the operator is asked (or stopped) before anything reaches the
+// modules. While a page holds an edit that must be finished first, only the
+// page and Cancel stay usable.
+#include <cstdint>
+#include <string>
+
+#include "Core/app/DocumentTools.h"
+#include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "Core/setup/computation/ui/ComputationPageFactory.h"
+#include "Core/setup/computation/ui/DORVuTree.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/SplitDialog.h"
+
+class CShortcutBarCtrl;
+class CImageList;
+class QPushButton;
+
+namespace Rux::ComputationSetup
+{
+
+// What the dialog needs of the document while it is open.
+class IComputationSetupHost
+{
+public:
+    virtual ~IComputationSetupHost() = default;
+    // Apply: the document takes the working set; false when it could not.
+    virtual bool ApplyWorkingSet(App::sComputationSetupCopies& copies) = 0;
+    // The document's own computations (the accurate-height check compares).
+    virtual const CAdjDefList* DocumentComputations() const = 0;
+    // The document's remembered "don't tell me again" answers.
+    virtual uint32_t SuppressionFlags() const = 0;
+    virtual void AddSuppressionFlags(uint32_t flags) = 0;
+    // The document's height check of one computation over the copies.
+    virtual void CheckComputationHeights(const CAdjustDef& computation, const App::sComputationSetupCopies& copies,
+                                         std::string& text, uint32_t& flags) = 0;
+    // The document's refraction and pressure-to-depth checks (they show their
+    // own messages); false stops the validation.
+    virtual bool CheckRefraction(const CEsDtmDefList& definitions, int systemId) = 0;
+    virtual bool CheckPressureToDepth(const CObjDefList& objects) = 0;
+    // Repairs the tide strategies against the copies (not reported).
+    virtual void RepairTideSettings(App::sComputationSetupCopies& copies) = 0;
+    // The document's default approximate position, converted to the survey
+    // unit and a geocentric point: x, y, z, the kind and the zone.
+    virtual void DefaultApproximatePosition(double* xyz, int& kind, int& zone) = 0;
+    virtual int AdvancedUserLevel() const { return 0; }
+    virtual int ComputeAttitudeLevel() const { return 0; }
+};
+
+// Values of the document the dialog reads; the defaults hold when the
+// document gives none.
+struct sSetupValues
+{
+    int syncApproximatePosition = 1;
+    int syncTideSettings = 1;
+    int syncPressureToDepth = 1;
+    int commonOffsetSds = 0;
+    int maximumDraftSensorCount = 4;
+};
+
+class CDiaAdjustmentSetup : public CQSplitDialog, public IAdjustmentSetupOwner
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        IDD = 2500,
+        IDC_BAR = 2501,
+        IDC_TREE = 2502,
+        IDC_PROPERTY = 2504,
+        IDC_APPLY = 2505,
+    };
+    // Shortcut bar groups and the command items of "Computations".
+    static constexpr int kGroupComputations = 1;
+    static constexpr int kGroupShortcuts = 2;
+    static constexpr int kItemNew = 2;
+    static constexpr int kItemRemove = 4;
+    static constexpr int kItemCopy = 8;
+    // Start shortcuts.
+    static constexpr int kStartPriority = 1;
+    static constexpr int kStartSteeredNode = 2;
+    static constexpr int kStartDredgeModels = 3;
+    static constexpr int kStartTide = 4;
+    // Which controls are enabled (UpdateButtons): bar, tree, host, OK,
+    // Cancel, Apply.
+    static constexpr unsigned kMaskBar = 0x1, kMaskTree = 0x2, kMaskHost = 0x4, kMaskOk = 0x10, kMaskCancel = 0x20,
+                              kMaskApply = 0x40;
+
+    CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComputationSetupCopies& copies, QWidget* parent = nullptr);
+    ~CDiaAdjustmentSetup() override;
+
+    void SetValues(const sSetupValues& values) { m_values = values; }
+    // 0: none; else kStart*. Before OnInitDialog.
+    void SetStartShortcut(int shortcut) { m_startShortcut = shortcut; }
+    bool OnInitDialog();
+
+    void NewComputation();
+    void CopyComputation();
+    void RemoveComputation();
+    void UpdateButtons(int modified);
+    unsigned EnabledMask() const;
+    bool OnApply();
+    void OnOK();
+    void OnCancel();
+    bool Validate();
+    bool CheckAccurateHeight(const CAdjustDef& computation);
+    bool CheckUsblSlots();
+    int CollectEmptyUsblSlots(std::vector<std::string>& systems) const;
+    // 1 when the computation has a usable triggering system; else message
+    // 5169 and 0 (0 also for none).
+    int CheckTriggerSystem(CAdjustDef* computation);
+    // The triggering system exists and an active observation of it counts
+    // for a position.
+    bool HasUsableTriggerSystem(const CAdjustDef& computation) const;
+
+    // Echosounder settings applied elsewhere while the dialog is open.
+    int UpdateEsDtmDefs(const CEsDtmDefList* definitions);
+    int UpdateSnippetSettings(const CSnippetSettingsArray* snippets);
+
+    int OnShortcutItem(int group, int item);
+    int OnShortcutGroup(int group);
+    void OnStateClicked(int item);
+    void ShowItemPage(int item);
+
+    // IAdjustmentSetupOwner
+    void SetModified(int flag) override { UpdateButtons(flag); }
+    void SyncObjectSources(CAdjustDef* computation) override;
+    void RefreshComputations(CAdjustDef* computation) override { m_tree->RefreshComputations(computation); }
+    void SetNavigation(bool enabled) override;
+
+    bool IsModified() const { return m_modified; }
+    bool IsNavigationEnabled() const { return m_navigation; }
+    App::sComputationSetupCopies& Copies() { return m_copies; }
+    const CSnippetSettingsArray& Snippets() const { return m_copies.snippets; }
+    CShortcutBarCtrl* Bar() const { return m_bar; }
+    CDORVuTree* Tree() const { return m_tree; }
+    CAdjustmentProperty* Property() const { return m_property; }
+    QPushButton* ApplyButton() const { return m_apply; }
+    QPushButton* OkButton() const { return m_ok; }
+    CRUXRegistry& SettingsKey() { return m_key; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override { OnCancel(); }
+
+private:
+    void BuildShortcutBar();
+    void BindTree();
+    void LayoutButtons();
+    void UpdateTitle();
+    void OnDestroy();
+    CAdjustDef* SelectedComputation() const;
+    bool SelectedIsSystemOfTypes(std::initializer_list<int> types) const;
+
+    IComputationSetupHost& m_host;
+    App::sComputationSetupCopies& m_copies;
+    sSetupValues m_values;
+    CRUXRegistry m_key;
+    CComputationPageFactory m_factory;
+    CShortcutBarCtrl* m_bar = nullptr;
+    CDORVuTree* m_tree = nullptr;
+    CAdjustmentProperty* m_property = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_cancel = nullptr;
+    CImageList* m_imagesLarge = nullptr;
+    CImageList* m_imagesSmall = nullptr;
+    int m_startShortcut = 0;
+    bool m_modified = false;
+    bool m_navigation = true;
+    bool m_initialised = false;
+    bool m_destroyed = false;
+};
+
+} // namespace Rux::ComputationSetup

@@ -1,0 +1,114 @@
+#include "Core/shell/ui/ComputationSetupHost.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/LegacyDatum.h"
+#include "Core/shell/CommandRouter.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/database/TideValidationDefinitions.h"
+#include "libraries/ipc/TideSettingsValidation.h"
+
+namespace Rux::Shell
+{
+
+CComputationSetupHost::CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame)
+    : m_doc(doc), m_datum(datum), m_frame(frame)
+{}
+
+bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, bool shortcut)
+{
+    ComputationSetup::CDiaAdjustmentSetup dialog(*this, copies, m_frame);
+    m_copies = &copies;
+    m_dialog = &dialog;
+    dialog.SetStartShortcut(shortcut ? page : 0);
+    dialog.OnInitDialog();
+    const int result = m_runModal ? m_runModal(dialog) : dialog.exec();
+    m_dialog = nullptr;
+    m_copies = nullptr;
+    return result == QDialog::Accepted;
+}
+
+bool CComputationSetupHost::ApplyWorkingSet(App::sComputationSetupCopies& copies)
+{
+    return m_doc.ApplyComputationSetup(copies);
+}
+
+const CAdjDefList* CComputationSetupHost::DocumentComputations() const
+{
+    return &m_doc.Computations();
+}
+
+uint32_t CComputationSetupHost::SuppressionFlags() const
+{
+    return m_doc.DoNotTellAgainFlags();
+}
+
+void CComputationSetupHost::AddSuppressionFlags(uint32_t flags)
+{
+    m_doc.AddDoNotTellAgainFlags(flags);
+}
+
+void CComputationSetupHost::CheckComputationHeights(const CAdjustDef& computation,
+                                                    const App::sComputationSetupCopies& copies, std::string& text,
+                                                    uint32_t& flags)
+{
+    App::CControllerDoc::CheckComputationHeights(computation, copies.header, &copies.objects, &copies.observations,
+                                                 &copies.nodes, text, flags);
+}
+
+bool CComputationSetupHost::CheckRefraction(const CEsDtmDefList& definitions, int systemId)
+{
+    return m_doc.CheckRefractionProfile(&definitions, systemId, nullptr);
+}
+
+bool CComputationSetupHost::CheckPressureToDepth(const CObjDefList& objects)
+{
+    return m_doc.CheckPressureToDepthProfile(&objects, nullptr);
+}
+
+void CComputationSetupHost::RepairTideSettings(App::sComputationSetupCopies& copies)
+{
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_doc.ProjectFolders();
+    if (!folders)
+        return;
+    CTideValidationDefinitions definitions(copies.observations, copies.nodes, copies.objects);
+    const std::vector<std::string> searchFolders = {folders->GetFolder(kProjectFolderTide, true).str(),
+                                                    folders->GetFolder(kProjectFolderLogFiles, true).str()};
+    Rux::Tides::CTideSettingsValidator validator(copies.tides, definitions, searchFolders,
+                                                 copies.computations.HasFlaggedComputation(0));
+    validator.Run();
+}
+
+void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, int& zone)
+{
+    const App::sApproxPositionRecord& r = m_copies ? m_copies->approximatePosition : App::sApproxPositionRecord{};
+    App::sApproximatePosition position;
+    position.latitude = r.latitude;
+    position.longitude = r.longitude;
+    position.height = r.height;
+    position.format = static_cast<unsigned char>(r.format & 0xFF);
+    xyz[0] = xyz[1] = xyz[2] = 0.0;
+    m_datum.ApproximatePositionToReference(position, xyz);
+    kind = 2; // geocentric
+    zone = 0;
+}
+
+int ComputationShortcutOf(unsigned command)
+{
+    switch (command)
+    {
+    case 33180: return ComputationSetup::CDiaAdjustmentSetup::kStartPriority;
+    case 33181: return ComputationSetup::CDiaAdjustmentSetup::kStartSteeredNode;
+    case 33182: return ComputationSetup::CDiaAdjustmentSetup::kStartDredgeModels;
+    case 33183: return ComputationSetup::CDiaAdjustmentSetup::kStartTide;
+    default: return 0;
+    }
+}
+
+void BindComputationSetup(CCommandRouter& router, App::CControllerDoc& doc)
+{
+    router.Add(Cmd::ComputationSetup, [&doc]() { doc.ExecuteComputationSetup(0, false); });
+    router.Add(Cmd::ComputationManager, [&doc]() { doc.ExecuteComputationSetup(0, false); });
+    for (unsigned command = 33180; command <= 33183; ++command)
+        router.Add(command, [&doc, command]() { doc.ExecuteComputationSetup(ComputationShortcutOf(command), true); });
+}
+} // namespace Rux::Shell
