@@ -35,18 +35,7 @@ struct Survey
 
     sEsDtmDef& Add(int id, int type, const char* name, int32_t options)
     {
-        CSysDefList::Records s;
-        s.push_back(CSysDefList::NewRecord());
-        s.back()->id = id;
-        s.back()->type = type;
-        std::strncpy(s.back()->name, name, sizeof s.back()->name - 1);
-        systems.AppendAll(std::move(s));
-        CEsDtmDefList::Records e;
-        e.push_back(CEsDtmDefList::NewRecord());
-        e.back()->systemId = id;
-        e.back()->options = options;
-        echosounders.AppendAll(std::move(e));
-        return *echosounders.FindById(id);
+        return vrx_test::AddSystem(systems, echosounders, id, type, name, options);
     }
 };
 

@@ -39,17 +39,7 @@ CWSVTable Table(const Project& project)
 
 void AddSystem(CSysDefList& systems, CEsDtmDefList& echosounders, int id, int type, const char* name, bool storage)
 {
-    CSysDefList::Records s;
-    s.push_back(CSysDefList::NewRecord());
-    s.back()->id = id;
-    s.back()->type = type;
-    std::strncpy(s.back()->name, name, sizeof s.back()->name - 1);
-    systems.AppendAll(std::move(s));
-    CEsDtmDefList::Records e;
-    e.push_back(CEsDtmDefList::NewRecord());
-    e.back()->systemId = id;
-    e.back()->options = storage ? kEsDtmOptionDtmStorage : 0;
-    echosounders.AppendAll(std::move(e));
+    vrx_test::AddSystem(systems, echosounders, id, type, name, storage ? kEsDtmOptionDtmStorage : 0);
 }
 
 std::string HeaderBytes()

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "Core/session/ProjectSettings.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "platform/win32/SystemTime.h"
 
 namespace vrx_test
@@ -48,6 +51,24 @@ public:
     fs::path folder;
     CProjectSettings settings{false};
 };
+
+// A system of the given type and its echosounder definition with the given options.
+inline sEsDtmDef& AddSystem(CSysDefList& systems, CEsDtmDefList& echosounders, int id, int type, const char* name,
+                            int32_t options)
+{
+    CSysDefList::Records s;
+    s.push_back(CSysDefList::NewRecord());
+    s.back()->id = id;
+    s.back()->type = type;
+    std::strncpy(s.back()->name, name, sizeof s.back()->name - 1);
+    systems.AppendAll(std::move(s));
+    CEsDtmDefList::Records e;
+    e.push_back(CEsDtmDefList::NewRecord());
+    e.back()->systemId = id;
+    e.back()->options = options;
+    echosounders.AppendAll(std::move(e));
+    return *echosounders.FindById(id);
+}
 
 inline SYSTEMTIME Utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
