@@ -211,15 +211,20 @@ void CDredgingEMHoistObjectProviderProjectFile::WriteZones(const IntrusionZoneLi
     bool* written = isError == 1 ? &m_errorWritten : isError == 0 ? &m_warningWritten : nullptr;
     if (written && *written && !m_model->IsChangedOnDisk())
         return;
+    // The zones go beside the source when it has another extension; only a write into the
+    // source itself touches the file this source watches.
+    const bool intoSource =
+        std::string(ChangeFileExtension(m_path, Rux::ylm::file_extension(1))) == std::string(m_path);
     // A change another program made before this write must still reach the next refresh.
-    if (m_model->IsChangedOnDisk())
+    if (intoSource && m_model->IsChangedOnDisk())
         m_foreignChange = true;
     WriteZonesToFile(zones, layerName, m_path);
     if (written)
         *written = true;
     // Our own write becomes the reference, so it never triggers a rebuild of its own: otherwise every
     // refresh would see the new file time and write the zones again.
-    Reload();
+    if (intoSource)
+        Reload();
 }
 
 std::unique_ptr<IDredgingEMHoistObjectProvider> CreateObjectProvider(const CDredgingEMHoistProviderSettings& settings,
