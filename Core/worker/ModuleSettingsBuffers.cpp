@@ -39,7 +39,7 @@ int CWorker::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
         App::kHeightAidingResults,
     };
     if (includeRegistered)
-        names.insert(names.end(), m_registeredNames.begin(), m_registeredNames.end());
+        names.insert(names.end(), m_chain.m_registeredNames.begin(), m_chain.m_registeredNames.end());
     return w.AppendNames(names);
 }
 
@@ -81,7 +81,7 @@ void CWorker::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const s
     if (!heightAiding)
         w.WriteRecord(firstSystem, kFirstRecord, &first, sizeof first);
     w.AppendNames({name}); // kOwnName
-    m_registeredNames.push_back(name);
+    m_chain.m_registeredNames.push_back(name);
 
     CObsDefList observations; // kOwnObservations
     if (heightAiding)
@@ -211,7 +211,7 @@ void CWorker::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 {
     w.AppendText(kTypeText, Plan().databasePath, kLongPathTextSize); // kDatabasePath
     w.AppendNames({prefix});                                         // kOwnName
-    m_registeredNames.push_back(prefix);
+    m_chain.m_registeredNames.push_back(prefix);
     m_planBlocks.AppendObservations(w, Plan().observations);                       // kObservations
     m_planBlocks.AppendNodes(w);                                                   // kNodes
     w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);    // kGeodetic
@@ -234,7 +234,7 @@ void CWorker::WriteDbOutBlocks(CSettingsWriter& w)
                                m_planBlocks.AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize)); // kStorageSetup
     m_planBlocks.AppendObservations(w, Plan().observations);                                            // kObservations
     m_planBlocks.AppendNodes(w);                                                                        // kNodes
-    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_registeredNames.size()) + 3, 0);                   // kNames
+    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0);           // kNames
     w.AppendRecord(kTypeSteeredLine, Plan().lines[0].data(), kSteeredLineRecordSize);                   // kSteeredLine
     w.AppendValue(kTypeStorageValue, kStorageValueUnset);                                               // kStorageValue
     const int32_t waterColumn = 0;
@@ -265,14 +265,14 @@ void CWorker::WriteResultOutBlocks(CSettingsWriter& w)
 
 void CWorker::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
-    w.AppendNames(m_registeredNames, uint32_t(m_registeredNames.size()) + 1);   // kNames
-    m_planBlocks.AppendNodes(w);                                                // kNodes
-    m_planBlocks.AppendObservations(w, Plan().observations);                    // kObservations
-    m_planBlocks.AppendSystems(w);                                              // kSystems
-    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    m_planBlocks.AppendHeaderList(w);                                           // kHeaderList
-    m_planBlocks.AppendObservationFilters(w);                                   // kObsFilters
-    m_planBlocks.AppendObjects(w);                                              // kObjects
+    w.AppendNames(m_chain.m_registeredNames, uint32_t(m_chain.m_registeredNames.size()) + 1); // kNames
+    m_planBlocks.AppendNodes(w);                                                              // kNodes
+    m_planBlocks.AppendObservations(w, Plan().observations);                                  // kObservations
+    m_planBlocks.AppendSystems(w);                                                            // kSystems
+    w.AppendRecord(kTypeGeodetic, Plan().geodetic.data(), kGeodeticRecordSize);               // kGeodetic
+    m_planBlocks.AppendHeaderList(w);                                                         // kHeaderList
+    m_planBlocks.AppendObservationFilters(w);                                                 // kObsFilters
+    m_planBlocks.AppendObjects(w);                                                            // kObjects
 }
 
 void CWorker::WritePositionFilterBlocks(CSettingsWriter& w)

@@ -185,7 +185,7 @@ void CWorker::SendDrvHeightAidingSettings()
             return;
         }
         TakeRunPlan();
-        for (auto& e : m_drivers)
+        for (auto& e : m_chain.m_drivers)
             if (e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
                 break;
         m_sharedSettings.UpdateTideSettingsBuffer();
@@ -270,7 +270,7 @@ void CWorker::SendDrvDbInSettings()
             if (!c || !plan.IsActive(i))
                 continue;
             const int trigger = c->Record().triggerSystem;
-            for (const auto& e : m_replayDrivers)
+            for (const auto& e : m_chain.m_replayDrivers)
             {
                 bool served = false;
                 for (const sSysDef& s : e->systems)
@@ -310,7 +310,7 @@ void CWorker::SendDrvDbOutSettings()
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
-        std::vector<std::string> names = m_registeredNames;
+        std::vector<std::string> names = m_chain.m_registeredNames;
         names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
         names.push_back(ModuleName(Slot(eModuleRole::Heartbeat)));
         names.push_back(TimeSync::kResultBufferName);
@@ -343,11 +343,11 @@ void CWorker::SendDrvIOSettings()
         if (!docLock.Owns())
             return;
         TakeRunPlan();
-        for (auto& e : m_drivers)
+        for (auto& e : m_chain.m_drivers)
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 UpdateDriverSettingsBuffer(e.get(), e->process.get());
     }
-    for (auto& e : m_drivers)
+    for (auto& e : m_chain.m_drivers)
         ControlProcess(e->process.get(), CMD_SETTINGS);
 }
 

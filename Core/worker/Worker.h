@@ -28,6 +28,7 @@
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/ModuleChain.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -60,51 +61,6 @@ namespace Rux::Worker
 {
 class CSettingsWriter;
 
-// The document's record of a started process (essential or display list).
-struct sProcessHandle
-{
-    CChildProcess* process = nullptr; // owned by its slot or driver entry
-    DWORD processId = 0;
-    std::string commandLine; // at most 260 characters
-};
-
-// What a start-up or supervision pass tells the main frame.
-enum eWorkerNotification : int
-{
-    NotifyStartOnline = 157,
-    NotifyStartTimeSync = 158,
-    NotifyStartDrivers = 159,
-    NotifyStartReplay = 160,
-    NotifyStartModules = 161,
-    NotifyModulesStarted = 162,
-};
-
-// A calibration tool the worker started: its process, its program, the
-// system it is bound to (0 for none) and the number on its command line,
-// which tells the tool which calibration to run.
-struct sCalEntry
-{
-    std::unique_ptr<CChildProcess> process;
-    std::string program;
-    int systemId = 0;
-    int number = 0;
-};
-
-struct sWorkerTimings
-{
-    int timeSyncSettleMs = 3000;     // drivers of the time-sync group before the others
-    int replaySettleMs = 2500;       // the replay driver before the rest of the chain
-    int crashExitWaitMs = 2000;      // after CMD_EXIT to everyone on the crash path
-    int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
-    int closeWaitMs = 500;           // per process before it is terminated
-    // The organiser's answer to CMD_EXIT: it may take long to close its
-    // files, but a bound keeps it from holding the end of the program.
-    int organizerExitWaitMs = 30000;
-    // The largest step by which clock synchronisation may set the system clock,
-    // seconds; 0 leaves the clock alone.
-    double timeSyncMaxClockStep = 0.0;
-};
-
 // The main window as the worker tells it about events: a notification
 // identifier, either posted (the worker goes on) or sent (the worker waits
 // until the frame has handled it).
@@ -120,13 +76,12 @@ class CWorker : public dmWorker,
                 private IWorkerContext,
                 private IRecordingChain,
                 private IRemoteControlChain,
-                private IDeviceControlChain
+                private IDeviceControlChain,
+                private IModuleChainHost
 {
 public:
-    static constexpr const char* kCrashText =
-        "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
-    static constexpr const char* kDriverStartText =
-        "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
+    static constexpr const char* kCrashText = CModuleChain::kCrashText;
+    static constexpr const char* kDriverStartText = CModuleChain::kDriverStartText;
 
     CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
     ~CWorker() override;
@@ -151,37 +106,28 @@ public:
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;
 
-    // Starts the chain in the order of the document's run mode; true when the
-    // pre-processor runs.
+    // Starts the chain (the module chain's start, after the buffers the
+    // worker itself keeps for the modules); true when the pre-processor runs.
     bool StartModules();
 
-    // Module commands; true when the module answered in time.
-    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
-    void SendCommandToDisplays(int command) override;
-    void SendCommandToIODrivers(int command) override;
-    void SendCommandToAll(int command);
-
-    // Starts a calibration tool with its settings and CMD_INIT; true when it
-    // runs (the entry then joins the calibration list). Takes no document
-    // lock: the caller copied what it needs from the document.
-    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry);
-
-    // Supervision, once per loop pass.
-    // Forgets the calibration tools that closed (their close event set) or
-    // whose process ended.
-    void SuperviseCalibrationTools();
-    void SuperviseEssentialProcesses();
-    // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
-    // process and terminates those still running.
-    void Shutdown(int waitMs = 2000);
-    // Waits up to waitMs for each process of the list, terminates and logs
-    // the ones still running, and empties the list.
-    static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
-    // The longest wait for a terminated process to end and be reaped.
-    static constexpr int kKilledProcessWaitMs = 5000;
+    // Module commands, calibration tools and supervision: the module chain's.
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override
+    {
+        return m_chain.ControlProcess(module, command, timeout);
+    }
+    void SendCommandToDisplays(int command) override { m_chain.SendCommandToDisplays(command); }
+    void SendCommandToIODrivers(int command) override { m_chain.SendCommandToIODrivers(command); }
+    void SendCommandToAll(int command) { m_chain.SendCommandToAll(command); }
+    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
+    {
+        return m_chain.StartCalibrationTool(std::move(entry));
+    }
+    void SuperviseCalibrationTools() { m_chain.SuperviseCalibrationTools(); }
+    void SuperviseEssentialProcesses() { m_chain.SuperviseEssentialProcesses(); }
+    void Shutdown(int waitMs = 2000) { m_chain.Shutdown(waitMs); }
 
     // Driver settings.
-    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
+    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override;
     int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
 
     // Settings senders: each takes a run plan under the document mutex,
@@ -219,23 +165,8 @@ public:
     static constexpr uint64_t kFixDefinitionBit = 0x10000;
     static constexpr uint64_t kClosureDefinitionBit = 0x20000;
 
-    // The names other modules find results under: a module's prefix, or all
-    // zero for a module that does not run.
-    static std::string ModuleName(CChildProcess* module);
+    static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
-
-    // State, for the owner and the tests.
-    std::list<sProcessHandle> m_essentialProcesses;
-    std::list<sProcessHandle> m_displayProcesses;
-    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
-    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
-    std::vector<std::string> m_registeredNames;
-    std::vector<DWORD> m_windowProcesses;
-    std::set<int> m_timeSyncSystems;
-    // Keeps the system clock on UTC online while time-sync drivers run.
-    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
-    int m_prefixCounter = 0;
-    bool m_crashHandled = false;
 
     // The display side: the active display set the display manager keeps in
     // step with the display processes, and the project's displays folder that
@@ -247,10 +178,10 @@ public:
     static constexpr const char* kUnlockFailedText =
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
-    CChildProcess* Slot(eModuleRole role) const;
+    CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     // The document the worker serves, as far as the worker may see it.
     IWorkerDocument& Document() const override { return m_doc; }
-    std::vector<CChildProcess*> AllModules() const;
+    std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
     // The states of the processing cycle; GetStateName gives their texts.
@@ -324,7 +255,7 @@ public:
     // True when the application has asked the worker to end (any thread).
     bool ExitRequested() const;
     // Sleeps up to ms, returning early when the exit is requested.
-    void SleepUnlessExit(int ms);
+    void SleepUnlessExit(int ms) override;
 
     // Cycle triggers.
     int WaitForDriverTrigger();
@@ -486,7 +417,7 @@ public:
     CWorkerDeviceControl m_deviceControl{*this, *this};
     int InitDeviceControl()
     {
-        return m_deviceControl.Init(m_drivers);
+        return m_deviceControl.Init(m_chain.m_drivers);
     }
     int HandleDeviceControl(const CRUXTime& now)
     {
@@ -585,12 +516,6 @@ public:
     }
 
 private:
-    struct sSlot
-    {
-        std::unique_ptr<CChildProcess> owned;
-        CChildProcess* process = nullptr; // the owned one, or the replay driver's
-    };
-
     // The common frame of a sender for one module.
     void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     // Removes every block from `block` on (nothing when there are fewer).
@@ -600,21 +525,7 @@ private:
     // echosounder records under type 30.
     void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
 
-    bool AnalyzeIODrivers(bool online);
-    bool StartIODrivers(bool timeSyncGroup);
-    void StartClockSync();
-    bool StartDriver(sDriverEntry* entry);
-    bool StartHeightAidingDriver();
-    bool StartDBInDriver();
-    // The common start of a module of a role: creates the process, fills its
-    // settings buffer with `fill` and sends CMD_INIT.
-    bool StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args,
-                     const std::function<void(CSettingsWriter&)>& fill, bool addEssential);
-    std::unique_ptr<CChildProcess> CreateProcess(const std::string& commandText, const std::vector<std::string>& args,
-                                                 WORD showWindow);
-    void AddProcess(CChildProcess* process, bool module);
-    void RefreshDisplayProcesses();
-    void ShowOnce(const std::string& text);
+    void ShowOnce(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
     // The module chain as the hot keys and remote commands see it.
@@ -634,7 +545,7 @@ private:
     {
         return m_fixRecord.fixNumber;
     }
-    void Notify(int id);
+    void Notify(int id) override;
 
     // Settings buffer layouts.
     void WritePreProcessorBlocks(CSettingsWriter& w);
@@ -665,11 +576,40 @@ private:
     IWorkerDocument& m_doc;
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
-    std::array<sSlot, size_t(eModuleRole::Count)> m_slots;
-    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
-    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
     DWORD m_processId = 0;
+
+    // The module chain as the worker's host.
+    void WriteStartLayout(eModuleRole role, CSettingsWriter& w) override;
+    void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) override
+    {
+        WriteDbInBlocks(w, prefix);
+    }
+    void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
+    void InitHeightAidingBuffers() override
+    {
+        m_sharedSettings.InitTideSettingsBuffer();
+    }
+    void CommandAnswered(const CChildProcess* module, int command, bool answered) override
+    {
+        if (m_onCommand)
+            m_onCommand(module, command, answered);
+    }
+    void CloseProgram() override
+    {
+        if (m_closeProgram)
+            m_closeProgram();
+    }
+    std::vector<CChildProcess*> DisplayProcesses() const override;
+    const sWorkerTimings& Timings() const override
+    {
+        return m_timings;
+    }
+
+public:
+    // The processes started and their lists. Declared last: it takes the
+    // configuration, catalogue and process id above.
+    CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
 };
 } // namespace Rux::Worker

@@ -194,7 +194,7 @@ std::string CWorker::GetStateName(int state)
 CIpcEvent* CWorker::ReplayEvent(const char* kind) const
 {
     const std::string want = kind;
-    for (const auto& e : m_replayEvents)
+    for (const auto& e : m_chain.m_replayEvents)
         if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
             return e.get();
     return nullptr;
@@ -274,7 +274,8 @@ int CWorker::Initialize()
     // is the only writer of the list's replay window and played time.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        const std::map<int, std::vector<int>> systems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        const std::map<int, std::vector<int>> systems =
+            MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
         m_doc.SetDriverSystems(systems);
         if (!m_online)
             m_replayDeviceMap = systems;
@@ -631,7 +632,7 @@ void CWorker::UpdateDisplaysAndCalibrations()
     if (m_pendingDisplayCommand != -1)
     {
         SendCommandToDisplays(m_pendingDisplayCommand);
-        for (const auto& tool : m_calibrationTools)
+        for (const auto& tool : m_chain.m_calibrationTools)
             ControlProcess(tool->process.get(), m_pendingDisplayCommand);
         m_pendingDisplayCommand = -1;
     }
@@ -665,7 +666,7 @@ bool CWorker::WaitOnlineIdle()
             handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
     // Only the drivers whose update-ready event the trigger collection
     // resets: an event nobody resets would end every wait at once.
-    for (const auto& d : m_drivers)
+    for (const auto& d : m_chain.m_drivers)
         if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
             handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
     std::erase(handles, nullptr);
@@ -676,12 +677,12 @@ bool CWorker::WaitOnlineIdle()
 void CWorker::SendExitSequence()
 {
     SendCommandToDisplays(CMD_EXIT);
-    for (const auto& tool : m_calibrationTools)
+    for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), CMD_EXIT);
     if (m_online)
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
-    for (const auto& entry : m_drivers)
+    for (const auto& entry : m_chain.m_drivers)
         ControlProcess(entry->process.get(), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
@@ -702,8 +703,8 @@ void CWorker::SendExitSequence()
 
 bool CWorker::CleanUp()
 {
-    if (m_timeSync)
-        m_timeSync->Reset();
+    if (m_chain.m_timeSync)
+        m_chain.m_timeSync->Reset();
     m_heartbeatResults.reset();
     m_fixResults.reset();
     m_adjustmentResults.reset();
@@ -715,13 +716,13 @@ bool CWorker::CleanUp()
     m_cycleReadyEvent.reset();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
-    m_replayEvents.clear();
-    m_registeredNames.clear();
+    m_chain.m_replayEvents.clear();
+    m_chain.m_registeredNames.clear();
     // Whatever did not end on CMD_EXIT is ended now: every process is waited
     // for (and reaped) within the close time-out, then terminated.
-    RefreshDisplayProcesses();
-    CloseChildProcesses(m_essentialProcesses, m_timings.closeWaitMs);
-    CloseChildProcesses(m_displayProcesses, m_timings.closeWaitMs);
+    m_chain.RefreshDisplayProcesses();
+    m_chain.CloseChildProcesses(m_chain.m_essentialProcesses, m_timings.closeWaitMs);
+    m_chain.CloseChildProcesses(m_chain.m_displayProcesses, m_timings.closeWaitMs);
     for (CChildProcess* p : AllModules())
         if (!p->GetProcess().Wait(0))
         {

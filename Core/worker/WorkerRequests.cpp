@@ -223,7 +223,7 @@ void CWorker::SendCalibrationToolSettings()
         if (docLock.Owns())
         {
             TakeRunPlan();
-            for (const auto& tool : m_calibrationTools)
+            for (const auto& tool : m_chain.m_calibrationTools)
             {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
@@ -236,7 +236,7 @@ void CWorker::SendCalibrationToolSettings()
             }
         }
     }
-    for (const auto& tool : m_calibrationTools)
+    for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), CMD_SETTINGS);
 }
 } // namespace Rux::Worker

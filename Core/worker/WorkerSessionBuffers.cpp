@@ -113,7 +113,7 @@ void CWorker::ResetAllKalmanFilters()
 
 void CWorker::ResetAll()
 {
-    for (const auto& e : m_drivers)
+    for (const auto& e : m_chain.m_drivers)
         ControlProcess(e->process.get(), CMD_RESET);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_RESET);
     ResetAllAdjustments();

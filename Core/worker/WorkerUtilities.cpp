@@ -103,7 +103,7 @@ void CWorker::OnOptionsSocketServer()
 
 void CWorker::OnOptionsDspTimeSync()
 {
-    if (m_timeSyncSystems.empty())
+    if (m_chain.m_timeSyncSystems.empty())
         return;
     if (!LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
         return;
@@ -148,7 +148,7 @@ void CWorker::OnOptionsTideManager()
     UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     // The tide manager is a plain program of the installation, started like
     // any module (argument vector, never through a shell).
-    auto process = CreateProcess(program, {}, kShowNormalUtility);
+    auto process = m_chain.CreateProcess(program, {}, kShowNormalUtility);
     if (!process)
         return;
     const Rux::WindowHandle window = process->FindMainWindow();
@@ -190,8 +190,9 @@ void CWorker::SuperviseUtilities()
             PostToFrame(NotifyLogEditorEnded);
             break;
         }
-        m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
-                                m_windowProcesses.end());
+        m_chain.m_windowProcesses.erase(
+            std::remove(m_chain.m_windowProcesses.begin(), m_chain.m_windowProcesses.end(), id),
+            m_chain.m_windowProcesses.end());
         // Destroying the record's process object ends nothing: the program
         // has ended or asked to close.
         TakeRunningDisplay(r);
@@ -289,13 +290,13 @@ void CWorker::OnResetSystemIO()
     // The systems of the I/O drivers that run.
     std::set<int> driverSystems;
     CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
-    for (const auto& e : m_drivers)
+    for (const auto& e : m_chain.m_drivers)
         if (e->process && e->process.get() != heightAiding)
             for (const sSysDef& s : e->systems)
                 driverSystems.insert(s.id);
     if (!driverSystems.empty() && !selected.empty())
     {
-        for (const auto& e : m_drivers)
+        for (const auto& e : m_chain.m_drivers)
         {
             if (!e->process || e->process.get() == heightAiding)
                 continue;
