@@ -141,25 +141,25 @@ void CWorker::WriteStartLayout(eModuleRole role, CSettingsWriter& w)
 {
     switch (role)
     {
-    case eModuleRole::PreProcessor: WritePreProcessorBlocks(w); break;
-    case eModuleRole::FixGenerator: WriteFixGeneratorBlocks(w); break;
-    case eModuleRole::DbOutDriver: WriteDbOutBlocks(w); break;
-    case eModuleRole::Adjustment: WriteAdjustmentBlocks(w); break;
-    case eModuleRole::PositionFilter: WritePositionFilterBlocks(w); break;
-    case eModuleRole::PositionSkewer: WriteSkewerBlocks(w); break;
+    case eModuleRole::PreProcessor: m_layouts.WritePreProcessorBlocks(w); break;
+    case eModuleRole::FixGenerator: m_layouts.WriteFixGeneratorBlocks(w); break;
+    case eModuleRole::DbOutDriver: m_layouts.WriteDbOutBlocks(w); break;
+    case eModuleRole::Adjustment: m_layouts.WriteAdjustmentBlocks(w); break;
+    case eModuleRole::PositionFilter: m_layouts.WritePositionFilterBlocks(w); break;
+    case eModuleRole::PositionSkewer: m_layouts.WriteSkewerBlocks(w); break;
     case eModuleRole::Multibeam:
     case eModuleRole::MultibeamOld:
-        WriteMultibeamBlocks(w);
+        m_layouts.WriteMultibeamBlocks(w);
         m_sharedSettings.InitAdcpSettingsBuffer();
         break;
-    case eModuleRole::ResultOutDriver: WriteResultOutBlocks(w); break;
+    case eModuleRole::ResultOutDriver: m_layouts.WriteResultOutBlocks(w); break;
     // The shared settings buffers are ready before the module that reads
     // them gets CMD_INIT.
     case eModuleRole::PostProcessor:
-        WritePostProcessorBlocks(w);
+        m_layouts.WritePostProcessorBlocks(w);
         m_sharedSettings.InitMonitorSettingsBuffer();
         break;
-    case eModuleRole::Proxy: WriteDisplayTypeBlocks(w, true); break;
+    case eModuleRole::Proxy: m_layouts.WriteDisplayTypeBlocks(w, true); break;
     // The heartbeat and the organiser have no settings of their own.
     default: break;
     }
@@ -167,8 +167,8 @@ void CWorker::WriteStartLayout(eModuleRole role, CSettingsWriter& w)
 
 void CWorker::WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool)
 {
-    WriteDisplayTypeBlocks(w, false, tool);
-    UpdateDisplayTypeSettings(w, false, tool);
+    m_layouts.WriteDisplayTypeBlocks(w, false, tool);
+    m_layouts.UpdateDisplayTypeSettings(w, false, tool);
 }
 
 std::vector<CChildProcess*> CWorker::DisplayProcesses() const

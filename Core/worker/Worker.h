@@ -29,6 +29,7 @@
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/ModuleChain.h"
+#include "Core/worker/ModuleLayouts.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -126,9 +127,15 @@ public:
     void SuperviseEssentialProcesses() { m_chain.SuperviseEssentialProcesses(); }
     void Shutdown(int waitMs = 2000) { m_chain.Shutdown(waitMs); }
 
-    // Driver settings.
-    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override;
-    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
+    // Driver settings (the module layouts').
+    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
+    {
+        return m_layouts.InitDriverSettingsBuffer(entry, process, name);
+    }
+    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
+    {
+        return m_layouts.UpdateDriverSettingsBuffer(entry, process);
+    }
 
     // Settings senders: each takes a run plan under the document mutex,
     // rewrites its module's blocks from it under the buffer's lock, then sends
@@ -155,13 +162,6 @@ public:
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
-    // Block groups shared by the senders; each returns the number of the last
-    // block it wrote (0 when it appended none).
-    int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
-    int WriteFilterBlock(CSettingsWriter& w, int block);
-    int WriteHeaderSubListBlocks(CSettingsWriter& w);
-    // Ids of the active computations, rebuilt by every computation-block write.
-    std::map<int, int> m_computationMap;
     static constexpr uint64_t kFixDefinitionBit = 0x10000;
     static constexpr uint64_t kClosureDefinitionBit = 0x20000;
 
@@ -391,8 +391,6 @@ public:
         m_deviceControl.SendNewSettings();
     }
     void SuperviseUtilities();
-    // The object ids the position filter was started with.
-    std::vector<int> m_filterObjectIds;
     // The utility programs running as display processes, by process id.
     enum class eUtility
     {
@@ -518,13 +516,6 @@ public:
 private:
     // The common frame of a sender for one module.
     void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
-    // Removes every block from `block` on (nothing when there are fewer).
-    static void RemoveTail(CSettingsWriter& w, int block);
-    // A calibration tool (tool not null) differs from a display: only its
-    // system's ordinary observations when it is bound to one, and the
-    // echosounder records under type 30.
-    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
-
     void ShowOnce(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
@@ -547,22 +538,6 @@ private:
     }
     void Notify(int id) override;
 
-    // Settings buffer layouts.
-    void WritePreProcessorBlocks(CSettingsWriter& w);
-    void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
-    void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
-    void WriteDbOutBlocks(CSettingsWriter& w);
-    void WriteResultOutBlocks(CSettingsWriter& w);
-    void WriteAdjustmentBlocks(CSettingsWriter& w);
-    void WritePositionFilterBlocks(CSettingsWriter& w);
-    void WriteSkewerBlocks(CSettingsWriter& w);
-    void WriteFixGeneratorBlocks(CSettingsWriter& w);
-    void WriteMultibeamBlocks(CSettingsWriter& w);
-    void WritePostProcessorBlocks(CSettingsWriter& w);
-    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
-    // The ordinary observations of the system a calibration tool is bound to.
-    CObsDefList ToolObservations(const sCalEntry& tool) const;
-    int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
     // The blocks made from the run plan alone, which the layouts share.
     CPlanBlocks m_planBlocks{*this};
 
@@ -584,7 +559,7 @@ private:
     void WriteStartLayout(eModuleRole role, CSettingsWriter& w) override;
     void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) override
     {
-        WriteDbInBlocks(w, prefix);
+        m_layouts.WriteDbInBlocks(w, prefix);
     }
     void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
     void InitHeightAidingBuffers() override
@@ -611,5 +586,7 @@ public:
     // The processes started and their lists. Declared last: it takes the
     // configuration, catalogue and process id above.
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
+    // The modules' settings buffer layouts.
+    CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
 };
 } // namespace Rux::Worker

@@ -208,7 +208,7 @@ void CWorker::SendDisplaySettings()
                 if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
-                UpdateDisplayTypeSettings(w, false);
+                m_layouts.UpdateDisplayTypeSettings(w, false);
             }
         }
     }
@@ -232,7 +232,7 @@ void CWorker::SendCalibrationToolSettings()
                 if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
-                UpdateDisplayTypeSettings(w, false, tool.get());
+                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
             }
         }
     }

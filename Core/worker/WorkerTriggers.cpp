@@ -325,7 +325,8 @@ bool CWorker::CollectReplayTriggerTimes()
 
 int CWorker::CheckTriggerSystems()
 {
-    if (!m_triggers.SelectDue(Plan().computations, m_computationMap, [this](int rate) { return EffectiveRate(rate); }))
+    if (!m_triggers.SelectDue(Plan().computations, m_layouts.m_computationMap,
+                              [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
     TransferTriggerInfo(false);
@@ -338,7 +339,7 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
-    const uint32_t active = uint32_t(m_computationMap.size());
+    const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
     m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_currentEpoch, active);
     m_triggerInfo->Unlock();
 

@@ -223,7 +223,7 @@ void CWorker::OnResetAdjustments()
     if (!LockDocument("CWorker::OnResetAdjustments", __LINE__, true))
         return;
     const std::vector<int>& selected = m_doc.WorkerRequests().resetComputations;
-    const size_t n = std::min(m_computationMap.size(), selected.size());
+    const size_t n = std::min(m_layouts.m_computationMap.size(), selected.size());
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
@@ -233,7 +233,7 @@ void CWorker::OnResetAdjustments()
             uint32_t written = 0;
             for (int id : selected)
             {
-                if (!m_computationMap.count(id))
+                if (!m_layouts.m_computationMap.count(id))
                     continue;
                 const int32_t value = id;
                 if (!w.WriteRecord(AdjustmentBlock::kResetComputations, int(written) + 1, &value, sizeof value))
@@ -256,7 +256,7 @@ void CWorker::OnResetKalmanFilters()
     if (!LockDocument("CWorker::OnResetKalmanFilters", __LINE__, true))
         return;
     const std::vector<int>& selected = m_doc.WorkerRequests().resetObjects;
-    const size_t n = std::min(m_filterObjectIds.size(), selected.size());
+    const size_t n = std::min(m_layouts.m_filterObjectIds.size(), selected.size());
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
