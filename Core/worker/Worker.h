@@ -30,6 +30,7 @@
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleLayouts.h"
+#include "Core/worker/ProcessingCycle.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -78,7 +79,9 @@ class CWorker : public dmWorker,
                 private IRecordingChain,
                 private IRemoteControlChain,
                 private IDeviceControlChain,
-                private IModuleChainHost
+                private IModuleChainHost,
+                private ICycleSteps,
+                public sCycleStates
 {
 public:
     static constexpr const char* kCrashText = CModuleChain::kCrashText;
@@ -184,54 +187,7 @@ public:
     std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
-    // The states of the processing cycle; GetStateName gives their texts.
-    enum eState : int
-    {
-        STATE_LOOP_IDLE = 0,
-        STATE_DRIVER_TRIGGER,
-        STATE_DRIVER_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_TRIGGER,
-        STATE_HEIGHTAIDING_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_RESUPDATE,
-        STATE_HEIGHTAIDING_RESUPDATE_WAIT,
-        STATE_HEIGHTAIDING_HEARTBEAT,
-        STATE_HEIGHTAIDING_HEARTBEAT_WAIT,
-        STATE_ADJUSTMENT_TRIGGER,
-        STATE_ADJUSTMENT_TRIGGER_WAIT,
-        STATE_ADJUSTMENT_RESUPDATE,
-        STATE_ADJUSTMENT_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_TRIGGER,
-        STATE_POSITIONFILTER_TRIGGER_WAIT,
-        STATE_POSITIONFILTER_RESUPDATE,
-        STATE_POSITIONFILTER_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_HEARTBEAT,
-        STATE_POSITIONFILTER_HEARTBEAT_WAIT,
-        STATE_POSITIONSKEWER_FIXUPDATE,
-        STATE_POSITIONSKEWER_FIXUPDATE_WAIT,
-        STATE_MULTIBEAMER_TRIGGER,
-        STATE_MULTIBEAMER_TRIGGER_WAIT,
-        STATE_MULTIBEAMER_RESUPDATE,
-        STATE_MULTIBEAMER_RESUPDATE_WAIT,
-        STATE_MULTIBEAMER_FIXUPDATE,
-        STATE_MULTIBEAMER_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_RESUPDATE,
-        STATE_DRVRESULTOUT_RESUPDATE_WAIT,
-        STATE_DRVRESULTOUT_FIXUPDATE,
-        STATE_DRVRESULTOUT_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_TRIGGER,
-        STATE_DRVRESULTOUT_TRIGGER_WAIT,
-        STATE_UPDATE_DISPLAYS_CALIBRATIONS,
-        STATE_PREPROCESSOR_TRIGGER,
-        STATE_PREPROCESSOR_TRIGGER_WAIT,
-        STATE_PREPROCESSOR_HEARTBEAT,
-        STATE_PREPROCESSOR_HEARTBEAT_WAIT,
-        STATE_PREPROCESSOR_RESUPDATE,
-        STATE_PREPROCESSOR_RESUPDATE_WAIT,
-        STATE_POSTPROCESSOR_RESUPDATE,
-        STATE_POSTPROCESSOR_RESUPDATE_WAIT,
-        STATE_COUNT
-    };
-    static std::string GetStateName(int state);
+    static std::string GetStateName(int state) { return CProcessingCycle::GetStateName(state); }
     // Creates the worker's events and shared buffers and starts the chain; 1.
     int Initialize();
     // "Trigger_Info" and the steered-line buffer with their blocks (part of
@@ -247,18 +203,18 @@ public:
     bool CleanUp();
     // The exit test of the idle state: on the exit event, CMD_EXIT to every
     // module and the exit flag. True when the worker is to end.
-    bool CheckExit();
+    bool CheckExit() override;
     // The idle wait online: true when the exit event is set.
     bool WaitOnlineIdle();
-    // One step of the state machine from the current state.
-    void Step();
+    // One step of the processing cycle from the current state.
+    void Step() { m_cycle.Step(); }
     // True when the application has asked the worker to end (any thread).
     bool ExitRequested() const;
     // Sleeps up to ms, returning early when the exit is requested.
     void SleepUnlessExit(int ms) override;
 
     // Cycle triggers.
-    int WaitForDriverTrigger();
+    int WaitForDriverTrigger() override;
     int OnFixReady(CIpcEvent* event);
     int OnHeartbeat(CIpcEvent* event);
     int OnReplayEvent(CIpcEvent* event);
@@ -291,11 +247,8 @@ public:
     // The loop's state. The state machine runs on the worker thread; the
     // state is an atomic so that others may watch it. The run state and its
     // flags are m_run (recording and replay commands).
-    std::atomic<int> m_state{STATE_LOOP_IDLE};
-    int m_previousState = STATE_LOOP_IDLE;
     std::atomic<bool> m_exit{false};
     bool m_deviceNoticePending = false;
-    int m_pendingDisplayCommand = -1;
     int m_displayWindowMode = 0;
     bool m_online = true;
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
@@ -304,14 +257,10 @@ public:
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
     void TakeReplaySettingsFromDoc();
-    // Auto survey by fix number (mode 1): its check runs after the fix
-    // update instead of after the result update.
-    bool m_autoSurveyByFixNumber = false;
     // Cycles the loop completed, by the state that started them (for
     // headless runs and measurements).
     // Set when the replay driver reported the end of its data.
     std::atomic<bool> m_replayEnded{false};
-    std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
     // Called for every state entered, and once when the loop is about to
     // begin (after the first settings); either may be empty.
     std::function<void(const CWorker&, int)> m_onState;
@@ -331,27 +280,19 @@ public:
     // The device map of the driver list built in replay (the recorded
     // drivers' systems), made once the chain has started.
     std::map<int, std::vector<int>> m_replayDeviceMap;
-    // Modules the machine found missing, each logged once.
-    std::set<int> m_absentLogged;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
-    // Waits up to 500 ms for a module's update-ready event; the next state:
-    // ack, fail, or the same state on a time-out. Also ends the wait when the
-    // exit is requested (the cycle is abandoned for the idle state).
-    int WaitForModule(CChildProcess* module, int ack, int fail);
-    // Whether a module is present; the first miss of each state is logged.
-    bool Present(CChildProcess* module, int state);
-    void ReadLoggingAlerts();
-    void UpdateDisplaysAndCalibrations();
-    void ReplayPacing();
+    void ReadLoggingAlerts() override;
+    void UpdateDisplaysAndCalibrations() override;
+    int ReplayPacing() override;
     void SendFirstSettings();
     void SendExitSequence();
     // The trigger rate of a computation with the replay override applied.
     double EffectiveRate(int rate) const;
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
-    void HandleUIRequests();
+    void HandleUIRequests() override;
     void TransferStorageFromDoc();
     void SendSessionSettings();
     void OnOptionsDspLogEditor();
@@ -469,7 +410,7 @@ public:
     {
         m_recording.SplitRecording();
     }
-    void CheckAutoSurvey()
+    void CheckAutoSurvey() override
     {
         m_recording.CheckAutoSurvey();
     }
@@ -582,11 +523,36 @@ private:
         return m_timings;
     }
 
+    // The processing cycle's steps, as the worker does them.
+    int UpdateLineOffset() override
+    {
+        return SetLineOffsetInfo(m_filterResults.get());
+    }
+    bool Online() const override
+    {
+        return m_online;
+    }
+    bool Playing() const override
+    {
+        return m_recording.m_run.playing;
+    }
+    HANDLE ExitEventHandle() const override
+    {
+        return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr;
+    }
+    void StateEntered(int state) override
+    {
+        if (m_onState)
+            m_onState(*this, state);
+    }
+
 public:
     // The processes started and their lists. Declared last: it takes the
     // configuration, catalogue and process id above.
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
     // The modules' settings buffer layouts.
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The processing cycle's state machine.
+    CProcessingCycle m_cycle{*this, m_chain};
 };
 } // namespace Rux::Worker

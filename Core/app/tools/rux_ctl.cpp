@@ -888,10 +888,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         CWorker* w = running.load();
         if (w && !ended)
         {
-            summary["triggerCycles"] = Json::UInt64(w->m_triggerCycles.load());
-            summary["heartbeatCycles"] = Json::UInt64(w->m_heartbeatCycles.load());
-            summary["fixCycles"] = Json::UInt64(w->m_fixCycles.load());
-            summary["multibeamCycles"] = Json::UInt64(w->m_multibeamCycles.load());
+            summary["triggerCycles"] = Json::UInt64(w->m_cycle.m_triggerCycles.load());
+            summary["heartbeatCycles"] = Json::UInt64(w->m_cycle.m_heartbeatCycles.load());
+            summary["fixCycles"] = Json::UInt64(w->m_cycle.m_fixCycles.load());
+            summary["multibeamCycles"] = Json::UInt64(w->m_cycle.m_multibeamCycles.load());
         }
     }
     SetEvent(exitEvent.GetHandle());
