@@ -210,7 +210,7 @@ void CProcessingCycle::Step()
         if (m_steps.Online())
         {
             m_chain.SendCommandToIODrivers(CMD_FIX_UPDATE);
-            if (m_autoSurveyByFixNumber)
+            if (m_steps.AutoSurveyByFixNumber())
                 m_steps.CheckAutoSurvey();
         }
         next = send(resultOut, CMD_FIX_UPDATE, STATE_DRVRESULTOUT_FIXUPDATE_WAIT, STATE_MULTIBEAMER_FIXUPDATE);
@@ -249,7 +249,7 @@ void CProcessingCycle::Step()
         {
             if (offset != 0)
                 m_chain.ControlProcess(m_chain.Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
-            if (!m_autoSurveyByFixNumber)
+            if (!m_steps.AutoSurveyByFixNumber())
                 m_steps.CheckAutoSurvey();
         }
         next = send(post, CMD_RES_UPDATE, STATE_POSTPROCESSOR_RESUPDATE_WAIT, STATE_DRVRESULTOUT_RESUPDATE);

@@ -88,6 +88,9 @@ public:
     // The wait for what starts a cycle: the next state.
     virtual int WaitForDriverTrigger() = 0;
     virtual void CheckAutoSurvey() = 0;
+    // Whether the automatic survey goes by fix number (its check then runs
+    // after the fix update instead of after the result update).
+    virtual bool AutoSurveyByFixNumber() const = 0;
     virtual void UpdateDisplaysAndCalibrations() = 0;
     // The line offset from the position filter's results: non-zero when a
     // result with a new time was found.
@@ -133,9 +136,6 @@ public:
     // The command the displays and calibration tools are given at the next
     // display update (-1 none).
     int m_pendingDisplayCommand = -1;
-    // Auto survey by fix number (mode 1): its check runs after the fix
-    // update instead of after the result update.
-    bool m_autoSurveyByFixNumber = false;
     // Cycles the loop completed, by the state that started them (for
     // headless runs and measurements).
     std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};

@@ -532,6 +532,10 @@ private:
     {
         return m_online;
     }
+    bool AutoSurveyByFixNumber() const override
+    {
+        return m_recording.m_autoSurvey.Type == 1;
+    }
     bool Playing() const override
     {
         return m_recording.m_run.playing;
