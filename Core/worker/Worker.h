@@ -31,6 +31,7 @@
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleLayouts.h"
 #include "Core/worker/ProcessingCycle.h"
+#include "Core/worker/UtilityPrograms.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -81,6 +82,7 @@ class CWorker : public dmWorker,
                 private IDeviceControlChain,
                 private IModuleChainHost,
                 private ICycleSteps,
+                private IUtilityHost,
                 public sCycleStates
 {
 public:
@@ -295,8 +297,14 @@ public:
     void HandleUIRequests() override;
     void TransferStorageFromDoc();
     void SendSessionSettings();
-    void OnOptionsDspLogEditor();
-    void OnOptionsSocketServer();
+    void OnOptionsDspLogEditor()
+    {
+        m_utilityPrograms.OnOptionsDspLogEditor();
+    }
+    void OnOptionsSocketServer()
+    {
+        m_utilityPrograms.OnOptionsSocketServer();
+    }
 
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
@@ -320,10 +328,19 @@ public:
     void SendDisplaySettings();
     void SendCalibrationToolSettings();
 
-    // Utility programs, options and resets.
-    void OnOptionsCalibrations();
-    void OnOptionsDspTimeSync();
-    void OnOptionsTideManager();
+    // Utility programs (the utility part's), options and resets.
+    void OnOptionsCalibrations()
+    {
+        m_utilityPrograms.OnOptionsCalibrations();
+    }
+    void OnOptionsDspTimeSync()
+    {
+        m_utilityPrograms.OnOptionsDspTimeSync();
+    }
+    void OnOptionsTideManager()
+    {
+        m_utilityPrograms.OnOptionsTideManager();
+    }
     void OnResetAdjustments();
     void OnResetKalmanFilters();
     void OnResetSystemIO();
@@ -331,18 +348,10 @@ public:
     {
         m_deviceControl.SendNewSettings();
     }
-    void SuperviseUtilities();
-    // The utility programs running as display processes, by process id.
-    enum class eUtility
+    void SuperviseUtilities()
     {
-        SocketServer,
-        TimeSyncDisplay,
-        LogEditor,
-    };
-    std::map<DWORD, eUtility> m_utilities;
-    // The tide manager runs on by itself; its process is kept only so that
-    // its end can be seen.
-    std::unique_ptr<CChildProcess> m_tideManager;
+        m_utilityPrograms.SuperviseUtilities();
+    }
     // The display kinds installed, for a restore of the display sets.
     dm::CAvailableDisplays m_availableDisplays;
     // Posts a notification to the main window (nothing without one).
@@ -523,6 +532,20 @@ private:
         return m_timings;
     }
 
+    // The display manager as the utility programs use it.
+    bool StartUtilityDisplay(std::unique_ptr<sDspEntry> record) override
+    {
+        return StartDisplay(std::move(record));
+    }
+    const std::list<std::unique_ptr<sDspEntry>>& UtilityDisplays() const override
+    {
+        return RunningDisplays();
+    }
+    std::unique_ptr<sDspEntry> ForgetDisplay(const sDspEntry* record) override
+    {
+        return TakeRunningDisplay(record);
+    }
+
     // The processing cycle's steps, as the worker does them.
     int UpdateLineOffset() override
     {
@@ -558,5 +581,7 @@ public:
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
     // The processing cycle's state machine.
     CProcessingCycle m_cycle{*this, m_chain};
+    // The utility programs of the Options and Calibrations menus.
+    CUtilityPrograms m_utilityPrograms{*this, *this, m_chain, m_config};
 };
 } // namespace Rux::Worker
