@@ -282,11 +282,15 @@ void CDredgingEMHoistObjectProviderObject::BuildOutline(const CHdrList* headers)
         std::memcpy(records.data(), points.data(), points.size() * sizeof(sShapeRecord));
     CShapeList shapes;
     shapes.AddRecords(records.data(), records.size());
-    // Every shape's vertices, each shape closed on its first vertex.
+    // Every shape's vertices, each shape closed on its first vertex. The records come from the
+    // database file: a vertex that is not finite has no place in an outline (and would leave the
+    // hull's angle order undefined), so it is passed over.
+    const auto finite = [](const sVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
     CRealPolygon all;
     for (int i = 0; i < shapes.GetCount(); ++i)
     {
-        const std::vector<sVertex>& v = shapes.GetAt(i).Vertices();
+        std::vector<sVertex> v = shapes.GetAt(i).Vertices();
+        v.erase(std::remove_if(v.begin(), v.end(), [&](const sVertex& p) { return !finite(p); }), v.end());
         for (const sVertex& p : v)
             all.Add(double(p.x), double(p.y), double(p.z));
         if (!v.empty())

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,24 +58,29 @@ protected:
     {
         name.Format("EMHOIST_POS_%d_%s", int(getpid()),
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        auto object = CObjDefList::NewRecord();
-        object->id = kDynamicObjectId;
-        std::strncpy(object->name, "Cutter head", sizeof object->name);
-        object->referenceNode = kDynamicReferenceNode;
-        objects.Adopt(std::move(object));
-
+        AddObject(kDynamicObjectId, "Cutter head", kDynamicShapes);
         auto* computation = new CAdjustDef(kDynamicComputation, "Primary");
         computation->Record().status = 0;
         computation->Record().priority = 0;
         computations.AddTail(computation);
+        writer = std::make_unique<CIpcBuffer>(name, 1);
+    }
 
-        // The object's full record (number at byte 40) holds its shape points.
+    // An object on the reference node whose full record (number at byte 40)
+    // holds its shape points.
+    void AddObject(int id, const char* objectName, const std::vector<std::vector<sVertex>>& shapes)
+    {
+        auto object = CObjDefList::NewRecord();
+        object->id = id;
+        std::strncpy(object->name, objectName, sizeof object->name);
+        object->referenceNode = kDynamicReferenceNode;
+        objects.Adopt(std::move(object));
         std::vector<BYTE> full(28080, 0);
-        const int32_t number = kDynamicObjectId;
+        const int32_t number = id;
         std::memcpy(full.data() + 40, &number, 4);
         headers.AddRecord(166, int(full.size()), full.data(), -1);
         std::vector<sShapePoint> points;
-        for (const auto& shape : kDynamicShapes)
+        for (const auto& shape : shapes)
             for (size_t i = 0; i < shape.size(); ++i)
             {
                 const sShapeRecord r{shape[i].x, shape[i].y, shape[i].z, i == 0 ? 1 : 0, 0, 0, 0};
@@ -82,8 +88,7 @@ protected:
                 std::memcpy(p.bytes.data(), &r, sizeof r);
                 points.push_back(p);
             }
-        headers.SetObjectShape(kDynamicObjectId, points);
-        writer = std::make_unique<CIpcBuffer>(name, 1);
+        headers.SetObjectShape(id, points);
     }
 
     // The position filter's buffer: the computation's header block and its
@@ -305,4 +310,21 @@ TEST_F(DynamicObjectSource, FactoryMakesTheSourceForAnAlarmProvider)
     ASSERT_EQ(provider.Zones().size(), 1u);
     EXPECT_STREQ(provider.Zones()[0].name, "AVOID-Cutter head");
     EXPECT_EQ(provider.Zones()[0].source.GetCount(), source->Outline().GetCount());
+}
+
+// Shape vertices that are not finite (a damaged database) are passed over:
+// the outline is that of the others.
+TEST_F(DynamicObjectSource, VerticesThatAreNotFiniteArePassedOver)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<std::vector<sVertex>> damaged = kDynamicShapes;
+    damaged[0].insert(damaged[0].begin() + 2, sVertex{nan, 3, 0});
+    damaged[1].push_back(sVertex{4, inf, 0});
+    damaged.push_back({{nan, nan, nan}});
+    AddObject(kDynamicObjectId + 1, "Damaged", damaged);
+    const auto clean = Source();
+    const auto source = Source(kDynamicObjectId + 1);
+    ASSERT_EQ(source->Outline().GetCount(), clean->Outline().GetCount());
+    for (int i = 0; i < clean->Outline().GetCount(); ++i)
+        EXPECT_EQ(source->Outline()[i], clean->Outline()[i]) << i;
 }
