@@ -1,5 +1,6 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -27,6 +28,15 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
     case kPageSystemAdcp: {
         auto* page = new CPageSystemAdcp(&host);
         page->SetSettings(request.observationId, host.Context().adcp);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectFilter: {
+        if (!request.filter)
+            return nullptr;
+        auto* page = new CPageObjectFilter(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
         page->OnSetActive();
         return page;
     }
