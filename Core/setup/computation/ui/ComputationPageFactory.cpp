@@ -1,6 +1,7 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
 #include "Core/setup/computation/ui/PageObjectFilter.h"
+#include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -37,6 +38,16 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageObjectFilter(&host);
         page->SetDefinitionLists(host.Context().lists, host.Context().settings);
         page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectPrediction: {
+        if (!request.filter)
+            return nullptr;
+        auto* page = new CPageObjectPrediction(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
+        page->InitSnapState();
         page->OnSetActive();
         return page;
     }
