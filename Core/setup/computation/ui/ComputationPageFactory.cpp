@@ -1,5 +1,6 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/PageObjectAttitude.h"
 #include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
@@ -48,6 +49,15 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         page->SetDefinitionLists(host.Context().lists, host.Context().settings);
         page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
         page->InitSnapState();
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectAttitude: {
+        if (!request.object)
+            return nullptr;
+        auto* page = new CPageObjectAttitude(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetObject(request.object, request.computationId);
         page->OnSetActive();
         return page;
     }
