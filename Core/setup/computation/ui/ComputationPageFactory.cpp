@@ -2,6 +2,7 @@
 
 #include "Core/setup/computation/ui/PageObjectAttitude.h"
 #include "Core/setup/computation/ui/PageObjectFilter.h"
+#include "Core/setup/computation/ui/PageObjectHeight.h"
 #include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
@@ -56,6 +57,15 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         if (!request.object)
             return nullptr;
         auto* page = new CPageObjectAttitude(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetObject(request.object, request.computationId);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectHeight: {
+        if (!request.object)
+            return nullptr;
+        auto* page = new CPageObjectHeight(&host);
         page->SetDefinitionLists(host.Context().lists, host.Context().settings);
         page->SetObject(request.object, request.computationId);
         page->OnSetActive();
