@@ -73,6 +73,7 @@ struct PageSettings
     int syncPressure = 1; // "Sync Pressure To Depth Settings"
     int maximumDraftSensors = 4;
     CSession* session = nullptr;
+    int tideDefaultFolder = 1; // "TideDataDefaultTideFolder": tide files start in the tide folder
 };
 
 // The lists and the view a plan is made for.

@@ -37,11 +37,13 @@ CString FileNamePart(const std::string& path)
     return GetFileNameFromPath(CString(path.c_str()));
 }
 
-sTideFileCheck Failure(int severity, const char* format, const std::string& path)
+// The message with the file-name part of the path in place of "%s".
+sTideFileCheck Failure(int severity, const std::string& message, const std::string& path)
 {
     sTideFileCheck r;
     r.severity = severity;
-    r.text.Format(format, FileNamePart(path).GetString());
+    const size_t at = message.find("%s");
+    r.text = (message.substr(0, at) + FileNamePart(path).GetString() + message.substr(at + 2)).c_str();
     return r;
 }
 

@@ -357,8 +357,10 @@ TEST(TideFileCheck, ReadsLargeFilesOnlyAndCountsTheirLines)
         const sTideFileCheck r = CheckTideFile(file);
         EXPECT_EQ(r.severity, c.severity) << c.bytes << " bytes, " << c.lines << " lines";
         if (c.severity == 2)
+        {
             EXPECT_EQ(r.text, CString("Tide file '") + GetFileNameFromPath(CString(file.c_str())) +
                                   "' contains too many entries. This will slow down computations...");
+        }
     }
     // A last line without line end counts: 4500 ends plus the tail.
     std::string text(20000, 'y');
@@ -386,7 +388,9 @@ TEST(TideFileCheck, TheCacheFollowsTheFilesSizeAndTime)
     // open it anyway, so only the uncached form is checked below).
     EXPECT_EQ(CheckTideFile(file).severity, 2);
     if (::geteuid() != 0)
+    {
         EXPECT_EQ(CheckTideFileUncached(file).severity, 3);
+    }
 }
 
 } // namespace

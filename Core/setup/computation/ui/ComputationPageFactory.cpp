@@ -5,6 +5,7 @@
 #include "Core/setup/computation/ui/PageObjectHeight.h"
 #include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
+#include "Core/setup/computation/ui/PageObjectTide.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
@@ -68,6 +69,14 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageObjectHeight(&host);
         page->SetDefinitionLists(host.Context().lists, host.Context().settings);
         page->SetObject(request.object, request.computationId);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectTide: {
+        if (!request.object || !host.Context().lists.tides)
+            return nullptr;
+        auto* page = new CPageObjectTide(&host);
+        page->SetContext(host.Context().lists, host.Context().settings, request.object, request.computationId);
         page->OnSetActive();
         return page;
     }
