@@ -4,6 +4,8 @@
 // model chosen on the filter page come back to the document through the
 // dialog's copies on OK, and the worker's run plan carries both.
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/setup/computation/ui/PageObjectTide.h"
@@ -163,5 +165,51 @@ TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)
     EXPECT_EQ(plan->positionFilters.Find(1, 1)->dynamicModel, 2);
 
     frame.reset();
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// Opened from a survey database: the filter model chosen on the vessel's
+// filter page is saved with the database and read back at the next open.
+TEST(ComputationObjectPages, AFilterEditSurvivesSavingAndReopening)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    doctest_fixture::ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    {
+        Rux::Shell::CControllerApp app;
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestComputationPagesReopen", 2, 1);
+        auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        ASSERT_TRUE(frame->Create(app.Document()));
+        Rux::App::CControllerDoc& doc = app.Document();
+        ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
+        ASSERT_NE(doc.PositionFilters().Find(1, 1), nullptr);
+        doc.SetStarted(true);
+        bool reached = false;
+        frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
+            CAdjustmentProperty* host = d.Property();
+            host->SetViewFilter(752);
+            host->ShowObjectPages(d.Copies().objects.FindById(1), 1);
+            if (auto* filter = ShowTab<CPageObjectFilter>(host->GetContent()))
+            {
+                reached = true;
+                filter->GridAt(CPageObjectFilter::kGeneral).SelectComboItemData(1, 1, 3);
+                filter->OnEndEdit(CPageObjectFilter::kGeneral, 1, 1);
+                d.OkButton()->click();
+            }
+            else
+                d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(frame->RunCommand(33009));
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(doc.PositionFilters().Find(1, 1)->dynamicModel, 3);
+        ASSERT_TRUE(doc.SaveDatabase(path));
+        frame.reset();
+    }
+    Rux::App::CControllerDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
+    ASSERT_NE(reopened.PositionFilters().Find(1, 1), nullptr);
+    EXPECT_EQ(reopened.PositionFilters().Find(1, 1)->dynamicModel, 3);
     Rux::SetMessageBoxService(nullptr);
 }
