@@ -21,6 +21,7 @@ public:
     int PageKind() const override { return kPageObjectAttitude; }
     QString PageTitle() const override { return QStringLiteral("Attitude"); }
     void OnSetActive();
+    void OnPageActivated() override { OnSetActive(); }
     void OnContentResized() override;
 
     CSourcePriorityGrid& Heading() { return *m_heading; }

@@ -69,6 +69,7 @@ public:
     int PageKind() const override { return kPageObjectFilter; }
     QString PageTitle() const override { return QStringLiteral("Position Filter"); }
     void OnSetActive();
+    void OnPageActivated() override { OnSetActive(); }
     void OnContentResized() override;
 
     QGridCtrl& GridAt(int grid) { return *m_grids[size_t(grid)]; }

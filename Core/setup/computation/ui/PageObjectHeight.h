@@ -44,6 +44,7 @@ public:
     int PageKind() const override { return kPageObjectHeight; }
     QString PageTitle() const override { return QStringLiteral("Height"); }
     void OnSetActive();
+    void OnPageActivated() override { OnSetActive(); }
     bool OnKillActive() override;
     void OnContentResized() override;
 

@@ -39,6 +39,7 @@ public:
     QString PageTitle() const override { return QStringLiteral("Position Results"); }
     void InitSnapState();
     void OnSetActive();
+    void OnPageActivated() override { OnSetActive(); }
     void OnContentResized() override;
 
     QGridCtrl& GridAt(int grid) { return *m_grids[size_t(grid)]; }

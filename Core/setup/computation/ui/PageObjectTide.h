@@ -44,6 +44,7 @@ public:
     int PageKind() const override { return kPageObjectTide; }
     QString PageTitle() const override { return QStringLiteral("Tide"); }
     void OnSetActive();
+    void OnPageActivated() override { OnSetActive(); }
     bool OnKillActive() override;
     void OnContentResized() override;
     void SynchronizeObjects() override;

@@ -3,6 +3,8 @@
 // back when what they name is gone or are shared by a pipe-bundle group.
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include "Core/setup/computation/FilterPageRows.h"
 #include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/tests/page_fixture.h"
@@ -69,6 +71,23 @@ TEST(ObjectPredictionPage, CogSogRowsFollowTheirSources)
     EXPECT_EQ(f.filters.Find(1, 1)->courseSd, 45.5);
     f.Type(P::kCogSog, kPredRowPositionCount, "1");
     EXPECT_EQ(f.filters.Find(1, 1)->positionCount, 2);
+}
+
+TEST(ObjectPredictionPage, TheFilterPageSeesItsEditsWhenItsTabIsShown)
+{
+    PredictionFixture f(2);
+    ASSERT_NE(f.Open(), nullptr);
+    auto* sheet = dynamic_cast<QTabWidget*>(f.host->GetContent());
+    ASSERT_NE(sheet, nullptr);
+    auto* filter = f.PageOf<CPageObjectFilter>();
+    ASSERT_NE(filter, nullptr);
+    sheet->setCurrentIndex(sheet->indexOf(f.page));
+    f.Pick(P::kCogSog, kPredRowCog, -2);
+    f.Type(P::kCogSog, kPredRowCourseValue, "45.5");
+    EXPECT_NE(filter->Definition().courseSd, 45.5); // not shown yet
+    sheet->setCurrentIndex(sheet->indexOf(filter));
+    EXPECT_EQ(filter->Definition().courseSd, 45.5);
+    EXPECT_EQ(filter->Definition().cogObs, -2);
 }
 
 TEST(ObjectPredictionPage, PredictionAgesAndTheComputationsAgeLimit)
