@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Core/dialogs/ui/DiaTideSource.h"
 #include "Core/setup/computation/TideFileCheck.h"
 #include "Core/setup/computation/ui/PageObjectTide.h"
 #include "Core/setup/computation/ui/tests/page_fixture.h"
@@ -205,6 +206,54 @@ TEST(ObjectTidePage, UntickingASharedSourceAsksOnce)
     Tick(yes.page->SourcesGrid(), 1, 0, false);
     yes.page->OnSourcesEndEdit(1);
     EXPECT_EQ(static_cast<CTideStrategyWithSources*>(yes.tides.find_strategy_by_id(other))->get_source_count(), 0u);
+}
+
+TEST(ObjectTidePage, ClippingAndFilterDialogsWriteTheSharedSource)
+{
+    TideFixture f;
+    f.Observation(1000012);
+    f.Strategy(kTideStrategyGauge, "Both", {1, 2});
+    ASSERT_NE(f.Open(), nullptr);
+    f.page->SelectPriorityRow(1);
+    ASSERT_EQ(f.page->Sources().GetRowCount(), 2);
+    // Clipping -1 .. 2 on the first gauge, applied to every enabled source.
+    f.page->SetDialogRunner([](QDialog& d) {
+        auto& clipping = dynamic_cast<DiaTideSourceClipping&>(d);
+        EXPECT_EQ(clipping.m_dMinimum, -10.0);
+        clipping.m_bEnabled = 1;
+        clipping.m_dMinimum = -1.0;
+        clipping.m_dMaximum = 2.0;
+        clipping.m_bApplyToEnabled = 1;
+        return int(QDialog::Accepted);
+    });
+    f.page->OnSourcesButton(1, 2);
+    for (uint32_t id : {1u, 2u})
+    {
+        const auto* s = static_cast<const CTideSourceObservation*>(f.tides.find_source_by_id(id));
+        EXPECT_TRUE(s->get_clipping().get_enabled()) << id;
+        EXPECT_EQ(s->get_clipping().get_minimum(), -1.0) << id;
+        EXPECT_EQ(s->get_clipping().get_maximum(), 2.0) << id;
+    }
+    EXPECT_TRUE(CellText(f.page->SourcesGrid(), 2, 2).startsWith("-1.00 | 2.00 ["));
+    // A gate filter on the second only.
+    f.page->SetDialogRunner([](QDialog& d) {
+        auto& filter = dynamic_cast<DiaTideSourceFiltering&>(d);
+        EXPECT_EQ(filter.m_nFilterType, -1); // off so far
+        filter.m_nFilterType = 2;
+        filter.m_dGateWidth = 0.5;
+        return int(QDialog::Accepted);
+    });
+    f.page->OnSourcesButton(2, 3);
+    const auto* second = static_cast<const CTideSourceObservation*>(f.tides.find_source_by_id(2));
+    EXPECT_TRUE(second->get_filtering().get_enabled());
+    EXPECT_EQ(second->get_filtering().get_gate_width(), 0.5);
+    EXPECT_FALSE(
+        static_cast<const CTideSourceObservation*>(f.tides.find_source_by_id(1))->get_filtering().get_enabled());
+    // Cancel changes nothing.
+    f.page->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    f.page->OnSourcesButton(1, 3);
+    EXPECT_FALSE(
+        static_cast<const CTideSourceObservation*>(f.tides.find_source_by_id(1))->get_filtering().get_enabled());
 }
 
 TEST(ObjectTidePage, AnInvalidPageKeepsTheSheetOnItsTab)
