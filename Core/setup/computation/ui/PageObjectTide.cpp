@@ -99,6 +99,21 @@ CPageObjectTide::CPageObjectTide(QWidget* parent) : QWidget(parent)
             OnSourcesButton(row, col);
     });
     m_runDialog = [](QDialog& d) { return d.exec(); };
+    // Items 1025, 1026 ... with a separator before the first existing
+    // strategy, opened at the bottom-left corner of the Add button.
+    m_chooseEntry = [this](const std::vector<sTideAddMenuEntry>& entries, int separator) {
+        QMenu menu(this);
+        for (size_t k = 0; k < entries.size(); ++k)
+        {
+            if (int(k) == separator && k > 0)
+                menu.addSeparator();
+            const sTideAddMenuEntry& e = entries[k];
+            QAction* a = menu.addAction(QText(e.isNew ? CString("New ") + e.text : e.text));
+            a->setData(int(k));
+        }
+        QAction* chosen = menu.exec(m_add->mapToGlobal(m_add->rect().bottomLeft()));
+        return chosen ? chosen->data().toInt() : -1;
+    };
     m_chooseFile = [this](CString& path) {
         CRUXFileDialog dialog(true, nullptr, GetFileNameFromPath(path).GetString(), 0x100C,
                               CProjectSettings::Instance().GetFileDialogFilter(8192, false).GetString(), this);
@@ -333,17 +348,9 @@ void CPageObjectTide::OnAdd()
         OnAddMenuCommand(0);
         return;
     }
-    QMenu menu(this);
-    for (size_t k = 0; k < m_addMenu.size(); ++k)
-    {
-        if (int(k) == separator && k > 0)
-            menu.addSeparator();
-        const sTideAddMenuEntry& e = m_addMenu[k];
-        QAction* a = menu.addAction(QText(e.isNew ? CString("New ") + e.text : e.text));
-        a->setData(int(k));
-    }
-    if (QAction* chosen = menu.exec(m_add->mapToGlobal(m_add->rect().bottomLeft())))
-        OnAddMenuCommand(chosen->data().toInt());
+    const int chosen = m_chooseEntry(m_addMenu, separator);
+    if (chosen >= 0)
+        OnAddMenuCommand(chosen);
     else
         m_addMenu.clear();
 }

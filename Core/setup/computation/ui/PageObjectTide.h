@@ -80,6 +80,11 @@ public:
     // exec by default, a script in tests.
     void SetDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
     void SetFileChooser(std::function<bool(CString& path)> chooser) { m_chooseFile = std::move(chooser); }
+    // How the add menu is shown: the chosen entry, -1 for none.
+    void SetMenuChooser(std::function<int(const std::vector<sTideAddMenuEntry>&, int separator)> chooser)
+    {
+        m_chooseEntry = std::move(chooser);
+    }
 
 private:
     void BuildPriorityGrid();
@@ -111,6 +116,7 @@ private:
     bool m_valid = true;
     std::function<int(QDialog&)> m_runDialog;
     std::function<bool(CString& path)> m_chooseFile;
+    std::function<int(const std::vector<sTideAddMenuEntry>&, int separator)> m_chooseEntry;
 
     QGridCtrl* m_priorityGrid = nullptr;
     QGridCtrl* m_strategyGrid = nullptr;

@@ -213,3 +213,82 @@ TEST(ComputationObjectPages, AFilterEditSurvivesSavingAndReopening)
     EXPECT_EQ(reopened.PositionFilters().Find(1, 1)->dynamicModel, 3);
     Rux::SetMessageBoxService(nullptr);
 }
+
+// A template with a tide gauge: a gauge strategy added on the vessel's tide
+// page (through its add menu when there is one) is applied, saved with the
+// database and still listed by the vessel after the next open.
+TEST(ComputationObjectPages, AnAddedTideStrategySurvivesSavingAndReopening)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    doctest_fixture::ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateOptions options;
+    options.extra = [](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 3, 22, doctest_template::kGnssSerialDriver, "Tide Gauge");
+        std::vector<BYTE> obs(size_t(GetHdrRecordSize(HdrId::Observation_iH52nn)), 0);
+        const int32_t type = 59, number = 2, node = 1, system = 3;
+        std::memcpy(&obs[0], &type, 4);
+        std::memcpy(&obs[4], &number, 4);
+        std::memcpy(&obs[8], "Harbour Gauge", 13);
+        std::memcpy(&obs[28], &node, 4);
+        std::memcpy(&obs[44], &system, 4);
+        doctest_template::PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    int added = 0;
+    {
+        Rux::Shell::CControllerApp app;
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestComputationPagesTide", 2, 1);
+        auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        ASSERT_TRUE(frame->Create(app.Document()));
+        Rux::App::CControllerDoc& doc = app.Document();
+        ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
+        doc.SetStarted(true);
+        frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
+            CAdjustmentProperty* host = d.Property();
+            host->SetViewFilter(752);
+            host->ShowObjectPages(d.Copies().objects.FindById(1), 1);
+            auto* tide = ShowTab<CPageObjectTide>(host->GetContent());
+            if (!tide)
+            {
+                d.OnCancel();
+                return d.result();
+            }
+            // Whatever the menu offers, the new gauge strategy is taken.
+            tide->SetMenuChooser([](const std::vector<sTideAddMenuEntry>& entries, int) {
+                for (size_t k = 0; k < entries.size(); ++k)
+                    if (entries[k].isNew && entries[k].value == Rux::Tides::kTideStrategyGauge)
+                        return int(k);
+                return -1;
+            });
+            tide->SelectPriorityRow(1);
+            tide->OnAdd();
+            if (tide->Strategy().GetType() == Rux::Tides::kTideStrategyGauge)
+                added = tide->Strategy().GetId();
+            for (int r = 1; r <= tide->Sources().GetRowCount(); ++r)
+                if (auto* check = dynamic_cast<CGridCellCheck*>(tide->SourcesGrid().GetCell(r, 0)))
+                    check->SetCheck(r == 1);
+            tide->OnSourcesEndEdit(1);
+            d.OkButton()->click();
+            return d.result();
+        };
+        ASSERT_TRUE(frame->RunCommand(33009));
+        ASSERT_NE(added, 0);
+        const sObjDef* vessel = doc.Objects().FindById(1);
+        ASSERT_NE(vessel, nullptr);
+        EXPECT_NE(std::find(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), added),
+                  std::end(vessel->tidePriority));
+        ASSERT_TRUE(doc.SaveDatabase(path));
+        frame.reset();
+    }
+    Rux::App::CControllerDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
+    const auto* strategy = reopened.Tides().find_strategy_by_id(uint32_t(added));
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_EQ(strategy->get_type(), Rux::Tides::kTideStrategyGauge);
+    const sObjDef* vessel = reopened.Objects().FindById(1);
+    ASSERT_NE(vessel, nullptr);
+    EXPECT_NE(std::find(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), added),
+              std::end(vessel->tidePriority));
+    Rux::SetMessageBoxService(nullptr);
+}
