@@ -298,3 +298,38 @@ TEST(ObjectTidePage, AnInvalidPageKeepsTheSheetOnItsTab)
 
 } // namespace
 } // namespace Rux::ComputationSetup
+
+namespace Rux::ComputationSetup
+{
+namespace
+{
+// Systems whose page is an object page of the object that carries them.
+TEST(ObjectPagesOfSystems, ASystemShowsThePageOfItsCarrier)
+{
+    struct Case
+    {
+        int systemType;
+        int observationType;
+        int pageKind;
+    } cases[] = {
+        {46, 32, kPageObjectTide},    // computed height
+        {31, 51, kPageObjectTide},    // underwater sensor with a depth
+        {3, 46, kPageObjectAttitude}, // motion sensor
+        {5, 10, kPageObjectAttitude}, // gyro
+        {31, 50, kPageNone},          // underwater sensor without depth or altitude
+    };
+    for (const Case& c : cases)
+    {
+        TideFixture f;
+        sSysDef* system = f.System(20, "Sensor", c.systemType);
+        f.Obs(1000050, "Reading", c.observationType, 20, 40001, 0);
+        f.context.lists = f.All();
+        f.context.viewFilter = 752;
+        f.host->SetContext(f.context);
+        const int shown = f.host->ShowSystemPage(system, 1);
+        const auto* page = dynamic_cast<const IComputationPage*>(f.host->GetContent());
+        EXPECT_EQ(shown == 1 && page ? page->PageKind() : kPageNone, c.pageKind) << c.systemType;
+    }
+}
+} // namespace
+} // namespace Rux::ComputationSetup
