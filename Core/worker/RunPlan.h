@@ -20,6 +20,7 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
@@ -68,6 +69,8 @@ struct sRunPlan
     std::vector<uint8_t> snippetRecords;
     uint32_t snippetCount = 0;
     Rux::Tides::CTideSettingsContainer tides;
+    // The template's monitors (seabed collision and others).
+    Rux::Monitor::CMonitorSettingsCollection monitors;
     // The session's eventing settings record, and per event template entry
     // its observation id and the archives of its fire definitions, classes
     // and templates, as the event output modules read them.
