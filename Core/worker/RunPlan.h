@@ -107,6 +107,8 @@ struct sRunPlan
     // The archive of the open database's dredge-head pairs for the multibeam
     // module; empty when there are none.
     std::vector<uint8_t> dredgeHeadPairs;
+    // The DTM socket outputs the multibeam module sends to (its block 19).
+    std::array<uint8_t, Protocol::kMultibeamBlockSize> dtmSockets{};
 
     bool IsActive(int index) const
     {
