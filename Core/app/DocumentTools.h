@@ -7,6 +7,7 @@
 // log. The defaults change no settings: a dialog that is not there is
 // cancelled, a surface configuration that cannot be read is reported so, and
 // notices go nowhere. The application installs the real ones.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
+class CAutoSurvey;
 class CHdrList;
 class CSession;
 
@@ -71,9 +73,9 @@ struct sComputationSetupCopies
 // The line-offset search settings and the reset dialog's choices.
 struct sLineOffsetSettings
 {
-    int searchAllSections = 1;               // 1 full search, 0 narrow search
-    double narrowSearchMaxDistAcross = 50.0; // metres
-    double narrowSearchDistance = 100.0;     // metres, above 1
+    int searchAllSections = 1;              // 1 full search, 0 narrow search
+    double narrowSearchMaxDistAcross = 5.0; // survey units
+    double narrowSearchDistance = 10.0;     // survey units, above 1
 };
 struct sLineOffsetResetChoice
 {
@@ -109,6 +111,19 @@ public:
     // The line-offset reset dialog on a copy of the settings; true for OK.
     // Without a dialog nothing changes.
     virtual bool RunResetLineOffset(sLineOffsetResetDialog& /*dialog*/) { return false; }
+    // The Reset menu's choices on copies of the lists; true for OK. The
+    // computations' map gets every listed computation (1 reset, 0 not), the
+    // objects' and systems' lists the chosen ids in list order (the systems'
+    // list starts with the ids chosen before).
+    virtual bool RunResetComputations(const CAdjDefList& /*computations*/, std::map<int, int>& /*reset*/)
+    {
+        return false;
+    }
+    virtual bool RunResetPositionFilters(const CObjDefList& /*objects*/, std::vector<int>& /*reset*/) { return false; }
+    virtual bool RunResetSystemIo(const CSysDefList& /*systems*/, std::vector<int>& /*reset*/) { return false; }
+    // The automatic survey's area rules and their activation ("StartRecording")
+    // on copies; true for OK.
+    virtual bool RunAutoSurveyArea(CAutoSurvey& /*autoSurvey*/, int& /*startRecording*/) { return false; }
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.

@@ -1,0 +1,183 @@
+// The document's menu commands with a dialog behind them, with scripted
+// dialogs: the three resets hand the worker the operator's choice and one
+// request bit; Cancel leaves everything as it was. The area rules hold
+// automatic recording off while they are edited.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_template.h"
+#include "libraries/database/AdjustDef.h"
+
+using namespace Rux::App;
+
+namespace
+{
+// Dialogs that answer from the test.
+class ScriptedResets : public IDocumentTools
+{
+public:
+    std::function<bool(const CAdjDefList&, std::map<int, int>&)> computations;
+    std::function<bool(const CObjDefList&, std::vector<int>&)> objects;
+    std::function<bool(const CSysDefList&, std::vector<int>&)> systems;
+    std::function<bool(CAutoSurvey&, int&)> area;
+    std::vector<int> hints;
+
+    bool RunResetComputations(const CAdjDefList& list, std::map<int, int>& reset) override
+    {
+        return computations && computations(list, reset);
+    }
+    bool RunResetPositionFilters(const CObjDefList& list, std::vector<int>& reset) override
+    {
+        return objects && objects(list, reset);
+    }
+    bool RunResetSystemIo(const CSysDefList& list, std::vector<int>& reset) override
+    {
+        return systems && systems(list, reset);
+    }
+    bool RunAutoSurveyArea(CAutoSurvey& autoSurvey, int& startRecording) override
+    {
+        return area && area(autoSurvey, startRecording);
+    }
+    void UpdateAllViews(int hint) override { hints.push_back(hint); }
+};
+
+struct MenuFixture
+{
+    MenuFixture()
+    {
+        path = dir.File("menu.db");
+        EXPECT_TRUE(doctest_template::WriteTemplate(path));
+        EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeReplay, false, false}));
+        doc.SetTools(&tools);
+        for (auto [id, name] : {std::pair{7, "North"}, std::pair{3, "South"}, std::pair{12, "Tug"}})
+            DocAccess::computations(doc).AddTail(new CAdjustDef(id, CString(name)));
+        doc.TakeRequests();
+    }
+    ~MenuFixture() { doc.SetTools(nullptr); }
+    doctest_fixture::BoxScope boxes;
+    doctest_fixture::ScratchDir dir;
+    std::string path;
+    CControllerDoc doc;
+    ScriptedResets tools;
+};
+} // namespace
+
+TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
+{
+    MenuFixture f;
+    DocAccess::operations(f.doc).doNotTellAgainFlag = 0xFF;
+    // Cancel: nothing changes.
+    f.tools.computations = [&](const CAdjDefList& list, std::map<int, int>& reset) {
+        EXPECT_EQ(list.GetCount(), DocAccess::computations(f.doc).GetCount());
+        reset[7] = 1;
+        return false;
+    };
+    EXPECT_FALSE(f.doc.OnResetAdjustments());
+    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_TRUE(f.doc.WorkerRequests().resetComputations.empty());
+    EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu);
+
+    // OK: the checked computations in the list's order, and the questions
+    // of the computations are asked again.
+    f.tools.computations = [](const CAdjDefList&, std::map<int, int>& reset) {
+        reset = {{3, 1}, {7, 1}, {12, 0}};
+        return true;
+    };
+    EXPECT_TRUE(f.doc.OnResetAdjustments());
+    EXPECT_EQ(f.doc.TakeRequests(), 0x400000u);
+    EXPECT_EQ(f.doc.WorkerRequests().resetComputations, (std::vector<int>{7, 3}));
+    EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
+}
+
+TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
+{
+    MenuFixture f;
+    const int firstObject = DocAccess::objects(f.doc).GetAt(0)->id;
+    f.tools.objects = [&](const CObjDefList& list, std::vector<int>& reset) {
+        EXPECT_EQ(list.GetCount(), DocAccess::objects(f.doc).GetCount());
+        reset = {firstObject};
+        return true;
+    };
+    EXPECT_TRUE(f.doc.OnResetKalmanFilters());
+    EXPECT_EQ(f.doc.TakeRequests(), 0x800000u);
+    EXPECT_EQ(f.doc.WorkerRequests().resetObjects, (std::vector<int>{firstObject}));
+
+    // System I/O: the dialog starts from the systems chosen before; nothing
+    // chosen does nothing.
+    f.doc.WorkerRequests().resetSystems = {1};
+    std::vector<int> offered;
+    f.tools.systems = [&](const CSysDefList&, std::vector<int>& reset) {
+        offered = reset;
+        reset.clear();
+        return true;
+    };
+    EXPECT_FALSE(f.doc.OnResetSystemIO());
+    EXPECT_EQ(offered, (std::vector<int>{1}));
+    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_FALSE(f.doc.WorkerRequests().systemIoReset);
+    EXPECT_TRUE(f.tools.hints.empty());
+
+    f.tools.systems = [](const CSysDefList&, std::vector<int>& reset) {
+        reset = {1, 2};
+        return true;
+    };
+    EXPECT_TRUE(f.doc.OnResetSystemIO());
+    EXPECT_EQ(f.doc.TakeRequests(), 0x200000u);
+    EXPECT_EQ(f.doc.WorkerRequests().resetSystems, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(f.doc.WorkerRequests().systemIoReset);
+    EXPECT_EQ(f.tools.hints, (std::vector<int>{106}));
+}
+
+TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
+{
+    MenuFixture f;
+    CAutoSurvey& autoSurvey = f.doc.Session().AutoSurvey;
+    autoSurvey.Type = CAutoSurvey::AreaBased;
+    autoSurvey.StartRecording = 1;
+    // Not online: nothing happens.
+    f.tools.area = [](CAutoSurvey&, int&) {
+        ADD_FAILURE() << "the dialog ran outside online mode";
+        return false;
+    };
+    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+    ASSERT_TRUE(f.doc.SetRunMode(RunModeOnline));
+    f.doc.TakeRequests();
+
+    // Cancel: automatic recording is switched back on.
+    f.tools.area = [&](CAutoSurvey& copy, int& start) {
+        EXPECT_EQ(f.doc.Session().AutoSurvey.StartRecording, 0) << "held off while the dialog is open";
+        EXPECT_EQ(start, 1);
+        copy.AddAreaRule(sAreaRule{});
+        return false;
+    };
+    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_EQ(autoSurvey.StartRecording, 1);
+    EXPECT_EQ(autoSurvey.GetAreaRuleCount(), 0u);
+    EXPECT_EQ(f.doc.TakeRequests(), 0x80u);
+
+    // OK: the rules and the activation are taken back.
+    f.tools.area = [](CAutoSurvey& copy, int& start) {
+        sAreaRule rule{};
+        rule.What = 2;
+        copy.AddAreaRule(rule);
+        start = 0;
+        return true;
+    };
+    EXPECT_TRUE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_EQ(autoSurvey.StartRecording, 0);
+    ASSERT_EQ(autoSurvey.GetAreaRuleCount(), 1u);
+    EXPECT_EQ(autoSurvey.GetAreaRules()[0].What, 2);
+    EXPECT_EQ(f.doc.TakeRequests(), 0x80u);
+
+    // Another automatic-survey type has no area rules.
+    autoSurvey.Type = CAutoSurvey::FixBased;
+    f.tools.area = nullptr;
+    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+}
