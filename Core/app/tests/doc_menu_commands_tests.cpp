@@ -13,7 +13,9 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
+#include "platform/win32/Process.h"
 
 using namespace Rux::App;
 
@@ -180,4 +182,116 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     autoSurvey.Type = CAutoSurvey::FixBased;
     f.tools.area = nullptr;
     EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+}
+
+namespace
+{
+// Other programs' windows as a test arranges them; records what was asked.
+class FakeWindows : public Rux::IWindowFinder
+{
+public:
+    std::map<pid_t, Rux::WindowHandle> windows;
+    std::map<Rux::WindowHandle, bool> visible;
+    std::map<Rux::WindowHandle, UINT> showState; // 2 minimised
+    std::vector<std::pair<Rux::WindowHandle, int>> shown;
+
+    std::vector<Rux::WindowHandle> WindowsOfProcess(pid_t pid) override
+    {
+        const auto it = windows.find(pid);
+        return it == windows.end() ? std::vector<Rux::WindowHandle>{} : std::vector<Rux::WindowHandle>{it->second};
+    }
+    bool IsWindow(Rux::WindowHandle window) override { return visible.count(window) != 0; }
+    bool IsWindowVisible(Rux::WindowHandle window) override { return visible.count(window) && visible[window]; }
+    bool GetPlacement(Rux::WindowHandle window, WINDOWPLACEMENT& placement) override
+    {
+        placement = WINDOWPLACEMENT{};
+        placement.showCmd = showState.count(window) ? showState[window] : 1;
+        return true;
+    }
+    bool ShowWindow(Rux::WindowHandle window, int showCmd) override
+    {
+        shown.emplace_back(window, showCmd);
+        visible[window] = showCmd != 0;
+        if (showCmd == 9)
+            showState[window] = 1;
+        return true;
+    }
+};
+
+struct FinderScope
+{
+    explicit FinderScope(Rux::IWindowFinder& finder) { Rux::SetWindowFinder(&finder); }
+    ~FinderScope() { Rux::SetWindowFinder(nullptr); }
+};
+
+using Shown = std::vector<std::pair<Rux::WindowHandle, int>>;
+} // namespace
+
+// The first toggle after a display started applies the stored visibility
+// (hidden when nothing is stored); later ones toggle, and a minimised window
+// shown is restored. Without a configured display nothing is done.
+TEST(DocMenuCommands, TimeSyncDisplayVisibility)
+{
+    MenuFixture f;
+    FakeWindows windows;
+    FinderScope scope(windows);
+    CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).DeleteValue("HideTimeSyncDisplay");
+    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_TRUE(windows.shown.empty());
+
+    f.doc.WorkerRequests().timeSyncDisplay.processId = 4242;
+    windows.windows[4242] = 77;
+    windows.visible[77] = true;
+    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay()) << "nothing stored: hidden";
+    EXPECT_EQ(windows.shown, (Shown{{77, 0}}));
+    EXPECT_TRUE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay());
+    // Minimised while hidden: shown means restored.
+    windows.showState[77] = 2;
+    EXPECT_TRUE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_EQ(windows.shown, (Shown{{77, 0}, {77, 5}, {77, 0}, {77, 9}}));
+    EXPECT_TRUE(f.doc.IsTimeSyncDisplayVisible());
+
+    // The next start takes the last choice (shown) without toggling.
+    CControllerDoc next;
+    next.WorkerRequests().timeSyncDisplay.processId = 4242;
+    windows.shown.clear();
+    EXPECT_TRUE(next.ToggleTimeSyncDisplay());
+    EXPECT_TRUE(windows.shown.empty()) << "already shown";
+    int hide = -1;
+    CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).GetInt("HideTimeSyncDisplay", hide, -1);
+    EXPECT_EQ(hide, 0);
+}
+
+TEST(DocMenuCommands, LogEditorAndTideMonitor)
+{
+    MenuFixture f;
+    FakeWindows windows;
+    FinderScope scope(windows);
+    CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).DeleteValue("HideLogEditorDisplay");
+    f.doc.WorkerRequests().logEditor.processId = 5151;
+    windows.windows[5151] = 88;
+    windows.visible[88] = false;
+    EXPECT_FALSE(f.doc.ToggleLogEditorDisplay()); // the log editor is always told
+    EXPECT_TRUE(f.doc.ToggleLogEditorDisplay());
+    EXPECT_EQ(windows.shown, (Shown{{88, 0}, {88, 5}}));
+
+    // The tide monitor: not configured, nothing; no window yet, the worker
+    // starts it; a window known, it comes to the front.
+    f.doc.TakeRequests();
+    f.doc.OnOptionsTideMonitor();
+    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    f.doc.WorkerRequests().tideManager.program = "/opt/none/TideManager-not-running";
+    f.doc.OnOptionsTideMonitor();
+    EXPECT_EQ(f.doc.TakeRequests(), 0x200000000ull);
+    windows.visible[99] = true;
+    windows.showState[99] = 2;
+    f.doc.WorkerRequests().tideManagerWindow = 99;
+    windows.shown.clear();
+    f.doc.OnOptionsTideMonitor();
+    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(windows.shown, (Shown{{99, 9}}));
+
+    f.doc.OnOptionsSocketServer();
+    EXPECT_EQ(f.doc.TakeRequests(), 0x8000u);
 }

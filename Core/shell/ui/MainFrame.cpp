@@ -192,9 +192,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     {
         const auto& programs = m_app.m_launch.config.programs;
         const auto socketServer = programs.find(Worker::eModuleRole::SocketServer);
-        m_socketServerAvailable =
-            socketServer != programs.end() &&
-            Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
+        m_socketServerAvailable = socketServer != programs.end() &&
+                                  Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
     BuildMenu();
     RegisterCommands();
