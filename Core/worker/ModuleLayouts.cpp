@@ -169,6 +169,17 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
         if (!n.empty() && w.WriteName(block, kFirstRecord, n))
             w.SetCount(block, 1);
     };
+    // The systems' output settings may have changed since the start: the
+    // driver's own systems and the full list carry the plan's.
+    if (!heightAiding)
+    {
+        for (sSysDef& s : entry->systems)
+            if (const sSysDef* now = m_context.Plan().systems.FindById(s.id))
+                s.settingD = now->settingD;
+        w.WriteRecord(B::kFirstSystem, kFirstRecord, &entry->systems.front(), sizeof(sSysDef));
+    }
+    if (uint32_t(m_context.Plan().systems.GetCount()) == capacity(B::kSystems))
+        WriteCopyToIpc(m_context.Plan().systems, w.Buffer(), B::kSystems);
     writeName(B::kPositionFilterName, m_chain.Slot(eModuleRole::PositionFilter));
     if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
         w.SetCount(B::kBeamSteeringName, 1);
@@ -338,7 +349,7 @@ void CModuleLayouts::WriteMultibeamBlocks(CSettingsWriter& w)
     w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                             // kHeights
     m_planBlocks.AppendDredgingSetup(w);                                                         // kDredgingSetup
-    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                                         // kMultibeam
+    w.AppendRecord(kTypeMultibeam, m_context.Plan().dtmSockets.data(), kMultibeamBlockSize);     // kMultibeam
     // kSlot: the dredge-head pairs' archive, the block as large as it needs.
     const std::vector<uint8_t>& pairs = m_context.Plan().dredgeHeadPairs;
     if (pairs.empty())

@@ -1,4 +1,5 @@
 #include "Core/worker/Worker.h"
+#include "libraries/util/ProgramEnvironment.h"
 
 #include "Core/worker/ModuleCommands.h"
 #include "Core/worker/SettingsWriter.h"
@@ -177,6 +178,26 @@ std::vector<CChildProcess*> CWorker::DisplayProcesses() const
     for (const auto& r : RunningDisplays())
         processes.push_back(r->m_process.get());
     return processes;
+}
+
+void CWorker::PublishDriverEntries()
+{
+    m_taskbar = std::make_unique<CTaskbarSettings>(
+        GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), ""});
+    m_taskbar->LoadOrSave(m_chain.m_drivers);
+    m_taskbar->Send();
+    m_doc.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
+}
+
+void CWorker::WithdrawDriverEntries()
+{
+    if (!m_taskbar)
+        return;
+    App::CDocumentLock docLock(m_doc.Mutex(), false);
+    // The document's map points into the entries: it lets them go first.
+    m_doc.SetDriverEntries({}, {});
+    m_taskbar->LoadOrSave(m_chain.m_drivers);
+    m_taskbar.reset();
 }
 
 void CWorker::TakeRunPlan()

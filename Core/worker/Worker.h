@@ -130,7 +130,12 @@ public:
     }
     void SuperviseCalibrationTools() { m_chain.SuperviseCalibrationTools(); }
     void SuperviseEssentialProcesses() { m_chain.SuperviseEssentialProcesses(); }
-    void Shutdown(int waitMs = 2000) { m_chain.Shutdown(waitMs); }
+    // The drivers' entries are taken back from the document first.
+    void Shutdown(int waitMs = 2000)
+    {
+        WithdrawDriverEntries();
+        m_chain.Shutdown(waitMs);
+    }
 
     // Driver settings (the module layouts').
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
@@ -172,6 +177,15 @@ public:
 
     static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
+
+    // The started drivers' taskbar flags (online), loaded when the drivers
+    // run and saved at shutdown; the document writes the flags.
+    std::unique_ptr<CTaskbarSettings> m_taskbar;
+    // Loads the taskbar flags, tells the drivers and hands the document its
+    // copies of the driver entries (the caller holds the document mutex).
+    void PublishDriverEntries();
+    // Saves the flags and takes the entries back from the document.
+    void WithdrawDriverEntries();
 
     // The display side: the active display set the display manager keeps in
     // step with the display processes, and the project's displays folder that

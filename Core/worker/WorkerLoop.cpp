@@ -224,6 +224,8 @@ int CWorker::Initialize()
         const std::map<int, std::vector<int>> systems =
             MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
         m_doc.SetDriverSystems(systems);
+        if (m_online)
+            PublishDriverEntries();
         if (!m_online)
             m_replayDeviceMap = systems;
         if (!m_online && m_doc.BatchList())

@@ -56,6 +56,8 @@ class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
 class CComputationSetupHost;
+class CMenuDialogsHost;
+class CDriverSettingsHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -121,6 +123,9 @@ public:
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
+    // The Reset and Options dialogs; null before Create.
+    CMenuDialogsHost* MenuDialogs() const { return m_menuDialogs.get(); }
+    CDriverSettingsHost* DriverSettings() const { return m_driverSettings.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -183,6 +188,9 @@ public:
     sNotificationHooks m_notificationHooks;
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
+    std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
+    std::unique_ptr<CDriverSettingsHost> m_driverSettings;
+    bool m_socketServerAvailable = false;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();
