@@ -241,6 +241,17 @@ public:
     int GridKind(int index) const { return m_storage.GridKind(index); }
     void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
     void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
+    // True when at least one grid of the sounding-file map has a name.
+    bool HasSoundingFile() const { return m_storage.HasSoundingFile(); }
+
+    // The session setup dialog on copies of the settings it edits. The full
+    // run (group and item to open first, -1 none) is made while nothing is
+    // recorded, replayed or paused; the restricted run otherwise, taking
+    // back less. Both return true for OK and false for Cancel or a refused
+    // run (one is already open, or the mutex was not had).
+    bool ExecuteSessionSetup(int group, int item);
+    bool ExecuteSessionSetupRecording(int group);
+    bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -1120,6 +1131,7 @@ private:
     double m_defaultApproximateLatitude = 0.0;
     double m_defaultApproximateLongitude = 0.0;
     bool m_computationSetupOpen = false;
+    bool m_sessionSetupOpen = false;
     int m_computationSetupOptions[5] = {};
     // The display options dialog: edits the options, true on OK; none: no dialog.
     std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/SessionSetupRun.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -68,13 +69,7 @@ struct sComputationSetupCopies
     CSession* session = nullptr;
 };
 
-// The line-offset search settings and the reset dialog's choices.
-struct sLineOffsetSettings
-{
-    int searchAllSections = 1;               // 1 full search, 0 narrow search
-    double narrowSearchMaxDistAcross = 50.0; // metres
-    double narrowSearchDistance = 100.0;     // metres, above 1
-};
+// The reset dialog's choices beside the line-offset search settings.
 struct sLineOffsetResetChoice
 {
     int resetSwitch = 1;
@@ -109,6 +104,9 @@ public:
     // The line-offset reset dialog on a copy of the settings; true for OK.
     // Without a dialog nothing changes.
     virtual bool RunResetLineOffset(sLineOffsetResetDialog& /*dialog*/) { return false; }
+    // The session setup dialog on the run's copies; true for OK. Without a
+    // dialog the run is cancelled and nothing changes.
+    virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.
