@@ -16,7 +16,7 @@ std::array<bool, kPlanningSettingsRows> PlanningSettingsVisibleRows(std::uint32_
 {
     std::array<bool, kPlanningSettingsRows> rows;
     rows.fill(true);
-    rows[kRowTrackHistory] = (flags & sPlanningPageSettings::kHistoryMayBeOff) != 0;
+    rows[kRowTrackHistory] = (flags & kPlanningHistoryMayBeOff) != 0;
     rows[kRowNominalSpeed] = speedMode == 1;
     rows[kRowNarrowLength] = rows[kRowMaxAcross] = !fullSearch;
     return rows;
@@ -61,13 +61,13 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
     case kRowLockPriority:
         if (!settings || e.itemData < 0)
             return R::None;
-        return SetFlag(settings->nPlanningFlags, sPlanningPageSettings::kPriorityLocked, e.itemData != 0)
+        return SetFlag(settings->nPlanningFlags, kPlanningPriorityLocked, e.itemData != 0)
                    ? R::Rebuild
                    : R::None;
     case kRowTrackHistory:
         if (!settings || e.itemData < 0)
             return R::None;
-        return SetFlag(settings->nPlanningFlags, sPlanningPageSettings::kHistoryOff, e.itemData == 0) ? R::Rebuild
+        return SetFlag(settings->nPlanningFlags, kPlanningHistoryOff, e.itemData == 0) ? R::Rebuild
                                                                                                        : R::None;
     case kRowSpeedMode:
     {

@@ -6,7 +6,7 @@
 // working copies that the document takes back only after OK. The dialog
 // (ui/DiaSessionSetup.h) derives from this class, so that pages and tests
 // reach the same members and services.
-#include "Core/app/PlanningPageSettings.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/setup/session/SessionSetupModel.h"
 #include "platform/mfc/CString.h"
 
@@ -30,6 +30,13 @@ class CHistory;
 
 namespace Rux::SessionSetup
 {
+using Rux::App::sPlanningPageSettings;
+// Bits of the planning flags (sPlanningPageSettings::nPlanningFlags).
+inline constexpr std::uint32_t kPlanningLineInfoShown = 0x400000;
+inline constexpr std::uint32_t kPlanningPriorityLocked = 0x800000;
+inline constexpr std::uint32_t kPlanningHistoryOff = 0x1000000;
+inline constexpr std::uint32_t kPlanningHistoryMayBeOff = 0x2000000;
+
 // What the dialog and its pages need of the controller document; the
 // program passes the document, tests a script.
 class ISessionSetupDocument

@@ -232,7 +232,7 @@ void CDiaSessionSetup::OnShortcutItem(int wParam, int groupIndex, int itemIndex)
         }
         else if (id == 4 && LastPlanningPage() == 1 && m_pPlanningPageSettings)
         {
-            m_pPlanningPageSettings->nPlanningFlags ^= sPlanningPageSettings::kLineInfoShown;
+            m_pPlanningPageSettings->nPlanningFlags ^= kPlanningLineInfoShown;
             if (CSetupPage* page = m_Property->Page())
                 page->UpdateLineInfo();
         }

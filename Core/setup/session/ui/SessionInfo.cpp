@@ -52,7 +52,7 @@ void CSessionInfo::OnDestroy()
     m_bDestroyed = true;
     if (!m_pSettings)
         return;
-    m_pSettings->nPlanningFlags &= ~sPlanningPageSettings::kLineInfoShown;
+    m_pSettings->nPlanningFlags &= ~kPlanningLineInfoShown;
     const QRect g = geometry();
     m_pSettings->rcLineInfo = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }

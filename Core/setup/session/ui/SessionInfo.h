@@ -3,7 +3,7 @@
 // properties of one survey line of the session's working copy as plain text
 // (LineInfoText.h). It comes back where the operator left it: its rectangle
 // and its shown state live in the document's planning-page settings.
-#include "Core/app/PlanningPageSettings.h"
+#include "Core/setup/session/SessionSetupData.h"
 #include "Core/setup/session/LineInfoText.h"
 
 #include <QDialog>

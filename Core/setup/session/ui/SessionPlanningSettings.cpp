@@ -164,10 +164,10 @@ void CSessionPlanningSettings::FillGrid()
         switch (row)
         {
         case kRowLockPriority:
-            m_grid->SelectComboItemData(row, 1, (flags & sPlanningPageSettings::kPriorityLocked) ? 1 : 0);
+            m_grid->SelectComboItemData(row, 1, (flags & kPlanningPriorityLocked) ? 1 : 0);
             break;
         case kRowTrackHistory:
-            m_grid->SelectComboItemData(row, 1, (flags & sPlanningPageSettings::kHistoryOff) ? 0 : 1);
+            m_grid->SelectComboItemData(row, 1, (flags & kPlanningHistoryOff) ? 0 : 1);
             break;
         case kRowSpeedMode: m_grid->SelectComboItemData(row, 1, static_cast<std::uint32_t>(stats.SpeedMode)); break;
         case kRowNominalSpeed:
