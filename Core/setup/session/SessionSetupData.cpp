@@ -113,13 +113,13 @@ bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
     }
 }
 
-bool CSessionSetupData::CheckGridsForBatch(const CString& extension, int namingMode, const CString& fixedName)
+bool CSessionSetupData::CheckGridsForBatch()
 {
     if (!m_pDoc)
         return false;
     for (const auto& [grid, file] : m_mapSoundingFiles)
-        if (!m_pDoc->PrepareBatchFileNames(GetSoundingFileFormat(grid), extension.GetString(), namingMode,
-                                           fixedName.GetString(), true, file.GetString()))
+        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_nDtmFileType, m_nDtmOption,
+                                             m_strDtmStorageName.GetString(), true, file.GetString()))
             return false;
     return true;
 }

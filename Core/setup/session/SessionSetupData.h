@@ -50,9 +50,9 @@ public:
     virtual std::string BuildStorageDatabaseName(const CSession& session, int fileNumber) = 0;
     virtual std::string BuildDtmStorageName(const std::string& currentDtm, const std::string& storageDatabase,
                                             int dtmFileType, int dtmOption, const CSession& session) = 0;
-    virtual bool PrepareBatchFileNames(int format, const std::string& extension, int namingMode,
-                                       const std::string& fixedName, bool skipQuestions,
-                                       const std::string& gridFile) = 0;
+    // The batch list's storage names for a grid (checks its file first).
+    virtual bool PrepareBatchOutputNames(int gridKind, int dtmType, int dtmNamingMode, const std::string& currentDtm,
+                                         bool noQuestions, const std::string& gridFile) = 0;
     // The session's line transformation for true lengths and bearings; null without one.
     virtual CSurveyLineTransformation* LineTransformation() = 0;
     // "Advanced User Support": above 0 the pages show more detail.
@@ -106,7 +106,8 @@ public:
 
     // Checks through the document.
     bool IsGridFileReady(const CString& file, int grid);
-    bool CheckGridsForBatch(const CString& extension, int namingMode, const CString& fixedName);
+    // Every grid of the map in index order, with the DTM type, naming mode and name of the copies.
+    bool CheckGridsForBatch();
     bool CheckDtmFile(const CString& file);
 
     // Storage names that follow the session.

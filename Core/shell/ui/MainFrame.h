@@ -56,6 +56,7 @@ class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
 class CComputationSetupHost;
+class CSessionSetupHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -121,6 +122,7 @@ public:
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
+    CSessionSetupHost* SessionSetup() const { return m_sessionSetup.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -183,6 +185,7 @@ public:
     sNotificationHooks m_notificationHooks;
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
+    std::unique_ptr<CSessionSetupHost> m_sessionSetup;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();

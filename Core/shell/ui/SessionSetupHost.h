@@ -1,0 +1,57 @@
+#pragma once
+// The session setup dialog in the main window: the document's run of the
+// session setup reaches the frame's tools, which run the dialog modally on
+// the run's copies (filled from them, and handing back what OK committed).
+// The dialog reaches the document through the narrow interface it declares.
+#include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/SessionSetupData.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+namespace Rux::App
+{
+class CControllerDoc;
+class CLegacyDatum;
+} // namespace Rux::App
+
+namespace Rux::SessionSetup
+{
+class CDiaSessionSetup;
+}
+
+namespace Rux::Shell
+{
+class CSessionSetupHost : public SessionSetup::ISessionSetupDocument
+{
+public:
+    CSessionSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame);
+
+    // The frame's tools: runs the dialog on the run's copies; true for OK.
+    bool Run(App::sSessionSetupRun& run);
+    SessionSetup::CDiaSessionSetup* Dialog() const { return m_dialog.data(); }
+    // The modal run of the dialog (tests drive it without exec()).
+    std::function<int(SessionSetup::CDiaSessionSetup&)> m_runModal;
+
+    bool CheckSoundingGridFile(const std::string& path, int gridIndex) override;
+    bool CheckDtmFile(const std::string& path) override;
+    std::string BuildStorageDatabaseName(const CSession& session, int fileNumber) override;
+    std::string BuildDtmStorageName(const std::string& currentDtm, const std::string& storageDatabase,
+                                    int dtmFileType, int dtmOption, const CSession& session) override;
+    bool PrepareBatchOutputNames(int gridKind, int dtmType, int dtmNamingMode, const std::string& currentDtm,
+                                 bool noQuestions, const std::string& gridFile) override;
+    CSurveyLineTransformation* LineTransformation() override;
+    int AdvancedUserLevel() const override;
+    void SetShowSessionFlag(unsigned flags) override;
+    void BroadcastProjectSettingsChanged() override;
+
+private:
+    App::CControllerDoc& m_doc;
+    App::CLegacyDatum& m_datum;
+    QWidget* m_frame;
+    QPointer<SessionSetup::CDiaSessionSetup> m_dialog;
+};
+} // namespace Rux::Shell
