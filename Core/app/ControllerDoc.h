@@ -252,6 +252,17 @@ public:
     bool ExecuteSessionSetup(int group, int item);
     bool ExecuteSessionSetupRecording(int group);
     bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
+    // The grids a recording writes and the DTM kind, as one block.
+    sGridStorageBlock GridStorage() const;
+    void SetGridStorage(const sGridStorageBlock& block);
+    // The planning pages' settings (the main frame keeps them in the registry).
+    sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
+    // The monitors of the template (seabed collision and others), read at
+    // open and written back at save.
+    const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const
+    {
+        return m_computationLists.m_monitorSettings;
+    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -1134,6 +1145,13 @@ private:
     double m_defaultApproximateLongitude = 0.0;
     bool m_computationSetupOpen = false;
     bool m_sessionSetupOpen = false;
+    double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
+    sPlanningPageSettings m_planningPageSettings;
+    // The parts of a session setup run (SessionSetupRun.cpp).
+    void FillSessionSetupRun(sSessionSetupRun& run);
+    void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
+    void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
+    void CheckTransferFolders();
     int m_computationSetupOptions[5] = {};
     // The display options dialog: edits the options, true on OK; none: no dialog.
     std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;

@@ -107,6 +107,9 @@ public:
     // The session setup dialog on the run's copies; true for OK. Without a
     // dialog the run is cancelled and nothing changes.
     virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
+    // The open echosounder settings window takes the main grid's new file
+    // and kind after a session setup changed them.
+    virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/app/DocumentOpenState.h"
 #include "libraries/drivers/FireDefinition.h"
@@ -161,4 +162,9 @@ struct sSessionSetupRun
     // run puts it back.
     std::string jobNumberAtOpen;
 };
+
+// The archives of an eventing entry as the event output modules read them:
+// its fire definitions, template classes and templates; a part that cannot
+// be written is empty.
+std::array<std::vector<uint8_t>, 3> EventEntryArchives(const sEventTemplateEntry& entry);
 } // namespace Rux::App
