@@ -158,6 +158,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
     BindComputationSetup(m_router, doc);
     m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
+    BindSessionSetup(m_router, doc);
     BuildMenu();
     RegisterCommands();
     if (!m_toolBars.Create(this))

@@ -3,6 +3,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 
@@ -139,6 +140,39 @@ void CSessionSetupHost::SetShowSessionFlag(unsigned flags)
 {
     const App::sOperationsState& o = m_doc.Operations();
     m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, static_cast<int>(flags), o.gridImport);
+}
+
+void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
+{
+    struct sCommand
+    {
+        unsigned id;
+        unsigned bit;      // offered first; 0 none
+        bool whilePlaying; // the restricted run also while playing or processing
+        bool restricted;   // the restricted run at all
+        int group;
+        int page;
+    };
+    static const sCommand kCommands[] = {
+        {3200, 0, true, true, -1, -1},    {3201, 0, true, true, 0, -1},      {3202, 0x4, false, true, 10, -1},
+        {3207, 0x4, false, true, 10, 13}, {3203, 0x8, false, false, 17, -1}, {3205, 0x10, false, true, 18, -1},
+        {3206, 0x20, true, true, 23, -1}, {32960, 0x80, false, true, 25, -1}, {32961, 0x100, false, true, 31, -1},
+    };
+    for (const sCommand& c : kCommands)
+        router.Add(c.id, [&doc, c]() {
+            if (c.bit)
+            {
+                const App::sOperationsState& o = doc.Operations();
+                doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
+                                       static_cast<int>(static_cast<unsigned>(o.showSessionFlag) | c.bit),
+                                       o.gridImport);
+            }
+            const bool recording = doc.IsRecording() || doc.IsPaused();
+            if (c.restricted && (recording || (c.whilePlaying && doc.IsPlaying())))
+                doc.ExecuteSessionSetupRecording(c.group);
+            else
+                doc.ExecuteSessionSetup(c.group, c.page);
+        });
 }
 
 void CSessionSetupHost::BroadcastProjectSettingsChanged()

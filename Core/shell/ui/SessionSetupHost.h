@@ -25,6 +25,8 @@ class CDiaSessionSetup;
 
 namespace Rux::Shell
 {
+class CCommandRouter;
+
 class CSessionSetupHost : public SessionSetup::ISessionSetupDocument
 {
 public:
@@ -54,4 +56,11 @@ private:
     QWidget* m_frame;
     QPointer<SessionSetup::CDiaSessionSetup> m_dialog;
 };
+
+// The session setup commands: "&Session Setup..." (3200), the shortcuts
+// Planning to Eventing (3201 to 3206, 32960, 32961) and the status view's
+// sounding-grid notice (3207). Each first offers its group in the
+// document's offered-groups word, then opens the restricted run while the
+// states named for it hold, else the full run on its group and page.
+void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc);
 } // namespace Rux::Shell

@@ -1,0 +1,128 @@
+// The session setup dialog in the main window: the session setup commands
+// have the document run the setup, the frame's tools run the dialog on the
+// run's copies; the nominal speed edited on the planning settings page and
+// OK reach the document's session history and ask the modules for the
+// session settings; Cancel leaves every setting of the document as it was.
+#include "Core/app/tests/doc_access.h"
+#include "Core/session/History.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/suite/UnitLibrary.h"
+#include "platform/win32/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const auto* g_ssHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using Rux::SessionSetup::CDiaSessionSetup;
+
+struct SessionSetupFrame
+{
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    SessionSetupFrame()
+    {
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestSessionSetup", 2, 1);
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        EXPECT_TRUE(frame->Create(app.Document()));
+        app.Document().SetStarted(true);
+        app.Document().SetRunMode(Rux::App::RunModeOnline);
+        app.Document().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
+    }
+    ~SessionSetupFrame()
+    {
+        frame.reset();
+        Rux::SetMessageBoxService(nullptr);
+    }
+    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+};
+
+// The speed typed on the planning settings page, in the project's speed unit (knots).
+void TypeNominalSpeedOnPage(CDiaSessionSetup& d, const char* knots)
+{
+    d.Property().ShowPage(0, 8, 0, false);
+    auto* page = qobject_cast<Rux::SessionSetup::CSessionPlanningSettings*>(d.Property().GetContent());
+    ASSERT_NE(page, nullptr);
+    page->Grid().SetItemText(2, 1, "Use Nominal Speed Value");
+    page->OnEndLabelEdit(2, 1);
+    page->Grid().SetItemText(3, 1, knots);
+    page->OnEndLabelEdit(3, 1);
+}
+} // namespace
+
+TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
+{
+    SessionSetupFrame f;
+    struct Case
+    {
+        unsigned command;
+        int group;
+        int openGroupId; // the group the bar shows open
+    };
+    const Case cases[] = {
+        {3201, 0, 0}, {3202, 10, 10}, {3203, 17, 17}, {3205, 18, 18}, {3206, 23, 23}, {3207, 10, 10},
+    };
+    for (const Case& c : cases)
+    {
+        int group = -99;
+        int open = -99;
+        f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+            EXPECT_TRUE(f.Doc().IsSessionSetupOpen());
+            group = d.m_nInitialGroup;
+            open = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
+            d.OnCancel();
+            return d.result();
+        };
+        EXPECT_TRUE(f.frame->RunCommand(c.command)) << c.command;
+        EXPECT_EQ(group, c.group) << c.command;
+        EXPECT_EQ(open, c.openGroupId) << c.command;
+        EXPECT_FALSE(f.Doc().IsSessionSetupOpen());
+    }
+    // The shortcuts offered their groups in the document's word.
+    const unsigned word = static_cast<unsigned>(f.Doc().Operations().showSessionFlag);
+    EXPECT_EQ(word & (0x4 | 0x8 | 0x10 | 0x20), 0x4u | 0x8u | 0x10u | 0x20u);
+}
+
+TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
+{
+    ASSERT_TRUE(SetUnit(UNIT_METERS));
+    SessionSetupFrame f;
+    const SessionHistory::CHistory before = f.Doc().SessionHistory();
+    const double offsetBefore = Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance;
+
+    // Cancel: the document keeps its history and line-offset settings.
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        TypeNominalSpeedOnPage(d, "7");
+        d.m_dNarrowSearchLength = 33;
+        d.OnCancel();
+        return d.result();
+    };
+    f.Doc().TakeRequests();
+    EXPECT_TRUE(f.frame->RunCommand(3200));
+    EXPECT_TRUE(f.Doc().SessionHistory() == before);
+    EXPECT_EQ(Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance, offsetBefore);
+
+    // OK: the session history holds the speed in metres per second and the
+    // modules are asked for the session settings.
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        TypeNominalSpeedOnPage(d, "7");
+        d.OnOK();
+        return d.result();
+    };
+    f.Doc().TakeRequests();
+    EXPECT_TRUE(f.frame->RunCommand(3201));
+    const SessionHistory::CStats stats = f.Doc().SessionHistory().GetStats();
+    EXPECT_EQ(stats.SpeedMode, 1);
+    EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+}
