@@ -7,6 +7,7 @@
 #include "libraries/ui/DialogLayout.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -25,6 +26,8 @@ CSessionInfo::CSessionInfo(QWidget* parent, sPlanningPageSettings* settings, ISe
     m_Edit->setObjectName(QString::number(IDC_TEXT));
     m_Edit->setReadOnly(true);
     m_Edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The table's columns line up only in a fixed-pitch font.
+    m_Edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_Edit->setTabStopDistance(m_Edit->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
     QPalette palette = m_Edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));

@@ -109,7 +109,12 @@ void CSessionPlanningSettings::SizeColumns()
     if (m_grid->GetRowCount() > 0 && m_grid->GetColumnCount() > 1)
     {
         m_grid->AutoSizeColumn(0);
-        StretchColumns({m_grid}, 1);
+        // The value column takes the rest of the grid's width (the viewport
+        // is sized only once the page is laid out, so the frame is used).
+        const int reserve = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int rest = m_grid->width() - 2 * m_grid->frameWidth() - reserve - m_grid->GetColumnWidth(0);
+        if (rest > 0)
+            m_grid->SetColumnWidth(1, rest);
     }
 }
 
