@@ -181,8 +181,8 @@ CString BuildLineInfoText(CSurveyLine& line, const sLineInfoOptions& o)
     const auto& sections = line.GetSections();
     const int current = line.GetCurrentSectionIndex();
     const CSection* section = current >= 0 && current < static_cast<int>(sections.size()) ? &sections[current]
-                              : sections.empty()                                         ? nullptr
-                                                                                         : &sections.front();
+                              : sections.empty()                                          ? nullptr
+                                                                                          : &sections.front();
     const CString& c = f.coord;
     if (type == CSurveyLine::Point)
     {
@@ -215,8 +215,7 @@ CString BuildLineInfoText(CSurveyLine& line, const sLineInfoOptions& o)
                          section->GetStartKP(), section->GetLength(), section->GetDirection());
             text += s;
             s.Format(RowFormat("%s\t%s\t%s\t%s\t---------\t---------\r\n", {&c, &c, &c, &c}).GetString(),
-                     section->GetEndEasting(), section->GetEndNorthing(), section->GetEndHeight(),
-                     section->GetEndKP());
+                     section->GetEndEasting(), section->GetEndNorthing(), section->GetEndHeight(), section->GetEndKP());
             text += s;
         }
     }

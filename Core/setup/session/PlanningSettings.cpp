@@ -11,8 +11,7 @@
 namespace Rux::SessionSetup
 {
 
-std::array<bool, kPlanningSettingsRows> PlanningSettingsVisibleRows(std::uint32_t flags, int speedMode,
-                                                                    bool fullSearch)
+std::array<bool, kPlanningSettingsRows> PlanningSettingsVisibleRows(std::uint32_t flags, int speedMode, bool fullSearch)
 {
     std::array<bool, kPlanningSettingsRows> rows;
     rows.fill(true);
@@ -61,16 +60,12 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
     case kRowLockPriority:
         if (!settings || e.itemData < 0)
             return R::None;
-        return SetFlag(settings->nPlanningFlags, kPlanningPriorityLocked, e.itemData != 0)
-                   ? R::Rebuild
-                   : R::None;
+        return SetFlag(settings->nPlanningFlags, kPlanningPriorityLocked, e.itemData != 0) ? R::Rebuild : R::None;
     case kRowTrackHistory:
         if (!settings || e.itemData < 0)
             return R::None;
-        return SetFlag(settings->nPlanningFlags, kPlanningHistoryOff, e.itemData == 0) ? R::Rebuild
-                                                                                                       : R::None;
-    case kRowSpeedMode:
-    {
+        return SetFlag(settings->nPlanningFlags, kPlanningHistoryOff, e.itemData == 0) ? R::Rebuild : R::None;
+    case kRowSpeedMode: {
         if (!history)
             return R::None;
         const int mode = e.itemData >= 2 ? 0 : e.itemData;
@@ -82,8 +77,7 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
         MarkModified(*history);
         return R::Rebuild;
     }
-    case kRowNominalSpeed:
-    {
+    case kRowNominalSpeed: {
         if (!history)
             return R::None;
         double speed = LeadingNumber(e.text);
@@ -98,8 +92,7 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
         MarkModified(*history);
         return R::Fill;
     }
-    case kRowSurveyedColour:
-    {
+    case kRowSurveyedColour: {
         if (!history)
             return R::None;
         const int colour = e.colour >= 24 ? 23 : e.colour < 0 ? -1 : e.colour;
@@ -111,8 +104,7 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
         MarkModified(*history);
         return R::Fill;
     }
-    case kRowLineOffset:
-    {
+    case kRowLineOffset: {
         if (e.itemData < 0)
             return R::None;
         const bool full = e.itemData != 0;
@@ -121,16 +113,14 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
         data.m_bFullSearch = full;
         return R::Rebuild;
     }
-    case kRowNarrowLength:
-    {
+    case kRowNarrowLength: {
         const double value = LeadingNumber(e.text);
         if (value == data.m_dNarrowSearchLength)
             return R::None;
         data.m_dNarrowSearchLength = std::max(std::fabs(value), 1.0);
         return R::Fill;
     }
-    case kRowMaxAcross:
-    {
+    case kRowMaxAcross: {
         const double value = LeadingNumber(e.text);
         if (value == data.m_dMaxDistanceAcross)
             return R::None;

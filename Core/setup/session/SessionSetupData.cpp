@@ -206,8 +206,7 @@ CString CSessionSetupData::FormatEventDistance(const sEventPositions& p, double*
     if (p.startEasting == 0 && p.startNorthing == 0 && p.endEasting == 0 && p.endNorthing == 0)
         return "n/a";
     CSurveyLine line;
-    line.SetSection(p.startEasting, p.startNorthing, 0.0, p.endEasting, p.endNorthing, 0.0, 0.0, 0.0, 0.0, 0.0,
-                    0.0);
+    line.SetSection(p.startEasting, p.startNorthing, 0.0, p.endEasting, p.endNorthing, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     return FormatLineLength(&line, length);
 }
 

@@ -154,8 +154,8 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
         int page;
     };
     static const sCommand kCommands[] = {
-        {3200, 0, true, true, -1, -1},    {3201, 0, true, true, 0, -1},      {3202, 0x4, false, true, 10, -1},
-        {3207, 0x4, false, true, 10, 13}, {3203, 0x8, false, false, 17, -1}, {3205, 0x10, false, true, 18, -1},
+        {3200, 0, true, true, -1, -1},    {3201, 0, true, true, 0, -1},       {3202, 0x4, false, true, 10, -1},
+        {3207, 0x4, false, true, 10, 13}, {3203, 0x8, false, false, 17, -1},  {3205, 0x10, false, true, 18, -1},
         {3206, 0x20, true, true, 23, -1}, {32960, 0x80, false, true, 25, -1}, {32961, 0x100, false, true, 31, -1},
     };
     for (const sCommand& c : kCommands)

@@ -41,8 +41,8 @@ public:
     bool CheckSoundingGridFile(const std::string& path, int gridIndex) override;
     bool CheckDtmFile(const std::string& path) override;
     std::string BuildStorageDatabaseName(const CSession& session, int fileNumber) override;
-    std::string BuildDtmStorageName(const std::string& currentDtm, const std::string& storageDatabase,
-                                    int dtmFileType, int dtmOption, const CSession& session) override;
+    std::string BuildDtmStorageName(const std::string& currentDtm, const std::string& storageDatabase, int dtmFileType,
+                                    int dtmOption, const CSession& session) override;
     bool PrepareBatchOutputNames(int gridKind, int dtmType, int dtmNamingMode, const std::string& currentDtm,
                                  bool noQuestions, const std::string& gridFile) override;
     CSurveyLineTransformation* LineTransformation() override;

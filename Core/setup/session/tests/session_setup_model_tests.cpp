@@ -72,8 +72,7 @@ TEST(SessionSetupBar, GroupsAndItemsByStateAndFlags)
         {"anchors bit", online, 0x11, false, "0:6,7,8,5,9;18:19,20,21,22"},
         {"replay with bargetrack", replay, 0x3CD | 0x20 | 0x40, false, "0:6,7,8,5,9;23:;24:;34:35"},
         {"replay in batch mode: no planning", replayBatch, 0x3CD | 0x40, false, "24:;34:35"},
-        {"replay with DTM: storage grid pages only", replayDtm, 0x3CD | 0x40, false,
-         "0:6,7,8,5,9;10:13,14;24:;34:35"},
+        {"replay with DTM: storage grid pages only", replayDtm, 0x3CD | 0x40, false, "0:6,7,8,5,9;10:13,14;24:;34:35"},
         // The recording variant: 0x21, 0x200 while recording, 0x4 with a
         // generic logger, 0x80 with dredging, 0x100 with events.
         {"recording with a logger", recording, 0x21 | 0x200 | 0x4 | 0x80 | 0x100, true,
@@ -117,7 +116,8 @@ TEST(SessionSetupBar, CaptionsImagesAndEventItems)
 
 TEST(SessionSetupBar, TitleStartItemAndPlanningToggles)
 {
-    EXPECT_EQ(FormatTitle("Planning", true, " Additional\nMainlines"), "Session Setup - Planning -  Additional Mainlines");
+    EXPECT_EQ(FormatTitle("Planning", true, " Additional\nMainlines"),
+              "Session Setup - Planning -  Additional Mainlines");
     EXPECT_EQ(FormatTitle("Bargetrack", false, ""), "Session Setup - Bargetrack  ");
     // Old-style planning never starts on the add, remove or info entries.
     EXPECT_EQ(InitialPlanningItem(0x1000, 0, 2), 0);
@@ -140,8 +140,8 @@ TEST(SessionSetupBar, ContextMenuEntriesByGroup)
         sContextEntries expected;
     };
     const Case cases[] = {
-        {kGroupPlanning, false, {true, true, false, true}},  {kGroupStorage, false, {true, false, false, false}},
-        {kGroupFixing, true, {false, false, true, false}},   {kGroupReplay, true, {false, false, true, false}},
+        {kGroupPlanning, false, {true, true, false, true}},      {kGroupStorage, false, {true, false, false, false}},
+        {kGroupFixing, true, {false, false, true, false}},       {kGroupReplay, true, {false, false, true, false}},
         {kGroupBargetrack, false, {false, false, false, false}}, {kGroupAnchors, true, {true, true, true, false}},
         {kGroupMonitoring, true, {true, true, true, false}},
     };

@@ -48,7 +48,7 @@ TEST(SessionSetupServices, GridFormatsAndStorageNames)
     EXPECT_TRUE(d.IsDynamicSurfaceUsed());
     d.SetSoundingFileFormat(0, 0);
     EXPECT_EQ(d.GetFirstActiveGrid(), 2); // grid 1's 7 is skipped
-    d.SetSoundingFileFormat(2, 9); // ignored
+    d.SetSoundingFileFormat(2, 9);        // ignored
     EXPECT_EQ(d.GetSoundingFileFormat(2), 3);
 
     EXPECT_TRUE(d.SetStorageName("main.grd", 0));

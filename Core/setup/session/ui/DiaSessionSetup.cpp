@@ -83,11 +83,11 @@ CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
     const QFont f = font();
     setMinimumSize(600, 500);
     resize(std::max(600, DialogUnitsToPixelsX(f, 405)), std::max(500, DialogUnitsToPixelsY(f, 297)));
-    m_settingsListener = std::make_unique<dm::ui::CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
+    m_settingsListener =
+        std::make_unique<dm::ui::CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     m_saveJobNumberHistory = [this](const CString& current, const std::vector<CString>& list) {
-        return SaveJobNumberHistory(current, list,
-                                    m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath()
-                                                                      : m_strJobNumberHistoryPath);
+        return SaveJobNumberHistory(
+            current, list, m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath);
     };
 }
 
@@ -443,8 +443,7 @@ bool CDiaSessionSetup::AddLineDatabase(CString path)
         return false;
     if (path.IsEmpty())
     {
-        CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, nullptr,
-                              this);
+        CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, nullptr, this);
         dialog.m_pProjectSettings = &CProjectSettings::Instance();
         dialog.SetFileType(8, true, 1);
         const int answer = m_fileDialogs ? m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
@@ -552,8 +551,7 @@ bool CDiaSessionSetup::CommitFiles()
         project.SetJobNumber(m_JobNumbers.front());
         if (!project.SaveProjectFile(CString(), true))
         {
-            Message("Could not save the project settings file " +
-                        std::string(project.GetCurrentFile().GetString()),
+            Message("Could not save the project settings file " + std::string(project.GetCurrentFile().GetString()),
                     MB_OK | MB_ICONWARNING);
             ok = false;
         }

@@ -26,17 +26,16 @@ inline constexpr int kAnyPage = -2;
 struct sSessionPageEntry
 {
     int group;
-    int page;          // kAnyPage: every page id of the group
-    int templateId;    // the page's dialog template
+    int page;       // kAnyPage: every page id of the group
+    int templateId; // the page's dialog template
     const char* className;
     const char* caption; // the template's caption
-    int defaultPage;   // the page stored for page id -1 in this group, or 0
-    PageFactory create; // null: a placeholder page
-    bool hasLayout;    // the host calls the page's layout routine
+    int defaultPage;     // the page stored for page id -1 in this group, or 0
+    PageFactory create;  // null: a placeholder page
+    bool hasLayout;      // the host calls the page's layout routine
 };
 
-template <class Page>
-CSetupPage* MakePage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t /*data*/)
+template <class Page> CSetupPage* MakePage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t /*data*/)
 {
     return new Page(dialog, host);
 }

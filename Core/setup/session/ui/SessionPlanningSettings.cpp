@@ -137,8 +137,12 @@ void CSessionPlanningSettings::BuildGrid()
         case kRowNarrowLength:
         case kRowMaxAcross: m_grid->SetCellDef({row, 1, GCD_EDIT, QString()}); break;
         case kRowBand: m_grid->SetCellDef({row, 1, GCD_GREY, QString()}); break;
-        case kRowSpeedMode: m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, &kSpeedModes, &kSpeedModeData}); break;
-        case kRowLineOffset: m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, &kSearch, &kSearchData}); break;
+        case kRowSpeedMode:
+            m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, &kSpeedModes, &kSpeedModeData});
+            break;
+        case kRowLineOffset:
+            m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, &kSearch, &kSearchData});
+            break;
         case kRowSurveyedColour:
             m_grid->SetCellType(row, 1, CGridCellComboColorS52::Create);
             if (auto* colour = dynamic_cast<CGridCellComboColor*>(m_grid->GetCell(row, 1)))
@@ -168,17 +172,13 @@ void CSessionPlanningSettings::FillGrid()
         CString text;
         switch (row)
         {
-        case kRowLockPriority:
-            m_grid->SelectComboItemData(row, 1, (flags & kPlanningPriorityLocked) ? 1 : 0);
-            break;
-        case kRowTrackHistory:
-            m_grid->SelectComboItemData(row, 1, (flags & kPlanningHistoryOff) ? 0 : 1);
-            break;
+        case kRowLockPriority: m_grid->SelectComboItemData(row, 1, (flags & kPlanningPriorityLocked) ? 1 : 0); break;
+        case kRowTrackHistory: m_grid->SelectComboItemData(row, 1, (flags & kPlanningHistoryOff) ? 0 : 1); break;
         case kRowSpeedMode: m_grid->SelectComboItemData(row, 1, static_cast<std::uint32_t>(stats.SpeedMode)); break;
         case kRowNominalSpeed:
-            m_grid->SetItemText(row, 1, QString::fromUtf8(
-                                            d.FormatSpeed(stats.Values[SessionHistory::CStats::SetSpeed], true)
-                                                .GetString()));
+            m_grid->SetItemText(
+                row, 1,
+                QString::fromUtf8(d.FormatSpeed(stats.Values[SessionHistory::CStats::SetSpeed], true).GetString()));
             break;
         case kRowSurveyedColour:
             if (auto* colour = dynamic_cast<CGridCellComboColor*>(m_grid->GetCell(row, 1)))

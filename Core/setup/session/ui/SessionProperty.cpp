@@ -38,8 +38,8 @@ QWidget* CSessionProperty::CreateSoundingGridSheet()
     for (int grid = 0; grid < 2; ++grid)
     {
         const CString name = m_dialog.GetStorageName(grid);
-        const QString title = name.IsEmpty() ? QStringLiteral("Disabled")
-                                             : QString::fromUtf8(GetFileNameFromPath(name).GetString());
+        const QString title =
+            name.IsEmpty() ? QStringLiteral("Disabled") : QString::fromUtf8(GetFileNameFromPath(name).GetString());
         CSetupPage* page = factory ? factory(m_dialog, sheet, grid)
                                    : new CPlaceholderPage(m_dialog, sheet, QStringLiteral("Storage Sounding Grid"),
                                                           QStringLiteral("CSessionStorageSoundingGrid"));

@@ -8,7 +8,8 @@
 namespace Rux::SessionSetup
 {
 
-CSetupPage::CSetupPage(CDiaSessionSetup& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog) {}
+CSetupPage::CSetupPage(CDiaSessionSetup& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+{}
 
 void CSetupPage::OnContentResized()
 {

@@ -39,15 +39,11 @@ public:
     {
         return "/p/Database/Survey - " + std::to_string(fileNumber) + ".db";
     }
-    std::string BuildDtmStorageName(const std::string&, const std::string& storage, int, int,
-                                    const CSession&) override
+    std::string BuildDtmStorageName(const std::string&, const std::string& storage, int, int, const CSession&) override
     {
         return storage + ".pts";
     }
-    bool PrepareBatchOutputNames(int, int, int, const std::string&, bool, const std::string&) override
-    {
-        return true;
-    }
+    bool PrepareBatchOutputNames(int, int, int, const std::string&, bool, const std::string&) override { return true; }
     CSurveyLineTransformation* LineTransformation() override { return nullptr; }
     int AdvancedUserLevel() const override { return 0; }
     void SetShowSessionFlag(unsigned flags) override { showSessionFlag = flags; }

@@ -62,12 +62,12 @@ TEST(SessionSetupDialog, BarAndStartPageFollowTheRun)
     const Case cases[] = {
         {"online, Ctrl+L", 2, false, false, 973 | 0x200 | 0x40, -1, -1, "0:6,7,8,5,9;10:11,12,15;17:;34:35", -1, -1,
          nullptr},
-        {"online, planning settings", 2, false, false, 973 | 0x200 | 0x40, 0, 8,
-         "0:6,7,8,5,9;10:11,12,15;17:;34:35", 0, 8, "Session Setup - Planning -  Settings"},
+        {"online, planning settings", 2, false, false, 973 | 0x200 | 0x40, 0, 8, "0:6,7,8,5,9;10:11,12,15;17:;34:35", 0,
+         8, "Session Setup - Planning -  Settings"},
         {"online, Ctrl+2 storage", 2, false, false, 973 | 0x200 | 0x40 | 0x4, 10, -1,
          "0:6,7,8,5,9;10:11,12,15;17:;34:35", 10, 11, nullptr},
-        {"online, Ctrl+3 fixing", 2, false, false, 973 | 0x200 | 0x40, 17, -1, "0:6,7,8,5,9;10:11,12,15;17:;34:35",
-         17, -1, "Session Setup - Fixing  "},
+        {"online, Ctrl+3 fixing", 2, false, false, 973 | 0x200 | 0x40, 17, -1, "0:6,7,8,5,9;10:11,12,15;17:;34:35", 17,
+         -1, "Session Setup - Fixing  "},
         {"recording, Ctrl+5 bargetrack", 2, true, true, 0x21 | 0x200 | 0x80, 23, -1,
          "0:6,7,8,5,9;23:;25:26,27,28,29,30;34:35", 23, -1, "Session Setup - Bargetrack  "},
         {"replay", 1, false, false, 973 | 0x200 | 0x40, 24, -1, "0:6,7,8,5,9;24:;34:35", 24, -1, nullptr},
@@ -108,12 +108,18 @@ TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
         const char* className;
     };
     const Case cases[] = {
-        {0, -1, 1, "CSessionPlanning"},       {0, 8, 8, "CSessionPlanningSettings"},
-        {0, 42, 42, "CSessionPlanning"},      {0, 6, 6, "CSessionLineDatabases"},
-        {10, -1, 11, "CSessionStorageDatabase"}, {10, 99, 99, ""},
-        {17, 5, 5, "CSessionFixing"},         {18, -1, 20, "CSessionAnchorVesselSetup"},
-        {24, -1, -1, "CSessionBatchInfo"},    {25, -1, 26, "CSessionDredgingDesign"},
-        {31, 33, 33, "CSessionEventingSetup"}, {34, -1, 35, "CSessionMonitoringAreas"},
+        {0, -1, 1, "CSessionPlanning"},
+        {0, 8, 8, "CSessionPlanningSettings"},
+        {0, 42, 42, "CSessionPlanning"},
+        {0, 6, 6, "CSessionLineDatabases"},
+        {10, -1, 11, "CSessionStorageDatabase"},
+        {10, 99, 99, ""},
+        {17, 5, 5, "CSessionFixing"},
+        {18, -1, 20, "CSessionAnchorVesselSetup"},
+        {24, -1, -1, "CSessionBatchInfo"},
+        {25, -1, 26, "CSessionDredgingDesign"},
+        {31, 33, 33, "CSessionEventingSetup"},
+        {34, -1, 35, "CSessionMonitoringAreas"},
         {99, 1, 1, ""},
     };
     for (const Case& c : cases)
