@@ -7,6 +7,7 @@
 #include "libraries/core/LanguageCharacters.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/core/UnitFrontEnd.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -23,6 +24,11 @@
 
 namespace Rux::SessionSetup
 {
+namespace
+{
+// The option bit of a definition that stores data.
+constexpr int32_t kEsDtmOptionStoresData = 0x1000;
+} // namespace
 
 const std::string& DegreeText()
 {
@@ -256,12 +262,23 @@ void CSessionSetupData::LoadSurfaceConfiguration()
         if (!std::filesystem::exists(xml.GetString(), ec) ||
             !Rux::KVT2::Surface::read_surface_configuration(configuration, xml.GetString()))
             continue;
+        // A later configuration replaces an earlier one.
         m_strSurfaceName = configuration.name.c_str();
         m_dSurfaceCellSize = configuration.cell_size;
         m_SurfaceSystems.assign(configuration.systems.begin(), configuration.systems.end());
         read = true;
     }
-    (void)read;
+    if (read || !m_pEsDtmDefList || !m_pSysDefList)
+        return;
+    // Without a configuration the echosounders whose definitions store data feed the surface.
+    for (const sEsDtmDef* def : *m_pEsDtmDefList)
+    {
+        if (!(def->options & kEsDtmOptionStoresData))
+            continue;
+        const sSysDef* system = m_pSysDefList->FindById(def->systemId);
+        if (system && (system->type == 20 || system->type == 1))
+            m_SurfaceSystems.push_back(system->id);
+    }
 }
 
 sOkCheck CSessionSetupData::CheckForOk() const

@@ -16,7 +16,12 @@
 #include "platform/suite/UnitLibrary.h"
 #include "platform/win32/MessageBox.h"
 
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/MemFile.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -46,6 +51,21 @@ struct SessionSetupFrame
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
 };
+
+// The stored image of an object (the session or its history), for byte comparison.
+template <class T> std::vector<uint8_t> StoredImage(T& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
 
 // The speed typed on the planning settings page, in the project's speed unit (knots).
 void TypeNominalSpeedOnPage(CDiaSessionSetup& d, const char* knots)
@@ -98,18 +118,25 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     ASSERT_TRUE(SetUnit(UNIT_METERS));
     SessionSetupFrame f;
     const SessionHistory::CHistory before = f.Doc().SessionHistory();
+    const std::vector<uint8_t> historyBefore = StoredImage(f.Doc().SessionHistory());
+    const std::vector<uint8_t> sessionBefore = StoredImage(f.Doc().Session());
     const double offsetBefore = Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance;
+    const std::string storageBefore = f.Doc().GetStoragePath();
 
     // Cancel: the document keeps its history and line-offset settings.
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         TypeNominalSpeedOnPage(d, "7");
         d.m_dNarrowSearchLength = 33;
+        d.m_strStorageDatabase = "/elsewhere/Other.db";
         d.OnCancel();
         return d.result();
     };
     f.Doc().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(3200));
     EXPECT_TRUE(f.Doc().SessionHistory() == before);
+    EXPECT_EQ(StoredImage(f.Doc().SessionHistory()), historyBefore);
+    EXPECT_EQ(StoredImage(f.Doc().Session()), sessionBefore);
+    EXPECT_EQ(f.Doc().GetStoragePath(), storageBefore);
     EXPECT_EQ(Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance, offsetBefore);
 
     // OK: the session history holds the speed in metres per second and the
