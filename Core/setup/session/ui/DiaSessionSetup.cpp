@@ -33,6 +33,7 @@
 #include <QSizeGrip>
 #include <QTimerEvent>
 
+#include <filesystem>
 #include <fstream>
 
 namespace Rux::SessionSetup
@@ -530,16 +531,20 @@ bool CDiaSessionSetup::CommitFiles()
     if (m_WsvHeader)
     {
         // The record is the start of the file; what follows it stays.
-        const std::string path =
-            std::string(CProjectSettings::Instance().GetFolder(kProjectFolderSupport, true).GetString()) +
-            "wsvheader.bin";
+        const CProjectSettings& project = CProjectSettings::Instance();
+        const std::string folder = project.GetFolder(kProjectFolderSupport, false).GetString();
+        const std::string path = folder + "/wsvheader.bin";
+        std::error_code ec;
+        if (!project.GetProjectFolder().IsEmpty())
+            std::filesystem::create_directories(folder, ec);
         std::string content;
         if (std::ifstream in(path, std::ios::binary); in)
             content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (content.size() < kWsvUserHeaderSize)
             content.resize(kWsvUserHeaderSize, '\0');
         std::copy(m_WsvHeader->begin(), m_WsvHeader->end(), content.begin());
-        if (!Rux::WriteFileAtomically(path, content))
+        // Without a project there is no folder to write to: reported, not written elsewhere.
+        if (project.GetProjectFolder().IsEmpty() || !Rux::WriteFileAtomically(path, content))
         {
             Message("Could not write the WSV header file " + path, MB_OK | MB_ICONWARNING);
             ok = false;

@@ -9,10 +9,15 @@
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SetupPage.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -279,4 +284,72 @@ TEST(SessionSetupDialog, ContextMenuAndLineDatabaseMenus)
     f.dialog->OnLineDatabaseCommand(CDiaSessionSetup::kCmdRemoveFirst + 9);
     EXPECT_EQ(f.boxes->texts.size(), 1u);
     f.dialog->OnCancel();
+}
+
+TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const std::string folder = std::string(std::getenv("HOME")) + "/project-wsv";
+    std::filesystem::create_directories(folder);
+    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
+    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    const std::string file = std::string(project.GetFolder(64, false).GetString()) + "/wsvheader.bin";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    // An older, longer file: the record replaces its start, the rest stays.
+    std::ofstream(file, std::ios::binary) << std::string(600, 'x');
+
+    DialogFixture f;
+    std::array<std::uint8_t, kWsvUserHeaderSize> record{};
+    record.fill(0x5A);
+    f.dialog->m_WsvHeader = record;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    f.dialog->OnOK();
+    EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(written.size(), 600u);
+    EXPECT_EQ(written.substr(0, kWsvUserHeaderSize), std::string(kWsvUserHeaderSize, '\x5A'));
+    EXPECT_EQ(written.substr(kWsvUserHeaderSize), std::string(600 - kWsvUserHeaderSize, 'x'));
+    EXPECT_TRUE(f.boxes->texts.empty());
+}
+
+TEST(SessionSetupDialog, FolderWatchAndProcessWait)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const std::string folder = std::string(std::getenv("HOME")) + "/project-watch";
+    std::filesystem::create_directories(folder);
+    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
+    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    const std::string layouts = GetTemplateFolder(3, &project).GetString();
+    std::filesystem::create_directories(layouts);
+
+    // A receiver that counts the timer events 100 the watch posts.
+    struct Receiver : QObject
+    {
+        int events = 0;
+        void timerEvent(QTimerEvent* e) override { events += e->timerId() == 100; }
+    } receiver;
+    DialogFixture f;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    f.dialog->StartFolderWatch(&receiver);
+    EXPECT_TRUE(f.dialog->IsFolderWatchRunning());
+    std::ofstream(layouts + "/Layout.xml") << "<x/>";
+    for (int i = 0; i < 50 && receiver.events == 0; ++i)
+        QTest::qWait(20);
+    EXPECT_GT(receiver.events, 0);
+
+    // While the process runs the dialog is disabled; afterwards enabled again.
+    QProcess process;
+    process.start("/bin/sh", {"-c", "sleep 0.2"});
+    ASSERT_TRUE(process.waitForStarted());
+    bool disabledWhileRunning = false;
+    QTimer::singleShot(50, f.dialog.get(), [&]() { disabledWhileRunning = !f.dialog->isEnabled(); });
+    f.dialog->WaitWhileProcessRuns(nullptr, process);
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_TRUE(f.dialog->isEnabled());
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
+
+    // OK stops the watch.
+    f.dialog->OnOK();
+    EXPECT_FALSE(f.dialog->IsFolderWatchRunning());
 }
