@@ -12,6 +12,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/kvt2/surface/SurfaceConfiguration.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/util/Paths.h"
 #include "platform/suite/UnitLibrary.h"
 #include "platform/win32/LocaleService.h"
@@ -236,6 +237,21 @@ void CSessionSetupData::FillObservationChoices(std::vector<CString>& names, std:
             names.push_back(text);
             data.push_back(observation->id);
         }
+    }
+}
+
+void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vector<int>& data, bool firstList) const
+{
+    names.assign(1, "<none>");
+    data.assign(1, -1);
+    if (!m_pAnchors)
+        return;
+    const std::vector<std::string>& list =
+        firstList ? m_pAnchors->catenary_settings.line_names : m_pAnchors->catenary_settings.link_names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        names.emplace_back(list[i].c_str());
+        data.push_back(static_cast<int>(i));
     }
 }
 

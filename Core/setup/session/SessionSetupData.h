@@ -23,6 +23,7 @@ class CSurveyLineTransformation;
 class CSysDefList;
 class CObsDefList;
 class CEsDtmDefList;
+class CAnchors;
 namespace SessionHistory
 {
 class CHistory;
@@ -126,6 +127,9 @@ public:
 
     // Choice lists of the operations pages.
     void FillObservationChoices(std::vector<CString>& names, std::vector<int>& data, const CString& first) const;
+    // "<none>" (-1), then the anchor handling's line (first list) or link
+    // model object names with their positions.
+    void FillAnchorChoices(std::vector<CString>& names, std::vector<int>& data, bool firstList) const;
 
     // Job numbers: the project's number at open, then the history file.
     bool LoadJobNumbers();
@@ -160,6 +164,7 @@ public:
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
     CEsDtmDefList* m_pEsDtmDefList = nullptr;
+    CAnchors* m_pAnchors = nullptr;
 
     unsigned m_nShowSessionFlags = 0;
     int m_nInitialGroup = -1;

@@ -41,6 +41,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pHistory = run.history;
     dialog.m_pPlanningPageSettings = run.planningPageSettings;
     dialog.m_pEsDtmDefList = run.esDtm;
+    dialog.m_pAnchors = run.anchors;
     dialog.m_strStorageDatabase = run.storageDatabasePath.c_str();
     dialog.m_nSoundingFileFormat = run.grids.mainGridKind;
     dialog.m_nDtmFileType = run.grids.dtmType;

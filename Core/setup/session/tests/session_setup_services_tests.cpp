@@ -10,9 +10,13 @@
 #include "Core/setup/session/LineInfoText.h"
 #include "Core/setup/session/PlanningSettings.h"
 #include "Core/setup/session/SessionSetupData.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "libraries/marine/Anchors.h"
 #include "platform/suite/UnitLibrary.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +111,62 @@ TEST(SessionSetupServices, SpeedLengthAndBearingTexts)
     }
     EXPECT_EQ(d.FormatEventDistance({}), CString("n/a"));
     EXPECT_EQ(d.FormatEventDistance({10, 10, 13, 14}), CString("5.00 "));
+}
+
+TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
+{
+    CSessionSetupData d;
+    std::vector<CString> names;
+    std::vector<int> data;
+    d.FillAnchorChoices(names, data, true);
+    EXPECT_EQ(names, std::vector<CString>{"<none>"});
+    EXPECT_EQ(data, std::vector<int>{-1});
+    CAnchors anchors;
+    anchors.catenary_settings.line_names = {"Wire 76", "Chain 84"};
+    anchors.catenary_settings.link_names = {"Shackle"};
+    d.m_pAnchors = &anchors;
+    d.FillAnchorChoices(names, data, true);
+    EXPECT_EQ(names, (std::vector<CString>{"<none>", "Wire 76", "Chain 84"}));
+    EXPECT_EQ(data, (std::vector<int>{-1, 0, 1}));
+    d.FillAnchorChoices(names, data, false);
+    EXPECT_EQ(names, (std::vector<CString>{"<none>", "Shackle"}));
+    EXPECT_EQ(data, (std::vector<int>{-1, 0}));
+
+    // Generic observations (type 61) of miscellaneous (23) and surface navigation (10) systems, in system order.
+    CSysDefList systems;
+    CObsDefList observations;
+    const struct
+    {
+        int id, type;
+        const char* name;
+    } sys[] = {{1, 23, "Logger"}, {2, 11, "GNSS"}, {3, 10, "Tug Nav"}};
+    for (const auto& s : sys)
+    {
+        auto r = CSysDefList::NewRecord();
+        r->id = s.id;
+        r->type = s.type;
+        std::strcpy(r->name, s.name);
+        systems.Adopt(std::move(r));
+    }
+    const struct
+    {
+        int id, system, type;
+        const char* name;
+    } obs[] = {{301, 3, 61, "Events"}, {101, 1, 61, "Mark"}, {102, 1, 5, "Depth"}, {201, 2, 61, "Other"}};
+    for (const auto& o : obs)
+    {
+        auto r = CObsDefList::NewRecord();
+        r->id = o.id;
+        r->systemId = o.system;
+        r->type = o.type;
+        std::strcpy(r->name, o.name);
+        observations.Adopt(std::move(r));
+    }
+    d.m_pSysDefList = &systems;
+    d.m_pObsDefList = &observations;
+    d.FillObservationChoices(names, data, "<manual>");
+    EXPECT_EQ(names, (std::vector<CString>{"<manual>", "Logger - Mark", "Tug Nav - Events"}));
+    EXPECT_EQ(data, (std::vector<int>{0, 101, 301}));
 }
 
 TEST(SessionSetupServices, OkChecksInOrder)
