@@ -71,6 +71,9 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     }
     plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
     plan->tides = doc.m_computationLists.m_tides;
+    plan->monitors.assign(doc.m_computationLists.m_monitorSettings);
+    static_assert(sizeof(sDtmSocketOutputSetup) == Protocol::kMultibeamBlockSize);
+    std::memcpy(plan->dtmSockets.data(), &doc.m_dtmSocketOutput, sizeof doc.m_dtmSocketOutput);
     static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)
