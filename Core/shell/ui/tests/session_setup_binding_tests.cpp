@@ -5,12 +5,14 @@
 // session settings; Cancel leaves every setting of the document as it was.
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/History.h"
+#include "Core/session/SessionChannel.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/worker/SessionBuffers.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/suite/UnitLibrary.h"
@@ -152,4 +154,15 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     EXPECT_EQ(stats.SpeedMode, 1);
     EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
     EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+
+    // What the worker does for that request: the modules' session-history
+    // buffer then carries the new speed.
+    Rux::Worker::CSessionBuffers buffers;
+    buffers.Write(f.Doc());
+    CSessionChannel channel(CSessionChannel::kHistoryBuffer);
+    ASSERT_TRUE(channel.Open(true));
+    SessionHistory::CHistory module;
+    ASSERT_TRUE(channel.Read(module));
+    EXPECT_NEAR(module.GetStats().Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_EQ(module.GetStats().SpeedMode, 1);
 }
