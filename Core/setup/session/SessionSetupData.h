@@ -170,7 +170,10 @@ public:
     int m_nInitialGroup = -1;
     int m_nInitialPage = -1;
 
-    // Working copies.
+    // Working copies. The run's other copies (XTF storage, bargetrack,
+    // dredging setup and materials, eventing settings, monitors) are edited
+    // in place in the run, which the document takes back after OK.
+    Rux::App::sSessionSetupRun* m_pRun = nullptr;
     CString m_strStorageDatabase;
     int m_nSoundingFileFormat = 0;
     int m_nDtmFileType = 0;

@@ -34,6 +34,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pObsDefList = &m_doc.Observations();
 
     // The run's copies.
+    dialog.m_pRun = &run;
     dialog.m_nShowSessionFlags = run.groupVisibility;
     dialog.m_nInitialGroup = run.group;
     dialog.m_nInitialPage = run.item;

@@ -5,6 +5,7 @@
 #include "Core/setup/session/SessionSetupData.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/DialogLayout.h"
+#include "libraries/ui/SplitDialog.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -42,7 +43,8 @@ void CSessionInfo::OnInitDialog()
     if (m_pSettings)
     {
         const RECT& r = m_pSettings->rcLineInfo;
-        if (r.right > r.left && r.bottom > r.top)
+        // A rectangle stored on another desktop is used only when a desktop can hold it.
+        if (r.right > r.left && r.bottom > r.top && IsPlausibleStoredRect(r))
             setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     m_formats = LineInfoFormats(CProjectSettings::Instance().GetDecimals());

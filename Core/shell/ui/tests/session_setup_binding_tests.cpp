@@ -10,6 +10,7 @@
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/worker/SessionBuffers.h"
@@ -101,6 +102,7 @@ TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
         f.Host().m_runModal = [&](CDiaSessionSetup& d) {
             EXPECT_TRUE(f.Doc().IsSessionSetupOpen());
             group = d.m_nInitialGroup;
+            EXPECT_NE(d.m_pRun, nullptr);
             open = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
             d.OnCancel();
             return d.result();
@@ -165,4 +167,25 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     ASSERT_TRUE(channel.Read(module));
     EXPECT_NEAR(module.GetStats().Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
     EXPECT_EQ(module.GetStats().SpeedMode, 1);
+}
+
+TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
+{
+    sFrameSettings stored;
+    {
+        SessionSetupFrame f;
+        Rux::App::sPlanningPageSettings& planning = f.Doc().PlanningPageSettings();
+        EXPECT_EQ(planning.nPlanningFlags, 0x800000u);
+        planning.rcLineInfo = RECT{40, 50, 440, 250};
+        planning.nPlanningFlags |= 0x2000000;
+        CollectFrameSettings(f.Doc(), stored);
+    }
+    EXPECT_TRUE(stored.AllowDisableSessionHistory());
+    SessionSetupFrame next;
+    ApplyFrameSettings(stored, next.Doc());
+    const Rux::App::sPlanningPageSettings& planning = next.Doc().PlanningPageSettings();
+    EXPECT_EQ(planning.rcLineInfo.left, 40);
+    EXPECT_EQ(planning.rcLineInfo.bottom, 250);
+    EXPECT_EQ(planning.nPlanningFlags, 0x800000u | 0x2000000u);
+    EXPECT_EQ(planning.nHistoryColumns, 0x207FDFu);
 }
