@@ -10,6 +10,8 @@
 #include "Core/setup/session/ui/SetupPage.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/ascii/output/Tabolu.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -352,4 +355,46 @@ TEST(SessionSetupDialog, FolderWatchAndProcessWait)
     // OK stops the watch.
     f.dialog->OnOK();
     EXPECT_FALSE(f.dialog->IsFolderWatchRunning());
+}
+
+TEST(SessionSetupDialog, EventingTitleAndRebuildOnProjectSettings)
+{
+    CSysDefList systems;
+    CObsDefList observations;
+    auto system = CSysDefList::NewRecord();
+    system->id = 4;
+    system->type = 23;
+    std::strcpy(system->name, "Event Logger");
+    systems.Adopt(std::move(system));
+    auto obs = CObsDefList::NewRecord();
+    obs->id = 4001;
+    obs->systemId = 4;
+    obs->type = 61;
+    std::strcpy(obs->name, "Events");
+    observations.Adopt(std::move(obs));
+
+    DialogFixture f(2, 0x100 | 0x1);
+    f.dialog->m_pSysDefList = &systems;
+    f.dialog->m_pObsDefList = &observations;
+    f.dialog->m_Events = {{"Logger events", 4001}, {"Lost events", 9999}};
+    f.dialog->m_nInitialGroup = 31;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    CShortcutBarCtrl& bar = f.dialog->ShortcutBar();
+    const int eventing = bar.FindGroupById(31);
+    ASSERT_GE(eventing, 0);
+    bar.SelectItem(eventing, 1);
+    EXPECT_EQ(f.dialog->windowTitle().toStdString(), "Session Setup - Eventing - Event Logger");
+    EXPECT_EQ(f.dialog->Property().ShownPage(), 33);
+    EXPECT_EQ(f.dialog->Property().ShownData(), 4001);
+    bar.SelectItem(eventing, 2);
+    EXPECT_EQ(f.dialog->windowTitle().toStdString(), "Session Setup - Eventing - Unknown System");
+
+    // A project-settings change rebuilds the bar and keeps the icon size and the selection.
+    f.dialog->OnContextCommand(kCmdSmallIcons);
+    f.dialog->OnProjectSettingsChanged();
+    EXPECT_EQ(bar.GetOpenGroup(), eventing);
+    EXPECT_EQ(bar.GetSelectedItem(), 2);
+    EXPECT_TRUE(bar.IsSmallIcons(0));
+    EXPECT_EQ(f.dialog->Property().ShownData(), 9999);
+    f.dialog->OnCancel();
 }
