@@ -279,8 +279,9 @@ public:
     // The rows of the dialog go into the system records, the output drivers
     // and the output definitions; the worker is asked to pass them on.
     void Apply(const std::vector<sOutputSetting>& settings) override;
-    // One driver's taskbar flag, and every flag the opposite of the first
-    // entry's (Ctrl+Shift+H); each asks the worker to tell the drivers.
+    // One driver's taskbar flag (the dialog then applies its rows, which
+    // asks the worker), and every flag the opposite of the first entry's
+    // (Ctrl+Shift+H), which asks the worker itself.
     bool SetTaskbarFlag(Worker::sDriverEntry* entry, bool show);
     bool ToggleTaskbar();
     // The DTM socket outputs the multibeam module sends to; OK in their
@@ -785,6 +786,37 @@ public:
     // type; 0 when no tool has the type.
     void RegisterCalibrationTools();
     int RequestCalibration(int type);
+    // A calibration tool of an installed program (path and name cut to their
+    // fields) with the program's icon in the tool image list; null when the
+    // program is not there.
+    sCalibrationTool* AddTool(const std::string& path, const std::string& name, int iconNumber);
+    // The Reset menu: each runs its dialog on copies, stores the choice for
+    // the worker under the document mutex and requests the reset; the
+    // system I/O reset only when a system was chosen. False when cancelled.
+    bool OnResetAdjustments();
+    bool OnResetKalmanFilters();
+    bool OnResetSystemIO();
+    // The automatic survey's area rules (online, area-based type only):
+    // automatic recording is held off while the dialog is open.
+    bool OnOpenDiaAutoSurveyArea();
+    // Options: the socket server is started by the worker; the tide monitor
+    // is brought to the front, or started by the worker when it has no
+    // window yet.
+    void OnOptionsSocketServer();
+    void OnOptionsTideMonitor();
+    // Shows or hides the time-synchronisation display and the log editor;
+    // true when the window is now shown. The first call applies the stored
+    // visibility (hidden when none is stored) instead of toggling.
+    bool ToggleTimeSyncDisplay();
+    bool ToggleLogEditorDisplay();
+    // Whether the display's window is known and visible.
+    bool IsTimeSyncDisplayVisible() const;
+    bool IsLogEditorVisible() const;
+    // Whether a time-synchronisation display runs (the worker started it).
+    bool IsTimeSyncDisplayConfigured() const { return m_workerRequests.timeSyncDisplay.processId != 0; }
+    // The line-offset search settings the main frame keeps in the registry.
+    const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
+    void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);
@@ -1211,6 +1243,7 @@ private:
     std::string m_pelgraLocation;
     std::vector<sCalibrationTool> m_calibrationTools;
     std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
+    std::string m_tideManagerProgram = "TideManager";
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
     // The line file of the last selected line and that line's record number
@@ -1219,6 +1252,10 @@ private:
     int m_lastLineRecord = 0;
     // Line-offset search settings (kept in the registry by the main frame).
     sLineOffsetSettings m_lineOffset;
+    // The windows of the time-synchronisation display and the log editor
+    // once found.
+    Rux::WindowHandle m_timeSyncWindow = 0;
+    Rux::WindowHandle m_logEditorWindow = 0;
     CAnchors m_anchors;
     CBargetrack m_bargetrack;
     sLocalAnchorSettings m_localAnchor;

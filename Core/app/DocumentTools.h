@@ -7,6 +7,7 @@
 // log. The defaults change no settings: a dialog that is not there is
 // cancelled, a surface configuration that cannot be read is reported so, and
 // notices go nowhere. The application installs the real ones.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
+class CAutoSurvey;
 class CHdrList;
 class CSession;
 
@@ -110,6 +112,19 @@ public:
     // The open echosounder settings window takes the main grid's new file
     // and kind after a session setup changed them.
     virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
+    // The Reset menu's choices on copies of the lists; true for OK. The
+    // computations' map gets every listed computation (1 reset, 0 not), the
+    // objects' and systems' lists the chosen ids in list order (the systems'
+    // list starts with the ids chosen before).
+    virtual bool RunResetComputations(const CAdjDefList& /*computations*/, std::map<int, int>& /*reset*/)
+    {
+        return false;
+    }
+    virtual bool RunResetPositionFilters(const CObjDefList& /*objects*/, std::vector<int>& /*reset*/) { return false; }
+    virtual bool RunResetSystemIo(const CSysDefList& /*systems*/, std::vector<int>& /*reset*/) { return false; }
+    // The automatic survey's area rules and their activation ("StartRecording")
+    // on copies; true for OK.
+    virtual bool RunAutoSurveyArea(CAutoSurvey& /*autoSurvey*/, int& /*startRecording*/) { return false; }
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.

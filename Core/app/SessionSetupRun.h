@@ -108,9 +108,9 @@ static_assert(sizeof(sPlanningPageSettings) == 64);
 // The line-offset search settings of a route as main line.
 struct sLineOffsetSettings
 {
-    int searchAllSections = 1;               // "SearchAllSections": 1 full search, 0 narrow search
-    double narrowSearchMaxDistAcross = 50.0; // "NarrowSearchMaxDistAcross", metres
-    double narrowSearchDistance = 100.0;     // "NarrowSearchDistance", metres, above 1
+    int searchAllSections = 1;              // "SearchAllSections": 1 full search, 0 narrow search
+    double narrowSearchMaxDistAcross = 5.0; // "NarrowSearchMaxDistAcross", survey units
+    double narrowSearchDistance = 10.0;     // "NarrowSearchDistance", survey units, above 1
 };
 
 struct sSessionSetupRun

@@ -409,6 +409,10 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     std::memcpy(s.ppSort.data(), planning.aLineDbSort, s.ppSort.size());
     std::memcpy(s.ppDiaLineInfo.data(), &planning.rcLineInfo, s.ppDiaLineInfo.size());
     std::memcpy(s.ppDiaSessionHistory.data(), &planning.rcHistory, s.ppDiaSessionHistory.size());
+    const Rux::App::sLineOffsetSettings& lineOffset = doc.LineOffsetSettings();
+    s.searchAllSections = lineOffset.searchAllSections != 0;
+    s.narrowSearchMaxDistAcross = lineOffset.narrowSearchMaxDistAcross;
+    s.narrowSearchDistance = lineOffset.narrowSearchDistance;
 }
 
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
@@ -449,6 +453,11 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     d.enableClose = s.enableCloseWindows != 0;
     doc.SetDisplayOptions(d);
     doc.SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
+    Rux::App::sLineOffsetSettings lineOffset;
+    lineOffset.searchAllSections = s.searchAllSections ? 1 : 0;
+    lineOffset.narrowSearchMaxDistAcross = s.narrowSearchMaxDistAcross;
+    lineOffset.narrowSearchDistance = s.narrowSearchDistance;
+    doc.SetLineOffsetSettings(lineOffset);
 }
 
 std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags)

@@ -9,6 +9,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/DriverSettingsHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -185,6 +186,7 @@ void CMainFrame::LoadSettings()
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
         LoadDtmSocketOutput(sockets, s.dtmSocketOutput);
+        doc.SetDtmSocketOutput(DtmSocketSetupFrom(s.dtmSocketOutput));
     }
 
     doc.RefreshStorageObservations();
@@ -264,6 +266,7 @@ void CMainFrame::SaveSettings()
         files.dtmFileMode = doc.DtmNamingMode();
         SaveProjectFiles(section, files);
 
+        s.dtmSocketOutput = DtmSocketOutputFrom(doc.DtmSocketOutput());
         const std::string sockets = DtmSocketOutputSectionName(project.name);
         DeleteRegistrySettings(GetProgramName().GetString(), sockets.c_str(), kFrameRegistryProduct,
                                kFrameRegistryComponent);
