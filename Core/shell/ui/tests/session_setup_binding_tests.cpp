@@ -5,7 +5,9 @@
 // session settings; Cancel leaves every setting of the document as it was.
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/History.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionChannel.h"
+#include "Core/session/SessionHistoryXml.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -20,10 +22,12 @@
 #include "platform/win32/MessageBox.h"
 
 #include "platform/mfc/Archive.h"
+#include "libraries/core/ProjectFolders.h"
 #include "platform/mfc/MemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -143,8 +147,17 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     EXPECT_EQ(f.Doc().GetStoragePath(), storageBefore);
     EXPECT_EQ(Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance, offsetBefore);
 
-    // OK: the session history holds the speed in metres per second and the
-    // modules are asked for the session settings.
+    // OK: the session history holds the speed in metres per second, its file
+    // in the project is written and the modules are asked for the session settings.
+    auto project = std::make_shared<CProjectSettings>();
+    const std::string projectFolder = shell_test::PrivateHome::Dir() + "/speed-project";
+    std::filesystem::create_directories(projectFolder);
+    ASSERT_NE(project->SaveProjectFile((projectFolder + "/Speed.rps").c_str(), false), 0);
+    ASSERT_NE(project->LoadProjectFile((projectFolder + "/Speed.rps").c_str()), 0);
+    Rux::SetProjectFolders(project);
+    // The project's export folder, where the history file lies.
+    std::filesystem::create_directories(
+        std::filesystem::path(CSessionHistoryXml(project.get()).GetDefaultFileName().GetString()).parent_path());
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         TypeNominalSpeedOnPage(d, "7");
         d.OnOK();
@@ -156,6 +169,18 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     EXPECT_EQ(stats.SpeedMode, 1);
     EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
     EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+
+    // The next start reads the history file the run wrote.
+    {
+        CSessionHistoryXml file(project.get());
+        const CString name = file.GetDefaultFileName();
+        EXPECT_TRUE(std::filesystem::is_regular_file(name.GetString())) << name.GetString();
+        CSessionHistoryXml next(project.get());
+        ASSERT_TRUE(next.Load(name));
+        EXPECT_EQ(next.GetStats().SpeedMode, 1);
+        EXPECT_NEAR(next.GetStats().Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-6);
+    }
+    Rux::SetProjectFolders(nullptr);
 
     // What the worker does for that request: the modules' session-history
     // buffer then carries the new speed.
