@@ -37,7 +37,8 @@ void CDriverSettingsHost::OnOutputDriverSettings()
     };
     dialog.m_taskbarWriter = [&doc](Worker::sDriverEntry* entry, bool show) { doc.SetTaskbarFlag(entry, show); };
     int* lastPage = m_lastPage ? m_lastPage() : nullptr;
-    CDiaOutputDriverSettings::s_page = lastPage ? std::clamp(*lastPage, 0, 1) : 0;
+    if (lastPage)
+        CDiaOutputDriverSettings::s_page = std::clamp(*lastPage, 0, 1);
     dialog.OnInitDialog();
     RunModal(dialog);
     if (lastPage)

@@ -182,6 +182,9 @@ void CMainFrame::LoadSettings()
         if (!files.dtmFile.empty())
             doc.SetDtmPath(files.dtmFile);
         doc.SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
+        App::sGridStorageBlock grids = doc.GridStorage();
+        grids.sensitivityCorridor = files.sensitivityCorridor;
+        doc.SetGridStorage(grids);
 
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
@@ -264,6 +267,7 @@ void CMainFrame::SaveSettings()
         files.dtmFile = doc.GetDtmPath();
         files.dtmFileFormat = doc.DtmStorageType();
         files.dtmFileMode = doc.DtmNamingMode();
+        files.sensitivityCorridor = doc.GridStorage().sensitivityCorridor;
         SaveProjectFiles(section, files);
 
         s.dtmSocketOutput = DtmSocketOutputFrom(doc.DtmSocketOutput());
