@@ -196,18 +196,18 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
 
 TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
 {
-    sFrameSettings stored;
+    Rux::Shell::sFrameSettings stored;
     {
         SessionSetupFrame f;
         Rux::App::sPlanningPageSettings& planning = f.Doc().PlanningPageSettings();
         EXPECT_EQ(planning.nPlanningFlags, 0x800000u);
         planning.rcLineInfo = RECT{40, 50, 440, 250};
         planning.nPlanningFlags |= 0x2000000;
-        CollectFrameSettings(f.Doc(), stored);
+        Rux::Shell::CollectFrameSettings(f.Doc(), stored);
     }
     EXPECT_TRUE(stored.AllowDisableSessionHistory());
     SessionSetupFrame next;
-    ApplyFrameSettings(stored, next.Doc());
+    Rux::Shell::ApplyFrameSettings(stored, next.Doc());
     const Rux::App::sPlanningPageSettings& planning = next.Doc().PlanningPageSettings();
     EXPECT_EQ(planning.rcLineInfo.left, 40);
     EXPECT_EQ(planning.rcLineInfo.bottom, 250);
