@@ -96,9 +96,13 @@ TEST(SessionSetupDialog, BarAndStartPageFollowTheRun)
             EXPECT_EQ(f.dialog->Property().ShownPage(), c.shownPage) << c.name;
         }
         if (c.title)
+        {
             EXPECT_EQ(f.dialog->windowTitle().toStdString(), c.title) << c.name;
+        }
         if (c.runMode == 0)
+        {
             EXPECT_EQ(f.dialog->Property().GetContent(), nullptr) << c.name;
+        }
         f.dialog->OnCancel();
     }
 }
