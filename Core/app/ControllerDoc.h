@@ -712,6 +712,8 @@ public:
     // A batch run: the application starts it after opening its first
     // database; stopping it ends the batch after the running database.
     bool IsBatchRun() const { return m_batchRun; }
+    // "Advanced User Support": above 0 the setup pages show more detail.
+    int AdvancedUserSupport() const { return m_advancedUserSupport; }
     void BeginBatchRun(CCtrlBatch* batch);
     void EndBatchAfterCurrent() { m_batchIndex = m_batchCount; }
     // The replay's progress as the worker last reported it.

@@ -403,6 +403,12 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.enableCloseWindows = d.enableClose ? 1 : 0;
     s.svpSettings = doc.SoundVelocity().settings;
     s.svpMonitor = doc.SoundVelocity().monitor;
+    // The planning pages' settings, as the session setup left them.
+    const Rux::App::sPlanningPageSettings& planning = const_cast<Rux::App::CControllerDoc&>(doc).PlanningPageSettings();
+    std::memcpy(s.ppFlags.data(), reinterpret_cast<const BYTE*>(&planning), s.ppFlags.size());
+    std::memcpy(s.ppSort.data(), planning.aLineDbSort, s.ppSort.size());
+    std::memcpy(s.ppDiaLineInfo.data(), &planning.rcLineInfo, s.ppDiaLineInfo.size());
+    std::memcpy(s.ppDiaSessionHistory.data(), &planning.rcHistory, s.ppDiaSessionHistory.size());
     const Rux::App::sLineOffsetSettings& lineOffset = doc.LineOffsetSettings();
     s.searchAllSections = lineOffset.searchAllSections != 0;
     s.narrowSearchMaxDistAcross = lineOffset.narrowSearchMaxDistAcross;
@@ -411,6 +417,13 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
 
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
 {
+    {
+        Rux::App::sPlanningPageSettings& planning = doc.PlanningPageSettings();
+        std::memcpy(reinterpret_cast<BYTE*>(&planning), s.ppFlags.data(), s.ppFlags.size());
+        std::memcpy(planning.aLineDbSort, s.ppSort.data(), s.ppSort.size());
+        std::memcpy(&planning.rcLineInfo, s.ppDiaLineInfo.data(), s.ppDiaLineInfo.size());
+        std::memcpy(&planning.rcHistory, s.ppDiaSessionHistory.data(), s.ppDiaSessionHistory.size());
+    }
     doc.SetUseGlobalKeys(s.useGlobalKeys);
     doc.SetOperatorOptions(s.allowRemoteShutDown != 0, s.doNotTellAgainFlag, int(s.showSessionFlag), s.gridImport);
     Rux::App::sModuleTimeouts timeouts = doc.Timeouts();

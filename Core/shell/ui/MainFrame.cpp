@@ -3,6 +3,7 @@
 
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
+#include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
@@ -87,6 +88,11 @@ public:
     bool RunComputationSetup(App::sComputationSetupCopies& copies, int page, bool shortcut) override
     {
         return m_frame.m_computationSetup && m_frame.m_computationSetup->Run(copies, page, shortcut);
+    }
+    // The session setup dialog, modal on the user-interface thread (a command).
+    bool RunSessionSetup(App::sSessionSetupRun& run) override
+    {
+        return m_frame.m_sessionSetup && m_frame.m_sessionSetup->Run(run);
     }
     void EchosounderSettingsApplied(const CEsDtmDefList& esDtm, const CSnippetSettingsArray& snippets) override
     {
@@ -185,6 +191,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
     m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
     BindComputationSetup(m_router, doc);
+    m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
+    BindSessionSetup(m_router, doc);
     m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
     BindMenuCommands(m_router, doc, *m_menuDialogs);
     m_driverSettings = std::make_unique<CDriverSettingsHost>(

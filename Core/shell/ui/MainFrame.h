@@ -56,6 +56,7 @@ class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
 class CComputationSetupHost;
+class CSessionSetupHost;
 class CMenuDialogsHost;
 class CDriverSettingsHost;
 
@@ -123,6 +124,7 @@ public:
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
+    CSessionSetupHost* SessionSetup() const { return m_sessionSetup.get(); }
     // The Reset and Options dialogs; null before Create.
     CMenuDialogsHost* MenuDialogs() const { return m_menuDialogs.get(); }
     CDriverSettingsHost* DriverSettings() const { return m_driverSettings.get(); }
@@ -188,6 +190,7 @@ public:
     sNotificationHooks m_notificationHooks;
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
+    std::unique_ptr<CSessionSetupHost> m_sessionSetup;
     std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
     std::unique_ptr<CDriverSettingsHost> m_driverSettings;
     bool m_socketServerAvailable = false;

@@ -13,14 +13,16 @@ struct RuxIcon
 
 namespace
 {
-// The dialog icons and the display manager's task-panel icons, then the
-// further icons of the controller's command table (its toolbars, menus and
-// context menus).
+// The dialog icons and the display manager's task-panel icons, the further
+// icons of the controller's command table (its toolbars, menus and context
+// menus), then those of the setup dialogs' icon sets.
 const std::vector<RegisteredIcons> kResourceIconIds = {
-    1003, 1006, 7009, 7019,  7026,  7061,  7110,  10101, 10107, 10109, 10110, 10113, 10114, 10116,
-    1000, 1002, 1008, 4005,  5000,  5003,  6000,  7000,  7007,  7024,  7027,  7033,  7054,  7057,
-    7075, 7091, 7098, 7133,  7156,  8003,  8005,  8007,  8011,  8304,  8805,  8806,  8807,  8808,
-    8809, 8810, 8811, 10100, 10102, 10103, 10105, 10117, 10121, 10122, 10123, 10124, 10125, 10129,
+    1003,  1006,  7009,  7019,  7026,  7061,  7110,  10101, 10107, 10109, 10110, 10113, 10114, 10116, 1000,
+    1002,  1008,  4005,  5000,  5003,  6000,  7000,  7007,  7024,  7027,  7033,  7054,  7057,  7075,  7091,
+    7098,  7133,  7156,  8003,  8005,  8007,  8011,  8304,  8805,  8806,  8807,  8808,  8809,  8810,  8811,
+    10100, 10102, 10103, 10105, 10117, 10121, 10122, 10123, 10124, 10125, 10129, 10128, 7093,  7149,  10127,
+    7151,  7131,  7148,  7132,  7073,  7142,  7136,  8700,  7150,  7147,  7146,  1500,  1502,  10013, 10012,
+    7159,  7144,  7145,  8250,  8252,  8253,  8251,  8254,  1501,  7139,  7143,  7140,  7141,  1012,  1013,
 };
 
 constexpr int kIconEdge = 32;

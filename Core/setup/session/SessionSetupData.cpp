@@ -1,0 +1,329 @@
+#include "Core/setup/session/SessionSetupData.h"
+
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "Core/session/SurveyLineTransformation.h"
+#include "Core/setup/session/JobNumberHistory.h"
+#include "libraries/core/LanguageCharacters.h"
+#include "libraries/core/Numeric.h"
+#include "libraries/core/UnitFrontEnd.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/kvt2/surface/SurfaceConfiguration.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/util/Paths.h"
+#include "platform/suite/UnitLibrary.h"
+#include "platform/win32/LocaleService.h"
+
+#include <filesystem>
+
+// Number formats are built at run time from the project's decimals (never
+// from outside input), as the texts' column widths need.
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
+namespace Rux::SessionSetup
+{
+namespace
+{
+// The option bit of a definition that stores data.
+constexpr int32_t kEsDtmOptionStoresData = 0x1000;
+} // namespace
+
+const std::string& DegreeText()
+{
+    static const std::string text = GetSpecialCharacterText(GetUserDefaultLangID(), 3);
+    return text;
+}
+
+sSetupState CSessionSetupData::SetupState() const
+{
+    sSetupState s;
+    s.runMode = m_nRunMode;
+    s.recording = m_bRecording;
+    s.recordingPaused = m_bRecordingPaused;
+    s.batchMode = m_bBatchMode;
+    s.dtmAvailable = m_bDtmAvailable;
+    s.genericLogger = m_bGenericLogger;
+    s.dredging = m_bDredging;
+    return s;
+}
+
+int CSessionSetupData::GetSoundingFileFormat(int grid) const
+{
+    int format = 0;
+    if (grid == 0)
+        format = m_nSoundingFileFormat;
+    else if (grid >= 1 && grid < kGridCount)
+        format = m_aSoundingFileFormat[grid - 1];
+    return format >= 0 && format <= 3 ? format : 0;
+}
+
+void CSessionSetupData::SetSoundingFileFormat(int format, int grid)
+{
+    if (grid == 0)
+        m_nSoundingFileFormat = format;
+    else if (grid >= 1 && grid < kGridCount)
+        m_aSoundingFileFormat[grid - 1] = static_cast<std::uint8_t>(format);
+}
+
+bool CSessionSetupData::IsDynamicSurfaceUsed() const
+{
+    for (int grid = 0; grid < kGridCount; ++grid)
+        if (GetSoundingFileFormat(grid) == 3)
+            return true;
+    return false;
+}
+
+int CSessionSetupData::GetFirstActiveGrid() const
+{
+    for (int grid = 0; grid < kGridCount; ++grid)
+        if (GetSoundingFileFormat(grid) != 0)
+            return grid;
+    return -1;
+}
+
+CString CSessionSetupData::GetStorageName(int grid)
+{
+    if (grid < 0)
+        return {};
+    return m_mapSoundingFiles[grid];
+}
+
+bool CSessionSetupData::IsStorageNameFree(const CString& name, int grid) const
+{
+    if (name.IsEmpty())
+        return true;
+    for (const auto& [index, file] : m_mapSoundingFiles)
+        if (index != grid && file == name)
+            return false;
+    return true;
+}
+
+bool CSessionSetupData::SetStorageName(const CString& name, int grid)
+{
+    if (!IsStorageNameFree(name, grid))
+        return false;
+    m_mapSoundingFiles[grid] = name;
+    return true;
+}
+
+bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
+{
+    switch (GetSoundingFileFormat(grid))
+    {
+    case 1: return m_pDoc && m_pDoc->CheckSoundingGridFile(file.GetString(), grid);
+    case 2:
+    case 3: return true;
+    default: return false;
+    }
+}
+
+bool CSessionSetupData::CheckGridsForBatch()
+{
+    if (!m_pDoc)
+        return false;
+    for (const auto& [grid, file] : m_mapSoundingFiles)
+        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_nDtmFileType, m_nDtmOption,
+                                             m_strDtmStorageName.GetString(), true, file.GetString()))
+            return false;
+    return true;
+}
+
+bool CSessionSetupData::CheckDtmFile(const CString& file)
+{
+    return m_pDoc && m_pDoc->CheckDtmFile(file.GetString());
+}
+
+void CSessionSetupData::RefreshStorageNames()
+{
+    if (m_nRunMode != 2 || !m_pSession || !m_pDoc)
+        return;
+    m_strStorageDatabase = m_pDoc->BuildStorageDatabaseName(*m_pSession, 1).c_str();
+    RefreshDtmStorageName();
+}
+
+void CSessionSetupData::RefreshDtmStorageName()
+{
+    if (!m_bDtmAvailable || !m_pDoc || !m_pSession)
+        return;
+    m_strDtmStorageName = m_pDoc
+                              ->BuildDtmStorageName(m_strDtmStorageName.GetString(), m_strStorageDatabase.GetString(),
+                                                    m_nDtmFileType, m_nDtmOption, *m_pSession)
+                              .c_str();
+}
+
+CString CSessionSetupData::FormatSpeed(double speed, bool withUnit) const
+{
+    const int kind = CProjectSettings::Instance().GetSpeedUnit();
+    CString label;
+    if (IsRateKind(kind))
+    {
+        speed = UnitsToSpeed(speed, kind);
+        label = GetUnitLabel(kind, true);
+    }
+    else
+        label = CString(GetUnitAbbr()) + "/s";
+    CString text;
+    text.Format("%.2lf%s", speed, withUnit ? (" " + label).GetString() : "");
+    return text;
+}
+
+CString CSessionSetupData::FormatLineLength(CSurveyLine* line, double* length) const
+{
+    if (length)
+        *length = 0.0;
+    if (!line || line->GetLineType() == CSurveyLine::Point)
+        return "n/a";
+    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    const double value =
+        transformation ? transformation->GetLineMeasure(line, CSurveyLine::WholeLine) : line->GetTotalLength();
+    if (length)
+        *length = value;
+    CString format;
+    format.Format("%%.%dlf ", CProjectSettings::Instance().GetDecimals());
+    CString text;
+    text.Format(format.GetString(), value);
+    return text;
+}
+
+CString CSessionSetupData::FormatLineBearing(CSurveyLine* line) const
+{
+    if (!line || line->GetLineType() == CSurveyLine::Point)
+        return "n/a";
+    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    const int decimals = CProjectSettings::Instance().GetDecimals();
+    double bearing =
+        transformation ? transformation->GetLineDirection(line, CSurveyLine::WholeLine) : line->GetLineBearing();
+    bearing = RoundToDecimals(bearing, decimals);
+    if (bearing >= 360.0)
+        bearing = 0.0;
+    CString format;
+    format.Format("%%.%dlf%s ", decimals, DegreeText().c_str());
+    CString text;
+    text.Format(format.GetString(), bearing);
+    return text;
+}
+
+CString CSessionSetupData::FormatEventDistance(const sEventPositions& p, double* length) const
+{
+    if (length)
+        *length = 0.0;
+    if (p.startEasting == 0 && p.startNorthing == 0 && p.endEasting == 0 && p.endNorthing == 0)
+        return "n/a";
+    CSurveyLine line;
+    line.SetSection(p.startEasting, p.startNorthing, 0.0, p.endEasting, p.endNorthing, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    return FormatLineLength(&line, length);
+}
+
+void CSessionSetupData::FillObservationChoices(std::vector<CString>& names, std::vector<int>& data,
+                                               const CString& first) const
+{
+    names.assign(1, first);
+    data.assign(1, 0);
+    if (!m_pSysDefList || !m_pObsDefList)
+        return;
+    for (const sSysDef* system : *m_pSysDefList)
+    {
+        if (system->type != 23 && system->type != 10)
+            continue;
+        for (const sObsDef* observation : *m_pObsDefList)
+        {
+            if (observation->systemId != system->id || observation->type != 61)
+                continue;
+            CString text;
+            text.Format("%s - %s", system->name, observation->name);
+            names.push_back(text);
+            data.push_back(observation->id);
+        }
+    }
+}
+
+void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vector<int>& data, bool firstList) const
+{
+    names.assign(1, "<none>");
+    data.assign(1, -1);
+    if (!m_pAnchors)
+        return;
+    const std::vector<std::string>& list =
+        firstList ? m_pAnchors->catenary_settings.line_names : m_pAnchors->catenary_settings.link_names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        names.emplace_back(list[i].c_str());
+        data.push_back(static_cast<int>(i));
+    }
+}
+
+bool CSessionSetupData::LoadJobNumbers()
+{
+    m_strJobNumberAtOpen = CProjectSettings::Instance().GetJobNumber();
+    const std::string path = m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath;
+    return LoadJobNumberHistory(m_strJobNumberAtOpen, m_JobNumbers, path);
+}
+
+void CSessionSetupData::LoadSurfaceConfiguration()
+{
+    if (!IsDynamicSurfaceUsed())
+        return;
+    bool read = false;
+    for (const auto& [grid, file] : m_mapSoundingFiles)
+    {
+        std::error_code ec;
+        if (file.IsEmpty() || !std::filesystem::exists(file.GetString(), ec))
+            continue;
+        CString xml = file;
+        SetFileExtension(xml, "xml");
+        Rux::KVT2::Surface::lightweight_surface_configuration configuration;
+        if (!std::filesystem::exists(xml.GetString(), ec) ||
+            !Rux::KVT2::Surface::read_surface_configuration(configuration, xml.GetString()))
+            continue;
+        // A later configuration replaces an earlier one.
+        m_strSurfaceName = configuration.name.c_str();
+        m_dSurfaceCellSize = configuration.cell_size;
+        m_SurfaceSystems.assign(configuration.systems.begin(), configuration.systems.end());
+        read = true;
+    }
+    if (read || !m_pEsDtmDefList || !m_pSysDefList)
+        return;
+    // Without a configuration the echosounders whose definitions store data feed the surface.
+    for (const sEsDtmDef* def : *m_pEsDtmDefList)
+    {
+        if (!(def->options & kEsDtmOptionStoresData))
+            continue;
+        const sSysDef* system = m_pSysDefList->FindById(def->systemId);
+        if (system && (system->type == 20 || system->type == 1))
+            m_SurfaceSystems.push_back(system->id);
+    }
+}
+
+sOkCheck CSessionSetupData::CheckForOk() const
+{
+    if (IsDynamicSurfaceUsed() && m_SurfaceSystems.empty())
+        return {kMsgSurfaceWithoutSystem, "A Dynamic Surface must contain at least one system in the configuration.\n"
+                                          "Please tick a system on the Sounding Grid page."};
+    auto nameOf = [this](int grid) {
+        auto it = m_mapSoundingFiles.find(grid);
+        return it == m_mapSoundingFiles.end() ? CString() : it->second;
+    };
+    if (GetSoundingFileFormat(0) != 0 && nameOf(0).IsEmpty())
+        return {kMsgMainGridNotSelected,
+                "The main grid is enabled but no grid was selected, please create or select a sounding grid"};
+    if (GetSoundingFileFormat(1) != 0 && nameOf(1).IsEmpty())
+        return {kMsgSecondaryGridNotSelected,
+                "The secondary grid is enabled but no grid was selected, please create or select a sounding grid"};
+    const CString name = RemoveFileExtension(GetFileNameFromPath(m_strStorageDatabase));
+    if (!IsValidFileName(name))
+        return {kMsgIllegalFileName,
+                "The filename contains one or more of the following illegal characters:\n(?  * / & : > < \" |). "
+                "Please purge these characters before continuing."};
+    if (name == CString("Untitled"))
+    {
+        CString text;
+        text.Format("No filename specified. The filename \"%s.db\" will be used. Are you sure you want to continue?",
+                    name.GetString());
+        return {kMsgUntitledStorage, text.GetString()};
+    }
+    return {};
+}
+} // namespace Rux::SessionSetup

@@ -1,0 +1,202 @@
+#pragma once
+// The data of the session setup dialog and the services its pages call on
+// it, without any window. Members are of three kinds: values read from the
+// document when the dialog is made, pointers into the document or into the
+// working copy of the session (an edit through them acts at once), and
+// working copies that the document takes back only after OK. The dialog
+// (ui/DiaSessionSetup.h) derives from this class, so that pages and tests
+// reach the same members and services.
+#include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/SessionSetupModel.h"
+#include "platform/mfc/CString.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CHdrList;
+class CSession;
+class CSurveyLine;
+class CSurveyLineTransformation;
+class CSysDefList;
+class CObsDefList;
+class CEsDtmDefList;
+class CAnchors;
+namespace SessionHistory
+{
+class CHistory;
+}
+
+namespace Rux::SessionSetup
+{
+using Rux::App::sPlanningPageSettings;
+// Bits of the planning flags (sPlanningPageSettings::nPlanningFlags).
+inline constexpr std::uint32_t kPlanningLineInfoShown = 0x400000;
+inline constexpr std::uint32_t kPlanningPriorityLocked = 0x800000;
+inline constexpr std::uint32_t kPlanningHistoryOff = 0x1000000;
+inline constexpr std::uint32_t kPlanningHistoryMayBeOff = 0x2000000;
+
+// What the dialog and its pages need of the controller document; the
+// program passes the document, tests a script.
+class ISessionSetupDocument
+{
+public:
+    virtual ~ISessionSetupDocument() = default;
+    // May the legacy sounding-grid file be used (shows its own messages)?
+    virtual bool CheckSoundingGridFile(const std::string& path, int gridIndex) = 0;
+    // The DTM file check without questions: false (after its warning) for an empty name.
+    virtual bool CheckDtmFile(const std::string& path) = 0;
+    virtual std::string BuildStorageDatabaseName(const CSession& session, int fileNumber) = 0;
+    virtual std::string BuildDtmStorageName(const std::string& currentDtm, const std::string& storageDatabase,
+                                            int dtmFileType, int dtmOption, const CSession& session) = 0;
+    // The batch list's storage names for a grid (checks its file first).
+    virtual bool PrepareBatchOutputNames(int gridKind, int dtmType, int dtmNamingMode, const std::string& currentDtm,
+                                         bool noQuestions, const std::string& gridFile) = 0;
+    // The session's line transformation for true lengths and bearings; null without one.
+    virtual CSurveyLineTransformation* LineTransformation() = 0;
+    // "Advanced User Support": above 0 the pages show more detail.
+    virtual int AdvancedUserLevel() const = 0;
+    // The document's offered-groups word, written at once by the bar's menu.
+    virtual void SetShowSessionFlag(unsigned flags) = 0;
+    // The project settings changed (job number): tell every program.
+    virtual void BroadcastProjectSettingsChanged() = 0;
+};
+
+// Message ids of the dialog's checks and services.
+enum : int
+{
+    kMsgDtmNameEmpty = 5062,
+    kMsgMainGridNotSelected = 5064,
+    kMsgSecondaryGridNotSelected = 5065,
+    kMsgSurfaceWithoutSystem = 5148,
+    kMsgIllegalFileName = 5154,
+    kMsgUntitledStorage = 2344,
+};
+
+// The result of the OK checks: 0 passed, else the message id that stopped
+// them (2344 is a question: continue only on Yes).
+struct sOkCheck
+{
+    int message = 0;
+    std::string text;
+};
+
+class CSessionSetupData
+{
+public:
+    static constexpr int kGridCount = 5;
+
+    CSessionSetupData() = default;
+    virtual ~CSessionSetupData() = default;
+    CSessionSetupData(const CSessionSetupData&) = delete;
+    CSessionSetupData& operator=(const CSessionSetupData&) = delete;
+
+    // The run's state as the bar needs it.
+    sSetupState SetupState() const;
+
+    // Sounding grids 0 (main) to 4: formats 0 off, 1 and 2 grid files, 3 dynamic surface.
+    int GetSoundingFileFormat(int grid) const;
+    void SetSoundingFileFormat(int format, int grid);
+    bool IsDynamicSurfaceUsed() const;
+    int GetFirstActiveGrid() const;
+    CString GetStorageName(int grid);
+    bool SetStorageName(const CString& name, int grid);
+    bool IsStorageNameFree(const CString& name, int grid) const;
+
+    // Checks through the document.
+    bool IsGridFileReady(const CString& file, int grid);
+    // Every grid of the map in index order, with the DTM type, naming mode and name of the copies.
+    bool CheckGridsForBatch();
+    bool CheckDtmFile(const CString& file);
+
+    // Storage names that follow the session.
+    void RefreshStorageNames();
+    void RefreshDtmStorageName();
+
+    // Texts.
+    CString FormatSpeed(double speed, bool withUnit) const;
+    CString FormatLineLength(CSurveyLine* line, double* length = nullptr) const;
+    CString FormatLineBearing(CSurveyLine* line) const;
+    struct sEventPositions
+    {
+        double startEasting = 0, startNorthing = 0, endEasting = 0, endNorthing = 0;
+    };
+    CString FormatEventDistance(const sEventPositions& positions, double* length = nullptr) const;
+
+    // Choice lists of the operations pages.
+    void FillObservationChoices(std::vector<CString>& names, std::vector<int>& data, const CString& first) const;
+    // "<none>" (-1), then the anchor handling's line (first list) or link
+    // model object names with their positions.
+    void FillAnchorChoices(std::vector<CString>& names, std::vector<int>& data, bool firstList) const;
+
+    // Job numbers: the project's number at open, then the history file.
+    bool LoadJobNumbers();
+    std::string m_strJobNumberHistoryPath; // empty: the user's data folder
+
+    // The dynamic-surface configuration of the grids' files.
+    void LoadSurfaceConfiguration();
+
+    // The OK checks in order; what failed, or message 0.
+    sOkCheck CheckForOk() const;
+
+    // Values read from the document.
+    int m_nRunMode = 0;
+    bool m_bProcessing = false;
+    bool m_bRecording = false;
+    bool m_bRecordingPaused = false;
+    bool m_bBatchMode = false;
+    bool m_bDtmAvailable = false;
+    bool m_bGenericLogger = false;
+    bool m_bDredging = false;
+    CString m_strWaterColumnSystems, m_strRawMultibeamSystems, m_strRawSnippetSystems, m_strRawSidescanSystems;
+    bool m_bFullSearch = true;
+    double m_dMaxDistanceAcross = 5.0;
+    double m_dNarrowSearchLength = 10.0;
+
+    // Pointers into the document (set by the run).
+    ISessionSetupDocument* m_pDoc = nullptr;
+    const CHdrList* m_pHdrList = nullptr;
+    const CSysDefList* m_pSysDefList = nullptr;
+    const CObsDefList* m_pObsDefList = nullptr;
+    CSession* m_pSession = nullptr;
+    SessionHistory::CHistory* m_pHistory = nullptr;
+    sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
+    CEsDtmDefList* m_pEsDtmDefList = nullptr;
+    CAnchors* m_pAnchors = nullptr;
+
+    unsigned m_nShowSessionFlags = 0;
+    int m_nInitialGroup = -1;
+    int m_nInitialPage = -1;
+
+    // Working copies. The run's other copies (XTF storage, bargetrack,
+    // dredging setup and materials, eventing settings, monitors) are edited
+    // in place in the run, which the document takes back after OK.
+    Rux::App::sSessionSetupRun* m_pRun = nullptr;
+    CString m_strStorageDatabase;
+    int m_nSoundingFileFormat = 0;
+    int m_nDtmFileType = 0;
+    double m_dSoundingSensitivityCorridor = 0.0;
+    std::uint8_t m_aSoundingFileFormat[4] = {0, 0, 0, 0};
+    std::map<int, CString> m_mapSoundingFiles;
+    CString m_strDtmStorageName;
+    int m_nDtmOption = 0;
+    int m_nCycleMode = 1;
+    int m_nMaxTriggerFrequency = 0;
+    std::vector<sEventingItem> m_Events;
+
+    // Own state.
+    CString m_strSelectedLineDatabase;
+    CString m_strSurfaceName;
+    CString m_strSurfaceLayer;
+    double m_dSurfaceCellSize = -1.0;
+    std::vector<int> m_SurfaceSystems;
+    bool m_bSurfaceModified = false;
+    std::vector<CString> m_JobNumbers;
+    CString m_strJobNumberAtOpen;
+};
+
+// The degree text of the process's default language (the degree sign, or "deg").
+const std::string& DegreeText();
+} // namespace Rux::SessionSetup

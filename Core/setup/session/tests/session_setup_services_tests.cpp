@@ -1,0 +1,354 @@
+// The services the pages call on the dialog's data, the OK checks, the
+// planning settings edits, the job-number history and the line information
+// text. Expected values are worked by hand from the rules; the line texts
+// are golden files written by hand (testdata/line_info_*.txt).
+#include <gtest/gtest.h>
+
+#include "Core/session/History.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/setup/session/JobNumberHistory.h"
+#include "Core/setup/session/LineInfoText.h"
+#include "Core/setup/session/PlanningSettings.h"
+#include "Core/setup/session/SessionSetupData.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/marine/Anchors.h"
+#include "platform/suite/UnitLibrary.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace Rux::SessionSetup;
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TempFolder()
+{
+    char tmpl[] = "/tmp/rux-session-setup-XXXXXX";
+    return ::mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+} // namespace
+
+TEST(SessionSetupServices, GridFormatsAndStorageNames)
+{
+    CSessionSetupData d;
+    d.m_nSoundingFileFormat = 1;
+    d.m_aSoundingFileFormat[0] = 7; // a stored byte above 3 reads as off
+    d.m_aSoundingFileFormat[1] = 3;
+    EXPECT_EQ(d.GetSoundingFileFormat(1), 0);
+    EXPECT_EQ(d.GetSoundingFileFormat(2), 3);
+    EXPECT_EQ(d.GetSoundingFileFormat(5), 0);
+    EXPECT_EQ(d.GetSoundingFileFormat(-1), 0);
+    EXPECT_TRUE(d.IsDynamicSurfaceUsed());
+    d.SetSoundingFileFormat(0, 0);
+    EXPECT_EQ(d.GetFirstActiveGrid(), 2); // grid 1's 7 is skipped
+    d.SetSoundingFileFormat(2, 9);        // ignored
+    EXPECT_EQ(d.GetSoundingFileFormat(2), 3);
+
+    EXPECT_TRUE(d.SetStorageName("main.grd", 0));
+    EXPECT_FALSE(d.SetStorageName("main.grd", 2)) << "another grid's name";
+    EXPECT_TRUE(d.SetStorageName("Main.grd", 2)) << "names compare with case";
+    EXPECT_TRUE(d.SetStorageName("", 3));
+    EXPECT_TRUE(d.SetStorageName("", 4)) << "empty names never clash";
+    EXPECT_TRUE(d.IsStorageNameFree("main.grd", 0));
+    const std::size_t entries = d.m_mapSoundingFiles.size();
+    EXPECT_EQ(d.GetStorageName(-1), CString());
+    EXPECT_EQ(d.m_mapSoundingFiles.size(), entries) << "index -1 adds nothing";
+    EXPECT_EQ(d.GetStorageName(1), CString());
+    EXPECT_EQ(d.m_mapSoundingFiles.size(), entries + 1) << "a missing entry is made empty";
+}
+
+TEST(SessionSetupServices, SpeedLengthAndBearingTexts)
+{
+    ASSERT_TRUE(SetUnit(UNIT_METERS));
+    CProjectSettings& project = CProjectSettings::Instance();
+    project.SetDecimals(2);
+    CSessionSetupData d;
+    // The project's speed unit is knots: 1 m/s is 1.943844 kn.
+    ASSERT_EQ(project.GetSpeedUnit(), 24);
+    EXPECT_EQ(CString(d.FormatSpeed(1.0, false)), CString("1.94"));
+    EXPECT_EQ(CString(d.FormatSpeed(1.0, true)).Left(5), CString("1.94 "));
+    EXPECT_GT(d.FormatSpeed(1.0, true).GetLength(), 5);
+
+    CSurveyLine point(sLineInfo{"a.ldb", "P", 0, 1, 0});
+    point.SetPoint(1, 2, 0, 0, 0);
+    EXPECT_EQ(d.FormatLineLength(&point), CString("n/a"));
+    EXPECT_EQ(d.FormatLineBearing(&point), CString("n/a"));
+
+    struct Case
+    {
+        double de, dn;
+        const char* length;
+        const char* bearingStart;
+    };
+    const Case cases[] = {
+        {0, 100, "100.00 ", "0.00"},
+        {100, 0, "100.00 ", "90.00"},
+        {-30, 40, "50.00 ", "323.13"},
+        // 359.999 rounds to 360.00, which shows as 0.
+        {-0.0174533, 1000, "1000.00 ", "0.00"},
+    };
+    for (const Case& c : cases)
+    {
+        CSurveyLine line(sLineInfo{"a.ldb", "L", 1, 2, 0});
+        line.SetSection(0, 0, 0, c.de, c.dn, 0, 0, 0, 0, 0, 0);
+        double length = -1;
+        EXPECT_EQ(d.FormatLineLength(&line, &length), CString(c.length)) << c.length;
+        EXPECT_NEAR(length, std::hypot(c.de, c.dn), 1e-9);
+        const CString bearing = d.FormatLineBearing(&line);
+        EXPECT_EQ(bearing.Left(static_cast<int>(std::strlen(c.bearingStart))), CString(c.bearingStart));
+        EXPECT_EQ(bearing.Right(1), CString(" "));
+    }
+    EXPECT_EQ(d.FormatEventDistance({}), CString("n/a"));
+    EXPECT_EQ(d.FormatEventDistance({10, 10, 13, 14}), CString("5.00 "));
+}
+
+TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
+{
+    CSessionSetupData d;
+    std::vector<CString> names;
+    std::vector<int> data;
+    d.FillAnchorChoices(names, data, true);
+    EXPECT_EQ(names, std::vector<CString>{"<none>"});
+    EXPECT_EQ(data, std::vector<int>{-1});
+    CAnchors anchors;
+    anchors.catenary_settings.line_names = {"Wire 76", "Chain 84"};
+    anchors.catenary_settings.link_names = {"Shackle"};
+    d.m_pAnchors = &anchors;
+    d.FillAnchorChoices(names, data, true);
+    EXPECT_EQ(names, (std::vector<CString>{"<none>", "Wire 76", "Chain 84"}));
+    EXPECT_EQ(data, (std::vector<int>{-1, 0, 1}));
+    d.FillAnchorChoices(names, data, false);
+    EXPECT_EQ(names, (std::vector<CString>{"<none>", "Shackle"}));
+    EXPECT_EQ(data, (std::vector<int>{-1, 0}));
+
+    // Generic observations (type 61) of miscellaneous (23) and surface navigation (10) systems, in system order.
+    CSysDefList systems;
+    CObsDefList observations;
+    const struct
+    {
+        int id, type;
+        const char* name;
+    } sys[] = {{1, 23, "Logger"}, {2, 11, "GNSS"}, {3, 10, "Tug Nav"}};
+    for (const auto& s : sys)
+    {
+        auto r = CSysDefList::NewRecord();
+        r->id = s.id;
+        r->type = s.type;
+        std::strcpy(r->name, s.name);
+        systems.Adopt(std::move(r));
+    }
+    const struct
+    {
+        int id, system, type;
+        const char* name;
+    } obs[] = {{301, 3, 61, "Events"}, {101, 1, 61, "Mark"}, {102, 1, 5, "Depth"}, {201, 2, 61, "Other"}};
+    for (const auto& o : obs)
+    {
+        auto r = CObsDefList::NewRecord();
+        r->id = o.id;
+        r->systemId = o.system;
+        r->type = o.type;
+        std::strcpy(r->name, o.name);
+        observations.Adopt(std::move(r));
+    }
+    d.m_pSysDefList = &systems;
+    d.m_pObsDefList = &observations;
+    d.FillObservationChoices(names, data, "<manual>");
+    EXPECT_EQ(names, (std::vector<CString>{"<manual>", "Logger - Mark", "Tug Nav - Events"}));
+    EXPECT_EQ(data, (std::vector<int>{0, 101, 301}));
+}
+
+TEST(SessionSetupServices, OkChecksInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int mainFormat;
+        const char* mainName;
+        int secondFormat;
+        bool surfaceSystems;
+        const char* database;
+        int expected;
+    };
+    const Case cases[] = {
+        {"all fine", 1, "/g/main.grd", 0, false, "/db/Survey - 0001.db", 0},
+        {"main grid without a name", 1, "", 0, false, "/db/a.db", kMsgMainGridNotSelected},
+        {"secondary grid without a name", 0, "", 1, false, "/db/a.db", kMsgSecondaryGridNotSelected},
+        {"surface without systems, named grids", 3, "/g/s.grd", 0, false, "/db/a.db", kMsgSurfaceWithoutSystem},
+        {"surface with systems", 3, "/g/s.grd", 0, true, "/db/a.db", 0},
+        {"asterisk in the name", 0, "", 0, false, "/db/a*b.db", kMsgIllegalFileName},
+        {"empty name", 0, "", 0, false, "/db/.db", kMsgIllegalFileName},
+        {"no database at all", 0, "", 0, false, "", kMsgIllegalFileName},
+        {"Untitled in any folder", 0, "", 0, false, "D:\\Jobs\\Untitled.xyz", kMsgUntitledStorage},
+        {"untitled is another name", 0, "", 0, false, "/db/untitled.db", 0},
+    };
+    for (const Case& c : cases)
+    {
+        CSessionSetupData d;
+        d.m_nSoundingFileFormat = c.mainFormat;
+        d.m_aSoundingFileFormat[0] = static_cast<std::uint8_t>(c.secondFormat);
+        d.m_mapSoundingFiles[0] = c.mainName;
+        if (c.surfaceSystems)
+            d.m_SurfaceSystems = {12};
+        d.m_strStorageDatabase = c.database;
+        const sOkCheck check = d.CheckForOk();
+        EXPECT_EQ(check.message, c.expected) << c.name;
+        if (c.expected == kMsgUntitledStorage)
+        {
+            EXPECT_NE(check.text.find("\"Untitled.db\""), std::string::npos) << check.text;
+        }
+    }
+}
+
+TEST(SessionSetupServices, PlanningSettingsEditsAndVisibleRows)
+{
+    // Rows 1 (history may be switched off), 3 (nominal speed) and 7, 8 (narrow search).
+    EXPECT_EQ(PlanningSettingsVisibleRows(0, 0, true),
+              (std::array<bool, 9>{true, false, true, false, true, true, true, false, false}));
+    EXPECT_EQ(PlanningSettingsVisibleRows(kPlanningHistoryMayBeOff, 1, false),
+              (std::array<bool, 9>{true, true, true, true, true, true, true, true, true}));
+
+    ASSERT_TRUE(SetUnit(UNIT_METERS));
+    sPlanningPageSettings settings;
+    SessionHistory::CHistory history;
+    CSessionSetupData d;
+    d.m_pPlanningPageSettings = &settings;
+    d.m_pHistory = &history;
+    using R = ePlanningEditResult;
+    struct Case
+    {
+        const char* name;
+        sPlanningEdit edit;
+        R result;
+    };
+    const Case cases[] = {
+        {"lock already on", {kRowLockPriority, 1, "", 0}, R::None},
+        {"unlock", {kRowLockPriority, 0, "", 0}, R::Rebuild},
+        {"tracking off", {kRowTrackHistory, 0, "", 0}, R::Rebuild},
+        {"speed mode out of range counts as 0", {kRowSpeedMode, 5, "", 0}, R::None},
+        {"nominal speed mode", {kRowSpeedMode, 1, "", 0}, R::Rebuild},
+        {"narrow search", {kRowLineOffset, 0, "", 0}, R::Rebuild},
+        {"narrow length -3", {kRowNarrowLength, -1, "-3", 0}, R::Fill},
+        {"max across -2 m", {kRowMaxAcross, -1, "-2 m", 0}, R::Fill},
+        {"own colour", {kRowSurveyedColour, -1, "", -4}, R::Fill},
+        {"band", {kRowBand, -1, "", 0}, R::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyPlanningSettingsEdit(d, c.edit), c.result) << c.name;
+    EXPECT_EQ(settings.nPlanningFlags & kPlanningPriorityLocked, 0u);
+    EXPECT_NE(settings.nPlanningFlags & kPlanningHistoryOff, 0u);
+    EXPECT_EQ(history.GetStats().SpeedMode, 1);
+    EXPECT_FALSE(d.m_bFullSearch);
+    EXPECT_DOUBLE_EQ(d.m_dNarrowSearchLength, 3.0);
+    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 2.0);
+    EXPECT_EQ(history.GetColors().Colors[1], -1);
+    EXPECT_EQ(history.GetState() & 3, 1) << "modified, statistics not current";
+
+    // Clamps: 0.5 for the narrow length stores 1.00, 0 for the distance 0.00; 30 is colour 23.
+    ApplyPlanningSettingsEdit(d, {kRowNarrowLength, -1, "0.5", 0});
+    EXPECT_DOUBLE_EQ(d.m_dNarrowSearchLength, 1.0);
+    ApplyPlanningSettingsEdit(d, {kRowMaxAcross, -1, "0", 0});
+    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 0.0);
+    ApplyPlanningSettingsEdit(d, {kRowSurveyedColour, -1, "", 30});
+    EXPECT_EQ(history.GetColors().Colors[1], 23);
+    ApplyPlanningSettingsEdit(d, {kRowMaxAcross, -1, "abc", 0});
+    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 0.0) << "a text that is not a number reads as 0";
+
+    // The nominal speed is typed in knots and kept in metres per second.
+    history.SetState(0);
+    EXPECT_EQ(ApplyPlanningSettingsEdit(d, {kRowNominalSpeed, -1, "4.00 kn", 0}), R::Fill);
+    EXPECT_NEAR(history.GetStats().Values[SessionHistory::CStats::SetSpeed], 4.0 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_EQ(history.GetState() & 1, 1);
+    EXPECT_EQ(CString(d.FormatSpeed(history.GetStats().Values[SessionHistory::CStats::SetSpeed], false)),
+              CString("4.00"));
+    history.SetState(0);
+    EXPECT_EQ(ApplyPlanningSettingsEdit(d, {kRowNominalSpeed, -1, "4", 0}), R::None) << "the value already kept";
+    EXPECT_EQ(history.GetState(), 0);
+}
+
+TEST(JobNumberHistory, RoundTripKeepsFirstOccurrences)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/RUX/Dorvu/jobnumber_history.txt";
+    std::vector<CString> list;
+    // A missing file leaves the current number only.
+    EXPECT_TRUE(LoadJobNumberHistory("15", list, path));
+    EXPECT_EQ(list, std::vector<CString>{"15"});
+
+    std::filesystem::create_directories(folder + "/RUX/Dorvu");
+    std::ofstream(path, std::ios::binary) << "12\r\n15\n12";
+    ASSERT_TRUE(LoadJobNumberHistory("15", list, path));
+    EXPECT_EQ(list, (std::vector<CString>{"15", "12", "15", "12"}));
+    ASSERT_TRUE(SaveJobNumberHistory("15", list, path));
+    EXPECT_EQ(ReadFile(path), "15\r\n12\r\n");
+
+    // An empty current number: the file starts with the first non-empty entry.
+    ASSERT_TRUE(SaveJobNumberHistory("", {"", "A7", "", "B2", "A7"}, path));
+    EXPECT_EQ(ReadFile(path), "A7\r\nB2\r\n");
+    // An unwritable place reports false.
+    EXPECT_FALSE(SaveJobNumberHistory("1", {}, "/proc/rux-no/jobnumber_history.txt"));
+    EXPECT_FALSE(SaveJobNumberHistory("1", {}, ""));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(JobNumberHistory, HostileBytesGiveBoundedLines)
+{
+    std::string bytes(kMaxJobNumberLine * 3, '9');
+    const char tail[] = "\nA\0B\r\n\xff\xfe";
+    bytes.append(tail, sizeof(tail) - 1);
+    bytes[5] = '\0';
+    const std::vector<CString> lines = ParseJobNumberHistory(bytes);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], CString("99999")) << "a NUL ends the line's text";
+    EXPECT_EQ(lines[1], CString("A"));
+    EXPECT_EQ(lines[2], CString("\xff\xfe")) << "no line end at the end";
+    const std::vector<CString> longLine = ParseJobNumberHistory(std::string(kMaxJobNumberLine + 50, '7'));
+    ASSERT_EQ(longLine.size(), 1u);
+    EXPECT_EQ(static_cast<std::size_t>(longLine[0].GetLength()), kMaxJobNumberLine);
+    EXPECT_TRUE(ParseJobNumberHistory({}).empty());
+}
+
+TEST(LineInfoText, MatchesHandWrittenGoldenFiles)
+{
+    EXPECT_EQ(LineInfoFormats(3).coord, CString("%9.3lf"));
+    EXPECT_EQ(LineInfoFormats(5).kp, CString("%9.8lf"));
+    EXPECT_EQ(LineInfoFormats(5).scale, CString("%12.9lf"));
+    EXPECT_EQ(LineInfoFormats(2).scale, CString("%9.6lf"));
+    EXPECT_EQ(LineInfoTitle(2), CString("Route Properties"));
+    EXPECT_EQ(LineInfoTitle(9), CString("Unknown Properties"));
+
+    sLineInfoOptions plain;
+    plain.formats = LineInfoFormats(3);
+    CSurveyLine single(sLineInfo{"/data/Lines/Demo.ldb", "L1", 1, 3, 4});
+    single.SetSection(1000, 2000, 0, 1000, 2100, 0, 0, 100, 0, 0, 0);
+    single.SetFlags(0x5);
+    EXPECT_EQ(std::string(BuildLineInfoText(single, plain).GetString()),
+              ReadFile(std::string(RUX_TESTDATA_DIR) + "/line_info_single.txt"));
+
+    sLineInfoOptions advanced;
+    advanced.formats = LineInfoFormats(2);
+    advanced.advancedUserLevel = 1;
+    CSurveyLine route(sLineInfo{"/data/Lines/Demo.ldb", "R7", 2, 7, 12});
+    route.AppendVertex(0, 0, 0, 0, 0, 0);
+    route.AppendVertex(0, 100, 0, 100, 0, 0);
+    route.AppendVertex(100, 100, 0, 200, 0, 0);
+    route.SetFlags(0x3);
+    EXPECT_EQ(std::string(BuildLineInfoText(route, advanced).GetString()),
+              ReadFile(std::string(RUX_TESTDATA_DIR) + "/line_info_route_advanced.txt"));
+
+    CSurveyLine empty(sLineInfo{"loose.ldb", "", 2, 0, 0});
+    EXPECT_EQ(std::string(BuildLineInfoText(empty, plain).GetString()),
+              ReadFile(std::string(RUX_TESTDATA_DIR) + "/line_info_empty_route.txt"));
+}

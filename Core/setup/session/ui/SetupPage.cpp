@@ -1,0 +1,34 @@
+#include "Core/setup/session/ui/SetupPage.h"
+
+#include "libraries/ui/QGridCtrl.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Rux::SessionSetup
+{
+
+CSetupPage::CSetupPage(CDiaSessionSetup& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+{}
+
+void CSetupPage::OnContentResized()
+{
+    if (parentWidget())
+        FitWindowToParent(this);
+}
+
+CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption,
+                                   const QString& className)
+    : CSetupPage(dialog, parent), m_className(className)
+{
+    setObjectName(className);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(caption, this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(QStringLiteral("This page is not available in this version."), this));
+    layout->addStretch(1);
+}
+} // namespace Rux::SessionSetup

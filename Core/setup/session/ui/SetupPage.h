@@ -1,0 +1,49 @@
+#pragma once
+// A settings page of the session setup dialog. The page host creates one
+// page at a time from its table (SessionPageTable.h), passing the dialog
+// that owns all data: a page reads and edits the dialog's members in place
+// and calls its services (SessionSetupData.h); it copies nothing back. A
+// page builds its controls from the members every time it is created (in
+// OnInitDialog) and re-arranges them in OnContentResized after every resize
+// of the host.
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace Rux::SessionSetup
+{
+class CDiaSessionSetup;
+
+class CSetupPage : public QWidget
+{
+    Q_OBJECT
+public:
+    CSetupPage(CDiaSessionSetup& dialog, QWidget* parent);
+
+    CDiaSessionSetup& Dialog() const { return m_dialog; }
+
+    // Once, after the host made the page its content.
+    virtual void OnInitDialog() {}
+    // The page's layout routine; by default the page covers its host.
+    virtual void OnContentResized();
+    // The planning pages: the line information window was switched on or off.
+    virtual void UpdateLineInfo() {}
+
+private:
+    CDiaSessionSetup& m_dialog;
+};
+
+// The page of a (group, page) pair whose page is not built yet: it names the
+// page so that the operator sees where it will be, and edits nothing.
+class CPlaceholderPage : public CSetupPage
+{
+    Q_OBJECT
+public:
+    CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption, const QString& className);
+    const QString& ClassName() const { return m_className; }
+
+private:
+    QString m_className;
+};
+} // namespace Rux::SessionSetup

@@ -1,0 +1,81 @@
+#pragma once
+// A session setup dialog over a scripted document: message boxes answer
+// from a script and are recorded, the document's checks and names are
+// fixed answers, and the bar's popups choose a command given in advance.
+#include "Core/session/History.h"
+#include "Core/session/Session.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "platform/win32/MessageBox.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Rux::SessionSetup::Testing
+{
+class ScriptedBoxes : public Rux::IMessageBoxService
+{
+public:
+    int Show(const MessageBoxRequest& request) override
+    {
+        texts.push_back(request.text);
+        if (answers.empty())
+            return DefaultMessageBoxAnswer(request.style);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> texts;
+};
+
+class FakeDocument : public ISessionSetupDocument
+{
+public:
+    bool CheckSoundingGridFile(const std::string&, int) override { return gridReady; }
+    bool CheckDtmFile(const std::string& path) override { return !path.empty(); }
+    std::string BuildStorageDatabaseName(const CSession&, int fileNumber) override
+    {
+        return "/p/Database/Survey - " + std::to_string(fileNumber) + ".db";
+    }
+    std::string BuildDtmStorageName(const std::string&, const std::string& storage, int, int, const CSession&) override
+    {
+        return storage + ".pts";
+    }
+    bool PrepareBatchOutputNames(int, int, int, const std::string&, bool, const std::string&) override { return true; }
+    CSurveyLineTransformation* LineTransformation() override { return nullptr; }
+    int AdvancedUserLevel() const override { return 0; }
+    void SetShowSessionFlag(unsigned flags) override { showSessionFlag = flags; }
+    void BroadcastProjectSettingsChanged() override { ++broadcasts; }
+
+    bool gridReady = true;
+    unsigned showSessionFlag = 0;
+    int broadcasts = 0;
+};
+
+struct DialogFixture
+{
+    explicit DialogFixture(int runMode = 2, unsigned flags = 973 | 0x200 | 0x40)
+    {
+        dialog = std::make_unique<CDiaSessionSetup>(2, 1);
+        boxes = std::make_shared<ScriptedBoxes>();
+        dialog->m_boxes = boxes;
+        dialog->m_nRunMode = runMode;
+        dialog->m_nShowSessionFlags = flags;
+        dialog->m_pDoc = &doc;
+        dialog->m_pSession = &session;
+        dialog->m_pHistory = &history;
+        dialog->m_pPlanningPageSettings = &planning;
+        dialog->m_strStorageDatabase = "/p/Database/Survey - 0001.db";
+        dialog->m_trackPopup = [this](QMenu&) { return popupCommand; };
+    }
+    FakeDocument doc;
+    CSession session;
+    SessionHistory::CHistory history;
+    sPlanningPageSettings planning;
+    std::shared_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<CDiaSessionSetup> dialog;
+    unsigned popupCommand = 0;
+};
+} // namespace Rux::SessionSetup::Testing

@@ -1,0 +1,216 @@
+// The session setup dialog in the main window: the session setup commands
+// have the document run the setup, the frame's tools run the dialog on the
+// run's copies; the nominal speed edited on the planning settings page and
+// OK reach the document's session history and ask the modules for the
+// session settings; Cancel leaves every setting of the document as it was.
+#include "Core/app/tests/doc_access.h"
+#include "Core/session/History.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionChannel.h"
+#include "Core/session/SessionHistoryXml.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/worker/SessionBuffers.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/suite/UnitLibrary.h"
+#include "platform/win32/MessageBox.h"
+
+#include "platform/mfc/Archive.h"
+#include "libraries/core/ProjectFolders.h"
+#include "platform/mfc/MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+const auto* g_ssHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using Rux::SessionSetup::CDiaSessionSetup;
+
+struct SessionSetupFrame
+{
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    SessionSetupFrame()
+    {
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestSessionSetup", 2, 1);
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        EXPECT_TRUE(frame->Create(app.Document()));
+        app.Document().SetStarted(true);
+        app.Document().SetRunMode(Rux::App::RunModeOnline);
+        app.Document().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
+    }
+    ~SessionSetupFrame()
+    {
+        frame.reset();
+        Rux::SetMessageBoxService(nullptr);
+    }
+    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+};
+
+// The stored image of an object (the session or its history), for byte comparison.
+template <class T> std::vector<uint8_t> StoredImage(T& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// The speed typed on the planning settings page, in the project's speed unit (knots).
+void TypeNominalSpeedOnPage(CDiaSessionSetup& d, const char* knots)
+{
+    d.Property().ShowPage(0, 8, 0, false);
+    auto* page = qobject_cast<Rux::SessionSetup::CSessionPlanningSettings*>(d.Property().GetContent());
+    ASSERT_NE(page, nullptr);
+    page->Grid().SetItemText(2, 1, "Use Nominal Speed Value");
+    page->OnEndLabelEdit(2, 1);
+    page->Grid().SetItemText(3, 1, knots);
+    page->OnEndLabelEdit(3, 1);
+}
+} // namespace
+
+TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
+{
+    SessionSetupFrame f;
+    struct Case
+    {
+        unsigned command;
+        int group;
+        int openGroupId; // the group the bar shows open
+    };
+    const Case cases[] = {
+        {3201, 0, 0}, {3202, 10, 10}, {3203, 17, 17}, {3205, 18, 18}, {3206, 23, 23}, {3207, 10, 10},
+    };
+    for (const Case& c : cases)
+    {
+        int group = -99;
+        int open = -99;
+        f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+            EXPECT_TRUE(f.Doc().IsSessionSetupOpen());
+            group = d.m_nInitialGroup;
+            EXPECT_NE(d.m_pRun, nullptr);
+            open = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
+            d.OnCancel();
+            return d.result();
+        };
+        EXPECT_TRUE(f.frame->RunCommand(c.command)) << c.command;
+        EXPECT_EQ(group, c.group) << c.command;
+        EXPECT_EQ(open, c.openGroupId) << c.command;
+        EXPECT_FALSE(f.Doc().IsSessionSetupOpen());
+    }
+    // The shortcuts offered their groups in the document's word.
+    const unsigned word = static_cast<unsigned>(f.Doc().Operations().showSessionFlag);
+    EXPECT_EQ(word & (0x4 | 0x8 | 0x10 | 0x20), 0x4u | 0x8u | 0x10u | 0x20u);
+}
+
+TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
+{
+    ASSERT_TRUE(SetUnit(UNIT_METERS));
+    SessionSetupFrame f;
+    const SessionHistory::CHistory before = f.Doc().SessionHistory();
+    const std::vector<uint8_t> historyBefore = StoredImage(f.Doc().SessionHistory());
+    const std::vector<uint8_t> sessionBefore = StoredImage(f.Doc().Session());
+    const double offsetBefore = Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance;
+    const std::string storageBefore = f.Doc().GetStoragePath();
+
+    // Cancel: the document keeps its history and line-offset settings.
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        TypeNominalSpeedOnPage(d, "7");
+        d.m_dNarrowSearchLength = 33;
+        d.m_strStorageDatabase = "/elsewhere/Other.db";
+        d.OnCancel();
+        return d.result();
+    };
+    f.Doc().TakeRequests();
+    EXPECT_TRUE(f.frame->RunCommand(3200));
+    EXPECT_TRUE(f.Doc().SessionHistory() == before);
+    EXPECT_EQ(StoredImage(f.Doc().SessionHistory()), historyBefore);
+    EXPECT_EQ(StoredImage(f.Doc().Session()), sessionBefore);
+    EXPECT_EQ(f.Doc().GetStoragePath(), storageBefore);
+    EXPECT_EQ(Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance, offsetBefore);
+
+    // OK: the session history holds the speed in metres per second, its file
+    // in the project is written and the modules are asked for the session settings.
+    auto project = std::make_shared<CProjectSettings>();
+    const std::string projectFolder = shell_test::PrivateHome::Dir() + "/speed-project";
+    std::filesystem::create_directories(projectFolder);
+    ASSERT_NE(project->SaveProjectFile((projectFolder + "/Speed.rps").c_str(), false), 0);
+    ASSERT_NE(project->LoadProjectFile((projectFolder + "/Speed.rps").c_str()), 0);
+    Rux::SetProjectFolders(project);
+    // The project's export folder, where the history file lies.
+    std::filesystem::create_directories(
+        std::filesystem::path(CSessionHistoryXml(project.get()).GetDefaultFileName().GetString()).parent_path());
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        TypeNominalSpeedOnPage(d, "7");
+        d.OnOK();
+        return d.result();
+    };
+    f.Doc().TakeRequests();
+    EXPECT_TRUE(f.frame->RunCommand(3201));
+    const SessionHistory::CStats stats = f.Doc().SessionHistory().GetStats();
+    EXPECT_EQ(stats.SpeedMode, 1);
+    EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+
+    // The next start reads the history file the run wrote.
+    {
+        CSessionHistoryXml file(project.get());
+        const CString name = file.GetDefaultFileName();
+        EXPECT_TRUE(std::filesystem::is_regular_file(name.GetString())) << name.GetString();
+        CSessionHistoryXml next(project.get());
+        ASSERT_TRUE(next.Load(name));
+        EXPECT_EQ(next.GetStats().SpeedMode, 1);
+        EXPECT_NEAR(next.GetStats().Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-6);
+    }
+    Rux::SetProjectFolders(nullptr);
+
+    // What the worker does for that request: the modules' session-history
+    // buffer then carries the new speed.
+    Rux::Worker::CSessionBuffers buffers;
+    buffers.Write(f.Doc());
+    CSessionChannel channel(CSessionChannel::kHistoryBuffer);
+    ASSERT_TRUE(channel.Open(true));
+    SessionHistory::CHistory module;
+    ASSERT_TRUE(channel.Read(module));
+    EXPECT_NEAR(module.GetStats().Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_EQ(module.GetStats().SpeedMode, 1);
+}
+
+TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
+{
+    Rux::Shell::sFrameSettings stored;
+    {
+        SessionSetupFrame f;
+        Rux::App::sPlanningPageSettings& planning = f.Doc().PlanningPageSettings();
+        EXPECT_EQ(planning.nPlanningFlags, 0x800000u);
+        planning.rcLineInfo = RECT{40, 50, 440, 250};
+        planning.nPlanningFlags |= 0x2000000;
+        Rux::Shell::CollectFrameSettings(f.Doc(), stored);
+    }
+    EXPECT_TRUE(stored.AllowDisableSessionHistory());
+    SessionSetupFrame next;
+    Rux::Shell::ApplyFrameSettings(stored, next.Doc());
+    const Rux::App::sPlanningPageSettings& planning = next.Doc().PlanningPageSettings();
+    EXPECT_EQ(planning.rcLineInfo.left, 40);
+    EXPECT_EQ(planning.rcLineInfo.bottom, 250);
+    EXPECT_EQ(planning.nPlanningFlags, 0x800000u | 0x2000000u);
+    EXPECT_EQ(planning.nHistoryColumns, 0x207FDFu);
+}
