@@ -2,6 +2,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/session/Session.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/TideValidationDefinitions.h"
@@ -90,6 +91,34 @@ void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, i
     m_datum.ApproximatePositionToReference(position, xyz);
     kind = 2; // geocentric
     zone = 0;
+}
+
+bool CComputationSetupHost::IsOldMultibeamModule() const
+{
+    return m_doc.MultibeamVariant() == 2;
+}
+
+int CComputationSetupHost::AreaBlockingMaxPolygonSections() const
+{
+    return static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
+}
+
+const CSurveyLine* CComputationSetupHost::SessionMainLine() const
+{
+    const CSession& session = m_doc.Session();
+    if (const CSurveyLine* main = session.GetMainLineGeometry(0))
+        return main;
+    return session.GetCurrentLine();
+}
+
+Rux::Dredging::CDredgeHeadPairCollection* CComputationSetupHost::BackupDredgeHeadPairs()
+{
+    return &m_doc.ImportedDredgeHeadPairs();
+}
+
+std::shared_ptr<const Rux::IProjectFolders> CComputationSetupHost::ProjectFolders() const
+{
+    return m_doc.ProjectFolders();
 }
 
 int ComputationShortcutOf(unsigned command)

@@ -44,6 +44,14 @@ public:
     bool CheckPressureToDepth(const CObjDefList& objects) override;
     void RepairTideSettings(App::sComputationSetupCopies& copies) override;
     void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override;
+    int RememberedHeightAnswer() const override { return m_heightAnswer; }
+    void RememberHeightAnswer(int answer) override { m_heightAnswer = answer; }
+    bool IsOldMultibeamModule() const override;
+    int AreaBlockingMaxPolygonSections() const override;
+    // The session's first main line when it has one, else its current line.
+    const CSurveyLine* SessionMainLine() const override;
+    Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() override;
+    std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const override;
 
 private:
     App::CControllerDoc& m_doc;
@@ -51,6 +59,7 @@ private:
     QWidget* m_frame;
     App::sComputationSetupCopies* m_copies = nullptr;
     QPointer<ComputationSetup::CDiaAdjustmentSetup> m_dialog;
+    int m_heightAnswer = 0;
 };
 
 // The command of a "Computation Shortcuts" entry to the dialog's start

@@ -1,17 +1,22 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "Core/displays/ui/DisplayDialogs.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DefTreeItems.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/ObjectEntry.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/MessageBox.h"
@@ -38,6 +43,15 @@ constexpr const char* kAccurateSensor =
     "on the RTK-Tide strategy.\n\nPossible shifts can be prevented by using the RTK Tide strategy as primary Tide "
     "strategy on the Tide tab.\n\nNote: When using a RTK Tide Strategy, you need to make sure to set proper "
     "thresholds on your positioning systems used in those computations.";
+constexpr const char* kAskHeightToAll = "Computation '%s'.\nDo you want to apply the height settings for system "
+                                        "'%s'\nto all other computations in which this system is enabled?";
+constexpr const char* kAdvancedUser = "Advanced User";
+// The entries of the bar's context menu (menu resource 132).
+constexpr int kCommandSmallIcons = 3010;
+constexpr int kCommandLargeIcons = 3011;
+constexpr const char* kSmallIcons = "Small Icons";
+constexpr const char* kLargeIcons = "Large Icons";
+constexpr RegisteredIcons kDialogIcon = 10100;
 constexpr const char* kSlotSystem = "System '%s'.\n";
 constexpr const char* kOneSlotEmpty = "One slot is empty.\nDo you wish to proceed anyway?";
 constexpr const char* kSlotsEmpty = "%d slots are empty.\nDo you wish to proceed anyway?";
@@ -46,6 +60,7 @@ constexpr const char* kSlotsEmpty = "%d slots are empty.\nDo you wish to proceed
 constexpr uint32_t kSuppressMissingHeight = 0x10;
 constexpr uint32_t kSuppressHeightConflict = 0x20;
 constexpr uint32_t kSuppressAccurate = 0x40;
+constexpr uint32_t kSuppressHeightToAll = 0x80;
 
 // The computation's derived flags (UpdateObsFlags).
 constexpr uint32_t kFlagHeights = 0x10;
@@ -64,7 +79,9 @@ constexpr int kObsFroude = 72;
 
 constexpr size_t kNameChars = 49;
 
-const std::vector<RegisteredIcons> kBarIcons{7160, 7161, 7162, 7163, 7164, 7165, 7166, 7167, 7168};
+// New, Remove, Overview, Position, Rotation Attitude, Echosounder, Steered
+// Node, Dredge Models, Copy: the bar's image indexes 0 to 8.
+const std::vector<RegisteredIcons> kBarIcons{7110, 7019, 10128, 7093, 7149, 10103, 10122, 7133, 10127};
 
 // The text with its first "%s" (or "%d") replaced by the value.
 std::string Format(const std::string& pattern, const std::string& value)
@@ -75,6 +92,19 @@ std::string Format(const std::string& pattern, const std::string& value)
         at = out.find("%d");
     if (at != std::string::npos)
         out.replace(at, 2, value);
+    return out;
+}
+
+std::string Format(const std::string& pattern, const std::string& first, const std::string& second)
+{
+    std::string out = pattern;
+    const size_t at = out.find("%s");
+    if (at == std::string::npos)
+        return out;
+    out.replace(at, 2, first);
+    const size_t next = out.find("%s", at + first.size());
+    if (next != std::string::npos)
+        out.replace(next, 2, second);
     return out;
 }
 
@@ -145,6 +175,9 @@ CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComp
     connect(m_bar, &CShortcutBarCtrl::groupOpened, this, [this](int g) { OnShortcutGroup(g); });
     connect(m_tree, &CDORVuTree::selectionChangedTo, this, [this](int item) { ShowItemPage(item); });
     connect(m_tree, &CDORVuTree::stateClicked, this, [this](int item) { OnStateClicked(item); });
+    connect(m_bar, &CShortcutBarCtrl::rightButtonUp, this, [this](int hit) { OnShortcutBarContextMenu(hit); });
+    m_settingsListener =
+        std::make_unique<dm::ui::CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     resize(860, 560);
 }
 
@@ -157,6 +190,8 @@ CDiaAdjustmentSetup::~CDiaAdjustmentSetup()
     delete m_tree;
     CRuxResourceBitmaps::FreeImageList(m_imagesLarge);
     CRuxResourceBitmaps::FreeImageList(m_imagesSmall);
+    if (m_icon)
+        CRuxResourceBitmaps::DeleteIcon(m_icon);
 }
 
 void CDiaAdjustmentSetup::BindTree()
@@ -274,10 +309,108 @@ bool CDiaAdjustmentSetup::OnInitDialog()
 
 void CDiaAdjustmentSetup::UpdateTitle()
 {
+    HICON icon = nullptr;
+    if (CRuxResourceBitmaps::GetIcon(icon, kDialogIcon))
+    {
+        const std::vector<uint32_t> pixels = CRuxResourceBitmaps::GetIconPixels(icon);
+        if (pixels.size() == 32u * 32u)
+        {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    image.setPixel(x, y, pixels[size_t(y * 32 + x)]);
+            setWindowIcon(QIcon(QPixmap::fromImage(image)));
+        }
+        if (m_icon)
+            CRuxResourceBitmaps::DeleteIcon(m_icon);
+        m_icon = icon;
+    }
     QString title = QString::fromLatin1(kCaption);
     if (m_host.AdvancedUserLevel() >= 1)
-        title += QStringLiteral(" [Advanced User]");
+        title += QStringLiteral(" [") + QString::fromLatin1(kAdvancedUser) + QStringLiteral("]");
     setWindowTitle(title);
+}
+
+std::unique_ptr<QMenu> CDiaAdjustmentSetup::ShortcutBarContextMenu(int hitCode)
+{
+    if (hitCode == CShortcutBarCtrl::HitHeader || hitCode == CShortcutBarCtrl::HitScrollUp ||
+        hitCode == CShortcutBarCtrl::HitScrollDown)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    const bool small = m_bar->IsSmallIcons(m_bar->GetOpenGroup());
+    for (const auto& [id, text] : {std::pair{kCommandSmallIcons, kSmallIcons}, {kCommandLargeIcons, kLargeIcons}})
+    {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setCheckable(true);
+        action->setChecked((id == kCommandSmallIcons) == small);
+        connect(action, &QAction::triggered, this, [this, id = id]() { OnCommand(id); });
+    }
+    return menu;
+}
+
+void CDiaAdjustmentSetup::OnShortcutBarContextMenu(int hitCode)
+{
+    if (std::unique_ptr<QMenu> menu = ShortcutBarContextMenu(hitCode))
+        menu->exec(QCursor::pos());
+}
+
+void CDiaAdjustmentSetup::OnCommand(int id)
+{
+    if (id == kCommandSmallIcons || id == kCommandLargeIcons)
+        m_bar->SetSmallIcons(id == kCommandSmallIcons, m_bar->GetOpenGroup());
+}
+
+int CDiaAdjustmentSetup::OnProjectSettingsChanged()
+{
+    const int open = m_bar->GetOpenGroup();
+    const bool small = m_bar->IsSmallIcons(open);
+    const int groupId = m_bar->GetGroupId(open);
+    const CBarGroup* g = m_bar->GetGroup(open);
+    const int itemId = g && g->m_nSelectedItem >= 0 ? m_bar->GetItemId(open, g->m_nSelectedItem) : 0;
+    m_bar->RemoveAllGroups();
+    BuildShortcutBar();
+    m_bar->SetSmallIcons(small, -1);
+    const int group = m_bar->FindGroupById(groupId);
+    const int item = group >= 0 && itemId != 0 ? m_bar->FindItemById(group, itemId) : -1;
+    // Only the selectable group re-selects: an item of "Computations" is a
+    // command, which selecting would run.
+    if (group >= 0 && item >= 0 && groupId == kGroupShortcuts)
+        m_bar->SelectItem(group, item);
+    else if (group >= 0)
+        m_bar->OpenGroup(group);
+    UpdateTitle();
+    return 0;
+}
+
+int CDiaAdjustmentSetup::AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system)
+{
+    if (m_copies.computations.GetCount() <= 1 || !computation || !system)
+        return 0;
+    if (m_host.SuppressionFlags() & kSuppressHeightToAll)
+        return m_host.RememberedHeightAnswer();
+    const int answer =
+        Rux::MessageBoxWithCheck(Format(kAskHeightToAll, NameOf(*computation), SystemName(*system)).c_str(), kCaption,
+                                 MB_YESNO | MB_ICONINFORMATION | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
+    if (answer & MBX_DONTTELLAGAIN)
+        m_host.AddSuppressionFlags(kSuppressHeightToAll);
+    const int yes = (answer & ~MBX_CHECKBITS) == IDYES ? 1 : 0;
+    m_host.RememberHeightAnswer(yes);
+    return yes;
+}
+
+void CDiaAdjustmentSetup::ResetGrid(QGridCtrl* grid, int rows, int columns)
+{
+    if (!grid)
+        return;
+    grid->SetListMode(false);
+    grid->ClearSelection();
+    grid->SetDefCellHeight(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
+    grid->DeleteAllItems();
+    grid->SetColumnCount(columns);
+    grid->SetRowCount(rows);
+    grid->SetFixedRowCount(1);
+    grid->SetFixedColumnCount(1);
 }
 
 void CDiaAdjustmentSetup::BuildShortcutBar()
