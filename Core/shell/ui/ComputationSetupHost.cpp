@@ -121,6 +121,22 @@ std::shared_ptr<const Rux::IProjectFolders> CComputationSetupHost::ProjectFolder
     return m_doc.ProjectFolders();
 }
 
+bool CComputationSetupHost::ConvertPosition(double* point, int fromKind, int toKind, int zone)
+{
+    CDatumTrafo& engine = m_datum.Engine();
+    if (fromKind == toKind || engine.GetDefinitionState() == 0)
+        return false;
+    // Both ends on the survey datum; the survey's projection has one zone.
+    (void)zone;
+    engine.Convert(point, fromKind, toKind, 0, 0, 0);
+    return engine.LastConverted();
+}
+
+void CComputationSetupHost::ShowPriorityComputation(const std::string& name)
+{
+    m_doc.Tools().SelectComputationText(name);
+}
+
 int ComputationShortcutOf(unsigned command)
 {
     switch (command)

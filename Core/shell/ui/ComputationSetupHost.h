@@ -52,6 +52,8 @@ public:
     const CSurveyLine* SessionMainLine() const override;
     Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() override;
     std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const override;
+    bool ConvertPosition(double* point, int fromKind, int toKind, int zone) override;
+    void ShowPriorityComputation(const std::string& name) override;
 
 private:
     App::CControllerDoc& m_doc;

@@ -1,5 +1,7 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageAdjustmentProperties.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -28,6 +30,17 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemAdcp(&host);
         page->SetSettings(request.observationId, host.Context().adcp);
         page->OnSetActive();
+        return page;
+    }
+    case kPageComputation: {
+        auto* page = new CPageAdjustmentProperties(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        if (m_dialog)
+            page->SetComputation(request.computationId, &m_dialog->Host(), &m_dialog->Copies().approximatePosition,
+                                 m_dialog->Values().syncApproximatePosition);
+        else
+            page->SetComputation(request.computationId, nullptr, nullptr, 1);
+        page->OnInitDialog();
         return page;
     }
     default: return nullptr;

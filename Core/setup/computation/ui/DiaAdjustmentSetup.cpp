@@ -25,7 +25,6 @@ namespace Rux::ComputationSetup
 {
 namespace
 {
-constexpr const char* kCaption = "Computation Setup";
 constexpr const char* kNewName = "New Computation";
 constexpr const char* kCopyName = "Copy of %s";
 constexpr const char* kAskRemove = "Computation '%s'.\nYou are about to delete this computation from the setup.\nAre "
@@ -62,22 +61,11 @@ constexpr uint32_t kSuppressHeightConflict = 0x20;
 constexpr uint32_t kSuppressAccurate = 0x40;
 constexpr uint32_t kSuppressHeightToAll = 0x80;
 
-// The computation's derived flags (UpdateObsFlags).
-constexpr uint32_t kFlagHeights = 0x10;
-constexpr uint32_t kFlagAccurate = 0x20;
-
-// Computation status values.
-constexpr int kStatusEnabled = 0;
-constexpr int kStatusStandby = 1;
-constexpr int kStatusDisabled = 2;
-
 constexpr int kSysUsbl = 2;
 constexpr int kObsUsblDx = 43;
 constexpr int kObsHeightAiding = 40;
 constexpr int kObsSquat = 71;
 constexpr int kObsFroude = 72;
-
-constexpr size_t kNameChars = 49;
 
 // New, Remove, Overview, Position, Rotation Attitude, Echosounder, Steered
 // Node, Dredge Models, Copy: the bar's image indexes 0 to 8.
@@ -118,16 +106,6 @@ std::string SystemName(const sSysDef& s)
     return std::string(s.name, strnlen(s.name, sizeof s.name));
 }
 
-bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
-                       const CSysDefList* systems)
-{
-    static const std::set<int> own{1, 20, 30, 31, 32, 33, 37, 38, 39, 40, 43, 44, 45, 60, 68, 69, 97};
-    static const std::set<int> withToNode{8, 10, 11, 12, 13, 49};
-    if (own.count(obs.type) || (obs.toNode > 0 && withToNode.count(obs.type)))
-        return true;
-    return is_bundle_or_pipe_observation(&obs, nodes, objects, systems);
-}
-
 bool IsAccurateObservation(int type)
 {
     return type == kObsHeightAiding || type == kObsSquat || type == kObsFroude;
@@ -142,16 +120,27 @@ int32_t UsblSlotSetting(const sSysDef& system)
 
 bool Ask(const std::string& text, UINT style)
 {
-    const int answer = MessageBox(text.c_str(), kCaption, style);
+    const int answer = MessageBox(text.c_str(), kSetupCaption, style);
     return answer == IDYES || answer == IDOK;
 }
 } // namespace
+
+bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
+                       const CSysDefList* systems)
+{
+    static const std::set<int> own{1, 20, 30, 31, 32, 33, 37, 38, 39, 40, 43, 44, 45, 60, 68, 69, 97};
+    static const std::set<int> withToNode{8, 10, 11, 12, 13, 49};
+    if (own.count(obs.type) || (obs.toNode > 0 && withToNode.count(obs.type)))
+        return true;
+    return is_bundle_or_pipe_observation(&obs, nodes, objects, systems);
+}
 
 CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComputationSetupCopies& copies,
                                          QWidget* parent)
     : CQSplitDialog(IDD, 2, 1, nullptr, parent), m_host(host), m_copies(copies), m_key("Dia2500", 2, 1)
 {
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kSetupCaption));
+    m_factory.SetDialog(this);
     m_imagesLarge = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize32, ImageListNormal, Palette0);
     m_imagesSmall = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize16, ImageListNormal, Palette0);
 
@@ -325,7 +314,7 @@ void CDiaAdjustmentSetup::UpdateTitle()
             CRuxResourceBitmaps::DeleteIcon(m_icon);
         m_icon = icon;
     }
-    QString title = QString::fromLatin1(kCaption);
+    QString title = QString::fromLatin1(kSetupCaption);
     if (m_host.AdvancedUserLevel() >= 1)
         title += QStringLiteral(" [") + QString::fromLatin1(kAdvancedUser) + QStringLiteral("]");
     setWindowTitle(title);
@@ -390,8 +379,8 @@ int CDiaAdjustmentSetup::AskApplyHeightToAll(const CAdjustDef* computation, cons
     if (m_host.SuppressionFlags() & kSuppressHeightToAll)
         return m_host.RememberedHeightAnswer();
     const int answer =
-        Rux::MessageBoxWithCheck(Format(kAskHeightToAll, NameOf(*computation), SystemName(*system)).c_str(), kCaption,
-                                 MB_YESNO | MB_ICONINFORMATION | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
+        Rux::MessageBoxWithCheck(Format(kAskHeightToAll, NameOf(*computation), SystemName(*system)).c_str(),
+                                 kSetupCaption, MB_YESNO | MB_ICONINFORMATION | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
     if (answer & MBX_DONTTELLAGAIN)
         m_host.AddSuppressionFlags(kSuppressHeightToAll);
     const int yes = (answer & ~MBX_CHECKBITS) == IDYES ? 1 : 0;
@@ -492,8 +481,8 @@ void CDiaAdjustmentSetup::CopyComputation()
     CAdjustDef* source = SelectedComputation();
     if (!source)
         return;
-    if (MessageBox(Format(kAskCopy, NameOf(*source)).c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-        IDYES)
+    if (MessageBox(Format(kAskCopy, NameOf(*source)).c_str(), kSetupCaption,
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     CAdjDefList& list = m_copies.computations;
     const int id = list.GetFreeId();
@@ -524,7 +513,7 @@ void CDiaAdjustmentSetup::RemoveComputation()
     CAdjustDef* c = SelectedComputation();
     if (!c)
         return;
-    if (MessageBox(Format(kAskRemove, NameOf(*c)).c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+    if (MessageBox(Format(kAskRemove, NameOf(*c)).c_str(), kSetupCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
         IDYES)
         return;
     if (m_copies.computations.GetIndexOfId(c->GetId()) < 0)
@@ -613,7 +602,7 @@ int CDiaAdjustmentSetup::CheckTriggerSystem(CAdjustDef* computation)
         return 0;
     if (HasUsableTriggerSystem(*computation))
         return 1;
-    MessageBox(Format(kNoTrigger, NameOf(*computation)).c_str(), kCaption, MB_OK);
+    MessageBox(Format(kNoTrigger, NameOf(*computation)).c_str(), kSetupCaption, MB_OK);
     return 0;
 }
 
@@ -654,7 +643,7 @@ bool CDiaAdjustmentSetup::CheckAccurateHeight(const CAdjustDef& c)
         text = kAccurateSensor;
     if (!text)
         return true;
-    const int answer = Rux::MessageBoxWithCheck(Format(text, NameOf(c)).c_str(), kCaption,
+    const int answer = Rux::MessageBoxWithCheck(Format(text, NameOf(c)).c_str(), kSetupCaption,
                                                 MB_OKCANCEL | MB_ICONWARNING | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
     if (answer & MBX_DONTTELLAGAIN)
         m_host.AddSuppressionFlags(kSuppressAccurate);
@@ -698,7 +687,7 @@ bool CDiaAdjustmentSetup::CheckUsblSlots()
     {
         text += Format(kSlotsEmpty, std::to_string(count));
     }
-    return MessageBox(text.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(text.c_str(), kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool CDiaAdjustmentSetup::Validate()
@@ -710,7 +699,7 @@ bool CDiaAdjustmentSetup::Validate()
     for (int i = 0; i < list.GetCount(); ++i)
         if (!HasUsableTriggerSystem(*list.GetAt(i)))
         {
-            MessageBox(Format(kNoTrigger, NameOf(*list.GetAt(i))).c_str(), kCaption, MB_OK);
+            MessageBox(Format(kNoTrigger, NameOf(*list.GetAt(i))).c_str(), kSetupCaption, MB_OK);
             return false;
         }
     // 3. Heights the computations cannot solve well.
@@ -723,7 +712,7 @@ bool CDiaAdjustmentSetup::Validate()
             uint32_t flags = 0;
             m_host.CheckComputationHeights(*list.GetAt(i), m_copies, text, flags);
             if (flags != 0 &&
-                MessageBox(text.c_str(), kCaption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SYSTEMMODAL) != IDOK)
+                MessageBox(text.c_str(), kSetupCaption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SYSTEMMODAL) != IDOK)
                 return false;
         }
     // 4. Accurate heights.

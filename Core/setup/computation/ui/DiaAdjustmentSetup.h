@@ -81,7 +81,26 @@ public:
     // its database choice starts; null when there are none.
     virtual Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() { return nullptr; }
     virtual std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const { return nullptr; }
+    // The survey datum's conversion of a point between coordinate kinds (0
+    // geographic in degrees, 1 grid, 2 geocentric); false leaves it as it is.
+    virtual bool ConvertPosition(double* /*point*/, int /*fromKind*/, int /*toKind*/, int /*zone*/) { return false; }
+    // The main frame's computation box shows this name, disabled.
+    virtual void ShowPriorityComputation(const std::string& /*name*/) {}
 };
+
+// The title of the dialog and its messages; computation status values and
+// derived flags; the name field's characters.
+inline constexpr const char* kSetupCaption = "Computation Setup";
+inline constexpr int kStatusEnabled = 0;
+inline constexpr int kStatusStandby = 1;
+inline constexpr int kStatusDisabled = 2;
+inline constexpr uint32_t kFlagHeights = 0x10;
+inline constexpr uint32_t kFlagAccurate = 0x20;
+inline constexpr size_t kNameChars = 49;
+
+// Whether an observation takes part in a computation's position.
+bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
+                       const CSysDefList* systems);
 
 // Values of the document the dialog reads; the defaults hold when the
 // document gives none.

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "Core/setup/computation/tests/tree_fixture.h"
+#include "Core/setup/computation/ui/tests/fake_document.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
@@ -26,48 +27,8 @@ namespace Rux::ComputationSetup
 {
 namespace
 {
+using Testing::FakeDocument;
 using Testing::TreeFixture;
-
-struct FakeDocument : IComputationSetupHost
-{
-    CAdjDefList own;
-    uint32_t suppressed = 0;
-    int applied = 0;
-    uint32_t heightFlags = 0;
-    std::string heightText;
-    bool refraction = true, pressure = true;
-    std::vector<int> refractionSystems;
-    int tideRepairs = 0;
-
-    int heightAnswer = 0;
-    int RememberedHeightAnswer() const override { return heightAnswer; }
-    void RememberHeightAnswer(int answer) override { heightAnswer = answer; }
-    bool ApplyWorkingSet(App::sComputationSetupCopies&) override { return ++applied, true; }
-    const CAdjDefList* DocumentComputations() const override { return &own; }
-    uint32_t SuppressionFlags() const override { return suppressed; }
-    void AddSuppressionFlags(uint32_t f) override { suppressed |= f; }
-    void CheckComputationHeights(const CAdjustDef&, const App::sComputationSetupCopies&, std::string& text,
-                                 uint32_t& flags) override
-    {
-        text = heightText;
-        flags = heightFlags;
-    }
-    bool CheckRefraction(const CEsDtmDefList&, int system) override
-    {
-        refractionSystems.push_back(system);
-        return refraction;
-    }
-    bool CheckPressureToDepth(const CObjDefList&) override { return pressure; }
-    void RepairTideSettings(App::sComputationSetupCopies&) override { ++tideRepairs; }
-    void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override
-    {
-        xyz[0] = 3900000.0;
-        xyz[1] = 300000.0;
-        xyz[2] = 5000000.0;
-        kind = 2;
-        zone = 31;
-    }
-};
 
 // The fixture's lists as the document's copies; "Primary" is triggered by
 // its GPS, "Backup" by nothing until a test says so.
