@@ -2,6 +2,7 @@
 
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/computation/ui/PageAdjustmentProperties.h"
+#include "Core/setup/computation/ui/PageObjectDredgeModel.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -40,6 +41,27 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
                                  m_dialog->Values().syncApproximatePosition);
         else
             page->SetComputation(request.computationId, nullptr, nullptr, 1);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageObjectDredgeModel: {
+        auto* page = new CPageObjectDredgeModel(&host);
+        Rux::Dredging::CDredgeHeadPair* pair = nullptr;
+        Rux::Dredging::CDredgeHeadPairCollection* backup = nullptr;
+        if (m_dialog)
+        {
+            // A dredging system's head is found by its node, a dredging tool by its object.
+            for (App::sDredgeHeadModel& head : m_dialog->Copies().dredgeHeadPairs)
+                if (request.node ? head.nodeId == request.node->id
+                                 : request.object && head.pair.ObjectNumber == request.object->id)
+                {
+                    pair = &head.pair;
+                    break;
+                }
+            backup = m_dialog->Host().BackupDredgeHeadPairs();
+            page->SetProjectFolders(m_dialog->Host().ProjectFolders());
+        }
+        page->SetModel(request.object, host.Context().lists.objects, pair, backup);
         page->OnInitDialog();
         return page;
     }

@@ -802,6 +802,8 @@ void CDiaAdjustmentSetup::ShowItemPage(int item)
         return;
     m_property->SaveActivePageKind();
     m_property->SetSelectedItemKind(data->kind);
+    // The pages an item gets depend on the view the tree shows.
+    m_property->SetViewFilter(m_tree->Data().ViewFilter());
     m_property->ShowItemPage(data);
 }
 

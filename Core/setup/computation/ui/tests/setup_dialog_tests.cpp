@@ -15,6 +15,8 @@
 #include "Core/setup/computation/tests/tree_fixture.h"
 #include "Core/setup/computation/ui/tests/fake_document.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageAdjustmentProperties.h"
+#include "Core/setup/computation/ui/PageObjectDredgeModel.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
@@ -550,6 +552,39 @@ TEST(ComputationSetupDialog, ObjectSourcesFollowTheComputationsThatUseTheObject)
     // A second sync adds nothing twice.
     d.SyncObjectSources(primary);
     EXPECT_LE(vessel->headingObs[1], 0);
+}
+
+TEST(ComputationSetupDialog, DredgeModelsViewShowsTheToolsModel)
+{
+    DialogRig s;
+    App::sDredgeHeadModel head;
+    head.pair.ObjectNumber = 3;
+    head.pair.Model().Description = "Cutter head";
+    s.copies.dredgeHeadPairs.push_back(head);
+    CDiaAdjustmentSetup& d = s.Open(CDiaAdjustmentSetup::kStartDredgeModels);
+    const TreeItem* selected = d.Tree()->Data().FindItem(d.Tree()->SelectedItem());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->kind, kKindObject);
+    auto* page = d.Property()->findChild<CPageObjectDredgeModel*>();
+    ASSERT_NE(page, nullptr) << CAdjustmentProperty::GetPageKind(d.Property()->ActivePage());
+    EXPECT_EQ(page->Grid().GetItemText(1, 1), QStringLiteral("Cutter"));
+    EXPECT_EQ(page->Grid().GetItemText(2, 1), QStringLiteral("Cutter head"));
+}
+
+TEST(ComputationSetupDialog, ComputationItemsShowTheirProperties)
+{
+    DialogRig s;
+    CDiaAdjustmentSetup& d = s.Open();
+    ASSERT_TRUE(d.Tree()->SelectItem(kKindComputation, 2, 2));
+    auto* page = dynamic_cast<CPageAdjustmentProperties*>(d.Property()->ActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Parameters().GetItemText(0, 1), QStringLiteral("Backup"));
+    // An edit on the page marks the dialog modified.
+    EXPECT_FALSE(d.IsModified());
+    page->Parameters().SetItemText(0, 1, QStringLiteral("Reserve"));
+    page->OnEndEditParameters(0);
+    EXPECT_STREQ(s.copies.computations.FindById(2)->Record().name, "Reserve");
+    EXPECT_TRUE(d.IsModified());
 }
 
 TEST(ComputationSetupDialog, ResetGridLeavesAnEmptyGridOfTheSize)
