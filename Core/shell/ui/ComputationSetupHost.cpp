@@ -2,6 +2,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/shell/ControllerApp.h"
 #include "Core/session/Session.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/ProjectFolders.h"
@@ -11,8 +12,9 @@
 namespace Rux::Shell
 {
 
-CComputationSetupHost::CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame)
-    : m_doc(doc), m_datum(datum), m_frame(frame)
+CComputationSetupHost::CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame,
+                                             const sOptionFlags* options)
+    : m_doc(doc), m_datum(datum), m_frame(frame), m_options(options)
 {}
 
 bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, bool shortcut)
@@ -91,6 +93,16 @@ void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, i
     m_datum.ApproximatePositionToReference(position, xyz);
     kind = 2; // geocentric
     zone = 0;
+}
+
+int CComputationSetupHost::AdvancedUserLevel() const
+{
+    return m_options ? m_options->advancedUserSupport : 0;
+}
+
+int CComputationSetupHost::ComputeAttitudeLevel() const
+{
+    return m_options ? m_options->computeAttitudeSupport : 0;
 }
 
 bool CComputationSetupHost::IsOldMultibeamModule() const

@@ -16,6 +16,7 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QShortcut>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -149,8 +150,11 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     });
     m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
     BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
-    m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
+    m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this, &m_app.m_options);
     BindComputationSetup(m_router, doc);
+    // Ctrl+C, as the Settings menu shows it.
+    auto* computationSetup = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    connect(computationSetup, &QShortcut::activated, this, [this]() { RunCommand(Cmd::ComputationSetup); });
     BuildMenu();
     RegisterCommands();
     if (!m_toolBars.Create(this))
