@@ -221,8 +221,9 @@ bool CDiaAdjustmentSetup::OnInitDialog()
     s->GetPaneSettings(0)->node = CreatePane(1, nullptr, 0);
     s->GetPaneSettings(1)->node = CreatePane(0, s->GetPaneNode(0), 1);
     s->GetPaneSettings(2)->node = CreatePane(1, s->GetPaneNode(0), 2);
-    s->GetPaneSettings(3)->node = CreatePane(0, s->GetPaneNode(2), 3);
-    s->GetPaneSettings(4)->node = CreatePane(0, s->GetPaneNode(2), 4);
+    // The second pane splits again: the tree beside the page host.
+    s->GetPaneSettings(3)->node = CreatePane(0, s->GetPaneNode(2), 1);
+    s->GetPaneSettings(4)->node = CreatePane(0, s->GetPaneNode(2), 2);
     AttachControl(s->GetPaneSettings(1), SIZE{100, 100}, m_bar);
     AttachControl(s->GetPaneSettings(3), SIZE{100, 100}, m_tree);
     AttachControl(s->GetPaneSettings(4), SIZE{100, 100}, m_property);
