@@ -650,6 +650,17 @@ void CPageAdjustmentProperties::OnContentResized()
 {
     if (parentWidget())
         FitWindowToParent(this);
+    SetColumnWidths();
+}
+
+void CPageAdjustmentProperties::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SetColumnWidths();
+}
+
+void CPageAdjustmentProperties::SetColumnWidths()
+{
     for (QGridCtrl* grid : {m_parameters, m_position})
     {
         grid->SetColumnWidth(0, 175);

@@ -108,7 +108,12 @@ public:
     static QString StatusText(int status);
     static QString PriorityText(const sAdjustDef& computation);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The last column of each grid takes what is left of its width.
+    void SetColumnWidths();
     CAdjustDef* Computation() const;
     void BuildParameterGrid();
     void ShowParameterValues();
