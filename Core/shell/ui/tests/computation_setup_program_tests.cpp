@@ -7,6 +7,7 @@
 // database saved (auto-save on). Cancel leaves the document as it was, and each
 // computation shortcut opens the dialog on its view.
 #include "Core/app/tests/doc_access.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
@@ -14,6 +15,7 @@
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -78,10 +81,41 @@ std::string LastAdjustmentComputations(const std::string& transcript)
     return last;
 }
 
+// An environment value for as long as the object lives.
+struct ScopedEnvironment
+{
+    std::string name;
+    std::optional<std::string> previous;
+    ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
+    {
+        if (const char* v = std::getenv(name.c_str()))
+            previous = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            ::setenv(name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
 struct RunningController
 {
     std::string root = shell_test::PrivateHome::Dir() + "/computation-setup";
+    // The program runs in this process: its settings (and the project's, which
+    // the project writer stores) go to a store of their own, so that the
+    // other tests of this process never read them.
+    ScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
+    ScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
+    ScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
     controller_run::ControllerRun project{root};
+    // ... and the process's project (settings and the folders it names) is
+    // the other tests' again after it.
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
+    std::unique_ptr<CProjectSettings> projectBefore =
+        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
     std::string transcript = root + "/transcript.txt";
     Rux::Shell::CControllerApp app;
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
@@ -89,8 +123,6 @@ struct RunningController
 
     RunningController()
     {
-        ::setenv("RUX_INSTALL_DIR", (root + "/install").c_str(), 1);
-        ::setenv("RUX_MACHINE_DATA", (root + "/machine").c_str(), 1);
         ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
         {
             CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
@@ -117,8 +149,10 @@ struct RunningController
         app.ExitInstance();
         frame.reset();
         Rux::SetMessageBoxService(nullptr);
-        for (const char* name : {"RUX_INSTALL_DIR", "RUX_MACHINE_DATA", "RUX_STAND_IN_ARGS"})
-            ::unsetenv(name);
+        ::unsetenv("RUX_STAND_IN_ARGS");
+        if (projectBefore)
+            CProjectSettings::Instance().CopySettings(*projectBefore);
+        Rux::SetProjectFolders(foldersBefore);
     }
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
     Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
