@@ -4,9 +4,11 @@
 #include "Core/worker/RecordingControl.h"
 
 #include "Core/worker/RecordingIdentity.h"
+#include "Core/worker/RemoteCommands.h"
 #include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/ipc/ChildProcess.h"
 
 #include <algorithm>
 #include <array>

@@ -22,37 +22,6 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
-namespace
-{
-static_assert(sizeof(sAdjustDef) == kComputationRecordSize);
-static_assert(sizeof(sAdjObsEntryRecord) == kComputationItemRecordSize);
-
-// The payloads of a header record id in header-list order, each cut or padded
-// to the record size.
-std::vector<uint8_t> HeaderRecordsOf(const CHdrList& header, int recId, uint32_t recordSize, uint32_t& count)
-{
-    std::vector<uint8_t> bytes;
-    count = 0;
-    for (int n = 1;; ++n)
-    {
-        const sHdrEntry* e = header.FindEntry(recId, n);
-        if (!e)
-            break;
-        const size_t start = bytes.size();
-        bytes.resize(start + recordSize, 0);
-        std::memcpy(bytes.data() + start, e->data(), std::min<size_t>(e->Size, recordSize));
-        ++count;
-    }
-    return bytes;
-}
-} // namespace
-
-void CWorker::RemoveTail(CSettingsWriter& w, int block)
-{
-    if (block >= 1 && w.GetBlockCount() >= block)
-        w.Buffer().RemoveBlocksFrom(block);
-}
-
 void CWorker::SendSettings(CChildProcess* module, const char* function,
                            const std::function<void(CSettingsWriter&)>& write)
 {
@@ -87,71 +56,6 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
     ControlProcess(module, CMD_SETTINGS);
 }
 
-int CWorker::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
-{
-    const sRunPlan& plan = Plan();
-    m_computationMap.clear();
-    std::vector<const CAdjustDef*> active;
-    for (int i = 0; i < plan.computations.GetCount(); ++i)
-    {
-        const CAdjustDef* c = plan.computations.GetAt(i);
-        if (c && plan.IsActive(i))
-        {
-            m_computationMap[c->GetId()] = c->Record().status;
-            active.push_back(c);
-        }
-    }
-    int block = firstBlock, last = 0;
-    for (const CAdjustDef* c : active)
-    {
-        if (w.GetBlockCount() + 1 != block)
-        {
-            QLog::Log(QLog::Error, "CWorker::WriteComputationBlocks: block %d expected, buffer has %d", block,
-                      w.GetBlockCount());
-            return last;
-        }
-        const sAdjustDef& record = c->Record();
-        w.AppendRecord(kTypeComputation, &record, kComputationRecordSize);
-        std::vector<sAdjObsEntryRecord> items;
-        for (const sAdjObsEntry* e : c->Entries())
-            items.push_back(EntryToRecord(*e));
-        w.AppendRecords(kTypeComputationItems, kComputationItemRecordSize, items.data(),
-                        static_cast<uint32_t>(items.size()));
-        last = block + 1;
-        block += 2;
-    }
-    return last;
-}
-
-int CWorker::WriteFilterBlock(CSettingsWriter& w, int block)
-{
-    // The document's filter definitions, except those of the active
-    // computations (whose filters travel with their computation blocks).
-    if (w.GetBlockCount() + 1 != block)
-        return 0;
-    std::vector<uint8_t> bytes;
-    uint32_t count = 0;
-    for (const sFiltDef* f : Plan().positionFilters)
-    {
-        if (!f || m_computationMap.count(f->computationId))
-            continue;
-        const auto* b = reinterpret_cast<const uint8_t*>(f);
-        bytes.insert(bytes.end(), b, b + kFilterRecordSize);
-        ++count;
-    }
-    static_assert(sizeof(sFiltDef) == kFilterRecordSize && offsetof(sFiltDef, computationId) == 8);
-    return w.AppendRecords(kTypeFilters, kFilterRecordSize, bytes.data(), count);
-}
-
-int CWorker::WriteHeaderSubListBlocks(CSettingsWriter& w)
-{
-    uint32_t n193 = 0, n194 = 0;
-    const std::vector<uint8_t> r193 = HeaderRecordsOf(Plan().header, 193, kHeader193RecordSize, n193);
-    const std::vector<uint8_t> r194 = HeaderRecordsOf(Plan().header, 194, kHeader194RecordSize, n194);
-    w.AppendRecords(kTypeHeader193, kHeader193RecordSize, r193.data(), n193);
-    return w.AppendRecords(kTypeHeader194, kHeader194RecordSize, r194.data(), n194);
-}
-
 void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
@@ -166,9 +70,9 @@ void CWorker::SendPreProcessorSettings()
         const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
         if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
             w.SetCount(B::kPositionFilterName, 1);
-        RemoveTail(w, B::kHeader193);
-        WriteHeaderSubListBlocks(w);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kHeader193);
+        m_layouts.WriteHeaderSubListBlocks(w);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -185,8 +89,8 @@ void CWorker::SendDrvHeightAidingSettings()
             return;
         }
         TakeRunPlan();
-        for (auto& e : m_drivers)
-            if (e->process.get() == p && UpdateDriverSettingsBuffer(e.get(), p))
+        for (auto& e : m_chain.m_drivers)
+            if (e->process.get() == p && m_layouts.UpdateDriverSettingsBuffer(e.get(), p))
                 break;
         m_sharedSettings.UpdateTideSettingsBuffer();
     }
@@ -206,9 +110,9 @@ void CWorker::SendAdjustmentSettings()
             if (w.WriteName(B::kNames, last, App::kPostProcessorResults))
                 w.SetCount(B::kNames, static_cast<uint32_t>(last));
         }
-        RemoveTail(w, B::kResetComputations);
+        m_layouts.RemoveTail(w, B::kResetComputations);
         w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(Plan().activeComputations, 1)), 0);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -217,9 +121,9 @@ void CWorker::SendPositionFilterSettings()
     SendSettings(Slot(eModuleRole::PositionFilter), "CWorker::SendPositionFilterSettings", [this](CSettingsWriter& w) {
         namespace B = PositionFilterBlock;
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
-        RemoveTail(w, B::kFilters);
-        WriteFilterBlock(w, B::kFilters);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kFilters);
+        m_layouts.WriteFilterBlock(w, B::kFilters);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -249,9 +153,9 @@ void CWorker::SendDrvResultOutSettings()
                       kSoundingGridRecordSize);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
-        RemoveTail(w, B::kHeader193);
-        WriteHeaderSubListBlocks(w);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kHeader193);
+        m_layouts.WriteHeaderSubListBlocks(w);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -270,7 +174,7 @@ void CWorker::SendDrvDbInSettings()
             if (!c || !plan.IsActive(i))
                 continue;
             const int trigger = c->Record().triggerSystem;
-            for (const auto& e : m_replayDrivers)
+            for (const auto& e : m_chain.m_replayDrivers)
             {
                 bool served = false;
                 for (const sSysDef& s : e->systems)
@@ -296,8 +200,8 @@ void CWorker::SendDrvDbInSettings()
                       trigger);
         }
         w.SetCount(B::kTriggerSystems, static_cast<uint32_t>(record));
-        RemoveTail(w, B::kFirstComputation);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kFirstComputation);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -310,7 +214,7 @@ void CWorker::SendDrvDbOutSettings()
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
-        std::vector<std::string> names = m_registeredNames;
+        std::vector<std::string> names = m_chain.m_registeredNames;
         names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
         names.push_back(ModuleName(Slot(eModuleRole::Heartbeat)));
         names.push_back(TimeSync::kResultBufferName);
@@ -329,8 +233,8 @@ void CWorker::SendDrvDbOutSettings()
         fix = Plan().fix;
         if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
             w.SetCount(B::kFixDefinition, 1);
-        RemoveTail(w, B::kHeader193);
-        WriteHeaderSubListBlocks(w);
+        m_layouts.RemoveTail(w, B::kHeader193);
+        m_layouts.WriteHeaderSubListBlocks(w);
     });
 }
 
@@ -343,11 +247,11 @@ void CWorker::SendDrvIOSettings()
         if (!docLock.Owns())
             return;
         TakeRunPlan();
-        for (auto& e : m_drivers)
+        for (auto& e : m_chain.m_drivers)
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
-                UpdateDriverSettingsBuffer(e.get(), e->process.get());
+                m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
     }
-    for (auto& e : m_drivers)
+    for (auto& e : m_chain.m_drivers)
         ControlProcess(e->process.get(), CMD_SETTINGS);
 }
 
@@ -370,10 +274,10 @@ void CWorker::SendMultiBeamerSettings()
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
-        RemoveTail(w, B::kHeader193);
-        WriteHeaderSubListBlocks(w);
-        WriteFilterBlock(w, B::kFilters);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kHeader193);
+        m_layouts.WriteHeaderSubListBlocks(w);
+        m_layouts.WriteFilterBlock(w, B::kFilters);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
 }
 
@@ -401,48 +305,15 @@ void CWorker::SendPostProcessorSettings()
     SendSettings(Slot(eModuleRole::PostProcessor), "CWorker::SendPostProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PostProcessorBlock;
         WriteCopyToIpc(Plan().observations, w.Buffer(), B::kObservations);
-        RemoveTail(w, B::kFirstComputation);
-        WriteComputationBlocks(w, B::kFirstComputation);
+        m_layouts.RemoveTail(w, B::kFirstComputation);
+        m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
-}
-
-void CWorker::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
-{
-    namespace B = DisplayBlock;
-    WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
-    if (tool && tool->systemId != 0)
-        ToolObservations(*tool).WriteToIpc(w.Buffer(), B::kObservations);
-    else
-        WriteCopyToIpc(Plan().observations, w.Buffer(), B::kObservations);
-    if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
-        w.SetCount(B::kStoragePath, 1);
-    const bool multibeam = Slot(eModuleRole::Multibeam) || Slot(eModuleRole::MultibeamOld);
-    if (w.WriteText(B::kDtmFile, kFirstRecord, multibeam ? Plan().dtmPath : std::string()))
-        w.SetCount(B::kDtmFile, 1);
-    w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? m_planBlocks.GetSoundingFileName(0) : std::string());
-    if (!proxy)
-    {
-        for (int i = 0; i < int(kSoundingFileCount); ++i)
-            w.WriteText(B::kSoundingFiles, i + 1, m_planBlocks.GetSoundingFileName(i));
-        w.SetCount(B::kSoundingFiles, kSoundingFileCount);
-    }
-    sFixRecord fix{};
-    fix = Plan().fix;
-    w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
-    m_planBlocks.WriteAnchors(w, B::kAnchors);
-    WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
-    m_planBlocks.WriteSnippets(w, B::kSnippets);
-    const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
-    w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
-    RemoveTail(w, B::kHeader193);
-    WriteHeaderSubListBlocks(w);
-    WriteComputationBlocks(w, B::kFirstComputation);
 }
 
 void CWorker::SendProxySettings()
 {
     SendSettings(Slot(eModuleRole::Proxy), "CWorker::UpdateProxySettings",
-                 [this](CSettingsWriter& w) { UpdateDisplayTypeSettings(w, true); });
+                 [this](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, true); });
     RefreshSteeredLineBlocks();
 }
 

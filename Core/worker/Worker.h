@@ -28,6 +28,10 @@
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/ModuleChain.h"
+#include "Core/worker/ModuleLayouts.h"
+#include "Core/worker/ProcessingCycle.h"
+#include "Core/worker/UtilityPrograms.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -60,51 +64,6 @@ namespace Rux::Worker
 {
 class CSettingsWriter;
 
-// The document's record of a started process (essential or display list).
-struct sProcessHandle
-{
-    CChildProcess* process = nullptr; // owned by its slot or driver entry
-    DWORD processId = 0;
-    std::string commandLine; // at most 260 characters
-};
-
-// What a start-up or supervision pass tells the main frame.
-enum eWorkerNotification : int
-{
-    NotifyStartOnline = 157,
-    NotifyStartTimeSync = 158,
-    NotifyStartDrivers = 159,
-    NotifyStartReplay = 160,
-    NotifyStartModules = 161,
-    NotifyModulesStarted = 162,
-};
-
-// A calibration tool the worker started: its process, its program, the
-// system it is bound to (0 for none) and the number on its command line,
-// which tells the tool which calibration to run.
-struct sCalEntry
-{
-    std::unique_ptr<CChildProcess> process;
-    std::string program;
-    int systemId = 0;
-    int number = 0;
-};
-
-struct sWorkerTimings
-{
-    int timeSyncSettleMs = 3000;     // drivers of the time-sync group before the others
-    int replaySettleMs = 2500;       // the replay driver before the rest of the chain
-    int crashExitWaitMs = 2000;      // after CMD_EXIT to everyone on the crash path
-    int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
-    int closeWaitMs = 500;           // per process before it is terminated
-    // The organiser's answer to CMD_EXIT: it may take long to close its
-    // files, but a bound keeps it from holding the end of the program.
-    int organizerExitWaitMs = 30000;
-    // The largest step by which clock synchronisation may set the system clock,
-    // seconds; 0 leaves the clock alone.
-    double timeSyncMaxClockStep = 0.0;
-};
-
 // The main window as the worker tells it about events: a notification
 // identifier, either posted (the worker goes on) or sent (the worker waits
 // until the frame has handled it).
@@ -120,13 +79,15 @@ class CWorker : public dmWorker,
                 private IWorkerContext,
                 private IRecordingChain,
                 private IRemoteControlChain,
-                private IDeviceControlChain
+                private IDeviceControlChain,
+                private IModuleChainHost,
+                private ICycleSteps,
+                private IUtilityHost,
+                public sCycleStates
 {
 public:
-    static constexpr const char* kCrashText =
-        "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
-    static constexpr const char* kDriverStartText =
-        "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
+    static constexpr const char* kCrashText = CModuleChain::kCrashText;
+    static constexpr const char* kDriverStartText = CModuleChain::kDriverStartText;
 
     CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
     ~CWorker() override;
@@ -151,38 +112,35 @@ public:
     // ask-before-closing flag.
     std::function<void()> m_closeProgram;
 
-    // Starts the chain in the order of the document's run mode; true when the
-    // pre-processor runs.
+    // Starts the chain (the module chain's start, after the buffers the
+    // worker itself keeps for the modules); true when the pre-processor runs.
     bool StartModules();
 
-    // Module commands; true when the module answered in time.
-    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
-    void SendCommandToDisplays(int command) override;
-    void SendCommandToIODrivers(int command) override;
-    void SendCommandToAll(int command);
+    // Module commands, calibration tools and supervision: the module chain's.
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override
+    {
+        return m_chain.ControlProcess(module, command, timeout);
+    }
+    void SendCommandToDisplays(int command) override { m_chain.SendCommandToDisplays(command); }
+    void SendCommandToIODrivers(int command) override { m_chain.SendCommandToIODrivers(command); }
+    void SendCommandToAll(int command) { m_chain.SendCommandToAll(command); }
+    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
+    {
+        return m_chain.StartCalibrationTool(std::move(entry));
+    }
+    void SuperviseCalibrationTools() { m_chain.SuperviseCalibrationTools(); }
+    void SuperviseEssentialProcesses() { m_chain.SuperviseEssentialProcesses(); }
+    void Shutdown(int waitMs = 2000) { m_chain.Shutdown(waitMs); }
 
-    // Starts a calibration tool with its settings and CMD_INIT; true when it
-    // runs (the entry then joins the calibration list). Takes no document
-    // lock: the caller copied what it needs from the document.
-    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry);
-
-    // Supervision, once per loop pass.
-    // Forgets the calibration tools that closed (their close event set) or
-    // whose process ended.
-    void SuperviseCalibrationTools();
-    void SuperviseEssentialProcesses();
-    // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
-    // process and terminates those still running.
-    void Shutdown(int waitMs = 2000);
-    // Waits up to waitMs for each process of the list, terminates and logs
-    // the ones still running, and empties the list.
-    static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
-    // The longest wait for a terminated process to end and be reaped.
-    static constexpr int kKilledProcessWaitMs = 5000;
-
-    // Driver settings.
-    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
-    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
+    // Driver settings (the module layouts').
+    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
+    {
+        return m_layouts.InitDriverSettingsBuffer(entry, process, name);
+    }
+    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
+    {
+        return m_layouts.UpdateDriverSettingsBuffer(entry, process);
+    }
 
     // Settings senders: each takes a run plan under the document mutex,
     // rewrites its module's blocks from it under the buffer's lock, then sends
@@ -209,33 +167,11 @@ public:
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
-    // Block groups shared by the senders; each returns the number of the last
-    // block it wrote (0 when it appended none).
-    int WriteComputationBlocks(CSettingsWriter& w, int firstBlock);
-    int WriteFilterBlock(CSettingsWriter& w, int block);
-    int WriteHeaderSubListBlocks(CSettingsWriter& w);
-    // Ids of the active computations, rebuilt by every computation-block write.
-    std::map<int, int> m_computationMap;
     static constexpr uint64_t kFixDefinitionBit = 0x10000;
     static constexpr uint64_t kClosureDefinitionBit = 0x20000;
 
-    // The names other modules find results under: a module's prefix, or all
-    // zero for a module that does not run.
-    static std::string ModuleName(CChildProcess* module);
+    static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
-
-    // State, for the owner and the tests.
-    std::list<sProcessHandle> m_essentialProcesses;
-    std::list<sProcessHandle> m_displayProcesses;
-    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
-    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
-    std::vector<std::string> m_registeredNames;
-    std::vector<DWORD> m_windowProcesses;
-    std::set<int> m_timeSyncSystems;
-    // Keeps the system clock on UTC online while time-sync drivers run.
-    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
-    int m_prefixCounter = 0;
-    bool m_crashHandled = false;
 
     // The display side: the active display set the display manager keeps in
     // step with the display processes, and the project's displays folder that
@@ -247,60 +183,13 @@ public:
     static constexpr const char* kUnlockFailedText =
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
-    CChildProcess* Slot(eModuleRole role) const;
+    CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     // The document the worker serves, as far as the worker may see it.
     IWorkerDocument& Document() const override { return m_doc; }
-    std::vector<CChildProcess*> AllModules() const;
+    std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
-    // The states of the processing cycle; GetStateName gives their texts.
-    enum eState : int
-    {
-        STATE_LOOP_IDLE = 0,
-        STATE_DRIVER_TRIGGER,
-        STATE_DRIVER_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_TRIGGER,
-        STATE_HEIGHTAIDING_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_RESUPDATE,
-        STATE_HEIGHTAIDING_RESUPDATE_WAIT,
-        STATE_HEIGHTAIDING_HEARTBEAT,
-        STATE_HEIGHTAIDING_HEARTBEAT_WAIT,
-        STATE_ADJUSTMENT_TRIGGER,
-        STATE_ADJUSTMENT_TRIGGER_WAIT,
-        STATE_ADJUSTMENT_RESUPDATE,
-        STATE_ADJUSTMENT_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_TRIGGER,
-        STATE_POSITIONFILTER_TRIGGER_WAIT,
-        STATE_POSITIONFILTER_RESUPDATE,
-        STATE_POSITIONFILTER_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_HEARTBEAT,
-        STATE_POSITIONFILTER_HEARTBEAT_WAIT,
-        STATE_POSITIONSKEWER_FIXUPDATE,
-        STATE_POSITIONSKEWER_FIXUPDATE_WAIT,
-        STATE_MULTIBEAMER_TRIGGER,
-        STATE_MULTIBEAMER_TRIGGER_WAIT,
-        STATE_MULTIBEAMER_RESUPDATE,
-        STATE_MULTIBEAMER_RESUPDATE_WAIT,
-        STATE_MULTIBEAMER_FIXUPDATE,
-        STATE_MULTIBEAMER_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_RESUPDATE,
-        STATE_DRVRESULTOUT_RESUPDATE_WAIT,
-        STATE_DRVRESULTOUT_FIXUPDATE,
-        STATE_DRVRESULTOUT_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_TRIGGER,
-        STATE_DRVRESULTOUT_TRIGGER_WAIT,
-        STATE_UPDATE_DISPLAYS_CALIBRATIONS,
-        STATE_PREPROCESSOR_TRIGGER,
-        STATE_PREPROCESSOR_TRIGGER_WAIT,
-        STATE_PREPROCESSOR_HEARTBEAT,
-        STATE_PREPROCESSOR_HEARTBEAT_WAIT,
-        STATE_PREPROCESSOR_RESUPDATE,
-        STATE_PREPROCESSOR_RESUPDATE_WAIT,
-        STATE_POSTPROCESSOR_RESUPDATE,
-        STATE_POSTPROCESSOR_RESUPDATE_WAIT,
-        STATE_COUNT
-    };
-    static std::string GetStateName(int state);
+    static std::string GetStateName(int state) { return CProcessingCycle::GetStateName(state); }
     // Creates the worker's events and shared buffers and starts the chain; 1.
     int Initialize();
     // "Trigger_Info" and the steered-line buffer with their blocks (part of
@@ -316,18 +205,18 @@ public:
     bool CleanUp();
     // The exit test of the idle state: on the exit event, CMD_EXIT to every
     // module and the exit flag. True when the worker is to end.
-    bool CheckExit();
+    bool CheckExit() override;
     // The idle wait online: true when the exit event is set.
     bool WaitOnlineIdle();
-    // One step of the state machine from the current state.
-    void Step();
+    // One step of the processing cycle from the current state.
+    void Step() { m_cycle.Step(); }
     // True when the application has asked the worker to end (any thread).
     bool ExitRequested() const;
     // Sleeps up to ms, returning early when the exit is requested.
-    void SleepUnlessExit(int ms);
+    void SleepUnlessExit(int ms) override;
 
     // Cycle triggers.
-    int WaitForDriverTrigger();
+    int WaitForDriverTrigger() override;
     int OnFixReady(CIpcEvent* event);
     int OnHeartbeat(CIpcEvent* event);
     int OnReplayEvent(CIpcEvent* event);
@@ -360,11 +249,8 @@ public:
     // The loop's state. The state machine runs on the worker thread; the
     // state is an atomic so that others may watch it. The run state and its
     // flags are m_run (recording and replay commands).
-    std::atomic<int> m_state{STATE_LOOP_IDLE};
-    int m_previousState = STATE_LOOP_IDLE;
     std::atomic<bool> m_exit{false};
     bool m_deviceNoticePending = false;
-    int m_pendingDisplayCommand = -1;
     int m_displayWindowMode = 0;
     bool m_online = true;
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
@@ -373,14 +259,10 @@ public:
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
     void TakeReplaySettingsFromDoc();
-    // Auto survey by fix number (mode 1): its check runs after the fix
-    // update instead of after the result update.
-    bool m_autoSurveyByFixNumber = false;
     // Cycles the loop completed, by the state that started them (for
     // headless runs and measurements).
     // Set when the replay driver reported the end of its data.
     std::atomic<bool> m_replayEnded{false};
-    std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
     // Called for every state entered, and once when the loop is about to
     // begin (after the first settings); either may be empty.
     std::function<void(const CWorker&, int)> m_onState;
@@ -400,31 +282,29 @@ public:
     // The device map of the driver list built in replay (the recorded
     // drivers' systems), made once the chain has started.
     std::map<int, std::vector<int>> m_replayDeviceMap;
-    // Modules the machine found missing, each logged once.
-    std::set<int> m_absentLogged;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
-    // Waits up to 500 ms for a module's update-ready event; the next state:
-    // ack, fail, or the same state on a time-out. Also ends the wait when the
-    // exit is requested (the cycle is abandoned for the idle state).
-    int WaitForModule(CChildProcess* module, int ack, int fail);
-    // Whether a module is present; the first miss of each state is logged.
-    bool Present(CChildProcess* module, int state);
-    void ReadLoggingAlerts();
-    void UpdateDisplaysAndCalibrations();
-    void ReplayPacing();
+    void ReadLoggingAlerts() override;
+    void UpdateDisplaysAndCalibrations() override;
+    int ReplayPacing() override;
     void SendFirstSettings();
     void SendExitSequence();
     // The trigger rate of a computation with the replay override applied.
     double EffectiveRate(int rate) const;
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
-    void HandleUIRequests();
+    void HandleUIRequests() override;
     void TransferStorageFromDoc();
     void SendSessionSettings();
-    void OnOptionsDspLogEditor();
-    void OnOptionsSocketServer();
+    void OnOptionsDspLogEditor()
+    {
+        m_utilityPrograms.OnOptionsDspLogEditor();
+    }
+    void OnOptionsSocketServer()
+    {
+        m_utilityPrograms.OnOptionsSocketServer();
+    }
 
     // --- UI requests, utilities, device control, session buffers ---
     // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
@@ -448,10 +328,19 @@ public:
     void SendDisplaySettings();
     void SendCalibrationToolSettings();
 
-    // Utility programs, options and resets.
-    void OnOptionsCalibrations();
-    void OnOptionsDspTimeSync();
-    void OnOptionsTideManager();
+    // Utility programs (the utility part's), options and resets.
+    void OnOptionsCalibrations()
+    {
+        m_utilityPrograms.OnOptionsCalibrations();
+    }
+    void OnOptionsDspTimeSync()
+    {
+        m_utilityPrograms.OnOptionsDspTimeSync();
+    }
+    void OnOptionsTideManager()
+    {
+        m_utilityPrograms.OnOptionsTideManager();
+    }
     void OnResetAdjustments();
     void OnResetKalmanFilters();
     void OnResetSystemIO();
@@ -459,20 +348,10 @@ public:
     {
         m_deviceControl.SendNewSettings();
     }
-    void SuperviseUtilities();
-    // The object ids the position filter was started with.
-    std::vector<int> m_filterObjectIds;
-    // The utility programs running as display processes, by process id.
-    enum class eUtility
+    void SuperviseUtilities()
     {
-        SocketServer,
-        TimeSyncDisplay,
-        LogEditor,
-    };
-    std::map<DWORD, eUtility> m_utilities;
-    // The tide manager runs on by itself; its process is kept only so that
-    // its end can be seen.
-    std::unique_ptr<CChildProcess> m_tideManager;
+        m_utilityPrograms.SuperviseUtilities();
+    }
     // The display kinds installed, for a restore of the display sets.
     dm::CAvailableDisplays m_availableDisplays;
     // Posts a notification to the main window (nothing without one).
@@ -486,7 +365,7 @@ public:
     CWorkerDeviceControl m_deviceControl{*this, *this};
     int InitDeviceControl()
     {
-        return m_deviceControl.Init(m_drivers);
+        return m_deviceControl.Init(m_chain.m_drivers);
     }
     int HandleDeviceControl(const CRUXTime& now)
     {
@@ -540,7 +419,7 @@ public:
     {
         m_recording.SplitRecording();
     }
-    void CheckAutoSurvey()
+    void CheckAutoSurvey() override
     {
         m_recording.CheckAutoSurvey();
     }
@@ -585,36 +464,9 @@ public:
     }
 
 private:
-    struct sSlot
-    {
-        std::unique_ptr<CChildProcess> owned;
-        CChildProcess* process = nullptr; // the owned one, or the replay driver's
-    };
-
     // The common frame of a sender for one module.
     void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
-    // Removes every block from `block` on (nothing when there are fewer).
-    static void RemoveTail(CSettingsWriter& w, int block);
-    // A calibration tool (tool not null) differs from a display: only its
-    // system's ordinary observations when it is bound to one, and the
-    // echosounder records under type 30.
-    void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
-
-    bool AnalyzeIODrivers(bool online);
-    bool StartIODrivers(bool timeSyncGroup);
-    void StartClockSync();
-    bool StartDriver(sDriverEntry* entry);
-    bool StartHeightAidingDriver();
-    bool StartDBInDriver();
-    // The common start of a module of a role: creates the process, fills its
-    // settings buffer with `fill` and sends CMD_INIT.
-    bool StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args,
-                     const std::function<void(CSettingsWriter&)>& fill, bool addEssential);
-    std::unique_ptr<CChildProcess> CreateProcess(const std::string& commandText, const std::vector<std::string>& args,
-                                                 WORD showWindow);
-    void AddProcess(CChildProcess* process, bool module);
-    void RefreshDisplayProcesses();
-    void ShowOnce(const std::string& text);
+    void ShowOnce(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
     // The module chain as the hot keys and remote commands see it.
@@ -634,24 +486,8 @@ private:
     {
         return m_fixRecord.fixNumber;
     }
-    void Notify(int id);
+    void Notify(int id) override;
 
-    // Settings buffer layouts.
-    void WritePreProcessorBlocks(CSettingsWriter& w);
-    void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
-    void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
-    void WriteDbOutBlocks(CSettingsWriter& w);
-    void WriteResultOutBlocks(CSettingsWriter& w);
-    void WriteAdjustmentBlocks(CSettingsWriter& w);
-    void WritePositionFilterBlocks(CSettingsWriter& w);
-    void WriteSkewerBlocks(CSettingsWriter& w);
-    void WriteFixGeneratorBlocks(CSettingsWriter& w);
-    void WriteMultibeamBlocks(CSettingsWriter& w);
-    void WritePostProcessorBlocks(CSettingsWriter& w);
-    void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
-    // The ordinary observations of the system a calibration tool is bound to.
-    CObsDefList ToolObservations(const sCalEntry& tool) const;
-    int WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered);
     // The blocks made from the run plan alone, which the layouts share.
     CPlanBlocks m_planBlocks{*this};
 
@@ -665,11 +501,87 @@ private:
     IWorkerDocument& m_doc;
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
-    std::array<sSlot, size_t(eModuleRole::Count)> m_slots;
-    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
-    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
     std::set<std::string> m_shownTexts;
     std::unique_ptr<CIpcBuffer> m_steered;
     DWORD m_processId = 0;
+
+    // The module chain as the worker's host.
+    void WriteStartLayout(eModuleRole role, CSettingsWriter& w) override;
+    void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) override
+    {
+        m_layouts.WriteDbInBlocks(w, prefix);
+    }
+    void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
+    void InitHeightAidingBuffers() override
+    {
+        m_sharedSettings.InitTideSettingsBuffer();
+    }
+    void CommandAnswered(const CChildProcess* module, int command, bool answered) override
+    {
+        if (m_onCommand)
+            m_onCommand(module, command, answered);
+    }
+    void CloseProgram() override
+    {
+        if (m_closeProgram)
+            m_closeProgram();
+    }
+    std::vector<CChildProcess*> DisplayProcesses() const override;
+    const sWorkerTimings& Timings() const override
+    {
+        return m_timings;
+    }
+
+    // The display manager as the utility programs use it.
+    bool StartUtilityDisplay(std::unique_ptr<sDspEntry> record) override
+    {
+        return StartDisplay(std::move(record));
+    }
+    const std::list<std::unique_ptr<sDspEntry>>& UtilityDisplays() const override
+    {
+        return RunningDisplays();
+    }
+    std::unique_ptr<sDspEntry> ForgetDisplay(const sDspEntry* record) override
+    {
+        return TakeRunningDisplay(record);
+    }
+
+    // The processing cycle's steps, as the worker does them.
+    int UpdateLineOffset() override
+    {
+        return SetLineOffsetInfo(m_filterResults.get());
+    }
+    bool Online() const override
+    {
+        return m_online;
+    }
+    bool AutoSurveyByFixNumber() const override
+    {
+        return m_recording.m_autoSurvey.Type == 1;
+    }
+    bool Playing() const override
+    {
+        return m_recording.m_run.playing;
+    }
+    HANDLE ExitEventHandle() const override
+    {
+        return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr;
+    }
+    void StateEntered(int state) override
+    {
+        if (m_onState)
+            m_onState(*this, state);
+    }
+
+public:
+    // The processes started and their lists. Declared last: it takes the
+    // configuration, catalogue and process id above.
+    CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
+    // The modules' settings buffer layouts.
+    CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The processing cycle's state machine.
+    CProcessingCycle m_cycle{*this, m_chain};
+    // The utility programs of the Options and Calibrations menus.
+    CUtilityPrograms m_utilityPrograms{*this, *this, m_chain, m_config};
 };
 } // namespace Rux::Worker

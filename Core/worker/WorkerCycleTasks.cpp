@@ -27,7 +27,7 @@ void CWorker::HandleCycleTasks()
     DMUpdate();
     SuperviseCalibrationTools();
     SuperviseUtilities();
-    RefreshDisplayProcesses();
+    m_chain.RefreshDisplayProcesses();
     SuperviseEssentialProcesses();
     HandleGlobalKeys();
     HandleRemoteCommands();
@@ -50,8 +50,8 @@ bool CWorker::IsOwnProcess(unsigned long processId)
     // A key pressed in one of our own windows counts.
     if (processId == m_processId)
         return true;
-    RefreshDisplayProcesses();
-    return std::any_of(m_displayProcesses.begin(), m_displayProcesses.end(),
+    m_chain.RefreshDisplayProcesses();
+    return std::any_of(m_chain.m_displayProcesses.begin(), m_chain.m_displayProcesses.end(),
                        [processId](const sProcessHandle& p) { return p.processId == processId; });
 }
 

@@ -27,54 +27,8 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr DWORD kModuleWaitMs = 500;
 constexpr int kPacingSliceMs = 10;
 constexpr DWORD kOnlineIdleWaitMs = 10;
-
-constexpr const char* kStateNames[CWorker::STATE_COUNT] = {
-    "STATE_LOOP_IDLE",
-    "STATE_DRIVER_TRIGGER",
-    "STATE_DRIVER_TRIGGER_WAIT",
-    "STATE_HEIGHTAIDING_TRIGGER",
-    "STATE_HEIGHTAIDING_TRIGGER_WAIT",
-    "STATE_HEIGHTAIDING_RESUPDATE",
-    "STATE_HEIGHTAIDING_RESUPDATE_WAIT",
-    "STATE_HEIGHTAIDING_HEARTBEAT",
-    "STATE_HEIGHTAIDING_HEARTBEAT_WAIT",
-    "STATE_ADJUSTMENT_TRIGGER",
-    "STATE_ADJUSTMENT_TRIGGER_WAIT",
-    "STATE_ADJUSTMENT_RESUPDATE",
-    "STATE_ADJUSTMENT_RESUPDATE_WAIT",
-    "STATE_POSITIONFILTER_TRIGGER",
-    "STATE_POSITIONFILTER_TRIGGER_WAIT",
-    "STATE_POSITIONFILTER_RESUPDATE",
-    "STATE_POSITIONFILTER_RESUPDATE_WAIT",
-    "STATE_POSITIONFILTER_HEARTBEAT",
-    "STATE_POSITIONFILTER_HEARTBEAT_WAIT",
-    "STATE_POSITIONSKEWER_FIXUPDATE",
-    "STATE_POSITIONSKEWER_FIXUPDATE_WAIT",
-    "STATE_MULTIBEAMER_TRIGGER",
-    "STATE_MULTIBEAMER_TRIGGER_WAIT",
-    "STATE_MULTIBEAMER_RESUPDATE",
-    "STATE_MULTIBEAMER_RESUPDATE_WAIT",
-    "STATE_MULTIBEAMER_FIXUPDATE",
-    "STATE_MULTIBEAMER_FIXUPDATE_WAIT",
-    "STATE_DRVRESULTOUT_RESUPDATE",
-    "STATE_DRVRESULTOUT_RESUPDATE_WAIT",
-    "STATE_DRVRESULTOUT_FIXUPDATE",
-    "STATE_DRVRESULTOUT_FIXUPDATE_WAIT",
-    "STATE_DRVRESULTOUT_TRIGGER",
-    "STATE_DRVRESULTOUT_TRIGGER_WAIT",
-    "STATE_UPDATE_DISPLAYS_CALIBRATIONS",
-    "STATE_PREPROCESSOR_TRIGGER",
-    "STATE_PREPROCESSOR_TRIGGER_WAIT",
-    "STATE_PREPROCESSOR_HEARTBEAT",
-    "STATE_PREPROCESSOR_HEARTBEAT_WAIT",
-    "STATE_PREPROCESSOR_RESUPDATE",
-    "STATE_PREPROCESSOR_RESUPDATE_WAIT",
-    "STATE_POSTPROCESSOR_RESUPDATE",
-    "STATE_POSTPROCESSOR_RESUPDATE_WAIT",
-};
 
 bool IsSet(const CIpcEvent* event, DWORD waitMs = 0)
 {
@@ -184,17 +138,10 @@ int ThreadProc(IWorkerDocument& doc, const sWorkerStart& start)
     return 0;
 }
 
-std::string CWorker::GetStateName(int state)
-{
-    if (state >= 0 && state < STATE_COUNT)
-        return kStateNames[state];
-    return "STATE_UNKNOWN (" + std::to_string(state) + ")";
-}
-
 CIpcEvent* CWorker::ReplayEvent(const char* kind) const
 {
     const std::string want = kind;
-    for (const auto& e : m_replayEvents)
+    for (const auto& e : m_chain.m_replayEvents)
         if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
             return e.get();
     return nullptr;
@@ -274,7 +221,8 @@ int CWorker::Initialize()
     // is the only writer of the list's replay window and played time.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        const std::map<int, std::vector<int>> systems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
+        const std::map<int, std::vector<int>> systems =
+            MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
         m_doc.SetDriverSystems(systems);
         if (!m_online)
             m_replayDeviceMap = systems;
@@ -332,11 +280,9 @@ void CWorker::SendFirstSettings()
 int CWorker::Run()
 {
     m_exit = false;
-    m_state = STATE_LOOP_IDLE;
-    m_previousState = STATE_LOOP_IDLE;
+    m_cycle.Begin();
     m_recording.m_run.Clear(m_online);
     m_deviceNoticePending = false;
-    m_pendingDisplayCommand = -1;
 
     if (!ExitRequested())
         SendFirstSettings();
@@ -361,7 +307,7 @@ int CWorker::Run()
     if (m_onStarted)
         m_onStarted(*this);
     if (m_onState)
-        m_onState(*this, m_state);
+        m_onState(*this, m_cycle.m_state);
 
     while (!m_exit)
     {
@@ -372,217 +318,6 @@ int CWorker::Run()
     }
     PostMessageToFrame(115, 0);
     return 0;
-}
-
-bool CWorker::Present(CChildProcess* module, int state)
-{
-    if (module)
-        return true;
-    // A module that did not start is absent: its steps are skipped. Said once
-    // per state, not once per cycle.
-    if (m_absentLogged.insert(state).second)
-        QLog::Log(QLog::Warning, "CWorker: %s skipped: its module does not run", GetStateName(state).c_str());
-    return false;
-}
-
-int CWorker::WaitForModule(CChildProcess* module, int ack, int fail)
-{
-    if (!module)
-        return fail;
-    HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY),
-                         m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr};
-    const DWORD count = handles[1] ? 2 : 1;
-    const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
-    if (r == WAIT_OBJECT_0)
-    {
-        module->ResetEvent(EVT_UPDATE_READY);
-        return ack;
-    }
-    if (r == WAIT_OBJECT_0 + 1)
-        return STATE_LOOP_IDLE; // the exit test of the idle state takes over
-    if (r == WAIT_TIMEOUT)
-        return m_state;
-    return fail;
-}
-
-void CWorker::Step()
-{
-    CChildProcess* pre = Slot(eModuleRole::PreProcessor);
-    CChildProcess* height = Slot(eModuleRole::HeightAidingDriver);
-    CChildProcess* adjustment = Slot(eModuleRole::Adjustment);
-    CChildProcess* filter = Slot(eModuleRole::PositionFilter);
-    CChildProcess* skewer = Slot(eModuleRole::PositionSkewer);
-    CChildProcess* multibeam =
-        Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
-    CChildProcess* resultOut = Slot(eModuleRole::ResultOutDriver);
-    CChildProcess* post = Slot(eModuleRole::PostProcessor);
-
-    // Sends a command to a module that may be absent: the next state, or
-    // `absent` without it.
-    auto send = [&](CChildProcess* module, int command, int next, int absent) {
-        if (!Present(module, m_state))
-            return absent;
-        ControlProcess(module, command);
-        return next;
-    };
-
-    const int state = m_state;
-    int next = state;
-    switch (state)
-    {
-    case STATE_LOOP_IDLE:
-        HandleUIRequests();
-        if (m_online)
-            ReadLoggingAlerts();
-        if (CheckExit())
-            break;
-        next =
-            m_online ? STATE_DRIVER_TRIGGER_WAIT : (m_recording.m_run.playing ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
-        break;
-    case STATE_DRIVER_TRIGGER:
-        ReplayPacing();
-        next = m_state;
-        break;
-    case STATE_DRIVER_TRIGGER_WAIT:
-        next = WaitForDriverTrigger();
-        if (next == STATE_PREPROCESSOR_TRIGGER)
-            ++m_triggerCycles;
-        else if (next == STATE_PREPROCESSOR_HEARTBEAT)
-            ++m_heartbeatCycles;
-        else if (next == STATE_POSITIONSKEWER_FIXUPDATE)
-            ++m_fixCycles;
-        else if (next == STATE_MULTIBEAMER_TRIGGER)
-            ++m_multibeamCycles;
-        break;
-    case STATE_HEIGHTAIDING_TRIGGER:
-        next = send(height, CMD_TRIGGER, STATE_HEIGHTAIDING_TRIGGER_WAIT, STATE_ADJUSTMENT_TRIGGER);
-        break;
-    case STATE_HEIGHTAIDING_TRIGGER_WAIT:
-        next = WaitForModule(height, STATE_ADJUSTMENT_TRIGGER, STATE_LOOP_IDLE);
-        break;
-    case STATE_HEIGHTAIDING_HEARTBEAT:
-        next = send(height, CMD_HEARTBEAT, STATE_HEIGHTAIDING_HEARTBEAT_WAIT, STATE_POSITIONFILTER_HEARTBEAT);
-        break;
-    case STATE_HEIGHTAIDING_HEARTBEAT_WAIT:
-        next = WaitForModule(height, STATE_POSITIONFILTER_HEARTBEAT, STATE_LOOP_IDLE);
-        break;
-    // The modules below have no branch of their own for their absence: a
-    // module that failed to start is skipped to where its answer would have
-    // led, so that the rest of the cycle still runs.
-    case STATE_ADJUSTMENT_TRIGGER:
-        next = send(adjustment, CMD_TRIGGER, STATE_ADJUSTMENT_TRIGGER_WAIT, STATE_POSITIONFILTER_TRIGGER);
-        break;
-    case STATE_ADJUSTMENT_TRIGGER_WAIT:
-        next = WaitForModule(adjustment, STATE_POSITIONFILTER_TRIGGER, STATE_LOOP_IDLE);
-        break;
-    case STATE_POSITIONFILTER_TRIGGER:
-        next = send(filter, CMD_TRIGGER, STATE_POSITIONFILTER_TRIGGER_WAIT, STATE_PREPROCESSOR_RESUPDATE);
-        break;
-    case STATE_POSITIONFILTER_TRIGGER_WAIT:
-        next = WaitForModule(filter, STATE_PREPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
-        break;
-    case STATE_POSITIONFILTER_HEARTBEAT:
-        next = send(filter, CMD_HEARTBEAT, STATE_POSITIONFILTER_HEARTBEAT_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
-        break;
-    case STATE_POSITIONFILTER_HEARTBEAT_WAIT:
-        next = WaitForModule(filter, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
-        break;
-    case STATE_POSITIONSKEWER_FIXUPDATE:
-        next = send(skewer, CMD_FIX_UPDATE, STATE_POSITIONSKEWER_FIXUPDATE_WAIT, STATE_DRVRESULTOUT_FIXUPDATE);
-        break;
-    case STATE_POSITIONSKEWER_FIXUPDATE_WAIT:
-        next = WaitForModule(skewer, STATE_DRVRESULTOUT_FIXUPDATE, STATE_LOOP_IDLE);
-        break;
-    case STATE_MULTIBEAMER_TRIGGER:
-        next = send(multibeam, CMD_TRIGGER, STATE_MULTIBEAMER_TRIGGER_WAIT, STATE_DRVRESULTOUT_TRIGGER);
-        break;
-    case STATE_MULTIBEAMER_TRIGGER_WAIT:
-        next = WaitForModule(multibeam, STATE_DRVRESULTOUT_TRIGGER, STATE_LOOP_IDLE);
-        break;
-    case STATE_MULTIBEAMER_RESUPDATE:
-        next = send(multibeam, CMD_RES_UPDATE, STATE_MULTIBEAMER_RESUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
-        break;
-    case STATE_MULTIBEAMER_RESUPDATE_WAIT:
-        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
-        break;
-    case STATE_MULTIBEAMER_FIXUPDATE:
-        next = send(multibeam, CMD_FIX_UPDATE, STATE_MULTIBEAMER_FIXUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
-        break;
-    case STATE_MULTIBEAMER_FIXUPDATE_WAIT:
-        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
-        break;
-    case STATE_DRVRESULTOUT_RESUPDATE:
-        next = send(resultOut, CMD_RES_UPDATE, STATE_DRVRESULTOUT_RESUPDATE_WAIT, STATE_MULTIBEAMER_RESUPDATE);
-        break;
-    case STATE_DRVRESULTOUT_RESUPDATE_WAIT:
-        next = WaitForModule(resultOut, STATE_MULTIBEAMER_RESUPDATE, STATE_MULTIBEAMER_RESUPDATE);
-        break;
-    case STATE_DRVRESULTOUT_FIXUPDATE:
-        m_pendingDisplayCommand = CMD_FIX_UPDATE;
-        if (m_online)
-        {
-            SendCommandToIODrivers(CMD_FIX_UPDATE);
-            if (m_autoSurveyByFixNumber)
-                CheckAutoSurvey();
-        }
-        next = send(resultOut, CMD_FIX_UPDATE, STATE_DRVRESULTOUT_FIXUPDATE_WAIT, STATE_MULTIBEAMER_FIXUPDATE);
-        break;
-    case STATE_DRVRESULTOUT_FIXUPDATE_WAIT:
-        next = WaitForModule(resultOut, STATE_MULTIBEAMER_FIXUPDATE, STATE_MULTIBEAMER_FIXUPDATE);
-        break;
-    case STATE_DRVRESULTOUT_TRIGGER:
-        next = send(resultOut, CMD_TRIGGER, STATE_DRVRESULTOUT_TRIGGER_WAIT, STATE_LOOP_IDLE);
-        break;
-    case STATE_DRVRESULTOUT_TRIGGER_WAIT: next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE); break;
-    case STATE_UPDATE_DISPLAYS_CALIBRATIONS:
-        UpdateDisplaysAndCalibrations();
-        next = STATE_LOOP_IDLE;
-        break;
-    case STATE_PREPROCESSOR_TRIGGER:
-        next = send(pre, CMD_TRIGGER, STATE_PREPROCESSOR_TRIGGER_WAIT, STATE_HEIGHTAIDING_TRIGGER);
-        break;
-    case STATE_PREPROCESSOR_TRIGGER_WAIT: next = WaitForModule(pre, STATE_HEIGHTAIDING_TRIGGER, STATE_LOOP_IDLE); break;
-    case STATE_PREPROCESSOR_HEARTBEAT:
-        next = send(pre, CMD_HEARTBEAT, STATE_PREPROCESSOR_HEARTBEAT_WAIT, STATE_HEIGHTAIDING_HEARTBEAT);
-        break;
-    case STATE_PREPROCESSOR_HEARTBEAT_WAIT:
-        next = WaitForModule(pre, STATE_HEIGHTAIDING_HEARTBEAT, STATE_LOOP_IDLE);
-        break;
-    case STATE_PREPROCESSOR_RESUPDATE:
-        next = send(pre, CMD_RES_UPDATE, STATE_PREPROCESSOR_RESUPDATE_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
-        break;
-    case STATE_PREPROCESSOR_RESUPDATE_WAIT:
-        next = WaitForModule(pre, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
-        break;
-    case STATE_POSTPROCESSOR_RESUPDATE: {
-        const int offset = SetLineOffsetInfo(m_filterResults.get());
-        m_pendingDisplayCommand = CMD_RES_UPDATE;
-        if (m_online)
-        {
-            if (offset != 0)
-                ControlProcess(Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
-            if (!m_autoSurveyByFixNumber)
-                CheckAutoSurvey();
-        }
-        next = send(post, CMD_RES_UPDATE, STATE_POSTPROCESSOR_RESUPDATE_WAIT, STATE_DRVRESULTOUT_RESUPDATE);
-        break;
-    }
-    case STATE_POSTPROCESSOR_RESUPDATE_WAIT:
-        next = WaitForModule(post, STATE_DRVRESULTOUT_RESUPDATE, STATE_DRVRESULTOUT_RESUPDATE);
-        break;
-    default:
-        // The named states no cycle leads to, and anything else: back to idle.
-        QLog::Log(QLog::Error, "CWorker::Run: unexpected %s", GetStateName(state).c_str());
-        next = STATE_LOOP_IDLE;
-        break;
-    }
-    if (next != state)
-    {
-        m_previousState = state;
-        m_state = next;
-        if (m_onState)
-            m_onState(*this, next);
-    }
 }
 
 void CWorker::ReadLoggingAlerts()
@@ -606,18 +341,17 @@ void CWorker::ReadLoggingAlerts()
     }
 }
 
-void CWorker::ReplayPacing()
+int CWorker::ReplayPacing()
 {
     if (const int wait = m_pacing.TakeWait(kPacingSliceMs); wait > 0)
     {
         SleepUnlessExit(wait);
-        m_state = STATE_LOOP_IDLE;
-        return;
+        return STATE_LOOP_IDLE;
     }
     m_pacing.PlanNextWait();
     ControlProcess(Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
     m_pacing.m_replayDelay.AddTrigger();
-    m_state = STATE_DRIVER_TRIGGER_WAIT;
+    return STATE_DRIVER_TRIGGER_WAIT;
 }
 
 void CWorker::UpdateDisplaysAndCalibrations()
@@ -628,12 +362,12 @@ void CWorker::UpdateDisplaysAndCalibrations()
         m_lastDisplayUpdate = now;
         PostMessageToFrame(103, 0);
     }
-    if (m_pendingDisplayCommand != -1)
+    if (m_cycle.m_pendingDisplayCommand != -1)
     {
-        SendCommandToDisplays(m_pendingDisplayCommand);
-        for (const auto& tool : m_calibrationTools)
-            ControlProcess(tool->process.get(), m_pendingDisplayCommand);
-        m_pendingDisplayCommand = -1;
+        SendCommandToDisplays(m_cycle.m_pendingDisplayCommand);
+        for (const auto& tool : m_chain.m_calibrationTools)
+            ControlProcess(tool->process.get(), m_cycle.m_pendingDisplayCommand);
+        m_cycle.m_pendingDisplayCommand = -1;
     }
 }
 
@@ -665,7 +399,7 @@ bool CWorker::WaitOnlineIdle()
             handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
     // Only the drivers whose update-ready event the trigger collection
     // resets: an event nobody resets would end every wait at once.
-    for (const auto& d : m_drivers)
+    for (const auto& d : m_chain.m_drivers)
         if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
             handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
     std::erase(handles, nullptr);
@@ -676,12 +410,12 @@ bool CWorker::WaitOnlineIdle()
 void CWorker::SendExitSequence()
 {
     SendCommandToDisplays(CMD_EXIT);
-    for (const auto& tool : m_calibrationTools)
+    for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), CMD_EXIT);
     if (m_online)
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
-    for (const auto& entry : m_drivers)
+    for (const auto& entry : m_chain.m_drivers)
         ControlProcess(entry->process.get(), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
@@ -702,8 +436,8 @@ void CWorker::SendExitSequence()
 
 bool CWorker::CleanUp()
 {
-    if (m_timeSync)
-        m_timeSync->Reset();
+    if (m_chain.m_timeSync)
+        m_chain.m_timeSync->Reset();
     m_heartbeatResults.reset();
     m_fixResults.reset();
     m_adjustmentResults.reset();
@@ -715,13 +449,13 @@ bool CWorker::CleanUp()
     m_cycleReadyEvent.reset();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
-    m_replayEvents.clear();
-    m_registeredNames.clear();
+    m_chain.m_replayEvents.clear();
+    m_chain.m_registeredNames.clear();
     // Whatever did not end on CMD_EXIT is ended now: every process is waited
     // for (and reaped) within the close time-out, then terminated.
-    RefreshDisplayProcesses();
-    CloseChildProcesses(m_essentialProcesses, m_timings.closeWaitMs);
-    CloseChildProcesses(m_displayProcesses, m_timings.closeWaitMs);
+    m_chain.RefreshDisplayProcesses();
+    m_chain.CloseChildProcesses(m_chain.m_essentialProcesses, m_timings.closeWaitMs);
+    m_chain.CloseChildProcesses(m_chain.m_displayProcesses, m_timings.closeWaitMs);
     for (CChildProcess* p : AllModules())
         if (!p->GetProcess().Wait(0))
         {

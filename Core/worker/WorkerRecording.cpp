@@ -36,7 +36,7 @@ void CWorker::CommandModule(eModuleRole role, int command)
 
 void CWorker::CommandCalibrationTools(int command)
 {
-    for (const auto& tool : m_calibrationTools)
+    for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), command);
 }
 

@@ -208,7 +208,7 @@ void CWorker::SendDisplaySettings()
                 if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
-                UpdateDisplayTypeSettings(w, false);
+                m_layouts.UpdateDisplayTypeSettings(w, false);
             }
         }
     }
@@ -223,7 +223,7 @@ void CWorker::SendCalibrationToolSettings()
         if (docLock.Owns())
         {
             TakeRunPlan();
-            for (const auto& tool : m_calibrationTools)
+            for (const auto& tool : m_chain.m_calibrationTools)
             {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
@@ -232,11 +232,11 @@ void CWorker::SendCalibrationToolSettings()
                 if (!lock.Holds())
                     continue;
                 CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
-                UpdateDisplayTypeSettings(w, false, tool.get());
+                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
             }
         }
     }
-    for (const auto& tool : m_calibrationTools)
+    for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), CMD_SETTINGS);
 }
 } // namespace Rux::Worker

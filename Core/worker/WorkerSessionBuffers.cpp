@@ -45,7 +45,8 @@ void CWorker::ResetAllAdjustments()
         return;
     if (!LockDocument("CWorker::ResetAllAdjustments", __LINE__, true))
         return;
-    size_t n = std::min<size_t>(m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
+    size_t n =
+        std::min<size_t>(m_layouts.m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
@@ -58,7 +59,7 @@ void CWorker::ResetAllAdjustments()
             const uint32_t capacity = shared.GetBlockCount() >= kBlock ? shared.GetCapacity(Index(kBlock)) : 0;
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::ResetAllAdjustments");
             uint32_t written = 0;
-            for (const auto& [id, status] : m_computationMap)
+            for (const auto& [id, status] : m_layouts.m_computationMap)
             {
                 (void)status;
                 if (written >= capacity)
@@ -68,9 +69,9 @@ void CWorker::ResetAllAdjustments()
                     break;
                 ++written;
             }
-            if (written < m_computationMap.size())
+            if (written < m_layouts.m_computationMap.size())
                 QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written", written,
-                          m_computationMap.size());
+                          m_layouts.m_computationMap.size());
             if (capacity > 0)
                 w.SetCount(kBlock, written);
             n = written;
@@ -88,7 +89,8 @@ void CWorker::ResetAllKalmanFilters()
         return;
     if (!LockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true))
         return;
-    const size_t n = std::min<size_t>(m_filterObjectIds.size(), size_t(std::max(Plan().objects.GetCount(), 0)));
+    const size_t n =
+        std::min<size_t>(m_layouts.m_filterObjectIds.size(), size_t(std::max(Plan().objects.GetCount(), 0)));
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
@@ -98,7 +100,7 @@ void CWorker::ResetAllKalmanFilters()
             uint32_t written = 0;
             for (size_t i = 0; i < n; ++i)
             {
-                const int32_t value = m_filterObjectIds[i];
+                const int32_t value = m_layouts.m_filterObjectIds[i];
                 if (!w.WriteRecord(PositionFilterBlock::kResetObjects, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;
@@ -113,7 +115,7 @@ void CWorker::ResetAllKalmanFilters()
 
 void CWorker::ResetAll()
 {
-    for (const auto& e : m_drivers)
+    for (const auto& e : m_chain.m_drivers)
         ControlProcess(e->process.get(), CMD_RESET);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_RESET);
     ResetAllAdjustments();

@@ -98,7 +98,7 @@ int CWorker::WaitForDriverTrigger()
         OnReplayEvent(db);
 
     int candidate = STATE_LOOP_IDLE;
-    for (const auto& e : m_replayEvents)
+    for (const auto& e : m_chain.m_replayEvents)
     {
         const std::string name = e->GetName().GetString();
         if (name.rfind("EVT_MBE_UPDATE_", 0) != 0 && name.rfind("EVT_SSS_UPDATE_", 0) != 0)
@@ -145,7 +145,7 @@ int CWorker::OnFixReady(CIpcEvent* event)
     else if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
         fix->ResetEvent(EVT_UPDATE_READY);
     CIpcBuffer* results =
-        m_online ? m_fixResults.get() : (m_drivers.empty() ? nullptr : m_drivers.front()->reader.get());
+        m_online ? m_fixResults.get() : (m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get());
     bool read = false;
     if (results && results->Lock())
     {
@@ -171,8 +171,8 @@ int CWorker::OnFixReady(CIpcEvent* event)
 void CWorker::ReadCurrentEpoch()
 {
     CIpcBuffer* results = m_heartbeatResults.get();
-    if (!m_online && !m_drivers.empty() && m_drivers.front()->reader)
-        results = m_drivers.front()->reader.get();
+    if (!m_online && !m_chain.m_drivers.empty() && m_chain.m_drivers.front()->reader)
+        results = m_chain.m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
     ReadEpochRecord(results->GetBuffer(), m_currentEpoch, m_currentEpochValue);
@@ -201,7 +201,7 @@ int CWorker::OnHeartbeat(CIpcEvent* event)
 int CWorker::OnReplayEvent(CIpcEvent* event)
 {
     EventReset(event);
-    CIpcBuffer* results = m_drivers.empty() ? nullptr : m_drivers.front()->reader.get();
+    CIpcBuffer* results = m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get();
     bool read = false;
     if (results && results->Lock())
     {
@@ -232,7 +232,7 @@ bool CWorker::CollectTriggerTimes()
     if (m_triggers.AnyUpdated())
         return false;
     bool updated = false;
-    for (const auto& driver : m_drivers)
+    for (const auto& driver : m_chain.m_drivers)
     {
         CChildProcess* p = driver->process.get();
         if (!p || !driver->reader || !p->IsEventSet(EVT_UPDATE_READY, 0))
@@ -261,7 +261,7 @@ bool CWorker::CollectTriggerTimes()
     }
     if (updated)
     {
-        for (const auto& tool : m_calibrationTools)
+        for (const auto& tool : m_chain.m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         SendCommandToDisplays(CMD_RAW_UPDATE);
         ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
@@ -276,7 +276,7 @@ bool CWorker::CollectReplayTriggerTimes()
         return false;
     bool updated = false;
     CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
-    for (const auto& driver : m_drivers)
+    for (const auto& driver : m_chain.m_drivers)
     {
         if (!driver->reader || (heightAiding && driver->process.get() == heightAiding))
             continue;
@@ -315,7 +315,7 @@ bool CWorker::CollectReplayTriggerTimes()
     EventReset(sys);
     if (updated)
     {
-        for (const auto& tool : m_calibrationTools)
+        for (const auto& tool : m_chain.m_calibrationTools)
             ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         SendCommandToDisplays(CMD_RAW_UPDATE);
         ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
@@ -325,7 +325,8 @@ bool CWorker::CollectReplayTriggerTimes()
 
 int CWorker::CheckTriggerSystems()
 {
-    if (!m_triggers.SelectDue(Plan().computations, m_computationMap, [this](int rate) { return EffectiveRate(rate); }))
+    if (!m_triggers.SelectDue(Plan().computations, m_layouts.m_computationMap,
+                              [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
     TransferTriggerInfo(false);
@@ -338,7 +339,7 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
-    const uint32_t active = uint32_t(m_computationMap.size());
+    const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
     m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_currentEpoch, active);
     m_triggerInfo->Unlock();
 

@@ -3,9 +3,19 @@
 #include "libraries/ascii/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
+#include "libraries/canvas/Shape.h"
+#include "libraries/core/Numeric.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrBlob.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/geodesy/chart/GeoOld.h"
+#include "libraries/ipc/IpcBuffer.h"
 #include "libraries/util/Paths.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +27,9 @@ namespace
 {
 // Arcs of line objects are handed over as chords of at most this many degrees.
 constexpr double kChordDegrees = 2.0;
+// A dynamic object counts as moved beyond these (metres, degrees).
+constexpr double kPositionTolerance = 0.1;
+constexpr double kAttitudeTolerance = 1.0;
 const Rux::color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 sTMObjectHeader HeaderOf(const sYlmPrimitiveInfo& info, int32_t layer)
@@ -227,11 +240,157 @@ void CDredgingEMHoistObjectProviderProjectFile::WriteZones(const IntrusionZoneLi
         Reload();
 }
 
+// ---- the dynamic object ----
+
+CDredgingEMHoistObjectProviderObject::CDredgingEMHoistObjectProviderObject(
+    const CString& resultBufferName, int objectId, const CObjDefList* objects, const CAdjDefList* computations,
+    const CHdrList* headers, double positionTolerance, double attitudeTolerance, const CString& fileName)
+    : m_results(std::make_unique<CIpcBuffer>(resultBufferName, 0)),
+      m_objects(objects ? std::make_unique<CObjDefList>(*objects) : std::make_unique<CObjDefList>()),
+      m_computations(std::make_unique<CAdjDefList>()), m_fileName(fileName), m_positionTolerance(positionTolerance),
+      m_attitudeTolerance(attitudeTolerance)
+{
+    if (computations)
+        m_computations->Copy(*computations);
+    m_object = m_objects->FindById(objectId);
+    BuildOutline(headers);
+    ResetZoneHeader();
+}
+
+CDredgingEMHoistObjectProviderObject::~CDredgingEMHoistObjectProviderObject() = default;
+
+void CDredgingEMHoistObjectProviderObject::ResetZoneHeader()
+{
+    m_header = sTMObjectHeader{};
+    if (!m_object)
+        return;
+    // The object's name field need not be terminated.
+    const std::string name(m_object->name, strnlen(m_object->name, sizeof m_object->name));
+    std::snprintf(m_header.name, sizeof m_header.name, "AVOID-%s", name.c_str());
+}
+
+void CDredgingEMHoistObjectProviderObject::BuildOutline(const CHdrList* headers)
+{
+    m_outline.RemoveAll();
+    if (!m_object || !headers)
+        return;
+    std::vector<sShapePoint> points;
+    headers->GetObjectShape(m_object->id, points);
+    std::vector<sShapeRecord> records(points.size());
+    static_assert(sizeof(sShapePoint) == sizeof(sShapeRecord));
+    if (!points.empty())
+        std::memcpy(records.data(), points.data(), points.size() * sizeof(sShapeRecord));
+    CShapeList shapes;
+    shapes.AddRecords(records.data(), records.size());
+    // Every shape's vertices, each shape closed on its first vertex. The records come from the
+    // database file: a vertex that is not finite has no place in an outline (and would leave the
+    // hull's angle order undefined), so it is passed over.
+    const auto finite = [](const sVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    CRealPolygon all;
+    for (int i = 0; i < shapes.GetCount(); ++i)
+    {
+        std::vector<sVertex> v = shapes.GetAt(i).Vertices();
+        v.erase(std::remove_if(v.begin(), v.end(), [&](const sVertex& p) { return !finite(p); }), v.end());
+        for (const sVertex& p : v)
+            all.Add(double(p.x), double(p.y), double(p.z));
+        if (!v.empty())
+            all.Add(double(v.front().x), double(v.front().y), double(v.front().z));
+    }
+    all.RemoveCollinearPoints();
+    all.ConvexHull(m_outline);
+    const int n = m_outline.GetCount();
+    if (n > 0)
+    {
+        const CRealPolygon::sRealPoint first = m_outline[0];
+        const CRealPolygon::sRealPoint& last = m_outline[n - 1];
+        if (last.x != first.x || last.y != first.y || last.z != first.z)
+            m_outline.Add(first.x, first.y, first.z);
+    }
+}
+
+bool CDredgingEMHoistObjectProviderObject::ReadObjectResult(Rux::Results::sNodeResult& result)
+{
+    if (!m_object || !m_results || !m_results->Lock())
+        return false;
+    // The priority list chooses the computation, acceptable results only.
+    Rux::Results::sNodeResult fresh;
+    const bool found =
+        m_computations->SelectComputation(m_results.get(), -1, m_object->referenceNode, nullptr, &fresh, 1) != nullptr;
+    m_results->Unlock();
+    if (found)
+        result = fresh;
+    return found;
+}
+
+CRealPolygon CDredgingEMHoistObjectProviderObject::TransformOutline(const Rux::Results::sNodeResult& result) const
+{
+    Rux::GeoOld::CAttitudeTransform attitude;
+    attitude.heading = ::NormalizeAngle360(double(result.heading) - double(result.convergence));
+    attitude.pitch = double(result.pitch);
+    attitude.roll = double(result.roll);
+    Rux::GeoOld::CShiftTransform shift;
+    shift.dx = result.easting;
+    shift.dy = result.northing;
+    Rux::GeoOld::CCombinedTransform chain;
+    chain.Add(attitude, false);
+    chain.Add(shift, false);
+    CRealPolygon placed;
+    for (const CRealPolygon::sRealPoint& p : m_outline.GetPoints())
+    {
+        sPoint3D out;
+        chain.Apply(out, {p.x, p.y, p.z});
+        placed.Add(out.x, out.y, out.z);
+    }
+    return placed;
+}
+
+bool CDredgingEMHoistObjectProviderObject::ProvideObjects(ITMProjectReader& reader)
+{
+    Rux::Results::sNodeResult result;
+    if (!ReadObjectResult(result))
+        return false;
+    const CRealPolygon placed = TransformOutline(result);
+    reader.BeginLine(m_header);
+    for (int i = 0; i < placed.GetCount(); ++i)
+    {
+        sTMVertexRecord vertex;
+        vertex.vertex = i + 1;
+        vertex.startEasting = placed[i].x;
+        vertex.startNorthing = placed[i].y;
+        vertex.startHeight = placed[i].z;
+        reader.AddLineVertex(m_header, vertex, false);
+    }
+    m_last = result;
+    return true;
+}
+
+bool CDredgingEMHoistObjectProviderObject::HasChanged()
+{
+    Rux::Results::sNodeResult now;
+    if (!ReadObjectResult(now))
+        return false;
+    const auto beyond = [](double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; };
+    return beyond(now.easting, m_last.easting, m_positionTolerance) ||
+           beyond(now.northing, m_last.northing, m_positionTolerance) ||
+           beyond(now.height, m_last.height, m_positionTolerance) ||
+           beyond(now.heading, m_last.heading, m_attitudeTolerance) ||
+           beyond(now.pitch, m_last.pitch, m_attitudeTolerance) || beyond(now.roll, m_last.roll, m_attitudeTolerance);
+}
+
+void CDredgingEMHoistObjectProviderObject::WriteZones(const IntrusionZoneList& zones, const CString& layerName, int)
+{
+    WriteZonesToFile(zones, layerName, m_fileName);
+}
+
 std::unique_ptr<IDredgingEMHoistObjectProvider> CreateObjectProvider(const CDredgingEMHoistProviderSettings& settings,
-                                                                     const sObjectProviderContext&)
+                                                                     const sObjectProviderContext& context)
 {
     if (settings.Type == 1)
         return std::make_unique<CDredgingEMHoistObjectProviderProjectFile>(settings.FileName, settings.LayerOrObject);
+    if (settings.Type == 2)
+        return std::make_unique<CDredgingEMHoistObjectProviderObject>(
+            context.resultBufferName, settings.LayerOrObject, context.objects, context.computations, context.headers,
+            kPositionTolerance, kAttitudeTolerance, settings.FileName);
     throw CDredgingEMHoistObjectProviderCreationException();
 }
 } // namespace Rux::Dredging

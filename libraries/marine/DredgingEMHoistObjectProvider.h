@@ -3,6 +3,7 @@
 // no-go objects it builds its zones from (a layer of a line data file, or a
 // dynamic object of the template database), whether the source changed, and
 // how built zones are written back into a line data file as a named layer.
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/marine/DredgingSetup.h"
 #include "libraries/marine/IntrusionZone.h"
 #include "platform/mfc/CString.h"
@@ -14,7 +15,9 @@
 class CObjDefList;
 class CAdjDefList;
 class CHdrList;
+class CIpcBuffer;
 class CYlmFile;
+struct sObjDef;
 
 namespace Rux::Dredging
 {
@@ -62,6 +65,50 @@ private:
     // Another program changed the file before one of our own writes took it over.
     bool m_foreignChange = false;
     std::unique_ptr<CYlmFile> m_model;
+};
+
+// A dynamic object of the template database: its outline, the convex hull of
+// its shapes in its own frame, placed where the object's latest result puts
+// it. The result is the position filter's result of the object's reference
+// node (the computation chosen by the priority list): easting, northing and
+// height, heading, pitch and roll, and the grid convergence at the node as the
+// heading's correction.
+class CDredgingEMHoistObjectProviderObject : public CDredgingEMHoistObjectProvider
+{
+public:
+    CDredgingEMHoistObjectProviderObject(const CString& resultBufferName, int objectId, const CObjDefList* objects,
+                                         const CAdjDefList* computations, const CHdrList* headers,
+                                         double positionTolerance, double attitudeTolerance, const CString& fileName);
+    ~CDredgingEMHoistObjectProviderObject() override;
+
+    bool ProvideObjects(ITMProjectReader& reader) override;
+    void WriteZones(const IntrusionZoneList& zones, const CString& layerName, int isError) override;
+    bool HasChanged() override;
+
+    void ResetZoneHeader();
+    // The object's latest result, read under the buffer's read lock; false
+    // without the object, the buffer or a result.
+    bool ReadObjectResult(Rux::Results::sNodeResult& result);
+    // The outline turned by the result's attitude and moved to its position.
+    CRealPolygon TransformOutline(const Rux::Results::sNodeResult& result) const;
+
+    const CRealPolygon& Outline() const { return m_outline; }
+    const sTMObjectHeader& ZoneHeader() const { return m_header; }
+
+private:
+    void BuildOutline(const CHdrList* headers);
+
+    std::unique_ptr<CIpcBuffer> m_results;
+    std::unique_ptr<CObjDefList> m_objects;
+    std::unique_ptr<CAdjDefList> m_computations;
+    const sObjDef* m_object = nullptr; // in m_objects
+    // All zero until ProvideObjects takes a result.
+    Rux::Results::sNodeResult m_last{};
+    sTMObjectHeader m_header;
+    CString m_fileName;
+    CRealPolygon m_outline;
+    double m_positionTolerance = 0.1;
+    double m_attitudeTolerance = 1.0;
 };
 
 // What the object sources are created from besides their settings.

@@ -133,7 +133,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     AddResetComputation(chain.doc, 8);
     AddResetComputation(chain.doc, 9);
     worker.SendPostProcessorSettings();
-    ASSERT_EQ(worker.m_computationMap.size(), 3u);
+    ASSERT_EQ(worker.m_layouts.m_computationMap.size(), 3u);
     const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
     from = TranscriptLength(chain.transcript);
     worker.ResetAllAdjustments();
@@ -142,7 +142,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(log.CountContaining("refused"), 0u);
     // No active computation: nothing written, nothing sent.
-    worker.m_computationMap.clear();
+    worker.m_layouts.m_computationMap.clear();
     from = TranscriptLength(chain.transcript);
     worker.ResetAllAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());

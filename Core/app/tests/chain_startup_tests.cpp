@@ -95,11 +95,11 @@ TEST(ChainStartup, OnlineStartsEveryModuleInOrderWithItsLayout)
     // The other drivers wait for the time-sync driver's settling time.
     EXPECT_GE(spent, std::chrono::milliseconds(chain.worker->m_timings.timeSyncSettleMs));
     // With time-sync observations online, clock synchronisation runs from then on.
-    ASSERT_NE(chain.worker->m_timeSync, nullptr);
-    EXPECT_TRUE(chain.worker->m_timeSync->IsRunning());
-    ASSERT_NE(chain.worker->m_timeSync->Core(), nullptr);
-    EXPECT_TRUE(chain.worker->m_timeSync->Core()->HasPulseObservation());
-    EXPECT_FALSE(chain.worker->m_timeSync->Core()->ClockUpdateAllowed() &&
+    ASSERT_NE(chain.worker->m_chain.m_timeSync, nullptr);
+    EXPECT_TRUE(chain.worker->m_chain.m_timeSync->IsRunning());
+    ASSERT_NE(chain.worker->m_chain.m_timeSync->Core(), nullptr);
+    EXPECT_TRUE(chain.worker->m_chain.m_timeSync->Core()->HasPulseObservation());
+    EXPECT_FALSE(chain.worker->m_chain.m_timeSync->Core()->ClockUpdateAllowed() &&
                  chain.worker->m_timings.timeSyncMaxClockStep > 0.0)
         << "the system clock is left alone unless a largest step is configured";
 
@@ -249,7 +249,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     std::sort(others.begin(), others.end());
     EXPECT_EQ(exited, others);
     ExpectAllEnded(ids);
-    EXPECT_TRUE(chain.worker->m_essentialProcesses.empty());
+    EXPECT_TRUE(chain.worker->m_chain.m_essentialProcesses.empty());
     // After a crash no module is terminated for a missed answer.
     for (const std::string& text : log.Texts(QLog::Fatal))
     {

@@ -165,7 +165,7 @@ public:
     // The first I/O driver that serves systems of the survey.
     CChildProcess* Driver() const
     {
-        for (const auto& e : worker->m_drivers)
+        for (const auto& e : worker->m_chain.m_drivers)
             if (e->process && !e->systems.empty() && e->process.get() != worker->Slot(eModuleRole::DbInDriver))
                 return e->process.get();
         return nullptr;

@@ -100,7 +100,7 @@ TEST(TaskbarSettings, SentToEveryStartedDriver)
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     Rux::Worker::CTaskbarSettings settings("Controller", kTaskbarPrograms);
-    settings.LoadOrSave(worker.m_drivers);
+    settings.LoadOrSave(worker.m_chain.m_drivers);
     ASSERT_FALSE(settings.Names().empty());
     auto hidden = settings.Names().begin()->second;
     hidden->showInTaskbar = false;

@@ -81,7 +81,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(worker.RunningDisplays().empty());
 
-    worker.m_timeSyncSystems = {3};
+    worker.m_chain.m_timeSyncSystems = {3};
     worker.OnOptionsDspTimeSync();
     worker.OnOptionsSocketServer();
     worker.OnOptionsDspLogEditor();
@@ -122,7 +122,8 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
     EXPECT_FALSE(bench.doc.WorkerRequests().logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
-    EXPECT_EQ(std::count(worker.m_windowProcesses.begin(), worker.m_windowProcesses.end(), logEditor), 0);
+    EXPECT_EQ(std::count(worker.m_chain.m_windowProcesses.begin(), worker.m_chain.m_windowProcesses.end(), logEditor),
+              0);
 
     worker.Shutdown(2000);
 }

@@ -459,8 +459,8 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
         std::this_thread::sleep_for(5ms);
     const auto end = std::chrono::steady_clock::now();
     ASSERT_TRUE(worker.load()->m_replayEnded.load()) << "the replay did not reach its end";
-    const uint64_t heartbeats = worker.load()->m_heartbeatCycles;
-    const uint64_t triggers = worker.load()->m_triggerCycles;
+    const uint64_t heartbeats = worker.load()->m_cycle.m_heartbeatCycles;
+    const uint64_t triggers = worker.load()->m_cycle.m_triggerCycles;
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 

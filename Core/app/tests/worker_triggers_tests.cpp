@@ -67,7 +67,7 @@ protected:
         AddComputation(chain.doc, 11, 1, 0);
         AddComputation(chain.doc, 12, 2, 1);
         AddComputation(chain.doc, 13, 1, 0);
-        worker().m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
+        worker().m_layouts.m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
         worker().InitSharedBuffers();
     }
     CWorker& worker() { return *chain.worker; }
@@ -137,7 +137,7 @@ TEST_F(TriggerTable, BlocksThreeAndFourFollowTheNumberOfActiveComputations)
                                                            "3 type=3 record=4 capacity=3 used=2\n"
                                                            "4 type=4 record=16 capacity=3 used=2\n");
     // One computation fewer: rebuilt for two.
-    worker().m_computationMap.erase(12);
+    worker().m_layouts.m_computationMap.erase(12);
     ASSERT_EQ(Update(1, 1.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
     EXPECT_EQ(RunTriggerDecoder("layout", "Trigger_Info"), "1 type=70 record=16 capacity=1 used=1\n"
                                                            "2 type=68 record=16 capacity=1 used=1\n"

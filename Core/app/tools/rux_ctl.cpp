@@ -592,7 +592,7 @@ std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildPro
     for (int r = 0; r < int(Rux::Worker::eModuleRole::Count); ++r)
         if (worker.Slot(Rux::Worker::eModuleRole(r)) == module)
             return Rux::Worker::RoleName(Rux::Worker::eModuleRole(r));
-    for (const auto& d : worker.m_drivers)
+    for (const auto& d : worker.m_chain.m_drivers)
         if (d->process.get() == module && !d->systems.empty())
             return "Driver" + std::to_string(d->systems.front().driverCode);
     for (const auto& d : worker.RunningDisplays())
@@ -888,10 +888,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         CWorker* w = running.load();
         if (w && !ended)
         {
-            summary["triggerCycles"] = Json::UInt64(w->m_triggerCycles.load());
-            summary["heartbeatCycles"] = Json::UInt64(w->m_heartbeatCycles.load());
-            summary["fixCycles"] = Json::UInt64(w->m_fixCycles.load());
-            summary["multibeamCycles"] = Json::UInt64(w->m_multibeamCycles.load());
+            summary["triggerCycles"] = Json::UInt64(w->m_cycle.m_triggerCycles.load());
+            summary["heartbeatCycles"] = Json::UInt64(w->m_cycle.m_heartbeatCycles.load());
+            summary["fixCycles"] = Json::UInt64(w->m_cycle.m_fixCycles.load());
+            summary["multibeamCycles"] = Json::UInt64(w->m_cycle.m_multibeamCycles.load());
         }
     }
     SetEvent(exitEvent.GetHandle());

@@ -10,6 +10,7 @@
 #include "libraries/ipc/AdcpSettings.h"
 
 class CRUXRegistry;
+class CSession;
 struct sFiltDef;
 
 namespace Rux::ComputationSetup
@@ -64,12 +65,24 @@ struct PagePlan
     bool sheet = false; // the pages are tabs of one sheet (else one page alone)
 };
 
+// The document's settings the object pages read.
+struct PageSettings
+{
+    int advancedUser = 0; // "Advanced User Support"
+    int syncTide = 1;     // "Sync Tide Settings"
+    int syncPressure = 1; // "Sync Pressure To Depth Settings"
+    int maximumDraftSensors = 4;
+    CSession* session = nullptr;
+    int tideDefaultFolder = 1; // "TideDataDefaultTideFolder": tide files start in the tide folder
+};
+
 // The lists and the view a plan is made for.
 struct PlanContext
 {
     TreeLists lists;
     int viewFilter = 0;
     Adcp::AdcpSettingsMap* adcp = nullptr; // the ADCP module settings
+    PageSettings settings;
 };
 
 PagePlan PlanComputationPage(const PlanContext& context, int computationId);

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 
 namespace Rux::canvas
 {
@@ -19,6 +20,11 @@ constexpr double degrees = 57.29577951308232;
 constexpr float point_metres = 0.00035277777f;
 // Fonts are laid out at this pixel size and scaled: QFont takes whole pixel sizes only.
 constexpr int layout_pixels = 1000;
+// Text up to this em size in device pixels is drawn from a font near its own size, which Qt draws
+// from its glyph cache; beyond it Qt draws outlines whatever the font's size.
+constexpr double cached_text_pixels = 64.0;
+// Laid-out texts kept per canvas before the store starts again.
+constexpr std::size_t kept_texts = 4096;
 
 // Families in place of the sans-serif, serif and monospace faces the corrections were measured
 // for; the sans row is the one of the face they replace ("Arial"), the mono row likewise.
@@ -127,6 +133,9 @@ void gdiplus::retarget(QImage* target)
     m_fonts_resolved = false;
     m_fonts = {};
     m_ascent_ratios = {};
+    m_drawing_fonts.clear();
+    m_runs.clear();
+    m_advances.clear();
     if (target)
     {
         m_own_image.reset();
@@ -597,6 +606,66 @@ QFont gdiplus::qfont(const font_descriptor& f) const
     return *slot;
 }
 
+const gdiplus::small_font& gdiplus::drawing_font(const font_descriptor& f, int pixels) const
+{
+    const int key = int(font_slot(f.family, f.style)) << 16 | pixels;
+    auto found = m_drawing_fonts.find(key);
+    if (found == m_drawing_fonts.end())
+    {
+        QFont font = qfont(f);
+        font.setPixelSize(pixels);
+        found = m_drawing_fonts.emplace(key, small_font{font, QRawFont::fromFont(font)}).first;
+    }
+    return found->second;
+}
+
+const QGlyphRun* gdiplus::small_text_run(const font_descriptor& f, int pixels, const std::u16string& text) const
+{
+    std::u16string key;
+    key.reserve(text.size() + 2);
+    key += char16_t(font_slot(f.family, f.style));
+    key += char16_t(pixels);
+    key += text;
+    auto found = m_runs.find(key);
+    if (found == m_runs.end())
+    {
+        if (m_runs.size() >= kept_texts)
+            m_runs.clear();
+        std::optional<QGlyphRun> run;
+        const small_font& small = drawing_font(f, pixels);
+        // Latin text only: one direction, and what the layout gives is what drawing the text shapes.
+        if (small.raw.isValid() &&
+            std::all_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x20 && u < 0x250; }))
+        {
+            const QFont font = qfont(f);
+            QTextLayout layout(QString::fromUtf16(text.data(), qsizetype(text.size())), font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(Qt::LeftToRight);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            if (line.isValid())
+                line.setLineWidth(1e6);
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (line.isValid() && runs.size() == 1 && runs.front().rawFont() == QRawFont::fromFont(font))
+            {
+                QGlyphRun r = runs.front();
+                const double s = double(pixels) / layout_pixels;
+                QList<QPointF> at = r.positions();
+                for (QPointF& p : at)
+                    p = QPointF(p.x() * s, (p.y() - line.ascent()) * s);
+                r.setPositions(at);
+                r.setRawFont(small.raw);
+                run = r;
+            }
+        }
+        found = m_runs.emplace(std::move(key), std::move(run)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
 double gdiplus::ascent_ratio(const font_descriptor& f) const
 {
     double& ratio = m_ascent_ratios[font_slot(f.family, f.style)];
@@ -618,8 +687,22 @@ double gdiplus::text_width(const std::u16string& text, const font_descriptor& f)
     if (text.empty())
         return 0.0;
     const float em = f.size * point_metres;
-    const QFontMetricsF m(qfont(f));
-    const double advance = m.horizontalAdvance(QString::fromUtf16(text.data(), qsizetype(text.size())));
+    std::u16string key;
+    key.reserve(text.size() + 1);
+    key += char16_t(font_slot(f.family, f.style));
+    key += text;
+    auto found = m_advances.find(key);
+    if (found == m_advances.end())
+    {
+        if (m_advances.size() >= kept_texts)
+            m_advances.clear();
+        const QFontMetricsF m(qfont(f));
+        found =
+            m_advances
+                .emplace(std::move(key), m.horizontalAdvance(QString::fromUtf16(text.data(), qsizetype(text.size()))))
+                .first;
+    }
+    const double advance = found->second;
     return double(em * metrics(f.family).width_correction) + advance / layout_pixels * em;
 }
 
@@ -665,16 +748,30 @@ void gdiplus::draw_text(const point& position, const std::u16string& text, const
     const font_metrics& m = metrics(f.family);
     const float X = float((double(m.x_offset * em) + x) * 1000);
     const float Y = float((double(m.y_offset * em) + y) * 1000);
-    // The layout cell's top left on the origin: the baseline lies one cell ascent below it.
-    const QFont font = qfont(f);
-    const double k = double(em) * 1000 / layout_pixels;
+    // The layout cell's top left on the origin: the baseline lies one cell ascent below it. Placement
+    // and widths come from the layout size; small text is drawn from a font at the whole pixel size
+    // nearest its size on the device, scaled by the little that remains, so Qt takes its glyphs
+    // from the cache instead of filling outlines.
     const QTransform saved = m_painter->worldTransform();
     m_painter->translate(X, Y);
+    const QTransform device = m_painter->deviceTransform();
+    const double device_em = double(em) * 1000 * std::sqrt(std::fabs(device.determinant()));
+    int pixels = layout_pixels;
+    if (device.type() <= QTransform::TxRotate && device_em > 0.0 && device_em <= cached_text_pixels)
+        pixels = std::max(1, int(std::lround(device_em)));
+    const double k = double(em) * 1000 / pixels;
     m_painter->scale(k, k);
-    m_painter->setFont(font);
     m_painter->setPen(QColor::fromRgba(to_argb(c)));
-    m_painter->drawText(QPointF(0, ascent_ratio(f) * layout_pixels),
-                        QString::fromUtf16(text.data(), qsizetype(text.size())));
+    const QPointF baseline(0, ascent_ratio(f) * pixels);
+    if (const QGlyphRun* run = pixels == layout_pixels ? nullptr : small_text_run(f, pixels, text))
+        m_painter->drawGlyphRun(baseline, *run);
+    else
+    {
+        const QFont font = pixels == layout_pixels ? qfont(f) : drawing_font(f, pixels).font;
+        if (!(m_painter->font() == font))
+            m_painter->setFont(font);
+        m_painter->drawText(baseline, QString::fromUtf16(text.data(), qsizetype(text.size())));
+    }
     m_painter->setWorldTransform(saved);
 }
 

@@ -5,14 +5,21 @@
 // the transform the target had when bound, so every operation that works in device pixels can go
 // back to that base and return. Pens are flat-capped, mitred at 1.5 and half the asked width (a
 // line thinner than a device pixel is drawn fainter instead); areas fill by the even-odd rule.
-// Text uses three metric-compatible families with per-family corrections to placement.
+// Text uses three metric-compatible families with per-family corrections to placement; it is
+// measured at a 1000-pixel layout size, and text small on the device is drawn from a font near its
+// own pixel size so that Qt takes the glyphs from its cache.
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTransform>
 
 #include "libraries/canvas/canvas.h"
@@ -123,6 +130,17 @@ private:
     void restore_standing();
     QPen pen(const colour& c, double width, line_style style, bool mitred) const;
     QFont qfont(const font_descriptor& f) const;
+    // The family and style of f at a whole pixel size, for drawing small text from the glyph cache.
+    struct small_font
+    {
+        QFont font;
+        QRawFont raw;
+    };
+    const small_font& drawing_font(const font_descriptor& f, int pixels) const;
+    // The glyphs of a text laid out at the layout size and placed for a font of the given pixel size
+    // on its baseline; none where the text needs more than one font or lies beyond the Latin blocks
+    // (such text is shaped each time it is drawn).
+    const QGlyphRun* small_text_run(const font_descriptor& f, int pixels, const std::u16string& text) const;
     void draw_image(const point& position, double width, double height, double angle, const QImage& image);
     void pattern_fill_path(const QPainterPath& device_path, const pattern& image);
 
@@ -138,6 +156,10 @@ private:
     mutable std::array<QString, 3> m_families;
     mutable std::array<std::optional<QFont>, 12> m_fonts;
     mutable std::array<double, 12> m_ascent_ratios{};
+    mutable std::map<int, small_font> m_drawing_fonts;
+    // Laid-out texts and their advances, by font slot (and pixel size) and text; emptied when full.
+    mutable std::unordered_map<std::u16string, std::optional<QGlyphRun>> m_runs;
+    mutable std::unordered_map<std::u16string, double> m_advances;
     std::array<font_metrics, 3> m_metrics{};
 };
 

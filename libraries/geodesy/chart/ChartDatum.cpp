@@ -520,36 +520,41 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
 // answers are the same to the bit.
 [[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
 {
-    if (!radians)
-        ToRadians2(p);
-    const double lat = p[0] * kRadToDeg, lon = p[1] * kRadToDeg;
+    // The point in registers: the same products as converting it in place and back.
+    const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
+    const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
     double s = 0.0;
+    unsigned status = m_status;
     if (CGeoidModel* geoid = m_state.geoidModel)
     {
         const double v = geoid->GetHeightInline(lat, lon, 0.0);
         if (IsNoValue(v))
-            m_status |= kChartGeoidNoValue;
+            status |= kChartGeoidNoValue;
         else
             s += m_geoidValue = v;
     }
-    if (!(m_status & kChartGeoidNoValue))
+    if (!(status & kChartGeoidNoValue))
     {
         if (CGeoidModel* level = m_state.levelModel)
         {
             const double v = level->GetHeightInline(lat, lon, 0.0);
             if (IsNoValue(v))
-                m_status |= kChartLevelNoValue;
+                status |= kChartLevelNoValue;
             else
                 s += m_levelValue = v;
         }
     }
+    m_status = status;
     if (mode == kFromChartDatum)
         p[2] = p[2] - 0.0 + s;
     s += 0.0;
     if (mode == kToChartDatum)
         p[2] -= s;
     if (!radians)
-        ToDegrees2(p);
+    {
+        p[0] = lat;
+        p[1] = lon;
+    }
     return s;
 }
 

@@ -44,7 +44,7 @@ double* CDatumTrafo::SwapXY(double* point)
     return point;
 }
 
-int CDatumTrafo::ResolveDatum(int selector) const
+int CDatumTrafo::ResolveSelector(int selector) const
 {
     auto loaded = [this](int slot) { return slot >= 0 && (slot == m_primary || slot == m_secondary); };
     if (selector >= 0)

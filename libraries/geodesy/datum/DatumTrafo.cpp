@@ -286,13 +286,6 @@ void CDatumTrafo::LoadDatums(bool invertShift)
     Bind();
 }
 
-int CDatumTrafo::GetDefinitionState() const
-{
-    if (!m_ellipsoid[0])
-        return 0;
-    return m_ellipsoid[1] ? 2 : 1;
-}
-
 bool CDatumTrafo::IsDefinitionEqual(const sDatumTrafoDef* def) const
 {
     return def && std::memcmp(def, &m_def, sizeof m_def) == 0;

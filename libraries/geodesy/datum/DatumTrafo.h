@@ -159,7 +159,8 @@ public:
     void Unload();
     void Clear();
 
-    int GetDefinitionState() const;
+    // 0 nothing loaded, 1 one datum, 2 both (inline: every sounding's separation asks it).
+    int GetDefinitionState() const { return !m_ellipsoid[0] ? 0 : m_ellipsoid[1] ? 2 : 1; }
     bool IsDefinitionEqual(const sDatumTrafoDef* def) const;
     void SetWorkingDefinition(const sDatumTrafoDef* def);
     void SetGnssFlag(bool on);
@@ -185,7 +186,12 @@ public:
     double Convert(double* point, int sourceKind, int targetKind, int sourceSelector, int targetSelector, int radians);
     double ConvertXYZ(double* x, double* y, double* z, int sourceKind, int targetKind, int sourceSelector,
                       int targetSelector, int radians);
-    int ResolveDatum(int selector) const;
+    int ResolveDatum(int selector) const
+    {
+        // A loaded slot names itself; the rest take the rules of ResolveSelector.
+        return selector >= 0 && (selector == m_primary || selector == m_secondary) ? selector
+                                                                                   : ResolveSelector(selector);
+    }
     // Whether the last Convert wrote the point.
     bool LastConverted() const { return m_lastConverted; }
 
@@ -298,6 +304,7 @@ public:
     bool GetUtmZone(int& zone) const;
 
 private:
+    int ResolveSelector(int selector) const;
     // One loaded datum: its objects and scratch points. Index 0 primary, 1 secondary.
     struct Side
     {

@@ -102,8 +102,10 @@ public:
         {
             const double* e = m_grid->m_extents;
             double h;
-            if (x - e[0] >= 0.01 * e[2] && e[1] - x >= 0.01 * e[2] && y - e[3] >= 0.01 * e[5] &&
-                e[4] - y >= 0.01 * e[5] && y > -360.0 && y < 360.0 && m_grid->InMemoryBilinear(x, y, z, h))
+            // Every limit tested at once (no early outs): one branch instead of six.
+            const bool inside = (x - e[0] >= 0.01 * e[2]) & (e[1] - x >= 0.01 * e[2]) & (y - e[3] >= 0.01 * e[5]) &
+                                (e[4] - y >= 0.01 * e[5]) & (y > -360.0) & (y < 360.0);
+            if (inside && m_grid->InMemoryBilinear(x, y, z, h))
                 return m_lastHeight = h;
         }
         return GetHeight(x, y, z);

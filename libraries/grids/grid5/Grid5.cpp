@@ -1,10 +1,13 @@
 #include "libraries/grids/grid5/Grid5.h"
 
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 #include "libraries/cad/sd_file.h"
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
@@ -33,10 +36,11 @@ constexpr std::int32_t list_block_size(int list)
     }
 }
 
-// Walks a block list: each of its "count" blocks is read into buffer (reset to fresh by the
-// caller's reset) and handed to use. A block outside the region, a short read or more blocks than
-// the region can hold end the walk with false.
-bool walk_list(grid& g, int list, void* buffer, const std::function<void()>& reset, const std::function<void()>& use)
+// Walks a block list: each of its "count" blocks is read into the fresh buffer that fresh returns
+// and handed to use, which leaves the file where it is. A block outside the region, a short read or
+// more blocks than the region can hold end the walk with false. Blocks that follow each other are
+// read without a seek between them (a seek costs several system calls, a table's read not many more).
+bool walk_list(grid& g, int list, const std::function<void*()>& fresh, const std::function<void()>& use)
 {
     grid_file* file = g.file();
     if (!file || !file->is_open())
@@ -47,14 +51,17 @@ bool walk_list(grid& g, int list, void* buffer, const std::function<void()>& res
     if (l.count < 0 || (l.count > 0 && std::int64_t(l.count) > region / size))
         return false;
     std::int64_t at = l.first;
+    std::int64_t here = -1; // where the file is, when known
     for (std::int32_t i = 0; i < l.count; ++i)
     {
         if (at < first_block_offset || at > region - size)
             return false;
-        file->seek(at, std::ios::beg);
-        reset();
+        if (at != here)
+            file->seek(at, std::ios::beg);
+        void* buffer = fresh();
         if (!file->read(buffer, std::size_t(size)))
             return false;
+        here = at + size;
         use();
         at = static_cast<const sGrid5BlockHeader*>(buffer)->next;
     }
@@ -218,7 +225,11 @@ bool grid_layer_container::load(grid& g)
     m_layers.clear();
     sGrid5LayerBlock block;
     const bool all = walk_list(
-        g, layer_list, &block, [&] { block = sGrid5LayerBlock{}; },
+        g, layer_list,
+        [&] {
+            block = sGrid5LayerBlock{};
+            return &block;
+        },
         [&] {
             m_layers.push_back({block.id, read_name(block.name), block.configuration_id});
         });
@@ -254,7 +265,11 @@ bool grid_cell_configuration_container::load()
     m_configurations.clear();
     auto block = std::make_unique<sGrid5ConfigurationBlock>();
     return walk_list(
-        m_grid, configuration_list, block.get(), [&] { *block = sGrid5ConfigurationBlock{}; },
+        m_grid, configuration_list,
+        [&] {
+            *block = sGrid5ConfigurationBlock{};
+            return block.get();
+        },
         [&] { m_configurations.push_back(std::make_shared<grid_cell_configuration>(*block)); });
 }
 
@@ -517,8 +532,15 @@ std::size_t grid_partition_list::chunk_of(std::size_t i)
                        : chunk_doublings + 1 + (i - growing) / chunk_capacity(chunk_doublings);
 }
 
+void grid_partition_list::settle() const
+{
+    if (m_owner)
+        m_owner->make_waiting();
+}
+
 void grid_partition_list::push_back(grid_partition&& partition)
 {
+    settle();
     // A chunk is filled up to the capacity it was given and never beyond, so it never moves.
     if (m_chunks.empty() || m_chunks.back().size() == chunk_capacity(m_chunks.size() - 1))
     {
@@ -542,6 +564,7 @@ bool grid_partition_container::add(std::unique_ptr<grid_partition> partition)
 
 bool grid_partition_container::add(grid_partition&& partition)
 {
+    m_partitions.settle();
     if (partition.level < 0 || partition.level >= level_count)
         return false;
     const std::int32_t f = level_factor(partition.level);
@@ -561,55 +584,145 @@ bool grid_partition_container::add(grid_partition&& partition)
     return true;
 }
 
-grid_partition_manager::grid_partition_manager(grid& g)
-    : m_grid(g), m_table(std::make_unique<sGrid5PartitionTableBlock>())
+// The partition tables of an open, read whole, with what making a partition from an entry needs
+// as it stood at the open.
+struct grid_partition_tables
 {
-    const sGrid5BlockList& l = g.header().lists[partition_table_list];
-    grid_file* file = g.file();
-    if (l.count > 0 && file && file->is_open())
+    // Read over whole, so not initialised first. The blocks are plain bytes of the file.
+    std::unique_ptr<std::byte[]> storage;
+    std::size_t count = 0;
+    sGrid5PartitionTableBlock* block(std::size_t i)
     {
-        file->seek(l.first, std::ios::beg);
-        file->read(m_table.get(), sizeof(sGrid5PartitionTableBlock));
+        return std::launder(reinterpret_cast<sGrid5PartitionTableBlock*>(storage.get())) + i;
     }
+    const sGrid5PartitionTableBlock* begin() const
+    {
+        return std::launder(reinterpret_cast<const sGrid5PartitionTableBlock*>(storage.get()));
+    }
+    const sGrid5PartitionTableBlock* end() const { return begin() + count; }
+    std::vector<std::int32_t> configuration_ids;
+    double origin_x = 0.0, origin_y = 0.0, cell_size = 0.0;
+    grid_file* file = nullptr;
+
+    // Hands every entry of one table that is a partition of ours to use, in table order: a table
+    // ends at its first entry without data; only eight levels are indexed, and an entry of a
+    // configuration the grid does not have is no partition of ours either. Entries come
+    // configuration by configuration: the one found last (known, carried from table to table) is
+    // checked first.
+    struct known_configuration
+    {
+        bool known = false;
+        std::int32_t id = 0;
+    };
+    template <class Use>
+    void for_each_partition(const sGrid5PartitionTableBlock& table, known_configuration& last, Use&& use) const
+    {
+        known_configuration known = last; // held here, not in memory the entries might alias
+        for (const sGrid5PartitionEntry& e : table.entries)
+        {
+            if (e.data_offset == 0)
+                break;
+            if (e.level >= level_count)
+                continue;
+            const std::int32_t configuration_id = e.configuration_id; // a packed field: read by value
+            if (!known.known || configuration_id != known.id)
+            {
+                if (std::find(configuration_ids.begin(), configuration_ids.end(), configuration_id) ==
+                    configuration_ids.end())
+                    continue;
+                known = {true, configuration_id};
+            }
+            use(e);
+        }
+        last = known;
+    }
+    template <class Use> void for_each_partition(Use&& use) const
+    {
+        known_configuration last;
+        for (const sGrid5PartitionTableBlock& table : *this)
+            for_each_partition(table, last, use);
+    }
+};
+
+void grid_partition_container::wait_for(std::shared_ptr<const grid_partition_tables> tables, std::int32_t layer_id,
+                                        std::size_t count)
+{
+    m_tables = std::move(tables);
+    m_layer_id = layer_id;
+    m_partitions.m_owner = this;
+    m_partitions.m_pending = count;
 }
+
+void grid_partition_container::make_waiting()
+{
+    const std::shared_ptr<const grid_partition_tables> tables = std::move(m_tables);
+    const std::size_t expected = m_partitions.size();
+    m_partitions.m_owner = nullptr;
+    m_partitions.m_pending = 0;
+    if (!tables)
+        return;
+    tables->for_each_partition([&](const sGrid5PartitionEntry& e) {
+        if (e.layer_id != m_layer_id)
+            return;
+        grid_partition p(e, tables->file);
+        p.area = partition_box(tables->origin_x, tables->origin_y, e.level, e.column, e.row, tables->cell_size);
+        add(std::move(p));
+    });
+    // The open counted the same entries.
+    assert(m_partitions.size() == expected);
+    (void)expected;
+}
+
+grid_partition_manager::grid_partition_manager(grid& g) : m_grid(g)
+{}
 
 bool grid_partition_manager::load()
 {
-    grid_cell_configuration_container configurations(m_grid);
-    // Entries come layer by layer: the container found last serves the next (map nodes stay put).
-    grid_partition_container* container = nullptr;
-    std::int32_t container_layer = 0;
-    // Likewise the configuration found last.
-    bool known_configuration = false;
-    std::int32_t known_configuration_id = 0;
-    return walk_list(
-        m_grid, partition_table_list, m_table.get(), [&] { *m_table = sGrid5PartitionTableBlock{}; },
+    auto tables = std::make_shared<grid_partition_tables>();
+    const grid_cell_configuration_container configurations(m_grid);
+    for (const auto& c : configurations.configurations())
+        tables->configuration_ids.push_back(c->id());
+    tables->origin_x = m_grid.geometry().origin_x;
+    tables->origin_y = m_grid.geometry().origin_y;
+    tables->cell_size = m_grid.cell_size();
+    tables->file = m_grid.file();
+    // Read whole (the walk has bounded the count by the region before the first block).
+    const std::size_t count = std::size_t(std::max(m_grid.header().lists[partition_table_list].count, 0));
+    // Each layer's partitions are counted as their table is read (while it is in the cache);
+    // they are made when first asked for. Entries come layer by layer: the count found last
+    // serves the next.
+    std::map<std::int32_t, std::size_t> counts;
+    grid_partition_tables::known_configuration last;
+    sGrid5PartitionTableBlock* table = nullptr;
+    const bool all = walk_list(
+        m_grid, partition_table_list,
         [&] {
-            for (const sGrid5PartitionEntry& e : m_table->entries)
-            {
-                if (e.data_offset == 0)
-                    break;
-                // Only eight levels are indexed; an entry beyond them is not a partition of ours.
-                if (e.level >= level_count)
-                    continue;
-                if (!known_configuration || e.configuration_id != known_configuration_id)
+            if (!tables->storage)
+                tables->storage =
+                    std::make_unique_for_overwrite<std::byte[]>(count * sizeof(sGrid5PartitionTableBlock));
+            table = tables->block(tables->count++);
+            return table;
+        },
+        [&] {
+            std::size_t run = 0; // of the run's layer
+            std::int32_t run_layer = 0;
+            tables->for_each_partition(*table, last, [&](const sGrid5PartitionEntry& e) {
+                if (run != 0 && run_layer != e.layer_id)
                 {
-                    if (!configurations.contains(e.configuration_id))
-                        continue;
-                    known_configuration = true;
-                    known_configuration_id = e.configuration_id;
+                    counts[run_layer] += run;
+                    run = 0;
                 }
-                grid_partition p(e, m_grid.file());
-                p.area = partition_box(m_grid.geometry().origin_x, m_grid.geometry().origin_y, e.level, e.column, e.row,
-                                       m_grid.cell_size());
-                if (!container || container_layer != e.layer_id)
-                {
-                    container = &m_grid.partition_container(e.layer_id);
-                    container_layer = e.layer_id;
-                }
-                container->add(std::move(p));
-            }
+                run_layer = e.layer_id;
+                ++run;
+            });
+            if (run != 0)
+                counts[run_layer] += run;
         });
+    if (!all)
+        return false;
+    for (const auto& [layer_id, n] : counts)
+        m_grid.partition_container(layer_id).wait_for(tables, layer_id, n);
+    return true;
 }
 
 void grid_partition_cache::flush()

@@ -220,28 +220,52 @@ private:
     std::unique_ptr<table> m_root;
 };
 
+class grid_partition_container;
+struct grid_partition_tables;
+
 // Partitions in registration order, held in chunks that never move once made, so that the chain
 // links stay valid as partitions are added. The chunks grow from 16 partitions to 4096 (a deque's
 // blocks hold two, which made opening a large grid mostly allocation).
+//
+// A list filled by an open knows its size from the partition tables, and its partitions are made
+// from them on first access (see grid_partition_container): a first access may therefore change
+// the list, and a grid is used by one thread at a time.
 class grid_partition_list
 {
 public:
-    std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    grid_partition& operator[](std::size_t i) { return m_chunks[chunk_of(i)][i - chunk_start(chunk_of(i))]; }
-    const grid_partition& operator[](std::size_t i) const
+    std::size_t size() const { return m_size + m_pending; }
+    bool empty() const { return size() == 0; }
+    grid_partition& operator[](std::size_t i)
     {
+        settle();
         return m_chunks[chunk_of(i)][i - chunk_start(chunk_of(i))];
     }
-    grid_partition& back() { return m_chunks.back().back(); }
+    const grid_partition& operator[](std::size_t i) const
+    {
+        settle();
+        return m_chunks[chunk_of(i)][i - chunk_start(chunk_of(i))];
+    }
+    grid_partition& back()
+    {
+        settle();
+        return m_chunks.back().back();
+    }
     void push_back(grid_partition&& partition);
     void clear()
     {
         m_chunks.clear();
         m_size = 0;
+        m_pending = 0;
+        m_owner = nullptr;
     }
 
 private:
+    friend class grid_partition_container;
+    // Makes the partitions still waiting in the tables.
+    void settle() const;
+
+    grid_partition_container* m_owner = nullptr; // set while partitions wait in the tables
+    std::size_t m_pending = 0;
     static constexpr std::size_t first_chunk = 16, chunk_doublings = 8; // 16 .. 4096
     static constexpr std::size_t growing = first_chunk * ((std::size_t(1) << (chunk_doublings + 1)) - 1);
     static std::size_t chunk_of(std::size_t i);
@@ -253,6 +277,11 @@ private:
 };
 
 // The partitions of one layer and their per-level index by (column, row) / 2^level.
+//
+// An open reads the partition tables whole and counts each layer's partitions; a layer's
+// partitions, their index and chains are made from the tables held in memory when any of them, or
+// the index, is first asked for (a grid of 10^5 partitions opens in about the time its bytes take
+// to read). What they are made from was fixed at the open, so they are the same whenever that is.
 class grid_partition_container
 {
 public:
@@ -263,11 +292,23 @@ public:
     bool add(grid_partition&& partition);
     // In registration order.
     const grid_partition_list& partitions() const { return m_partitions; }
-    const grid_sparse_matrix& matrix(int level) const { return m_matrices[std::size_t(level)]; }
+    const grid_sparse_matrix& matrix(int level) const
+    {
+        m_partitions.settle();
+        return m_matrices[std::size_t(level)];
+    }
 
 private:
+    friend class grid_partition_list;
+    friend class grid_partition_manager;
+    // The count partitions of this layer wait in tables; made by make_waiting.
+    void wait_for(std::shared_ptr<const grid_partition_tables> tables, std::int32_t layer_id, std::size_t count);
+    void make_waiting();
+
     grid_partition_list m_partitions;
     grid_sparse_matrix m_matrices[level_count];
+    std::shared_ptr<const grid_partition_tables> m_tables;
+    std::int32_t m_layer_id = 0;
 };
 
 class grid_partition_manager
@@ -279,7 +320,6 @@ public:
 
 private:
     grid& m_grid;
-    std::unique_ptr<sGrid5PartitionTableBlock> m_table;
 };
 
 class grid_partition_cache

@@ -1,7 +1,7 @@
 // The design calculator: depth states against a manual depth, the footprint
-// binned over a sounding grid and over a mesh of a geometry block file, the
-// clipping depth, change detection of the setup and the failures of missing
-// sources. Expected levels are worked out here from the fixtures' own values.
+// binned over a sounding grid, over the DTM of a line-database project and
+// over a mesh of a geometry block file, the clipping depth, change detection
+// of the setup and the failures of missing sources. Expected levels are worked out here from the fixtures' own values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/primitive.h"
 #include "libraries/cad/visitor.h"
 #include "libraries/cad/ylm_file.h"
@@ -59,6 +60,34 @@ CModelCalcResult Footprint(const std::vector<CModelCalcResult::sFootPrint>& poin
     r.Footprints = points;
     r.CenterIndex = centre;
     return r;
+}
+
+// Footprints over a design plane z = -11 + 0.01 x on [0, 100] x [0, 100]: two
+// points within one 0.075 m cell about the centre, one further away, one off
+// the design.
+CModelCalcResult PlaneFootprint()
+{
+    return Footprint({{50.0, 50.0, -10.2}, {50.02, 50.01, -10.55}, {60.0, 50.0, -10.6}, {150.0, 50.0, -10.0}});
+}
+
+// The plane's design under the footprints, with tolerances of 0.1 m.
+void ExpectPlaneDesign(CDesignCalculator& calc, const CModelCalcResult& r)
+{
+    std::vector<sDesignPoint> points;
+    ASSERT_EQ(calc.Compute(r, points), 1);
+    ASSERT_EQ(points.size(), 3u);
+    const sDesignPoint* near = nullptr;
+    const sDesignPoint* far = nullptr;
+    const sDesignPoint* off = nullptr;
+    for (const auto& p : points)
+        (p.x < 55 ? near : p.x < 100 ? far : off) = &p;
+    ASSERT_TRUE(near && far && off);
+    EXPECT_EQ(near->z, -10.55);
+    EXPECT_NEAR(near->design, -11 + 0.01 * 50.02, 1e-9);
+    EXPECT_EQ(near->state, 2);
+    EXPECT_NEAR(far->design, -10.4, 1e-9);
+    EXPECT_EQ(far->state, 3);
+    EXPECT_EQ(off->state, 0);
 }
 
 // A grid of 1 m cells from (1000, 5000) whose cells (i, j) below 4 hold -14 and the rest nothing.
@@ -208,6 +237,42 @@ TEST(DesignCalculator, LineDatabaseWithoutDtmFails)
     EXPECT_TRUE(points.empty());
 }
 
+// The design of a line-database project: the DTM of a layer whose points lie
+// on the plane, made here through the project (from the committed project
+// skeleton), so every triangle of it carries the plane.
+TEST(DesignCalculator, LineDatabaseDtmDesign)
+{
+    TempDir dir;
+    fs::create_directories(dir.File("install"));
+    fs::copy_file(fs::path(RUX_TESTDATA_DIR) / "../../../cad/tm/share/Varnoskel.adf",
+                  dir.File("install/Varnoskel.adf"));
+    ::setenv("RUX_INSTALL_DIR", dir.File("install").c_str(), 1);
+    const std::string path = dir.File("design.pro");
+    int layer = 0;
+    {
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        ASSERT_EQ(project.m_nStatus, 0);
+        layer = project.FindOrCreateLayer("DESIGN");
+        ASSERT_GT(layer, 0);
+        const double corners[][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {37, 61}, {71, 23}, {18, 12}};
+        for (const auto& c : corners)
+        {
+            int point = 0, record = 0;
+            ASSERT_EQ(project.Engine().TM_NewPtRec(c[0], c[1], -11 + 0.01 * c[0], layer, 0, 0, &point, &record), 0);
+        }
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    CDesignCalculator calc;
+    ASSERT_EQ(calc.SetSetup(DesignSetup(2, -12.0, 0.1, 0.1, path, layer), nullptr), 1);
+    ASSERT_TRUE(calc.HasProjectFile());
+    ExpectPlaneDesign(calc, PlaneFootprint());
+    // A layer without points has no DTM.
+    calc.SetSetup(DesignSetup(2, -12.0, 0.1, 0.1, path, layer + 1), nullptr);
+    std::vector<sDesignPoint> points;
+    EXPECT_EQ(calc.Compute(PlaneFootprint(), points), 0);
+    ::unsetenv("RUX_INSTALL_DIR");
+}
+
 TEST(DesignCalculator, GeometryFileMeshDesign)
 {
     TempDir dir;
@@ -230,26 +295,11 @@ TEST(DesignCalculator, GeometryFileMeshDesign)
     double size = 0;
     EXPECT_TRUE(calc.GetResolution(size));
     EXPECT_EQ(size, 0.075);
-    // Two points within one 0.075 m cell about the centre, one further away, one off the mesh.
-    const CModelCalcResult r =
-        Footprint({{50.0, 50.0, -10.2}, {50.02, 50.01, -10.55}, {60.0, 50.0, -10.6}, {150.0, 50.0, -10.0}});
-    std::vector<sDesignPoint> points;
-    ASSERT_EQ(calc.Compute(r, points), 1);
-    ASSERT_EQ(points.size(), 3u);
-    const sDesignPoint* near = nullptr;
-    const sDesignPoint* far = nullptr;
-    const sDesignPoint* off = nullptr;
-    for (const auto& p : points)
-        (p.x < 55 ? near : p.x < 100 ? far : off) = &p;
-    ASSERT_TRUE(near && far && off);
-    EXPECT_EQ(near->z, -10.55);
-    EXPECT_NEAR(near->design, -11 + 0.01 * 50.02, 1e-9);
-    EXPECT_EQ(near->state, 2);
-    EXPECT_NEAR(far->design, -10.4, 1e-9);
-    EXPECT_EQ(far->state, 3);
-    EXPECT_EQ(off->state, 0);
+    const CModelCalcResult r = PlaneFootprint();
+    ExpectPlaneDesign(calc, r);
 
     // A layer id that names nothing fails.
+    std::vector<sDesignPoint> points;
     calc.SetSetup(DesignSetup(3, -12.0, 0.1, 0.1, path, layer + 1000), nullptr);
     EXPECT_EQ(calc.Compute(r, points), 0);
     // Changing the method closes the file.

@@ -9,6 +9,8 @@
                                           3 doubles and a height-mode byte of settings, then
                                           54-byte reader calls (uint8 call, uint32 id, 6 doubles,
                                           uint8 unused)
+    make_zone_fuzz_seeds.py dynamic DIR   dynamic objects (fuzz/corpus/emhoist_dynamic_object): a
+                                          496-byte node result, then 28-byte shape records
 
 The files hold a layer of no-go objects of every kind a source hands over:
 a pile (point), an open pipeline, a closed berth, an arc of a turning circle,
@@ -104,8 +106,44 @@ def objects():
     }
 
 
+def node_result(status, easting, northing, height, heading, pitch, roll, convergence):
+    """The position filter's 496-byte node result: size, version, node id, status, convergence
+    (float at 24), easting and northing (176, 184), height (296), the scale factors (344, 352)
+    and heading, pitch and roll (floats at 376, 380, 384)."""
+    out = bytearray(496)
+    struct.pack_into("<IHHii", out, 0, 496, 258, 0, 12, status)
+    struct.pack_into("<f", out, 24, convergence)
+    struct.pack_into("<dd", out, 176, easting, northing)
+    struct.pack_into("<d", out, 296, height)
+    struct.pack_into("<dd", out, 344, 1.0, 1.0)
+    struct.pack_into("<fff", out, 376, heading, pitch, roll)
+    return bytes(out)
+
+
+def shapes(*groups):
+    out = b""
+    for group in groups:
+        for i, (x, y, z) in enumerate(group):
+            out += struct.pack("<fffiiiI", x, y, z, 1 if i == 0 else 0, 0, 0, 0xFF)
+    return out
+
+
+def dynamic():
+    hull = [(0, 0, 0), (5, 0, 0), (10, 0, 0), (10, 5, 0), (3, 5, 0), (3, 20, 0), (0, 20, 0)]
+    bow = [(0, 20, 0), (1.5, 26, 0), (3, 20, 0)]
+    nan = float("nan")
+    return {
+        "concave_and_bow": node_result(0, 1000.0, 2000.0, -4.0, 30.0, 1.0, -2.0, 0.5) + shapes(hull, bow),
+        "not_computed": node_result(2, 1000.0, 2000.0, 0.0, 0.0, 0.0, 0.0, 0.0) + shapes(hull),
+        "no_shapes": node_result(0, 1.0, 2.0, 0.0, 90.0, 0.0, 0.0, 0.0),
+        "collinear_only": node_result(0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0) + shapes([(0, 0, 0), (1, 1, 0), (2, 2, 0),
+                                                                                   (3, 3, 0), (4, 4, 0)]),
+        "not_finite": node_result(0, nan, 5.0, 0.0, nan, 0.0, 0.0, 0.0) + shapes(hull, [(nan, 1, 0), (1, nan, 0)]),
+    }
+
+
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("file", "objects", "arc"):
+    if len(argv) != 3 or argv[1] not in ("file", "objects", "arc", "dynamic"):
         print(__doc__)
         return 2
     if argv[1] == "arc":
@@ -113,7 +151,8 @@ def main(argv):
             f.write(arc_file())
         return 0
     os.makedirs(argv[2], exist_ok=True)
-    for name, data in (files() if argv[1] == "file" else objects()).items():
+    made = {"file": files, "objects": objects, "dynamic": dynamic}[argv[1]]()
+    for name, data in made.items():
         with open(os.path.join(argv[2], name), "wb") as f:
             f.write(data)
     return 0

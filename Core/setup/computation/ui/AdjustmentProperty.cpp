@@ -29,9 +29,14 @@ CAdjustmentSheet::CAdjustmentSheet(QWidget* parent) : CEmbeddedPropertySheet(par
             m_reverting = false;
             return;
         }
+        const bool changed = m_current != index;
         m_current = index;
         if (IComputationPage* page = PageOf(widget(index)))
+        {
+            if (changed && previous >= 0)
+                page->OnPageActivated();
             page->OnContentResized();
+        }
     });
 }
 

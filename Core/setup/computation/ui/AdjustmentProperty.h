@@ -26,6 +26,9 @@ public:
     // False keeps the page active (an edit that must be finished first).
     virtual bool OnKillActive() { return true; }
     virtual void OnContentResized() {}
+    // The page became the sheet's active tab: pages that share records with
+    // their neighbours read them again.
+    virtual void OnPageActivated() {}
     // The tide page copies the object's tide priorities to the others when
     // the sheet is left (with "Sync Tide Settings" on).
     virtual void SynchronizeObjects() {}

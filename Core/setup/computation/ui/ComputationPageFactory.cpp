@@ -3,7 +3,12 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/computation/ui/PageAdjustmentProperties.h"
 #include "Core/setup/computation/ui/PageObjectDredgeModel.h"
+#include "Core/setup/computation/ui/PageObjectAttitude.h"
+#include "Core/setup/computation/ui/PageObjectFilter.h"
+#include "Core/setup/computation/ui/PageObjectHeight.h"
+#include "Core/setup/computation/ui/PageObjectPrediction.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
+#include "Core/setup/computation/ui/PageObjectTide.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
@@ -63,6 +68,51 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         }
         page->SetModel(request.object, host.Context().lists.objects, pair, backup);
         page->OnInitDialog();
+        return page;
+    }
+    case kPageObjectFilter: {
+        if (!request.filter)
+            return nullptr;
+        auto* page = new CPageObjectFilter(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectPrediction: {
+        if (!request.filter)
+            return nullptr;
+        auto* page = new CPageObjectPrediction(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetFilterDefinition(request.computationId, *request.filter, host.Context().lists.filters);
+        page->InitSnapState();
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectAttitude: {
+        if (!request.object)
+            return nullptr;
+        auto* page = new CPageObjectAttitude(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetObject(request.object, request.computationId);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectHeight: {
+        if (!request.object)
+            return nullptr;
+        auto* page = new CPageObjectHeight(&host);
+        page->SetDefinitionLists(host.Context().lists, host.Context().settings);
+        page->SetObject(request.object, request.computationId);
+        page->OnSetActive();
+        return page;
+    }
+    case kPageObjectTide: {
+        if (!request.object || !host.Context().lists.tides)
+            return nullptr;
+        auto* page = new CPageObjectTide(&host);
+        page->SetContext(host.Context().lists, host.Context().settings, request.object, request.computationId);
+        page->OnSetActive();
         return page;
     }
     default: return nullptr;

@@ -255,6 +255,76 @@ TEST(Gdiplus, MissingFontsNeverThrowAndMetricsAreConsistent)
     EXPECT_FLOAT_EQ(c.metrics(0).y_offset, -0.14f);
 }
 
+// Small text is drawn from a font near its own pixel size. The reference draws the same text the
+// way large text is drawn: from the 1000-pixel layout font scaled into place (Qt fills outlines
+// there). Glyph placement and size must agree; only the anti-aliasing of edges may differ, by a
+// few levels (a shift of half a pixel gives differences over 100).
+TEST(Gdiplus, SmallTextDrawsWhereTheScaledLayoutFontDoes)
+{
+    const char* const families[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    struct
+    {
+        std::u16string text;
+        font_descriptor font;
+    } cases[] = {
+        {u"12", {0, 0, 8.0f}},          {u"05", {0, 0, 6.4f}},      {u"-7_", {0, 0, 12.0f}},
+        {u"Wendel Bank", {1, 1, 9.0f}}, {u"Quay 3", {2, 2, 10.0f}}, {u"\u03a9\u03bc\u03ad\u03b3\u03b1", {0, 3, 8.0f}},
+        {u"N\u00b0 5", {0, 0, 20.0f}},
+    };
+    const point at{0.004, 0.003};
+    for (const auto& k : cases)
+    {
+        const std::string name(k.text.begin(), k.text.end());
+        QImage ours = blank(200, 60);
+        {
+            gdiplus c(ours, res, res);
+            c.draw_text(at, k.text, blue, k.font, 0);
+        }
+        // The same call again: a laid-out text taken from the store draws the same pixels.
+        QImage again = blank(200, 60);
+        {
+            gdiplus c(again, res, res);
+            c.draw_text(at, k.text, blue, k.font, 0);
+            again.fill(0);
+            c.draw_text(at, k.text, blue, k.font, 0);
+        }
+        EXPECT_EQ(again, ours) << name;
+
+        QImage reference = blank(200, 60);
+        {
+            QFont font(families[k.font.family]);
+            font.setPixelSize(1000);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setKerning(false);
+            font.setBold(k.font.style == 1 || k.font.style == 3);
+            font.setItalic(k.font.style == 2 || k.font.style == 3);
+            const QRawFont raw = QRawFont::fromFont(font);
+            gdiplus c(reference, res, res);
+            const double em = double(k.font.size * 0.00035277777f);
+            const font_metrics& m = c.metrics(k.font.family);
+            QPainter& p = c.painter();
+            p.translate((m.x_offset * em + at.x) * 1000, (m.y_offset * em + at.y) * 1000);
+            p.scale(em, em);
+            p.setFont(font);
+            p.setPen(QColor(0, 0, 255));
+            p.drawText(QPointF(0, raw.ascent()), QString::fromUtf16(k.text.data(), qsizetype(k.text.size())));
+        }
+        int inked = 0, worst = 0;
+        double sum = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const int a = qAlpha(ours.pixel(x, y)), b = qAlpha(reference.pixel(x, y));
+                inked += b > 0;
+                worst = std::max(worst, std::abs(a - b));
+                sum += std::abs(a - b);
+            }
+        ASSERT_GT(inked, 10) << name;
+        EXPECT_LE(worst, 32) << name;
+        EXPECT_LT(sum / inked, 4.0) << name;
+    }
+}
+
 TEST(RenderToDc, DrawsTheFittedDrawingIntoTheRectangle)
 {
     using namespace Rux::cad::draw2d;

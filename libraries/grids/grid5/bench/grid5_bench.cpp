@@ -37,6 +37,23 @@ void OpenGrid(benchmark::State& state)
 }
 BENCHMARK(OpenGrid)->Unit(benchmark::kMillisecond);
 
+// The open and then every partition made and its index walked: what a first use of all of them
+// costs beyond the open (the open only counts them).
+void OpenGridAndMakePartitions(benchmark::State& state)
+{
+    const std::string& path = BigFile();
+    for (auto _ : state)
+    {
+        Rux::Grid5::grid g;
+        if (!g.open(path, true))
+            state.SkipWithError("the grid does not open");
+        const auto& container = g.partition_container(1);
+        benchmark::DoNotOptimize(container.partitions()[0].area);
+        benchmark::DoNotOptimize(container.matrix(0).count());
+    }
+}
+BENCHMARK(OpenGridAndMakePartitions)->Unit(benchmark::kMillisecond);
+
 void ReadBytesBaseline(benchmark::State& state)
 {
     const std::string& path = BigFile();

@@ -1,6 +1,7 @@
 // Grid5 files from outside: the bytes become a file that is opened read-only (records, metadata,
-// header, block lists, partition tables), then opened for writing, given a layer and an origin
-// and saved. Every step must end in a result, never a crash or a read beyond the file.
+// header, block lists, partition tables), then opened for writing, given a layer and an origin,
+// its partitions made and looked up in their index, and saved. Every step must end in a result,
+// never a crash or a read beyond the file.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -33,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             g.add_layer("fuzz", 6);
             g.set_origin(1.5, 2.5, true);
+            // Partitions are made from the tables when first asked for: every one, and the
+            // index at its slot.
+            for (auto& [id, container] : g.partition_containers())
+                for (std::size_t i = 0; i < container.partitions().size(); ++i)
+                {
+                    const Rux::Grid5::grid_partition& p = container.partitions()[i];
+                    const std::int32_t f = Rux::Grid5::level_factor(p.level);
+                    container.matrix(p.level).get(p.column / f, p.row / f);
+                }
             g.set_modified();
             g.close();
         }

@@ -7,6 +7,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -253,6 +255,71 @@ TEST(Grid5Open, PartitionTablesChainsAndSkippedEntries)
     const box populated = populated_box(g.geometry());
     EXPECT_DOUBLE_EQ(populated.x.maximum, 100.0 + 4 * 64.0);
     EXPECT_DOUBLE_EQ(populated.y.maximum, 200.0 + 2 * 64.0);
+}
+
+// Partitions of two layers mixed over three tables: each layer has the entries the reference
+// reader lists for it, less those of a configuration not stored and of level 8, in table order,
+// known by count before any is made and made as they stood at the open (the origin set after the
+// open moves none of them). A partition added later comes after them; a grid closed before any
+// partition was asked for closes cleanly.
+TEST(Grid5Open, PartitionsOfSeveralLayersAsTheTablesListThem)
+{
+    REQUIRE_PYTHON();
+    TempDir dir;
+    const std::string path = dir.File("layers.sd");
+    ASSERT_TRUE(Make("layers", path));
+    const ::Json::Value reference = Dump(path)["region"];
+    std::map<int, std::vector<::Json::Value>> expected;
+    for (const ::Json::Value& p : reference["partitions"])
+        if (p["level"].asInt() < level_count && (p["configuration"].asInt() == 5 || p["configuration"].asInt() == 6))
+            expected[p["layer"].asInt()].push_back(p);
+    ASSERT_EQ(expected.size(), 2u);
+
+    grid g;
+    ASSERT_TRUE(g.open(path, true));
+    ASSERT_EQ(g.partition_containers().size(), 2u);
+    for (const auto& [layer, list] : expected)
+        EXPECT_EQ(g.partition_container(layer).partitions().size(), list.size()) << layer;
+    g.close();
+
+    ASSERT_TRUE(g.open(path, false));
+    ASSERT_TRUE(g.set_origin(1000.0, 2000.0, false));
+    for (const auto& [layer, list] : expected)
+    {
+        const grid_partition_container& container = g.partition_container(layer);
+        const auto& parts = container.partitions();
+        ASSERT_EQ(parts.size(), list.size()) << layer;
+        std::map<std::tuple<int, int, int>, std::size_t> first;
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const ::Json::Value& e = list[i];
+            const grid_partition& p = parts[i];
+            const int level = e["level"].asInt(), column = e["column"].asInt(), row = e["row"].asInt();
+            EXPECT_EQ(p.word_a, e["a"].asInt()) << layer << " " << i;
+            EXPECT_EQ(p.layer_id, layer);
+            EXPECT_EQ(p.level, level);
+            EXPECT_EQ(p.column, column);
+            EXPECT_EQ(p.row, row);
+            EXPECT_EQ(p.data_offset, e["offset"].asInt64());
+            EXPECT_EQ(p.configuration_id, e["configuration"].asInt());
+            // Cell 2, origin (10, 20) as at the open: 256 m partitions at level 0.
+            const double size = 256.0 * level_factor(level);
+            EXPECT_DOUBLE_EQ(p.area.x.minimum, 10.0 + (column - 32768) / level_factor(level) * size) << i;
+            EXPECT_DOUBLE_EQ(p.area.y.minimum, 20.0 + (row - 32768) / level_factor(level) * size) << i;
+            const auto slot = std::make_tuple(level, column / level_factor(level), row / level_factor(level));
+            const auto [held, fresh] = first.try_emplace(slot, i);
+            EXPECT_EQ(container.matrix(level).get(std::get<1>(slot), std::get<2>(slot)), int(held->second));
+            if (!fresh)
+                EXPECT_NE(p.previous, nullptr) << i;
+        }
+    }
+    grid_partition added;
+    added.column = 40000;
+    added.row = 40000;
+    ASSERT_TRUE(g.partition_container(2).add(std::move(added)));
+    EXPECT_EQ(g.partition_container(2).partitions().size(), expected[2].size() + 1);
+    EXPECT_EQ(g.partition_container(2).partitions()[expected[2].size()].column, 40000);
+    EXPECT_EQ(g.partition_container(2).matrix(0).get(40000, 40000), int(expected[2].size()));
 }
 
 TEST(Grid5Open, RefusedAndPlainFiles)

@@ -12,7 +12,7 @@ and the version 2 georeference), sharing no code with the library.
                                     property offsets), layers, partition entries,
                                     metadata and georeference
     grid5_ref.py make KIND PATH     a fixture: basic, tail, plain, nolayers,
-                                    badmeta, bigtables
+                                    badmeta, layers, bigtables
     grid5_ref.py corpus DIR         seed files for the fuzz entry point
 """
 import json
@@ -145,6 +145,24 @@ def make(kind, path):
         blob = grid_file(region([(0, configuration_block(5, "Dynamic Surface (Core)", CORE))]))
     elif kind == "badmeta":
         blob = grid_file(basic_region(), meta="{not json")
+    elif kind == "layers":
+        # Two layers of two configurations over three tables, entries of the layers mixed, with
+        # entries to leave out: a configuration not stored, level 8, and those after an entry
+        # without data. The origin is not yet defined.
+        a = [entry(32768 + i, 32768, 1 + i % 2, i % 3, 5 + i % 2, 50000 + i, a=i) for i in range(10)]
+        a += [entry(32800, 32768, 1, 0, 3, 50100, a=100),        # configuration 3 not stored
+              entry(32801, 32768, 2, 8, 6, 50101, a=101),        # level 8: not indexed
+              entry(32768, 32768, 1, 0, 5, 50102, a=102),        # same slot as the first: chained
+              entry(0, 0, 0, 0, 5, 0),                           # the table ends here
+              entry(32802, 32768, 1, 0, 5, 50103, a=103)]
+        b = [entry(32768 + i, 32769, 2, 1, 6, 51000 + i, a=200 + i) for i in range(20)]
+        c = [entry(32768 + i % 4, 32770, 1, 0, 5, 52000 + i, a=300 + i) for i in range(8)]
+        data = struct.pack("<iiiiii", 3, 28, 0, 0, 0, 1)
+        blob = grid_file(region([(0, configuration_block(5, "Dynamic Surface (Core)", CORE)),
+                                 (0, configuration_block(6, "Dynamic Surface (Core)", CORE)),
+                                 (1, layer_block(1, "Depth", 5)), (1, layer_block(2, "Other", 6)),
+                                 (2, table_body(a)), (2, table_body(b)), (2, table_body(c)), (3, data)],
+                                origin=(10.0, 20.0), cell=2.0, defined=0))
     elif kind == "bigtables":
         # 100 tables of 1000 level-0 entries: 10^5 partitions, one shared data block.
         tables = []
@@ -268,7 +286,7 @@ def main():
         make(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "corpus":
         os.makedirs(sys.argv[2], exist_ok=True)
-        for kind in ("basic", "tail", "plain", "nolayers", "badmeta"):
+        for kind in ("basic", "tail", "plain", "nolayers", "badmeta", "layers"):
             make(kind, os.path.join(sys.argv[2], kind + ".sd"))
     else:
         raise SystemExit(__doc__)

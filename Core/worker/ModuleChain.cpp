@@ -1,0 +1,722 @@
+#include "Core/worker/ModuleChain.h"
+
+#include "Core/worker/ModuleCommands.h"
+#include "Core/worker/SettingsWriter.h"
+#include "libraries/core/QLog.h"
+#include "libraries/database/SysDefList.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+namespace Rux::Worker
+{
+using namespace Rux::Protocol;
+
+namespace
+{
+// Show modes of a module's window.
+constexpr WORD kShowHidden = 0;
+constexpr WORD kShowMinimised = 6;
+constexpr WORD kShowNormal = 5;
+
+// The start of a driver or the pre-processor is never refused for the
+// document mutex: it waits as long as it takes.
+constexpr std::chrono::hours kUnrefusedLockLimit{24};
+
+std::string ProgramOf(const CChildProcess* process)
+{
+    const std::vector<std::string> argv = SplitCommandLine(process->GetCommandLine().GetString(), true);
+    return argv.empty() ? std::string() : std::filesystem::path(argv[0]).filename().string();
+}
+
+// Holds the document mutex for a module start.
+class StartLock
+{
+public:
+    StartLock(App::CDocumentMutex& mutex, bool refusable, const char* function)
+        : m_mutex(mutex),
+          m_owned(refusable ? mutex.Wait(false) : mutex.Wait(false, App::CLockSite::current(), kUnrefusedLockLimit))
+    {
+        if (!m_owned)
+            QLog::Log(QLog::Error, "%s: document mutex could not be acquired; module not started", function);
+    }
+    ~StartLock()
+    {
+        if (m_owned)
+            m_mutex.Release();
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    bool Owns() const { return m_owned; }
+
+private:
+    App::CDocumentMutex& m_mutex;
+    bool m_owned;
+};
+
+} // namespace
+
+bool CModuleChain::HasEnded(CChildProcess* process)
+{
+    HANDLE h = process ? process->GetProcessHandle() : nullptr;
+    return !h || Rux::Win32::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+}
+
+std::vector<CChildProcess*> CModuleChain::AllModules() const
+{
+    std::vector<CChildProcess*> all;
+    for (const auto& e : m_drivers)
+        if (e->process)
+            all.push_back(e->process.get());
+    for (const sSlot& s : m_slots)
+        if (s.owned)
+            all.push_back(s.owned.get());
+    return all;
+}
+
+std::string CModuleChain::ModuleName(CChildProcess* module)
+{
+    if (!module || !module->GetSettingsBuffer())
+        return std::string();
+    return CSettingsWriter::NameRecordText(module->GetSettingsBuffer()->GetName().GetString());
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD timeout)
+{
+    static const char* const kFunction = "CWorker::ControlProcess";
+    if (!module)
+        return false;
+    // After an essential module's crash nothing waits for an exit answer.
+    // The crash flag says so; the document's own setting is left as the
+    // operator made it (the user interface thread reads and stores it).
+    App::sModuleTimeouts timeouts = m_context.Document().Timeouts();
+    if (m_context.Document().CrashedProcess())
+        timeouts.exit = 0;
+    const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
+    module->SendCommand(command);
+    const bool answered = module->SignalNewSettings(wait);
+    m_host.CommandAnswered(module, command, answered);
+    if (answered)
+        return true;
+
+    const std::string name = ProgramOf(module);
+    const DWORD pid = module->GetProcessId();
+    const char* commandName = CChildProcess::CommandName(command);
+    switch (ClassOfCommand(command).missed)
+    {
+    case eMissedAnswer::LogAndTerminate: {
+        const bool crashed = m_context.Document().CrashedProcess();
+        QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
+                  int(pid), name.c_str(), commandName, command, int(wait));
+        QLog::Log(QLog::Fatal, "%s %s Terminating process %d '%s' due to unhandled command %s (%d)", kFunction,
+                  crashed ? "(Crashed process termination) NOT" : " ", int(pid), name.c_str(), commandName, command);
+        if (!crashed)
+            module->Terminate();
+        break;
+    }
+    case eMissedAnswer::Log:
+        QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
+                  int(pid), name.c_str(), commandName, command, int(wait));
+        break;
+    case eMissedAnswer::Ignore: break;
+    case eMissedAnswer::LogUnknown:
+        QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to unknown command %d within %d ms", kFunction,
+                  int(pid), name.c_str(), command, int(wait));
+        break;
+    }
+    return false;
+}
+
+void CModuleChain::SendCommandToDisplays(int command)
+{
+    for (CChildProcess* p : m_host.DisplayProcesses())
+        ControlProcess(p, command);
+}
+
+dm::DisplayStartContext CModuleChain::DisplayContext(const std::string& displaysFolder)
+{
+    dm::DisplayStartContext context;
+    context.programFolder =
+        CString(m_config.installationFolders.empty() ? "" : m_config.installationFolders.front().c_str());
+    context.displaysFolder = CString(displaysFolder.c_str());
+    context.parentProcessId = m_processId;
+    context.counter = &m_prefixCounter;
+    context.initTimeout = static_cast<DWORD>(m_context.Document().Timeouts().displayStart);
+    context.writeSettings = [this](CChildProcess& process) {
+        const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
+        if (!lock.Holds())
+            return;
+        CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
+        m_host.WriteDisplayLayout(w, nullptr);
+    };
+    context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
+    return context;
+}
+
+bool CModuleChain::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
+{
+    if (!entry)
+        return false;
+    // The number goes on the command line as an argument of its own.
+    auto process = CreateProcess(entry->program, {std::to_string(entry->number)}, kShowNormal);
+    if (!process)
+        return false;
+    bool written = false;
+    {
+        const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+        if (lock.Holds())
+        {
+            CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
+            m_host.WriteDisplayLayout(w, entry.get());
+            written = true;
+        }
+    }
+    // A tool without settings runs, but is not told to initialise.
+    CChildProcess* p = process.get();
+    if (written)
+        ControlProcess(p, CMD_INIT);
+    entry->process = std::move(process);
+    m_calibrationTools.push_back(std::move(entry));
+    AddProcess(p, false);
+    m_windowProcesses.push_back(p->GetProcessId());
+    return true;
+}
+
+void CModuleChain::SuperviseCalibrationTools()
+{
+    for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();)
+    {
+        CChildProcess* p = (*it)->process.get();
+        bool finished = !p || HasEnded(p);
+        if (p && p->IsEventSet(EVT_CLOSE, 0))
+        {
+            p->ResetEvent(EVT_CLOSE);
+            finished = true;
+        }
+        if (!finished)
+        {
+            ++it;
+            continue;
+        }
+        if (p)
+        {
+            const DWORD id = p->GetProcessId();
+            m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
+                                    m_windowProcesses.end());
+            m_displayProcesses.remove_if([p](const sProcessHandle& h) { return h.process == p; });
+        }
+        it = m_calibrationTools.erase(it);
+    }
+}
+
+void CModuleChain::SendCommandToIODrivers(int command)
+{
+    for (auto& e : m_drivers)
+    {
+        if (!e->process)
+            continue;
+        if (command == CMD_SPLIT)
+        {
+            const CIpcBufferLock lock = LockSettingsBuffer(e->process->GetSettingsBuffer());
+            if (lock.Holds())
+            {
+                CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
+                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_context.Document().GetStoragePath()))
+                    w.SetCount(DriverBlock::kStoragePath, 1);
+                const bool dtm = Slot(eModuleRole::Multibeam);
+                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord,
+                                dtm ? m_context.Document().StoredDtmPath() : std::string()))
+                    w.SetCount(DriverBlock::kDtmFile, 1);
+            }
+        }
+        ControlProcess(e->process.get(), command);
+    }
+}
+
+void CModuleChain::SendCommandToAll(int command)
+{
+    for (CChildProcess* p : AllModules())
+        ControlProcess(p, command);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+std::unique_ptr<CChildProcess> CModuleChain::CreateProcess(const std::string& commandText,
+                                                           const std::vector<std::string>& args, WORD showWindow)
+{
+    // Every attempt takes a prefix number, a failed one too.
+    const int counter = m_prefixCounter++;
+    const auto argv = ResolveProgram(m_config, commandText, args);
+    if (!argv)
+        return nullptr;
+    std::vector<std::string> env = m_config.environment.empty() ? CurrentEnvironment() : m_config.environment;
+    try
+    {
+        auto process = std::make_unique<CChildProcess>(*argv, std::move(env), m_processId, counter, showWindow);
+        if (!process->m_bStarted)
+        {
+            QLog::Log(QLog::Error, "CWorker: '%s' could not be started", (*argv)[0].c_str());
+            return nullptr;
+        }
+        return process;
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "CWorker: '%s' not started: %s", (*argv)[0].c_str(), e.what());
+        return nullptr;
+    }
+}
+
+void CModuleChain::AddProcess(CChildProcess* process, bool module)
+{
+    if (!process)
+        return;
+    sProcessHandle h;
+    h.process = process;
+    h.processId = process->GetProcessId();
+    h.commandLine = std::string(process->GetCommandLine().GetString()).substr(0, 260);
+    (module ? m_essentialProcesses : m_displayProcesses).push_back(std::move(h));
+}
+
+bool CModuleChain::StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args,
+                               bool addEssential)
+{
+    QLog::Log(QLog::Debug, "%s", function);
+    sSlot& slot = m_slots[size_t(role)];
+    auto program = m_config.programs.find(role);
+    if (program == m_config.programs.end())
+    {
+        QLog::Log(QLog::Error, "%s: no program is configured for the %s", function, RoleName(role));
+        ++m_prefixCounter;
+        return false;
+    }
+    const bool refusable = role != eModuleRole::PreProcessor;
+    StartLock docLock(m_context.Document().Mutex(), refusable, function);
+    if (!docLock.Owns())
+        return false;
+    m_context.TakeRunPlan();
+    slot.owned = CreateProcess(program->second, args, kShowHidden);
+    slot.process = slot.owned.get();
+    if (!slot.process)
+        return false;
+    bool written = false;
+    {
+        const CIpcBufferLock lock = LockSettingsBuffer(slot.process->GetSettingsBuffer());
+        if (lock.Holds())
+        {
+            CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
+            m_host.WriteStartLayout(role, w);
+            written = true;
+        }
+    }
+    if (role == eModuleRole::PreProcessor)
+    {
+        if (written)
+            m_registeredNames.push_back(App::kPostProcessorResults);
+        m_windowProcesses.push_back(slot.process->GetProcessId());
+    }
+    if (written || role == eModuleRole::PreProcessor)
+        ControlProcess(slot.process, CMD_INIT);
+    if (addEssential)
+        AddProcess(slot.process, true);
+    return slot.process != nullptr;
+}
+
+bool CModuleChain::AnalyzeIODrivers(bool online)
+{
+    StartLock docLock(m_context.Document().Mutex(), true, "CWorker::AnalyzeIODrivers");
+    if (!docLock.Owns())
+        return false;
+    m_context.TakeRunPlan();
+    m_timeSyncSystems.clear();
+    for (const sObsDef* o : m_context.Plan().observations)
+        if (o->type == 110 || o->type == 111)
+            m_timeSyncSystems.insert(o->systemId);
+    if (!m_catalogue)
+        return true;
+    auto list = BuildDriverList(m_context.Plan().systems, *m_catalogue, online);
+    (online ? m_drivers : m_replayDrivers) = std::move(list);
+    return true;
+}
+
+bool CModuleChain::StartIODrivers(bool timeSyncGroup)
+{
+    QLog::Log(QLog::Debug, "%s %s drivers", "CWorker::StartIODrivers", timeSyncGroup ? "TimeSync" : "Normal");
+    bool attempted = false;
+    for (auto& e : m_drivers)
+    {
+        bool inGroup = false;
+        for (const sSysDef& s : e->systems)
+            inGroup = inGroup || m_timeSyncSystems.count(s.id) > 0;
+        if (inGroup != timeSyncGroup || e->process)
+            continue;
+        attempted = true;
+        if (!StartDriver(e.get()))
+        {
+            CString text;
+            text.Format(kDriverStartText, e->commandLine.c_str(),
+                        e->systems.empty() ? "" : SystemName(e->systems.front()).c_str());
+            m_host.ShowOnce(text.GetString());
+        }
+    }
+    return attempted;
+}
+
+bool CModuleChain::StartDriver(sDriverEntry* entry)
+{
+    if (!entry || entry->systems.empty() || !m_catalogue)
+        return false;
+    const int driverId = entry->systems.front().driverCode;
+    if (entry->showMode == -1)
+    {
+        entry->hasWindow = m_catalogue->HasUserInterface(driverId);
+        entry->showMode = entry->hasWindow ? kShowMinimised : kShowHidden;
+    }
+    if (entry->commandLine.empty())
+    {
+        entry->commandLine = m_catalogue->Command(driverId);
+        for (const sSysDef& s : entry->systems)
+        {
+            const std::string parameter = DriverParameterText(s);
+            if (!parameter.empty())
+            {
+                entry->commandLine += " " + parameter;
+                break;
+            }
+        }
+    }
+    StartLock docLock(m_context.Document().Mutex(), false, "CWorker::StartDriver");
+    if (docLock.Owns())
+        m_context.TakeRunPlan();
+    auto process = CreateProcess(entry->commandLine, {}, static_cast<WORD>(entry->showMode));
+    if (!process)
+        return false;
+    QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s", "CWorker::StartDriver", entry->commandLine.c_str(),
+              process->GetPrefix().GetString());
+    CChildProcess* p = process.get();
+    m_host.InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
+    ControlProcess(p, CMD_INIT);
+    entry->process = std::move(process);
+    entry->listed = true;
+    try
+    {
+        entry->reader = std::make_unique<CIpcBuffer>(p->GetPrefix(), 0);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "CWorker::StartDriver: result buffer %s: %s", p->GetPrefix().GetString(), e.what());
+    }
+    AddProcess(p, true);
+    if (entry->showMode != kShowHidden)
+        m_windowProcesses.push_back(p->GetProcessId());
+    return true;
+}
+
+bool CModuleChain::StartHeightAidingDriver()
+{
+    static const char* const kFunction = "CWorker::StartHeightAidingDriver";
+    QLog::Log(QLog::Debug, "%s", kFunction);
+    auto program = m_config.programs.find(eModuleRole::HeightAidingDriver);
+    if (program == m_config.programs.end())
+    {
+        ++m_prefixCounter;
+        return false;
+    }
+    StartLock docLock(m_context.Document().Mutex(), false, kFunction);
+    if (docLock.Owns())
+        m_context.TakeRunPlan();
+    auto process = CreateProcess(program->second, {}, kShowMinimised);
+    if (!process)
+        return false;
+    QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s (%s)", kFunction, process->GetCommandLine().GetString(),
+              process->GetPrefix().GetString(), App::kHeightAidingResults);
+    CChildProcess* p = process.get();
+    m_slots[size_t(eModuleRole::HeightAidingDriver)].process = p;
+    auto entry = std::make_unique<sDriverEntry>();
+    entry->commandLine = program->second;
+    m_host.InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
+    m_host.InitHeightAidingBuffers();
+    ControlProcess(p, CMD_INIT);
+    entry->process = std::move(process);
+    try
+    {
+        entry->reader = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
+    }
+    entry->hasWindow = true;
+    entry->listed = true;
+    m_drivers.push_back(std::move(entry));
+    AddProcess(p, true);
+    m_windowProcesses.push_back(p->GetProcessId());
+    return true;
+}
+
+bool CModuleChain::StartDBInDriver()
+{
+    static const char* const kFunction = "CWorker::StartDBInDriver";
+    QLog::Log(QLog::Debug, "%s", kFunction);
+    auto program = m_config.programs.find(eModuleRole::DbInDriver);
+    StartLock docLock(m_context.Document().Mutex(), true, kFunction);
+    if (!docLock.Owns())
+        return false;
+    m_context.TakeRunPlan();
+    std::unique_ptr<CChildProcess> process;
+    if (program != m_config.programs.end())
+        process = CreateProcess(program->second, {}, kShowHidden);
+    else
+        ++m_prefixCounter;
+    if (process)
+    {
+        const std::string prefix = process->GetPrefix().GetString();
+        QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s", kFunction, process->GetCommandLine().GetString(),
+                  prefix.c_str());
+        m_context.Document().SetReplayBufferName(prefix);
+        m_context.Document().SetObservationSources();
+        // The sources just written back belong in the plan the drivers' settings are written from.
+        m_context.TakeRunPlan();
+        for (const char* e : {"EVT_EOF_", "EVT_FIX_", "EVT_SYS_", "EVT_HB_", "EVT_DB_"})
+            m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString((e + prefix).c_str())));
+        for (const sSysDef* s : m_context.Plan().systems)
+        {
+            const int t = s->type;
+            if (t == 1 || t == 20 || t == 26 || t == 29 || t == 35 || t == 45)
+                m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString(("EVT_MBE_UPDATE_" + prefix).c_str())));
+            else if (t == 25 || t == 27)
+                m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString(("EVT_SSS_UPDATE_" + prefix).c_str())));
+        }
+        bool written = false;
+        {
+            const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+            if (lock.Holds())
+            {
+                CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
+                m_host.WriteDbInLayout(w, prefix);
+                written = true;
+            }
+        }
+        if (written)
+            ControlProcess(process.get(), CMD_INIT);
+        auto entry = std::make_unique<sDriverEntry>();
+        CChildProcess* p = process.get();
+        entry->process = std::move(process);
+        try
+        {
+            entry->reader = std::make_unique<CIpcBuffer>(CString(prefix.c_str()), 0);
+        }
+        catch (const std::exception& e)
+        {
+            QLog::Log(QLog::Error, "%s: %s", kFunction, e.what());
+        }
+        m_drivers.insert(m_drivers.begin(), std::move(entry));
+        AddProcess(p, true);
+        m_windowProcesses.push_back(p->GetProcessId());
+    }
+    return !m_drivers.empty();
+}
+
+bool CModuleChain::StartModules()
+{
+    const bool online = m_context.Document().GetRunMode() == App::RunModeOnline;
+    if (online)
+    {
+        m_host.Notify(NotifyStartOnline);
+        AnalyzeIODrivers(true);
+        m_context.Document().SetInternalObservationSources();
+        if (!m_timeSyncSystems.empty())
+        {
+            m_host.Notify(NotifyStartTimeSync);
+            const auto started = std::chrono::steady_clock::now();
+            StartIODrivers(true);
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            m_host.SleepUnlessExit(m_host.Timings().timeSyncSettleMs - static_cast<int>(spent.count()));
+            StartClockSync();
+        }
+        m_host.Notify(NotifyStartDrivers);
+        StartIODrivers(false);
+    }
+    else
+    {
+        m_host.Notify(NotifyStartReplay);
+        AnalyzeIODrivers(false);
+        StartDBInDriver();
+        m_host.SleepUnlessExit(m_host.Timings().replaySettleMs);
+    }
+
+    m_host.Notify(NotifyStartModules);
+    const bool preProcessor = StartModule(eModuleRole::PreProcessor, "CWorker::StartPreProcessor", {}, true);
+    StartHeightAidingDriver();
+
+    const std::vector<std::string> modeArg{online ? "1" : "0"};
+    if (online)
+    {
+        StartModule(eModuleRole::FixGenerator, "CWorker::StartFixGenerator", {}, false);
+        StartModule(eModuleRole::Heartbeat, "CWorker::StartHeartbeat", {}, false);
+        StartModule(eModuleRole::DbOutDriver, "CWorker::StartDBOutDriver", {}, false);
+    }
+    else
+    {
+        CChildProcess* replay = m_drivers.empty() ? nullptr : m_drivers.front()->process.get();
+        for (eModuleRole r : {eModuleRole::Heartbeat, eModuleRole::FixGenerator, eModuleRole::DbInDriver})
+            m_slots[size_t(r)].process = replay;
+    }
+    StartModule(eModuleRole::Adjustment, "CWorker::StartAdjustment", modeArg, false);
+    StartModule(eModuleRole::PositionFilter, "CWorker::StartPositionFilter", modeArg, false);
+    StartModule(eModuleRole::PositionSkewer, "CWorker::StartPositionSkewer", {}, false);
+    if (m_context.Plan().multibeamVariant != 0)
+        StartModule(m_context.Plan().multibeamVariant == 1 ? eModuleRole::Multibeam : eModuleRole::MultibeamOld,
+                    "CWorker::StartMultiBeamer", modeArg, false);
+    StartModule(eModuleRole::ResultOutDriver, "CWorker::StartResultOutDriver", modeArg, false);
+    // The shared settings buffers are ready before the module that reads
+    // them gets CMD_INIT.
+    StartModule(eModuleRole::PostProcessor, "CWorker::StartPostProcessor", {}, false);
+    if (m_context.Plan().startKvtOrganizer || (online && m_context.Plan().projectOrganizer))
+        StartModule(eModuleRole::KvtOrganizer, "CWorker::StartKvtOrganizer", {m_context.Plan().dtmDataFolder}, false);
+    StartModule(eModuleRole::Proxy, "CWorker::StartProxy", {}, false);
+
+    // The modules that did not register themselves while starting.
+    for (eModuleRole r :
+         {eModuleRole::FixGenerator, eModuleRole::Heartbeat, eModuleRole::DbOutDriver, eModuleRole::Adjustment,
+          eModuleRole::PositionFilter, eModuleRole::PositionSkewer, eModuleRole::Multibeam, eModuleRole::MultibeamOld,
+          eModuleRole::ResultOutDriver, eModuleRole::PostProcessor, eModuleRole::KvtOrganizer, eModuleRole::Proxy})
+        if (m_slots[size_t(r)].owned)
+            AddProcess(m_slots[size_t(r)].owned.get(), true);
+    m_host.Notify(NotifyModulesStarted);
+    return preProcessor;
+}
+
+// ---------------------------------------------------------------------------
+// Supervision and shutdown
+
+void CModuleChain::CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs)
+{
+    for (sProcessHandle& h : list)
+    {
+        // Waiting also reaps a process that has ended: none is left behind.
+        if (!h.process || h.process->GetProcess().Wait(waitMs))
+            continue;
+        QLog::Log(QLog::Warning, "Terminating process %d '%s'", int(h.processId), h.commandLine.c_str());
+        h.process->Terminate();
+        // A killed process cannot refuse, but a large one takes a moment to
+        // give back its memory on a busy machine: it is reaped when it goes
+        // rather than left behind after the shorter wait for a willing exit.
+        // The bound only guards against one stuck in the kernel.
+        h.process->GetProcess().Wait(std::max(waitMs, kKilledProcessWaitMs));
+    }
+    list.clear();
+}
+
+void CModuleChain::SuperviseEssentialProcesses()
+{
+    // The crash path runs once: afterwards the program is on its way out and
+    // a second box or close request would only stand in its way.
+    if (m_crashHandled)
+        return;
+    std::string crashedCommandLine;
+    for (auto it = m_essentialProcesses.begin(); it != m_essentialProcesses.end(); ++it)
+    {
+        if (HasEnded(it->process))
+        {
+            crashedCommandLine = it->commandLine;
+            QLog::Log(QLog::Fatal, "CWorker::SuperviseEssentialProcesses: process %d '%s' has ended",
+                      int(it->processId), it->commandLine.c_str());
+            // Reaped now: the ended module must not linger as a zombie
+            // while the program closes.
+            if (it->process)
+                it->process->GetProcess().Wait(0);
+            m_essentialProcesses.erase(it);
+            m_context.Document().SetCrashedProcess();
+            break;
+        }
+    }
+    if (!m_context.Document().CrashedProcess())
+        return;
+    m_crashHandled = true;
+    RefreshDisplayProcesses();
+
+    for (sProcessHandle& h : m_essentialProcesses)
+        ControlProcess(h.process, CMD_EXIT);
+    for (sProcessHandle& h : m_displayProcesses)
+        ControlProcess(h.process, CMD_EXIT);
+    m_host.SleepUnlessExit(m_host.Timings().crashExitWaitMs);
+    // The recording driver gets longer to finish writing the recording.
+    CChildProcess* recorder = m_slots[size_t(eModuleRole::DbOutDriver)].owned.get();
+    for (sProcessHandle& h : m_essentialProcesses)
+        if (h.process == recorder && !HasEnded(recorder))
+        {
+            m_host.SleepUnlessExit(m_host.Timings().crashRecordingWaitMs);
+            break;
+        }
+    CloseChildProcesses(m_essentialProcesses, m_host.Timings().closeWaitMs);
+    CloseChildProcesses(m_displayProcesses, m_host.Timings().closeWaitMs);
+
+    CString text;
+    text.Format(kCrashText, crashedCommandLine.c_str());
+    m_host.ShowOnce(text.GetString());
+    m_host.CloseProgram();
+}
+
+void CModuleChain::RefreshDisplayProcesses()
+{
+    // The display manager owns the display processes and forgets closed
+    // ones: the list is taken from its running displays when it is needed.
+    m_displayProcesses.clear();
+    for (CChildProcess* p : m_host.DisplayProcesses())
+        AddProcess(p, false);
+    for (const auto& tool : m_calibrationTools)
+        AddProcess(tool->process.get(), false);
+}
+
+void CModuleChain::Shutdown(int waitMs)
+{
+    // The clock-synchronisation thread goes first: it reads the drivers' buffers.
+    if (m_timeSync)
+        m_timeSync->Reset();
+    RefreshDisplayProcesses();
+    for (sProcessHandle& h : m_essentialProcesses)
+        ControlProcess(h.process, CMD_EXIT);
+    for (sProcessHandle& h : m_displayProcesses)
+        ControlProcess(h.process, CMD_EXIT);
+    CloseChildProcesses(m_essentialProcesses, waitMs);
+    CloseChildProcesses(m_displayProcesses, waitMs);
+}
+
+void CModuleChain::StartClockSync()
+{
+    std::vector<TimeSync::sSyncObsDef> defs;
+    {
+        StartLock docLock(m_context.Document().Mutex(), true, "CWorker::StartClockSync");
+        if (!docLock.Owns())
+            return;
+        m_context.TakeRunPlan();
+        for (const sObsDef* o : m_context.Plan().observations)
+            if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse)
+                defs.push_back(TimeSync::SyncObsDefOf(*o));
+    }
+    if (defs.empty() || m_timeSync)
+        return;
+    try
+    {
+        m_timeSync = std::make_unique<CTimeSyncWrapper>();
+        TimeSync::sCoreSettings settings;
+        settings.maxClockStep = m_host.Timings().timeSyncMaxClockStep;
+        m_timeSync->Init(defs, settings);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "CWorker::StartClockSync: %s", e.what());
+        m_timeSync.reset();
+    }
+}
+} // namespace Rux::Worker

@@ -1,0 +1,225 @@
+#pragma once
+// The module chain: the processes the worker starts and answers for. It
+// starts the drivers and modules in their fixed order, gives each its
+// settings buffer and CMD_INIT, commands them and waits for their answers
+// (the module handshake of CChildProcess), watches the essential ones and
+// ends them all at the exit. Display processes are the display manager's;
+// the chain only commands them and lists them for the exit. Calibration
+// tools are started and supervised here too.
+//
+// The essential processes (drivers and modules) must never end while the
+// program runs: when one does, the chain stops itself once, tells the
+// operator and closes the program.
+//
+// The chain reads the document and the run plan through IWorkerContext and
+// asks the rest of the worker, through IModuleChainHost, for what only the
+// worker knows: the settings layouts of each module, the shared buffers a
+// module reads at its start, and the operator's messages. CWorker owns it.
+// Calls run on the worker thread.
+#include "Core/displays/DisplayWorker.h"
+#include "Core/worker/DriverList.h"
+#include "Core/worker/ModuleConfig.h"
+#include "Core/worker/TimeSyncCore.h"
+#include "Core/worker/WorkerContext.h"
+#include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcEvent.h"
+
+#include <array>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+class CSettingsWriter;
+
+// The document's record of a started process (essential or display list).
+struct sProcessHandle
+{
+    CChildProcess* process = nullptr; // owned by its slot or driver entry
+    DWORD processId = 0;
+    std::string commandLine; // at most 260 characters
+};
+
+// What a start-up or supervision pass tells the main frame.
+enum eWorkerNotification : int
+{
+    NotifyStartOnline = 157,
+    NotifyStartTimeSync = 158,
+    NotifyStartDrivers = 159,
+    NotifyStartReplay = 160,
+    NotifyStartModules = 161,
+    NotifyModulesStarted = 162,
+};
+
+// A calibration tool the worker started: its process, its program, the
+// system it is bound to (0 for none) and the number on its command line,
+// which tells the tool which calibration to run.
+struct sCalEntry
+{
+    std::unique_ptr<CChildProcess> process;
+    std::string program;
+    int systemId = 0;
+    int number = 0;
+};
+
+struct sWorkerTimings
+{
+    int timeSyncSettleMs = 3000;     // drivers of the time-sync group before the others
+    int replaySettleMs = 2500;       // the replay driver before the rest of the chain
+    int crashExitWaitMs = 2000;      // after CMD_EXIT to everyone on the crash path
+    int crashRecordingWaitMs = 2000; // once more while the recording driver still runs
+    int closeWaitMs = 500;           // per process before it is terminated
+    // The organiser's answer to CMD_EXIT: it may take long to close its
+    // files, but a bound keeps it from holding the end of the program.
+    int organizerExitWaitMs = 30000;
+    // The largest step by which clock synchronisation may set the system clock,
+    // seconds; 0 leaves the clock alone.
+    double timeSyncMaxClockStep = 0.0;
+};
+
+// What the chain asks of the rest of the worker.
+class IModuleChainHost
+{
+public:
+    // Fills the settings buffer of a module of a role at its start (the
+    // caller holds the buffer's lock); also makes the shared buffers that
+    // module reads at CMD_INIT.
+    virtual void WriteStartLayout(eModuleRole role, CSettingsWriter& w) = 0;
+    // The replay driver's blocks, for the buffer name prefix it was given.
+    virtual void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) = 0;
+    // A display's or calibration tool's blocks and settings (tool null for
+    // a display).
+    virtual void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) = 0;
+    // A driver's settings buffer under its name.
+    virtual int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) = 0;
+    // The height-aiding driver's shared buffers, before its CMD_INIT.
+    virtual void InitHeightAidingBuffers() = 0;
+    // Told after every module command whether it was answered in time.
+    virtual void CommandAnswered(const CChildProcess* module, int command, bool answered) = 0;
+    // A start-up notification for the main frame.
+    virtual void Notify(int id) = 0;
+    // An error shown to the operator once per text.
+    virtual void ShowOnce(const std::string& text) = 0;
+    // Sleeps up to ms, returning early when the exit is requested.
+    virtual void SleepUnlessExit(int ms) = 0;
+    // Closes the program without asking (after an essential module's crash).
+    virtual void CloseProgram() = 0;
+    // The display processes the display manager runs.
+    virtual std::vector<CChildProcess*> DisplayProcesses() const = 0;
+    virtual const sWorkerTimings& Timings() const = 0;
+
+protected:
+    ~IModuleChainHost() = default;
+};
+
+class CModuleChain
+{
+public:
+    static constexpr const char* kCrashText =
+        "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
+    static constexpr const char* kDriverStartText =
+        "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
+    // The longest wait for a terminated process to end and be reaped.
+    static constexpr int kKilledProcessWaitMs = 5000;
+
+    CModuleChain(IWorkerContext& context, IModuleChainHost& host, const sModuleConfig& config,
+                 const std::shared_ptr<const IDriverCatalogue>& catalogue, DWORD processId)
+        : m_context(context), m_host(host), m_config(config), m_catalogue(catalogue), m_processId(processId)
+    {}
+    CModuleChain(const CModuleChain&) = delete;
+    CModuleChain& operator=(const CModuleChain&) = delete;
+
+    // Starts the chain in the order of the document's run mode; true when the
+    // pre-processor runs.
+    bool StartModules();
+
+    // Module commands; true when the module answered in time.
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0);
+    void SendCommandToDisplays(int command);
+    void SendCommandToIODrivers(int command);
+    void SendCommandToAll(int command);
+
+    // What the display manager's start of a display needs of the chain: the
+    // program folder, the prefix counter, the settings layout and the window
+    // list (the display manager runs the start).
+    dm::DisplayStartContext DisplayContext(const std::string& displaysFolder);
+    // Starts a calibration tool with its settings and CMD_INIT; true when it
+    // runs (the entry then joins the calibration list). Takes no document
+    // lock: the caller copied what it needs from the document.
+    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry);
+
+    // Supervision, once per loop pass.
+    // Forgets the calibration tools that closed (their close event set) or
+    // whose process ended.
+    void SuperviseCalibrationTools();
+    void SuperviseEssentialProcesses();
+    // Ends the chain: CMD_EXIT to every module, then waits waitMs for each
+    // process and terminates those still running.
+    void Shutdown(int waitMs = 2000);
+    // Waits up to waitMs for each process of the list, terminates and logs
+    // the ones still running, and empties the list.
+    static void CloseChildProcesses(std::list<sProcessHandle>& list, int waitMs);
+
+    // Starts a program of the chain (a prefix number is taken per attempt,
+    // a failed one too); null when it could not be started.
+    std::unique_ptr<CChildProcess> CreateProcess(const std::string& commandText, const std::vector<std::string>& args,
+                                                 WORD showWindow);
+    // Lists a started process as essential (module) or as a display process.
+    void AddProcess(CChildProcess* process, bool module);
+    // The display list taken anew from the display manager's running
+    // displays and the calibration tools.
+    void RefreshDisplayProcesses();
+
+    CChildProcess* Slot(eModuleRole role) const { return m_slots[size_t(role)].process; }
+    std::vector<CChildProcess*> AllModules() const;
+    // The names other modules find results under: a module's prefix, or all
+    // zero for a module that does not run.
+    static std::string ModuleName(CChildProcess* module);
+    // Whether a process has ended (or never ran).
+    static bool HasEnded(CChildProcess* process);
+
+    // The chain's processes and lists, for the worker's parts and the tests.
+    std::list<sProcessHandle> m_essentialProcesses;
+    std::list<sProcessHandle> m_displayProcesses;
+    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
+    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
+    // The drivers of the recording in replay (their systems, for the device map).
+    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
+    // The replay driver's events, by name prefix ("EVT_EOF_", ...).
+    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
+    std::vector<std::string> m_registeredNames;
+    std::vector<DWORD> m_windowProcesses;
+    std::set<int> m_timeSyncSystems;
+    // Keeps the system clock on UTC online while time-sync drivers run.
+    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
+    int m_prefixCounter = 0;
+    bool m_crashHandled = false;
+
+private:
+    struct sSlot
+    {
+        std::unique_ptr<CChildProcess> owned;
+        CChildProcess* process = nullptr; // the owned one, or the replay driver's
+    };
+
+    bool AnalyzeIODrivers(bool online);
+    bool StartIODrivers(bool timeSyncGroup);
+    void StartClockSync();
+    bool StartDriver(sDriverEntry* entry);
+    bool StartHeightAidingDriver();
+    bool StartDBInDriver();
+    // The common start of a module of a role: creates the process, fills its
+    // settings buffer with its start layout and sends CMD_INIT.
+    bool StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args, bool addEssential);
+
+    IWorkerContext& m_context;
+    IModuleChainHost& m_host;
+    const sModuleConfig& m_config;
+    const std::shared_ptr<const IDriverCatalogue>& m_catalogue;
+    DWORD m_processId;
+    std::array<sSlot, size_t(eModuleRole::Count)> m_slots;
+};
+} // namespace Rux::Worker

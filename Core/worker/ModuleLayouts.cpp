@@ -1,0 +1,520 @@
+// The block layouts of the modules' settings buffers. The modules are other
+// programs that find their settings by block number: the order, types, record
+// sizes and counts below are their interface (named in
+// libraries/ipc/ModuleProtocol.h) and never change by accident.
+#include "Core/worker/ArchiveBlocks.h"
+#include "Core/worker/SettingsWriter.h"
+#include "Core/worker/ModuleLayouts.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/AnchorDefs.h"
+#include "libraries/database/FilterDefs.h"
+#include "libraries/database/FixDef.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/SnippetSettings.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/ObjectRecords.h"
+#include "libraries/marine/DredgingSetup.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace Rux::Worker
+{
+using namespace Rux::Protocol;
+
+int CModuleLayouts::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
+{
+    std::vector<std::string> names = {
+        CModuleChain::ModuleName(m_chain.Slot(eModuleRole::Adjustment)),
+        CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
+        CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionSkewer)),
+        m_steeredName,
+        CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
+        m_context.Plan().multibeamVariant != 0
+            ? CModuleChain::ModuleName(m_chain.Slot(m_context.Plan().multibeamVariant == 1 ? eModuleRole::Multibeam
+                                                                                           : eModuleRole::MultibeamOld))
+            : std::string("Invalid"),
+        App::kHeightAidingResults,
+    };
+    if (includeRegistered)
+        names.insert(names.end(), m_chain.m_registeredNames.begin(), m_chain.m_registeredNames.end());
+    return w.AppendNames(names);
+}
+
+void CModuleLayouts::WritePreProcessorBlocks(CSettingsWriter& w)
+{
+    m_planBlocks.AppendRunState(w);                                                       // kRunState
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    m_planBlocks.AppendObjects(w);                                                        // kObjects
+    m_planBlocks.AppendNodes(w);                                                          // kNodes
+    m_planBlocks.AppendSystems(w);                                                        // kSystems
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kPositionFilterName
+    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
+    m_planBlocks.AppendAnchors(w);                                                        // kAnchors
+    AppendArchiveBlock(w, kTypeAnchorHandling, m_context.Plan().anchorSettings);          // kAnchorHandling, serialised
+    AppendArchiveBlock(w, kTypeBargeTrack, m_context.Plan().bargeTrackSettings);          // kBargeTrack, serialised
+}
+
+int CModuleLayouts::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
+{
+    if (!entry || !process)
+        return 0;
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
+        return 0;
+    CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer");
+    WriteDriverBlocks(w, *entry, name, name == App::kHeightAidingResults);
+    return 1;
+}
+
+void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name,
+                                       bool heightAiding)
+{
+    namespace B = DriverBlock;
+    // The first system; nothing in use for the height-aiding driver.
+    sSysDef first{};
+    if (!entry.systems.empty())
+        first = entry.systems.front();
+    const int firstSystem = w.Append(kTypeFirstSystem, kSystemRecordSize, 1, heightAiding ? 0 : 1);
+    if (!heightAiding)
+        w.WriteRecord(firstSystem, kFirstRecord, &first, sizeof first);
+    w.AppendNames({name}); // kOwnName
+    m_chain.m_registeredNames.push_back(name);
+
+    CObsDefList observations; // kOwnObservations
+    if (heightAiding)
+    {
+        for (const sSysDef* s : m_context.Plan().systems)
+            if (m_context.Document().CopySystemHeightAidingObservations(s->id, observations, name.c_str()))
+                entry.systems.push_back(*s);
+    }
+    else
+    {
+        for (const sSysDef& s : entry.systems)
+            m_context.Document().CopySystemObservations(s.id, observations, name.c_str());
+    }
+    // The sources written back are part of the full list below.
+    m_context.TakeRunPlan();
+    m_planBlocks.AppendObservations(w, observations);
+    m_planBlocks.AppendNodes(w);                                                          // kNodes
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kPositionFilterName
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kAdjustmentName
+    w.Append(kTypeValues, kValueRecordSize, 2, 0);                                        // kOutputValues
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    const void* h138 = m_context.Plan().header.FindRecord(138, 1);
+    const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
+    if (h138)
+    {
+        const sHdrEntry* e = m_context.Plan().header.FindEntry(138, 1);
+        w.WriteRecord(header138, kFirstRecord, h138, std::min<size_t>(e->Size, kHeader138RecordSize));
+    }
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                                // kFixGeneratorName
+    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                          // kObservations
+    for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
+        w.Append(kTypeNames, kNameRecordSize, 1, 0);
+    const int32_t navigationValue = -1;
+    w.AppendValue(kTypeValues, navigationValue);                          // kNavigationValue
+    m_planBlocks.AppendSystems(w);                                        // kSystems
+    m_planBlocks.AppendObjects(w);                                        // kObjects
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                          // kBeamSteeringName
+    m_planBlocks.AppendAnchors(w);                                        // kAnchors
+    m_planBlocks.AppendHeaderList(w);                                     // kHeaderList
+    w.Append(kTypeText, kPathTextSize, 1, 0);                             // kSoundingFile
+    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);                // kEchosounders
+    m_planBlocks.AppendSnippets(w);                                       // kSnippets
+    m_planBlocks.AppendDredgingSetup(w);                                  // kDredgingSetup
+    w.AppendText(kTypeText, m_context.Plan().storagePath, kPathTextSize); // kStoragePath
+    w.Append(kTypeNames, kNameRecordSize, 1, 0);                          // kHeightAidingName
+    w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1,
+             0);                              // kDeviceCommand
+    w.Append(kTypeText, kPathTextSize, 1, 0); // kDtmFile
+    m_planBlocks.AppendFixDefinition(w);      // kFixDefinition
+    w.Append(kTypeByte120, kSlotSize, 1, 0);  // kRedundancy
+    w.Append(kTypeByte128, kSlotSize, 1, 0);  // kTaskbar
+}
+
+int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
+{
+    namespace B = DriverBlock;
+    const bool heightAiding = process && process == m_chain.Slot(eModuleRole::HeightAidingDriver);
+    if (!entry || !process || (!heightAiding && entry->systems.empty()))
+        return 0;
+    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
+    if (!lock.Holds())
+        return 0;
+    CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
+    MultiIPCBuffer& shared = w.Buffer().GetBuffer();
+    const std::string prefix = process->GetPrefix().GetString();
+    // The capacity of a block the buffer has, else 0.
+    auto capacity = [&](int block) { return w.GetBlockCount() >= block ? shared.GetCapacity(Index(block)) : 0u; };
+    if (m_context.Plan().online && !heightAiding && w.GetBlockCount() >= B::kOwnObservations)
+    {
+        CObsDefList observations;
+        for (const sSysDef& s : entry->systems)
+            m_context.Document().CopySystemObservations(s.id, observations, prefix.c_str());
+        // The sources written back are part of the full list below.
+        m_context.TakeRunPlan();
+        if (uint32_t(observations.GetCount()) == capacity(B::kOwnObservations))
+            observations.WriteToIpc(w.Buffer(), B::kOwnObservations);
+    }
+    auto writeName = [&](int block, CChildProcess* module) {
+        const std::string n = CModuleChain::ModuleName(module);
+        if (!n.empty() && w.WriteName(block, kFirstRecord, n))
+            w.SetCount(block, 1);
+    };
+    writeName(B::kPositionFilterName, m_chain.Slot(eModuleRole::PositionFilter));
+    if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
+        w.SetCount(B::kBeamSteeringName, 1);
+    writeName(B::kAdjustmentName, m_chain.Slot(eModuleRole::Adjustment));
+    if (w.WriteRecord(B::kSteeredLine, kFirstRecord, m_context.Plan().lines[0].data(), kSteeredLineRecordSize))
+        w.SetCount(B::kSteeredLine, 1);
+    if (uint32_t(m_context.Plan().objects.GetCount()) <= capacity(B::kObjects))
+        WriteCopyToIpc(m_context.Plan().objects, w.Buffer(), B::kObjects);
+    if (uint32_t(m_context.Plan().observations.GetCount()) <= capacity(B::kObservations))
+        WriteCopyToIpc(m_context.Plan().observations, w.Buffer(), B::kObservations);
+    m_planBlocks.WriteAnchors(w, B::kAnchors);
+    writeName(B::kFixGeneratorName, m_chain.Slot(eModuleRole::FixGenerator));
+    if (m_steered && w.WriteName(B::kSteeredBufferName, kFirstRecord, m_steeredName))
+        w.SetCount(B::kSteeredBufferName, 1);
+    writeName(B::kSkewerName, m_chain.Slot(eModuleRole::PositionSkewer));
+    writeName(B::kHeartbeatName, m_chain.Slot(eModuleRole::Heartbeat));
+    writeName(B::kMultibeamName, m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
+                                                                      : m_chain.Slot(eModuleRole::MultibeamOld));
+    if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))
+        w.SetCount(B::kSoundingFile, 1);
+    m_planBlocks.WriteSnippets(w, B::kSnippets);
+    if (w.WriteText(B::kStoragePath, kFirstRecord, m_context.Plan().storagePath))
+        w.SetCount(B::kStoragePath, 1);
+    if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::kHeightAidingResults))
+        w.SetCount(B::kHeightAidingName, 1);
+    const bool dtm = (m_chain.Slot(eModuleRole::Multibeam) || m_chain.Slot(eModuleRole::MultibeamOld));
+    if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? m_context.Plan().dtmPath : std::string()))
+        w.SetCount(B::kDtmFile, 1);
+    sFixRecord fix{};
+    fix = m_context.Plan().fix;
+    if (w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix))
+        w.SetCount(B::kFixDefinition, 1);
+    // The header sub-lists and computations follow the fixed blocks.
+    if (w.GetBlockCount() >= B::kTaskbar)
+    {
+        RemoveTail(w, B::kHeader193);
+        WriteHeaderSubListBlocks(w);
+        WriteComputationBlocks(w, B::kFirstComputation);
+    }
+    return 1;
+}
+
+void CModuleLayouts::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
+{
+    w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize); // kDatabasePath
+    w.AppendNames({prefix});                                                   // kOwnName
+    m_chain.m_registeredNames.push_back(prefix);
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
+    m_planBlocks.AppendNodes(w);                                                          // kNodes
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0);        // kTriggerSystems
+}
+
+namespace
+{
+// The raw-database driver's 32-bit storage value: what it should carry is not
+// known, so the driver is given 0.
+constexpr int32_t kStorageValueUnset = 0;
+} // namespace
+
+void CModuleLayouts::WriteDbOutBlocks(CSettingsWriter& w)
+{
+    w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize);                   // kDatabasePath
+    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
+    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    m_planBlocks.WriteXtfSetup(w,
+                               m_planBlocks.AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize)); // kStorageSetup
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                                  // kObservations
+    m_planBlocks.AppendNodes(w);                                                                        // kNodes
+    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0);           // kNames
+    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);         // kSteeredLine
+    w.AppendValue(kTypeStorageValue, kStorageValueUnset);                                               // kStorageValue
+    const int32_t waterColumn = 0;
+    w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
+    m_planBlocks.AppendFixDefinition(w);          // kFixDefinition
+}
+
+void CModuleLayouts::WriteResultOutBlocks(CSettingsWriter& w)
+{
+    WriteModuleBufferNames(w, false);                                                     // kModuleNames
+    m_planBlocks.AppendNodes(w);                                                          // kNodes
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
+    m_planBlocks.AppendObjects(w);                                                        // kObjects
+    m_planBlocks.AppendSystems(w);                                                        // kSystems
+    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
+    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);             // kStoragePath
+    m_planBlocks.AppendDredgingSetup(w);                                                  // kDredgingSetup
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);                                // kEchosounders
+    m_planBlocks.AppendSnippets(w);                                                       // kSnippets
+    m_planBlocks.AppendSoundingGridRecord(w);                                             // kSoundingGrid
+    w.AppendText(kTypeText, m_context.Plan().dtmPath,
+                 kLongPathTextSize);                                                             // kDtmFile
+    m_planBlocks.AppendSoundingNames(w);                                                         // kSoundingFiles
+    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
+}
+
+void CModuleLayouts::WriteAdjustmentBlocks(CSettingsWriter& w)
+{
+    w.AppendNames(m_chain.m_registeredNames, uint32_t(m_chain.m_registeredNames.size()) + 1); // kNames
+    m_planBlocks.AppendNodes(w);                                                              // kNodes
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                        // kObservations
+    m_planBlocks.AppendSystems(w);                                                            // kSystems
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize);     // kGeodetic
+    m_planBlocks.AppendHeaderList(w);                                                         // kHeaderList
+    m_planBlocks.AppendObservationFilters(w);                                                 // kObsFilters
+    m_planBlocks.AppendObjects(w);                                                            // kObjects
+}
+
+void CModuleLayouts::WritePositionFilterBlocks(CSettingsWriter& w)
+{
+    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::Adjustment)),
+                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
+                   App::kHeightAidingResults});                                           // kNames
+    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
+    m_planBlocks.AppendSystems(w);                                                        // kSystems
+    m_planBlocks.AppendObjects(w);                                                        // kObjects
+    m_planBlocks.AppendNodes(w);                                                          // kNodes
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_context.Plan().objects.GetCount(), 1)),
+             0); // kResetObjects
+    // A Kalman-filter reset names objects of these.
+    m_filterObjectIds.clear();
+    for (const sObjDef* o : m_context.Plan().objects)
+        m_filterObjectIds.push_back(o->id);
+    WriteFilterBlock(w, PositionFilterBlock::kFilters); // kFilters
+}
+
+void CModuleLayouts::WriteSkewerBlocks(CSettingsWriter& w)
+{
+    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
+                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator))});   // kNames
+    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    w.AppendValue(kTypeNodeCount, m_context.Plan().nodes.GetCount());                     // kNodeCount
+    w.AppendValue(kTypeActiveComputations, m_context.Plan().activeComputations);          // kActiveComputations
+}
+
+void CModuleLayouts::WriteFixGeneratorBlocks(CSettingsWriter& w)
+{
+    w.AppendNames({m_steeredName}, 2);   // kNames
+    m_planBlocks.AppendFixDefinition(w); // kFixDefinition
+    m_planBlocks.AppendClosure(w);       // kClosure
+}
+
+void CModuleLayouts::WriteMultibeamBlocks(CSettingsWriter& w)
+{
+    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
+                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
+                   App::kHeightAidingResults});                        // kNames
+    m_planBlocks.AppendHeaderList(w);                                  // kHeaderList
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations); // kObservations
+    m_planBlocks.AppendNodes(w);                                       // kNodes
+    m_planBlocks.AppendSystems(w);                                     // kSystems
+    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);             // kEchosounders
+    m_planBlocks.AppendSnippets(w);                                    // kSnippets
+    m_planBlocks.AppendObjects(w);                                     // kObjects
+    m_planBlocks.AppendSoundingGridRecord(w);                          // kSoundingGrid
+    w.AppendText(kTypeText, m_context.Plan().dtmPath,
+                 kLongPathTextSize);                                                             // kDtmFile
+    w.AppendText(kTypeText, m_planBlocks.GetSoundingFileName(0), kLongPathTextSize);             // kSoundingFile
+    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
+    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize);        // kGeodetic
+    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
+    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                             // kHeights
+    m_planBlocks.AppendDredgingSetup(w);                                                         // kDredgingSetup
+    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                                         // kMultibeam
+    // kSlot: the dredge-head pairs' archive, the block as large as it needs.
+    const std::vector<uint8_t>& pairs = m_context.Plan().dredgeHeadPairs;
+    if (pairs.empty())
+        w.Append(kTypeByte109, kSlotSize, 1, 0);
+    else
+        w.AppendRecord(kTypeByte109, pairs.data(), uint32_t(pairs.size()));
+}
+
+void CModuleLayouts::WritePostProcessorBlocks(CSettingsWriter& w)
+{
+    WriteModuleBufferNames(w, true);                                   // kModuleNames
+    m_planBlocks.AppendHeaderList(w);                                  // kHeaderList
+    m_planBlocks.AppendObservations(w, m_context.Plan().observations); // kObservations
+    w.Append(kTypeText, kPathTextSize, 1, 0);                          // kPath
+}
+
+CObsDefList CModuleLayouts::ToolObservations(const sCalEntry& tool) const
+{
+    CObsDefList list;
+    m_context.Document().CopySystemObservations(tool.systemId, list, nullptr);
+    return list;
+}
+
+void CModuleLayouts::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
+{
+    WriteModuleBufferNames(w, true);  // kModuleNames
+    m_planBlocks.AppendHeaderList(w); // kHeaderList
+    m_planBlocks.AppendSystems(w);    // kSystems
+    m_planBlocks.AppendObjects(w);    // kObjects
+    m_planBlocks.AppendNodes(w);      // kNodes
+    if (tool && tool->systemId != 0)  // kObservations
+        m_planBlocks.AppendObservations(w, ToolObservations(*tool));
+    else
+        m_planBlocks.AppendObservations(w, m_context.Plan().observations);
+    w.AppendText(kTypeText, m_context.Plan().databasePath, kPathTextSize); // kDatabasePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);                 // kStoragePath
+    w.AppendText(kTypeText, std::string(), kPathTextSize);                 // kDtmFile
+    if (proxy)                                                             // kSoundingFiles
+        w.AppendText(kTypeText, std::string(), kPathTextSize);
+    else
+        m_planBlocks.AppendSoundingNames(w);
+    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    m_planBlocks.AppendAnchors(w);                                                        // kAnchors
+    m_planBlocks.AppendFixDefinition(w);                                                  // kFixDefinition
+    m_planBlocks.AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders); // kEchosounders
+    m_planBlocks.AppendSnippets(w);                                                       // kSnippets
+    m_planBlocks.AppendDredgingSetup(w);                                                  // kDredgingSetup
+    m_planBlocks.AppendRunState(w);                                                       // kRunState
+}
+
+namespace
+{
+static_assert(sizeof(sAdjustDef) == kComputationRecordSize);
+static_assert(sizeof(sAdjObsEntryRecord) == kComputationItemRecordSize);
+
+// The payloads of a header record id in header-list order, each cut or padded
+// to the record size.
+std::vector<uint8_t> HeaderRecordsOf(const CHdrList& header, int recId, uint32_t recordSize, uint32_t& count)
+{
+    std::vector<uint8_t> bytes;
+    count = 0;
+    for (int n = 1;; ++n)
+    {
+        const sHdrEntry* e = header.FindEntry(recId, n);
+        if (!e)
+            break;
+        const size_t start = bytes.size();
+        bytes.resize(start + recordSize, 0);
+        std::memcpy(bytes.data() + start, e->data(), std::min<size_t>(e->Size, recordSize));
+        ++count;
+    }
+    return bytes;
+}
+} // namespace
+
+void CModuleLayouts::RemoveTail(CSettingsWriter& w, int block)
+{
+    if (block >= 1 && w.GetBlockCount() >= block)
+        w.Buffer().RemoveBlocksFrom(block);
+}
+
+int CModuleLayouts::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
+{
+    const sRunPlan& plan = m_context.Plan();
+    m_computationMap.clear();
+    std::vector<const CAdjustDef*> active;
+    for (int i = 0; i < plan.computations.GetCount(); ++i)
+    {
+        const CAdjustDef* c = plan.computations.GetAt(i);
+        if (c && plan.IsActive(i))
+        {
+            m_computationMap[c->GetId()] = c->Record().status;
+            active.push_back(c);
+        }
+    }
+    int block = firstBlock, last = 0;
+    for (const CAdjustDef* c : active)
+    {
+        if (w.GetBlockCount() + 1 != block)
+        {
+            QLog::Log(QLog::Error, "CWorker::WriteComputationBlocks: block %d expected, buffer has %d", block,
+                      w.GetBlockCount());
+            return last;
+        }
+        const sAdjustDef& record = c->Record();
+        w.AppendRecord(kTypeComputation, &record, kComputationRecordSize);
+        std::vector<sAdjObsEntryRecord> items;
+        for (const sAdjObsEntry* e : c->Entries())
+            items.push_back(EntryToRecord(*e));
+        w.AppendRecords(kTypeComputationItems, kComputationItemRecordSize, items.data(),
+                        static_cast<uint32_t>(items.size()));
+        last = block + 1;
+        block += 2;
+    }
+    return last;
+}
+
+int CModuleLayouts::WriteFilterBlock(CSettingsWriter& w, int block)
+{
+    // The document's filter definitions, except those of the active
+    // computations (whose filters travel with their computation blocks).
+    if (w.GetBlockCount() + 1 != block)
+        return 0;
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
+    for (const sFiltDef* f : m_context.Plan().positionFilters)
+    {
+        if (!f || m_computationMap.count(f->computationId))
+            continue;
+        const auto* b = reinterpret_cast<const uint8_t*>(f);
+        bytes.insert(bytes.end(), b, b + kFilterRecordSize);
+        ++count;
+    }
+    static_assert(sizeof(sFiltDef) == kFilterRecordSize && offsetof(sFiltDef, computationId) == 8);
+    return w.AppendRecords(kTypeFilters, kFilterRecordSize, bytes.data(), count);
+}
+
+int CModuleLayouts::WriteHeaderSubListBlocks(CSettingsWriter& w)
+{
+    uint32_t n193 = 0, n194 = 0;
+    const std::vector<uint8_t> r193 = HeaderRecordsOf(m_context.Plan().header, 193, kHeader193RecordSize, n193);
+    const std::vector<uint8_t> r194 = HeaderRecordsOf(m_context.Plan().header, 194, kHeader194RecordSize, n194);
+    w.AppendRecords(kTypeHeader193, kHeader193RecordSize, r193.data(), n193);
+    return w.AppendRecords(kTypeHeader194, kHeader194RecordSize, r194.data(), n194);
+}
+
+void CModuleLayouts::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
+{
+    namespace B = DisplayBlock;
+    WriteCopyToIpc(m_context.Plan().objects, w.Buffer(), B::kObjects);
+    if (tool && tool->systemId != 0)
+        ToolObservations(*tool).WriteToIpc(w.Buffer(), B::kObservations);
+    else
+        WriteCopyToIpc(m_context.Plan().observations, w.Buffer(), B::kObservations);
+    if (w.WriteText(B::kStoragePath, kFirstRecord, m_context.Plan().storagePath))
+        w.SetCount(B::kStoragePath, 1);
+    const bool multibeam = m_chain.Slot(eModuleRole::Multibeam) || m_chain.Slot(eModuleRole::MultibeamOld);
+    if (w.WriteText(B::kDtmFile, kFirstRecord, multibeam ? m_context.Plan().dtmPath : std::string()))
+        w.SetCount(B::kDtmFile, 1);
+    w.WriteText(B::kSoundingFiles, kFirstRecord, multibeam ? m_planBlocks.GetSoundingFileName(0) : std::string());
+    if (!proxy)
+    {
+        for (int i = 0; i < int(kSoundingFileCount); ++i)
+            w.WriteText(B::kSoundingFiles, i + 1, m_planBlocks.GetSoundingFileName(i));
+        w.SetCount(B::kSoundingFiles, kSoundingFileCount);
+    }
+    sFixRecord fix{};
+    fix = m_context.Plan().fix;
+    w.WriteRecord(B::kFixDefinition, kFirstRecord, &fix, sizeof fix);
+    m_planBlocks.WriteAnchors(w, B::kAnchors);
+    WriteCopyToIpc(m_context.Plan().echosounders, w.Buffer(), B::kEchosounders);
+    m_planBlocks.WriteSnippets(w, B::kSnippets);
+    const sRunStateRecord state{m_context.Plan().playing ? 1 : 0, 0};
+    w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
+    RemoveTail(w, B::kHeader193);
+    WriteHeaderSubListBlocks(w);
+    WriteComputationBlocks(w, B::kFirstComputation);
+}
+} // namespace Rux::Worker

@@ -1,0 +1,274 @@
+#include "Core/worker/ProcessingCycle.h"
+
+#include "libraries/core/QLog.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "platform/win32/NamedObjects.h"
+
+namespace Rux::Worker
+{
+using namespace Rux::Protocol;
+
+namespace
+{
+constexpr DWORD kModuleWaitMs = 500;
+
+constexpr const char* kStateNames[sCycleStates::STATE_COUNT] = {
+    "STATE_LOOP_IDLE",
+    "STATE_DRIVER_TRIGGER",
+    "STATE_DRIVER_TRIGGER_WAIT",
+    "STATE_HEIGHTAIDING_TRIGGER",
+    "STATE_HEIGHTAIDING_TRIGGER_WAIT",
+    "STATE_HEIGHTAIDING_RESUPDATE",
+    "STATE_HEIGHTAIDING_RESUPDATE_WAIT",
+    "STATE_HEIGHTAIDING_HEARTBEAT",
+    "STATE_HEIGHTAIDING_HEARTBEAT_WAIT",
+    "STATE_ADJUSTMENT_TRIGGER",
+    "STATE_ADJUSTMENT_TRIGGER_WAIT",
+    "STATE_ADJUSTMENT_RESUPDATE",
+    "STATE_ADJUSTMENT_RESUPDATE_WAIT",
+    "STATE_POSITIONFILTER_TRIGGER",
+    "STATE_POSITIONFILTER_TRIGGER_WAIT",
+    "STATE_POSITIONFILTER_RESUPDATE",
+    "STATE_POSITIONFILTER_RESUPDATE_WAIT",
+    "STATE_POSITIONFILTER_HEARTBEAT",
+    "STATE_POSITIONFILTER_HEARTBEAT_WAIT",
+    "STATE_POSITIONSKEWER_FIXUPDATE",
+    "STATE_POSITIONSKEWER_FIXUPDATE_WAIT",
+    "STATE_MULTIBEAMER_TRIGGER",
+    "STATE_MULTIBEAMER_TRIGGER_WAIT",
+    "STATE_MULTIBEAMER_RESUPDATE",
+    "STATE_MULTIBEAMER_RESUPDATE_WAIT",
+    "STATE_MULTIBEAMER_FIXUPDATE",
+    "STATE_MULTIBEAMER_FIXUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_RESUPDATE",
+    "STATE_DRVRESULTOUT_RESUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_FIXUPDATE",
+    "STATE_DRVRESULTOUT_FIXUPDATE_WAIT",
+    "STATE_DRVRESULTOUT_TRIGGER",
+    "STATE_DRVRESULTOUT_TRIGGER_WAIT",
+    "STATE_UPDATE_DISPLAYS_CALIBRATIONS",
+    "STATE_PREPROCESSOR_TRIGGER",
+    "STATE_PREPROCESSOR_TRIGGER_WAIT",
+    "STATE_PREPROCESSOR_HEARTBEAT",
+    "STATE_PREPROCESSOR_HEARTBEAT_WAIT",
+    "STATE_PREPROCESSOR_RESUPDATE",
+    "STATE_PREPROCESSOR_RESUPDATE_WAIT",
+    "STATE_POSTPROCESSOR_RESUPDATE",
+    "STATE_POSTPROCESSOR_RESUPDATE_WAIT",
+};
+
+} // namespace
+
+std::string CProcessingCycle::GetStateName(int state)
+{
+    if (state >= 0 && state < STATE_COUNT)
+        return kStateNames[state];
+    return "STATE_UNKNOWN (" + std::to_string(state) + ")";
+}
+
+bool CProcessingCycle::Present(CChildProcess* module, int state)
+{
+    if (module)
+        return true;
+    // A module that did not start is absent: its steps are skipped. Said once
+    // per state, not once per cycle.
+    if (m_absentLogged.insert(state).second)
+        QLog::Log(QLog::Warning, "CWorker: %s skipped: its module does not run", GetStateName(state).c_str());
+    return false;
+}
+
+int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
+{
+    if (!module)
+        return fail;
+    HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY), m_steps.ExitEventHandle()};
+    const DWORD count = handles[1] ? 2 : 1;
+    const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
+    if (r == WAIT_OBJECT_0)
+    {
+        module->ResetEvent(EVT_UPDATE_READY);
+        return ack;
+    }
+    if (r == WAIT_OBJECT_0 + 1)
+        return STATE_LOOP_IDLE; // the exit test of the idle state takes over
+    if (r == WAIT_TIMEOUT)
+        return m_state;
+    return fail;
+}
+
+void CProcessingCycle::Step()
+{
+    CChildProcess* pre = m_chain.Slot(eModuleRole::PreProcessor);
+    CChildProcess* height = m_chain.Slot(eModuleRole::HeightAidingDriver);
+    CChildProcess* adjustment = m_chain.Slot(eModuleRole::Adjustment);
+    CChildProcess* filter = m_chain.Slot(eModuleRole::PositionFilter);
+    CChildProcess* skewer = m_chain.Slot(eModuleRole::PositionSkewer);
+    CChildProcess* multibeam = m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
+                                                                    : m_chain.Slot(eModuleRole::MultibeamOld);
+    CChildProcess* resultOut = m_chain.Slot(eModuleRole::ResultOutDriver);
+    CChildProcess* post = m_chain.Slot(eModuleRole::PostProcessor);
+
+    // Sends a command to a module that may be absent: the next state, or
+    // `absent` without it.
+    auto send = [&](CChildProcess* module, int command, int next, int absent) {
+        if (!Present(module, m_state))
+            return absent;
+        m_chain.ControlProcess(module, command);
+        return next;
+    };
+
+    const int state = m_state;
+    int next = state;
+    switch (state)
+    {
+    case STATE_LOOP_IDLE:
+        m_steps.HandleUIRequests();
+        if (m_steps.Online())
+            m_steps.ReadLoggingAlerts();
+        if (m_steps.CheckExit())
+            break;
+        next =
+            m_steps.Online() ? STATE_DRIVER_TRIGGER_WAIT : (m_steps.Playing() ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        break;
+    case STATE_DRIVER_TRIGGER: next = m_steps.ReplayPacing(); break;
+    case STATE_DRIVER_TRIGGER_WAIT:
+        next = m_steps.WaitForDriverTrigger();
+        if (next == STATE_PREPROCESSOR_TRIGGER)
+            ++m_triggerCycles;
+        else if (next == STATE_PREPROCESSOR_HEARTBEAT)
+            ++m_heartbeatCycles;
+        else if (next == STATE_POSITIONSKEWER_FIXUPDATE)
+            ++m_fixCycles;
+        else if (next == STATE_MULTIBEAMER_TRIGGER)
+            ++m_multibeamCycles;
+        break;
+    case STATE_HEIGHTAIDING_TRIGGER:
+        next = send(height, CMD_TRIGGER, STATE_HEIGHTAIDING_TRIGGER_WAIT, STATE_ADJUSTMENT_TRIGGER);
+        break;
+    case STATE_HEIGHTAIDING_TRIGGER_WAIT:
+        next = WaitForModule(height, STATE_ADJUSTMENT_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_HEIGHTAIDING_HEARTBEAT:
+        next = send(height, CMD_HEARTBEAT, STATE_HEIGHTAIDING_HEARTBEAT_WAIT, STATE_POSITIONFILTER_HEARTBEAT);
+        break;
+    case STATE_HEIGHTAIDING_HEARTBEAT_WAIT:
+        next = WaitForModule(height, STATE_POSITIONFILTER_HEARTBEAT, STATE_LOOP_IDLE);
+        break;
+    // The modules below have no branch of their own for their absence: a
+    // module that failed to start is skipped to where its answer would have
+    // led, so that the rest of the cycle still runs.
+    case STATE_ADJUSTMENT_TRIGGER:
+        next = send(adjustment, CMD_TRIGGER, STATE_ADJUSTMENT_TRIGGER_WAIT, STATE_POSITIONFILTER_TRIGGER);
+        break;
+    case STATE_ADJUSTMENT_TRIGGER_WAIT:
+        next = WaitForModule(adjustment, STATE_POSITIONFILTER_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONFILTER_TRIGGER:
+        next = send(filter, CMD_TRIGGER, STATE_POSITIONFILTER_TRIGGER_WAIT, STATE_PREPROCESSOR_RESUPDATE);
+        break;
+    case STATE_POSITIONFILTER_TRIGGER_WAIT:
+        next = WaitForModule(filter, STATE_PREPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONFILTER_HEARTBEAT:
+        next = send(filter, CMD_HEARTBEAT, STATE_POSITIONFILTER_HEARTBEAT_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
+        break;
+    case STATE_POSITIONFILTER_HEARTBEAT_WAIT:
+        next = WaitForModule(filter, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSITIONSKEWER_FIXUPDATE:
+        next = send(skewer, CMD_FIX_UPDATE, STATE_POSITIONSKEWER_FIXUPDATE_WAIT, STATE_DRVRESULTOUT_FIXUPDATE);
+        break;
+    case STATE_POSITIONSKEWER_FIXUPDATE_WAIT:
+        next = WaitForModule(skewer, STATE_DRVRESULTOUT_FIXUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_MULTIBEAMER_TRIGGER:
+        next = send(multibeam, CMD_TRIGGER, STATE_MULTIBEAMER_TRIGGER_WAIT, STATE_DRVRESULTOUT_TRIGGER);
+        break;
+    case STATE_MULTIBEAMER_TRIGGER_WAIT:
+        next = WaitForModule(multibeam, STATE_DRVRESULTOUT_TRIGGER, STATE_LOOP_IDLE);
+        break;
+    case STATE_MULTIBEAMER_RESUPDATE:
+        next = send(multibeam, CMD_RES_UPDATE, STATE_MULTIBEAMER_RESUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_RESUPDATE_WAIT:
+        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_FIXUPDATE:
+        next = send(multibeam, CMD_FIX_UPDATE, STATE_MULTIBEAMER_FIXUPDATE_WAIT, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_MULTIBEAMER_FIXUPDATE_WAIT:
+        next = WaitForModule(multibeam, STATE_UPDATE_DISPLAYS_CALIBRATIONS, STATE_UPDATE_DISPLAYS_CALIBRATIONS);
+        break;
+    case STATE_DRVRESULTOUT_RESUPDATE:
+        next = send(resultOut, CMD_RES_UPDATE, STATE_DRVRESULTOUT_RESUPDATE_WAIT, STATE_MULTIBEAMER_RESUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_RESUPDATE_WAIT:
+        next = WaitForModule(resultOut, STATE_MULTIBEAMER_RESUPDATE, STATE_MULTIBEAMER_RESUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_FIXUPDATE:
+        m_pendingDisplayCommand = CMD_FIX_UPDATE;
+        if (m_steps.Online())
+        {
+            m_chain.SendCommandToIODrivers(CMD_FIX_UPDATE);
+            if (m_steps.AutoSurveyByFixNumber())
+                m_steps.CheckAutoSurvey();
+        }
+        next = send(resultOut, CMD_FIX_UPDATE, STATE_DRVRESULTOUT_FIXUPDATE_WAIT, STATE_MULTIBEAMER_FIXUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_FIXUPDATE_WAIT:
+        next = WaitForModule(resultOut, STATE_MULTIBEAMER_FIXUPDATE, STATE_MULTIBEAMER_FIXUPDATE);
+        break;
+    case STATE_DRVRESULTOUT_TRIGGER:
+        next = send(resultOut, CMD_TRIGGER, STATE_DRVRESULTOUT_TRIGGER_WAIT, STATE_LOOP_IDLE);
+        break;
+    case STATE_DRVRESULTOUT_TRIGGER_WAIT: next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE); break;
+    case STATE_UPDATE_DISPLAYS_CALIBRATIONS:
+        m_steps.UpdateDisplaysAndCalibrations();
+        next = STATE_LOOP_IDLE;
+        break;
+    case STATE_PREPROCESSOR_TRIGGER:
+        next = send(pre, CMD_TRIGGER, STATE_PREPROCESSOR_TRIGGER_WAIT, STATE_HEIGHTAIDING_TRIGGER);
+        break;
+    case STATE_PREPROCESSOR_TRIGGER_WAIT: next = WaitForModule(pre, STATE_HEIGHTAIDING_TRIGGER, STATE_LOOP_IDLE); break;
+    case STATE_PREPROCESSOR_HEARTBEAT:
+        next = send(pre, CMD_HEARTBEAT, STATE_PREPROCESSOR_HEARTBEAT_WAIT, STATE_HEIGHTAIDING_HEARTBEAT);
+        break;
+    case STATE_PREPROCESSOR_HEARTBEAT_WAIT:
+        next = WaitForModule(pre, STATE_HEIGHTAIDING_HEARTBEAT, STATE_LOOP_IDLE);
+        break;
+    case STATE_PREPROCESSOR_RESUPDATE:
+        next = send(pre, CMD_RES_UPDATE, STATE_PREPROCESSOR_RESUPDATE_WAIT, STATE_POSTPROCESSOR_RESUPDATE);
+        break;
+    case STATE_PREPROCESSOR_RESUPDATE_WAIT:
+        next = WaitForModule(pre, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
+        break;
+    case STATE_POSTPROCESSOR_RESUPDATE: {
+        const int offset = m_steps.UpdateLineOffset();
+        m_pendingDisplayCommand = CMD_RES_UPDATE;
+        if (m_steps.Online())
+        {
+            if (offset != 0)
+                m_chain.ControlProcess(m_chain.Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
+            if (!m_steps.AutoSurveyByFixNumber())
+                m_steps.CheckAutoSurvey();
+        }
+        next = send(post, CMD_RES_UPDATE, STATE_POSTPROCESSOR_RESUPDATE_WAIT, STATE_DRVRESULTOUT_RESUPDATE);
+        break;
+    }
+    case STATE_POSTPROCESSOR_RESUPDATE_WAIT:
+        next = WaitForModule(post, STATE_DRVRESULTOUT_RESUPDATE, STATE_DRVRESULTOUT_RESUPDATE);
+        break;
+    default:
+        // The named states no cycle leads to, and anything else: back to idle.
+        QLog::Log(QLog::Error, "CWorker::Run: unexpected %s", GetStateName(state).c_str());
+        next = STATE_LOOP_IDLE;
+        break;
+    }
+    if (next != state)
+    {
+        m_previousState = state;
+        m_state = next;
+        m_steps.StateEntered(next);
+    }
+}
+} // namespace Rux::Worker
