@@ -54,6 +54,7 @@ public:
     // The geodetic parameter record (the modules' type-28 block) and the engine.
     const sDatumTrafoDef& Definition() const { return m_definition; }
     const CDatumTrafo& Engine() const { return m_engine; }
+    CDatumTrafo& Engine() { return m_engine; }
     const CSurveyLineTransformation& LineTransformation() const { return m_lineTransformation; }
 
     // Installs this object as the document's datum front end, over the

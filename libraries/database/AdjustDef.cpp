@@ -581,10 +581,24 @@ void CAdjustDef::RemoveEntriesOf(const sAdjObsEntry* entry)
 
 sAdjObsEntry* CAdjustDef::FindEntry(int obsId) const
 {
-    for (sAdjObsEntry* e : m_entries)
-        if (e->obs && e->obs->id == obsId)
-            return e;
-    return nullptr;
+    // The tree and the pages ask for every observation of templates with
+    // thousands of them: an index spares a walk over the entries each time.
+    // A hit is checked against the entry itself, so an index left behind by
+    // a change of the entries is never believed; a miss rebuilds it.
+    auto indexed = [&]() -> sAdjObsEntry* {
+        const auto it = m_entryIndex.find(obsId);
+        if (it == m_entryIndex.end() || it->second >= m_entries.size())
+            return nullptr;
+        sAdjObsEntry* e = m_entries[it->second];
+        return e && e->obs && e->obs->id == obsId ? e : nullptr;
+    };
+    if (sAdjObsEntry* e = indexed())
+        return e;
+    m_entryIndex.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i] && m_entries[i]->obs)
+            m_entryIndex.emplace(m_entries[i]->obs->id, i); // the first entry of an id, as the walk found it
+    return indexed();
 }
 
 sAdjObsEntry* CAdjustDef::FindObsEntryOf(const sObsDef* obs) const

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "libraries/database/DefRecords.h"
@@ -404,5 +405,8 @@ private:
     CFiltDefList* m_filters = nullptr;
     Rux::Tides::CTideSettingsContainer* m_tides = nullptr;
     std::vector<sAdjObsEntry*> m_entries;
+    // Observation id -> place in m_entries, for FindEntry; checked on every
+    // use and rebuilt when it no longer matches.
+    mutable std::unordered_map<int, size_t> m_entryIndex;
     sAdjustDef m_record{};
 };

@@ -6,6 +6,7 @@
 #include "modules/stand_in/StandInSurveyFile.h"
 #include "modules/stand_in/StandInResults.h"
 
+#include "libraries/database/AdjustDef.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
@@ -265,6 +266,33 @@ std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
     return names;
 }
 
+std::string ReadComputationStates(const Rux::MultiIPCBuffer& buffer)
+{
+    using namespace Rux::Protocol;
+    std::string text;
+    const uint32_t blocks = buffer.GetBlockCount();
+    for (uint32_t b = 0; b + 1 < blocks; ++b)
+    {
+        if (buffer.GetBlockType(b) != kTypeComputation || buffer.GetRecordSize(b) != kComputationRecordSize ||
+            buffer.GetCapacity(b) == 0 || buffer.GetBlockType(b + 1) != kTypeComputationItems ||
+            buffer.GetRecordSize(b + 1) != kComputationItemRecordSize)
+            continue;
+        sAdjustDef computation;
+        std::memcpy(&computation, buffer.GetRecordData(b, 0), sizeof computation);
+        if (!text.empty())
+            text += ';';
+        text += std::to_string(computation.id) + ":";
+        const uint32_t n = std::min(buffer.GetRecordCount(b + 1), buffer.GetCapacity(b + 1));
+        for (uint32_t r = 0; r < n; ++r)
+        {
+            sAdjObsEntryRecord item;
+            std::memcpy(&item, buffer.GetRecordData(b + 1, r), sizeof item);
+            text += (r ? "|" : "") + std::to_string(item.obsId) + "/" + std::to_string(item.state);
+        }
+    }
+    return text;
+}
+
 std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
 {
     for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
@@ -354,6 +382,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         int blocks = -1;
         std::vector<std::string> names;
         std::string geodetic;
+        std::string computations;
         std::string recordingNames;
         if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
             !options.role.empty())
@@ -378,6 +407,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     names = ReadBufferNames(settings->GetBuffer());
                     if (transcript.is_open())
                         geodetic = ReadGeodeticRecord(settings->GetBuffer());
+                    if (transcript.is_open() && options.role == "Adjustment")
+                        computations = ReadComputationStates(settings->GetBuffer());
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
@@ -398,6 +429,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     line += " args=" + options.arguments.front();
                 if (!geodetic.empty())
                     line += " geodetic=" + geodetic;
+                if (!computations.empty())
+                    line += " computations=" + computations;
                 if (blocks >= 0)
                 {
                     line += " names=";

@@ -74,6 +74,12 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
 // caller holds the buffer's lock.
 bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& folder);
 
+// The computations an adjustment module finds in its settings, as
+// "<id>:<observation>/<state>|..." per computation, separated by ';': the
+// computation blocks (type 16) each followed by its items (type 18). The
+// caller holds the buffer's lock.
+std::string ReadComputationStates(const Rux::MultiIPCBuffer& buffer);
+
 // The names in the records in use of every name block (type 4) of a settings
 // buffer, in block order; the caller holds the buffer's lock.
 std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer);

@@ -2,6 +2,8 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/session/Session.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/TideValidationDefinitions.h"
@@ -10,8 +12,9 @@
 namespace Rux::Shell
 {
 
-CComputationSetupHost::CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame)
-    : m_doc(doc), m_datum(datum), m_frame(frame)
+CComputationSetupHost::CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame,
+                                             const sOptionFlags* options)
+    : m_doc(doc), m_datum(datum), m_frame(frame), m_options(options)
 {}
 
 bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, bool shortcut)
@@ -90,6 +93,60 @@ void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, i
     m_datum.ApproximatePositionToReference(position, xyz);
     kind = 2; // geocentric
     zone = 0;
+}
+
+int CComputationSetupHost::AdvancedUserLevel() const
+{
+    return m_options ? m_options->advancedUserSupport : 0;
+}
+
+int CComputationSetupHost::ComputeAttitudeLevel() const
+{
+    return m_options ? m_options->computeAttitudeSupport : 0;
+}
+
+bool CComputationSetupHost::IsOldMultibeamModule() const
+{
+    return m_doc.MultibeamVariant() == 2;
+}
+
+int CComputationSetupHost::AreaBlockingMaxPolygonSections() const
+{
+    return static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
+}
+
+const CSurveyLine* CComputationSetupHost::SessionMainLine() const
+{
+    const CSession& session = m_doc.Session();
+    if (const CSurveyLine* main = session.GetMainLineGeometry(0))
+        return main;
+    return session.GetCurrentLine();
+}
+
+Rux::Dredging::CDredgeHeadPairCollection* CComputationSetupHost::BackupDredgeHeadPairs()
+{
+    return &m_doc.ImportedDredgeHeadPairs();
+}
+
+std::shared_ptr<const Rux::IProjectFolders> CComputationSetupHost::ProjectFolders() const
+{
+    return m_doc.ProjectFolders();
+}
+
+bool CComputationSetupHost::ConvertPosition(double* point, int fromKind, int toKind, int zone)
+{
+    CDatumTrafo& engine = m_datum.Engine();
+    if (fromKind == toKind || engine.GetDefinitionState() == 0)
+        return false;
+    // Both ends on the survey datum; the survey's projection has one zone.
+    (void)zone;
+    engine.Convert(point, fromKind, toKind, 0, 0, 0);
+    return engine.LastConverted();
+}
+
+void CComputationSetupHost::ShowPriorityComputation(const std::string& name)
+{
+    m_doc.Tools().SelectComputationText(name);
 }
 
 int ComputationShortcutOf(unsigned command)

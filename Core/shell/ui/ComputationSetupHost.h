@@ -22,11 +22,15 @@ class CLegacyDatum;
 namespace Rux::Shell
 {
 class CCommandRouter;
+struct sOptionFlags;
 
 class CComputationSetupHost : public ComputationSetup::IComputationSetupHost
 {
 public:
-    CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame);
+    // options: the program's "Advanced User Support" and "Compute Attitude
+    // Support" levels (none: both 0).
+    CComputationSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame,
+                          const sOptionFlags* options = nullptr);
 
     // The frame's tools: runs the dialog on the copies; true for OK.
     bool Run(App::sComputationSetupCopies& copies, int page, bool shortcut);
@@ -44,13 +48,27 @@ public:
     bool CheckPressureToDepth(const CObjDefList& objects) override;
     void RepairTideSettings(App::sComputationSetupCopies& copies) override;
     void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override;
+    int AdvancedUserLevel() const override;
+    int ComputeAttitudeLevel() const override;
+    int RememberedHeightAnswer() const override { return m_heightAnswer; }
+    void RememberHeightAnswer(int answer) override { m_heightAnswer = answer; }
+    bool IsOldMultibeamModule() const override;
+    int AreaBlockingMaxPolygonSections() const override;
+    // The session's first main line when it has one, else its current line.
+    const CSurveyLine* SessionMainLine() const override;
+    Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() override;
+    std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const override;
+    bool ConvertPosition(double* point, int fromKind, int toKind, int zone) override;
+    void ShowPriorityComputation(const std::string& name) override;
 
 private:
     App::CControllerDoc& m_doc;
     App::CLegacyDatum& m_datum;
     QWidget* m_frame;
+    const sOptionFlags* m_options;
     App::sComputationSetupCopies* m_copies = nullptr;
     QPointer<ComputationSetup::CDiaAdjustmentSetup> m_dialog;
+    int m_heightAnswer = 0;
 };
 
 // The command of a "Computation Shortcuts" entry to the dialog's start

@@ -20,6 +20,7 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QShortcut>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -189,7 +190,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     });
     m_displayManager = std::make_unique<CDisplayManagerHost>(doc, *this);
     BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
-    m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
+    m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this, &m_app.m_options);
     BindComputationSetup(m_router, doc);
     m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
     BindSessionSetup(m_router, doc);
@@ -207,6 +208,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_socketServerAvailable = socketServer != programs.end() &&
                                   Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
+    // Ctrl+C, as the Settings menu shows it.
+    auto* computationSetup = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    connect(computationSetup, &QShortcut::activated, this, [this]() { RunCommand(Cmd::ComputationSetup); });
     BuildMenu();
     RegisterCommands();
     // Commands that only a key gives (the keys the key hook watches come

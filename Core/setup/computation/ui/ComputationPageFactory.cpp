@@ -1,5 +1,8 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageAdjustmentProperties.h"
+#include "Core/setup/computation/ui/PageObjectDredgeModel.h"
 #include "Core/setup/computation/ui/PageObjectAttitude.h"
 #include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/setup/computation/ui/PageObjectHeight.h"
@@ -33,6 +36,38 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemAdcp(&host);
         page->SetSettings(request.observationId, host.Context().adcp);
         page->OnSetActive();
+        return page;
+    }
+    case kPageComputation: {
+        auto* page = new CPageAdjustmentProperties(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        if (m_dialog)
+            page->SetComputation(request.computationId, &m_dialog->Host(), &m_dialog->Copies().approximatePosition,
+                                 m_dialog->Values().syncApproximatePosition);
+        else
+            page->SetComputation(request.computationId, nullptr, nullptr, 1);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageObjectDredgeModel: {
+        auto* page = new CPageObjectDredgeModel(&host);
+        Rux::Dredging::CDredgeHeadPair* pair = nullptr;
+        Rux::Dredging::CDredgeHeadPairCollection* backup = nullptr;
+        if (m_dialog)
+        {
+            // A dredging system's head is found by its node, a dredging tool by its object.
+            for (App::sDredgeHeadModel& head : m_dialog->Copies().dredgeHeadPairs)
+                if (request.node ? head.nodeId == request.node->id
+                                 : request.object && head.pair.ObjectNumber == request.object->id)
+                {
+                    pair = &head.pair;
+                    break;
+                }
+            backup = m_dialog->Host().BackupDredgeHeadPairs();
+            page->SetProjectFolders(m_dialog->Host().ProjectFolders());
+        }
+        page->SetModel(request.object, host.Context().lists.objects, pair, backup);
+        page->OnInitDialog();
         return page;
     }
     case kPageObjectFilter: {

@@ -7,10 +7,17 @@
 namespace Rux::ComputationSetup
 {
 
+class CDiaAdjustmentSetup;
+
 class CComputationPageFactory : public IComputationPageFactory
 {
 public:
+    // The dialog whose document and values the pages need; may be null.
+    void SetDialog(CDiaAdjustmentSetup* dialog) { m_dialog = dialog; }
     QWidget* CreatePage(const PageRequest& request, CAdjustmentProperty& host) override;
+
+private:
+    CDiaAdjustmentSetup* m_dialog = nullptr;
 };
 
 } // namespace Rux::ComputationSetup

@@ -235,6 +235,9 @@ void CDORVuTree::Fill(int filter)
     m_model.SetBoldPathOf(m_tree.Selected());
     setUpdatesEnabled(true);
     m_filling = false;
+    // The rebuilt tree's selection is a new one: its page is shown again.
+    if (m_tree.Selected() >= 0)
+        emit selectionChangedTo(m_tree.Selected());
 }
 
 void CDORVuTree::ApplyExpansion()

@@ -1,17 +1,22 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "Core/displays/ui/DisplayDialogs.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DefTreeItems.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/ObjectEntry.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/MessageBox.h"
@@ -20,7 +25,6 @@ namespace Rux::ComputationSetup
 {
 namespace
 {
-constexpr const char* kCaption = "Computation Setup";
 constexpr const char* kNewName = "New Computation";
 constexpr const char* kCopyName = "Copy of %s";
 constexpr const char* kAskRemove = "Computation '%s'.\nYou are about to delete this computation from the setup.\nAre "
@@ -38,6 +42,15 @@ constexpr const char* kAccurateSensor =
     "on the RTK-Tide strategy.\n\nPossible shifts can be prevented by using the RTK Tide strategy as primary Tide "
     "strategy on the Tide tab.\n\nNote: When using a RTK Tide Strategy, you need to make sure to set proper "
     "thresholds on your positioning systems used in those computations.";
+constexpr const char* kAskHeightToAll = "Computation '%s'.\nDo you want to apply the height settings for system "
+                                        "'%s'\nto all other computations in which this system is enabled?";
+constexpr const char* kAdvancedUser = "Advanced User";
+// The entries of the bar's context menu (menu resource 132).
+constexpr int kCommandSmallIcons = 3010;
+constexpr int kCommandLargeIcons = 3011;
+constexpr const char* kSmallIcons = "Small Icons";
+constexpr const char* kLargeIcons = "Large Icons";
+constexpr RegisteredIcons kDialogIcon = 10100;
 constexpr const char* kSlotSystem = "System '%s'.\n";
 constexpr const char* kOneSlotEmpty = "One slot is empty.\nDo you wish to proceed anyway?";
 constexpr const char* kSlotsEmpty = "%d slots are empty.\nDo you wish to proceed anyway?";
@@ -46,15 +59,7 @@ constexpr const char* kSlotsEmpty = "%d slots are empty.\nDo you wish to proceed
 constexpr uint32_t kSuppressMissingHeight = 0x10;
 constexpr uint32_t kSuppressHeightConflict = 0x20;
 constexpr uint32_t kSuppressAccurate = 0x40;
-
-// The computation's derived flags (UpdateObsFlags).
-constexpr uint32_t kFlagHeights = 0x10;
-constexpr uint32_t kFlagAccurate = 0x20;
-
-// Computation status values.
-constexpr int kStatusEnabled = 0;
-constexpr int kStatusStandby = 1;
-constexpr int kStatusDisabled = 2;
+constexpr uint32_t kSuppressHeightToAll = 0x80;
 
 constexpr int kSysUsbl = 2;
 constexpr int kObsUsblDx = 43;
@@ -62,9 +67,9 @@ constexpr int kObsHeightAiding = 40;
 constexpr int kObsSquat = 71;
 constexpr int kObsFroude = 72;
 
-constexpr size_t kNameChars = 49;
-
-const std::vector<RegisteredIcons> kBarIcons{7160, 7161, 7162, 7163, 7164, 7165, 7166, 7167, 7168};
+// New, Remove, Overview, Position, Rotation Attitude, Echosounder, Steered
+// Node, Dredge Models, Copy: the bar's image indexes 0 to 8.
+const std::vector<RegisteredIcons> kBarIcons{7110, 7019, 10128, 7093, 7149, 10103, 10122, 7133, 10127};
 
 // The text with its first "%s" (or "%d") replaced by the value.
 std::string Format(const std::string& pattern, const std::string& value)
@@ -78,6 +83,19 @@ std::string Format(const std::string& pattern, const std::string& value)
     return out;
 }
 
+std::string Format(const std::string& pattern, const std::string& first, const std::string& second)
+{
+    std::string out = pattern;
+    const size_t at = out.find("%s");
+    if (at == std::string::npos)
+        return out;
+    out.replace(at, 2, first);
+    const size_t next = out.find("%s", at + first.size());
+    if (next != std::string::npos)
+        out.replace(next, 2, second);
+    return out;
+}
+
 std::string NameOf(const CAdjustDef& c)
 {
     return c.GetName().str();
@@ -86,16 +104,6 @@ std::string NameOf(const CAdjustDef& c)
 std::string SystemName(const sSysDef& s)
 {
     return std::string(s.name, strnlen(s.name, sizeof s.name));
-}
-
-bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
-                       const CSysDefList* systems)
-{
-    static const std::set<int> own{1, 20, 30, 31, 32, 33, 37, 38, 39, 40, 43, 44, 45, 60, 68, 69, 97};
-    static const std::set<int> withToNode{8, 10, 11, 12, 13, 49};
-    if (own.count(obs.type) || (obs.toNode > 0 && withToNode.count(obs.type)))
-        return true;
-    return is_bundle_or_pipe_observation(&obs, nodes, objects, systems);
 }
 
 bool IsAccurateObservation(int type)
@@ -112,16 +120,27 @@ int32_t UsblSlotSetting(const sSysDef& system)
 
 bool Ask(const std::string& text, UINT style)
 {
-    const int answer = MessageBox(text.c_str(), kCaption, style);
+    const int answer = MessageBox(text.c_str(), kSetupCaption, style);
     return answer == IDYES || answer == IDOK;
 }
 } // namespace
+
+bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
+                       const CSysDefList* systems)
+{
+    static const std::set<int> own{1, 20, 30, 31, 32, 33, 37, 38, 39, 40, 43, 44, 45, 60, 68, 69, 97};
+    static const std::set<int> withToNode{8, 10, 11, 12, 13, 49};
+    if (own.count(obs.type) || (obs.toNode > 0 && withToNode.count(obs.type)))
+        return true;
+    return is_bundle_or_pipe_observation(&obs, nodes, objects, systems);
+}
 
 CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComputationSetupCopies& copies,
                                          QWidget* parent)
     : CQSplitDialog(IDD, 2, 1, nullptr, parent), m_host(host), m_copies(copies), m_key("Dia2500", 2, 1)
 {
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kSetupCaption));
+    m_factory.SetDialog(this);
     m_imagesLarge = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize32, ImageListNormal, Palette0);
     m_imagesSmall = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize16, ImageListNormal, Palette0);
 
@@ -145,6 +164,9 @@ CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComp
     connect(m_bar, &CShortcutBarCtrl::groupOpened, this, [this](int g) { OnShortcutGroup(g); });
     connect(m_tree, &CDORVuTree::selectionChangedTo, this, [this](int item) { ShowItemPage(item); });
     connect(m_tree, &CDORVuTree::stateClicked, this, [this](int item) { OnStateClicked(item); });
+    connect(m_bar, &CShortcutBarCtrl::rightButtonUp, this, [this](int hit) { OnShortcutBarContextMenu(hit); });
+    m_settingsListener =
+        std::make_unique<dm::ui::CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     resize(860, 560);
 }
 
@@ -157,6 +179,8 @@ CDiaAdjustmentSetup::~CDiaAdjustmentSetup()
     delete m_tree;
     CRuxResourceBitmaps::FreeImageList(m_imagesLarge);
     CRuxResourceBitmaps::FreeImageList(m_imagesSmall);
+    if (m_icon)
+        CRuxResourceBitmaps::DeleteIcon(m_icon);
 }
 
 void CDiaAdjustmentSetup::BindTree()
@@ -199,8 +223,9 @@ bool CDiaAdjustmentSetup::OnInitDialog()
     s->GetPaneSettings(0)->node = CreatePane(1, nullptr, 0);
     s->GetPaneSettings(1)->node = CreatePane(0, s->GetPaneNode(0), 1);
     s->GetPaneSettings(2)->node = CreatePane(1, s->GetPaneNode(0), 2);
-    s->GetPaneSettings(3)->node = CreatePane(0, s->GetPaneNode(2), 3);
-    s->GetPaneSettings(4)->node = CreatePane(0, s->GetPaneNode(2), 4);
+    // The second pane splits again: the tree beside the page host.
+    s->GetPaneSettings(3)->node = CreatePane(0, s->GetPaneNode(2), 1);
+    s->GetPaneSettings(4)->node = CreatePane(0, s->GetPaneNode(2), 2);
     AttachControl(s->GetPaneSettings(1), SIZE{100, 100}, m_bar);
     AttachControl(s->GetPaneSettings(3), SIZE{100, 100}, m_tree);
     AttachControl(s->GetPaneSettings(4), SIZE{100, 100}, m_property);
@@ -276,10 +301,108 @@ bool CDiaAdjustmentSetup::OnInitDialog()
 
 void CDiaAdjustmentSetup::UpdateTitle()
 {
-    QString title = QString::fromLatin1(kCaption);
+    HICON icon = nullptr;
+    if (CRuxResourceBitmaps::GetIcon(icon, kDialogIcon))
+    {
+        const std::vector<uint32_t> pixels = CRuxResourceBitmaps::GetIconPixels(icon);
+        if (pixels.size() == 32u * 32u)
+        {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    image.setPixel(x, y, pixels[size_t(y * 32 + x)]);
+            setWindowIcon(QIcon(QPixmap::fromImage(image)));
+        }
+        if (m_icon)
+            CRuxResourceBitmaps::DeleteIcon(m_icon);
+        m_icon = icon;
+    }
+    QString title = QString::fromLatin1(kSetupCaption);
     if (m_host.AdvancedUserLevel() >= 1)
-        title += QStringLiteral(" [Advanced User]");
+        title += QStringLiteral(" [") + QString::fromLatin1(kAdvancedUser) + QStringLiteral("]");
     setWindowTitle(title);
+}
+
+std::unique_ptr<QMenu> CDiaAdjustmentSetup::ShortcutBarContextMenu(int hitCode)
+{
+    if (hitCode == CShortcutBarCtrl::HitHeader || hitCode == CShortcutBarCtrl::HitScrollUp ||
+        hitCode == CShortcutBarCtrl::HitScrollDown)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    const bool small = m_bar->IsSmallIcons(m_bar->GetOpenGroup());
+    for (const auto& [id, text] : {std::pair{kCommandSmallIcons, kSmallIcons}, {kCommandLargeIcons, kLargeIcons}})
+    {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setCheckable(true);
+        action->setChecked((id == kCommandSmallIcons) == small);
+        connect(action, &QAction::triggered, this, [this, id = id]() { OnCommand(id); });
+    }
+    return menu;
+}
+
+void CDiaAdjustmentSetup::OnShortcutBarContextMenu(int hitCode)
+{
+    if (std::unique_ptr<QMenu> menu = ShortcutBarContextMenu(hitCode))
+        menu->exec(QCursor::pos());
+}
+
+void CDiaAdjustmentSetup::OnCommand(int id)
+{
+    if (id == kCommandSmallIcons || id == kCommandLargeIcons)
+        m_bar->SetSmallIcons(id == kCommandSmallIcons, m_bar->GetOpenGroup());
+}
+
+int CDiaAdjustmentSetup::OnProjectSettingsChanged()
+{
+    const int open = m_bar->GetOpenGroup();
+    const bool small = m_bar->IsSmallIcons(open);
+    const int groupId = m_bar->GetGroupId(open);
+    const CBarGroup* g = m_bar->GetGroup(open);
+    const int itemId = g && g->m_nSelectedItem >= 0 ? m_bar->GetItemId(open, g->m_nSelectedItem) : 0;
+    m_bar->RemoveAllGroups();
+    BuildShortcutBar();
+    m_bar->SetSmallIcons(small, -1);
+    const int group = m_bar->FindGroupById(groupId);
+    const int item = group >= 0 && itemId != 0 ? m_bar->FindItemById(group, itemId) : -1;
+    // Only the selectable group re-selects: an item of "Computations" is a
+    // command, which selecting would run.
+    if (group >= 0 && item >= 0 && groupId == kGroupShortcuts)
+        m_bar->SelectItem(group, item);
+    else if (group >= 0)
+        m_bar->OpenGroup(group);
+    UpdateTitle();
+    return 0;
+}
+
+int CDiaAdjustmentSetup::AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system)
+{
+    if (m_copies.computations.GetCount() <= 1 || !computation || !system)
+        return 0;
+    if (m_host.SuppressionFlags() & kSuppressHeightToAll)
+        return m_host.RememberedHeightAnswer();
+    const int answer =
+        Rux::MessageBoxWithCheck(Format(kAskHeightToAll, NameOf(*computation), SystemName(*system)).c_str(),
+                                 kSetupCaption, MB_YESNO | MB_ICONINFORMATION | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
+    if (answer & MBX_DONTTELLAGAIN)
+        m_host.AddSuppressionFlags(kSuppressHeightToAll);
+    const int yes = (answer & ~MBX_CHECKBITS) == IDYES ? 1 : 0;
+    m_host.RememberHeightAnswer(yes);
+    return yes;
+}
+
+void CDiaAdjustmentSetup::ResetGrid(QGridCtrl* grid, int rows, int columns)
+{
+    if (!grid)
+        return;
+    grid->SetListMode(false);
+    grid->ClearSelection();
+    grid->SetDefCellHeight(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
+    grid->DeleteAllItems();
+    grid->SetColumnCount(columns);
+    grid->SetRowCount(rows);
+    grid->SetFixedRowCount(1);
+    grid->SetFixedColumnCount(1);
 }
 
 void CDiaAdjustmentSetup::BuildShortcutBar()
@@ -361,8 +484,8 @@ void CDiaAdjustmentSetup::CopyComputation()
     CAdjustDef* source = SelectedComputation();
     if (!source)
         return;
-    if (MessageBox(Format(kAskCopy, NameOf(*source)).c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-        IDYES)
+    if (MessageBox(Format(kAskCopy, NameOf(*source)).c_str(), kSetupCaption,
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     CAdjDefList& list = m_copies.computations;
     const int id = list.GetFreeId();
@@ -393,7 +516,7 @@ void CDiaAdjustmentSetup::RemoveComputation()
     CAdjustDef* c = SelectedComputation();
     if (!c)
         return;
-    if (MessageBox(Format(kAskRemove, NameOf(*c)).c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+    if (MessageBox(Format(kAskRemove, NameOf(*c)).c_str(), kSetupCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
         IDYES)
         return;
     if (m_copies.computations.GetIndexOfId(c->GetId()) < 0)
@@ -482,7 +605,7 @@ int CDiaAdjustmentSetup::CheckTriggerSystem(CAdjustDef* computation)
         return 0;
     if (HasUsableTriggerSystem(*computation))
         return 1;
-    MessageBox(Format(kNoTrigger, NameOf(*computation)).c_str(), kCaption, MB_OK);
+    MessageBox(Format(kNoTrigger, NameOf(*computation)).c_str(), kSetupCaption, MB_OK);
     return 0;
 }
 
@@ -523,7 +646,7 @@ bool CDiaAdjustmentSetup::CheckAccurateHeight(const CAdjustDef& c)
         text = kAccurateSensor;
     if (!text)
         return true;
-    const int answer = Rux::MessageBoxWithCheck(Format(text, NameOf(c)).c_str(), kCaption,
+    const int answer = Rux::MessageBoxWithCheck(Format(text, NameOf(c)).c_str(), kSetupCaption,
                                                 MB_OKCANCEL | MB_ICONWARNING | MB_SYSTEMMODAL | MBX_DONTTELLAGAIN);
     if (answer & MBX_DONTTELLAGAIN)
         m_host.AddSuppressionFlags(kSuppressAccurate);
@@ -567,7 +690,7 @@ bool CDiaAdjustmentSetup::CheckUsblSlots()
     {
         text += Format(kSlotsEmpty, std::to_string(count));
     }
-    return MessageBox(text.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(text.c_str(), kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool CDiaAdjustmentSetup::Validate()
@@ -579,7 +702,7 @@ bool CDiaAdjustmentSetup::Validate()
     for (int i = 0; i < list.GetCount(); ++i)
         if (!HasUsableTriggerSystem(*list.GetAt(i)))
         {
-            MessageBox(Format(kNoTrigger, NameOf(*list.GetAt(i))).c_str(), kCaption, MB_OK);
+            MessageBox(Format(kNoTrigger, NameOf(*list.GetAt(i))).c_str(), kSetupCaption, MB_OK);
             return false;
         }
     // 3. Heights the computations cannot solve well.
@@ -592,7 +715,7 @@ bool CDiaAdjustmentSetup::Validate()
             uint32_t flags = 0;
             m_host.CheckComputationHeights(*list.GetAt(i), m_copies, text, flags);
             if (flags != 0 &&
-                MessageBox(text.c_str(), kCaption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SYSTEMMODAL) != IDOK)
+                MessageBox(text.c_str(), kSetupCaption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SYSTEMMODAL) != IDOK)
                 return false;
         }
     // 4. Accurate heights.
@@ -682,6 +805,8 @@ void CDiaAdjustmentSetup::ShowItemPage(int item)
         return;
     m_property->SaveActivePageKind();
     m_property->SetSelectedItemKind(data->kind);
+    // The pages an item gets depend on the view the tree shows.
+    m_property->SetViewFilter(m_tree->Data().ViewFilter());
     m_property->ShowItemPage(data);
 }
 

@@ -10,6 +10,7 @@
 // modules. While a page holds an edit that must be finished first, only the
 // page and Cancel stay usable.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Core/app/DocumentTools.h"
@@ -21,7 +22,23 @@
 
 class CShortcutBarCtrl;
 class CImageList;
+class CSurveyLine;
+class QGridCtrl;
+class QMenu;
 class QPushButton;
+struct RuxIcon;
+namespace dm::ui
+{
+class CProjectSettingsListener;
+}
+namespace Rux
+{
+class IProjectFolders;
+}
+namespace Rux::Dredging
+{
+class CDredgeHeadPairCollection;
+}
 
 namespace Rux::ComputationSetup
 {
@@ -52,7 +69,38 @@ public:
     virtual void DefaultApproximatePosition(double* xyz, int& kind, int& zone) = 0;
     virtual int AdvancedUserLevel() const { return 0; }
     virtual int ComputeAttitudeLevel() const { return 0; }
+    // The answer last given to "apply the height settings to all", kept for
+    // when its "Don't tell me again" box was ticked.
+    virtual int RememberedHeightAnswer() const { return 0; }
+    virtual void RememberHeightAnswer(int /*answer*/) {}
+    // What the echosounder and tide pages read of the running program.
+    virtual bool IsOldMultibeamModule() const { return false; }
+    virtual int AreaBlockingMaxPolygonSections() const { return 0; }
+    virtual const CSurveyLine* SessionMainLine() const { return nullptr; }
+    // The models other databases offer to the dredge model page, and where
+    // its database choice starts; null when there are none.
+    virtual Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() { return nullptr; }
+    virtual std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const { return nullptr; }
+    // The survey datum's conversion of a point between coordinate kinds (0
+    // geographic in degrees, 1 grid, 2 geocentric); false leaves it as it is.
+    virtual bool ConvertPosition(double* /*point*/, int /*fromKind*/, int /*toKind*/, int /*zone*/) { return false; }
+    // The main frame's computation box shows this name, disabled.
+    virtual void ShowPriorityComputation(const std::string& /*name*/) {}
 };
+
+// The title of the dialog and its messages; computation status values and
+// derived flags; the name field's characters.
+inline constexpr const char* kSetupCaption = "Computation Setup";
+inline constexpr int kStatusEnabled = 0;
+inline constexpr int kStatusStandby = 1;
+inline constexpr int kStatusDisabled = 2;
+inline constexpr uint32_t kFlagHeights = 0x10;
+inline constexpr uint32_t kFlagAccurate = 0x20;
+inline constexpr size_t kNameChars = 49;
+
+// Whether an observation takes part in a computation's position.
+bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
+                       const CSysDefList* systems);
 
 // Values of the document the dialog reads; the defaults hold when the
 // document gives none.
@@ -126,6 +174,25 @@ public:
 
     int OnShortcutItem(int group, int item);
     int OnShortcutGroup(int group);
+    // The bar's menu of icon sizes for a right click with this hit code;
+    // none on a group header or a scroll button.
+    std::unique_ptr<QMenu> ShortcutBarContextMenu(int hitCode);
+    void OnShortcutBarContextMenu(int hitCode);
+    // Menu commands 3010 "Small Icons" and 3011 "Large Icons".
+    void OnCommand(int id);
+    // The project settings changed: the bar is built again (the template's
+    // systems decide its items) keeping its group, selection and icon size.
+    int OnProjectSettingsChanged();
+    // 1 when the system's height settings are to be copied to the other
+    // computations (asked, or the remembered answer).
+    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system);
+    bool IsOldMultibeamModule() const { return m_host.IsOldMultibeamModule(); }
+    int GetAreaBlockingMaxPolygonSections() const { return m_host.AreaBlockingMaxPolygonSections(); }
+    const CSurveyLine* GetSessionMainLine() const { return m_host.SessionMainLine(); }
+    const sSetupValues& Values() const { return m_values; }
+    IComputationSetupHost& Host() { return m_host; }
+    // Empties a page's grid to rows x columns with one fixed row and column.
+    static void ResetGrid(QGridCtrl* grid, int rows, int columns);
     void OnStateClicked(int item);
     void ShowItemPage(int item);
 
@@ -172,6 +239,8 @@ private:
     QPushButton* m_cancel = nullptr;
     CImageList* m_imagesLarge = nullptr;
     CImageList* m_imagesSmall = nullptr;
+    RuxIcon* m_icon = nullptr;
+    std::unique_ptr<dm::ui::CProjectSettingsListener> m_settingsListener;
     int m_startShortcut = 0;
     bool m_modified = false;
     bool m_navigation = true;

@@ -3,15 +3,24 @@
 // and Remove, the validation's steps and the start views.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cstring>
 #include <filesystem>
 
 #include "Core/setup/computation/tests/tree_fixture.h"
+#include "Core/setup/computation/ui/tests/fake_document.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageAdjustmentProperties.h"
+#include "Core/setup/computation/ui/PageObjectDredgeModel.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/tests/message_box_script.h"
@@ -20,45 +29,8 @@ namespace Rux::ComputationSetup
 {
 namespace
 {
+using Testing::FakeDocument;
 using Testing::TreeFixture;
-
-struct FakeDocument : IComputationSetupHost
-{
-    CAdjDefList own;
-    uint32_t suppressed = 0;
-    int applied = 0;
-    uint32_t heightFlags = 0;
-    std::string heightText;
-    bool refraction = true, pressure = true;
-    std::vector<int> refractionSystems;
-    int tideRepairs = 0;
-
-    bool ApplyWorkingSet(App::sComputationSetupCopies&) override { return ++applied, true; }
-    const CAdjDefList* DocumentComputations() const override { return &own; }
-    uint32_t SuppressionFlags() const override { return suppressed; }
-    void AddSuppressionFlags(uint32_t f) override { suppressed |= f; }
-    void CheckComputationHeights(const CAdjustDef&, const App::sComputationSetupCopies&, std::string& text,
-                                 uint32_t& flags) override
-    {
-        text = heightText;
-        flags = heightFlags;
-    }
-    bool CheckRefraction(const CEsDtmDefList&, int system) override
-    {
-        refractionSystems.push_back(system);
-        return refraction;
-    }
-    bool CheckPressureToDepth(const CObjDefList&) override { return pressure; }
-    void RepairTideSettings(App::sComputationSetupCopies&) override { ++tideRepairs; }
-    void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override
-    {
-        xyz[0] = 3900000.0;
-        xyz[1] = 300000.0;
-        xyz[2] = 5000000.0;
-        kind = 2;
-        zone = 31;
-    }
-};
 
 // The fixture's lists as the document's copies; "Primary" is triggered by
 // its GPS, "Backup" by nothing until a test says so.
@@ -454,6 +426,181 @@ TEST(ComputationSetupDialog, EchosounderUpdatesReplaceTheWorkingCopies)
     snippets.Add(CSnippetSettings());
     EXPECT_EQ(d.UpdateSnippetSettings(&snippets), 1);
     EXPECT_EQ(d.Snippets().GetSize(), 1);
+}
+
+TEST(ComputationSetupDialog, BarMenuOffersTheIconSizesOffHeadersAndScrollButtons)
+{
+    DialogRig s;
+    CDiaAdjustmentSetup& d = s.Open();
+    struct Case
+    {
+        int hit;
+        bool menu;
+    } cases[] = {{CShortcutBarCtrl::HitHeader, false},
+                 {CShortcutBarCtrl::HitScrollUp, false},
+                 {CShortcutBarCtrl::HitScrollDown, false},
+                 {CShortcutBarCtrl::HitItem, true},
+                 {CShortcutBarCtrl::HitNothing, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(d.ShortcutBarContextMenu(c.hit) != nullptr, c.menu) << c.hit;
+
+    const int open = d.Bar()->GetOpenGroup();
+    auto checked = [&](int hit) {
+        std::vector<std::pair<int, bool>> entries;
+        const std::unique_ptr<QMenu> menu = d.ShortcutBarContextMenu(hit);
+        for (QAction* a : menu->actions())
+            entries.emplace_back(a->data().toInt(), a->isChecked());
+        return entries;
+    };
+    EXPECT_FALSE(d.Bar()->IsSmallIcons(open));
+    EXPECT_EQ(checked(CShortcutBarCtrl::HitItem), (std::vector<std::pair<int, bool>>{{3010, false}, {3011, true}}));
+    // "Small Icons" applies to the open group only.
+    d.ShortcutBarContextMenu(CShortcutBarCtrl::HitItem)->actions().at(0)->trigger(); // the menu lives to the ';'
+    EXPECT_TRUE(d.Bar()->IsSmallIcons(open));
+    EXPECT_FALSE(d.Bar()->IsSmallIcons(1 - open));
+    EXPECT_EQ(checked(CShortcutBarCtrl::HitNothing), (std::vector<std::pair<int, bool>>{{3010, true}, {3011, false}}));
+    d.OnCommand(3011);
+    EXPECT_FALSE(d.Bar()->IsSmallIcons(open));
+}
+
+TEST(ComputationSetupDialog, ProjectSettingsBroadcastRebuildsTheBarKeepingItsState)
+{
+    DialogRig s;
+    CDiaAdjustmentSetup& d = s.Open();
+    EXPECT_FALSE(d.windowIcon().isNull());
+    const int shortcuts = d.Bar()->FindGroupById(CDiaAdjustmentSetup::kGroupShortcuts);
+    d.Bar()->SelectItem(shortcuts, d.Bar()->FindItemById(shortcuts, kViewPosition));
+    d.OnCommand(3010);
+    // The template lost its gyro and motion sensor meanwhile.
+    s.copies.systems.FindById(2)->type = 11;
+    s.copies.systems.FindById(3)->type = 11;
+    // The broadcast reaches the dialog through the message service, on its own thread's queue.
+    Rux::WindowMessageService::Instance().Send(Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName), 0, 0);
+    QApplication::processEvents();
+    const int group = d.Bar()->GetOpenGroup();
+    EXPECT_EQ(d.Bar()->GetGroupId(group), CDiaAdjustmentSetup::kGroupShortcuts);
+    EXPECT_EQ(d.Bar()->GetItemId(group, d.Bar()->GetSelectedItem()), kViewPosition);
+    EXPECT_EQ(d.Tree()->Data().ViewFilter() & kViewPosition, kViewPosition);
+    for (int g = 0; g < d.Bar()->GetGroupCount(); ++g)
+        EXPECT_TRUE(d.Bar()->IsSmallIcons(g)) << g;
+    EXPECT_EQ(d.Bar()->FindItemById(group, kViewHeading | kViewMotion), -1) << "no attitude sensor left";
+
+    // With "Computations" open nothing is run again.
+    d.Bar()->OpenGroup(d.Bar()->FindGroupById(CDiaAdjustmentSetup::kGroupComputations));
+    EXPECT_EQ(d.OnProjectSettingsChanged(), 0);
+    EXPECT_EQ(d.Bar()->GetGroupId(d.Bar()->GetOpenGroup()), CDiaAdjustmentSetup::kGroupComputations);
+    EXPECT_EQ(s.copies.computations.GetCount(), 2);
+    EXPECT_TRUE(s.boxes->texts.empty());
+}
+
+TEST(ComputationSetupDialog, AStartInComputationsShowsTheOverview)
+{
+    DialogRig s;
+    {
+        CDiaAdjustmentSetup& d = s.Open();
+        d.Bar()->OpenGroup(d.Bar()->FindGroupById(CDiaAdjustmentSetup::kGroupComputations));
+        d.Tree()->Fill(kViewPosition);
+        d.OnCancel(); // saves the bar's state
+    }
+    CDiaAdjustmentSetup& d = s.Open();
+    EXPECT_EQ(d.Bar()->GetGroupId(d.Bar()->GetOpenGroup()), CDiaAdjustmentSetup::kGroupComputations);
+    EXPECT_EQ(d.Tree()->Data().ViewFilter() & 0x2F0, 0x2F0);
+}
+
+TEST(ComputationSetupDialog, ApplyingHeightsToAllAsksOnceTheBoxIsTicked)
+{
+    {
+        DialogRig s;
+        while (s.copies.computations.GetCount() > 1)
+            s.copies.computations.Remove(s.copies.computations.GetAt(1));
+        CDiaAdjustmentSetup& d = s.Open();
+        EXPECT_EQ(d.AskApplyHeightToAll(s.copies.computations.GetAt(0), s.copies.systems.FindById(1)), 0);
+        EXPECT_TRUE(s.boxes->texts.empty()) << "nothing to apply to";
+    }
+    DialogRig s;
+    CDiaAdjustmentSetup& d = s.Open();
+    const CAdjustDef* primary = s.copies.computations.FindById(1);
+    const sSysDef* gps = s.copies.systems.FindById(1);
+    s.boxes->answers = {IDNO, int(IDYES | MBX_DONTTELLAGAIN)};
+    EXPECT_EQ(d.AskApplyHeightToAll(primary, gps), 0);
+    EXPECT_EQ(d.AskApplyHeightToAll(primary, gps), 1);
+    ASSERT_EQ(s.boxes->texts.size(), 2u);
+    EXPECT_EQ(s.boxes->texts[0], "Computation 'Primary'.\nDo you want to apply the height settings for system "
+                                 "'DGPS'\nto all other computations in which this system is enabled?");
+    EXPECT_EQ(s.boxes->styles[0] & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_YESNO | MB_ICONINFORMATION));
+    EXPECT_EQ(s.doc.suppressed & 0x80, 0x80u);
+    // Remembered: no further question.
+    EXPECT_EQ(d.AskApplyHeightToAll(primary, gps), 1);
+    EXPECT_EQ(s.boxes->texts.size(), 2u);
+}
+
+TEST(ComputationSetupDialog, ObjectSourcesFollowTheComputationsThatUseTheObject)
+{
+    DialogRig s;
+    sObjDef* vessel = s.copies.objects.FindById(1);
+    std::fill(std::begin(vessel->headingObs), std::end(vessel->headingObs), -1);
+    CAdjustDef* primary = s.copies.computations.FindById(1);
+    CAdjustDef* backup = s.copies.computations.FindById(2);
+    primary->EnableObservation(s.copies.observations.FindById(1000002));
+    CDiaAdjustmentSetup& d = s.Open();
+    // Backup uses no node of the vessel: its sources stay as they are.
+    d.SyncObjectSources(backup);
+    EXPECT_EQ(vessel->headingObs[0], -1);
+    d.SyncObjectSources(primary);
+    EXPECT_EQ(vessel->headingObs[0], 1000002);
+    EXPECT_LE(vessel->headingObs[1], 0);
+    // A second sync adds nothing twice.
+    d.SyncObjectSources(primary);
+    EXPECT_LE(vessel->headingObs[1], 0);
+}
+
+TEST(ComputationSetupDialog, DredgeModelsViewShowsTheToolsModel)
+{
+    DialogRig s;
+    App::sDredgeHeadModel head;
+    head.pair.ObjectNumber = 3;
+    head.pair.Model().Description = "Cutter head";
+    s.copies.dredgeHeadPairs.push_back(head);
+    CDiaAdjustmentSetup& d = s.Open(CDiaAdjustmentSetup::kStartDredgeModels);
+    const TreeItem* selected = d.Tree()->Data().FindItem(d.Tree()->SelectedItem());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->kind, kKindObject);
+    auto* page = d.Property()->findChild<CPageObjectDredgeModel*>();
+    ASSERT_NE(page, nullptr) << CAdjustmentProperty::GetPageKind(d.Property()->ActivePage());
+    EXPECT_EQ(page->Grid().GetItemText(1, 1), QStringLiteral("Cutter"));
+    EXPECT_EQ(page->Grid().GetItemText(2, 1), QStringLiteral("Cutter head"));
+}
+
+TEST(ComputationSetupDialog, ComputationItemsShowTheirProperties)
+{
+    DialogRig s;
+    CDiaAdjustmentSetup& d = s.Open();
+    ASSERT_TRUE(d.Tree()->SelectItem(kKindComputation, 2, 2));
+    auto* page = dynamic_cast<CPageAdjustmentProperties*>(d.Property()->ActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Parameters().GetItemText(0, 1), QStringLiteral("Backup"));
+    // An edit on the page marks the dialog modified.
+    EXPECT_FALSE(d.IsModified());
+    page->Parameters().SetItemText(0, 1, QStringLiteral("Reserve"));
+    page->OnEndEditParameters(0);
+    EXPECT_STREQ(s.copies.computations.FindById(2)->Record().name, "Reserve");
+    EXPECT_TRUE(d.IsModified());
+}
+
+TEST(ComputationSetupDialog, ResetGridLeavesAnEmptyGridOfTheSize)
+{
+    QGridCtrl grid;
+    grid.InitGrid(5, 4, 0, 0, nullptr, true);
+    grid.SetCellDef({2, 2, GCD_EDIT, QStringLiteral("x")});
+    CDiaAdjustmentSetup::ResetGrid(nullptr, 3, 2);
+    CDiaAdjustmentSetup::ResetGrid(&grid, 3, 2);
+    EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetColumnCount(), 2);
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetFixedColumnCount(), 1);
+    EXPECT_FALSE(grid.GetListMode());
+    EXPECT_EQ(grid.GetDefCellHeight(), grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
+    EXPECT_TRUE(grid.GetItemText(1, 1).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,274 @@
+// The computation setup in the running program: the Controller started
+// online on the demonstration project with the stand-in modules, in this
+// process so that the test can work the modal dialog as an operator does.
+// Ctrl+C opens it on the template; a GNSS observation switched to standby in
+// the tree and OK reach the adjustment module, whose settings the stand-in
+// writes to its transcript; the computation box is filled again and the
+// database saved (auto-save on). Cancel leaves the document as it was, and each
+// computation shortcut opens the dialog on its view.
+#include "Core/app/tests/doc_access.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/StandInModules.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/ComputationSetupHost.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+const auto* g_programHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using Rux::ComputationSetup::CDiaAdjustmentSetup;
+using Rux::ComputationSetup::CDORVuTree;
+using Rux::ComputationSetup::kKindComputation;
+using Rux::ComputationSetup::kKindObservation;
+using Rux::ComputationSetup::kStateEnabled;
+using Rux::ComputationSetup::TreeItem;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lets the window work until the condition holds; false on time-out.
+bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The last computation list the adjustment module read ("id:obs/state|...").
+std::string LastAdjustmentComputations(const std::string& transcript)
+{
+    std::istringstream in(ReadText(transcript));
+    std::string line, last;
+    while (std::getline(in, line))
+    {
+        if (line.find("role=Adjustment") == std::string::npos)
+            continue;
+        const size_t at = line.find(" computations=");
+        if (at != std::string::npos)
+            last = line.substr(at + 14, line.find(' ', at + 14) - at - 14);
+    }
+    return last;
+}
+
+// An environment value for as long as the object lives.
+struct ScopedEnvironment
+{
+    std::string name;
+    std::optional<std::string> previous;
+    ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
+    {
+        if (const char* v = std::getenv(name.c_str()))
+            previous = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            ::setenv(name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+struct RunningController
+{
+    std::string root = shell_test::PrivateHome::Dir() + "/computation-setup";
+    // The program runs in this process: its settings (and the project's, which
+    // the project writer stores) go to a store of their own, so that the
+    // other tests of this process never read them.
+    ScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
+    ScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
+    ScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
+    controller_run::ControllerRun project{root};
+    // ... and the process's project (settings and the folders it names) is
+    // the other tests' again after it.
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
+    std::unique_ptr<CProjectSettings> projectBefore =
+        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
+    std::string transcript = root + "/transcript.txt";
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    bool started = false;
+
+    RunningController()
+    {
+        ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
+        {
+            CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
+        }
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
+                                                    app.m_launch));
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        std::vector<std::string> args{"Controller"};
+        for (const std::string& a : project.OnlineArgs())
+            args.push_back(a);
+        started = app.InitInstance(args, frame.get());
+        EXPECT_TRUE(started);
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    ~RunningController()
+    {
+        if (frame)
+            frame->CloseWithoutConfirmation();
+        QApplication::processEvents();
+        app.ExitInstance();
+        frame.reset();
+        Rux::SetMessageBoxService(nullptr);
+        ::unsetenv("RUX_STAND_IN_ARGS");
+        if (projectBefore)
+            CProjectSettings::Instance().CopySettings(*projectBefore);
+        Rux::SetProjectFolders(foldersBefore);
+    }
+    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
+};
+
+TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule)
+{
+    RunningController c;
+    ASSERT_TRUE(c.started);
+    // The chain runs and the worker has handed the adjustment module its
+    // computations.
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentComputations(c.transcript).empty(); }))
+        << ReadText(c.transcript);
+    const std::string before = LastAdjustmentComputations(c.transcript);
+    // Auto-save on (the command saves at once).
+    ASSERT_TRUE(c.frame->RunCommand(32851));
+    ASSERT_TRUE(c.Doc().AutoSaveSettings());
+    const std::string database = ReadText(c.project.Database());
+    const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+    ASSERT_NE(computation, nullptr);
+    const int computationId = computation->GetId();
+    // The tree lists a receiver's observations to advanced users.
+    c.app.m_options.advancedUserSupport = 1;
+
+    // Cancel, after a change: nothing reaches the document or its file.
+    {
+        CAdjDefList kept;
+        kept.Copy(c.Doc().Computations());
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            d.Copies().computations.GetAt(0)->Record().iterationThreshold += 5;
+            d.SetModified(1);
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_EQ(c.Doc().Computations().Compare(kept), 0);
+        EXPECT_TRUE(ReadText(c.project.Database()) == database) << "nothing was saved";
+    }
+
+    // Ctrl+C; in the position view the last enabled observation of the
+    // computation is clicked on its state image, then OK.
+    int switched = 0;
+    int ran = 0;
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        ++ran;
+        d.resize(900, 600);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        // The "Position" view lists the observations.
+        const int shortcuts = d.Bar()->FindGroupById(CDiaAdjustmentSetup::kGroupShortcuts);
+        d.Bar()->SelectItem(shortcuts, d.Bar()->FindItemById(shortcuts, Rux::ComputationSetup::kViewPosition));
+        CDORVuTree& tree = *d.Tree();
+        tree.expandAll();
+        const auto& items = tree.Data().Items();
+        // The last one: the receiver's other observations keep triggering.
+        for (size_t i = items.size(); i-- > 0 && !switched;)
+        {
+            const TreeItem& item = items[i];
+            if (item.kind != kKindObservation || item.computationId != computationId ||
+                (item.state & 0xF000) != kStateEnabled)
+                continue;
+            const QModelIndex index = tree.Model().IndexOf(int(i));
+            tree.scrollTo(index);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.StateImageRect(index).center());
+            switched = static_cast<const sObsDef*>(item.record)->id;
+        }
+        EXPECT_NE(switched, 0) << "no enabled observation in the tree:\n"
+                               << tree.Data().Dump() << tree.Data().ViewFilter();
+        EXPECT_TRUE(d.IsModified());
+        d.OkButton()->click();
+        return d.result();
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(ran, 1) << "Ctrl+C opens the computation setup";
+    ASSERT_NE(switched, 0);
+    const sAdjObsEntry* entry = c.Doc().Computations().GetAt(0)->FindEntry(switched);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->state, kAdjEntrySuspended);
+    const std::string wanted = std::to_string(switched) + "/" + std::to_string(kAdjEntrySuspended);
+    EXPECT_TRUE(RunUntil([&] { return LastAdjustmentComputations(c.transcript).find(wanted) != std::string::npos; }))
+        << "before: " << before << "\nnow: " << LastAdjustmentComputations(c.transcript);
+    EXPECT_EQ(before.find(wanted), std::string::npos);
+    // The computation box is enabled again and the database was saved.
+    EXPECT_TRUE(RunUntil([&] { return c.frame->ToolBars().m_computationCombo.isEnabled(); }));
+    EXPECT_TRUE(ReadText(c.project.Database()) != database) << "the database was saved";
+}
+
+TEST(ComputationSetupProgram, EachShortcutOpensItsView)
+{
+    RunningController c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    // The demonstration template has no dredging tool: "Dredge Models" is
+    // not offered and its shortcut opens the overview.
+    struct Case
+    {
+        unsigned command;
+        int filter;
+        int selectedKind;
+    } cases[] = {{33180, 752, kKindComputation}, {33181, 256, 0}, {33182, 752, 0}, {33183, 752, 0}};
+    for (const Case& k : cases)
+    {
+        int filter = -1, kind = -1, group = 0;
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            filter = d.Tree()->Data().ViewFilter() & ~0x3;
+            const TreeItem* item = d.Tree()->Data().FindItem(d.Tree()->SelectedItem());
+            kind = item ? item->kind : 0;
+            group = d.Bar()->GetGroupId(d.Bar()->GetOpenGroup());
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(k.command)) << k.command;
+        EXPECT_EQ(filter, k.filter) << k.command;
+        EXPECT_EQ(group, CDiaAdjustmentSetup::kGroupShortcuts) << k.command;
+        if (k.selectedKind)
+            EXPECT_EQ(kind, k.selectedKind) << k.command;
+    }
+}
+} // namespace
