@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/SessionSetupRun.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -70,13 +71,7 @@ struct sComputationSetupCopies
     CSession* session = nullptr;
 };
 
-// The line-offset search settings and the reset dialog's choices.
-struct sLineOffsetSettings
-{
-    int searchAllSections = 1;              // 1 full search, 0 narrow search
-    double narrowSearchMaxDistAcross = 5.0; // survey units
-    double narrowSearchDistance = 10.0;     // survey units, above 1
-};
+// The reset dialog's choices beside the line-offset search settings.
 struct sLineOffsetResetChoice
 {
     int resetSwitch = 1;
@@ -124,6 +119,12 @@ public:
     // The automatic survey's area rules and their activation ("StartRecording")
     // on copies; true for OK.
     virtual bool RunAutoSurveyArea(CAutoSurvey& /*autoSurvey*/, int& /*startRecording*/) { return false; }
+    // The session setup dialog on the run's copies; true for OK. Without a
+    // dialog the run is cancelled and nothing changes.
+    virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
+    // The open echosounder settings window takes the main grid's new file
+    // and kind after a session setup changed them.
+    virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.
