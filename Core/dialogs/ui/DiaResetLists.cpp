@@ -35,7 +35,7 @@ template <size_t N> QString FieldText(const char (&field)[N])
 } // namespace
 
 CDiaCheckList::CDiaCheckList(const char* caption, int listId, const char* label, int height, QWidget* parent)
-    : QDialog(parent)
+    : ::QDialog(parent)
 {
     setWindowTitle(caption);
     SetClientUnits(this, 186, height);
@@ -46,7 +46,7 @@ CDiaCheckList::CDiaCheckList(const char* caption, int listId, const char* label,
     m_cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 129, 24, 50, 14), "Cancel");
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &::QDialog::reject);
 }
 
 bool CDiaCheckList::OnInitDialog()
@@ -62,7 +62,7 @@ bool CDiaCheckList::OnInitDialog()
 int CDiaCheckList::exec()
 {
     OnInitDialog();
-    return QDialog::exec();
+    return ::QDialog::exec();
 }
 
 void CDiaCheckList::OnOK()

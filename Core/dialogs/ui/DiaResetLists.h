@@ -22,7 +22,7 @@ namespace Rux::Dialogs
 {
 // The frame every check-list dialog shares: the caption, the list label and
 // the buttons; each dialog fills the list and collects the result.
-class CDiaCheckList : public QDialog
+class CDiaCheckList : public ::QDialog
 {
     Q_OBJECT
 public:
