@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -13,7 +11,6 @@
 #include <cmath>
 
 #include "Core/dialogs/ui/DialogUnits.h"
-#include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -87,20 +84,9 @@ int CDiaResetLineOffset::exec()
 bool CDiaResetLineOffset::OnInitDialog()
 {
     m_initialised = true;
-    HICON icon = nullptr;
-    if (CRuxResourceBitmaps::GetIcon(icon, IDI_SMALL))
-    {
-        std::vector<uint32_t> pixels;
-        if (CRuxResourceBitmaps::CreateIconBitmap(&icon, pixels, 16, 16, nullptr) && pixels.size() == 256)
-        {
-            QImage image(16, 16, QImage::Format_ARGB32);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    image.setPixel(x, y, pixels[size_t(y * 16 + x)]);
-            setWindowIcon(QIcon(QPixmap::fromImage(image)));
-        }
-        CRuxResourceBitmaps::DeleteIcon(icon);
-    }
+    const QIcon icon = SmallWindowIcon(IDI_SMALL);
+    if (!icon.isNull())
+        setWindowIcon(icon);
     BuildGrid();
     ShowValues();
     UpdateData(false);

@@ -16,7 +16,6 @@ class CSysDefList;
 class CCheckListBoxEx;
 class QLabel;
 class QPushButton;
-struct RuxIcon;
 
 namespace Rux::Dialogs
 {
@@ -126,7 +125,6 @@ private:
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_unselectAll = nullptr;
     int m_broadcastReceiver = 0;
-    ::RuxIcon* m_icon = nullptr;
 };
 
 // "Print Database Settings": one item per name, checked from the state at
