@@ -704,6 +704,7 @@ void CWorker::SendExitSequence()
 
 bool CWorker::CleanUp()
 {
+    WithdrawDriverEntries();
     if (m_timeSync)
         m_timeSync->Reset();
     m_heartbeatResults.reset();
