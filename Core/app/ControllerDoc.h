@@ -279,8 +279,9 @@ public:
     // The rows of the dialog go into the system records, the output drivers
     // and the output definitions; the worker is asked to pass them on.
     void Apply(const std::vector<sOutputSetting>& settings) override;
-    // One driver's taskbar flag, and every flag the opposite of the first
-    // entry's (Ctrl+Shift+H); each asks the worker to tell the drivers.
+    // One driver's taskbar flag (the dialog then applies its rows, which
+    // asks the worker), and every flag the opposite of the first entry's
+    // (Ctrl+Shift+H), which asks the worker itself.
     bool SetTaskbarFlag(Worker::sDriverEntry* entry, bool show);
     bool ToggleTaskbar();
     // The DTM socket outputs the multibeam module sends to; OK in their

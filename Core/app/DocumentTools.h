@@ -106,6 +106,12 @@ public:
     // The line-offset reset dialog on a copy of the settings; true for OK.
     // Without a dialog nothing changes.
     virtual bool RunResetLineOffset(sLineOffsetResetDialog& /*dialog*/) { return false; }
+    // The session setup dialog on the run's copies; true for OK. Without a
+    // dialog the run is cancelled and nothing changes.
+    virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
+    // The open echosounder settings window takes the main grid's new file
+    // and kind after a session setup changed them.
+    virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
     // The Reset menu's choices on copies of the lists; true for OK. The
     // computations' map gets every listed computation (1 reset, 0 not), the
     // objects' and systems' lists the chosen ids in list order (the systems'
@@ -119,12 +125,6 @@ public:
     // The automatic survey's area rules and their activation ("StartRecording")
     // on copies; true for OK.
     virtual bool RunAutoSurveyArea(CAutoSurvey& /*autoSurvey*/, int& /*startRecording*/) { return false; }
-    // The session setup dialog on the run's copies; true for OK. Without a
-    // dialog the run is cancelled and nothing changes.
-    virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
-    // The open echosounder settings window takes the main grid's new file
-    // and kind after a session setup changed them.
-    virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.

@@ -67,7 +67,7 @@ bool CControllerDoc::SetTaskbarFlag(Worker::sDriverEntry* entry, bool show)
             return false;
         entry->showInTaskbar = show;
     }
-    RequestWorker(kRequestDriverSettings);
+    // The dialog then hands its rows to Apply, which asks the worker.
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,11 @@ public:
     }
     bool HasUserInterface(int id) const override { return id == 101; }
     int DeviceControl(int id) const override { return id == 101 ? 1 : 0; }
-    bool CanOutputData(int) const override { return false; }
+    bool CanOutputData(int id) const override { return outputDrivers.count(id) > 0; }
     int SocketKind(int) const override { return 0; }
     void SerialPorts(const sSysDef&, int& port1, int& port2) const override { port1 = port2 = 0; }
+    // The drivers whose systems can take output data (none unless a test says).
+    std::set<int> outputDrivers;
 
 private:
     std::string m_transcript;

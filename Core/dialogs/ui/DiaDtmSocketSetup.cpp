@@ -73,22 +73,22 @@ CDiaDtmSocketSetup::CDiaDtmSocketSetup(const sDtmSocketOutputSetup& setup, const
 {
     setWindowTitle("DTM Socket Output");
     SetRegistryKey(2, 1, "DTM Socket Output Setup");
-    SetClientUnits(this, 330, 200);
-    AddControl<QLabel>(this, IDC_INTRO, Units(this, 7, 7, 316, 10),
+    SetClientUnits(this, 380, 200);
+    AddControl<QLabel>(this, IDC_INTRO, Units(this, 7, 7, 366, 10),
                        "Enable to transfer your final DTM results to other programs using a network UDP connection:");
-    AddControl<QGroupBox>(this, IDC_GROUP, Units(this, 7, 20, 316, 130));
+    AddControl<QGroupBox>(this, IDC_GROUP, Units(this, 7, 20, 366, 130));
     m_enable = AddControl<QCheckBox>(this, IDC_ENABLE, Units(this, 14, 26, 150, 10), "Enable DTM Socket Output");
-    m_grid = AddControl<CGridCtrl>(this, IDC_GRID, Units(this, 14, 40, 302, 86), 1, 7, 1, 1);
+    m_grid = AddControl<CGridCtrl>(this, IDC_GRID, Units(this, 14, 40, 352, 86), 1, 7, 1, 1);
     m_grid->setAccessibleName("DTM Socket Outputs");
-    m_add = AddControl<QPushButton>(this, IDC_ADD, Units(this, 222, 130, 45, 14), "Add");
-    m_remove = AddControl<QPushButton>(this, IDC_REMOVE, Units(this, 271, 130, 45, 14), "Remove");
-    AddControl<QLabel>(this, IDC_LOCAL_NOTE, Units(this, 7, 155, 316, 10),
+    m_add = AddControl<QPushButton>(this, IDC_ADD, Units(this, 272, 130, 45, 14), "Add");
+    m_remove = AddControl<QPushButton>(this, IDC_REMOVE, Units(this, 321, 130, 45, 14), "Remove");
+    AddControl<QLabel>(this, IDC_LOCAL_NOTE, Units(this, 7, 155, 366, 10),
                        "To output to your local computer enter IP Address '127.0.0.1'.");
-    AddControl<QLabel>(this, IDC_BROADCAST_NOTE, Units(this, 7, 166, 316, 10),
+    AddControl<QLabel>(this, IDC_BROADCAST_NOTE, Units(this, 7, 166, 366, 10),
                        "To force a broadcast to all computers enter IP Address '0.0.0.0'.");
-    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 165, 180, 50, 14), "OK");
-    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 219, 180, 50, 14), "Cancel");
-    auto* help = AddControl<QPushButton>(this, ID_HELP, Units(this, 273, 180, 50, 14), "Help");
+    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 215, 180, 50, 14), "OK");
+    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 269, 180, 50, 14), "Cancel");
+    auto* help = AddControl<QPushButton>(this, ID_HELP, Units(this, 323, 180, 50, 14), "Help");
     help->setEnabled(false);
     ok->setDefault(true);
     m_enable->setChecked(m_setup.enabled != 0);

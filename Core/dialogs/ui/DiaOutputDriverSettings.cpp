@@ -75,23 +75,23 @@ CDiaOutputDriverSettings::CDiaOutputDriverSettings(std::vector<std::unique_ptr<s
     }
     BuildRows(outputs);
 
-    SetClientUnits(this, 300, 180);
+    SetClientUnits(this, 300, 184);
     m_outputPage = AddControl<QPushButton>(this, IDC_OUTPUT_PAGE, Units(this, 7, 7, 70, 14), "Output Settings");
     m_taskbarPage = AddControl<QPushButton>(this, IDC_TASKBAR_PAGE, Units(this, 81, 7, 70, 14), "Taskbar Settings");
     for (QPushButton* b : {m_outputPage, m_taskbarPage})
         b->setCheckable(true);
-    m_outputGrid = AddControl<CGridCtrl>(this, IDC_OUTPUT_GRID, Units(this, 7, 25, 286, 100), 1, 4, 1, 0);
+    m_outputGrid = AddControl<CGridCtrl>(this, IDC_OUTPUT_GRID, Units(this, 7, 25, 286, 88), 1, 4, 1, 0);
     m_outputGrid->setAccessibleName("Output Settings");
-    m_taskbarGrid = AddControl<CGridCtrl>(this, IDC_TASKBAR_GRID, Units(this, 7, 25, 286, 100), 1, 3, 1, 1);
+    m_taskbarGrid = AddControl<CGridCtrl>(this, IDC_TASKBAR_GRID, Units(this, 7, 25, 286, 88), 1, 3, 1, 1);
     m_taskbarGrid->setAccessibleName("Taskbar Settings");
-    m_redundancyNote = AddControl<QLabel>(this, IDC_REDUNDANCY_NOTE, Units(this, 7, 128, 286, 28), "");
+    m_redundancyNote = AddControl<QLabel>(this, IDC_REDUNDANCY_NOTE, Units(this, 7, 116, 286, 44), "");
     m_taskbarNote =
         AddControl<QLabel>(this, IDC_TASKBAR_NOTE, Units(this, 7, 128, 286, 28), "Changes will be applied immediately");
     for (QLabel* l : {m_redundancyNote, m_taskbarNote})
         l->setWordWrap(true);
-    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 135, 160, 50, 14), "OK");
-    m_apply = AddControl<QPushButton>(this, IDC_APPLY, Units(this, 189, 160, 50, 14), "Apply");
-    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 243, 160, 50, 14), "Cancel");
+    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 135, 165, 50, 14), "OK");
+    m_apply = AddControl<QPushButton>(this, IDC_APPLY, Units(this, 189, 165, 50, 14), "Apply");
+    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 243, 165, 50, 14), "Cancel");
     m_apply->setEnabled(false);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this]() { OnOK(); });
@@ -247,8 +247,7 @@ void CDiaOutputDriverSettings::FillOutputGrid()
     }
     ClearModified(m_outputGrid);
     m_outputGrid->SetRedraw(true);
-    m_outputGrid->AutoSizeColumn(0);
-    m_outputGrid->ExpandColumnsToFit();
+    FitOutputColumns();
 }
 
 void CDiaOutputDriverSettings::SetDriverRow(int row, const sSysDef& system)
@@ -502,11 +501,24 @@ void CDiaOutputDriverSettings::FillTaskbarGrid()
         }
         m_taskbarGrid->SetItemText(0, int(c), header);
     }
-    if (!m_columnKinds.empty())
-    {
-        m_taskbarGrid->AutoSizeColumn(0);
-        m_taskbarGrid->ExpandColumnsToFit();
-    }
+    FitTaskbarColumns();
+}
+
+void CDiaOutputDriverSettings::FitOutputColumns()
+{
+    // The system names fit; the other columns share the rest of the width.
+    for (int col = 0; col < m_outputGrid->GetColumnCount(); ++col)
+        m_outputGrid->AutoSizeColumn(col);
+    m_outputGrid->ExpandColumnsToFit();
+}
+
+void CDiaOutputDriverSettings::FitTaskbarColumns()
+{
+    if (m_taskbarGrid->GetColumnCount() == 0)
+        return;
+    for (int col = 0; col < m_taskbarGrid->GetColumnCount(); ++col)
+        m_taskbarGrid->AutoSizeColumn(col);
+    m_taskbarGrid->ExpandColumnsToFit();
 }
 
 void CDiaOutputDriverSettings::RefreshTaskbarStates()
@@ -610,10 +622,6 @@ void CDiaOutputDriverSettings::resizeEvent(QResizeEvent* event)
     if (!m_initialised)
         return;
     m_layout.Apply(event->size());
-    m_outputGrid->ExpandColumnsToFit();
-    if (m_taskbarGrid->GetColumnCount() > 0)
-    {
-        m_taskbarGrid->AutoSizeColumn(0);
-        m_taskbarGrid->ExpandColumnsToFit();
-    }
+    FitOutputColumns();
+    FitTaskbarColumns();
 }

@@ -107,6 +107,8 @@ private:
     void PropagateSettings();
     void PropagateNodes();
     void FillTaskbarGrid();
+    void FitOutputColumns();
+    void FitTaskbarColumns();
     void RefreshTaskbarStates();
     void ApplyTaskbarEdits();
     void ClearModified(CGridCtrl* grid);

@@ -7,6 +7,7 @@
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/FramePrinting.h"
@@ -186,6 +187,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindComputationSetup(m_router, doc);
     m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
     BindMenuCommands(m_router, doc, *m_menuDialogs);
+    m_driverSettings = std::make_unique<CDriverSettingsHost>(
+        doc, this, [this]() { return m_frameSettings ? &m_frameSettings->lastDriverSettingsMenu : nullptr; });
+    BindDriverCommands(m_router, doc, *m_driverSettings);
     m_notificationHooks.toggleTimeSyncDisplay = [this]() { m_doc->ToggleTimeSyncDisplay(); };
     m_notificationHooks.toggleLogEditorDisplay = [this]() { m_doc->ToggleLogEditorDisplay(); };
     // The socket server is offered when its program is installed.

@@ -57,6 +57,7 @@ struct sFrameSettings;
 class CDisplayManagerHost;
 class CComputationSetupHost;
 class CMenuDialogsHost;
+class CDriverSettingsHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -124,6 +125,7 @@ public:
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
     // The Reset and Options dialogs; null before Create.
     CMenuDialogsHost* MenuDialogs() const { return m_menuDialogs.get(); }
+    CDriverSettingsHost* DriverSettings() const { return m_driverSettings.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -187,6 +189,7 @@ public:
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
     std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
+    std::unique_ptr<CDriverSettingsHost> m_driverSettings;
     bool m_socketServerAvailable = false;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.

@@ -9,6 +9,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/DriverSettingsHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -181,10 +182,14 @@ void CMainFrame::LoadSettings()
         if (!files.dtmFile.empty())
             doc.SetDtmPath(files.dtmFile);
         doc.SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
+        App::sGridStorageBlock grids = doc.GridStorage();
+        grids.sensitivityCorridor = files.sensitivityCorridor;
+        doc.SetGridStorage(grids);
 
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
         LoadDtmSocketOutput(sockets, s.dtmSocketOutput);
+        doc.SetDtmSocketOutput(DtmSocketSetupFrom(s.dtmSocketOutput));
     }
 
     doc.RefreshStorageObservations();
@@ -262,8 +267,10 @@ void CMainFrame::SaveSettings()
         files.dtmFile = doc.GetDtmPath();
         files.dtmFileFormat = doc.DtmStorageType();
         files.dtmFileMode = doc.DtmNamingMode();
+        files.sensitivityCorridor = doc.GridStorage().sensitivityCorridor;
         SaveProjectFiles(section, files);
 
+        s.dtmSocketOutput = DtmSocketOutputFrom(doc.DtmSocketOutput());
         const std::string sockets = DtmSocketOutputSectionName(project.name);
         DeleteRegistrySettings(GetProgramName().GetString(), sockets.c_str(), kFrameRegistryProduct,
                                kFrameRegistryComponent);

@@ -13,6 +13,8 @@
 
 #include "Core/dialogs/SessionSetupSource.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
+#include "Core/dialogs/ui/DiaDtmSocketSetup.h"
+#include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
 #include "Core/dialogs/ui/DiaImportDredgeHead.h"
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
@@ -93,6 +95,78 @@ sAreaRef Area(const char* line, int id)
     for (int i = 0; i < 4; ++i)
         a.Outline.Add(i % 2, i / 2);
     return a;
+}
+// The driver settings on both pages and the DTM socket outputs, as a survey
+// with a GNSS driver serving two output systems and a multibeam shows them.
+void SaveDriverDialogs(const QString& dir)
+{
+    auto system = [](int id, const char* name, int setting) {
+        sSysDef s{};
+        s.id = id;
+        std::strcpy(s.name, name);
+        s.settingD = setting;
+        const int32_t port = 3;
+        std::memcpy(reinterpret_cast<uint8_t*>(&s) + 24, &port, sizeof port);
+        return s;
+    };
+    std::vector<std::unique_ptr<Rux::Worker::sDriverEntry>> drivers;
+    drivers.push_back(std::make_unique<Rux::Worker::sDriverEntry>());
+    drivers.back()->systems = {system(1, "DGPS primary", 1), system(2, "DGPS secondary", 0)};
+    drivers.back()->outputSystems = {1, 2};
+    COutputDefList outputs;
+    COutputDef output;
+    output.m_nSystemId = 1;
+    output.m_nNodeId = 20001;
+    outputs.Add(output);
+    CNodeDefList nodes;
+    sNodeDef antenna{};
+    antenna.id = 20001;
+    std::strcpy(antenna.name, "Antenna");
+    nodes.AddTail(new sNodeDef(antenna));
+    static Rux::Worker::sDriverEntry gnss, crane;
+    gnss.systems = {system(1, "DGPS primary", 1)};
+    gnss.commandLine = "SerialInputDriver.exe";
+    crane.systems = {system(3, "Crane", 1)};
+    crane.commandLine = "CRANE_POS.exe";
+    crane.showInTaskbar = false;
+    const CDiaOutputDriverSettings::TaskbarMap taskbar = {{"SerialInputDriver.exe DGPS primary", &gnss},
+                                                          {"CRANE_POS.exe Crane", &crane}};
+    for (int page : {0, 1})
+    {
+        std::vector<std::unique_ptr<Rux::Worker::sDriverEntry>> copy = Rux::Worker::CopyOutputDrivers(drivers);
+        CDiaOutputDriverSettings settings(std::move(copy), outputs, nodes, true, true, taskbar, nullptr);
+        settings.m_bOutputPageAvailable = true;
+        settings.m_bTaskbarPageAvailable = true;
+        settings.m_peerLookup = [](int, int& type, int& socketSwitch) {
+            type = 1;
+            socketSwitch = 0;
+            return true;
+        };
+        CDiaOutputDriverSettings::s_page = page;
+        settings.OnInitDialog();
+        Save(settings, dir, page == 0 ? "online-driver-output-settings.png" : "online-driver-taskbar-settings.png");
+    }
+
+    CEsDtmDefList echosounders;
+    CSysDefList systems;
+    sSysDef multibeam = system(5, "Multibeam", 1);
+    multibeam.type = 20;
+    systems.AddTail(new sSysDef(multibeam));
+    sEsDtmDef def{};
+    def.systemId = 5;
+    echosounders.AddTail(new sEsDtmDef(def));
+    Rux::App::sDtmSocketOutputSetup setup{};
+    setup.enabled = 1;
+    setup.outputs[0] = Rux::App::DefaultDtmSocketOutput();
+    setup.outputs[1] = Rux::App::DefaultDtmSocketOutput();
+    setup.outputs[1].ipAddress = 0xC0A8010Au;
+    setup.outputs[1].port = 4001;
+    setup.outputs[1].format = 3;
+    setup.outputs[1].mode = 3;
+    setup.outputs[1].systemId = 5;
+    CDiaDtmSocketSetup sockets(setup, echosounders, systems);
+    sockets.OnInitDialog();
+    Save(sockets, dir, "online-dtm-socket-output.png");
 }
 } // namespace
 
@@ -233,5 +307,7 @@ int main(int argc, char** argv)
     lineOffset.m_nPosition = 1;
     lineOffset.OnInitDialog();
     Save(lineOffset, dir, "online-reset-line-offset.png");
+
+    SaveDriverDialogs(dir);
     return 0;
 }

@@ -1,0 +1,137 @@
+// The driver settings and the DTM socket outputs from the document to the
+// running stand-in modules: what the operator applies is what the drivers'
+// and the multibeam module's settings buffers carry after the worker is
+// asked.
+#include "Core/app/tests/chain_fixture.h"
+#include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/doc_fixture.h"
+
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/util/ProgramEnvironment.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "platform/win32/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace
+{
+class ScratchRegistry
+{
+public:
+    ScratchRegistry() { Rux::Registry::SetRootFile(HKEY_CURRENT_USER, dir.File("user.db")); }
+    ~ScratchRegistry() { Rux::Registry::SetRootFile(HKEY_CURRENT_USER, ""); }
+    doctest_fixture::ScratchDir dir;
+};
+
+CIpcBuffer SettingsOf(CChildProcess* process)
+{
+    return CIpcBuffer(process->GetSettingsBuffer()->GetName(), 0);
+}
+} // namespace
+
+TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
+{
+    ScratchRegistry registry;
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    chain.catalogue->outputDrivers = {100};
+    COutputDef output;
+    output.m_nSystemId = 1;
+    output.m_nNodeId = 1;
+    DocAccess::outputs(chain.doc).Add(output);
+    auto& worker = *chain.worker;
+    // The worker's start, as its thread makes it.
+    worker.Initialize();
+    doctest_fixture::RequestTaker taker(chain.doc);
+
+    // The GNSS driver is the one output driver; every started driver takes
+    // part in the taskbar settings.
+    ASSERT_EQ(chain.doc.OutputDrivers().size(), 1u);
+    EXPECT_EQ(chain.doc.OutputDrivers()[0]->outputSystems, std::set<int>{1});
+    EXPECT_EQ(chain.doc.OutputDrivers()[0]->process, nullptr);
+    ASSERT_FALSE(chain.doc.Taskbar().empty());
+
+    chain.doc.TakeRequests();
+    chain.doc.Apply({{1, Rux::App::kOutputDisabled, 2}});
+    EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
+    EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
+    worker.SendDrvIOSettings();
+    Rux::Worker::sDriverEntry* gnss = nullptr;
+    for (auto& e : worker.m_drivers)
+        if (!e->systems.empty() && e->systems.front().id == 1)
+            gnss = e.get();
+    ASSERT_NE(gnss, nullptr);
+    {
+        CIpcBuffer buffer = SettingsOf(gnss->process.get());
+        ASSERT_TRUE(buffer.Lock());
+        sSysDef first{};
+        EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::DriverBlock::kFirstSystem, 1, &first), 1);
+        EXPECT_EQ(first.id, 1);
+        EXPECT_EQ(first.settingD, Rux::App::kOutputDisabled);
+        sSysDef listed{};
+        EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::DriverBlock::kSystems, 1, &listed), 1);
+        EXPECT_EQ(listed.settingD, Rux::App::kOutputDisabled);
+        buffer.Unlock();
+    }
+
+    // Ctrl+Shift+H: every driver the opposite of the first one.
+    const bool firstShown = chain.doc.Taskbar().begin()->second->showInTaskbar;
+    ASSERT_TRUE(chain.doc.ToggleTaskbar());
+    EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
+    worker.SendDrvIOSettings();
+    for (const auto& [name, entry] : chain.doc.Taskbar())
+    {
+        EXPECT_EQ(entry->showInTaskbar, !firstShown) << name;
+        CIpcBuffer buffer = SettingsOf(entry->process.get());
+        ASSERT_TRUE(buffer.Lock()) << name;
+        uint8_t flag = 9;
+        EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::DriverBlock::kTaskbar, 1, &flag), 1) << name;
+        EXPECT_EQ(flag, firstShown ? 0 : 1) << name;
+        buffer.Unlock();
+    }
+    const std::string anyName = chain.doc.Taskbar().begin()->first;
+
+    // At shutdown the document lets the entries go and the flags are kept.
+    worker.Shutdown(2000);
+    EXPECT_TRUE(chain.doc.Taskbar().empty());
+    EXPECT_TRUE(chain.doc.OutputDrivers().empty());
+    CRUXRegistry stored(GetProgramName().GetString(), Rux::Worker::CTaskbarSettings::kSubSection, 2, 1);
+    BYTE flag = 9;
+    ASSERT_TRUE(stored.ReadBinary(anyName.c_str(), &flag, 1));
+    EXPECT_EQ(flag, firstShown ? 0 : 1);
+}
+
+TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
+{
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    DocAccess::multibeamVariant(chain.doc) = 1;
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    CChildProcess* multibeam = worker.Slot(Rux::Worker::eModuleRole::Multibeam);
+    ASSERT_NE(multibeam, nullptr);
+    doctest_fixture::RequestTaker taker(chain.doc);
+    chain.doc.TakeRequests();
+
+    Rux::App::sDtmSocketOutputSetup setup{};
+    setup.enabled = 1;
+    setup.version = 3;
+    for (int i : {0, 1})
+    {
+        setup.outputs[i] = Rux::App::DefaultDtmSocketOutput();
+        setup.outputs[i].port = 4000 + i;
+        setup.outputs[i].ipAddress = 0x0A000005u + uint32_t(i);
+    }
+    ASSERT_TRUE(chain.doc.ApplyDtmSocketOutput(setup));
+    EXPECT_EQ(chain.doc.TakeRequests(), 0x40u);
+    worker.SendMultiBeamerSettings();
+    CIpcBuffer buffer = SettingsOf(multibeam);
+    ASSERT_TRUE(buffer.Lock());
+    Rux::App::sDtmSocketOutputSetup carried{};
+    EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::MultibeamBlock::kMultibeam, 1, &carried), 1);
+    EXPECT_EQ(buffer.GetBuffer().GetRecordCount(uint32_t(Rux::Protocol::MultibeamBlock::kMultibeam) - 1), 1u);
+    buffer.Unlock();
+    EXPECT_EQ(std::memcmp(&carried, &setup, sizeof setup), 0);
+    worker.Shutdown(2000);
+}

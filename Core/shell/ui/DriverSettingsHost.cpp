@@ -1,0 +1,113 @@
+#include "Core/shell/ui/DriverSettingsHost.h"
+
+#include <algorithm>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/dialogs/ui/DiaDtmSocketSetup.h"
+#include "Core/dialogs/ui/DiaOutputDriverSettings.h"
+#include "Core/shell/CommandRouter.h"
+
+namespace Rux::Shell
+{
+int CDriverSettingsHost::RunModal(::QDialog& dialog)
+{
+    return m_runModal ? m_runModal(dialog) : dialog.exec();
+}
+
+void CDriverSettingsHost::OnOutputDriverSettings()
+{
+    const bool output = !m_doc.OutputDrivers().empty() && m_doc.GetRunMode() == App::RunModeOnline;
+    const bool taskbar = !m_doc.Taskbar().empty();
+    App::CControllerDoc::sDriverSettingsCopies copies;
+    if (output)
+        m_doc.CopyDriverSettings(copies);
+    CDiaOutputDriverSettings dialog(std::move(copies.drivers), copies.outputs, copies.nodes, copies.redundancyActive,
+                                    copies.master, m_doc.Taskbar(), &m_doc, m_frame);
+    dialog.m_bOutputPageAvailable = output;
+    dialog.m_bTaskbarPageAvailable = taskbar;
+    App::CControllerDoc& doc = m_doc;
+    dialog.m_peerLookup = [&doc](int driverCode, int& driverType, int& socketSwitch) {
+        App::CDocumentLock lock(doc.Mutex(), true, App::CLockSite::current("CDiaOutputDriverSettings::getDriverPeer"));
+        if (!lock)
+            return false;
+        // A driver the catalogue does not list has no port text.
+        driverType = doc.Drivers().Find(driverCode) ? doc.Drivers().GetDriverType(driverCode) : 3;
+        socketSwitch = doc.Drivers().Find(driverCode) ? doc.Drivers().GetWinsocketSwitch(driverCode) : 0;
+        return true;
+    };
+    dialog.m_taskbarWriter = [&doc](Worker::sDriverEntry* entry, bool show) { doc.SetTaskbarFlag(entry, show); };
+    int* lastPage = m_lastPage ? m_lastPage() : nullptr;
+    if (lastPage)
+        CDiaOutputDriverSettings::s_page = std::clamp(*lastPage, 0, 1);
+    dialog.OnInitDialog();
+    RunModal(dialog);
+    if (lastPage)
+        *lastPage = CDiaOutputDriverSettings::s_page;
+}
+
+void CDriverSettingsHost::OnDtmSocketSetup()
+{
+    CDiaDtmSocketSetup dialog(m_doc.DtmSocketOutput(), m_doc.EchosounderDefinitions(), m_doc.Systems(), m_frame);
+    dialog.OnInitDialog();
+    if (RunModal(dialog) == IDOK)
+        m_doc.ApplyDtmSocketOutput(dialog.Setup());
+}
+
+void CDriverSettingsHost::ToggleShownGroup(unsigned bit)
+{
+    const App::sOperationsState& o = m_doc.Operations();
+    m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
+                             static_cast<int>(static_cast<unsigned>(o.showSessionFlag) ^ bit), o.gridImport);
+}
+
+void BindDriverCommands(CCommandRouter& router, App::CControllerDoc& doc, CDriverSettingsHost& host)
+{
+    router.Add(Cmd::DriverSettings, [&host]() { host.OnOutputDriverSettings(); });
+    router.Add(Cmd::TaskbarToggle, [&doc]() { doc.ToggleTaskbar(); });
+    router.Add(Cmd::DtmSocketOut, [&host]() { host.OnDtmSocketSetup(); });
+    router.Add(Cmd::ShowAnchorSetup, [&host]() { host.ToggleShownGroup(App::SessionGroupBit::kAnchors); });
+    router.Add(Cmd::ShowBargeTrackSetup, [&host]() { host.ToggleShownGroup(App::SessionGroupBit::kBargetrack); });
+}
+
+App::sDtmSocketOutputSetup DtmSocketSetupFrom(const sDtmSocketOutput& output)
+{
+    App::sDtmSocketOutputSetup setup{};
+    setup.enabled = output.enable;
+    setup.version = output.version;
+    const size_t n = std::min<size_t>(output.sockets.size(), App::sDtmSocketOutputSetup::kMaxOutputs);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const sDtmSocket& s = output.sockets[i];
+        App::sDtmSocketOutput& o = setup.outputs[i];
+        o.mode = s.mode;
+        o.format = s.format;
+        o.maxPacketSize = s.maxPacketSize;
+        o.ipAddress = s.ip;
+        o.port = s.port;
+        o.systemId = s.systemId;
+        std::copy(s.systems.begin(), s.systems.end(), o.systems);
+    }
+    return setup;
+}
+
+sDtmSocketOutput DtmSocketOutputFrom(const App::sDtmSocketOutputSetup& setup)
+{
+    sDtmSocketOutput output;
+    output.enable = setup.enabled;
+    output.version = setup.version;
+    for (int i = 0; i < App::UsedDtmSocketOutputs(setup); ++i)
+    {
+        const App::sDtmSocketOutput& o = setup.outputs[i];
+        sDtmSocket s;
+        s.mode = o.mode;
+        s.format = o.format;
+        s.maxPacketSize = o.maxPacketSize;
+        s.ip = o.ipAddress;
+        s.port = o.port;
+        s.systemId = o.systemId;
+        std::copy(std::begin(o.systems), std::end(o.systems), s.systems.begin());
+        output.sockets.push_back(s);
+    }
+    return output;
+}
+} // namespace Rux::Shell
