@@ -9,6 +9,11 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
+#include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/dialogs/ui/DiaOutputDriverSettings.h"
+#include "Core/app/tests/doc_access.h"
+#include "libraries/ipc/IpcObjectBuffer.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "Core/dialogs/ui/DiaResetLineOffset.h"
 #include "Core/dialogs/ui/DiaResetLists.h"
@@ -254,4 +259,73 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
     controller_menu::Program again(run, tools);
     ASSERT_TRUE(again.started);
     EXPECT_EQ(again.Doc().Session().FixDef.m_nFlags & 0x10, beepBefore ^ 0x10);
+}
+
+// The driver commands and the monitors in the whole program: a seabed
+// monitor stored with the demonstration survey is what the post-processor's
+// monitor buffer carries, and the taskbar toggle and Driver Settings have
+// the worker tell the drivers again.
+TEST(ControllerMenu, MonitorsAndDriverSettingsReachTheModules)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/drivers";
+    controller_run::ControllerRun run(root);
+    const std::string transcript = root + "/transcript.txt";
+    const std::string tools = root + "/install";
+    controller_menu::Environment env;
+    env.Set("RUX_INSTALL_DIR", tools);
+    env.Set("RUX_MACHINE_DATA", root + "/machine");
+    env.Set("RUX_STAND_IN_ARGS", "--transcript " + transcript);
+    {
+        Rux::App::CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(run.Database(), Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+        auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
+        static_cast<Rux::Monitor::CSeabedCollisionSettings&>(*monitor).set_maximum_time(42.0);
+        Rux::App::CControllerDocTestAccess::monitorSettings(doc).add(std::move(monitor));
+        doc.StoreComputationLists();
+        ASSERT_TRUE(doc.SaveDatabase(run.Database()));
+        doc.OnCloseDocument();
+    }
+    controller_menu::Program program(run, tools);
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.WaitRunning());
+    Rux::Shell::CMainFrame& frame = *program.frame;
+
+    CIpcObjectBuffer monitors(CIpcObjectBuffer::kMonitorSettings);
+    Rux::Monitor::CMonitorSettingsCollection read;
+    EXPECT_TRUE(controller_menu::PumpUntil([&] {
+        bool changed = false;
+        return monitors.OpenReader() && monitors.Read(read, &changed) && read.size() == 1;
+    }));
+    ASSERT_EQ(read.size(), 1u);
+    const auto* seabed = dynamic_cast<const Rux::Monitor::CSeabedCollisionSettings*>(read.at(0));
+    ASSERT_NE(seabed, nullptr);
+    EXPECT_DOUBLE_EQ(seabed->get_maximum_time(), 42.0);
+
+    // The started drivers take part in the taskbar settings.
+    ASSERT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().Taskbar().empty(); }));
+    const auto settingsLines = [&] {
+        std::istringstream in(controller_menu::ReadText(transcript));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find(" CMD_SETTINGS ") != std::string::npos && line.find(" role=Driver") != std::string::npos;
+        return n;
+    };
+    const bool shown = program.Doc().Taskbar().begin()->second->showInTaskbar;
+    int before = settingsLines();
+    EXPECT_TRUE(frame.RunCommand(32840)) << "show or hide all drivers";
+    EXPECT_EQ(program.Doc().Taskbar().begin()->second->showInTaskbar, !shown);
+    EXPECT_TRUE(controller_menu::PumpUntil([&] { return settingsLines() > before; }));
+
+    before = settingsLines();
+    frame.DriverSettings()->m_runModal = [](QDialog& d) {
+        auto* dialog = dynamic_cast<CDiaOutputDriverSettings*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->SetPage(1);
+        dialog->ToggleTaskbarCell(1);
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(frame.RunCommand(33184)) << "Driver Settings";
+    EXPECT_EQ(program.Doc().Taskbar().begin()->second->showInTaskbar, shown);
+    EXPECT_TRUE(controller_menu::PumpUntil([&] { return settingsLines() > before; }));
 }
