@@ -8,6 +8,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/shell/ui/WindowFinderChoice.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/app/tests/doc_access.h"
@@ -19,6 +20,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/CheckListBoxEx.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,6 +232,22 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
         EXPECT_EQ(program.Doc().Session().FixDef.m_nFlags & 0x10, beepBefore ^ 0x10);
         EXPECT_TRUE(frame.RunCommand(32850));
         EXPECT_GT(std::filesystem::last_write_time(run.Database()), databaseTime);
+
+        // The log editor's window (a stand-in display here, found through
+        // the display channel): the first command applies the stored
+        // visibility (none stored: hidden), the next one shows it.
+        Rux::Shell::InstallDisplayWindowFinder("offscreen");
+        CRUXRegistry(2, 1).DeleteValue("HideLogEditorDisplay");
+        EXPECT_TRUE(
+            controller_menu::PumpUntil([&] { return program.Doc().WorkerRequests().logEditor.processId != 0; }));
+        EXPECT_TRUE(frame.RunCommand(33191));
+        EXPECT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().IsLogEditorVisible(); }));
+        EXPECT_TRUE(frame.RunCommand(33191));
+        EXPECT_TRUE(controller_menu::PumpUntil([&] { return program.Doc().IsLogEditorVisible(); }));
+        frame.UpdateCommandUi();
+        ASSERT_NE(frame.MenuAction(33191), nullptr);
+        EXPECT_TRUE(frame.MenuAction(33191)->isChecked());
+        Rux::SetWindowFinder(nullptr);
 
         // A calibration starts its tool, told the calibration type.
         EXPECT_TRUE(frame.RunCommand(33041)) << "Establishment Fix";
