@@ -29,6 +29,8 @@ CWorker::CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<con
 
 CWorker::~CWorker()
 {
+    // The document must not keep pointers into the driver entries.
+    WithdrawDriverEntries();
     // Whatever still runs ends with the worker; nothing is left behind.
     for (CChildProcess* p : AllModules())
         if (!CModuleChain::HasEnded(p))

@@ -438,6 +438,7 @@ void CWorker::SendExitSequence()
 
 bool CWorker::CleanUp()
 {
+    WithdrawDriverEntries();
     if (m_chain.m_timeSync)
         m_chain.m_timeSync->Reset();
     m_heartbeatResults.reset();

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -13,7 +11,6 @@
 #include <cmath>
 
 #include "Core/dialogs/ui/DialogUnits.h"
-#include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -53,21 +50,21 @@ void SetLabel(CGridCtrl* grid, int row, const char* text, const char* tip)
 CDiaResetLineOffset::CDiaResetLineOffset(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Reset Line Offset Narrow Search Calculation");
-    SetClientUnits(this, 260, 170);
+    SetClientUnits(this, 290, 150);
     m_reset = AddControl<QCheckBox>(this, IDC_RESET, Units(this, 7, 7, 60, 10), "&Reset");
-    m_resetText = AddControl<QLabel>(this, IDC_RESET_TEXT, Units(this, 19, 19, 234, 8),
+    m_resetText = AddControl<QLabel>(this, IDC_RESET_TEXT, Units(this, 19, 19, 264, 8),
                                      "This will re-calculate the current section with the closest distance across");
-    m_positions[0] = AddControl<QRadioButton>(this, IDC_EVERY_SECTION, Units(this, 19, 31, 234, 10),
+    m_positions[0] = AddControl<QRadioButton>(this, IDC_EVERY_SECTION, Units(this, 19, 31, 264, 10),
                                               "Select this to re-calculate every section &on the line");
-    m_positions[1] = AddControl<QRadioButton>(this, IDC_START_OF_LINE, Units(this, 19, 43, 234, 10),
+    m_positions[1] = AddControl<QRadioButton>(this, IDC_START_OF_LINE, Units(this, 19, 43, 264, 10),
                                               "Select this when approaching &start of line ");
-    m_positions[2] = AddControl<QRadioButton>(this, IDC_END_OF_LINE, Units(this, 19, 55, 234, 10),
+    m_positions[2] = AddControl<QRadioButton>(this, IDC_END_OF_LINE, Units(this, 19, 55, 264, 10),
                                               "Select this when &end of line has been passed");
-    auto* gridLabel = AddControl<QLabel>(this, -1, Units(this, 7, 71, 246, 8), "Narrow Search Calculation");
-    m_grid = AddControl<CGridCtrl>(this, IDC_GRID, Units(this, 7, 81, 246, 60), 3, 2, 0, 1);
+    auto* gridLabel = AddControl<QLabel>(this, -1, Units(this, 7, 71, 276, 8), "Narrow Search Calculation");
+    m_grid = AddControl<CGridCtrl>(this, IDC_GRID, Units(this, 7, 81, 276, 42), 3, 2, 0, 1);
     gridLabel->setBuddy(m_grid);
-    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 149, 149, 50, 14), "OK");
-    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 203, 149, 50, 14), "Cancel");
+    auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 179, 129, 50, 14), "OK");
+    auto* cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 233, 129, 50, 14), "Cancel");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this]() { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,20 +84,9 @@ int CDiaResetLineOffset::exec()
 bool CDiaResetLineOffset::OnInitDialog()
 {
     m_initialised = true;
-    HICON icon = nullptr;
-    if (CRuxResourceBitmaps::GetIcon(icon, IDI_SMALL))
-    {
-        std::vector<uint32_t> pixels;
-        if (CRuxResourceBitmaps::CreateIconBitmap(&icon, pixels, 16, 16, nullptr) && pixels.size() == 256)
-        {
-            QImage image(16, 16, QImage::Format_ARGB32);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    image.setPixel(x, y, pixels[size_t(y * 16 + x)]);
-            setWindowIcon(QIcon(QPixmap::fromImage(image)));
-        }
-        CRuxResourceBitmaps::DeleteIcon(icon);
-    }
+    const QIcon icon = SmallWindowIcon(IDI_SMALL);
+    if (!icon.isNull())
+        setWindowIcon(icon);
     BuildGrid();
     ShowValues();
     UpdateData(false);

@@ -1,8 +1,6 @@
 #include "Core/dialogs/ui/DiaResetLists.h"
 
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 
@@ -15,7 +13,6 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/CheckListBoxEx.h"
-#include "libraries/ui/base/ResourceBitmaps.h"
 
 namespace Rux::Dialogs
 {
@@ -35,7 +32,7 @@ template <size_t N> QString FieldText(const char (&field)[N])
 } // namespace
 
 CDiaCheckList::CDiaCheckList(const char* caption, int listId, const char* label, int height, QWidget* parent)
-    : QDialog(parent)
+    : ::QDialog(parent)
 {
     setWindowTitle(caption);
     SetClientUnits(this, 186, height);
@@ -46,7 +43,7 @@ CDiaCheckList::CDiaCheckList(const char* caption, int listId, const char* label,
     m_cancel = AddControl<QPushButton>(this, IDCANCEL, Units(this, 129, 24, 50, 14), "Cancel");
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &::QDialog::reject);
 }
 
 bool CDiaCheckList::OnInitDialog()
@@ -62,7 +59,7 @@ bool CDiaCheckList::OnInitDialog()
 int CDiaCheckList::exec()
 {
     OnInitDialog();
-    return QDialog::exec();
+    return ::QDialog::exec();
 }
 
 void CDiaCheckList::OnOK()
@@ -151,8 +148,6 @@ CDiaResetSystemIO::~CDiaResetSystemIO()
 {
     if (m_broadcastReceiver)
         Rux::WindowMessageService::Instance().RemoveReceiver(m_broadcastReceiver);
-    if (m_icon)
-        CRuxResourceBitmaps::DeleteIcon(m_icon);
 }
 
 bool CDiaResetSystemIO::IsResettableType(int type)
@@ -187,21 +182,9 @@ bool CDiaResetSystemIO::OnInitDialog()
 
 void CDiaResetSystemIO::ApplyIcon()
 {
-    HICON icon = nullptr;
-    if (!CRuxResourceBitmaps::GetIcon(icon, IDI_SMALL))
-        return;
-    std::vector<uint32_t> pixels;
-    if (CRuxResourceBitmaps::CreateIconBitmap(&icon, pixels, 16, 16, nullptr) && pixels.size() == 16u * 16u)
-    {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                image.setPixel(x, y, pixels[size_t(y * 16 + x)]);
-        setWindowIcon(QIcon(QPixmap::fromImage(image)));
-    }
-    if (m_icon)
-        CRuxResourceBitmaps::DeleteIcon(m_icon);
-    m_icon = icon;
+    const QIcon icon = SmallWindowIcon(IDI_SMALL);
+    if (!icon.isNull())
+        setWindowIcon(icon);
 }
 
 void CDiaResetSystemIO::FillList()

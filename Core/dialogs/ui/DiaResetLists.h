@@ -16,13 +16,12 @@ class CSysDefList;
 class CCheckListBoxEx;
 class QLabel;
 class QPushButton;
-struct RuxIcon;
 
 namespace Rux::Dialogs
 {
 // The frame every check-list dialog shares: the caption, the list label and
 // the buttons; each dialog fills the list and collects the result.
-class CDiaCheckList : public QDialog
+class CDiaCheckList : public ::QDialog
 {
     Q_OBJECT
 public:
@@ -126,7 +125,6 @@ private:
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_unselectAll = nullptr;
     int m_broadcastReceiver = 0;
-    ::RuxIcon* m_icon = nullptr;
 };
 
 // "Print Database Settings": one item per name, checked from the state at

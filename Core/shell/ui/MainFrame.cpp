@@ -401,15 +401,18 @@ sCommandState CMainFrame::CommandState() const
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
             s.echosounderEntries = m_doc->EchosounderList().GetCount();
             s.shownGroups = uint32_t(m_doc->Operations().showSessionFlag);
-            s.eventingEntries = m_doc->EventTemplates().count;
+            s.eventingEntries = int(m_doc->EventTemplates().entries.size());
+            s.outputDriverEntries = int(m_doc->OutputDrivers().size());
+            s.taskbarEntries = int(m_doc->Taskbar().size());
             s.tideMonitorConfigured = !m_doc->WorkerRequests().tideManager.program.empty();
             s.lineOffsetMethod = m_doc->LineOffsetSettings().searchAllSections;
             s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
         }
         s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
+        s.setupOpen = m_doc->IsSessionSetupOpen();
+        // A generic logger needs its storage settings while it records.
+        s.specificDriver = m_doc->IsGenericLoggerPresent();
         s.multibeamVariant = m_doc->MultibeamVariant();
-        s.outputDriverEntries = int(m_doc->OutputDrivers().size());
-        s.taskbarEntries = int(m_doc->Taskbar().size());
         s.timeSyncConfigured = m_doc->IsTimeSyncDisplayConfigured();
         s.timeSyncVisible = m_doc->IsTimeSyncDisplayVisible();
         s.logEditorVisible = m_doc->IsLogEditorVisible();

@@ -26,13 +26,13 @@ QRect Units(const QWidget& dialog, int x, int y, int w, int h)
 }
 } // namespace
 
-CQuestionBox::CQuestionBox(const QString& message, QWidget* parent) : QDialog(parent), m_message(message)
+CQuestionBox::CQuestionBox(const QString& message, QWidget* parent) : ::QDialog(parent), m_message(message)
 {
     Build();
 }
 
 CQuestionBox::CQuestionBox(const QString& message, int checkState, QWidget* parent)
-    : QDialog(parent), m_checkState(checkState), m_message(message), m_showCheckBox(true)
+    : ::QDialog(parent), m_checkState(checkState), m_message(message), m_showCheckBox(true)
 {
     Build();
 }
@@ -74,8 +74,8 @@ void CQuestionBox::Build()
     m_ok->setDefault(true);
     m_cancel = new QPushButton("Cancel", this);
     m_cancel->setGeometry(Units(*this, 126, 54, 50, 14));
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, &::QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &::QDialog::reject);
 
     OnInitDialog();
 }
@@ -93,7 +93,7 @@ int CQuestionBox::DoModal()
 {
     // Each showing starts from the state given at construction.
     m_check->setChecked(m_checkState != 0);
-    if (exec() != QDialog::Accepted)
+    if (exec() != ::QDialog::Accepted)
         return IDCANCEL;
     if (m_showCheckBox)
         m_checkState = m_check->isChecked() ? 1 : 0;

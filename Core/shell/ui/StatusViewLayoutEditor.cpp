@@ -114,12 +114,12 @@ void RunStatusLayoutEditor(const sLayoutEditorCall& call, QWidget* owner)
         return;
     }
     CStatusLayoutEditorDialog dialog(call.path, owner);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == ::QDialog::Accepted)
         dialog.Save();
 }
 
 CStatusLayoutEditorDialog::CStatusLayoutEditorDialog(const std::string& path, QWidget* parent)
-    : QDialog(parent), m_path(path)
+    : ::QDialog(parent), m_path(path)
 {
     setWindowTitle(QStringLiteral("Status Layout"));
     sStatusLayoutContent content;
@@ -151,8 +151,8 @@ CStatusLayoutEditorDialog::CStatusLayoutEditorDialog(const std::string& path, QW
     connect(up, &QPushButton::clicked, this, [this] { MoveCurrent(-1); });
     connect(down, &QPushButton::clicked, this, [this] { MoveCurrent(1); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &::QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &::QDialog::reject);
     auto* side = new QVBoxLayout;
     side->addWidget(up);
     side->addWidget(down);

@@ -25,7 +25,7 @@ const char* StatusLayoutItemName(int id);
 // The editor the status view runs by default.
 void RunStatusLayoutEditor(const sLayoutEditorCall& call, QWidget* owner);
 
-class CStatusLayoutEditorDialog : public QDialog
+class CStatusLayoutEditorDialog : public ::QDialog
 {
     Q_OBJECT
 
