@@ -1,5 +1,6 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
+#include "Core/setup/computation/ui/PageNodeDCS.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -28,6 +29,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemAdcp(&host);
         page->SetSettings(request.observationId, host.Context().adcp);
         page->OnSetActive();
+        return page;
+    }
+    case kPageNodeDcs: {
+        auto* page = new CPageNodeDCS(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.node, request.computationId);
+        page->OnInitDialog();
         return page;
     }
     default: return nullptr;
