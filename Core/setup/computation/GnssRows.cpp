@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "libraries/database/EnumTexts.h"
+#include "libraries/database/NodeDefList.h"
 #include "platform/suite/ResourceStrings.h"
 
 namespace Rux::ComputationSetup
@@ -47,6 +48,11 @@ ShownSd HeightAidingSd(const sAdjObsEntry& entry)
 
 float ReadCellNumber(const char* text)
 {
+    return std::fabs(ReadSignedCellNumber(text));
+}
+
+float ReadSignedCellNumber(const char* text)
+{
     if (!text)
         return 0.0f;
     char* end = nullptr;
@@ -54,7 +60,7 @@ float ReadCellNumber(const char* text)
     // A number beyond the float range would be stored as infinity.
     if (end == text || !std::isfinite(v) || std::fabs(v) > 3.4e38)
         return 0.0f;
-    return static_cast<float>(std::fabs(v));
+    return static_cast<float>(v);
 }
 
 bool StorePseudoRangeSd(const std::vector<sAdjObsEntry*>& entries, int kind, float value)
@@ -106,6 +112,37 @@ void StoreDistanceWeighting(const std::vector<sAdjObsEntry*>& entries, bool on, 
         if (on && weight > 0.0f)
             e->distanceWeight = weight;
     }
+}
+
+int SystemHeightState(const CAdjustDef& computation, int systemId)
+{
+    bool height = false;
+    for (const sAdjObsEntry* e : computation.Entries())
+    {
+        if (e->state != kAdjEntryActive || !e->obs || e->obs->systemId != systemId)
+            continue;
+        if (e->obs->type == 40)
+            return 1;
+        height = height || e->obs->type == 32;
+    }
+    return height ? 0 : -1;
+}
+
+bool HasOtherPositionSource(const CAdjustDef& computation, int objectId, const CNodeDefList* nodes, int excludedSystem)
+{
+    if (!nodes || objectId <= 0)
+        return false;
+    for (const sAdjObsEntry* e : computation.Entries())
+    {
+        if (e->state != kAdjEntryActive || !e->obs || e->obs->systemId == excludedSystem)
+            continue;
+        if (!IsGpsObsType(e->obs->type) && !IsPositionObsType(e->obs->type))
+            continue;
+        const sNodeDef* from = nodes->FindById(e->obs->fromNode);
+        if (from && from->objectId == objectId)
+            return true;
+    }
+    return false;
 }
 
 std::vector<sAdjObsEntry*> EnsureEntries(CAdjustDef& computation, const std::vector<const sObsDef*>& observations)

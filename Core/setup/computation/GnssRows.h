@@ -10,6 +10,8 @@
 
 #include "libraries/database/AdjustDef.h"
 
+class CNodeDefList;
+
 namespace Rux::ComputationSetup
 {
 
@@ -46,6 +48,8 @@ ShownSd HeightAidingSd(const sAdjObsEntry& entry);
 // A number typed into a value cell: its absolute value, 0 for text that is
 // no number (unit labels after the number are ignored).
 float ReadCellNumber(const char* text);
+// The same number with its sign.
+float ReadSignedCellNumber(const char* text);
 
 // Writes the pseudo-range kind and the absolute value to every entry when
 // the value is positive; false (nothing written) otherwise.
@@ -60,6 +64,15 @@ void StoreElevationOptions(const std::vector<sAdjObsEntry*>& entries, bool weigh
 // Distance weighting onto every entry; a positive weight is written only
 // while weighting is on, and switching it off keeps the stored weight.
 void StoreDistanceWeighting(const std::vector<sAdjObsEntry*>& entries, bool on, float weight);
+
+// The height a system gives a computation: 1 when its height aiding (type
+// 40) is active, 0 when one of its height observations (type 32) is, -1
+// otherwise. Pseudo-ranges do not count: they are not a height choice.
+int SystemHeightState(const CAdjustDef& computation, int systemId);
+
+// Whether another system than `excludedSystem` positions the object in the
+// computation: an active GPS or position observation from one of its nodes.
+bool HasOtherPositionSource(const CAdjustDef& computation, int objectId, const CNodeDefList* nodes, int excludedSystem);
 
 // The entries a page edits: the computation's entry of each observation,
 // entries added (from the definition) for observations that have none.

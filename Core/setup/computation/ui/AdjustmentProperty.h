@@ -5,6 +5,7 @@
 // not make is left out), remembers the active tab per item kind, and passes
 // the pages' notifications on to the dialog that owns it.
 #include <QPointer>
+#include <map>
 
 #include "Core/setup/computation/PagePlan.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -99,6 +100,14 @@ public:
     void OnPageModified(int flag) { m_owner.SetModified(flag); }
     void OnItemChanged(CAdjustDef* computation, bool resync);
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
+    // A question's answer the user asked to keep for the rest of the dialog
+    // run ("Don't tell me again"); 0 while none is kept.
+    int KeptAnswer(int question) const
+    {
+        auto it = m_keptAnswers.find(question);
+        return it == m_keptAnswers.end() ? 0 : it->second;
+    }
+    void KeepAnswer(int question, int answer) { m_keptAnswers[question] = answer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -111,6 +120,7 @@ private:
     PlanContext m_context;
     CRUXRegistry* m_settings = nullptr;
     int m_selectedKind = 0;
+    std::map<int, int> m_keptAnswers;
 };
 
 } // namespace Rux::ComputationSetup

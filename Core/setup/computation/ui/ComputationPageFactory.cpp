@@ -3,6 +3,7 @@
 #include "Core/setup/computation/ui/PageNodeDCS.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
+#include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -35,6 +36,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageNodeDCS(&host);
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.node, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemGps: {
+        auto* page = new CPageSystemGPS(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId);
         page->OnInitDialog();
         return page;
     }

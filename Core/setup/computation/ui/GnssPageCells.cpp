@@ -94,6 +94,19 @@ QString NumberWithUnit(double value, const QString& unit)
     return QString::fromLocal8Bit(number.GetString()) + QStringLiteral(" [%1]").arg(unit);
 }
 
+int RowIndex(const std::vector<int>& rows, int kind)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == kind)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString UnitText(const CString& label)
+{
+    return QString::fromLocal8Bit(label.GetString());
+}
+
 void FitLabelColumn(QGridCtrl& grid)
 {
     grid.SetColumnWidth(0, 175);

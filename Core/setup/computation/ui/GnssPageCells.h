@@ -38,6 +38,9 @@ int ChoiceOf(QGridCtrl& grid, int row);
 float NumberOf(QGridCtrl& grid, int row);
 // "<number> [<unit>]" in the project's number format.
 QString NumberWithUnit(double value, const QString& unit);
+// The grid row that shows a row kind, -1 when it is not listed.
+int RowIndex(const std::vector<int>& rows, int kind);
+QString UnitText(const CString& label);
 // The column widths of the pages: 175 pixels for the labels, the rest for
 // the values.
 void FitLabelColumn(QGridCtrl& grid);

@@ -92,7 +92,7 @@ void CPageNodeDCS::Fill()
 
     const ShownSd sd = PseudoRangeSd(*first);
     m_sdKind = sd.kind;
-    const QString metres = QString::fromLocal8Bit(GetUnitLabel(0, true).GetString());
+    const QString metres = UnitText(GetUnitLabel(0, true));
     for (int r = 0; r < static_cast<int>(m_obsRows.size()); ++r)
         switch (m_obsRows[r])
         {
@@ -137,30 +137,19 @@ void CPageNodeDCS::Fill()
         g->update();
 }
 
-namespace
-{
-int RowOf(const std::vector<int>& rows, int kind)
-{
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i] == kind)
-            return static_cast<int>(i);
-    return -1;
-}
-} // namespace
-
 void CPageNodeDCS::OnEndEdit()
 {
     if (!Used() || m_entries.empty())
         return;
-    const int sdRow = RowOf(m_obsRows, kRowAprioriSd);
-    const int ageRow = RowOf(m_obsRows, kRowAgeThreshold);
+    const int sdRow = RowIndex(m_obsRows, kRowAprioriSd);
+    const int ageRow = RowIndex(m_obsRows, kRowAgeThreshold);
     const float sd = sdRow >= 0 ? NumberOf(*m_obsGrid, sdRow) : 0.0f;
-    const bool weighting = ChoiceOf(*m_weightGrid, RowOf(m_weightRows, kRowElevationWeighting)) == 1;
-    const bool masking = ChoiceOf(*m_weightGrid, RowOf(m_weightRows, kRowElevationMasking)) == 1;
-    const int maskRow = RowOf(m_weightRows, kRowElevationMask);
+    const bool weighting = ChoiceOf(*m_weightGrid, RowIndex(m_weightRows, kRowElevationWeighting)) == 1;
+    const bool masking = ChoiceOf(*m_weightGrid, RowIndex(m_weightRows, kRowElevationMasking)) == 1;
+    const int maskRow = RowIndex(m_weightRows, kRowElevationMask);
     const float mask = maskRow >= 0 ? NumberOf(*m_weightGrid, maskRow) : 0.0f;
-    const bool distance = ChoiceOf(*m_dcsGrid, RowOf(m_dcsRows, kRowDistanceWeighting)) == 1;
-    const int weightRow = RowOf(m_dcsRows, kRowDistanceWeight);
+    const bool distance = ChoiceOf(*m_dcsGrid, RowIndex(m_dcsRows, kRowDistanceWeighting)) == 1;
+    const int weightRow = RowIndex(m_dcsRows, kRowDistanceWeight);
     const float weight = weightRow >= 0 ? NumberOf(*m_dcsGrid, weightRow) : 0.0f;
 
     // The shown kind is written with a valid value; an entry without a
