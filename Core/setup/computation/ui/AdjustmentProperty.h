@@ -51,6 +51,10 @@ public:
     virtual void RefreshComputations(CAdjustDef* computation) = 0;
     // Off: the dialog's modified flag is cleared as well.
     virtual void SetNavigation(bool enabled) = 0;
+    // The document's "Common Offset SDs" setting: the offset page shows its
+    // value and writes a change at once.
+    virtual int CommonOffsetSds() const { return 0; }
+    virtual void SetCommonOffsetSds(int /*on*/) {}
 };
 
 // A sheet whose tab change the active page can refuse.
@@ -100,6 +104,8 @@ public:
     void OnPageModified(int flag) { m_owner.SetModified(flag); }
     void OnItemChanged(CAdjustDef* computation, bool resync);
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
+    int CommonOffsetSds() const { return m_owner.CommonOffsetSds(); }
+    void SetCommonOffsetSds(int on) { m_owner.SetCommonOffsetSds(on); }
     // A question's answer the user asked to keep for the rest of the dialog
     // run ("Don't tell me again"); 0 while none is kept.
     int KeptAnswer(int question) const

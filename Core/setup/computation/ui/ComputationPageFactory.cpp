@@ -4,6 +4,7 @@
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
+#include "Core/setup/computation/ui/PageSystemOffset.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -43,6 +44,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemGPS(&host);
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemOffset: {
+        auto* page = new CPageSystemOffset(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, host.CommonOffsetSds() != 0, request.variant != 0);
         page->OnInitDialog();
         return page;
     }

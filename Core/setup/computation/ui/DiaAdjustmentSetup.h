@@ -51,6 +51,8 @@ public:
     // unit and a geocentric point: x, y, z, the kind and the zone.
     virtual void DefaultApproximatePosition(double* xyz, int& kind, int& zone) = 0;
     virtual int AdvancedUserLevel() const { return 0; }
+    // The offset page writes the "Common Offset SDs" choice at once.
+    virtual void SetCommonOffsetSds(int /*on*/) {}
     virtual int ComputeAttitudeLevel() const { return 0; }
 };
 
@@ -134,6 +136,12 @@ public:
     void SyncObjectSources(CAdjustDef* computation) override;
     void RefreshComputations(CAdjustDef* computation) override { m_tree->RefreshComputations(computation); }
     void SetNavigation(bool enabled) override;
+    int CommonOffsetSds() const override { return m_values.commonOffsetSds; }
+    void SetCommonOffsetSds(int on) override
+    {
+        m_values.commonOffsetSds = on;
+        m_host.SetCommonOffsetSds(on);
+    }
 
     bool IsModified() const { return m_modified; }
     bool IsNavigationEnabled() const { return m_navigation; }
