@@ -270,9 +270,15 @@ TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
         EXPECT_NE(dcs, nullptr);
         if (dcs)
             TypeValue(dcs->ObservationGrid(), 1, "12");
+        // Offset systems are in the tree for advanced users only; the
+        // offset page's common-SD choice reaches the document at once.
+        EXPECT_EQ(d.CommonOffsetSds(), 0);
+        d.SetCommonOffsetSds(1);
+        EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 1);
         d.OkButton()->click();
         return d.result();
     };
+    EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 0);
     EXPECT_TRUE(f.frame->RunCommand(32800));
     const CAdjustDef* c = f.Doc().Computations().GetAt(0);
     EXPECT_FLOAT_EQ(c->FindEntry(kPseudoRange)->aprioriSd, 1.75f);
