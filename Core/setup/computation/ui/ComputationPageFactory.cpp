@@ -5,6 +5,7 @@
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemOffset.h"
+#include "Core/setup/computation/ui/PageSystemSurface.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -51,6 +52,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemOffset(&host);
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.computationId, host.CommonOffsetSds() != 0, request.variant != 0);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemSurface: {
+        auto* page = new CPageSystemSurface(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, request.variant != 0);
         page->OnInitDialog();
         return page;
     }
