@@ -70,6 +70,7 @@ struct PlanContext
     TreeLists lists;
     int viewFilter = 0;
     Adcp::AdcpSettingsMap* adcp = nullptr; // the ADCP module settings
+    int runMode = 0;                       // 2: online (the USBL slots can be edited)
 };
 
 PagePlan PlanComputationPage(const PlanContext& context, int computationId);

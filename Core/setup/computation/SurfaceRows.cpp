@@ -1,6 +1,8 @@
 #include "Core/setup/computation/SurfaceRows.h"
 
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
@@ -84,6 +86,58 @@ void StoreRotationEverywhere(CAdjDefList& computations, const sObsDef& s, uint32
     for (int i = 0; i < computations.GetCount(); ++i)
         if (sAdjObsEntry* e = computations.GetAt(i)->FindObsEntryOf(&s))
             SetEntryRotation(*e, rotation);
+}
+
+namespace
+{
+bool SlotIs(const char* field, std::size_t size, const char* slot)
+{
+    const std::size_t n = strnlen(field, size);
+    return *slot && n == std::strlen(slot) && strncasecmp(field, slot, n) == 0;
+}
+
+template <class Fn>
+int ForSlotUses(const CObsDefList& observations, int systemId, const char* slot,
+                const std::vector<const sObsDef*>& excluded, Fn fn)
+{
+    int count = 0;
+    for (sObsDef* o : observations)
+    {
+        if (o->systemId != systemId || std::find(excluded.begin(), excluded.end(), o) != excluded.end())
+            continue;
+        const bool first = SlotIs(o->label1, sizeof o->label1, slot);
+        const bool second = SlotIs(o->label2, sizeof o->label2, slot);
+        if (first || second)
+        {
+            ++count;
+            fn(*o, first, second);
+        }
+    }
+    return count;
+}
+} // namespace
+
+int CountSlotUses(const CObsDefList& observations, int systemId, const char* slot,
+                  const std::vector<const sObsDef*>& excluded)
+{
+    return ForSlotUses(observations, systemId, slot, excluded, [](sObsDef&, bool, bool) {});
+}
+
+void ClearSlotUses(CObsDefList& observations, int systemId, const char* slot,
+                   const std::vector<const sObsDef*>& excluded)
+{
+    ForSlotUses(observations, systemId, slot, excluded, [](sObsDef& o, bool first, bool second) {
+        if (first)
+            std::memset(o.label1, 0, sizeof o.label1);
+        if (second)
+            std::memset(o.label2, 0, sizeof o.label2);
+    });
+}
+
+void SetFirstSlot(sObsDef& obs, const char* slot)
+{
+    std::memset(obs.label1, 0, sizeof obs.label1);
+    std::strncpy(obs.label1, slot, 9);
 }
 
 } // namespace Rux::ComputationSetup

@@ -40,4 +40,14 @@ void StoreRelatedAge(CAdjustDef& computation, const sObsDef& s, const sObsDef* z
 // The rotation onto s's entry in every computation that has one.
 void StoreRotationEverywhere(CAdjDefList& computations, const sObsDef& s, uint32_t rotation);
 
+// USBL slots: an observation's first and second slot texts. How many
+// observations of the system other than `excluded` use the slot (either
+// text, case-insensitive), and clearing it from them.
+int CountSlotUses(const CObsDefList& observations, int systemId, const char* slot,
+                  const std::vector<const sObsDef*>& excluded);
+void ClearSlotUses(CObsDefList& observations, int systemId, const char* slot,
+                   const std::vector<const sObsDef*>& excluded);
+// The slot text as stored: cut to 9 characters.
+void SetFirstSlot(sObsDef& obs, const char* slot);
+
 } // namespace Rux::ComputationSetup

@@ -27,6 +27,7 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
     values.syncPressureToDepth = settings.syncPressureToDepthSettings;
     values.commonOffsetSds = settings.commonOffsetSDs;
     values.maximumDraftSensorCount = settings.maximumDraftSensorCount;
+    values.runMode = m_doc.GetRunMode();
     dialog.SetValues(values);
     dialog.OnInitDialog();
     const int result = m_runModal ? m_runModal(dialog) : dialog.exec();

@@ -6,6 +6,7 @@
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemOffset.h"
 #include "Core/setup/computation/ui/PageSystemSurface.h"
+#include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -59,6 +60,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageSystemSurface(&host);
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.computationId, request.variant != 0);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemUsbl: {
+        auto* page = new CPageSystemUSBL(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, host.Context().runMode);
         page->OnInitDialog();
         return page;
     }

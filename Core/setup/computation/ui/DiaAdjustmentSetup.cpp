@@ -180,6 +180,7 @@ void CDiaAdjustmentSetup::BindTree()
     m_tree->SetSettingsKey(&m_key);
     PlanContext context;
     context.lists = lists;
+    context.runMode = m_values.runMode;
     m_property->SetContext(context);
     m_property->SetSettingsKey(&m_key);
 }

@@ -65,6 +65,7 @@ struct sSetupValues
     int syncPressureToDepth = 1;
     int commonOffsetSds = 0;
     int maximumDraftSensorCount = 4;
+    int runMode = 0; // 0 none, 1 replay or process, 2 online
 };
 
 class CDiaAdjustmentSetup : public CQSplitDialog, public IAdjustmentSetupOwner
