@@ -5,6 +5,8 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/GnssRows.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/DefRecords.h"
 #include "libraries/ui/SysColor.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/suite/ResourceStrings.h"
@@ -92,6 +94,38 @@ QString NumberWithUnit(double value, const QString& unit)
     CString number;
     number.Format(format.GetString(), value);
     return QString::fromLocal8Bit(number.GetString()) + QStringLiteral(" [%1]").arg(unit);
+}
+
+void FillTriggerGrid(QGridCtrl& grid, const CAdjustDef* computation, const sSysDef* system)
+{
+    grid.InitGrid(1, 1, 0, 0, nullptr, false);
+    if (computation && system && computation->UsesSystem(system->id, 0, FALSE))
+    {
+        CGridCellBase* cell = grid.SetCellDef(
+            {0, 0, GCD_CHECK | GCD_INFO, QStringLiteral("Use this system to trigger the computation"), 0, 20});
+        if (auto* check = dynamic_cast<CGridCellCheck*>(cell))
+            check->SetCheck(computation->IsTriggerSystem(system));
+    }
+    else if (CGridCellBase* cell =
+                 grid.SetCellDef({0, 0, 0, QStringLiteral("This system is not used by the computation")}))
+    {
+        cell->SetState(cell->GetState() | GVIS_READONLY);
+        cell->SetBackClr(grid.GetSysColor(COLOR_INACTIVEBORDER));
+    }
+    grid.update();
+}
+
+bool StoreTriggerGrid(QGridCtrl& grid, CAdjustDef* computation, const sSysDef* system)
+{
+    auto* check = dynamic_cast<CGridCellCheck*>(grid.GetCell(0, 0));
+    if (!computation || !system || !check)
+        return false;
+    const bool set = check->GetCheck();
+    if (set)
+        computation->Record().triggerSystem = system->id;
+    check->SetCheck(computation->IsTriggerSystem(system));
+    grid.update();
+    return set;
 }
 
 int RowIndex(const std::vector<int>& rows, int kind)

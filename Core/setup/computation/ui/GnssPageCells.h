@@ -9,6 +9,9 @@
 
 #include "libraries/ui/QGridCtrl.h"
 
+class CAdjustDef;
+struct sSysDef;
+
 namespace Rux::ComputationSetup
 {
 
@@ -38,6 +41,15 @@ int ChoiceOf(QGridCtrl& grid, int row);
 float NumberOf(QGridCtrl& grid, int row);
 // "<number> [<unit>]" in the project's number format.
 QString NumberWithUnit(double value, const QString& unit);
+// The one-cell trigger grid of the position, surface and USBL pages: the
+// check box "Use this system to trigger the computation" when the
+// computation uses the system, else a read-only note.
+void FillTriggerGrid(QGridCtrl& grid, const CAdjustDef* computation, const sSysDef* system);
+// The end of its edit: a checked box makes the system the trigger, a
+// cleared one stores nothing; the box then shows the computation again.
+// True when the trigger was written.
+bool StoreTriggerGrid(QGridCtrl& grid, CAdjustDef* computation, const sSysDef* system);
+
 // The grid row that shows a row kind, -1 when it is not listed.
 int RowIndex(const std::vector<int>& rows, int kind);
 QString UnitText(const CString& label);

@@ -73,22 +73,7 @@ void CPageSystemSurface::OnInitDialog()
                 m_listed.push_back(o);
     m_systemBox->setVisible(m_showSystem);
     if (m_showSystem)
-    {
-        m_trigger->InitGrid(1, 1, 0, 0, nullptr, false);
-        if (c && c->UsesSystem(m_system->id, 0, FALSE))
-        {
-            CGridCellBase* cell = m_trigger->SetCellDef(
-                {0, 0, GCD_CHECK | GCD_INFO, QStringLiteral("Use this system to trigger the computation"), 0, 20});
-            if (auto* check = dynamic_cast<CGridCellCheck*>(cell))
-                check->SetCheck(c->IsTriggerSystem(m_system));
-        }
-        else if (CGridCellBase* cell =
-                     m_trigger->SetCellDef({0, 0, 0, QStringLiteral("This system is not used by the computation")}))
-        {
-            cell->SetState(cell->GetState() | GVIS_READONLY);
-            cell->SetBackClr(m_trigger->GetSysColor(COLOR_INACTIVEBORDER));
-        }
-    }
+        FillTriggerGrid(*m_trigger, c, m_system);
     BuildObservationGrid();
     ShowObservationValues();
     OnContentResized();
@@ -96,20 +81,8 @@ void CPageSystemSurface::OnInitDialog()
 
 void CPageSystemSurface::OnEndEditTrigger()
 {
-    CAdjustDef* c = Computation();
-    auto* check = dynamic_cast<const CGridCellCheck*>(m_trigger->GetCell(0, 0));
-    if (!c || !check)
-        return;
-    // A cleared box stores nothing: it comes back checked while the system
-    // still triggers the computation.
-    if (check->GetCheck())
-    {
-        c->Record().triggerSystem = m_system->id;
+    if (StoreTriggerGrid(*m_trigger, Computation(), m_system))
         NotifyModified();
-    }
-    if (auto* again = dynamic_cast<CGridCellCheck*>(m_trigger->GetCell(0, 0)))
-        again->SetCheck(c->IsTriggerSystem(m_system));
-    m_trigger->update();
 }
 
 void CPageSystemSurface::BuildObservationGrid()

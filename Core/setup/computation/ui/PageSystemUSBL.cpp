@@ -102,20 +102,7 @@ void CPageSystemUSBL::OnInitDialog()
             m_targets.push_back(t);
         }
 
-    m_trigger->InitGrid(1, 1, 0, 0, nullptr, false);
-    if (c && m_system && c->UsesSystem(m_system->id, 0, FALSE))
-    {
-        CGridCellBase* cell = m_trigger->SetCellDef(
-            {0, 0, GCD_CHECK | GCD_INFO, QStringLiteral("Use this system to trigger the computation"), 0, 20});
-        if (auto* check = dynamic_cast<CGridCellCheck*>(cell))
-            check->SetCheck(c->IsTriggerSystem(m_system));
-    }
-    else if (CGridCellBase* cell =
-                 m_trigger->SetCellDef({0, 0, 0, QStringLiteral("This system is not used by the computation")}))
-    {
-        cell->SetState(cell->GetState() | GVIS_READONLY);
-        cell->SetBackClr(m_trigger->GetSysColor(COLOR_INACTIVEBORDER));
-    }
+    FillTriggerGrid(*m_trigger, c, m_system);
 
     m_columns = {kColTarget};
     if (m_system && m_system->settingC1 > 0)
@@ -137,18 +124,8 @@ void CPageSystemUSBL::OnInitDialog()
 
 void CPageSystemUSBL::OnEndEditTrigger()
 {
-    CAdjustDef* c = Computation();
-    auto* check = dynamic_cast<const CGridCellCheck*>(m_trigger->GetCell(0, 0));
-    if (!c || !check)
-        return;
-    if (check->GetCheck())
-    {
-        c->Record().triggerSystem = m_system->id;
+    if (StoreTriggerGrid(*m_trigger, Computation(), m_system))
         NotifyModified();
-    }
-    if (auto* again = dynamic_cast<CGridCellCheck*>(m_trigger->GetCell(0, 0)))
-        again->SetCheck(c->IsTriggerSystem(m_system));
-    m_trigger->update();
 }
 
 void CPageSystemUSBL::ShowTargetValues()
