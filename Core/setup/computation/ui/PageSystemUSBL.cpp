@@ -32,8 +32,9 @@ bool HasRotation(const CHdrList* header, const sSysDef* system)
     if (!header || !system)
         return false;
     int recId = 0, link = 0, eventId = 0;
-    const auto* record =
-        static_cast<const unsigned char*>(FindUsblSystemRecord(*header, system, &recId, &link, &eventId));
+    const void* system202 = nullptr;
+    FindUsblSystemRecord(*header, system, &recId, &link, &eventId, &system202);
+    const auto* record = static_cast<const unsigned char*>(system202);
     if (!record)
         return false;
     int32_t word = 0;
