@@ -868,6 +868,7 @@ public:
     }
     // The document settings kept in the program's registry key.
     const sDocRegistrySettings& RegistrySettings() const { return m_registry; }
+    void SetCommonOffsetSds(int on) { m_registry.commonOffsetSDs = on; }
     // The fix beep of the main view.
     int BeepFrequency() const { return m_beepFrequency; }
     int BeepLength() const { return m_beepLength; }

@@ -92,6 +92,12 @@ constexpr Entry kStrings[] = {
     {20081, "Enabled"},
     // Tide strategy types and tide status texts.
     {20082, "Disabled"},
+    // Height status and standard-deviation sources of the satellite pages.
+    {20083, "Height Observations"},
+    {20086, "Height Aiding"},
+    {20087, "Not Available"},
+    {20092, "Computation Value"},
+    {20093, "Observation Value"},
     {20096, "Manual Vertical Speed"},
     {20100, "Tide Gauge"},
     {20101, "Tide File"},

@@ -83,6 +83,7 @@ struct PlanContext
     int viewFilter = 0;
     Adcp::AdcpSettingsMap* adcp = nullptr; // the ADCP module settings
     PageSettings settings;
+    int runMode = 0; // 2: online (the USBL slots can be edited)
 };
 
 PagePlan PlanComputationPage(const PlanContext& context, int computationId);

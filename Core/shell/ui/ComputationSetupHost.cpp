@@ -23,6 +23,15 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
     m_copies = &copies;
     m_dialog = &dialog;
     dialog.SetStartShortcut(shortcut ? page : 0);
+    const App::sDocRegistrySettings& settings = m_doc.RegistrySettings();
+    ComputationSetup::sSetupValues values;
+    values.syncApproximatePosition = settings.syncApproximatePosition;
+    values.syncTideSettings = settings.syncTideSettings;
+    values.syncPressureToDepth = settings.syncPressureToDepthSettings;
+    values.commonOffsetSds = settings.commonOffsetSDs;
+    values.maximumDraftSensorCount = settings.maximumDraftSensorCount;
+    values.runMode = m_doc.GetRunMode();
+    dialog.SetValues(values);
     dialog.OnInitDialog();
     const int result = m_runModal ? m_runModal(dialog) : dialog.exec();
     m_dialog = nullptr;
@@ -38,6 +47,11 @@ bool CComputationSetupHost::ApplyWorkingSet(App::sComputationSetupCopies& copies
 const CAdjDefList* CComputationSetupHost::DocumentComputations() const
 {
     return &m_doc.Computations();
+}
+
+void CComputationSetupHost::SetCommonOffsetSds(int on)
+{
+    m_doc.SetCommonOffsetSds(on);
 }
 
 uint32_t CComputationSetupHost::SuppressionFlags() const

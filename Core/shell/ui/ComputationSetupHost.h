@@ -41,6 +41,7 @@ public:
     bool ApplyWorkingSet(App::sComputationSetupCopies& copies) override;
     const CAdjDefList* DocumentComputations() const override;
     uint32_t SuppressionFlags() const override;
+    void SetCommonOffsetSds(int on) override;
     void AddSuppressionFlags(uint32_t flags) override;
     void CheckComputationHeights(const CAdjustDef& computation, const App::sComputationSetupCopies& copies,
                                  std::string& text, uint32_t& flags) override;

@@ -5,6 +5,7 @@
 // not make is left out), remembers the active tab per item kind, and passes
 // the pages' notifications on to the dialog that owns it.
 #include <QPointer>
+#include <map>
 
 #include "Core/setup/computation/PagePlan.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -53,6 +54,10 @@ public:
     virtual void RefreshComputations(CAdjustDef* computation) = 0;
     // Off: the dialog's modified flag is cleared as well.
     virtual void SetNavigation(bool enabled) = 0;
+    // The document's "Common Offset SDs" setting: the offset page shows its
+    // value and writes a change at once.
+    virtual int CommonOffsetSds() const { return 0; }
+    virtual void SetCommonOffsetSds(int /*on*/) {}
 };
 
 // A sheet whose tab change the active page can refuse.
@@ -102,6 +107,16 @@ public:
     void OnPageModified(int flag) { m_owner.SetModified(flag); }
     void OnItemChanged(CAdjustDef* computation, bool resync);
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
+    int CommonOffsetSds() const { return m_owner.CommonOffsetSds(); }
+    void SetCommonOffsetSds(int on) { m_owner.SetCommonOffsetSds(on); }
+    // A question's answer the user asked to keep for the rest of the dialog
+    // run ("Don't tell me again"); 0 while none is kept.
+    int KeptAnswer(int question) const
+    {
+        auto it = m_keptAnswers.find(question);
+        return it == m_keptAnswers.end() ? 0 : it->second;
+    }
+    void KeepAnswer(int question, int answer) { m_keptAnswers[question] = answer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -114,6 +129,7 @@ private:
     PlanContext m_context;
     CRUXRegistry* m_settings = nullptr;
     int m_selectedKind = 0;
+    std::map<int, int> m_keptAnswers;
 };
 
 } // namespace Rux::ComputationSetup

@@ -7,9 +7,14 @@
 #include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/setup/computation/ui/PageObjectHeight.h"
 #include "Core/setup/computation/ui/PageObjectPrediction.h"
+#include "Core/setup/computation/ui/PageNodeDCS.h"
 #include "Core/setup/computation/ui/PageObjectPriority.h"
 #include "Core/setup/computation/ui/PageObjectTide.h"
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
+#include "Core/setup/computation/ui/PageSystemGPS.h"
+#include "Core/setup/computation/ui/PageSystemOffset.h"
+#include "Core/setup/computation/ui/PageSystemSurface.h"
+#include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
 
 namespace Rux::ComputationSetup
@@ -113,6 +118,41 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageObjectTide(&host);
         page->SetContext(host.Context().lists, host.Context().settings, request.object, request.computationId);
         page->OnSetActive();
+        return page;
+    }
+    case kPageNodeDcs: {
+        auto* page = new CPageNodeDCS(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.node, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemGps: {
+        auto* page = new CPageSystemGPS(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemOffset: {
+        auto* page = new CPageSystemOffset(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, host.CommonOffsetSds() != 0, request.variant != 0);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemSurface: {
+        auto* page = new CPageSystemSurface(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, request.variant != 0);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemUsbl: {
+        auto* page = new CPageSystemUSBL(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId, host.Context().runMode);
+        page->OnInitDialog();
         return page;
     }
     default: return nullptr;

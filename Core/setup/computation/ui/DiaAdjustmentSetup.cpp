@@ -206,6 +206,7 @@ void CDiaAdjustmentSetup::BindTree()
     context.lists = lists;
     context.settings = {m_host.AdvancedUserLevel(), m_values.syncTideSettings, m_values.syncPressureToDepth,
                         m_values.maximumDraftSensorCount, m_copies.session};
+    context.runMode = m_values.runMode;
     m_property->SetContext(context);
     m_property->SetSettingsKey(&m_key);
 }

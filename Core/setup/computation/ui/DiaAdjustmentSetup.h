@@ -68,6 +68,8 @@ public:
     // unit and a geocentric point: x, y, z, the kind and the zone.
     virtual void DefaultApproximatePosition(double* xyz, int& kind, int& zone) = 0;
     virtual int AdvancedUserLevel() const { return 0; }
+    // The offset page writes the "Common Offset SDs" choice at once.
+    virtual void SetCommonOffsetSds(int /*on*/) {}
     virtual int ComputeAttitudeLevel() const { return 0; }
     // The answer last given to "apply the height settings to all", kept for
     // when its "Don't tell me again" box was ticked.
@@ -111,6 +113,7 @@ struct sSetupValues
     int syncPressureToDepth = 1;
     int commonOffsetSds = 0;
     int maximumDraftSensorCount = 4;
+    int runMode = 0; // 0 none, 1 replay or process, 2 online
 };
 
 class CDiaAdjustmentSetup : public CQSplitDialog, public IAdjustmentSetupOwner
@@ -201,6 +204,12 @@ public:
     void SyncObjectSources(CAdjustDef* computation) override;
     void RefreshComputations(CAdjustDef* computation) override { m_tree->RefreshComputations(computation); }
     void SetNavigation(bool enabled) override;
+    int CommonOffsetSds() const override { return m_values.commonOffsetSds; }
+    void SetCommonOffsetSds(int on) override
+    {
+        m_values.commonOffsetSds = on;
+        m_host.SetCommonOffsetSds(on);
+    }
 
     bool IsModified() const { return m_modified; }
     bool IsNavigationEnabled() const { return m_navigation; }

@@ -5,10 +5,13 @@
 // open the dialog on their views.
 #include "Core/app/tests/doc_access.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageNodeDCS.h"
+#include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QPushButton>
@@ -204,4 +207,80 @@ TEST(ComputationSetupBinding, EchosounderAppliedElsewhereReachesTheOpenDialog)
     // The document keeps what the echosounder dialog applied.
     EXPECT_EQ(f.Doc().EchosounderDefinitions().GetCount(), 1);
     EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1);
+}
+
+namespace
+{
+constexpr int kPseudoRange = 1000003;
+constexpr int kCorrections = 1000004;
+
+// The receiver's pseudo-ranges and a reference station sending it
+// differential corrections through system 2.
+void AddSatelliteObservations(Rux::App::CControllerDoc& doc)
+{
+    auto station = CNodeDefList::NewRecord();
+    station->id = 10002;
+    station->type = 1;
+    std::strcpy(station->name, "Station");
+    CControllerDocTestAccess::nodes(doc).Adopt(std::move(station));
+    auto corrections = CSysDefList::NewRecord();
+    corrections->id = 2;
+    corrections->type = 13;
+    std::strcpy(corrections->name, "Corrections");
+    CControllerDocTestAccess::systems(doc).Adopt(std::move(corrections));
+    CAdjustDef* c = CControllerDocTestAccess::computations(doc).GetAt(0);
+    for (auto [id, type, system, from, to] : std::vector<std::tuple<int, int, int, int, int>>{
+             {kPseudoRange, 20, 1, 40001, 0}, {kCorrections, 33, 2, 10002, 40001}})
+    {
+        auto obs = CObsDefList::NewRecord();
+        obs->id = id;
+        obs->type = type;
+        obs->systemId = system;
+        obs->fromNode = from;
+        obs->toNode = to;
+        obs->stdDev = 0.8f;
+        std::strcpy(obs->name, type == 20 ? "Pseudo-range" : "Corrections");
+        const sObsDef* o = CControllerDocTestAccess::observations(doc).Adopt(std::move(obs));
+        c->AddEntry(o, nullptr);
+        c->EnableObservation(o);
+    }
+}
+
+void TypeValue(QGridCtrl& grid, int row, const char* text)
+{
+    grid.SetItemText(row, 1, QString::fromUtf8(text));
+    grid.NotifyEndEdit(row, 1, 0);
+}
+} // namespace
+
+// The satellite pages open for their tree items in the dialog the Controller
+// runs, and what is typed there reaches the document's computation on OK.
+TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
+{
+    Frame f;
+    AddSatelliteObservations(f.Doc());
+    f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 1, 1));
+        auto* gps = dynamic_cast<Rux::ComputationSetup::CPageSystemGPS*>(d.Property()->ActivePage());
+        EXPECT_NE(gps, nullptr);
+        if (gps)
+            TypeValue(gps->ObservationGrid(), 1, "1.75");
+        EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindNode, 10002, 1));
+        auto* dcs = dynamic_cast<Rux::ComputationSetup::CPageNodeDCS*>(d.Property()->ActivePage());
+        EXPECT_NE(dcs, nullptr);
+        if (dcs)
+            TypeValue(dcs->ObservationGrid(), 1, "12");
+        // Offset systems are in the tree for advanced users only; the
+        // offset page's common-SD choice reaches the document at once.
+        EXPECT_EQ(d.CommonOffsetSds(), 0);
+        d.SetCommonOffsetSds(1);
+        EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 1);
+        d.OkButton()->click();
+        return d.result();
+    };
+    EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 0);
+    EXPECT_TRUE(f.frame->RunCommand(32800));
+    const CAdjustDef* c = f.Doc().Computations().GetAt(0);
+    EXPECT_FLOAT_EQ(c->FindEntry(kPseudoRange)->aprioriSd, 1.75f);
+    EXPECT_FLOAT_EQ(c->FindEntry(kCorrections)->maxAge, 12.0f);
 }
