@@ -748,6 +748,8 @@ public:
     // The section chooser: the total page count of the chosen sections, -1
     // on Cancel.
     int ChoosePrintSections();
+    // The page count of the sections selected now.
+    int SelectedSectionPages();
     const std::vector<std::string>& PrintSectionNames() const { return m_printSectionNames; }
     const std::vector<int32_t>& PrintSectionSelection() const { return m_printSectionSelected; }
     int PrintMode() const { return m_printMode; }

@@ -27,6 +27,9 @@ class CDocumentPages final : public Rux::Reports::IPrintPages
 public:
     explicit CDocumentPages(CControllerDoc& doc) : m_doc(doc) {}
     void PrintPage(int page) override { m_doc.PrintPage(page); }
+    // Once the page layout is known the settings sections count again: a
+    // summary longer than a page runs on to the next.
+    int CountPages() override { return m_doc.PrintMode() == kPrintModeSettings ? m_doc.SelectedSectionPages() : 0; }
 
 private:
     CControllerDoc& m_doc;
@@ -60,10 +63,15 @@ int CControllerDoc::ChoosePrintSections()
         return -1;
     selected.resize(m_printSectionNames.size(), 0);
     m_printSectionSelected = selected;
+    return SelectedSectionPages();
+}
+
+int CControllerDoc::SelectedSectionPages()
+{
     int pages = 0;
-    if (m_printSectionSelected[0])
+    if (!m_printSectionSelected.empty() && m_printSectionSelected[0])
         pages += std::max(0, PrintSettingsSummary(-1));
-    if (m_printSectionSelected[1])
+    if (m_printSectionSelected.size() > 1 && m_printSectionSelected[1])
         pages += std::max(0, PrintEchosounderSettings(-1));
     return pages;
 }

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "Core/shell/ui/WorkerNotifications.h"
+#include "Core/reports/qt/DocumentPrintView.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -121,6 +122,8 @@ public:
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
+    // The document's print view: the settings printout and the man-overboard report.
+    Rux::Reports::CDocumentPrintView* DocumentPrintView() const { return m_documentPrintView.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -183,6 +186,7 @@ public:
     sNotificationHooks m_notificationHooks;
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
+    std::unique_ptr<Rux::Reports::CDocumentPrintView> m_documentPrintView;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();
