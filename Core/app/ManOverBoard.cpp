@@ -164,9 +164,11 @@ bool CControllerDoc::SaveManOverBoardToYLM()
     if (const CSurveyLine* current = m_session.GetCurrentLine(); current && !current->GetFileName().empty())
         file = std::filesystem::path(current->GetFileName()).replace_extension(extension).string();
     if (file.empty())
-        file = ProjectFolders()->GetFolder(kProjectFolderLineData, false).GetString() + std::string("/MOB.") + extension;
+        file =
+            ProjectFolders()->GetFolder(kProjectFolderLineData, false).GetString() + std::string("/MOB.") + extension;
 
-    const std::string name = "MOB at " + std::string(FormatTime(m_manOverBoardTime, "%Hh%Mm%Ss %y%m%d UTC").GetString());
+    const std::string name =
+        "MOB at " + std::string(FormatTime(m_manOverBoardTime, "%Hh%Mm%Ss %y%m%d UTC").GetString());
     std::string lineName;
     {
         CDocumentLock lock(m_docMutex);

@@ -146,8 +146,8 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
                 return;
             record.Start.Time = m_workerRequests.fixInformation.epoch;
             record.Start.Fix = entry->m_firstFix;
-            record.Action = m_batchList && m_batchList->GetCount() == 1 ? SessionHistory::Replayed
-                                                                        : SessionHistory::Replayed2;
+            record.Action =
+                m_batchList && m_batchList->GetCount() == 1 ? SessionHistory::Replayed : SessionHistory::Replayed2;
             record.TemplateDb = CString();
         }
         record.StorageDb = FileNameOf(m_storagePath);
@@ -200,8 +200,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
     {
         switch (kind)
         {
-        case kQualityEntryObjects:
-        {
+        case kQualityEntryObjects: {
             const double draught = vessel->valueG; // the vessel's manual draught
             if (draught == state.lastDraught)
                 return;
@@ -230,8 +229,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
                 WriteAcquisitionReportEntry(kQualityEntryEchosounders);
             }
             return;
-        case kQualityEntryLineEnd:
-        {
+        case kQualityEntryLineEnd: {
             state.online.end = UtcNow();
             CNB5 report(settings);
             prepare(report);
@@ -242,8 +240,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
             state.online.surveyLine = CString();
             return;
         }
-        case kQualityEntryProfiles:
-        {
+        case kQualityEntryProfiles: {
             if (state.firstStartPending || m_multibeamVariant == 0)
                 return;
             const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
@@ -258,8 +255,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
             report.SaveDayFile(CVRX::kAcquisitionTemplate, &summary.written);
             return;
         }
-        case kQualityEntryEchosounders:
-        {
+        case kQualityEntryEchosounders: {
             if (state.firstStartPending || m_multibeamVariant == 0)
                 return;
             const SYSTEMTIME now = UtcNow();
@@ -330,8 +326,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
     }
 }
 
-void CControllerDoc::FillProfileSummary(const Svp::CVelocityProfile& selected, VrxSvpSummary& summary,
-                                        bool full) const
+void CControllerDoc::FillProfileSummary(const Svp::CVelocityProfile& selected, VrxSvpSummary& summary, bool full) const
 {
     summary.written = UtcNow();
     summary.profileTime = CRUXTimeToSystemTime(CRUXTime(selected.time));
@@ -383,11 +378,23 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         return;
     switch (m_dtmStorageType)
     {
-    case 1: case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 12: case 13: case 14: break;
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: break;
     default: return;
     }
-    if (!m_objects.FindVesselObject())
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    if (!vessel)
         return;
+    const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
     const auto folders = ProjectFolders();
     const CProjectSettings& settings = ReportSettings(folders.get());
     const CString file = CWSAVRX::ReportPath(settings, CString(m_dtmPath.c_str()), m_dtmStorageType);
@@ -398,6 +405,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     const auto makeReport = [&]() {
         auto report = std::make_unique<CWSAVRX>(settings);
         report->SetEchosounderKinds(&m_esDtm, &m_systems);
+        report->m_vessel = vesselName;
         if (!projectName.IsEmpty())
             report->m_projectName = projectName;
         return report;
@@ -427,8 +435,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     switch (kind)
     {
     case kQualityEntryLineStart:
-    case kQualityEntryReplayStart:
-    {
+    case kQualityEntryReplayStart: {
         VrxLineRecord& line = state.report;
         line = VrxLineRecord();
         line.surveyLine = m_session.GetCurrentLineName();
@@ -465,8 +472,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         return;
     }
     case kQualityEntryLineEnd:
-    case kQualityEntryReplayEnd:
-    {
+    case kQualityEntryReplayEnd: {
         VrxLineRecord& line = state.report;
         line.end = m_workerRequests.fixInformation.epoch;
         line.endFix = fix;
@@ -480,7 +486,8 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         {
             std::ifstream in(support + Rux::Vrx::kWsvHeaderFile, std::ios::binary);
             bytes.resize(sizeof header);
-            if (in && in.read(bytes.data(), std::streamsize(bytes.size())) && in.gcount() == std::streamsize(sizeof header))
+            if (in && in.read(bytes.data(), std::streamsize(bytes.size())) &&
+                in.gcount() == std::streamsize(sizeof header))
                 haveHeader = true;
         }
         if (haveHeader)
@@ -506,11 +513,10 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
             const sSysDef* system = m_systems.GetAt(i);
             if (system && system->type == kSystemGyroCompass)
                 report->MergeCalibrationFile(
-                    CWSAVRX::CalibrationPath(settings, "gyrocal",
-                                             CString(std::string(system->name, strnlen(system->name,
-                                                                                       sizeof system->name))
-                                                         .c_str()),
-                                             system->id),
+                    CWSAVRX::CalibrationPath(
+                        settings, "gyrocal",
+                        CString(std::string(system->name, strnlen(system->name, sizeof system->name)).c_str()),
+                        system->id),
                     CString());
         }
         report->MergeCalibrationFile(settings.GetFolder(kProjectFolderExportVrx, true) + "posfixcal.xml", CString());
@@ -527,16 +533,14 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
                 FileNameOf(m_storagePath));
         }
         if (!report->SaveFile(file.GetString()))
-            QLog::Log(QLog::Error, "CControllerDoc::WriteCalibrationReportEntry: %s was not written",
-                      file.GetString());
+            QLog::Log(QLog::Error, "CControllerDoc::WriteCalibrationReportEntry: %s was not written", file.GetString());
         line.surveyLine = CString();
         report->ReadPreviewSetting();
         report->PreviewIfAsked();
         return;
     }
     case kQualityEntryEchosounders:
-    case kQualityEntryComputations:
-    {
+    case kQualityEntryComputations: {
         if (!m_recording && !m_playing)
             return;
         SYSTEMTIME at{};
@@ -555,8 +559,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         report->SaveFile(file.GetString());
         return;
     }
-    case kQualityEntryTemplate:
-    {
+    case kQualityEntryTemplate: {
         if (!m_recording && !m_playing)
             return;
         auto report = makeReport();

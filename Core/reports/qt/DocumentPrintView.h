@@ -34,8 +34,8 @@ public:
     {
         m_view.PrintLabelValue(label, value, column, advance);
     }
-    void PrintLabelValueUnit(const std::string& label, const std::string& value, const std::string& unit,
-                             int column, bool advance) override
+    void PrintLabelValueUnit(const std::string& label, const std::string& value, const std::string& unit, int column,
+                             bool advance) override
     {
         m_view.PrintLabelValueUnit(label, value, unit, column, advance);
     }

@@ -792,6 +792,9 @@ void CMainFrame::FinishClose()
 {
     m_closing = true;
     m_app.EndWorkerThread();
+    // The document goes offline with the program: the daily log's last event.
+    if (m_doc)
+        m_doc->LogDailyQualityEventNow(2);
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->StartPelgra();
