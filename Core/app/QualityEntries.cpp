@@ -70,13 +70,12 @@ const char* LineTypeText(int type)
     }
 }
 
-// The project settings the report files are named by: the program's shared
-// ones when the document's folders are they, else the process's instance.
-const CProjectSettings& ReportSettings(const Rux::IProjectFolders* folders)
+// The project settings the report files are named by: the document's
+// folders when they are a project's settings (the program installs the
+// shared ones); without a project there is nowhere to write them.
+const CProjectSettings* ReportSettings(const Rux::IProjectFolders* folders)
 {
-    if (const auto* settings = dynamic_cast<const CProjectSettings*>(folders))
-        return *settings;
-    return CProjectSettings::Instance();
+    return dynamic_cast<const CProjectSettings*>(folders);
 }
 } // namespace
 
@@ -89,7 +88,8 @@ void CControllerDoc::QualityReportEntryNow(int kind)
 {
     WriteLineHistoryEntry(kind);
     const auto folders = ProjectFolders();
-    const int report = ReportSettings(folders.get()).GetProcessingLevel();
+    const CProjectSettings* settings = ReportSettings(folders.get());
+    const int report = settings ? settings->GetProcessingLevel() : kQualityReportNone;
     if (report == kQualityReportDaily)
         WriteAcquisitionReportEntry(kind);
     else if (report == kQualityReportPerDtm)
@@ -130,7 +130,8 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
         line->SetFlag(kLineSurveyedFlag, true);
         record.Clear();
         const auto folders = ProjectFolders();
-        record.User = ReportSettings(folders.get()).GetUser();
+        if (const CProjectSettings* settings = ReportSettings(folders.get()))
+            record.User = settings->GetUser();
         record.Sequence = m_naming.prefixSequence;
         fill(record.Start);
         if (m_runMode == RunModeOnline)
@@ -160,12 +161,15 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
     record.End.Time = m_workerRequests.fixInformation.epoch;
     fill(record.End);
     m_sessionHistory.AddLineEntry(line, record);
-    // The session history file takes the pass at once.
-    auto* settings = const_cast<CProjectSettings*>(&ReportSettings(ProjectFolders().get()));
-    CSessionHistoryXml file(settings);
-    file.Load();
-    if (!file.AppendLineEntry(line, record))
-        QLog::Log(QLog::Error, "CControllerDoc::WriteLineHistoryEntry: the session history file was not written");
+    // The session history file of the project takes the pass at once.
+    const auto folders = ProjectFolders();
+    if (const CProjectSettings* settings = ReportSettings(folders.get()))
+    {
+        CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
+        file.Load();
+        if (!file.AppendLineEntry(line, record))
+            QLog::Log(QLog::Error, "CControllerDoc::WriteLineHistoryEntry: the session history file was not written");
+    }
     record.Clear();
 }
 
@@ -186,7 +190,10 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
     if (!vessel)
         return;
     const auto folders = ProjectFolders();
-    const CProjectSettings& settings = ReportSettings(folders.get());
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project)
+        return;
+    const CProjectSettings& settings = *project;
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
     const CString projectName = ProjectNameFromHeader();
     const auto* datum = static_cast<const sDatumTrafoDef*>(m_subsystems->GeodeticParameters());
@@ -396,7 +403,10 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         return;
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
     const auto folders = ProjectFolders();
-    const CProjectSettings& settings = ReportSettings(folders.get());
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project)
+        return;
+    const CProjectSettings& settings = *project;
     const CString file = CWSAVRX::ReportPath(settings, CString(m_dtmPath.c_str()), m_dtmStorageType);
     if (file.IsEmpty())
         return;
@@ -592,9 +602,10 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
         return;
     const int event = pending.front();
     const auto folders = ProjectFolders();
-    const CProjectSettings& settings = ReportSettings(folders.get());
-    if (settings.GetProcessingLevel() != kQualityReportEventLog)
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project || project->GetProcessingLevel() != kQualityReportEventLog)
         return;
+    const CProjectSettings& settings = *project;
     Rux::Vrx::CDailyXml log;
     log.Init(settings, utc);
     const sObjDef* vessel = m_objects.FindVesselObject();

@@ -121,10 +121,7 @@ public:
     {
         RunOnWindowThread([doc = m_frame.m_doc, kind, utc]() { doc->LogDailyQualityEvent(kind, utc); });
     }
-    bool RunManOverBoard(App::sManOverBoardDialog& dialog) override
-    {
-        return RunManOverBoardDialog(&m_frame, dialog);
-    }
+    bool RunManOverBoard(App::sManOverBoardDialog& dialog) override { return RunManOverBoardDialog(&m_frame, dialog); }
     bool ChoosePrintSections(const std::vector<std::string>& names, std::vector<int32_t>& selected) override
     {
         return RunPrintSectionsDialog(&m_frame, names, selected);
