@@ -5,6 +5,7 @@
 #include "libraries/core/QLog.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 
 namespace Rux::Shell
@@ -23,14 +24,19 @@ PrintSectionsRunner& SectionsRunner()
     return runner;
 }
 
-// Shows the dialog, or without a display takes it with its initial choices.
-template <class Dialog> int RunDialog(Dialog& dialog, const std::function<int(Dialog&)>& runner, const char* name)
+// Shows the dialog, or without a display takes it with its initial choices
+// as `unattended` leaves them.
+template <class Dialog>
+int RunDialog(Dialog& dialog, const std::function<int(Dialog&)>& runner, const char* name,
+              const std::function<void(Dialog&)>& unattended = {})
 {
     if (runner)
         return runner(dialog);
     if (QGuiApplication::platformName() == "offscreen")
     {
         dialog.OnInitDialog();
+        if (unattended)
+            unattended(dialog);
         dialog.OnOK();
         QLog::Log(QLog::Info, "%s: no display, the dialog was taken with its initial choices", name);
         return IDOK;
@@ -56,7 +62,12 @@ bool RunManOverBoardDialog(QWidget* parent, App::sManOverBoardDialog& values)
     dialog.m_time = values.time;
     dialog.m_bRecording = values.recording ? 1 : 0;
     dialog.m_bCanSetMainLine = values.canSetMainLine ? 1 : 0;
-    if (RunDialog<CDiaManOverBoard>(dialog, MobRunner(), "Man Over Board") != IDOK)
+    // Nobody there to answer: the recording goes on, since stopping it is
+    // the operator's decision alone.
+    const auto unattended = [](CDiaManOverBoard& d) {
+        d.Check(CDiaManOverBoard::IDC_ABORT_RECORDING)->setChecked(false);
+    };
+    if (RunDialog<CDiaManOverBoard>(dialog, MobRunner(), "Man Over Board", unattended) != IDOK)
         return false;
     values.abortRecording = dialog.m_bAbortRecording != 0;
     values.setAsMainLine = dialog.m_bSetAsMainLine != 0;

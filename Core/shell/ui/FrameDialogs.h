@@ -3,7 +3,8 @@
 // and the settings printout's section chooser. Each is shown modally by a
 // runner (exec() by default; tests answer it). Without a display nobody can
 // answer, so the dialog is taken as it opens, with its initial choices, as
-// the message boxes answer their default there.
+// the message boxes answer their default there; only a recording is never
+// stopped that way.
 #include <functional>
 
 #include "Core/app/DocumentTools.h"

@@ -85,8 +85,8 @@ std::vector<std::string> Trim(const std::vector<std::string>& lines)
 } // namespace
 
 // Online, record, split, man over board (the remote command; without a
-// display the dialog is taken with its initial choices: abort the
-// recording, set as main line, save and print), next line, offline.
+// display the dialog is taken with its initial choices but the recording's
+// abort: set as main line, save and print), stop, next line, offline.
 TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/quality-log";
@@ -105,7 +105,9 @@ TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
     ASSERT_TRUE(log.WaitFor(Notification(113))) << "recording split";
     ASSERT_EQ(Remote({"cmd", "11"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(139)));
-    ASSERT_TRUE(log.WaitFor(Notification(110))) << "the dialog's abort stopped the recording";
+    ASSERT_TRUE(log.WaitFor("Man Over Board: no display, the dialog was taken with its initial choices"));
+    ASSERT_EQ(Remote({"cmd", "5"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(110))) << "recording stopped";
     ASSERT_EQ(Remote({"cmd", "8"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(128)));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
