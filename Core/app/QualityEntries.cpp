@@ -81,7 +81,11 @@ const CProjectSettings* ReportSettings(const Rux::IProjectFolders* folders)
 
 std::vector<int32_t> CControllerDoc::PendingDailyEvents() const
 {
-    return m_quality ? m_quality->pendingDailyEvents : std::vector<int32_t>();
+    std::vector<int32_t> kinds;
+    if (m_quality)
+        for (const sDailyEvent& event : m_quality->pendingDailyEvents)
+            kinds.push_back(event.kind);
+    return kinds;
 }
 
 void CControllerDoc::QualityReportEntryNow(int kind)
@@ -593,35 +597,39 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
 {
     if (m_runMode != RunModeOnline)
         return;
-    if (!m_quality)
-        m_quality = std::make_unique<sQualityReportState>();
-    std::vector<int32_t>& pending = m_quality->pendingDailyEvents;
-    if (kind != kDailyFlush)
-        pending.push_back(kind);
-    if (pending.empty())
-        return;
-    const int event = pending.front();
+    // Nothing is kept while the project does not ask for the log: events
+    // would otherwise pile up and be written later as if they were new.
     const auto folders = ProjectFolders();
     const CProjectSettings* project = ReportSettings(folders.get());
     if (!project || project->GetProcessingLevel() != kQualityReportEventLog)
         return;
     const CProjectSettings& settings = *project;
-    Rux::Vrx::CDailyXml log;
-    log.Init(settings, utc);
+    if (!m_quality)
+        m_quality = std::make_unique<sQualityReportState>();
+    std::vector<sDailyEvent>& pending = m_quality->pendingDailyEvents;
+    if (kind != kDailyFlush)
+        pending.push_back({kind, utc});
+    if (pending.empty())
+        return;
+    // The oldest event, with the time it happened.
+    const sDailyEvent event = pending.front();
+    const SYSTEMTIME& at = event.utc;
     const sObjDef* vessel = m_objects.FindVesselObject();
     if (!vessel)
         return;
+    Rux::Vrx::CDailyXml log;
+    log.Init(settings, at);
     const CSurveyLine* line = m_session.GetCurrentLine();
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
-    if (log.SetGeneral(settings, vesselName, event == kDailyOnline) && event != kDailyOnline)
-        log.WriteAction(kDailyGeneralChange, utc);
-    if ((event == kDailyOnline || event == kDailyLineChange) && line)
+    if (log.SetGeneral(settings, vesselName, event.kind == kDailyOnline) && event.kind != kDailyOnline)
+        log.WriteAction(kDailyGeneralChange, at);
+    if ((event.kind == kDailyOnline || event.kind == kDailyLineChange) && line)
         log.SetMainline(FileNameOf(line->GetFileName()), CString(line->GetLineName().c_str()),
                         CString(LineTypeText(line->GetLineType())));
-    else if (event == kDailyStartRecording || event == kDailySplit)
+    else if (event.kind == kDailyStartRecording || event.kind == kDailySplit)
         log.SetStorage(FileNameOf(m_storagePath), m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString(),
                        FileNameOf(GetSoundingFile(0)), FileNameOf(GetSoundingFile(1)));
-    log.WriteAction(event, utc);
+    log.WriteAction(event.kind, at);
     if (!log.Save(log.Path().GetString()))
         QLog::Log(QLog::Error, "LogDailyQualityEvent: the daily log %s was not written", log.Path().GetString());
     pending.erase(pending.begin());

@@ -3,7 +3,7 @@
 // entry: the last reported draught, whether the first online line start is
 // still to come, the open online and replay lines of the acquisition report,
 // the line of the per-DTM-file report, the line-history record and the daily
-// log's events not yet written. Never saved; only the document's entries on
+// log's events not yet written (while the survey has no vessel to name). Never saved; only the document's entries on
 // the user-interface thread touch it.
 #include <cstdint>
 #include <vector>
@@ -52,6 +52,13 @@ enum eDailyEvent : int
     kDailyGeneralChange = 11,
 };
 
+// A session event the daily log has not taken yet, with its own time.
+struct sDailyEvent
+{
+    int32_t kind = 0;
+    SYSTEMTIME utc{};
+};
+
 struct sQualityReportState
 {
     static constexpr double kNoDraught = -999.99;
@@ -62,6 +69,6 @@ struct sQualityReportState
     VrxAcquisitionRecord replay;
     VrxLineRecord report;
     SessionHistory::CMetaData lineHistory;
-    std::vector<int32_t> pendingDailyEvents;
+    std::vector<sDailyEvent> pendingDailyEvents;
 };
 } // namespace Rux::App

@@ -383,26 +383,33 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
 }
 
 // The daily log: events in order with their own times while online and the
-// report kind is 3; another report kind keeps them pending, and each later
-// call writes the oldest one; replay queues nothing; a line change names the
-// current line, a recording start the storage.
+// report kind is 3; another report kind and replay keep nothing; an event
+// that finds no vessel waits and is written first by the next call, with its
+// own time; a line change names the current line, a recording start the
+// storage.
 TEST(QualityEntries, DailyLogOfSessionEvents)
 {
     QualityDoc q(kQualityReportNone);
-    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 8, 0, 0));
-    q.doc.LogDailyQualityEvent(kDailyStartRecording, Utc(2021, 7, 7, 8, 1, 0));
-    EXPECT_EQ(q.doc.PendingDailyEvents(), (std::vector<int32_t>{kDailyOnline, kDailyStartRecording}));
-    DocAccess::runMode(q.doc) = RunModeReplay;
-    q.doc.LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 8, 2, 0));
-    DocAccess::runMode(q.doc) = RunModeOnline;
-    EXPECT_EQ(q.doc.PendingDailyEvents().size(), 2u);
-
+    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 7, 0, 0));
+    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
     CProjectSettings::sStored stored = q.settings->GetStored();
     stored.processingLevel = kQualityReportEventLog;
     q.settings->SetStored(stored);
-    q.doc.LogDailyQualityEvent(kDailyLineChange, Utc(2021, 7, 7, 9, 0, 0));
-    q.doc.LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 1, 0));
-    q.doc.LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 2, 0));
+    DocAccess::runMode(q.doc) = RunModeReplay;
+    q.doc.LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 7, 30, 0));
+    DocAccess::runMode(q.doc) = RunModeOnline;
+    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+
+    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 9, 0, 0));
+    // Without objects there is no vessel to name: the event waits.
+    CObjDefList objects;
+    objects = DocAccess::objects(q.doc);
+    DocAccess::objects(q.doc).RemoveAll();
+    q.doc.LogDailyQualityEvent(kDailyStartRecording, Utc(2021, 7, 7, 9, 1, 0));
+    EXPECT_EQ(q.doc.PendingDailyEvents(), (std::vector<int32_t>{kDailyStartRecording}));
+    DocAccess::objects(q.doc) = objects;
+    q.doc.LogDailyQualityEvent(kDailyLineChange, Utc(2021, 7, 7, 9, 2, 0));
+    q.doc.LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 5, 0));
     q.doc.LogDailyQualityEvent(kDailyManOverBoard, Utc(2021, 7, 7, 9, 3, 0));
     EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
 
