@@ -128,6 +128,22 @@ void CComputationLists::Store(CDbSettingsBlocks& blocks)
         else
             QLog::LogEx(0, QLog::Warning, "The tide settings cannot be stored; the template keeps those it had");
     }
+
+    // The monitors likewise: a block that does not read is kept as stored
+    // unless the operator has set monitors since.
+    Rux::Monitor::CMonitorSettingsCollection storedMonitors;
+    bool monitorsRead = false;
+    ReadModuleSettingsBlock(blocks, kListsMonitorBlock,
+                            [&](CFile& f) { monitorsRead = ReadMonitorSettingsBlock(f, storedMonitors); });
+    const bool keepMonitors = monitorsRead ? storedMonitors == m_monitorSettings : m_monitorSettings.size() == 0;
+    if (!keepMonitors)
+    {
+        CMemFile file;
+        if (WriteMonitorSettingsBlock(file, m_monitorSettings))
+            blocks.Set(kListsMonitorBlock, SettingsBlockData(file));
+        else
+            QLog::LogEx(0, QLog::Warning, "The monitor settings cannot be stored; the template keeps those it had");
+    }
 }
 
 void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, const CObjDefList& objects,

@@ -39,6 +39,9 @@
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/DtmSocketOutput.h"
+#include "Core/app/OutputDriverSettings.h"
+#include "Core/worker/DriverList.h"
 #include "Core/app/DisplaySets.h"
 #include "Core/worker/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
@@ -148,7 +151,7 @@ std::string CalibrationReportBaseName(int kind);
 class CIpcEventHolder;
 struct sQualityReportState;
 
-class CControllerDoc : public Worker::IWorkerDocument
+class CControllerDoc : public Worker::IWorkerDocument, public OutputDriverSettingsApplier
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -244,6 +247,61 @@ public:
     int GridKind(int index) const { return m_storage.GridKind(index); }
     void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
     void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
+    // True when at least one grid of the sounding-file map has a name.
+    bool HasSoundingFile() const { return m_storage.HasSoundingFile(); }
+
+    // The session setup dialog on copies of the settings it edits. The full
+    // run (group and item to open first, -1 none) is made while nothing is
+    // recorded, replayed or paused; the restricted run otherwise, taking
+    // back less. Both return true for OK and false for Cancel or a refused
+    // run (one is already open, or the mutex was not had).
+    bool ExecuteSessionSetup(int group, int item);
+    bool ExecuteSessionSetupRecording(int group);
+    bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
+
+    // Driver settings (DriverSettings.cpp). The output drivers are copies of
+    // the worker's output-capable entries; the taskbar map points into the
+    // worker's own entries, whose flags are written only under the document
+    // mutex.
+    using TaskbarMap = std::map<std::string, Worker::sDriverEntry*>;
+    void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers,
+                          TaskbarMap taskbar) override;
+    const std::vector<std::unique_ptr<Worker::sDriverEntry>>& OutputDrivers() const { return m_outputDrivers; }
+    const TaskbarMap& Taskbar() const { return m_taskbarMap; }
+    // What the driver settings dialog starts from, taken under the mutex:
+    // false (and nothing copied) when the mutex was refused.
+    struct sDriverSettingsCopies
+    {
+        std::vector<std::unique_ptr<Worker::sDriverEntry>> drivers;
+        COutputDefList outputs;
+        CNodeDefList nodes;
+        bool redundancyActive = false;
+        bool master = false;
+    };
+    bool CopyDriverSettings(sDriverSettingsCopies& copies);
+    // The rows of the dialog go into the system records, the output drivers
+    // and the output definitions; the worker is asked to pass them on.
+    void Apply(const std::vector<sOutputSetting>& settings) override;
+    // One driver's taskbar flag, and every flag the opposite of the first
+    // entry's (Ctrl+Shift+H); each asks the worker to tell the drivers.
+    bool SetTaskbarFlag(Worker::sDriverEntry* entry, bool show);
+    bool ToggleTaskbar();
+    // The DTM socket outputs the multibeam module sends to; OK in their
+    // dialog takes them over and asks the worker to pass them on.
+    const sDtmSocketOutputSetup& DtmSocketOutput() const { return m_dtmSocketOutput; }
+    void SetDtmSocketOutput(const sDtmSocketOutputSetup& setup) { m_dtmSocketOutput = setup; }
+    bool ApplyDtmSocketOutput(const sDtmSocketOutputSetup& setup);
+    // The grids a recording writes and the DTM kind, as one block.
+    sGridStorageBlock GridStorage() const;
+    void SetGridStorage(const sGridStorageBlock& block);
+    // The planning pages' settings (the main frame keeps them in the registry).
+    sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
+    // The monitors of the template (seabed collision and others), read at
+    // open and written back at save.
+    const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const
+    {
+        return m_computationLists.m_monitorSettings;
+    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -780,6 +838,37 @@ public:
     // type; 0 when no tool has the type.
     void RegisterCalibrationTools();
     int RequestCalibration(int type);
+    // A calibration tool of an installed program (path and name cut to their
+    // fields) with the program's icon in the tool image list; null when the
+    // program is not there.
+    sCalibrationTool* AddTool(const std::string& path, const std::string& name, int iconNumber);
+    // The Reset menu: each runs its dialog on copies, stores the choice for
+    // the worker under the document mutex and requests the reset; the
+    // system I/O reset only when a system was chosen. False when cancelled.
+    bool OnResetAdjustments();
+    bool OnResetKalmanFilters();
+    bool OnResetSystemIO();
+    // The automatic survey's area rules (online, area-based type only):
+    // automatic recording is held off while the dialog is open.
+    bool OnOpenDiaAutoSurveyArea();
+    // Options: the socket server is started by the worker; the tide monitor
+    // is brought to the front, or started by the worker when it has no
+    // window yet.
+    void OnOptionsSocketServer();
+    void OnOptionsTideMonitor();
+    // Shows or hides the time-synchronisation display and the log editor;
+    // true when the window is now shown. The first call applies the stored
+    // visibility (hidden when none is stored) instead of toggling.
+    bool ToggleTimeSyncDisplay();
+    bool ToggleLogEditorDisplay();
+    // Whether the display's window is known and visible.
+    bool IsTimeSyncDisplayVisible() const;
+    bool IsLogEditorVisible() const;
+    // Whether a time-synchronisation display runs (the worker started it).
+    bool IsTimeSyncDisplayConfigured() const { return m_workerRequests.timeSyncDisplay.processId != 0; }
+    // The line-offset search settings the main frame keeps in the registry.
+    const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
+    void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
     // The history file of the recording.
     bool OpenHistoryFile();
     void WriteHistoryEvent(int code, const std::string& text);
@@ -1182,6 +1271,17 @@ private:
     double m_defaultApproximateLatitude = 0.0;
     double m_defaultApproximateLongitude = 0.0;
     bool m_computationSetupOpen = false;
+    bool m_sessionSetupOpen = false;
+    std::vector<std::unique_ptr<Worker::sDriverEntry>> m_outputDrivers;
+    TaskbarMap m_taskbarMap;
+    sDtmSocketOutputSetup m_dtmSocketOutput{};
+    double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
+    sPlanningPageSettings m_planningPageSettings;
+    // The parts of a session setup run (SessionSetupRun.cpp).
+    void FillSessionSetupRun(sSessionSetupRun& run);
+    void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
+    void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
+    void CheckTransferFolders();
     int m_computationSetupOptions[5] = {};
     // The display options dialog: edits the options, true on OK; none: no dialog.
     std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
@@ -1202,6 +1302,7 @@ private:
     std::string m_pelgraLocation;
     std::vector<sCalibrationTool> m_calibrationTools;
     std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
+    std::string m_tideManagerProgram = "TideManager";
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
     // The line file of the last selected line and that line's record number
@@ -1210,6 +1311,10 @@ private:
     int m_lastLineRecord = 0;
     // Line-offset search settings (kept in the registry by the main frame).
     sLineOffsetSettings m_lineOffset;
+    // The windows of the time-synchronisation display and the log editor
+    // once found.
+    Rux::WindowHandle m_timeSyncWindow = 0;
+    Rux::WindowHandle m_logEditorWindow = 0;
     CAnchors m_anchors;
     CBargetrack m_bargetrack;
     sLocalAnchorSettings m_localAnchor;

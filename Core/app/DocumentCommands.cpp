@@ -89,14 +89,28 @@ void CControllerDoc::RegisterCalibrationTools()
 {
     std::string install;
     GetRootFolder(1, install);
-    m_calibrationTools = BuildCalibrationTools([&](eCalibrationToolRole role) -> std::string {
-        const std::string& name = m_calibrationPrograms[size_t(role)];
+    auto installed = [&](const std::string& name) -> std::string {
         if (install.empty() || name.empty())
             return {};
         const std::filesystem::path program = std::filesystem::path(install) / name;
         std::error_code ec;
         return std::filesystem::is_regular_file(program, ec) ? program.string() : std::string();
-    });
+    };
+    const std::vector<sCalibrationTool> rows = BuildCalibrationTools(
+        [&](eCalibrationToolRole role) { return installed(m_calibrationPrograms[size_t(role)]); });
+    m_calibrationTools.clear();
+    for (const sCalibrationTool& row : rows)
+    {
+        sCalibrationTool* tool = AddTool(row.executable, row.menuText, row.iconIndex);
+        if (!tool)
+            continue;
+        tool->leading = 0;
+        tool->further = 0;
+        tool->calibrationType = row.calibrationType;
+    }
+    // The tide monitor is offered when its program is installed.
+    m_workerRequests.tideManager.program = installed(m_tideManagerProgram);
+    m_workerRequests.tideManager.title = "Tide Manager";
 }
 
 int CControllerDoc::RequestCalibration(int type)
@@ -109,10 +123,14 @@ int CControllerDoc::RequestCalibration(int type)
             CDocumentLock lock(m_docMutex);
             if (!lock)
                 return 0;
-            m_workerRequests.calibration.program = tool.executable;
-            m_workerRequests.calibration.systemId = 0;
-            // The tool is told which calibration to run by its type.
-            m_workerRequests.calibration.number = tool.calibrationType;
+            // The worker starts the tool from the whole record; the type
+            // tells the tool which calibration to run.
+            sCalibrationRequest& request = m_workerRequests.calibration;
+            request.program = tool.executable;
+            request.menuText = tool.menuText;
+            request.iconIndex = tool.iconIndex;
+            request.systemId = 0;
+            request.number = tool.calibrationType;
         }
         RequestWorker(kRequestCalibration);
         return 1;

@@ -7,10 +7,12 @@
 // log. The defaults change no settings: a dialog that is not there is
 // cancelled, a surface configuration that cannot be read is reported so, and
 // notices go nowhere. The application installs the real ones.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/SessionSetupRun.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -25,6 +27,7 @@
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
+class CAutoSurvey;
 class CHdrList;
 class CSession;
 
@@ -70,13 +73,7 @@ struct sComputationSetupCopies
     CSession* session = nullptr;
 };
 
-// The line-offset search settings and the reset dialog's choices.
-struct sLineOffsetSettings
-{
-    int searchAllSections = 1;               // 1 full search, 0 narrow search
-    double narrowSearchMaxDistAcross = 50.0; // metres
-    double narrowSearchDistance = 100.0;     // metres, above 1
-};
+// The reset dialog's choices beside the line-offset search settings.
 struct sLineOffsetResetChoice
 {
     int resetSwitch = 1;
@@ -126,6 +123,25 @@ public:
     // The line-offset reset dialog on a copy of the settings; true for OK.
     // Without a dialog nothing changes.
     virtual bool RunResetLineOffset(sLineOffsetResetDialog& /*dialog*/) { return false; }
+    // The Reset menu's choices on copies of the lists; true for OK. The
+    // computations' map gets every listed computation (1 reset, 0 not), the
+    // objects' and systems' lists the chosen ids in list order (the systems'
+    // list starts with the ids chosen before).
+    virtual bool RunResetComputations(const CAdjDefList& /*computations*/, std::map<int, int>& /*reset*/)
+    {
+        return false;
+    }
+    virtual bool RunResetPositionFilters(const CObjDefList& /*objects*/, std::vector<int>& /*reset*/) { return false; }
+    virtual bool RunResetSystemIo(const CSysDefList& /*systems*/, std::vector<int>& /*reset*/) { return false; }
+    // The automatic survey's area rules and their activation ("StartRecording")
+    // on copies; true for OK.
+    virtual bool RunAutoSurveyArea(CAutoSurvey& /*autoSurvey*/, int& /*startRecording*/) { return false; }
+    // The session setup dialog on the run's copies; true for OK. Without a
+    // dialog the run is cancelled and nothing changes.
+    virtual bool RunSessionSetup(sSessionSetupRun& /*run*/) { return false; }
+    // The open echosounder settings window takes the main grid's new file
+    // and kind after a session setup changed them.
+    virtual void EchosounderGridChanged(const std::string& /*grid0*/, int /*mainGridKind*/) {}
     // Closes the main window without the exit question.
     virtual void CloseMainWindow() {}
     // All views get the update hint.

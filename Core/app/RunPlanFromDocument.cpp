@@ -71,6 +71,9 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     }
     plan->snippetCount = uint32_t(doc.m_snippetSettings.GetSize());
     plan->tides = doc.m_computationLists.m_tides;
+    plan->monitors.assign(doc.m_computationLists.m_monitorSettings);
+    static_assert(sizeof(sDtmSocketOutputSetup) == Protocol::kMultibeamBlockSize);
+    std::memcpy(plan->dtmSockets.data(), &doc.m_dtmSocketOutput, sizeof doc.m_dtmSocketOutput);
     static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)
@@ -78,17 +81,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
         plan->eventTemplateObservations.push_back(entry ? entry->observationId : 0);
         std::array<std::vector<uint8_t>, 3> parts;
         if (entry)
-        {
-            Rux::Event::CFireDefCollection fireDefs(entry->fireDefs);
-            Rux::Event::TemplateClassCollection classes(entry->templateClasses);
-            Rux::Event::TemplateCollection templates(entry->templates);
-            CByteArray bytes[3];
-            // A part that cannot be written stays empty and its block unused.
-            if (Rux::SaveToByteArray(bytes[0], fireDefs, 4096) && Rux::SaveToByteArray(bytes[1], classes, 4096) &&
-                Rux::SaveToByteArray(bytes[2], templates, 4096))
-                for (int i = 0; i < 3; ++i)
-                    parts[i].assign(bytes[i].GetData(), bytes[i].GetData() + bytes[i].GetSize());
-        }
+            parts = EventEntryArchives(*entry);
         plan->eventTemplateParts.push_back(std::move(parts));
     }
 

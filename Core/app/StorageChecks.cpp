@@ -86,7 +86,16 @@ bool CanOpenDenyingWriters(const std::string& path)
 
 std::string CStorageChecks::GetSoundingFile(int index) const
 {
-    return index >= 0 && index < kStorageGrids ? m_soundingFiles[index] : std::string();
+    auto found = m_soundingFiles.find(index);
+    return found == m_soundingFiles.end() ? std::string() : found->second;
+}
+
+bool CStorageChecks::HasSoundingFile() const
+{
+    for (const auto& [index, name] : m_soundingFiles)
+        if (!name.empty())
+            return true;
+    return false;
 }
 
 bool CStorageChecks::CheckSoundingGridFile(const char* path, int gridIndex)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,17 @@ public:
         if (index >= 0 && index < kStorageGrids)
             m_gridKinds[index] = kind;
     }
+    // The sounding-file map: grid index to file name; an index without an
+    // entry has no file.
     std::string GetSoundingFile(int index) const;
     void SetSoundingFile(int index, std::string file)
     {
         if (index >= 0 && index < kStorageGrids)
             m_soundingFiles[index] = std::move(file);
     }
+    bool HasSoundingFile() const;
+    const std::map<int, std::string>& SoundingFiles() const { return m_soundingFiles; }
+    void SetSoundingFiles(std::map<int, std::string> files) { m_soundingFiles = std::move(files); }
     // The databases of a batch run, in the order they are played.
     std::vector<sBatchOutputEntry>& BatchEntries() { return m_batchEntries; }
     const std::vector<sBatchOutputEntry>& BatchEntries() const { return m_batchEntries; }
@@ -104,7 +110,7 @@ private:
     const CHdrList& m_header;
     std::function<std::shared_ptr<Rux::IProjectFolders>()> m_projectFolders;
     int m_gridKinds[kStorageGrids] = {};
-    std::string m_soundingFiles[kStorageGrids];
+    std::map<int, std::string> m_soundingFiles;
     std::vector<sBatchOutputEntry> m_batchEntries;
     // The template's coordinate system, read once.
     std::string m_crsWkt;

@@ -40,6 +40,64 @@ sCommandUpdate CalibrationOffered(const sCommandState& s)
     return Offer(s.running && s.calibrationTools > 0);
 }
 
+bool Online(const sCommandState& s)
+{
+    return s.runMode == kOnline;
+}
+
+bool ReplayOrOnline(const sCommandState& s)
+{
+    return s.runMode == kReplay || s.runMode == kOnline;
+}
+
+// Online and neither recording nor paused.
+bool OnlineIdle(const sCommandState& s)
+{
+    return Online(s) && !s.recording && !s.paused;
+}
+
+// The session setup: one dialog at a time, only while the modules run.
+bool SetupFree(const sCommandState& s)
+{
+    return s.running && !s.setupOpen;
+}
+
+// Storage may be set up while recording only when a driver needs settings
+// of its own; in replay not while playing.
+sCommandUpdate StorageSetupRule(const sCommandState& s)
+{
+    if (s.runMode == kReplay)
+        return Offer(SetupFree(s) && !s.playing);
+    return Offer(Online(s) && SetupFree(s) && ((!s.recording && !s.paused) || s.specificDriver));
+}
+
+// The barge track is set up before a run: not in a batch, not while playing
+// or recording.
+bool BargeTrackFree(const sCommandState& s)
+{
+    if (s.runMode == kReplay)
+        return s.running && !s.batch && !s.playing;
+    return s.running && OnlineIdle(s);
+}
+
+sCommandUpdate SessionSetupRule(const sCommandState& s)
+{
+    if (s.runMode == kReplay)
+        return Offer(s.running && ((!s.playing && !s.paused) || (s.shownGroups & (0x1 | 0x20)) != 0));
+    if (s.runMode == kOnline)
+        return Offer(s.running &&
+                     ((!s.recording && !s.paused) || (s.shownGroups & (0x1 | 0x10 | 0x20)) != 0 || s.dredgingPresent));
+    return Offer(false);
+}
+
+// Without a configured display the command is neither offered nor checked.
+sCommandUpdate TimeSyncDisplayRule(const sCommandState& s)
+{
+    if (!s.running || !s.timeSyncConfigured)
+        return Offer(false);
+    return Offer(true, s.timeSyncVisible);
+}
+
 const sRuleEntry kCommandRules[] = {
     {Cmd::BeepOnFix, [](const sCommandState& s) { return Offer(true, (s.fixOptions & 0x10) != 0); }},
     {Cmd::ManOverBoard, [](const sCommandState& s) { return Offer(s.runMode == kOnline && s.running); }},
@@ -122,6 +180,41 @@ const sRuleEntry kCommandRules[] = {
     {Cmd::CalibrationRigTransitFix, CalibrationOffered},
     {Cmd::CalibrationVerticalAngleFix, CalibrationOffered},
     {Cmd::CalibrationDvlAdcpAlignment, CalibrationOffered},
+    {Cmd::ResetLineOffset,
+     [](const sCommandState& s) { return Offer(s.running && s.lineOffsetMethod == 0 && s.currentLineType == 2); }},
+    {Cmd::SessionSetup, SessionSetupRule},
+    {Cmd::SetupPlanning, [](const sCommandState& s) { return Offer(ReplayOrOnline(s) && SetupFree(s)); }},
+    {Cmd::SetupStorage, StorageSetupRule},
+    {Cmd::SetupSoundingGrid, StorageSetupRule},
+    {Cmd::SetupFixing, [](const sCommandState& s) { return Offer(OnlineIdle(s) && SetupFree(s)); }},
+    {Cmd::SetupAnchors, [](const sCommandState& s) { return Offer(Online(s) && SetupFree(s)); }},
+    {Cmd::ShowAnchorSetup,
+     [](const sCommandState& s) { return Offer(Online(s) && s.running, (s.shownGroups & 0x10) != 0); }},
+    {Cmd::SetupBargeTrack, [](const sCommandState& s) { return Offer(BargeTrackFree(s) && !s.setupOpen); }},
+    {Cmd::ShowBargeTrackSetup,
+     [](const sCommandState& s) {
+         const bool enabled = BargeTrackFree(s);
+         return Offer(enabled, enabled && (s.shownGroups & 0x20) != 0);
+     }},
+    {Cmd::SetupDredging,
+     [](const sCommandState& s) { return Offer(ReplayOrOnline(s) && SetupFree(s) && s.dredgingPresent); }},
+    {Cmd::SetupEventing,
+     [](const sCommandState& s) { return Offer(ReplayOrOnline(s) && SetupFree(s) && s.eventingEntries > 0); }},
+    {Cmd::DriverSettings,
+     [](const sCommandState& s) {
+         return Offer(s.running && ((s.outputDriverEntries > 0 && Online(s)) || s.taskbarEntries > 0));
+     }},
+    {Cmd::TaskbarToggle, [](const sCommandState& s) { return Offer(s.taskbarEntries > 0); }},
+    {Cmd::TimeSyncDisplay, TimeSyncDisplayRule},
+    {Cmd::TimeSyncDisplayButton, TimeSyncDisplayRule},
+    {Cmd::SocketServer,
+     [](const sCommandState& s) {
+         return Offer(s.running && Online(s) && s.socketServerAvailable && !s.socketServerRunning);
+     }},
+    {Cmd::DtmSocketOut, [](const sCommandState& s) { return Offer(s.multibeamVariant != 0); }},
+    {Cmd::LogEditor, [](const sCommandState& s) { return Offer(s.running, s.logEditorVisible); }},
+    {Cmd::TideMonitor, [](const sCommandState& s) { return Offer(s.running && s.tideMonitorConfigured); }},
+    {Cmd::AutoSurveyArea, [](const sCommandState& s) { return Offer(Online(s)); }},
     // The operator may always end the program; the close itself asks first.
     {Cmd::Exit, [](const sCommandState&) { return Offer(true); }},
 };

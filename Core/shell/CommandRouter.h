@@ -45,6 +45,30 @@ struct sCommandState
     int lineBearingType = 1;
     int currentLineType = 0;
     uint32_t dontTellAgain = 0;
+    // The session setup: the shown-groups word (0x1 planning, 0x4 storage,
+    // 0x10 anchors, 0x20 barge track), dredging systems present, eventing
+    // systems listed, and the open's finding that a driver needs settings
+    // of its own (then storage may be set up while recording).
+    uint32_t shownGroups = 0;
+    bool dredgingPresent = false;
+    int eventingEntries = 0;
+    bool specificDriver = false;
+    // Driver settings: the output-driver entries and the taskbar map.
+    int outputDriverEntries = 0;
+    int taskbarEntries = 0;
+    // The multibeam module variant (0 none).
+    int multibeamVariant = 0;
+    // Utility programs: the socket server's program is installed and it is
+    // not running; the tide monitor is configured; the time-synchronisation
+    // display is configured, and the two displays' windows are visible.
+    bool socketServerAvailable = false;
+    bool socketServerRunning = false;
+    bool tideMonitorConfigured = false;
+    bool timeSyncConfigured = false;
+    bool timeSyncVisible = false;
+    bool logEditorVisible = false;
+    // The line-offset calculation: 1 full search, 0 narrow search.
+    int lineOffsetMethod = 1;
     // The frame's own state.
     bool alwaysOnTop = false;
     bool menuAndTitle = true;
@@ -105,6 +129,31 @@ inline constexpr unsigned DisplayManager = 32825;
 inline constexpr unsigned ResetSystemIo = 32829;
 inline constexpr unsigned ResetComputations = 32828;
 inline constexpr unsigned ResetPositionFilters = 32830;
+inline constexpr unsigned ResetLineOffset = 33186;
+inline constexpr unsigned SessionSetup = 3200;
+inline constexpr unsigned SetupPlanning = 3201;
+inline constexpr unsigned SetupStorage = 3202;
+inline constexpr unsigned SetupFixing = 3203;
+inline constexpr unsigned SetupAnchors = 3205;
+inline constexpr unsigned SetupBargeTrack = 3206;
+inline constexpr unsigned SetupSoundingGrid = 3207; // from the status view only
+inline constexpr unsigned ShowAnchorSetup = 32951;
+inline constexpr unsigned ShowBargeTrackSetup = 32952;
+inline constexpr unsigned SetupDredging = 32960;
+inline constexpr unsigned SetupEventing = 32961;
+inline constexpr unsigned PriorityComputation = 33180; // .. 33183 Tide Parameters
+inline constexpr unsigned DriverSettings = 33184;
+inline constexpr unsigned TaskbarToggle = 32840;
+inline constexpr unsigned TimeSyncDisplay = 33177;
+inline constexpr unsigned TimeSyncDisplayButton = 33174;
+inline constexpr unsigned SocketServer = 32852;
+inline constexpr unsigned DtmSocketOut = 33036;
+inline constexpr unsigned LogEditor = 33191;
+inline constexpr unsigned TideMonitor = 33229;
+inline constexpr unsigned DisplayOptions = 32999;
+inline constexpr unsigned AutoSurveyArea = 33228;
+inline constexpr unsigned ExploreProjectFolder = 33223;
+inline constexpr unsigned ExploreDataFolder = 33225;
 // The Calibrations menu: one command per calibration type.
 inline constexpr unsigned CalibrationGyro = 33039;             // type 256
 inline constexpr unsigned CalibrationPositionFix = 33040;      // type 1

@@ -248,6 +248,83 @@ std::string ProgramFileName(const std::string& commandText)
 }
 } // namespace
 
+std::vector<std::unique_ptr<sDriverEntry>> CopyOutputDrivers(const std::vector<std::unique_ptr<sDriverEntry>>& entries)
+{
+    std::vector<std::unique_ptr<sDriverEntry>> copies;
+    for (const auto& e : entries)
+    {
+        if (!e || e->outputSystems.empty())
+            continue;
+        auto copy = std::make_unique<sDriverEntry>();
+        copy->systems = e->systems;
+        copy->realTime = e->realTime;
+        copy->commandLine = e->commandLine;
+        copy->showMode = e->showMode;
+        copy->markedSystems = e->markedSystems;
+        copy->outputSystems = e->outputSystems;
+        copy->deviceControl = e->deviceControl;
+        copy->hasWindow = e->hasWindow;
+        copy->showInTaskbar = e->showInTaskbar;
+        copy->listed = e->listed;
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+const sSysDef* FindSystem(const sDriverEntry& entry, int systemId)
+{
+    for (const sSysDef& s : entry.systems)
+        if (s.id == systemId)
+            return &s;
+    return nullptr;
+}
+
+sSysDef* FindSystem(sDriverEntry& entry, int systemId)
+{
+    for (sSysDef& s : entry.systems)
+        if (s.id == systemId)
+            return &s;
+    return nullptr;
+}
+
+void GetOutputSystems(const sDriverEntry& entry, std::vector<sSysDef>& systems)
+{
+    for (int id : entry.outputSystems)
+        if (const sSysDef* s = FindSystem(entry, id))
+            systems.push_back(*s);
+}
+
+namespace
+{
+const sDriverEntry* EntryServing(const std::vector<std::unique_ptr<sDriverEntry>>& entries, int systemId)
+{
+    for (const auto& e : entries)
+        if (e && FindSystem(*e, systemId))
+            return e.get();
+    return nullptr;
+}
+} // namespace
+
+void GetSharingSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries, int systemId, std::set<int>& ids,
+                       bool clearFirst)
+{
+    if (clearFirst)
+        ids.clear();
+    if (const sDriverEntry* e = EntryServing(entries, systemId))
+        for (const sSysDef& s : e->systems)
+            ids.insert(s.id);
+}
+
+void MapSharingSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries, int systemId, std::map<int, int>& map,
+                       bool clearFirst)
+{
+    if (clearFirst)
+        map.clear();
+    if (const sDriverEntry* e = EntryServing(entries, systemId))
+        for (const sSysDef& s : e->systems)
+            map[s.id] = systemId;
+}
+
 CTaskbarSettings::CTaskbarSettings(std::string applicationName, sTaskbarPrograms programs)
     : m_application(std::move(applicationName)), m_programs(std::move(programs))
 {}

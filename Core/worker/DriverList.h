@@ -62,6 +62,23 @@ std::string SystemName(const sSysDef& system);
 // cannot be given a driver are logged.
 std::vector<std::unique_ptr<sDriverEntry>> BuildDriverList(const CSysDefList& systems,
                                                            const IDriverCatalogue& catalogue, bool report);
+// The entries that can take output data, as the driver settings dialog
+// edits them: copies of every entry with at least one output system (its
+// systems, flags, command text and output set), without process or buffers.
+std::vector<std::unique_ptr<sDriverEntry>> CopyOutputDrivers(const std::vector<std::unique_ptr<sDriverEntry>>& entries);
+// The entry's system with the id; null when it serves none.
+const sSysDef* FindSystem(const sDriverEntry& entry, int systemId);
+sSysDef* FindSystem(sDriverEntry& entry, int systemId);
+// Appends a copy of each output system of the entry, by ascending id.
+void GetOutputSystems(const sDriverEntry& entry, std::vector<sSysDef>& systems);
+// The ids of every system served by the same driver process as the system
+// (itself included); nothing when no entry serves it.
+void GetSharingSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries, int systemId, std::set<int>& ids,
+                       bool clearFirst);
+// map[id] = systemId for every system served by the same driver process.
+void MapSharingSystems(const std::vector<std::unique_ptr<sDriverEntry>>& entries, int systemId, std::map<int, int>& map,
+                       bool clearFirst);
+
 // The device map of a driver list: under each system's id the ids of the
 // systems its driver process serves (itself included; the first process that
 // serves it), and under -10 minus a driver number the systems of every

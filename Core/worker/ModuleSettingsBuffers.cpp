@@ -165,6 +165,17 @@ int CWorker::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* proc
         if (!n.empty() && w.WriteName(block, kFirstRecord, n))
             w.SetCount(block, 1);
     };
+    // The systems' output settings may have changed since the start: the
+    // driver's own systems and the full list carry the plan's.
+    if (!heightAiding)
+    {
+        for (sSysDef& s : entry->systems)
+            if (const sSysDef* now = Plan().systems.FindById(s.id))
+                s.settingD = now->settingD;
+        w.WriteRecord(B::kFirstSystem, kFirstRecord, &entry->systems.front(), sizeof(sSysDef));
+    }
+    if (uint32_t(Plan().systems.GetCount()) == capacity(B::kSystems))
+        WriteCopyToIpc(Plan().systems, w.Buffer(), B::kSystems);
     writeName(B::kPositionFilterName, Slot(eModuleRole::PositionFilter));
     if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
         w.SetCount(B::kBeamSteeringName, 1);
@@ -331,7 +342,7 @@ void CWorker::WriteMultibeamBlocks(CSettingsWriter& w)
     w.AppendText(kTypeText, Plan().storagePath, kLongPathTextSize);                    // kStoragePath
     w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                   // kHeights
     m_planBlocks.AppendDredgingSetup(w);                                               // kDredgingSetup
-    w.Append(kTypeMultibeam, kMultibeamBlockSize, 1, 0);                               // kMultibeam
+    w.AppendRecord(kTypeMultibeam, Plan().dtmSockets.data(), kMultibeamBlockSize);     // kMultibeam
     // kSlot: the dredge-head pairs' archive, the block as large as it needs.
     const std::vector<uint8_t>& pairs = Plan().dredgeHeadPairs;
     if (pairs.empty())

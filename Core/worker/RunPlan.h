@@ -20,6 +20,7 @@
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
@@ -68,6 +69,8 @@ struct sRunPlan
     std::vector<uint8_t> snippetRecords;
     uint32_t snippetCount = 0;
     Rux::Tides::CTideSettingsContainer tides;
+    // The template's monitors (seabed collision and others).
+    Rux::Monitor::CMonitorSettingsCollection monitors;
     // The session's eventing settings record, and per event template entry
     // its observation id and the archives of its fire definitions, classes
     // and templates, as the event output modules read them.
@@ -104,6 +107,8 @@ struct sRunPlan
     // The archive of the open database's dredge-head pairs for the multibeam
     // module; empty when there are none.
     std::vector<uint8_t> dredgeHeadPairs;
+    // The DTM socket outputs the multibeam module sends to (its block 19).
+    std::array<uint8_t, Protocol::kMultibeamBlockSize> dtmSockets{};
 
     bool IsActive(int index) const
     {

@@ -346,6 +346,8 @@ void CWorker::SendDrvIOSettings()
         for (auto& e : m_drivers)
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 UpdateDriverSettingsBuffer(e.get(), e->process.get());
+        if (m_taskbar)
+            m_taskbar->Send();
     }
     for (auto& e : m_drivers)
         ControlProcess(e->process.get(), CMD_SETTINGS);
@@ -360,6 +362,8 @@ void CWorker::SendMultiBeamerSettings()
         WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
         m_planBlocks.WriteSnippets(w, B::kSnippets);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
+        if (w.WriteRecord(B::kMultibeam, kFirstRecord, Plan().dtmSockets.data(), Plan().dtmSockets.size()))
+            w.SetCount(B::kMultibeam, 1);
         if (w.WriteText(B::kDtmFile, kFirstRecord, Plan().dtmPath))
             w.SetCount(B::kDtmFile, 1);
         if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))

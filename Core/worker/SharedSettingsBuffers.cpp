@@ -179,8 +179,10 @@ bool CSharedSettingsBuffers::WriteMonitorSettings()
         QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);
         return false;
     }
-    const int count = static_cast<int>(m_monitorSettings.size());
-    if (m_monitorBuffer.Write(m_monitorSettings, UtcNow()))
+    m_context.TakeRunPlan();
+    const Rux::Monitor::CMonitorSettingsCollection& monitors = m_context.Plan().monitors;
+    const int count = static_cast<int>(monitors.size());
+    if (m_monitorBuffer.Write(monitors, UtcNow()))
         QLog::Log(QLog::Info, "%s Successfully wrote %d Monitor settings to IPC buffer", kFunction, count);
     else
         QLog::Log(QLog::Error, "%s Failed to write %d Monitor settings to IPC buffer", kFunction, count);

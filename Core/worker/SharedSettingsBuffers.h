@@ -48,15 +48,10 @@ public:
     bool UpdateTideSettingsBuffer();
     bool InitMonitorSettingsBuffer();
     bool InitAdcpSettingsBuffer();
-    // Writes the monitor settings under the document mutex; false when the
-    // mutex was refused (nothing is then to be sent).
+    // Writes the document's monitor settings, from a plan taken under the
+    // document mutex; false when the mutex was refused (nothing is then to
+    // be sent).
     bool WriteMonitorSettings();
-
-    // Settings the document has no holder for yet: kept here with a new
-    // document's values (no monitors) so that every buffer is complete and
-    // readers find an empty, valid collection. The tide and eventing
-    // settings are the document's own.
-    Rux::Monitor::CMonitorSettingsCollection m_monitorSettings;
 
 private:
     IWorkerContext& m_context;

@@ -1,4 +1,5 @@
 #include "Core/worker/Worker.h"
+#include "libraries/util/ProgramEnvironment.h"
 
 #include "Core/worker/ModuleCommands.h"
 #include "Core/worker/SettingsWriter.h"
@@ -826,8 +827,29 @@ void CWorker::RefreshDisplayProcesses()
         AddProcess(tool->process.get(), false);
 }
 
+void CWorker::PublishDriverEntries()
+{
+    m_taskbar = std::make_unique<CTaskbarSettings>(
+        GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), ""});
+    m_taskbar->LoadOrSave(m_drivers);
+    m_taskbar->Send();
+    m_doc.SetDriverEntries(CopyOutputDrivers(m_drivers), m_taskbar->Names());
+}
+
+void CWorker::WithdrawDriverEntries()
+{
+    if (!m_taskbar)
+        return;
+    App::CDocumentLock docLock(m_doc.Mutex(), false);
+    // The document's map points into the entries: it lets them go first.
+    m_doc.SetDriverEntries({}, {});
+    m_taskbar->LoadOrSave(m_drivers);
+    m_taskbar.reset();
+}
+
 void CWorker::Shutdown(int waitMs)
 {
+    WithdrawDriverEntries();
     // The clock-synchronisation thread goes first: it reads the drivers' buffers.
     if (m_timeSync)
         m_timeSync->Reset();

@@ -229,6 +229,14 @@ public:
     std::list<sProcessHandle> m_displayProcesses;
     std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
     std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
+    // The started drivers' taskbar flags (online), loaded when the drivers
+    // run and saved at shutdown; the document writes the flags.
+    std::unique_ptr<CTaskbarSettings> m_taskbar;
+    // Loads the taskbar flags, tells the drivers and hands the document its
+    // copies of the driver entries (the caller holds the document mutex).
+    void PublishDriverEntries();
+    // Saves the flags and takes the entries back from the document.
+    void WithdrawDriverEntries();
     std::vector<std::string> m_registeredNames;
     std::vector<DWORD> m_windowProcesses;
     std::set<int> m_timeSyncSystems;

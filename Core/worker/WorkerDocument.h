@@ -82,6 +82,7 @@ inline constexpr const char* kHeightAidingResults = "HA_Results";
 namespace Rux::Worker
 {
 struct sRunPlan;
+struct sDriverEntry;
 
 class IWorkerDocument
 {
@@ -158,6 +159,12 @@ public:
     virtual void SetHeightAidingStatus(int32_t status) = 0;
     virtual void SetRedundancy(const App::sRedundancyState& state) = 0;
     virtual void SetDriverSystems(const std::map<int, std::vector<int>>& systems) = 0;
+    // The started drivers as the driver settings see them: copies of the
+    // output-capable entries, and the worker's entries that take part in the
+    // taskbar settings by display name (empty again before the worker lets
+    // its entries go).
+    virtual void SetDriverEntries(std::vector<std::unique_ptr<sDriverEntry>> outputDrivers,
+                                  std::map<std::string, sDriverEntry*> taskbar) = 0;
     virtual void SetWaitingForNextLine(bool waiting) = 0;
     // The latest fix record with the heartbeat epoch.
     virtual void SetFixInformation(const App::sFixInformation& information) = 0;

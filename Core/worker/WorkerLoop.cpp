@@ -276,6 +276,8 @@ int CWorker::Initialize()
     {
         const std::map<int, std::vector<int>> systems = MapDriverSystems(m_online ? m_drivers : m_replayDrivers);
         m_doc.SetDriverSystems(systems);
+        if (m_online)
+            PublishDriverEntries();
         if (!m_online)
             m_replayDeviceMap = systems;
         if (!m_online && m_doc.BatchList())

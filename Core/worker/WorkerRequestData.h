@@ -20,6 +20,8 @@ namespace Rux::App
 struct sCalibrationRequest
 {
     std::string program;
+    std::string menuText;
+    int iconIndex = -1;
     int systemId = 0;
     int number = 0;
 };

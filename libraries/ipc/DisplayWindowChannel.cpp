@@ -242,6 +242,19 @@ bool CDisplayChannelWindowFinder::SetPlacement(Rux::WindowHandle window, const W
     return true;
 }
 
+bool CDisplayChannelWindowFinder::ShowWindow(Rux::WindowHandle window, int showCmd)
+{
+    if (showCmd != 0 && showCmd != 5 && showCmd != 9)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    sDisplayWindowRecord* r = window ? Record(static_cast<pid_t>(window), false) : nullptr;
+    DisplayWindowState state;
+    if (!r || !ReadWindowState(*r, state))
+        return false;
+    PushWindowRequest(*r, sWindowRequest{WREQ_PLACEMENT, showCmd, state.normal});
+    return true;
+}
+
 bool OperatorMoveWindow(pid_t pid, int showCmd, const RECT& normal)
 {
     return PushToProcess(pid, sWindowRequest{WREQ_OPERATOR_MOVE, showCmd, normal});

@@ -76,6 +76,9 @@ public:
     std::string WindowTitle(Rux::WindowHandle window) override;
     bool GetPlacement(Rux::WindowHandle window, WINDOWPLACEMENT& placement) override;
     bool SetPlacement(Rux::WindowHandle window, const WINDOWPLACEMENT& placement) override;
+    // A placement request with show command 0 (hide), 5 (show) or 9
+    // (restore) on the window's own rectangle.
+    bool ShowWindow(Rux::WindowHandle window, int showCmd) override;
 
 private:
     sDisplayWindowRecord* Record(pid_t pid, bool checkAlive);

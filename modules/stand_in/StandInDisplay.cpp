@@ -144,6 +144,16 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
         {
             if (request.kind == dm::WREQ_OPERATOR_CLOSE)
                 return closeByOperator();
+            // Hidden and shown again (0 and 5) keep the window's state;
+            // restored (9) is shown normal.
+            if (request.showCmd == 0 || request.showCmd == 5)
+            {
+                window.Publish(request.showCmd == 5, window.State().showCmd, window.State().normal);
+                files.Write(window.State());
+                continue;
+            }
+            if (request.showCmd == 9)
+                request.showCmd = 1;
             if (request.showCmd < 1 || request.showCmd > 3)
                 continue;
             window.Publish(true, request.showCmd, request.rect);

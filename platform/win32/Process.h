@@ -137,6 +137,9 @@ public:
     // move windows (headless).
     virtual bool GetPlacement(WindowHandle, WINDOWPLACEMENT&) { return false; }
     virtual bool SetPlacement(WindowHandle, const WINDOWPLACEMENT&) { return false; }
+    // Hides (show command 0), shows (5) or restores (9) another process's
+    // window. False where the back end cannot (headless).
+    virtual bool ShowWindow(WindowHandle, int /*showCmd*/) { return false; }
 };
 IWindowFinder& GetWindowFinder();
 // Installs a finder (nullptr restores the headless one). Not owned.

@@ -103,6 +103,10 @@ struct CControllerDocTestAccess
     {
         return doc.m_storage.BatchEntries();
     }
+    static const auto& storageSoundingFiles(const CControllerDoc& doc)
+    {
+        return doc.m_storage.SoundingFiles();
+    }
     RUX_DOC_MEMBER(echosounderControls)
     RUX_DOC_MEMBER(xtfSetup)
     RUX_DOC_MEMBER(eventingSettings)

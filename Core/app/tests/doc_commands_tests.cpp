@@ -140,7 +140,9 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
     EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
     EXPECT_EQ(f.doc.WorkerRequests().calibration.number, 2);
-    EXPECT_EQ(f.doc.RequestCalibration(256), 0); // no gyro calibration tool installed
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.menuText, "Establishment Fix");
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.iconIndex, -1); // programs here carry no icons
+    EXPECT_EQ(f.doc.RequestCalibration(256), 0);                 // no gyro calibration tool installed
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
 
     // Nothing installed: an empty menu.

@@ -122,3 +122,61 @@ TEST(DriverList, SystemsShareDriversByPortAddressOrProgram)
     withExtra.push_back(std::move(extra));
     EXPECT_EQ(Rux::Worker::MapDriverSystems(withExtra), expected);
 }
+
+// The output drivers the driver settings dialog works on: only entries with
+// an output system are copied, without their process, and the systems that
+// share a driver are found from any one of them.
+TEST(DriverList, OutputCopiesAndSharingSystems)
+{
+    std::vector<std::unique_ptr<Rux::Worker::sDriverEntry>> entries;
+    auto add = [&](std::initializer_list<int> ids, std::set<int> outputs) {
+        auto e = std::make_unique<Rux::Worker::sDriverEntry>();
+        for (int id : ids)
+        {
+            sSysDef s{};
+            s.id = id;
+            e->systems.push_back(s);
+        }
+        e->outputSystems = std::move(outputs);
+        e->commandLine = "drv" + std::to_string(*ids.begin());
+        entries.push_back(std::move(e));
+    };
+    add({7, 3, 5}, {7, 3, 5}); // one driver serving three output systems
+    add({10}, {});             // input only
+    add({20, 21}, {21});
+
+    const auto copies = Rux::Worker::CopyOutputDrivers(entries);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0]->commandLine, "drv7");
+    EXPECT_EQ(copies[1]->outputSystems, std::set<int>{21});
+    EXPECT_EQ(copies[0]->process, nullptr);
+    EXPECT_EQ(copies[0]->reader, nullptr);
+
+    std::vector<sSysDef> outputs;
+    Rux::Worker::GetOutputSystems(*copies[0], outputs);
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[0].id, 3); // ascending id, not service order
+    EXPECT_EQ(outputs[2].id, 7);
+    EXPECT_EQ(Rux::Worker::FindSystem(*copies[1], 99), nullptr);
+
+    const struct
+    {
+        int system;
+        std::set<int> sharing;
+    } cases[] = {{5, {3, 5, 7}}, {10, {10}}, {21, {20, 21}}, {99, {}}};
+    for (const auto& c : cases)
+    {
+        std::set<int> ids{-1};
+        Rux::Worker::GetSharingSystems(entries, c.system, ids, true);
+        EXPECT_EQ(ids, c.sharing) << c.system;
+    }
+    std::set<int> kept{42};
+    Rux::Worker::GetSharingSystems(entries, 20, kept, false);
+    EXPECT_EQ(kept, (std::set<int>{20, 21, 42}));
+
+    std::map<int, int> map{{1, 1}};
+    Rux::Worker::MapSharingSystems(entries, 3, map, false);
+    EXPECT_EQ(map, (std::map<int, int>{{1, 1}, {3, 3}, {5, 3}, {7, 3}}));
+    Rux::Worker::MapSharingSystems(entries, 99, map, true);
+    EXPECT_TRUE(map.empty());
+}

@@ -31,14 +31,14 @@ namespace
 {
 constexpr double k0900 = 1625648400.0; // 2021-07-07 09:00:00 UTC
 
-size_t CountStart(const Lines& lines, const std::string& start)
+size_t CountLinesStarting(const Lines& lines, const std::string& start)
 {
     return size_t(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
 }
 
 // Lines of the reader's dump, without the leading blanks.
-Lines Trimmed(const Lines& lines)
+Lines TrimmedLines(const Lines& lines)
 {
     Lines out;
     for (const std::string& l : lines)
@@ -46,9 +46,9 @@ Lines Trimmed(const Lines& lines)
     return out;
 }
 
-bool Has(const Lines& lines, const std::string& line)
+bool HasLine(const Lines& lines, const std::string& line)
 {
-    const Lines t = Trimmed(lines);
+    const Lines t = TrimmedLines(lines);
     return std::find(t.begin(), t.end(), line) != t.end();
 }
 
@@ -189,7 +189,7 @@ struct QualityDoc
     CControllerDoc doc;
 };
 
-void AddProfile(CControllerDoc& doc)
+void AddCastProfile(CControllerDoc& doc)
 {
     Rux::Svp::CVelocityProfile profile;
     profile.name = "Cast 1.svp";
@@ -214,7 +214,7 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     QualityDoc q(kQualityReportDaily);
     q.Vessel().valueG = 2.35;
     DocAccess::multibeamVariant(q.doc) = 1;
-    AddProfile(q.doc);
+    AddCastProfile(q.doc);
 
     q.doc.QualityReportEntryNow(kQualityEntryProfiles); // before the first start: nothing
     EXPECT_FALSE(fs::exists(q.Vrx() / "20210707_Vessel_AQ.XML"));
@@ -225,9 +225,9 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     const Lines mc = Read(q.Vrx() / "20210707_Vessel_MC.XML");
     ASSERT_FALSE(mc.empty());
     EXPECT_EQ(mc[0], "xmllint ok");
-    EXPECT_EQ(CountStart(Trimmed(mc), "Draft "), 1u);
-    EXPECT_TRUE(Has(mc, R"(Draft Time="2021-07-07T09:00:00.000+00:00" Value="2.35")"));
-    EXPECT_TRUE(Has(mc, "Checksum ok"));
+    EXPECT_EQ(CountLinesStarting(TrimmedLines(mc), "Draft "), 1u);
+    EXPECT_TRUE(HasLine(mc, R"(Draft Time="2021-07-07T09:00:00.000+00:00" Value="2.35")"));
+    EXPECT_TRUE(HasLine(mc, "Checksum ok"));
 
     q.At(9, 5);
     q.doc.QualityReportEntryNow(kQualityEntryLineStart);
@@ -243,16 +243,16 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     const Lines day = Read(aq);
     ASSERT_FALSE(day.empty());
     EXPECT_EQ(day[0], "xmllint ok");
-    EXPECT_TRUE(Has(day, "Checksum ok"));
-    EXPECT_EQ(CountStart(Trimmed(day), "GEODESY"), 1u);
-    EXPECT_TRUE(Has(day, R"(Profile Time="2021-07-07T08:30:00.000+00:00" File="Cast 1.svp" Easting="0.00" )"
-                         R"(Northing="0.00" Count="3" Min="1481.00" Max="1490.00" Mean="1485.33" MaxDepth="10.00" )"
-                         R"(AverageSalinity="0.00" MinimumSalinity="0.00" MaximumSalinity="0.00" )"
-                         R"(AverageConductivity="0.00" MinimumConductivity="0.00" MaximumConductivity="0.00" )"
-                         R"(AverageTemperature="0.00" MinimumTemperature="0.00" MaximumTemperature="0.00" )"
-                         R"(MaximumPressure="0.00" MinimumPressure="0.00" AveragePressure="0.00")"));
-    EXPECT_TRUE(Has(day, R"(UTC StartTime="2021-07-07T09:05:00.000+00:00" EndTime="2021-07-07T09:35:00.000+00:00" )"
-                         R"(Duration="00:30:00" SurveyLine="L1" SoundingGrid="")"));
+    EXPECT_TRUE(HasLine(day, "Checksum ok"));
+    EXPECT_EQ(CountLinesStarting(TrimmedLines(day), "GEODESY"), 1u);
+    EXPECT_TRUE(HasLine(day, R"(Profile Time="2021-07-07T08:30:00.000+00:00" File="Cast 1.svp" Easting="0.00" )"
+                             R"(Northing="0.00" Count="3" Min="1481.00" Max="1490.00" Mean="1485.33" MaxDepth="10.00" )"
+                             R"(AverageSalinity="0.00" MinimumSalinity="0.00" MaximumSalinity="0.00" )"
+                             R"(AverageConductivity="0.00" MinimumConductivity="0.00" MaximumConductivity="0.00" )"
+                             R"(AverageTemperature="0.00" MinimumTemperature="0.00" MaximumTemperature="0.00" )"
+                             R"(MaximumPressure="0.00" MinimumPressure="0.00" AveragePressure="0.00")"));
+    EXPECT_TRUE(HasLine(day, R"(UTC StartTime="2021-07-07T09:05:00.000+00:00" EndTime="2021-07-07T09:35:00.000+00:00" )"
+                             R"(Duration="00:30:00" SurveyLine="L1" SoundingGrid="")"));
 
     // The pass in the session history file, started online.
     const std::string history = ReadAll(q.Vrx() / "Session.History.Demo 2021.xml");
@@ -297,9 +297,9 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         const fs::path file = q.Vrx() / "20210706_Vessel_AQ.XML";
         EXPECT_EQ(fs::exists(file), c.dayFile);
         if (c.dayFile)
-            EXPECT_TRUE(Has(Read(file), R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" )"
-                                        R"(EndTime="2021-07-07T09:10:00.000+00:00" Duration="00:10:00" )"
-                                        R"(SurveyLine="L1" SoundingGrid="")"));
+            EXPECT_TRUE(HasLine(Read(file), R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" )"
+                                            R"(EndTime="2021-07-07T09:10:00.000+00:00" Duration="00:10:00" )"
+                                            R"(SurveyLine="L1" SoundingGrid="")"));
         SessionHistory::CLineHistory pass;
         ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), pass));
         ASSERT_EQ(pass.Entries.size(), 1u);
@@ -329,7 +329,7 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
         DocAccess::dtmStorageType(q.doc) = c.dtmType;
         DocAccess::dtmPath(q.doc) = (q.project.folder / "DTM" / "Line 1.dtm").string();
         DocAccess::recording(q.doc) = true;
-        AddProfile(q.doc);
+        AddCastProfile(q.doc);
         // A gyro compass whose name holds a slash, and its calibration file.
         CSysDefList::Records gyro;
         gyro.push_back(CSysDefList::NewRecord());
@@ -360,25 +360,25 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
         const Lines report = Read(q.Vrx() / c.file);
         ASSERT_FALSE(report.empty());
         EXPECT_EQ(report[0], "xmllint ok");
-        const Lines t = Trimmed(report);
-        EXPECT_EQ(CountStart(t, "Profile "), 1u);
-        EXPECT_GE(CountStart(t, "MEASUREMENT_PARAMETERS"), 1u);
-        EXPECT_GE(CountStart(t, "INSTALLATION_PARAMETERS"), 1u);
-        EXPECT_EQ(CountStart(t, "Calibration Kind=\"Gyro\""), 1u);
-        EXPECT_EQ(CountStart(t, "Value C-O=\"0.25\""), 1u);
-        EXPECT_EQ(CountStart(t, "Calibration Kind=\"Patch\""), 1u);
-        EXPECT_EQ(CountStart(t, "Project Name=\"Demo 2021\" Identifier=\"\" Vessel=\"Vessel\""), 1u);
-        EXPECT_EQ(CountStart(t, "GNSSEllipsoid "), 1u);
-        EXPECT_EQ(CountStart(t,
-                             R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" EndTime="2021-07-07T09:20:00.000+00:00" )"
-                             R"(StartFix="0" EndFix="0" Duration="00:20:00" SurveyLine="L1" TemplateDb="Demo.db" )"
-                             R"(StorageDb="Demo_L1_0001.db" DtmFile="Line 1.dtm")"),
+        const Lines t = TrimmedLines(report);
+        EXPECT_EQ(CountLinesStarting(t, "Profile "), 1u);
+        EXPECT_GE(CountLinesStarting(t, "MEASUREMENT_PARAMETERS"), 1u);
+        EXPECT_GE(CountLinesStarting(t, "INSTALLATION_PARAMETERS"), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Calibration Kind=\"Gyro\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Value C-O=\"0.25\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Calibration Kind=\"Patch\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Project Name=\"Demo 2021\" Identifier=\"\" Vessel=\"Vessel\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "GNSSEllipsoid "), 1u);
+        EXPECT_EQ(CountLinesStarting(
+                      t, R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" EndTime="2021-07-07T09:20:00.000+00:00" )"
+                         R"(StartFix="0" EndFix="0" Duration="00:20:00" SurveyLine="L1" TemplateDb="Demo.db" )"
+                         R"(StorageDb="Demo_L1_0001.db" DtmFile="Line 1.dtm")"),
                   1u);
-        EXPECT_EQ(CountStart(t, R"(Echosounder System="MBES")"), 1u);
+        EXPECT_EQ(CountLinesStarting(t, R"(Echosounder System="MBES")"), 1u);
 
         // A second line start replaces the report.
         q.doc.QualityReportEntryNow(kQualityEntryLineStart);
-        EXPECT_EQ(CountStart(Trimmed(Read(q.Vrx() / c.file)), "Calibration Kind"), 0u);
+        EXPECT_EQ(CountLinesStarting(TrimmedLines(Read(q.Vrx() / c.file)), "Calibration Kind"), 0u);
     }
 }
 
@@ -413,7 +413,7 @@ TEST(QualityEntries, DailyLogOfSessionEvents)
     q.doc.LogDailyQualityEvent(kDailyManOverBoard, Utc(2021, 7, 7, 9, 3, 0));
     EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
 
-    const Lines log = Trimmed(Read(q.Vrx() / "Demo 2021 - 20210707.xml"));
+    const Lines log = TrimmedLines(Read(q.Vrx() / "Demo 2021 - 20210707.xml"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "xmllint ok");
     Lines actions;

@@ -3,6 +3,7 @@
 // them, and the eventing entries' observation ids.
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/demo_survey.h"
 
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/TideStrategy.h"
@@ -109,13 +110,13 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     // Monitor settings: written, then CMD_SETTINGS to the post-processor.
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);
     ASSERT_TRUE(monitor);
-    worker.m_sharedSettings.m_monitorSettings.add(std::move(monitor));
+    DocAccess::monitorSettings(chain.doc).add(std::move(monitor));
     worker.SendMonitorSettings();
     CIpcObjectBuffer monitors(CIpcObjectBuffer::kMonitorSettings);
     ASSERT_TRUE(monitors.OpenReader());
     Rux::Monitor::CMonitorSettingsCollection read;
     ASSERT_TRUE(monitors.Read(read, &changed));
-    EXPECT_TRUE(read == worker.m_sharedSettings.m_monitorSettings);
+    EXPECT_TRUE(read == DocAccess::monitorSettings(chain.doc));
     EXPECT_EQ(read.size(), 1u);
     const auto lines = chain_fixture::ReadTranscript(chain.transcript);
     EXPECT_EQ(chain_fixture::RolesReceiving(lines, "CMD_SETTINGS"), std::vector<std::string>{"PostProcessor"});
@@ -129,5 +130,52 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
         other.join();
         EXPECT_EQ(refused, 0);
     }
+    worker.Shutdown(2000);
+}
+
+// A seabed-collision monitor the operator stored with the demonstration
+// survey is read back at open and is what the post-processor's monitor
+// buffer carries.
+TEST(SharedSettingsBuffers, SeabedMonitorStoredInTheDemoSurveyReachesTheMonitorBuffer)
+{
+    ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+    struct Unset
+    {
+        ~Unset() { ::unsetenv("RUX_INSTALL_DIR"); }
+    } unset;
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    const std::string database = chain.Dir() + "/Demo.db";
+    ASSERT_TRUE(demo_survey::WriteDemoSurvey(database));
+    {
+        Rux::App::CControllerDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+        auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
+        auto& seabed = static_cast<Rux::Monitor::CSeabedCollisionSettings&>(*monitor);
+        seabed.set_node_id(20001);
+        seabed.set_maximum_time(12.5);
+        DocAccess::monitorSettings(doc).add(std::move(monitor));
+        doc.StoreComputationLists();
+        ASSERT_TRUE(doc.SaveDatabase(database));
+        doc.OnCloseDocument();
+    }
+    Rux::App::CControllerDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+    ASSERT_EQ(reopened.MonitorSettings().size(), 1u);
+    DocAccess::monitorSettings(chain.doc).assign(reopened.MonitorSettings());
+    reopened.OnCloseDocument();
+
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    worker.SendMonitorSettings();
+    CIpcObjectBuffer buffer(CIpcObjectBuffer::kMonitorSettings);
+    ASSERT_TRUE(buffer.OpenReader());
+    Rux::Monitor::CMonitorSettingsCollection read;
+    bool changed = false;
+    ASSERT_TRUE(buffer.Read(read, &changed));
+    ASSERT_EQ(read.size(), 1u);
+    const auto* seabed = dynamic_cast<const Rux::Monitor::CSeabedCollisionSettings*>(read.at(0));
+    ASSERT_NE(seabed, nullptr);
+    EXPECT_EQ(seabed->get_node_id(), 20001);
+    EXPECT_DOUBLE_EQ(seabed->get_maximum_time(), 12.5);
     worker.Shutdown(2000);
 }

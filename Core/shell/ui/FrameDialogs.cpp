@@ -1,7 +1,7 @@
 #include "Core/shell/ui/FrameDialogs.h"
 
 #include "Core/dialogs/ui/DiaManOverBoard.h"
-#include "Core/dialogs/ui/DiaPrintSettings.h"
+#include "Core/dialogs/ui/DiaResetLists.h"
 #include "libraries/core/QLog.h"
 #include "platform/win32/MessageBox.h"
 
@@ -79,12 +79,12 @@ bool RunManOverBoardDialog(QWidget* parent, App::sManOverBoardDialog& values)
 bool RunPrintSectionsDialog(QWidget* parent, const std::vector<std::string>& names, std::vector<int32_t>& selected)
 {
     CDiaPrintSettings dialog(parent);
-    std::vector<int32_t> states = selected;
+    std::vector<int> states(selected.begin(), selected.end());
     dialog.m_pNames = &names;
     dialog.m_pStates = &states;
     if (RunDialog<CDiaPrintSettings>(dialog, SectionsRunner(), "Print Database Settings") != IDOK)
         return false;
-    selected = states;
+    selected.assign(states.begin(), states.end());
     return true;
 }
 } // namespace Rux::Shell

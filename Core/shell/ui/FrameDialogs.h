@@ -10,11 +10,15 @@
 #include "Core/app/DocumentTools.h"
 
 class CDiaManOverBoard;
-class CDiaPrintSettings;
 class QWidget;
+namespace Rux::Dialogs
+{
+class CDiaPrintSettings;
+}
 
 namespace Rux::Shell
 {
+using Rux::Dialogs::CDiaPrintSettings;
 using ManOverBoardRunner = std::function<int(CDiaManOverBoard&)>;
 using PrintSectionsRunner = std::function<int(CDiaPrintSettings&)>;
 void SetManOverBoardRunner(ManOverBoardRunner runner);

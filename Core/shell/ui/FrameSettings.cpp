@@ -411,6 +411,10 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.enableCloseWindows = d.enableClose ? 1 : 0;
     s.svpSettings = doc.SoundVelocity().settings;
     s.svpMonitor = doc.SoundVelocity().monitor;
+    const Rux::App::sLineOffsetSettings& lineOffset = doc.LineOffsetSettings();
+    s.searchAllSections = lineOffset.searchAllSections != 0;
+    s.narrowSearchMaxDistAcross = lineOffset.narrowSearchMaxDistAcross;
+    s.narrowSearchDistance = lineOffset.narrowSearchDistance;
 }
 
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
@@ -444,6 +448,11 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     d.enableClose = s.enableCloseWindows != 0;
     doc.SetDisplayOptions(d);
     doc.SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
+    Rux::App::sLineOffsetSettings lineOffset;
+    lineOffset.searchAllSections = s.searchAllSections ? 1 : 0;
+    lineOffset.narrowSearchMaxDistAcross = s.narrowSearchMaxDistAcross;
+    lineOffset.narrowSearchDistance = s.narrowSearchDistance;
+    doc.SetLineOffsetSettings(lineOffset);
 }
 
 std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags)

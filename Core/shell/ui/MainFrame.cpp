@@ -6,6 +6,8 @@
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MainFrameMenu.h"
 #include "Core/shell/ui/MainView.h"
+#include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/worker/ModuleConfig.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/FrameDialogs.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -94,6 +97,36 @@ public:
             dialog->UpdateEsDtmDefs(&esDtm);
             dialog->UpdateSnippetSettings(&snippets);
         }
+    }
+    // The Reset and Options dialogs run on the user-interface thread (the
+    // document's commands are commands of the menu).
+    bool RunResetLineOffset(App::sLineOffsetResetDialog& dialog) override
+    {
+        return m_frame.m_menuDialogs && m_frame.m_menuDialogs->RunResetLineOffset(dialog);
+    }
+    bool RunResetComputations(const CAdjDefList& computations, std::map<int, int>& reset) override
+    {
+        return m_frame.m_menuDialogs && m_frame.m_menuDialogs->RunResetComputations(computations, reset);
+    }
+    bool RunResetPositionFilters(const CObjDefList& objects, std::vector<int>& reset) override
+    {
+        return m_frame.m_menuDialogs && m_frame.m_menuDialogs->RunResetPositionFilters(objects, reset);
+    }
+    bool RunResetSystemIo(const CSysDefList& systems, std::vector<int>& reset) override
+    {
+        return m_frame.m_menuDialogs && m_frame.m_menuDialogs->RunResetSystemIo(systems, reset);
+    }
+    bool RunAutoSurveyArea(CAutoSurvey& autoSurvey, int& startRecording) override
+    {
+        return m_frame.m_menuDialogs && m_frame.m_menuDialogs->RunAutoSurveyArea(autoSurvey, startRecording);
+    }
+    // The views may be told from the worker thread: queued to the views' own.
+    void UpdateAllViews(int hint) override
+    {
+        m_frame.m_uiQueue->Post([frame = &m_frame, hint]() {
+            if (frame->m_notificationHooks.updateViews)
+                frame->m_notificationHooks.updateViews(hint);
+        });
     }
     void FillComputationCombo(const CAdjDefList&) override
     {
@@ -186,8 +219,35 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindEchosounderSettings(m_router, doc, m_app.LegacyDatum(), this);
     m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this);
     BindComputationSetup(m_router, doc);
+    m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
+    BindMenuCommands(m_router, doc, *m_menuDialogs);
+    m_notificationHooks.toggleTimeSyncDisplay = [this]() { m_doc->ToggleTimeSyncDisplay(); };
+    m_notificationHooks.toggleLogEditorDisplay = [this]() { m_doc->ToggleLogEditorDisplay(); };
+    // The socket server is offered when its program is installed.
+    {
+        const auto& programs = m_app.m_launch.config.programs;
+        const auto socketServer = programs.find(Worker::eModuleRole::SocketServer);
+        m_socketServerAvailable = socketServer != programs.end() &&
+                                  Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
+    }
     BuildMenu();
     RegisterCommands();
+    // Commands that only a key gives (the keys the key hook watches come
+    // through the worker instead).
+    const std::pair<unsigned, const char*> accelerators[] = {
+        {Cmd::AutoSurveyArea, "Ctrl+R"},
+        {Cmd::ExploreProjectFolder, "Ctrl+F"},
+        {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
+        {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
+    };
+    for (const auto& [id, keys] : accelerators)
+    {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, id = id]() { RunCommand(id); });
+        addAction(action);
+    }
     if (!m_toolBars.Create(this))
         return false;
     RebuildToolbars(false);
@@ -361,11 +421,28 @@ sCommandState CMainFrame::CommandState() const
             s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
             s.echosounderEntries = m_doc->EchosounderList().GetCount();
+            s.shownGroups = uint32_t(m_doc->Operations().showSessionFlag);
+            s.eventingEntries = int(m_doc->EventTemplates().entries.size());
+            s.outputDriverEntries = int(m_doc->OutputDrivers().size());
+            s.taskbarEntries = int(m_doc->Taskbar().size());
+            s.tideMonitorConfigured = !m_doc->WorkerRequests().tideManager.program.empty();
+            s.lineOffsetMethod = m_doc->LineOffsetSettings().searchAllSections;
+            s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
         }
+        s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
+        s.setupOpen = m_doc->IsSessionSetupOpen();
+        // A generic logger needs its storage settings while it records.
+        s.specificDriver = m_doc->IsGenericLoggerPresent();
+        s.multibeamVariant = m_doc->MultibeamVariant();
+        s.timeSyncConfigured = m_doc->IsTimeSyncDisplayConfigured();
+        s.timeSyncVisible = m_doc->IsTimeSyncDisplayVisible();
+        s.logEditorVisible = m_doc->IsLogEditorVisible();
         s.echosounderWindowOpen = m_doc->IsEchosounderSettingsOpen();
     }
     s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;
+    s.socketServerAvailable = m_socketServerAvailable;
+    s.socketServerRunning = m_socketServerStarted != 0;
     s.alwaysOnTop = m_alwaysOnTop;
     s.menuAndTitle = m_menuAndTitle;
     for (size_t i = 0; i < 5; ++i)

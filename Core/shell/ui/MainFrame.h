@@ -57,6 +57,7 @@ class CControllerView;
 struct sFrameSettings;
 class CDisplayManagerHost;
 class CComputationSetupHost;
+class CMenuDialogsHost;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -124,6 +125,8 @@ public:
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
     // The document's print view: the settings printout and the man-overboard report.
     Rux::Reports::CDocumentPrintView* DocumentPrintView() const { return m_documentPrintView.get(); }
+    // The Reset and Options dialogs; null before Create.
+    CMenuDialogsHost* MenuDialogs() const { return m_menuDialogs.get(); }
 
     // IDockingFrame: the dock layout as Qt's state image.
     std::vector<BYTE> SaveDockState() const override;
@@ -187,6 +190,8 @@ public:
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
     std::unique_ptr<Rux::Reports::CDocumentPrintView> m_documentPrintView;
+    std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
+    bool m_socketServerAvailable = false;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.
     void OnProjectSettingsMessage();

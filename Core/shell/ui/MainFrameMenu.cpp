@@ -67,7 +67,9 @@ POPUP "&Settings"
     MENUITEM "&Storage\tCtrl+2", 3202
     MENUITEM "&Fixing\tCtrl+3", 3203
     MENUITEM "&Anchors\tCtrl+4", 3205
+    MENUITEM "Show Anchor Setup", 32951
     MENUITEM "&Bargetrack\tCtrl+5", 3206
+    MENUITEM "Show Bargetrack Setup", 32952
     MENUITEM "&Dredging\tCtrl+6", 32960
     MENUITEM "Eventing\tCtrl+7", 32961
     MENUITEM SEPARATOR

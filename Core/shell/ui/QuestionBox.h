@@ -22,7 +22,7 @@ namespace Rux::Shell
 inline constexpr const char* kEndOnlineSession = "This will end your online session";
 inline constexpr const char* kEndReplaySession = "This will end your Replay session";
 
-class CQuestionBox : public QDialog
+class CQuestionBox : public ::QDialog
 {
     Q_OBJECT
 public:

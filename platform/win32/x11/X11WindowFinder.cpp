@@ -398,6 +398,36 @@ bool CX11WindowFinder::SetPlacement(WindowHandle handle, const WINDOWPLACEMENT& 
     return true;
 }
 
+bool CX11WindowFinder::ShowWindow(WindowHandle handle, int showCmd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint32_t window = uint32_t(handle);
+    Reply<xcb_get_window_attributes_reply_t> r(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    if (!r)
+        return false;
+    if (showCmd == 0)
+    {
+        // ICCCM withdrawal: unmap, and tell the window manager with a
+        // synthetic UnmapNotify on the root.
+        xcb_unmap_window(m_connection, window);
+        xcb_unmap_notify_event_t event{};
+        event.response_type = XCB_UNMAP_NOTIFY;
+        event.event = m_root;
+        event.window = window;
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+    else
+    {
+        xcb_map_window(m_connection, window);
+        SendRootMessage(window, m_atoms->activeWindow, {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+    xcb_flush(m_connection);
+    return true;
+}
+
 std::vector<RECT> CX11WindowFinder::MonitorWorkAreas()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

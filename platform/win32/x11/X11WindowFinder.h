@@ -42,6 +42,9 @@ public:
     std::string WindowTitle(WindowHandle window) override;
     bool GetPlacement(WindowHandle window, WINDOWPLACEMENT& placement) override;
     bool SetPlacement(WindowHandle window, const WINDOWPLACEMENT& placement) override;
+    // Hiding withdraws the window (unmapped, so neither shown nor minimised);
+    // showing maps it again and asks the window manager to raise it.
+    bool ShowWindow(WindowHandle window, int showCmd) override;
 
     // The work areas of the monitors: each monitor's rectangle (RandR) cut
     // to the desktop's work area; the work area alone without RandR.

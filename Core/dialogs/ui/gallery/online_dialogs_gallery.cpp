@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "Core/dialogs/SessionSetupSource.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
@@ -16,10 +19,15 @@
 #include "Core/dialogs/ui/DiaNewEventDb.h"
 #include "Core/dialogs/ui/DiaNewMaterial.h"
 #include "Core/dialogs/ui/DiaProgress.h"
+#include "Core/dialogs/ui/DiaResetLineOffset.h"
+#include "Core/dialogs/ui/DiaResetLists.h"
 #include "Core/dialogs/ui/DiaTideSource.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "platform/suite/qt/OffscreenApplication.h"
@@ -162,5 +170,68 @@ int main(int argc, char** argv)
     CDiaImportDredgeHead heads(pairs, nullptr, &folders);
     heads.OnInitDialog();
     Save(heads, dir, "online-dredge-head-import.png");
+
+    // The Reset menu's dialogs on a small survey.
+    CAdjDefList computations;
+    for (auto [id, name, state] :
+         {std::tuple{1, "Seahorse DGPS", 0}, std::tuple{2, "Seahorse RTK", 1}, std::tuple{3, "ROV USBL", 2}})
+    {
+        auto* c = new CAdjustDef(id, CString(name));
+        c->Record().status = state;
+        computations.AddTail(c);
+    }
+    std::map<int, int> resetMap;
+    Rux::Dialogs::CDiaResetAdjustments resetComputations;
+    resetComputations.m_pAdjustments = &computations;
+    resetComputations.m_pResetMap = &resetMap;
+    resetComputations.OnInitDialog();
+    Save(resetComputations, dir, "online-reset-computations.png");
+
+    CObjDefList objects;
+    for (auto [id, name] : {std::pair{1, "Seahorse"}, std::pair{2, "ROV"}, std::pair{3, "Tow fish"}})
+    {
+        sObjDef o{};
+        o.id = id;
+        std::strcpy(o.name, name);
+        objects.AddTail(new sObjDef(o));
+    }
+    std::vector<int> resetObjects;
+    Rux::Dialogs::CDiaResetKalmanFilters resetFilters;
+    resetFilters.m_pObjects = &objects;
+    resetFilters.m_pResetIds = &resetObjects;
+    resetFilters.OnInitDialog();
+    Save(resetFilters, dir, "online-reset-position-filters.png");
+
+    CSysDefList systems;
+    for (auto [id, type, name] :
+         {std::tuple{1, 11, "DGPS receiver"}, std::tuple{2, 3, "Gyro compass"}, std::tuple{3, 16, "Offset system"},
+          std::tuple{4, 8, "Motion sensor"}, std::tuple{5, 4, "Echosounder"}})
+    {
+        auto sys = CSysDefList::NewRecord();
+        sys->id = id;
+        sys->type = type;
+        std::strcpy(sys->name, name);
+        systems.Adopt(std::move(sys));
+    }
+    std::vector<int> resetSystems{1, 5};
+    Rux::Dialogs::CDiaResetSystemIO resetIo;
+    resetIo.m_pSystems = &systems;
+    resetIo.m_pResetIds = &resetSystems;
+    resetIo.OnInitDialog();
+    Save(resetIo, dir, "online-reset-system-io.png");
+
+    const std::vector<std::string> reports{"Summary", "Echosounder Settings"};
+    std::vector<int> printStates{1, 0};
+    Rux::Dialogs::CDiaPrintSettings print;
+    print.m_pNames = &reports;
+    print.m_pStates = &printStates;
+    print.OnInitDialog();
+    Save(print, dir, "online-print-settings.png");
+
+    CDiaResetLineOffset lineOffset;
+    lineOffset.m_bSearchAllSections = false;
+    lineOffset.m_nPosition = 1;
+    lineOffset.OnInitDialog();
+    Save(lineOffset, dir, "online-reset-line-offset.png");
     return 0;
 }

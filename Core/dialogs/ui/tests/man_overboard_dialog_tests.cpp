@@ -1,13 +1,10 @@
-// The man-overboard dialog and the section chooser of the settings printout,
-// offscreen: what they show when they open, what OK hands back, and that
-// Cancel hands back nothing.
+// The man-overboard dialog, offscreen: what it shows when it opens, what OK
+// hands back, and that Cancel hands back nothing.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "Core/dialogs/ui/DiaManOverBoard.h"
-#include "Core/dialogs/ui/DiaPrintSettings.h"
 #include "Core/dialogs/ui/tests/dialogs_fixture.h"
 
 using namespace dialogs_test;
@@ -76,26 +73,4 @@ TEST_F(ManOverBoardDialog, OkHandsBackTheChecksCancelNothing)
     cancelled.reject();
     EXPECT_EQ(cancelled.m_bAbortRecording + cancelled.m_bSetAsMainLine + cancelled.m_bSaveToFile + cancelled.m_bPrint,
               0);
-}
-
-// The section chooser shows the names with their flags; OK writes every
-// item's state back at its position, Cancel leaves the flags.
-TEST_F(ManOverBoardDialog, SectionChooserWritesTheStatesBack)
-{
-    const std::vector<std::string> names{"Summary", "Echosounder Settings"};
-    std::vector<int32_t> states{1, 0};
-    CDiaPrintSettings d;
-    d.m_pNames = &names;
-    d.m_pStates = &states;
-    d.OnInitDialog();
-    ASSERT_EQ(d.List()->count(), 2);
-    EXPECT_EQ(d.List()->item(0)->text(), QString("Summary"));
-    EXPECT_EQ(d.List()->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(d.List()->item(1)->checkState(), Qt::Unchecked);
-    d.List()->item(0)->setCheckState(Qt::Unchecked);
-    d.List()->item(1)->setCheckState(Qt::Checked);
-    d.reject();
-    EXPECT_EQ(states, (std::vector<int32_t>{1, 0}));
-    d.OnOK();
-    EXPECT_EQ(states, (std::vector<int32_t>{0, 1}));
 }

@@ -1,12 +1,12 @@
 // Pictures of man over board and the settings printout: the man-overboard
-// dialog on a frozen position, the section chooser, and the pages the
+// dialog on a frozen position and the pages the
 // Controller prints through its print view (the report, and the settings
 // summary with the echosounder section) rendered by pdftoppm into the folder
 // given (scripts/screenshots writes docs/screenshots with them).
 //   man_overboard_gallery <folder>
 #include "Core/app/tests/doc_access.h"
 #include "Core/dialogs/ui/DiaManOverBoard.h"
-#include "Core/dialogs/ui/DiaPrintSettings.h"
+#include "Core/dialogs/ui/DiaResetLists.h"
 #include "Core/shell/ui/FrameDialogs.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/RUXRegistry.h"
@@ -74,14 +74,6 @@ int main(int argc, char** argv)
     dialog.OnInitDialog();
     Save(dialog, dir, "online-man-overboard.png");
 
-    const std::vector<std::string> names{"Summary", "Echosounder Settings"};
-    std::vector<int32_t> states{1, 1};
-    CDiaPrintSettings chooser;
-    chooser.m_pNames = &names;
-    chooser.m_pStates = &states;
-    chooser.OnInitDialog();
-    Save(chooser, dir, "online-print-sections.png");
-
     // The document prints through the frame's print view.
     Rux::Shell::CControllerApp controller;
     Rux::Shell::CMainFrame frame(controller);
@@ -113,7 +105,7 @@ int main(int argc, char** argv)
     });
     doc.ManOverBoard(true);
     ok = Render(pdf, dir + "/report-man-overboard") && ok;
-    Rux::Shell::SetPrintSectionsRunner([](CDiaPrintSettings& d) {
+    Rux::Shell::SetPrintSectionsRunner([](Rux::Dialogs::CDiaPrintSettings& d) {
         d.OnInitDialog();
         d.OnOK();
         return IDOK;

@@ -4,7 +4,8 @@
 // printer (a PDF file here), read back by poppler's tools.
 #include "Core/app/tests/doc_access.h"
 #include "Core/dialogs/ui/DiaManOverBoard.h"
-#include "Core/dialogs/ui/DiaPrintSettings.h"
+#include "Core/dialogs/ui/DiaResetLists.h"
+#include "libraries/ui/CheckListBoxEx.h"
 #include "Core/reports/qt/ProgramPrinter.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/FrameDialogs.h"
@@ -140,11 +141,11 @@ TEST(FrameManOverBoard, PrintWritesTheChosenSectionsAndTheReport)
         SCOPED_TRACE(c.pages);
         std::filesystem::remove(f.pdf);
         std::vector<std::string> shown;
-        Rux::Shell::SetPrintSectionsRunner([&](CDiaPrintSettings& dialog) {
+        Rux::Shell::SetPrintSectionsRunner([&](Rux::Dialogs::CDiaPrintSettings& dialog) {
             dialog.OnInitDialog();
             for (int row = 0; row < dialog.List()->count(); ++row)
                 shown.push_back(dialog.List()->item(row)->text().toStdString());
-            dialog.List()->item(0)->setCheckState(c.summary ? Qt::Checked : Qt::Unchecked);
+            dialog.List()->SetCheck(0, c.summary);
             dialog.OnOK();
             return IDOK;
         });

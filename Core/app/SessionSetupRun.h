@@ -1,0 +1,170 @@
+#pragma once
+// What one run of the session setup dialog edits. The document fills it
+// under its mutex, hands it to the dialog (through its tools) without the
+// mutex, and after OK takes the edited copies back and compares them with
+// its own settings to decide what the modules must be told.
+//
+// Everything here is a copy owned by the run, except what is given by
+// pointer: the working session and history (local to the run), the
+// document's own anchor-handling and planning-page settings (their pages
+// apply changes at once) and the echosounder definition list.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/app/DocumentOpenState.h"
+#include "libraries/drivers/FireDefinition.h"
+#include "libraries/drivers/XtfStorageSetup.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/marine/Bargetrack.h"
+#include "libraries/marine/DredgingMaterial.h"
+#include "libraries/marine/DredgingSetup.h"
+#include "platform/win32/WindowPlacement.h"
+
+class CEsDtmDefList;
+class CSession;
+
+namespace SessionHistory
+{
+class CHistory;
+}
+
+namespace Rux::App
+{
+// The session setup groups a run shows (the group-visibility word).
+namespace SessionGroupBit
+{
+inline constexpr unsigned kPlanning = 0x1;
+inline constexpr unsigned kStorage = 0x4;
+inline constexpr unsigned kFixing = 0x8;
+inline constexpr unsigned kAnchors = 0x10;
+inline constexpr unsigned kBargetrack = 0x20;
+inline constexpr unsigned kReplay = 0x40;
+inline constexpr unsigned kDredging = 0x80;
+inline constexpr unsigned kEventing = 0x100;
+inline constexpr unsigned kMonitoring = 0x200;
+} // namespace SessionGroupBit
+
+// The session setup groups a run can open first (-1 none).
+namespace SessionGroup
+{
+inline constexpr int kNone = -1;
+inline constexpr int kPlanning = 0;
+inline constexpr int kStorage = 10;
+inline constexpr int kFixing = 17;
+inline constexpr int kAnchors = 18;
+inline constexpr int kBargetrack = 23;
+inline constexpr int kReplay = 24;
+inline constexpr int kDredging = 25;
+inline constexpr int kEventing = 31;
+inline constexpr int kMonitoring = 34;
+// The sounding-grid page of the storage group.
+inline constexpr int kSoundingGridPage = 13;
+} // namespace SessionGroup
+
+// The grids a recording writes and the DTM file kind, kept by the main frame
+// in the project's registry section under these names:
+// "SoundingFileFormat", "DTMFileFormat", "SoundingSensitivityCorridor" and
+// "SoundingFileFormat-0" to "-3" for grids 1 to 4. The dialog gets and
+// returns the block whole.
+struct sGridStorageBlock
+{
+    int32_t mainGridKind = 0; // 1 sounding grid file, 3 dynamic surface, else none
+    int32_t dtmType = 0;      // 0 none
+    double sensitivityCorridor = 0;
+    std::array<int8_t, 4> gridKinds{}; // grids 1 to 4
+    bool operator==(const sGridStorageBlock&) const = default;
+};
+
+// The document's planning-page settings, stored as the registry byte arrays
+// "PP_Flags" (the five words), "PP_Sort" and the two window rectangles
+// "PP_DiaLineInfo" and "PP_DiaSessionHistory".
+#pragma pack(push, 4)
+struct sPlanningPageSettings
+{
+    // 0x400000 line-information window shown, 0x800000 priority order locked,
+    // 0x1000000 history tracking off, 0x2000000 it may be switched off.
+    uint32_t nPlanningFlags = 0x800000;
+    uint32_t nLineDbFileColumns = 0x30001E;
+    uint32_t nLineDbColumns = 0x300003;
+    uint32_t nPlanningColumns = 0x30001F;
+    uint32_t nHistoryColumns = 0x207FDF;
+    int32_t aLineDbSort[3] = {};
+    RECT rcLineInfo{0, 0, 0, 0};
+    RECT rcHistory{0, 0, 0, 0};
+};
+#pragma pack(pop)
+static_assert(sizeof(RECT) == 16);
+static_assert(offsetof(sPlanningPageSettings, aLineDbSort) == 20);
+static_assert(offsetof(sPlanningPageSettings, rcLineInfo) == 32);
+static_assert(offsetof(sPlanningPageSettings, rcHistory) == 48);
+static_assert(sizeof(sPlanningPageSettings) == 64);
+
+// The line-offset search settings of a route as main line.
+struct sLineOffsetSettings
+{
+    int searchAllSections = 1;              // "SearchAllSections": 1 full search, 0 narrow search
+    double narrowSearchMaxDistAcross = 5.0; // "NarrowSearchMaxDistAcross", survey units
+    double narrowSearchDistance = 10.0;     // "NarrowSearchDistance", survey units, above 1
+};
+
+struct sSessionSetupRun
+{
+    // What the dialog shows and opens first.
+    unsigned groupVisibility = 0;
+    int group = SessionGroup::kNone;
+    int item = -1;
+    // True for the run made while recording, playing or paused: the dialog
+    // gets the document's own echosounder list and less is taken back.
+    bool restricted = false;
+
+    // The working copies of the session and its history (owned by the run).
+    CSession* session = nullptr;
+    SessionHistory::CHistory* history = nullptr;
+
+    // Storage.
+    std::string storageDatabasePath;
+    Rux::Xtf::CStorageSetup xtfSetup;
+    sGridStorageBlock grids;
+    std::map<int, std::string> soundingFiles; // grid index 0 to 4 -> file name
+    std::string dtmPath;
+    int dtmNamingMode = 0; // "DTMFileMode": 0 after the storage database, 1 own name
+
+    // Replay: "Cycle Mode" (the replay speed) and "Max Trigger Frequency".
+    int cycleMode = 1;
+    int maxTriggerFrequency = 0;
+
+    sLineOffsetSettings lineOffset;
+
+    // Marine construction and dredging.
+    CBargetrack bargetrack;
+    Rux::Dredging::CMaterialCollection materials;
+    Rux::Dredging::CDredgingSetup dredgingSetup;
+    CAnchors* anchors = nullptr;                           // the document's own
+    sPlanningPageSettings* planningPageSettings = nullptr; // the document's own
+
+    // Eventing: the entries of the eventing systems and the parameter block.
+    sEventTemplates eventing;
+    Rux::Event::sEventingSettings eventingSettings{};
+
+    Rux::Monitor::CMonitorSettingsCollection monitors;
+
+    // The echosounder definitions: a copy made for a full run, the
+    // document's second list itself for a restricted one.
+    CEsDtmDefList* esDtm = nullptr;
+
+    // The project's job number when the dialog opened; a cancelled online
+    // run puts it back.
+    std::string jobNumberAtOpen;
+};
+
+// The archives of an eventing entry as the event output modules read them:
+// its fire definitions, template classes and templates; a part that cannot
+// be written is empty.
+std::array<std::vector<uint8_t>, 3> EventEntryArchives(const sEventTemplateEntry& entry);
+} // namespace Rux::App

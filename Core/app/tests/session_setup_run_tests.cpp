@@ -1,0 +1,333 @@
+// The session setup run on the demonstration survey, with the dialog
+// replaced by a script that edits the run's copies as an operator would.
+#include <gtest/gtest.h>
+#include "Core/app/tests/doc_access.h"
+
+#include <cstdlib>
+#include <functional>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/SessionSetupRun.h"
+#include "Core/app/tests/demo_survey.h"
+#include "Core/app/tests/doc_fixture.h"
+#include "libraries/database/DefRecords.h"
+
+using namespace Rux::App;
+
+namespace
+{
+class ScriptedTools : public IDocumentTools
+{
+public:
+    std::function<bool(sSessionSetupRun&)> script;
+    int runs = 0;
+    unsigned lastVisibility = 0;
+    bool lastRestricted = false;
+    bool RunSessionSetup(sSessionSetupRun& run) override
+    {
+        ++runs;
+        lastVisibility = run.groupVisibility;
+        lastRestricted = run.restricted;
+        return script ? script(run) : false;
+    }
+};
+
+struct RunFixture
+{
+    doctest_fixture::ScratchDir dir;
+    std::string database = dir.File("Demo.db");
+    CControllerDoc doc;
+    ScriptedTools tools;
+
+    explicit RunFixture(int runMode = RunModeOnline)
+    {
+        ::setenv("RUX_INSTALL_DIR", (std::string(RUX_BINARY_DIR) + "/share/rux").c_str(), 1);
+        EXPECT_TRUE(demo_survey::WriteDemoSurvey(database));
+        EXPECT_TRUE(doc.OnOpenDocument(database, sOpenOptions{runMode, false, false}));
+        doc.SetRunMode(runMode);
+        // One echosounder definition, as a survey with a multibeam has.
+        auto def = CEsDtmDefList::NewRecord();
+        def->systemId = 1;
+        DocAccess::esDtm(doc).AddTail(def.release());
+        doc.SetTools(&tools);
+        DocAccess::requests(doc).exchange(0);
+    }
+    ~RunFixture()
+    {
+        doc.SetTools(nullptr);
+        doc.OnCloseDocument();
+        ::unsetenv("RUX_INSTALL_DIR");
+    }
+    uint64_t TakeRequests() { return DocAccess::requests(doc).exchange(0); }
+};
+
+std::unique_ptr<Rux::Monitor::CMonitorSettings> SeabedMonitor(int node)
+{
+    auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
+    static_cast<Rux::Monitor::CSeabedCollisionSettings&>(*monitor).set_node_id(node);
+    return monitor;
+}
+} // namespace
+
+// What the operator changes decides which modules hear of it.
+TEST(SessionSetupRun, RequestWordFollowsWhatChanged)
+{
+    struct Case
+    {
+        const char* change;
+        bool restricted;
+        std::function<void(sSessionSetupRun&)> edit;
+        uint64_t requests;
+    };
+    const Case cases[] = {
+        {"nothing", false, [](sSessionSetupRun&) {}, 0x80},
+        {"closure", false, [](sSessionSetupRun& r) { r.session->ClosureDef.StopClsFix += 10; }, 0x280},
+        {"fixing and closure", false,
+         [](sSessionSetupRun& r) {
+             r.session->FixDef.m_nIncrement += 1;
+             r.session->ClosureDef.StartClsFix += 1;
+         },
+         0x380},
+        {"monitors", false, [](sSessionSetupRun& r) { r.monitors.add(SeabedMonitor(1)); }, 0x88},
+        {"nothing, restricted", true, [](sSessionSetupRun&) {}, 0xC0},
+        {"eventing, restricted", true, [](sSessionSetupRun& r) { r.eventingSettings.loggingMode = 2; }, 0x800C0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        RunFixture f;
+        doctest_fixture::RequestTaker taker(f.doc);
+        const uint16_t counter = DocAccess::eventingSettings(f.doc).changeCounter;
+        f.tools.script = [&](sSessionSetupRun& run) {
+            c.edit(run);
+            return true;
+        };
+        EXPECT_TRUE(c.restricted ? f.doc.ExecuteSessionSetupRecording(SessionGroup::kNone)
+                                 : f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_EQ(f.tools.lastRestricted, c.restricted);
+        EXPECT_EQ(f.TakeRequests(), c.requests);
+        const bool eventing = (c.requests & 0x80000) != 0;
+        EXPECT_EQ(DocAccess::eventingSettings(f.doc).changeCounter, uint16_t(counter + (eventing ? 1 : 0)));
+    }
+}
+
+// With the main grid off and grid 1 in use, grid 1 becomes the main grid:
+// its name, its kind and every echosounder definition's grid-1 settings.
+TEST(SessionSetupRun, GridOneMovesToTheMainSlot)
+{
+    RunFixture f;
+    doctest_fixture::RequestTaker taker(f.doc);
+    ASSERT_GT(DocAccess::esDtm(f.doc).GetCount(), 0);
+    f.tools.script = [](sSessionSetupRun& run) {
+        run.grids.mainGridKind = 0;
+        run.grids.gridKinds = {3, 0, 1, 0};
+        run.soundingFiles = {{0, "old.grd"}, {1, "second.kvt"}};
+        for (int i = 0; i < run.esDtm->GetCount(); ++i)
+        {
+            sEsDtmDef& def = *run.esDtm->GetAt(i);
+            const int32_t used[5] = {1, -1, 1, -1, 1};
+            std::memcpy(def.bytes + 524, used, sizeof used);
+            const int32_t mode = 2;
+            const double time = 30.5;
+            std::memcpy(def.bytes + 604, &mode, sizeof mode);
+            std::memcpy(def.bytes + 624, &time, sizeof time);
+        }
+        return true;
+    };
+    ASSERT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kStorage, SessionGroup::kSoundingGridPage));
+    EXPECT_EQ(f.doc.GetSoundingFile(0), "second.kvt");
+    EXPECT_EQ(f.doc.GetSoundingFile(1), "");
+    EXPECT_EQ(f.doc.GridKind(0), 3);
+    EXPECT_EQ(f.doc.GridKind(1), 0);
+    EXPECT_EQ(f.doc.GridKind(3), 1);
+    for (int i = 0; i < DocAccess::esDtm(f.doc).GetCount(); ++i)
+    {
+        const sEsDtmDef& def = *DocAccess::esDtm(f.doc).GetAt(i);
+        EXPECT_EQ(def.selectionMode, 1);
+        EXPECT_EQ(def.selection[0], -1);
+        EXPECT_EQ(def.selection[1], 1);
+        EXPECT_EQ(def.selection[3], 1);
+        int32_t moved[5];
+        std::memcpy(moved, def.bytes + 524, sizeof moved);
+        for (int32_t v : moved)
+            EXPECT_EQ(v, -1);
+        int32_t mode = 0, oldMode = -1;
+        double time = 0, oldTime = -1;
+        std::memcpy(&mode, def.bytes + 488, sizeof mode);
+        std::memcpy(&time, def.bytes + 496, sizeof time);
+        std::memcpy(&oldMode, def.bytes + 604, sizeof oldMode);
+        std::memcpy(&oldTime, def.bytes + 624, sizeof oldTime);
+        EXPECT_EQ(mode, 2);
+        EXPECT_DOUBLE_EQ(time, 30.5);
+        EXPECT_EQ(oldMode, 0);
+        EXPECT_DOUBLE_EQ(oldTime, 0.0);
+    }
+}
+
+// The sounding-file comparison walks the map in key order: the same names
+// under other indices are a change, and the echosounder window hears of it.
+TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
+{
+    struct GridTools : ScriptedTools
+    {
+        std::vector<std::pair<std::string, int>> told;
+        void EchosounderGridChanged(const std::string& grid0, int kind) override { told.emplace_back(grid0, kind); }
+    };
+    RunFixture f;
+    GridTools tools;
+    f.doc.SetTools(&tools);
+    doctest_fixture::RequestTaker taker(f.doc);
+    f.doc.SetSoundingFile(0, "a.grd");
+    f.doc.SetSoundingFile(2, "b.grd");
+    f.doc.SetGridKind(0, 1);
+    DocAccess::echosounderSettingsOpen(f.doc) = true;
+    const std::map<int, std::string> edits[] = {
+        {{0, "a.grd"}, {2, "b.grd"}}, // as it was
+        {{0, "a.grd"}, {3, "b.grd"}}, // b moved to grid 3
+        {{0, "b.grd"}, {3, "a.grd"}}, // the names swapped
+    };
+    const size_t toldAfter[] = {0, 1, 2};
+    for (size_t i = 0; i < std::size(edits); ++i)
+    {
+        tools.script = [&](sSessionSetupRun& run) {
+            run.soundingFiles = edits[i];
+            return true;
+        };
+        ASSERT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kStorage, -1));
+        EXPECT_EQ(tools.told.size(), toldAfter[i]) << i;
+    }
+    EXPECT_EQ(tools.told.back(), (std::pair<std::string, int>{"b.grd", 1}));
+    EXPECT_TRUE(f.doc.HasSoundingFile());
+    f.doc.SetTools(nullptr);
+}
+
+// The restricted run, made while recording, takes back neither storage
+// paths nor grids nor fixing; it shows the recording groups.
+TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
+{
+    RunFixture f;
+    doctest_fixture::RequestTaker taker(f.doc);
+    f.doc.SetStoragePath("/data/Line1.db");
+    f.doc.SetDtmPath("/data/Line1.kvt");
+    f.doc.SetSoundingFile(0, "main.grd");
+    const int increment = f.doc.Session().FixDef.m_nIncrement;
+    f.doc.SetRecording(true);
+    f.tools.script = [](sSessionSetupRun& run) {
+        run.storageDatabasePath = "/elsewhere/Other.db";
+        run.dtmPath = "/elsewhere/Other.kvt";
+        run.soundingFiles = {{0, "other.grd"}};
+        run.grids.mainGridKind = 3;
+        run.session->FixDef.m_nIncrement += 5;
+        run.lineOffset.narrowSearchDistance = 321.0;
+        return true;
+    };
+    ASSERT_TRUE(f.doc.ExecuteSessionSetupRecording(SessionGroup::kStorage));
+    f.doc.SetRecording(false);
+    EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
+    EXPECT_EQ(f.doc.GetDtmPath(), "/data/Line1.kvt");
+    EXPECT_EQ(f.doc.GetSoundingFile(0), "main.grd");
+    EXPECT_EQ(f.doc.GridKind(0), 0);
+    // The session is taken back whole: its fix definition with it.
+    EXPECT_EQ(f.doc.Session().FixDef.m_nIncrement, increment + 5);
+    EXPECT_DOUBLE_EQ(DocAccess::lineOffset(f.doc).narrowSearchDistance, 321.0);
+    // Planning, barge track and, while recording, monitoring.
+    EXPECT_EQ(f.tools.lastVisibility & 0x221u, 0x221u);
+    EXPECT_EQ(f.tools.lastVisibility & SessionGroupBit::kFixing, 0u);
+}
+
+// The automatic start of recording is off while the dialog is open; Cancel
+// puts it back, OK leaves it off.
+TEST(SessionSetupRun, CancelOnlineRestoresAutomaticStart)
+{
+    for (const bool ok : {false, true})
+    {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        RunFixture f;
+        doctest_fixture::RequestTaker taker(f.doc);
+        f.doc.Session().AutoSurvey.StartRecording = 1;
+        int seenDuringRun = -1;
+        f.tools.script = [&](sSessionSetupRun&) {
+            seenDuringRun = f.doc.Session().AutoSurvey.StartRecording;
+            // The switch-off was asked for before the dialog showed.
+            EXPECT_EQ(f.TakeRequests(), 0x80u);
+            return ok;
+        };
+        EXPECT_EQ(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1), ok);
+        EXPECT_EQ(seenDuringRun, 0);
+        EXPECT_EQ(f.doc.Session().AutoSurvey.StartRecording, ok ? 0 : 1);
+        EXPECT_EQ(f.TakeRequests(), 0x80u);
+    }
+}
+
+// One dialog at a time: a shortcut while it is open is refused and the open
+// run is not disturbed.
+TEST(SessionSetupRun, SecondRunWhileOpenIsRefused)
+{
+    RunFixture f;
+    doctest_fixture::RequestTaker taker(f.doc);
+    bool nested = true;
+    bool openDuringRun = false;
+    f.tools.script = [&](sSessionSetupRun&) {
+        openDuringRun = f.doc.IsSessionSetupOpen();
+        nested = f.doc.ExecuteSessionSetup(SessionGroup::kFixing, -1) || f.doc.ExecuteSessionSetupRecording(-1);
+        return false;
+    };
+    EXPECT_FALSE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+    EXPECT_TRUE(openDuringRun);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(f.tools.runs, 1);
+    EXPECT_FALSE(f.doc.IsSessionSetupOpen());
+}
+
+// Cancel after editing every copy leaves the document as it was, byte for
+// byte: the session and its history, and every setting the run copies.
+TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
+{
+    RunFixture f(RunModeReplay);
+    doctest_fixture::RequestTaker taker(f.doc);
+    auto image = [&] {
+        std::vector<uint8_t> bytes, history;
+        EXPECT_TRUE(f.doc.SessionImage(bytes));
+        EXPECT_TRUE(f.doc.SessionHistoryImage(history));
+        bytes.insert(bytes.end(), history.begin(), history.end());
+        auto put = [&](const void* data, size_t size) {
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        };
+        put(&DocAccess::eventingSettings(f.doc), sizeof(Rux::Event::sEventingSettings));
+        for (int i = 0; i < DocAccess::esDtm(f.doc).GetCount(); ++i)
+            put(DocAccess::esDtm(f.doc).GetAt(i)->bytes, sizeof(sEsDtmDef));
+        const sLineOffsetSettings offset = DocAccess::lineOffset(f.doc);
+        put(&offset.searchAllSections, sizeof offset.searchAllSections);
+        put(&offset.narrowSearchDistance, sizeof offset.narrowSearchDistance);
+        const sGridStorageBlock grids = f.doc.GridStorage();
+        put(&grids.mainGridKind, sizeof grids.mainGridKind);
+        put(grids.gridKinds.data(), grids.gridKinds.size());
+        for (const auto& [index, name] : DocAccess::storageSoundingFiles(f.doc))
+        {
+            put(&index, sizeof index);
+            put(name.data(), name.size());
+        }
+        const std::string storage = f.doc.GetStoragePath();
+        put(storage.data(), storage.size());
+        const uint32_t monitors = uint32_t(f.doc.MonitorSettings().size());
+        put(&monitors, sizeof monitors);
+        return bytes;
+    };
+    f.doc.SetSoundingFile(0, "main.grd");
+    const std::vector<uint8_t> before = image();
+    f.tools.script = [](sSessionSetupRun& run) {
+        run.session->FixDef.m_nIncrement += 3;
+        run.session->ClosureDef.StopClsFix = 999;
+        run.storageDatabasePath = "/elsewhere/x.db";
+        run.soundingFiles = {{4, "x.grd"}};
+        run.grids.mainGridKind = 3;
+        run.monitors.add(SeabedMonitor(2));
+        run.eventingSettings.loggingMode = 2;
+        run.lineOffset.searchAllSections = 0;
+        run.esDtm->GetAt(0)->minDepth = 1234.0;
+        return false;
+    };
+    EXPECT_FALSE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+    EXPECT_EQ(image(), before);
+    EXPECT_EQ(f.TakeRequests(), 0u);
+}
