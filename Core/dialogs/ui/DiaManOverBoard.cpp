@@ -4,10 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "Core/dialogs/ui/DialogUnits.h"
 #include "libraries/core/TimeText.h"
+#include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/util/LatLonText.h"
 #include "platform/win32/MessageBox.h"
 
@@ -42,6 +44,19 @@ CDiaManOverBoard::CDiaManOverBoard(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+CDiaManOverBoard::~CDiaManOverBoard()
+{
+    if (m_broadcastReceiver)
+        Rux::WindowMessageService::Instance().RemoveReceiver(m_broadcastReceiver);
+}
+
+void CDiaManOverBoard::ApplyIcon()
+{
+    const QIcon icon = SmallWindowIcon(IDI_SMALL);
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
 int CDiaManOverBoard::exec()
 {
     if (!m_initialised)
@@ -52,6 +67,24 @@ int CDiaManOverBoard::exec()
 bool CDiaManOverBoard::OnInitDialog()
 {
     m_initialised = true;
+    ApplyIcon();
+    // The global settings changed: the icon follows the new palette. The
+    // broadcast arrives on the sender's thread.
+    const UINT message = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
+    QPointer<CDiaManOverBoard> self(this);
+    if (!m_broadcastReceiver)
+        m_broadcastReceiver =
+            Rux::WindowMessageService::Instance().AddReceiver([message, self](UINT m, WPARAM, LPARAM, bool) {
+                if (m != message || !self)
+                    return;
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self]() {
+                        if (self)
+                            self->ApplyIcon();
+                    },
+                    Qt::QueuedConnection);
+            });
     m_latitude->setText(FormatLatLon(4, m_position.latitude, true, false).GetString());
     m_longitude->setText(FormatLatLon(4, m_position.longitude, false, false).GetString());
     m_easting->setText(QString::asprintf("%.2lf", m_position.easting));

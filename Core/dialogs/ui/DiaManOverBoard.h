@@ -26,9 +26,11 @@ public:
         IDC_PRINT = 1286,
         IDC_EASTING = 1287,
         IDC_NORTHING = 1288,
+        IDI_SMALL = 7033,
     };
 
     explicit CDiaManOverBoard(QWidget* parent = nullptr);
+    ~CDiaManOverBoard() override;
 
     // Inputs, set before the dialog runs.
     Rux::Results::sPositionResult m_position = Rux::Results::sPositionResult::Default();
@@ -49,6 +51,7 @@ public:
     QLineEdit* Edit(int id) const;
 
 private:
+    void ApplyIcon();
     QLineEdit* m_latitude = nullptr;
     QLineEdit* m_longitude = nullptr;
     QLineEdit* m_easting = nullptr;
@@ -58,4 +61,5 @@ private:
     QCheckBox* m_save = nullptr;
     QCheckBox* m_print = nullptr;
     bool m_initialised = false;
+    int m_broadcastReceiver = 0;
 };
