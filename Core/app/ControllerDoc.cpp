@@ -2,6 +2,7 @@
 
 #include "libraries/database/PpsPulseSystems.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/QualityEntries.h"
 #include "Core/session/ProjectSettings.h"
 
 #include <fcntl.h>

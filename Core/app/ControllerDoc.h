@@ -65,8 +65,10 @@
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
+#include "Core/reports/DocumentPrintView.h"
 
 class CBatchEntry;
+struct VrxSvpSummary;
 class CRUXRegistry;
 class CCtrlBatch;
 
@@ -147,6 +149,7 @@ inline constexpr int kHistoryStop = 105;
 std::string CalibrationReportBaseName(int kind);
 
 class CIpcEventHolder;
+struct sQualityReportState;
 
 class CControllerDoc : public Worker::IWorkerDocument, public OutputDriverSettingsApplier
 {
@@ -778,6 +781,58 @@ public:
     void PressHotKey(unsigned short virtualKey);
     void ManualFix();
     void ManOverBoardKey();
+
+    // Man over board: freezes the time (the latest pulse-per-second) and the
+    // steered node's position record, logs the event and runs the dialog's
+    // actions on OK: stop recording, print the report, append the text file
+    // and make the position the main line. True for OK.
+    bool ManOverBoard(bool ask);
+    // Appends the frozen position to "MOB.txt" in the log-file folder.
+    bool WriteManOverBoardText();
+    // Stores the frozen position as a point of the line-planning geometry
+    // file and makes it the main line.
+    bool SaveManOverBoardToYLM();
+    const CRUXTime& ManOverBoardTime() const { return m_manOverBoardTime; }
+    const Results::sPositionResult& ManOverBoardPosition() const { return m_manOverBoardPosition; }
+
+    // Printing: the settings printout (print mode 1) and the man-over-board
+    // report (mode 2) on the print view the program hands over (none: the
+    // print commands do nothing). The page call-back draws the page of the
+    // current mode.
+    void SetPrintView(Rux::Reports::IDocumentPrintView* view) { m_printView = view; }
+    Rux::Reports::IDocumentPrintView* PrintView() const { return m_printView; }
+    bool PrintSettings();
+    bool PrintPreviewSettings();
+    bool PrintManOverBoard();
+    void PrintPage(int page);
+    int PrintSettingsPage(int page);
+    // The section chooser: the total page count of the chosen sections, -1
+    // on Cancel.
+    int ChoosePrintSections();
+    // The page count of the sections selected now.
+    int SelectedSectionPages();
+    const std::vector<std::string>& PrintSectionNames() const { return m_printSectionNames; }
+    const std::vector<int32_t>& PrintSectionSelection() const { return m_printSectionSelected; }
+    int PrintMode() const { return m_printMode; }
+    // Section printers: page -1 counts, page n prints; the lists are copied
+    // under the document mutex.
+    int PrintSettingsSummary(int page);
+    int PrintEchosounderSettings(int page);
+
+    // Quality management, on the user-interface thread: the entry of a kind
+    // (the line history, then the acquisition day files or the per-DTM-file
+    // report by the project's report kind), and the daily session log.
+    void QualityReportEntryNow(int kind);
+    void WriteLineHistoryEntry(int kind);
+    void WriteAcquisitionReportEntry(int kind);
+    void WriteCalibrationReportEntry(int kind);
+    void LogDailyQualityEventNow(int kind);
+    void LogDailyQualityEvent(int kind, const SYSTEMTIME& utc);
+    // The events the daily log has not taken yet, oldest first.
+    std::vector<int32_t> PendingDailyEvents() const;
+    // Whether passes go to the session's line history (the frame's
+    // post-processing flags may turn it off).
+    void SetLineHistoryKept(bool kept) { m_lineHistoryOff = !kept; }
     // Every question the operator asked not to see again is asked again.
     void ResetDontTellAgain();
     // The calibration tools whose programs are installed (configuration: one
@@ -916,6 +971,13 @@ private:
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
+    // The batch entry being replayed (none outside a batch list).
+    const CBatchEntry* CurrentBatchEntry() const;
+    // A profile's summary for the reports (the statistics of every column
+    // when full, else of the sound velocity only).
+    void FillProfileSummary(const Svp::CVelocityProfile& profile, VrxSvpSummary& summary, bool full) const;
+    // Header record 2, "Project Name"; empty without one.
+    CString ProjectNameFromHeader() const;
     void AddAndSelectMainLine(const CSurveyLine& line);
     // Shows a box unless the same one is already up (then its default answer).
     int ShowDocumentBox(const std::string& text, UINT style) { return m_boxes.Show(text, style); }
@@ -1272,6 +1334,16 @@ private:
         return t;
     };
     IDeviceControlDialog* m_echosounderDialog = nullptr;
+    // Man over board and printing.
+    CRUXTime m_manOverBoardTime;
+    Results::sPositionResult m_manOverBoardPosition = Results::sPositionResult::Default();
+    Rux::Reports::IDocumentPrintView* m_printView = nullptr;
+    int m_printMode = 0; // 1 settings printout, 2 man-over-board report
+    std::vector<std::string> m_printSectionNames;
+    std::vector<int32_t> m_printSectionSelected;
+    // The quality-management reports' kept records, made on first use.
+    std::unique_ptr<sQualityReportState> m_quality;
+    bool m_lineHistoryOff = false;
     DocumentLogger m_logger;
     RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
                                 [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};

@@ -23,6 +23,8 @@
 #include "libraries/database/OutputDefs.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/core/RUXTime.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 class CAutoSurvey;
@@ -83,6 +85,21 @@ struct sLineOffsetResetDialog
     sLineOffsetResetChoice choice;
 };
 
+// What the man-over-board dialog shows and what the operator chose there.
+struct sManOverBoardDialog
+{
+    // The frozen position record of the steered node and its time.
+    Results::sPositionResult position = Results::sPositionResult::Default();
+    CRUXTime time;
+    bool recording = false;
+    bool canSetMainLine = true;
+    // The four actions, as the operator left them on OK.
+    bool abortRecording = false;
+    bool setAsMainLine = false;
+    bool saveToFile = false;
+    bool print = false;
+};
+
 class IDocumentTools
 {
 public:
@@ -137,6 +154,15 @@ public:
     virtual void WriteQualityReportEntry(int /*kind*/) {}
     // A daily quality-log entry of a kind at a UTC time.
     virtual void AddQualityLogEntry(int /*kind*/, const SYSTEMTIME& /*utc*/) {}
+    // The man-over-board dialog; true for OK with the choices filled in.
+    // Without a dialog nothing is chosen.
+    virtual bool RunManOverBoard(sManOverBoardDialog& /*dialog*/) { return false; }
+    // The settings printout's section chooser on the names and their
+    // selection flags (1 selected); true for OK with the flags changed.
+    virtual bool ChoosePrintSections(const std::vector<std::string>& /*names*/, std::vector<int32_t>& /*selected*/)
+    {
+        return false;
+    }
 };
 
 IDocumentTools& DefaultDocumentTools();

@@ -15,6 +15,8 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ipc/SquatModel.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 #include "libraries/util/DateTimeText.h"
 #include "libraries/util/Paths.h"
 #include "platform/suite/ResourceStrings.h"
@@ -393,7 +395,7 @@ void CWSAVRX::WriteMeasurementParameters(const VrxTimeFix* time, const CAdjDefLi
     AddElem("UTC");
     SetAttrib("Time", Rux::Vrx::IsoTime(time->utc).GetString());
     SetAttribInt("Fix", time->fix);
-    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes, *filters);
+    WriteComputationSetup(*computations, *systems, *observations, *objects, *nodes, *filters, *tides);
 }
 
 void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, const CHdrList* header,
@@ -421,7 +423,8 @@ void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, con
 
 void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
                                     const CObsDefList& observations, const CObjDefList& objects,
-                                    const CNodeDefList& nodes, const CFiltDefList& filters)
+                                    const CNodeDefList& nodes, const CFiltDefList& filters,
+                                    const Rux::Tides::CTideSettingsContainer& tides)
 {
     AddElem("COMPUTATION_SETUP");
     IntoElem();
@@ -508,9 +511,104 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
                 }
                 OutOfElem();
             }
+            WriteHeightAiding(*computation, *object, systems, observations, tides);
             OutOfElem();
         }
         OutOfElem();
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WriteHeightAiding(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
+                                const CObsDefList& observations, const Rux::Tides::CTideSettingsContainer& tides)
+{
+    // The object's height sources in slot order (the ten words at 132 of the
+    // object record): only an observation names its system.
+    AddElem("HeightAiding");
+    IntoElem();
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        const int32_t ref = object.heaveObs[slot];
+        if (ref == 0)
+            continue;
+        AddElem("System");
+        const sObsDef* obs = ref >= 1000001 ? observations.FindById(ref) : nullptr;
+        if (obs)
+        {
+            const sSysDef* system = systems.FindById(obs->systemId);
+            SetAttrib("Type", system ? GetSystemTypeName(system->type).GetString()
+                                     : GetObservationTypeName(obs->type, FALSE, 0).GetString());
+            SetAttrib("Name", system ? Name(system->name).c_str() : Name(obs->name).c_str());
+        }
+        else
+            SetAttrib("Type", "");
+        SetAttribInt("Priority", slot + 1);
+        if (obs)
+        {
+            const sAdjObsEntry* entry = computation.FindEntry(obs->id);
+            const float age = entry ? entry->maxAge : GetObsTypeDefaultTimeout(obs->type);
+            if (age != kNoAge)
+                SetAttribDouble("Age", age);
+        }
+    }
+
+    // The object's tide strategies in its priority order.
+    int priority = 0;
+    for (int32_t id : object.tidePriority)
+    {
+        const Rux::Tides::CTideStrategyBase* strategy = id > 0 ? tides.find_strategy_by_id(uint32_t(id)) : nullptr;
+        if (!strategy)
+            continue;
+        AddElem("Tide");
+        SetAttribInt("Priority", ++priority);
+        SetAttrib("Strategy", strategy->get_name().c_str());
+        SetAttrib("Method", GetTideStrategyTypeName(strategy->get_type()).GetString());
+    }
+
+    // Draft: the mode (word at 256), the manual value (240), the filter
+    // length (260) and the draft sensors' observations (268).
+    AddElem("Draft");
+    switch (object.vesselFlag)
+    {
+    case -1: SetAttrib("Method", "Disabled"); break;
+    case 0:
+        SetAttrib("Method", "Manual");
+        SetAttribDouble("Value", object.valueG);
+        break;
+    case 1: {
+        SetAttrib("Method", "Sensor");
+        SetAttribInt("Filter_Length", object.settingH);
+        IntoElem();
+        for (int32_t sensor : object.settingJ)
+        {
+            const sObsDef* obs = sensor != 0 ? observations.FindById(sensor) : nullptr;
+            if (!obs)
+                continue;
+            const sSysDef* system = systems.FindById(obs->systemId);
+            AddElem("System");
+            SetAttrib("Name", system ? Name(system->name).c_str() : "");
+            SetAttrib("Observation", Name(obs->name).c_str());
+        }
+        OutOfElem();
+        break;
+    }
+    default: break;
+    }
+
+    // Squat: the model (212) with its speed (216) and depth (220) sources.
+    AddElem("Squat");
+    const int32_t model = object.squatModel;
+    if (model == -1)
+        SetAttrib("Method", "Disabled");
+    else if (model == 0)
+        SetAttrib("Method", "Unknown");
+    else if (model >= 1 && model <= 4)
+    {
+        SetAttrib("Method", GetSquatModelName(model));
+        const sObsDef* speed = object.settingF1 != 0 ? observations.FindById(object.settingF1) : nullptr;
+        SetAttrib("Observation", object.settingF1 == 0 ? "SOG" : speed ? Name(speed->name).c_str() : "");
+        if (const sObsDef* depth = object.settingF2 != 0 ? observations.FindById(object.settingF2) : nullptr)
+            SetAttrib("Depth", Name(depth->name).c_str());
     }
     OutOfElem();
 }

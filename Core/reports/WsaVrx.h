@@ -19,6 +19,8 @@ class CObjDefList;
 class CNodeDefList;
 class CFiltDefList;
 struct sFiltDef;
+struct sObjDef;
+class CAdjustDef;
 class CHisList;
 namespace Rux::Tides
 {
@@ -163,7 +165,11 @@ public:
 private:
     void WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
                                const CObsDefList& observations, const CObjDefList& objects, const CNodeDefList& nodes,
-                               const CFiltDefList& filters);
+                               const CFiltDefList& filters, const Rux::Tides::CTideSettingsContainer& tides);
+    // The height part of an object: its height sources, tide strategies,
+    // draft and squat.
+    void WriteHeightAiding(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
+                           const CObsDefList& observations, const Rux::Tides::CTideSettingsContainer& tides);
     // The position filter of a computation and object and the results it
     // gives (as children of the current element).
     void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);

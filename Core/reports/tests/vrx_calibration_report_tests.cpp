@@ -10,6 +10,7 @@
 #include "Core/reports/tests/vrx_test_support.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/EnumTexts.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
@@ -256,6 +257,23 @@ struct SetupLists
         std::copy(std::begin(heading), std::end(heading), vessel.headingObs);
         vessel.attitudeObs[0] = -1; // not a source for attitude
         vessel.attitudeObs[1] = -2;
+        // The height part: a height source by observation and one by object;
+        // the draft from sensors (one observation gone); the Froude squat
+        // with the speed over ground and a depth observation.
+        vessel.heaveObs[0] = 1000005;
+        vessel.heaveObs[2] = 2;
+        vessel.tidePriority[0] = 7;
+        vessel.tidePriority[1] = 8; // no such strategy
+        vessel.vesselFlag = 1;
+        vessel.settingH = 20;
+        vessel.settingJ[0] = 1000004;
+        vessel.settingJ[1] = 1000099;
+        vessel.squatModel = 1;
+        vessel.settingF1 = 0;
+        vessel.settingF2 = 1000004;
+        sObjDef& fish = *o[1];
+        fish.vesselFlag = -1;
+        fish.squatModel = -1;
         objects.AppendAll(std::move(o));
         CNodeDefList::Records n;
         n.push_back(CNodeDefList::NewRecord());
@@ -341,6 +359,13 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         filters.AppendAll(std::move(f));
     }
     Rux::Tides::CTideSettingsContainer tides;
+    {
+        auto strategy = std::make_unique<Rux::Tides::CTideStrategyGauge>();
+        strategy->set_id(7);
+        strategy->set_name("Harbour gauge");
+        tides.get_strategies().add(std::move(strategy));
+    }
+    const std::string gaugeMethod = GetTideStrategyTypeName(Rux::Tides::kTideStrategyGauge).str();
     CHdrList header;
     // The motion sensor's record: its keys, its node by number, its mounting
     // corrections as pitch, roll and heave.
@@ -402,35 +427,43 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     installation.push_back(R"(      UTC Time="2021-06-01T08:00:00.000+00:00")");
     installation.insert(installation.end(), systemSetup.begin() + 1, systemSetup.end());
     EXPECT_EQ(Lines(from("    INSTALLATION_PARAMETERS"), from("    CALIBRATION_CHECK")), installation);
-    EXPECT_EQ(
-        Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP")),
-        (Lines{
-            "    MEASUREMENT_PARAMETERS",
-            R"(      UTC Time="2021-07-07T09:15:00.000+00:00" Fix="1200")",
-            "      COMPUTATION_SETUP",
-            R"(        Computation Name="Main" Enabled="Yes" Priority="1" TriggeringSystem="GNSS 1" IterationThreshold="2" DataSnooping="Enabled")",
-            R"(          Object Name="Vessel")",
-            R"(            PositionFilter Method=")" + model + R"(" Setting=")" + strength + R"(")",
-            R"(              Use_Object_Height Enabled="Yes" Noise_Sd="0.50")",
-            R"(              Use_Object_Heading Enabled="Yes" Noise_Sd="0.75")",
-            R"(              Use_Speed_Observation Enabled="Yes" Noise_Sd="0.05" Observation="Manual Speed" Value="1.50")",
-            R"(              Use_Course_Observation Enabled="Yes" Noise_Sd="0.25" Observation="Heading")",
-            "            PositionResults",
-            R"(              COG Method="Computed from Positions" Position_Count="10" Position_Threshold="0.05")",
-            R"(              SOG Method="Manual Speed" Value="1.50")",
-            R"(              VSP Method="Not Used")",
-            R"(              ROT RateOfTurn_Count="5")",
-            R"(              Prediction Enabled="No" Reject_Age="5.00")",
-            "            Rotation",
-            R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
-            R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
-            R"(              System Type="Course Made Good" Priority="4")",
-            R"(              System Type="Bearing" Priority="5")",
-            R"(              System Type="Computed Heading" Priority="6")",
-            R"(              System Priority="7")",
-            "            Attitude",
-            R"(              System Type="Computed Pitch and Roll" Priority="2")",
-            R"(        Computation Name="Spare" Enabled="No")",
-            R"(        Computation Name="Lost trigger" Enabled="Yes" Priority="5" TriggeringSystem="Unknown" IterationThreshold="7" DataSnooping="Disabled")",
-        }));
+    const std::string tide =
+        R"(              Tide Priority="1" Strategy="Harbour gauge" Method=")" + gaugeMethod + "\"";
+    const Lines measurement{
+        "    MEASUREMENT_PARAMETERS",
+        R"(      UTC Time="2021-07-07T09:15:00.000+00:00" Fix="1200")",
+        "      COMPUTATION_SETUP",
+        R"(        Computation Name="Main" Enabled="Yes" Priority="1" TriggeringSystem="GNSS 1" IterationThreshold="2" DataSnooping="Enabled")",
+        R"(          Object Name="Vessel")",
+        R"(            PositionFilter Method=")" + model + R"(" Setting=")" + strength + R"(")",
+        R"(              Use_Object_Height Enabled="Yes" Noise_Sd="0.50")",
+        R"(              Use_Object_Heading Enabled="Yes" Noise_Sd="0.75")",
+        R"(              Use_Speed_Observation Enabled="Yes" Noise_Sd="0.05" Observation="Manual Speed" Value="1.50")",
+        R"(              Use_Course_Observation Enabled="Yes" Noise_Sd="0.25" Observation="Heading")",
+        "            PositionResults",
+        R"(              COG Method="Computed from Positions" Position_Count="10" Position_Threshold="0.05")",
+        R"(              SOG Method="Manual Speed" Value="1.50")",
+        R"(              VSP Method="Not Used")",
+        R"(              ROT RateOfTurn_Count="5")",
+        R"(              Prediction Enabled="No" Reject_Age="5.00")",
+        "            Rotation",
+        R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
+        R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
+        R"(              System Type="Course Made Good" Priority="4")",
+        R"(              System Type="Bearing" Priority="5")",
+        R"(              System Type="Computed Heading" Priority="6")",
+        R"(              System Priority="7")",
+        "            Attitude",
+        R"(              System Type="Computed Pitch and Roll" Priority="2")",
+        "            HeightAiding",
+        R"(              System Type="Pitch Roll Heave Sensor" Name="MRU" Priority="1" Age="5.00")", // type 13 waits 5 s
+        R"(              System Type="" Priority="3")",
+        tide,
+        R"(              Draft Method="Sensor" Filter_Length="20")",
+        R"(                System Name="Total station" Observation="Range")",
+        R"x(              Squat Method="Froude (Dutch RWS Method)" Observation="SOG" Depth="Range")x",
+        R"(        Computation Name="Spare" Enabled="No")",
+        R"(        Computation Name="Lost trigger" Enabled="Yes" Priority="5" TriggeringSystem="Unknown" IterationThreshold="7" DataSnooping="Disabled")",
+    };
+    EXPECT_EQ(Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP")), measurement);
 }

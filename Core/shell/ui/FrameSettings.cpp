@@ -21,6 +21,7 @@ namespace Rux::Shell
 namespace
 {
 constexpr uint32_t kAllowDisableSessionHistoryBit = 0x2000000;
+constexpr uint32_t kLineHistoryOffBit = 0x1000000;
 
 // Reads into target only when the value is stored.
 void ReadBoolByte(ISettingsProvider& r, const char* name, BYTE& target)
@@ -62,6 +63,13 @@ bool sFrameSettings::AllowDisableSessionHistory() const
     uint32_t word = 0;
     std::memcpy(&word, ppFlags.data(), sizeof word);
     return (word & kAllowDisableSessionHistoryBit) != 0;
+}
+
+bool sFrameSettings::LineHistoryKept() const
+{
+    uint32_t word = 0;
+    std::memcpy(&word, ppFlags.data(), sizeof word);
+    return (word & kLineHistoryOffBit) == 0;
 }
 
 void sFrameSettings::SetAllowDisableSessionHistory(bool on)

@@ -129,6 +129,8 @@ struct sFrameSettings
     // Bit 0x2000000 of the first word of "PP_Flags".
     bool AllowDisableSessionHistory() const;
     void SetAllowDisableSessionHistory(bool on);
+    // Bit 0x1000000 of the same word turns the session's line history off.
+    bool LineHistoryKept() const;
 };
 
 // The notice values this choice of colours gives (yellow before blue before green).

@@ -12,6 +12,7 @@
 #include "Core/worker/ModuleConfig.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/FramePrinting.h"
+#include "Core/shell/ui/FrameDialogs.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -150,7 +152,32 @@ public:
         });
     }
 
+    // Quality entries run on this window's thread; the worker's are queued
+    // there, in their order.
+    void WriteQualityReportEntry(int kind) override
+    {
+        RunOnWindowThread([doc = m_frame.m_doc, kind]() { doc->QualityReportEntryNow(kind); });
+    }
+    void AddQualityLogEntry(int kind, const SYSTEMTIME& utc) override
+    {
+        RunOnWindowThread([doc = m_frame.m_doc, kind, utc]() { doc->LogDailyQualityEvent(kind, utc); });
+    }
+    bool RunManOverBoard(App::sManOverBoardDialog& dialog) override { return RunManOverBoardDialog(&m_frame, dialog); }
+    bool ChoosePrintSections(const std::vector<std::string>& names, std::vector<int32_t>& selected) override
+    {
+        return RunPrintSectionsDialog(&m_frame, names, selected);
+    }
+
 private:
+    void RunOnWindowThread(std::function<void()> call)
+    {
+        if (!m_frame.m_doc)
+            return;
+        if (QThread::currentThread() == m_frame.thread())
+            call();
+        else
+            m_frame.m_uiQueue->Post(std::move(call));
+    }
     CMainFrame& m_frame;
 };
 
@@ -166,6 +193,8 @@ CMainFrame::~CMainFrame()
         OnDestroy();
     if (m_doc && &m_doc->Tools() == m_documentTools.get())
         m_doc->SetTools(nullptr);
+    if (m_doc && m_doc->PrintView() == m_documentPrintView.get())
+        m_doc->SetPrintView(nullptr);
 }
 
 bool CMainFrame::Create(App::CControllerDoc& doc)
@@ -175,6 +204,12 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     doc.SetTools(m_documentTools.get());
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
+    // Man over board and the quality entries of the worker's notifications.
+    m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard(ask); };
+    m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->QualityReportEntryNow(kind); };
+    m_notificationHooks.dailyQualityEvent = [this](int kind) { m_doc->LogDailyQualityEventNow(kind); };
+    m_documentPrintView = std::make_unique<Reports::CDocumentPrintView>(this);
+    doc.SetPrintView(m_documentPrintView.get());
     // The broadcast reaches the receiver on the sender's thread: the work is
     // queued to this window's thread, 100 ms on, when the file is written.
     m_projectSettingsMessage = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
@@ -369,6 +404,8 @@ void CMainFrame::RegisterCommands()
     for (unsigned id = Cmd::CalibrationGyro; id <= Cmd::CalibrationDvlAdcpAlignment; ++id)
         m_router.Add(id, [this, id]() { m_doc->RequestCalibration(CalibrationTypeOfCommand(id)); });
     RegisterPrintCommands(m_router, *this);
+    m_router.Add(Cmd::Print, [this]() { m_doc->PrintSettings(); });
+    m_router.Add(Cmd::PrintPreview, [this]() { m_doc->PrintPreviewSettings(); });
 }
 
 sCommandState CMainFrame::CommandState() const
@@ -845,6 +882,9 @@ void CMainFrame::FinishClose()
 {
     m_closing = true;
     m_app.EndWorkerThread();
+    // The document goes offline with the program: the daily log's last event.
+    if (m_doc)
+        m_doc->LogDailyQualityEventNow(2);
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->StartPelgra();

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "Core/shell/ui/WorkerNotifications.h"
+#include "Core/reports/qt/DocumentPrintView.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -125,6 +126,8 @@ public:
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
     CComputationSetupHost* ComputationSetup() const { return m_computationSetup.get(); }
     CSessionSetupHost* SessionSetup() const { return m_sessionSetup.get(); }
+    // The document's print view: the settings printout and the man-overboard report.
+    Rux::Reports::CDocumentPrintView* DocumentPrintView() const { return m_documentPrintView.get(); }
     // The Reset and Options dialogs; null before Create.
     CMenuDialogsHost* MenuDialogs() const { return m_menuDialogs.get(); }
     CDriverSettingsHost* DriverSettings() const { return m_driverSettings.get(); }
@@ -191,6 +194,7 @@ public:
     std::unique_ptr<CDisplayManagerHost> m_displayManager;
     std::unique_ptr<CComputationSetupHost> m_computationSetup;
     std::unique_ptr<CSessionSetupHost> m_sessionSetup;
+    std::unique_ptr<Rux::Reports::CDocumentPrintView> m_documentPrintView;
     std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
     std::unique_ptr<CDriverSettingsHost> m_driverSettings;
     bool m_socketServerAvailable = false;

@@ -34,63 +34,12 @@ namespace
 {
 using controller_run::ControllerRun;
 
-// rux-remote with the arguments (a command returns once the program took
-// it; a loaded machine may take long to start the program's loop); its exit
-// code.
-int Remote(std::vector<std::string> args)
-{
-    if (args.front() == "cmd")
-        args.insert(args.end(), {"--wait-ms", "30000"});
-    Rux::SpawnOptions options;
-    options.program = RUX_REMOTE_TOOL;
-    options.args = std::move(args);
-    Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !tool.Wait(40000))
-        return -1;
-    return int(tool.ExitCode().value_or(99));
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program's debug log in the project's log folder.
-class ProgramLog
-{
-public:
-    explicit ProgramLog(const std::string& root) : m_path(root + "/project/LogFiles/Controller.log") {}
-    std::string Text() const { return ReadAll(m_path); }
-    size_t Count(const std::string& part) const
-    {
-        const std::string text = Text();
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++n;
-        return n;
-    }
-    // Waits until the part is in the log `times` times.
-    bool WaitFor(const std::string& part, size_t times = 1) const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Count(part) < times && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Count(part) >= times;
-    }
-
-private:
-    std::string m_path;
-};
+using controller_run::Notification;
+using controller_run::ProgramLog;
+using controller_run::ReadAll;
+using controller_run::Remote;
 
 using driver_control_sender::SenderCommand;
-
-std::string Notification(int id)
-{
-    return "notification " + std::to_string(id) + "\n";
-}
 
 // The device commands the stand-in drivers wrote to the transcript, from
 // "device=" on.

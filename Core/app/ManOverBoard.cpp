@@ -1,0 +1,237 @@
+// Man over board: one key freezes the time and the steered node's position,
+// notes it in the daily log and offers the operator the four actions: stop
+// recording, print a one-page report, append the position to "MOB.txt" and
+// make it the main line, so that the vessel can steer back to it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/QualityEntries.h"
+#include "libraries/ascii/palette/Palette.h"
+#include "libraries/cad/file_kinds.h"
+#include "libraries/cad/ylm_file.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/util/LatLonText.h"
+#include "platform/suite/PpsTime.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr const char* kMobTextFile = "MOB.txt";
+constexpr const char* kMobGroup = "MAN OVER BOARD";
+constexpr const char* kMobIcon = "Lifebelt";
+constexpr int kHintMainLine = 104;
+constexpr int kHistoryMainLine = 111;
+constexpr int32_t kNextLineAutomatic = 2;
+constexpr int32_t kNextLineManual = 1;
+constexpr uint64_t kRequestSessionSettings = 0x80;
+const Rux::color kMobRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+std::string MobLatLon(int format, double degrees, bool latitude)
+{
+    return FormatLatLon(format, degrees, latitude, false).GetString();
+}
+
+// The standard report of a failed save: the file's path in an error box.
+void ReportFileError(const std::string& path)
+{
+    const std::string text = "Unable to save the file\n" + path + "\n\n" + std::strerror(errno);
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s", text.c_str());
+}
+} // namespace
+
+bool CControllerDoc::ManOverBoard(bool /*ask*/)
+{
+    SYSTEMTIME pps{};
+    Rux::Suite::GetPpsTime(&pps);
+    m_manOverBoardTime = CRUXTime(SystemTimeToMjdTime(pps));
+    // One block copy of the record the worker keeps in the document.
+    m_manOverBoardPosition = m_workerResults.currentPosition;
+    m_tools->AddQualityLogEntry(kDailyManOverBoard, CRUXTimeToSystemTime(m_manOverBoardTime));
+
+    sManOverBoardDialog dialog;
+    dialog.position = m_manOverBoardPosition;
+    dialog.time = m_manOverBoardTime;
+    dialog.recording = m_recording.load();
+    dialog.canSetMainLine = true;
+    if (!m_tools->RunManOverBoard(dialog))
+        return false;
+
+    if (dialog.abortRecording)
+        StopRecording(false);
+    if (dialog.setAsMainLine)
+    {
+        // The automatic next-line selection and recording would take the
+        // vessel off the point it has to return to.
+        if (m_session.AutoSurvey.NextLineSelType == kNextLineAutomatic)
+            m_session.AutoSurvey.NextLineSelType = kNextLineManual;
+        if (m_session.AutoSurvey.StartRecording)
+        {
+            m_session.AutoSurvey.StartRecording = 0;
+            m_session.AutoSurvey.StopRecording = 0;
+            SaveAutoSurveyOnline();
+            RequestWorker(kRequestSessionSettings);
+        }
+    }
+    if (dialog.print && m_printView)
+        PrintManOverBoard();
+    if (dialog.saveToFile)
+        WriteManOverBoardText();
+    if (dialog.setAsMainLine)
+        SaveManOverBoardToYLM();
+    return true;
+}
+
+bool CControllerDoc::WriteManOverBoardText()
+{
+    const std::string folder = ProjectFolders()->GetFolder(kProjectFolderLogFiles, true).GetString();
+    const std::string path = folder + kMobTextFile;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const bool existed = std::filesystem::exists(path, ec);
+    // Other writers are kept out while the report goes in.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        ReportFileError(path);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX) != 0)
+    {
+        ReportFileError(path);
+        ::close(fd);
+        return false;
+    }
+    const Results::sPositionResult& p = m_manOverBoardPosition;
+    std::string text;
+    if (!existed)
+        text += "MAN OVERBOARD REPORT\n";
+    char line[256];
+    text += "========================================\n\n";
+    std::snprintf(line, sizeof line, "Position at %s UTC\n\n", FormatTime(m_manOverBoardTime, "%c").GetString());
+    text += line;
+    std::snprintf(line, sizeof line, "Latitude  %s  %s\n", MobLatLon(4, p.latitude, true).c_str(),
+                  MobLatLon(1, p.latitude, true).c_str());
+    text += line;
+    std::snprintf(line, sizeof line, "Longitude %s %s\n", MobLatLon(4, p.longitude, false).c_str(),
+                  MobLatLon(1, p.longitude, false).c_str());
+    text += line;
+    std::snprintf(line, sizeof line, "Latitude  WGS84  %s  %s\n", MobLatLon(4, p.wgs84Latitude, true).c_str(),
+                  MobLatLon(1, p.wgs84Latitude, true).c_str());
+    text += line;
+    std::snprintf(line, sizeof line, "Longitude WGS84 %s %s\n", MobLatLon(4, p.wgs84Longitude, false).c_str(),
+                  MobLatLon(1, p.wgs84Longitude, false).c_str());
+    text += line;
+    std::snprintf(line, sizeof line, "Easting  %12.2lf\n", p.easting);
+    text += line;
+    std::snprintf(line, sizeof line, "Northing %12.2lf\n", p.northing);
+    text += line;
+
+    size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += size_t(n);
+    }
+    const bool ok = written == text.size() && ::fsync(fd) == 0;
+    if (!ok)
+        ReportFileError(path);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return ok;
+}
+
+bool CControllerDoc::SaveManOverBoardToYLM()
+{
+    const char* extension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
+    std::string file;
+    if (const CSurveyLine* current = m_session.GetCurrentLine(); current && !current->GetFileName().empty())
+        file = std::filesystem::path(current->GetFileName()).replace_extension(extension).string();
+    if (file.empty())
+        file =
+            ProjectFolders()->GetFolder(kProjectFolderLineData, false).GetString() + std::string("/MOB.") + extension;
+
+    const std::string name =
+        "MOB at " + std::string(FormatTime(m_manOverBoardTime, "%Hh%Mm%Ss %y%m%d UTC").GetString());
+    std::string lineName;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return false;
+        // An existing file is read first; a missing one starts empty.
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(file, ec);
+        CYlmFile geometry;
+        if (existed && !geometry.Read(file))
+            return false;
+        Rux::cad::group* group = geometry.FindLayer(kMobGroup, true);
+        const int32_t groupId = group ? group->id : geometry.AddLayer(kMobGroup, kMobRed);
+        sYlmPointInfo point;
+        point.x = m_manOverBoardPosition.easting;
+        point.y = m_manOverBoardPosition.northing;
+        point.z = 0.0;
+        point.name = name;
+        point.colour = kMobRed;
+        point.rad1 = 10.0;
+        point.rad2 = 50.0;
+        point.yla1 = 0.0;
+        point.yla2 = 0.0;
+        point.iconName = kMobIcon;
+        const int32_t id = geometry.AddPoint(groupId, point);
+        if (id <= 0 || !(existed ? geometry.Write() : geometry.WriteAs(file)))
+            return false;
+
+        sSteeredLine& record = m_lineRecords[0];
+        record = sSteeredLine{};
+        std::memcpy(record.path, file.data(), std::min(file.size(), sizeof record.path - 1));
+        std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
+        record.sectionCount = 1;
+        record.kind = 0;
+        record.flag4 = 0;
+        record.startEasting = record.endEasting = point.x;
+        record.startNorthing = record.endNorthing = point.y;
+        record.value1 = record.value2 = 0.0;
+        record.radius = 10.0;
+        record.startKPkm = record.endKPkm = 0.0;
+        record.colour = int32_t(Rux::ega_color_index(kMobRed));
+        record.currentSection = -1;
+        record.recordNumber = id;
+
+        CSurveyLine line;
+        if (!geometry.GetPointAsSurveyLine(id, line))
+            return false;
+        AddAndSelectMainLine(line);
+        lineName = line.GetLineName();
+        if (m_runMode == RunModeOnline)
+        {
+            m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
+            m_recordingCounter = 1;
+            SettleRecordingFileNames(false);
+        }
+    }
+    RequestWorker(kRequestSessionSettings);
+    m_tools->UpdateAllViews(kHintMainLine);
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    m_tools->AddQualityLogEntry(kDailyLineChange, now);
+    if (m_historyActive)
+        WriteHistoryEvent(kHistoryMainLine, lineName);
+    return true;
+}
+} // namespace Rux::App

@@ -1,0 +1,637 @@
+// The quality-management entries of the survey's notable moments: a pass of
+// the current line in the session's line history, then, by the project's
+// report kind, the daily maintenance-check and acquisition files or the
+// report of the recording's DTM file; and the daily log of session events.
+// Every entry runs on the user-interface thread (the worker's are posted
+// there), so the kept records are never touched by two threads.
+#include "Core/app/QualityEntries.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/reports/DailyXml.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/DbMetaInfo.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/svp/VelocityProfile.h"
+#include "libraries/util/Paths.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kQualityOnline = 2;
+constexpr int32_t kLineSurveyedFlag = 0x100;
+constexpr int kHeaderProjectName = 2;
+constexpr int kSystemGyroCompass = 5;
+constexpr int32_t kEsDtmCalibrationOption = 0x4000;
+constexpr int kObservationPitch = 46;
+constexpr int kObservationRoll = 47;
+constexpr int kObservationHeave = 48;
+constexpr int32_t kObservationIdBase = 1000000;
+// The water-column header's extents and the bytes zeroed before use.
+constexpr size_t kWsvKpMin = 312, kWsvKpMax = 320, kWsvEastMin = 328, kWsvNorthMin = 336, kWsvEastMax = 344,
+                 kWsvNorthMax = 352;
+constexpr size_t kWsvClearFrom = 188, kWsvClearTo = 212;
+
+SYSTEMTIME UtcNow()
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    return now;
+}
+
+CString FileNameOf(const std::string& path)
+{
+    return path.empty() ? CString() : GetFileNameFromPath(CString(path.c_str()));
+}
+
+double ReadDouble(const uint8_t* bytes, size_t at)
+{
+    double value = 0.0;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+// The daily log's text of a line type.
+const char* LineTypeText(int type)
+{
+    switch (type)
+    {
+    case 0: return "Point";
+    case 1: return "Single Line";
+    case 2: return "Route";
+    default: return "Unknown";
+    }
+}
+
+// The project settings the report files are named by: the document's
+// folders when they are a project's settings (the program installs the
+// shared ones); without a project there is nowhere to write them.
+const CProjectSettings* ReportSettings(const Rux::IProjectFolders* folders)
+{
+    return dynamic_cast<const CProjectSettings*>(folders);
+}
+} // namespace
+
+std::vector<int32_t> CControllerDoc::PendingDailyEvents() const
+{
+    std::vector<int32_t> kinds;
+    if (m_quality)
+        for (const sDailyEvent& event : m_quality->pendingDailyEvents)
+            kinds.push_back(event.kind);
+    return kinds;
+}
+
+void CControllerDoc::QualityReportEntryNow(int kind)
+{
+    WriteLineHistoryEntry(kind);
+    const auto folders = ProjectFolders();
+    const CProjectSettings* settings = ReportSettings(folders.get());
+    const int report = settings ? settings->GetProcessingLevel() : kQualityReportNone;
+    if (report == kQualityReportDaily)
+        WriteAcquisitionReportEntry(kind);
+    else if (report == kQualityReportPerDtm)
+        WriteCalibrationReportEntry(kind);
+}
+
+void CControllerDoc::WriteLineHistoryEntry(int kind)
+{
+    if (!m_quality)
+        m_quality = std::make_unique<sQualityReportState>();
+    if (m_lineHistoryOff || kind < kQualityEntryLineStart || kind > kQualityEntryReplayEnd)
+        return;
+    CSurveyLine* line = m_session.GetCurrentLine();
+    if (!m_objects.FindVesselObject() || !line)
+        return;
+    SessionHistory::CMetaData& record = m_quality->lineHistory;
+    const Results::sPositionResult& at = m_workerResults.currentPosition;
+    const double easting = m_steeredPosition.easting, northing = m_steeredPosition.northing;
+    double kp = 0.0, offset = 0.0;
+    if (line->GetSectionCount() > 0)
+    {
+        kp = line->GetKP(easting, northing);
+        offset = line->GetOffset(easting, northing, 0.0);
+    }
+    int32_t fix = 0;
+    std::memcpy(&fix, m_workerRequests.fixInformation.fix.data() + 16, sizeof fix);
+    const auto fill = [&](SessionHistory::CLineEvent& event) {
+        event.Fix = fix;
+        event.Easting = easting;
+        event.Northing = northing;
+        event.Latitude = at.latitude;
+        event.Longitude = at.longitude;
+        event.MP = kp;
+        event.Across = offset;
+    };
+    if (kind == kQualityEntryLineStart || kind == kQualityEntryReplayStart)
+    {
+        line->SetFlag(kLineSurveyedFlag, true);
+        record.Clear();
+        const auto folders = ProjectFolders();
+        if (const CProjectSettings* settings = ReportSettings(folders.get()))
+            record.User = settings->GetUser();
+        record.Sequence = m_naming.prefixSequence;
+        fill(record.Start);
+        if (m_runMode == RunModeOnline)
+        {
+            record.Start.Time = UtcNow();
+            record.Action = SessionHistory::Surveyed;
+            record.TemplateDb = FileNameOf(m_databasePath);
+        }
+        else
+        {
+            const CBatchEntry* entry = CurrentBatchEntry();
+            if (!entry)
+                return;
+            record.Start.Time = m_workerRequests.fixInformation.epoch;
+            record.Start.Fix = entry->m_firstFix;
+            record.Action =
+                m_batchList && m_batchList->GetCount() == 1 ? SessionHistory::Replayed : SessionHistory::Replayed2;
+            record.TemplateDb = CString();
+        }
+        record.StorageDb = FileNameOf(m_storagePath);
+        record.DtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
+        record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+        return;
+    }
+    if (record.Action == 0)
+        return;
+    record.End.Time = m_workerRequests.fixInformation.epoch;
+    fill(record.End);
+    m_sessionHistory.AddLineEntry(line, record);
+    // The session history file of the project takes the pass at once.
+    const auto folders = ProjectFolders();
+    if (const CProjectSettings* settings = ReportSettings(folders.get()))
+    {
+        CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
+        file.Load();
+        if (!file.AppendLineEntry(line, record))
+            QLog::Log(QLog::Error, "CControllerDoc::WriteLineHistoryEntry: the session history file was not written");
+    }
+    record.Clear();
+}
+
+const CBatchEntry* CControllerDoc::CurrentBatchEntry() const
+{
+    if (!m_batchList)
+        return nullptr;
+    const int index = m_batchRun ? m_batchIndex - 1 : m_batchIndex;
+    return index >= 0 && index < m_batchList->GetCount() ? m_batchList->GetEntry(index) : nullptr;
+}
+
+void CControllerDoc::WriteAcquisitionReportEntry(int kind)
+{
+    if (!m_quality)
+        m_quality = std::make_unique<sQualityReportState>();
+    sQualityReportState& state = *m_quality;
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    if (!vessel)
+        return;
+    const auto folders = ProjectFolders();
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project)
+        return;
+    const CProjectSettings& settings = *project;
+    const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
+    const CString projectName = ProjectNameFromHeader();
+    const auto* datum = static_cast<const sDatumTrafoDef*>(m_subsystems->GeodeticParameters());
+    const auto prepare = [&](CVRX& report) {
+        report.m_vessel = vesselName;
+        report.m_projectName = projectName.IsEmpty() ? report.m_projectName : projectName;
+    };
+    const CString gridName = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+
+    if (m_runMode == kQualityOnline)
+    {
+        switch (kind)
+        {
+        case kQualityEntryObjects: {
+            const double draught = vessel->valueG; // the vessel's manual draught
+            if (draught == state.lastDraught)
+                return;
+            state.lastDraught = draught;
+            CNB4 report(settings);
+            prepare(report);
+            const SYSTEMTIME now = UtcNow();
+            report.LoadDayFile(CVRX::kMaintenanceTemplate, &now);
+            VrxDraftRecord last{};
+            if (!report.ReadLastDraft(last) || last.draft != draught)
+            {
+                report.WriteDraft(VrxDraftRecord{now, draught});
+                report.SaveDayFile(CVRX::kMaintenanceTemplate, &now);
+            }
+            return;
+        }
+        case kQualityEntryLineStart:
+            state.online = VrxAcquisitionRecord();
+            state.online.soundingGrid = gridName;
+            state.online.surveyLine = m_session.GetCurrentLineName();
+            state.online.start = UtcNow();
+            if (state.firstStartPending)
+            {
+                state.firstStartPending = false;
+                WriteAcquisitionReportEntry(kQualityEntryProfiles);
+                WriteAcquisitionReportEntry(kQualityEntryEchosounders);
+            }
+            return;
+        case kQualityEntryLineEnd: {
+            state.online.end = UtcNow();
+            CNB5 report(settings);
+            prepare(report);
+            report.LoadDayFile(CVRX::kAcquisitionTemplate, &state.online.end);
+            report.WriteGeodesy(&m_header, datum);
+            report.WriteAcquisitionTimes(&state.online);
+            report.SaveDayFile(CVRX::kAcquisitionTemplate, &state.online.end);
+            state.online.surveyLine = CString();
+            return;
+        }
+        case kQualityEntryProfiles: {
+            if (state.firstStartPending || m_multibeamVariant == 0)
+                return;
+            const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
+            if (!selected)
+                return;
+            VrxSvpSummary summary;
+            FillProfileSummary(*selected, summary, true);
+            CNB5 report(settings);
+            prepare(report);
+            report.LoadDayFile(CVRX::kAcquisitionTemplate, &summary.written);
+            report.WriteSvpProfile(&summary);
+            report.SaveDayFile(CVRX::kAcquisitionTemplate, &summary.written);
+            return;
+        }
+        case kQualityEntryEchosounders: {
+            if (state.firstStartPending || m_multibeamVariant == 0)
+                return;
+            const SYSTEMTIME now = UtcNow();
+            CNB5_E15 report(settings, &m_esDtm, &m_systems);
+            prepare(report);
+            report.LoadDayFile(CVRX::kAcquisitionTemplate, &now);
+            report.WriteOnlineFilters(now);
+            report.SaveDayFile(CVRX::kAcquisitionTemplate, &now);
+            return;
+        }
+        default: return;
+        }
+    }
+
+    if (kind == kQualityEntryReplayStart)
+    {
+        state.replay = VrxAcquisitionRecord();
+        state.replay.soundingGrid = gridName;
+        state.replay.surveyLine = m_session.GetCurrentLineName();
+        state.replay.start = UtcNow();
+        // The motion sensor: the first observation among the vessel's
+        // pitch-and-roll sources, its system and node.
+        const sObsDef* sensor = nullptr;
+        for (int32_t id : vessel->attitudeObs)
+            if (id > kObservationIdBase && (sensor = m_observations.FindById(id)) != nullptr)
+                break;
+        if (!sensor)
+            return;
+        if (const sSysDef* system = m_systems.FindById(sensor->systemId))
+            state.replay.motionSensor =
+                CString(std::string(system->name, strnlen(system->name, sizeof system->name)).c_str());
+        if (const sNodeDef* node = m_nodes.FindById(sensor->fromNode))
+        {
+            state.replay.motionSensorNode =
+                CString(std::string(node->name, strnlen(node->name, sizeof node->name)).c_str());
+            state.replay.offsetX = node->x;
+            state.replay.offsetY = node->y;
+            state.replay.offsetZ = node->z;
+        }
+        for (int i = 0; i < m_observations.GetCount(); ++i)
+        {
+            const sObsDef* obs = m_observations.GetAt(i);
+            if (!obs || obs->systemId != sensor->systemId)
+                continue;
+            const double co = obs->correction1 + obs->correction2;
+            if (obs->type == kObservationPitch)
+                state.replay.coPitch = co;
+            else if (obs->type == kObservationRoll)
+                state.replay.coRoll = co;
+            else if (obs->type == kObservationHeave)
+                state.replay.coHeave = co;
+        }
+        return;
+    }
+    if (kind == kQualityEntryReplayEnd)
+    {
+        state.replay.end = UtcNow();
+        SYSTEMTIME day = state.replay.end;
+        if (const CBatchEntry* entry = CurrentBatchEntry())
+            day = CRUXTimeToSystemTime(entry->GetStartTime());
+        CNB5 report(settings);
+        prepare(report);
+        report.LoadDayFile(CVRX::kAcquisitionTemplate, &day);
+        report.WriteGeodesy(&m_header, datum);
+        report.WriteReplayTimes(&state.replay);
+        report.SaveDayFile(CVRX::kAcquisitionTemplate, &day);
+        state.replay.surveyLine = CString();
+    }
+}
+
+void CControllerDoc::FillProfileSummary(const Svp::CVelocityProfile& selected, VrxSvpSummary& summary, bool full) const
+{
+    summary.written = UtcNow();
+    summary.profileTime = CRUXTimeToSystemTime(CRUXTime(selected.time));
+    summary.file = CString(selected.name.c_str());
+    Svp::CVelocityProfile placed = selected;
+    m_openServices->ConvertProfilePosition(placed);
+    summary.easting = placed.easting;
+    summary.northing = placed.northing;
+    summary.count = int32_t(selected.samples.size());
+    if (selected.samples.empty())
+        return;
+    using namespace Svp;
+    const auto stat = [&](int column, int kind) { return selected.GetColumnStatistic(column, kind); };
+    summary.minimum = stat(2, kStatisticMinimum);
+    summary.maximum = stat(2, kStatisticMaximum);
+    summary.mean = stat(2, kStatisticMean);
+    summary.maxDepth = selected.samples.back().depth;
+    if (!full)
+        return;
+    summary.averageSalinity = stat(8, kStatisticMean);
+    summary.minimumSalinity = stat(8, kStatisticMinimum);
+    summary.maximumSalinity = stat(8, kStatisticMaximum);
+    summary.averageConductivity = stat(16, kStatisticMean);
+    summary.minimumConductivity = stat(16, kStatisticMinimum);
+    summary.maximumConductivity = stat(16, kStatisticMaximum);
+    summary.averageTemperature = stat(4, kStatisticMean);
+    summary.minimumTemperature = stat(4, kStatisticMinimum);
+    summary.maximumTemperature = stat(4, kStatisticMaximum);
+    summary.maximumPressure = stat(64, kStatisticMaximum);
+    summary.minimumPressure = stat(64, kStatisticMinimum);
+    summary.averagePressure = stat(64, kStatisticMean);
+}
+
+CString CControllerDoc::ProjectNameFromHeader() const
+{
+    const sHdrEntry* record = m_header.FindEntry(kHeaderProjectName, 1);
+    if (!record || !record->data() || record->Size <= 0)
+        return CString();
+    const char* text = reinterpret_cast<const char*>(record->data());
+    return CString(std::string(text, strnlen(text, size_t(record->Size))).c_str());
+}
+
+void CControllerDoc::WriteCalibrationReportEntry(int kind)
+{
+    if (!m_quality)
+        m_quality = std::make_unique<sQualityReportState>();
+    sQualityReportState& state = *m_quality;
+    if (m_multibeamVariant == 0)
+        return;
+    switch (m_dtmStorageType)
+    {
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: break;
+    default: return;
+    }
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    if (!vessel)
+        return;
+    const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
+    const auto folders = ProjectFolders();
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project)
+        return;
+    const CProjectSettings& settings = *project;
+    const CString file = CWSAVRX::ReportPath(settings, CString(m_dtmPath.c_str()), m_dtmStorageType);
+    if (file.IsEmpty())
+        return;
+    const CString projectName = ProjectNameFromHeader();
+    const auto* datum = static_cast<const sDatumTrafoDef*>(m_subsystems->GeodeticParameters());
+    const auto makeReport = [&]() {
+        auto report = std::make_unique<CWSAVRX>(settings);
+        report->SetEchosounderKinds(&m_esDtm, &m_systems);
+        report->m_vessel = vesselName;
+        if (!projectName.IsEmpty())
+            report->m_projectName = projectName;
+        return report;
+    };
+    int32_t fix = 0;
+    std::memcpy(&fix, m_workerRequests.fixInformation.fix.data() + 16, sizeof fix);
+    const bool online = m_runMode == RunModeOnline;
+    // The entry time of the settings entries: now online, else the epoch,
+    // or the batch entry's start when the epoch has no date.
+    const auto entryTime = [&](SYSTEMTIME& at) {
+        if (online)
+        {
+            at = UtcNow();
+            return true;
+        }
+        at = m_workerRequests.fixInformation.epoch;
+        if (at.wYear == 0 && at.wMonth == 0 && at.wDay == 0)
+        {
+            const CBatchEntry* entry = CurrentBatchEntry();
+            if (!entry)
+                return false;
+            at = CRUXTimeToSystemTime(entry->GetStartTime());
+        }
+        return true;
+    };
+
+    switch (kind)
+    {
+    case kQualityEntryLineStart:
+    case kQualityEntryReplayStart: {
+        VrxLineRecord& line = state.report;
+        line = VrxLineRecord();
+        line.surveyLine = m_session.GetCurrentLineName();
+        line.storageDb = FileNameOf(m_storagePath);
+        line.templateDb = online ? FileNameOf(m_databasePath) : CString();
+        line.dtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
+        line.soundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+        if (online)
+        {
+            line.start = UtcNow();
+            line.startFix = fix;
+        }
+        else
+        {
+            const CBatchEntry* entry = CurrentBatchEntry();
+            if (!entry)
+                return;
+            line.start = CRUXTimeToSystemTime(entry->GetStartTime());
+            line.startFix = entry->m_firstFix;
+        }
+        const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
+        if (!selected)
+            return;
+        // A new report replaces an earlier one of the same name.
+        auto report = makeReport();
+        report->OpenReport();
+        VrxSvpSummary summary;
+        FillProfileSummary(*selected, summary, false);
+        report->WriteSvpProfile(&summary);
+        report->SaveFile(file.GetString());
+        WriteCalibrationReportEntry(kQualityEntryTemplate);
+        WriteCalibrationReportEntry(kQualityEntryComputations);
+        WriteCalibrationReportEntry(kQualityEntryEchosounders);
+        return;
+    }
+    case kQualityEntryLineEnd:
+    case kQualityEntryReplayEnd: {
+        VrxLineRecord& line = state.report;
+        line.end = m_workerRequests.fixInformation.epoch;
+        line.endFix = fix;
+        auto report = makeReport();
+        report->LoadFile(file.GetString());
+        report->OpenReport();
+        WsvHeaderRecord header{};
+        bool haveHeader = false;
+        const std::string support = settings.GetFolder(kProjectFolderSupport, true).GetString();
+        std::string bytes;
+        {
+            std::ifstream in(support + Rux::Vrx::kWsvHeaderFile, std::ios::binary);
+            bytes.resize(sizeof header);
+            if (in && in.read(bytes.data(), std::streamsize(bytes.size())) &&
+                in.gcount() == std::streamsize(sizeof header))
+                haveHeader = true;
+        }
+        if (haveHeader)
+        {
+            std::memset(bytes.data() + kWsvClearFrom, 0, kWsvClearTo - kWsvClearFrom);
+            haveHeader = Rux::Vrx::ReadWsvHeader(bytes, header);
+        }
+        if (haveHeader)
+        {
+            const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
+            line.minKp = ReadDouble(raw, kWsvKpMin);
+            line.maxKp = ReadDouble(raw, kWsvKpMax);
+            line.minEasting = ReadDouble(raw, kWsvEastMin);
+            line.minNorthing = ReadDouble(raw, kWsvNorthMin);
+            line.maxEasting = ReadDouble(raw, kWsvEastMax);
+            line.maxNorthing = ReadDouble(raw, kWsvNorthMax);
+            report->WriteHeader(&header);
+        }
+        report->WriteLine(&line);
+        report->WriteGeodesy(&m_header, datum, haveHeader ? &header : nullptr);
+        for (int i = 0; i < m_systems.GetCount(); ++i)
+        {
+            const sSysDef* system = m_systems.GetAt(i);
+            if (system && system->type == kSystemGyroCompass)
+                report->MergeCalibrationFile(
+                    CWSAVRX::CalibrationPath(
+                        settings, "gyrocal",
+                        CString(std::string(system->name, strnlen(system->name, sizeof system->name)).c_str()),
+                        system->id),
+                    CString());
+        }
+        report->MergeCalibrationFile(settings.GetFolder(kProjectFolderExportVrx, true) + "posfixcal.xml", CString());
+        for (int i = 0; i < m_esDtm.GetCount(); ++i)
+        {
+            const sEsDtmDef* definition = m_esDtm.GetAt(i);
+            if (!definition || !(definition->options & kEsDtmCalibrationOption))
+                continue;
+            const sSysDef* system = m_systems.FindById(definition->systemId);
+            const std::string name =
+                system ? std::string(system->name, strnlen(system->name, sizeof system->name)) : std::string();
+            report->MergeCalibrationFile(
+                CWSAVRX::CalibrationPath(settings, "mbecal", CString(name.c_str()), definition->systemId),
+                FileNameOf(m_storagePath));
+        }
+        if (!report->SaveFile(file.GetString()))
+            QLog::Log(QLog::Error, "CControllerDoc::WriteCalibrationReportEntry: %s was not written", file.GetString());
+        line.surveyLine = CString();
+        report->ReadPreviewSetting();
+        report->PreviewIfAsked();
+        return;
+    }
+    case kQualityEntryEchosounders:
+    case kQualityEntryComputations: {
+        if (!m_recording && !m_playing)
+            return;
+        SYSTEMTIME at{};
+        if (!entryTime(at))
+            return;
+        auto report = makeReport();
+        report->LoadFile(file.GetString());
+        report->OpenReport();
+        const VrxTimeFix time{at, fix};
+        if (kind == kQualityEntryEchosounders)
+            report->WriteEchosounderSettings(&time, &m_esDtm, &m_systems);
+        else
+            report->WriteMeasurementParameters(&time, &m_computations, &m_systems, &m_observations, &m_objects,
+                                               &m_nodes, &m_computationLists.m_positionFilters,
+                                               &m_computationLists.m_tides);
+        report->SaveFile(file.GetString());
+        return;
+    }
+    case kQualityEntryTemplate: {
+        if (!m_recording && !m_playing)
+            return;
+        auto report = makeReport();
+        report->LoadFile(file.GetString());
+        report->OpenReport();
+        report->WriteInstallationParameters(&m_esDtm, &m_header, &m_systems, &m_observations, &m_objects, &m_nodes,
+                                            &m_history);
+        report->SaveFile(file.GetString());
+        return;
+    }
+    default: return;
+    }
+}
+
+void CControllerDoc::LogDailyQualityEventNow(int kind)
+{
+    LogDailyQualityEvent(kind, UtcNow());
+}
+
+void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
+{
+    if (m_runMode != RunModeOnline)
+        return;
+    // Nothing is kept while the project does not ask for the log: events
+    // would otherwise pile up and be written later as if they were new.
+    const auto folders = ProjectFolders();
+    const CProjectSettings* project = ReportSettings(folders.get());
+    if (!project || project->GetProcessingLevel() != kQualityReportEventLog)
+        return;
+    const CProjectSettings& settings = *project;
+    if (!m_quality)
+        m_quality = std::make_unique<sQualityReportState>();
+    std::vector<sDailyEvent>& pending = m_quality->pendingDailyEvents;
+    if (kind != kDailyFlush)
+        pending.push_back({kind, utc});
+    if (pending.empty())
+        return;
+    // The oldest event, with the time it happened.
+    const sDailyEvent event = pending.front();
+    const SYSTEMTIME& at = event.utc;
+    const sObjDef* vessel = m_objects.FindVesselObject();
+    if (!vessel)
+        return;
+    Rux::Vrx::CDailyXml log;
+    log.Init(settings, at);
+    const CSurveyLine* line = m_session.GetCurrentLine();
+    const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
+    if (log.SetGeneral(settings, vesselName, event.kind == kDailyOnline) && event.kind != kDailyOnline)
+        log.WriteAction(kDailyGeneralChange, at);
+    if ((event.kind == kDailyOnline || event.kind == kDailyLineChange) && line)
+        log.SetMainline(FileNameOf(line->GetFileName()), CString(line->GetLineName().c_str()),
+                        CString(LineTypeText(line->GetLineType())));
+    else if (event.kind == kDailyStartRecording || event.kind == kDailySplit)
+        log.SetStorage(FileNameOf(m_storagePath), m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString(),
+                       FileNameOf(GetSoundingFile(0)), FileNameOf(GetSoundingFile(1)));
+    log.WriteAction(event.kind, at);
+    if (!log.Save(log.Path().GetString()))
+        QLog::Log(QLog::Error, "LogDailyQualityEvent: the daily log %s was not written", log.Path().GetString());
+    pending.erase(pending.begin());
+}
+} // namespace Rux::App

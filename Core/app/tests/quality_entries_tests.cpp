@@ -1,0 +1,628 @@
+// The document's quality-management entries, man over board and its text
+// file and geometry point, on the demonstration survey opened headless in a
+// project of its own, with the clock frozen. The day files, the calibration
+// report and the daily log are read back by the reports' independent reader
+// (Core/reports/tools/vrx_check.py: xmllint, xml.etree, the checksum
+// recomputed); the point by the geometry block file reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#define VRX_CHECK_TOOL                                                                                                 \
+    (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path().parent_path() / "reports" / "tools" /         \
+     "vrx_check.py")                                                                                                   \
+        .string()
+#include "Core/app/LegacyDatum.h"
+#include "Core/app/QualityEntries.h"
+#include "Core/app/tests/demo_survey.h"
+#include "Core/app/tests/doc_access.h"
+#include "Core/reports/tests/vrx_test_support.h"
+#include "libraries/cad/ylm_file.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "platform/win32/Clock.h"
+
+using namespace vrx_test;
+using namespace Rux::App;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+constexpr double k0900 = 1625648400.0; // 2021-07-07 09:00:00 UTC
+
+size_t CountLinesStarting(const Lines& lines, const std::string& start)
+{
+    return size_t(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+}
+
+// Lines of the reader's dump, without the leading blanks.
+Lines TrimmedLines(const Lines& lines)
+{
+    Lines out;
+    for (const std::string& l : lines)
+        out.push_back(l.substr(std::min(l.find_first_not_of(' '), l.size())));
+    return out;
+}
+
+bool HasLine(const Lines& lines, const std::string& line)
+{
+    const Lines t = TrimmedLines(lines);
+    return std::find(t.begin(), t.end(), line) != t.end();
+}
+
+// What the dialog hands back, and what the document asked of the program.
+class MobTools : public IDocumentTools
+{
+public:
+    bool RunManOverBoard(sManOverBoardDialog& dialog) override
+    {
+        shown = dialog;
+        ++dialogs;
+        if (!answerOk)
+            return false;
+        dialog.abortRecording = choice.abortRecording;
+        dialog.setAsMainLine = choice.setAsMainLine;
+        dialog.saveToFile = choice.saveToFile;
+        dialog.print = choice.print;
+        return true;
+    }
+    void AddQualityLogEntry(int kind, const SYSTEMTIME&) override { logged.push_back(kind); }
+
+    sManOverBoardDialog choice, shown;
+    bool answerOk = true;
+    int dialogs = 0;
+    std::vector<int> logged;
+};
+
+// The print view's drawing calls as text.
+class RecordingPrintView : public Rux::Reports::IDocumentPrintView
+{
+public:
+    bool RunJob(Rux::Reports::IPrintPages& pages, int count, const std::string& t, const std::string& d, bool) override
+    {
+        jobs.push_back(count);
+        title = t + " : " + d;
+        for (int page = 1; page <= count; ++page)
+            pages.PrintPage(page);
+        return true;
+    }
+    bool IsPrinting() const override { return false; }
+    void PrintSectionHeading(int style, const std::string& text) override
+    {
+        calls.push_back("heading " + std::to_string(style) + " " + text);
+    }
+    void PrintRule() override { calls.push_back("rule"); }
+    void PrintLabelValue(const std::string& label, const std::string& value, int column, bool advance) override
+    {
+        calls.push_back(label + "|" + value + "|" + std::to_string(column) + (advance ? "|nl" : ""));
+    }
+    void PrintLabelValueUnit(const std::string& label, const std::string& value, const std::string& unit, int column,
+                             bool advance) override
+    {
+        calls.push_back(label + "|" + value + "|" + unit + "|" + std::to_string(column) + (advance ? "|nl" : ""));
+    }
+    int PrintSettingsSummary(int page, const std::string&, const CAdjDefList*, const CObjDefList*, const CSysDefList*,
+                             const CObsDefList*, const CNodeDefList*) override
+    {
+        if (page > 0)
+            calls.push_back("summary " + std::to_string(page));
+        return page < 0 ? 1 : 0;
+    }
+    int PrintEchosounderSettings(int page, const CEsDtmDefList*, const CAdjDefList*, const CSysDefList*,
+                                 const CObsDefList*) override
+    {
+        if (page > 0)
+            calls.push_back("echosounder " + std::to_string(page));
+        return page < 0 ? 2 : 0;
+    }
+    std::vector<int> jobs;
+    std::vector<std::string> calls;
+    std::string title;
+};
+
+// The demonstration survey open in a project whose report kind is given,
+// online, with a planned line of the project's line folder as the current
+// line and the steered node at a known position.
+struct QualityDoc
+{
+    explicit QualityDoc(int reportKind)
+    {
+        const std::string rps = (project.folder / "Demo 2021.rps").string();
+        EXPECT_EQ(1, settings->LoadProjectFile(CString(rps.c_str())));
+        CProjectSettings::sStored stored = settings->GetStored();
+        stored.processingLevel = reportKind;
+        settings->SetStored(stored);
+        Rux::SetProjectFolders(settings);
+        clock.SetUnixSeconds(k0900);
+        const fs::path database = project.folder / "Database" / "Demo.db";
+        fs::create_directories(database.parent_path());
+        fs::create_directories(project.folder / "LineData");
+        EXPECT_TRUE(demo_survey::WriteDemoSurvey(database.string()));
+        datum.Install(doc);
+        EXPECT_TRUE(doc.OnOpenDocument(database.string(), sOpenOptions{RunModeNone, false, false}));
+        doc.SetTools(&tools);
+        DocAccess::runMode(doc) = RunModeOnline;
+        DocAccess::storagePath(doc) = (project.folder / "Database" / "Demo_L1_0001.db").string();
+
+        sLineInfo info;
+        info.fileName = (project.folder / "LineData" / "Plan.pro").string();
+        info.lineName = "L1";
+        info.recordNumber = 7;
+        CSurveyLine line(info);
+        line.SetSection(500000, 5800000, 0, 501000, 5800000, 0, 0, 1000, 0, 0, 0);
+        DocAccess::session(doc).AddLineCopy(line, true);
+        DocAccess::steeredPosition(doc) = {52.375, 4.8125, 500250.0, 5800010.0};
+        Rux::Results::sPositionResult& at = DocAccess::workerResults(doc).currentPosition;
+        at.nodeId = 1;
+        at.status = 0;
+        at.latitude = 52.375;      // 52 22 30.0 N
+        at.longitude = 4.8125;     // 4 48 45.0 E
+        at.wgs84Latitude = 52.376; // 52 22 33.6 N
+        at.wgs84Longitude = -4.81; // 4 48 36.0 W
+        at.easting = 500250.0;
+        at.northing = 5800010.0;
+    }
+    ~QualityDoc()
+    {
+        doc.SetTools(nullptr);
+        doc.OnCloseDocument();
+        Rux::SetProjectFolders(nullptr);
+    }
+    sObjDef& Vessel()
+    {
+        for (int i = 0; i < DocAccess::objects(doc).GetCount(); ++i)
+            if (DocAccess::objects(doc).GetAt(i) == DocAccess::objects(doc).FindVesselObject())
+                return *DocAccess::objects(doc).GetAt(i);
+        throw std::runtime_error("no vessel");
+    }
+    void At(int hour, int minute) { clock.SetUnixSeconds(k0900 + (hour - 9) * 3600.0 + minute * 60.0); }
+    fs::path Vrx() const { return project.Vrx(); }
+
+    Project project{"Demo 2021"};
+    std::shared_ptr<CProjectSettings> settings = std::make_shared<CProjectSettings>(false);
+    Rux::platform::ManualClockService clock;
+    Rux::platform::ScopedClockService clockScope{clock};
+    MobTools tools;
+    CLegacyDatum datum; // outlives the document
+    CControllerDoc doc;
+};
+
+void AddCastProfile(CControllerDoc& doc)
+{
+    Rux::Svp::CVelocityProfile profile;
+    profile.name = "Cast 1.svp";
+    profile.SetTime(k0900 - 1800.0);
+    for (double depth : {1.0, 5.0, 10.0})
+    {
+        Rux::Svp::CVelocityProfileItem sample;
+        sample.depth = depth;
+        sample.velocity = 1480.0 + depth;
+        profile.AppendSample(sample);
+    }
+    DocAccess::soundVelocity(doc).profiles.AddProfile(profile, true);
+}
+} // namespace
+
+// Report kind 1: the draft log once per changed draught (also across a
+// restart), the first line start's profile and echosounder entries, the
+// recording's times at its end, the line history of the pass; the kinds the
+// online report has nothing for leave the files as they were.
+TEST(QualityEntries, DailyFilesOfAnOnlineDay)
+{
+    QualityDoc q(kQualityReportDaily);
+    q.Vessel().valueG = 2.35;
+    DocAccess::multibeamVariant(q.doc) = 1;
+    AddCastProfile(q.doc);
+
+    q.doc.QualityReportEntryNow(kQualityEntryProfiles); // before the first start: nothing
+    EXPECT_FALSE(fs::exists(q.Vrx() / "20210707_Vessel_AQ.XML"));
+    q.doc.QualityReportEntryNow(kQualityEntryObjects);
+    q.doc.QualityReportEntryNow(kQualityEntryObjects);
+    DocAccess::quality(q.doc).reset(); // a restart: the file's latest draught counts
+    q.doc.QualityReportEntryNow(kQualityEntryObjects);
+    const Lines mc = Read(q.Vrx() / "20210707_Vessel_MC.XML");
+    ASSERT_FALSE(mc.empty());
+    EXPECT_EQ(mc[0], "xmllint ok");
+    EXPECT_EQ(CountLinesStarting(TrimmedLines(mc), "Draft "), 1u);
+    EXPECT_TRUE(HasLine(mc, R"(Draft Time="2021-07-07T09:00:00.000+00:00" Value="2.35")"));
+    EXPECT_TRUE(HasLine(mc, "Checksum ok"));
+
+    q.At(9, 5);
+    q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+    q.At(9, 35);
+    q.doc.QualityReportEntryNow(kQualityEntryLineEnd);
+    const fs::path aq = q.Vrx() / "20210707_Vessel_AQ.XML";
+    const std::string bytes = ReadAll(aq);
+    for (int kind :
+         {kQualityEntryReplayStart, kQualityEntryReplayEnd, kQualityEntryComputations, kQualityEntryTemplate})
+        q.doc.QualityReportEntryNow(kind);
+    EXPECT_EQ(ReadAll(aq), bytes);
+
+    const Lines day = Read(aq);
+    ASSERT_FALSE(day.empty());
+    EXPECT_EQ(day[0], "xmllint ok");
+    EXPECT_TRUE(HasLine(day, "Checksum ok"));
+    EXPECT_EQ(CountLinesStarting(TrimmedLines(day), "GEODESY"), 1u);
+    EXPECT_TRUE(HasLine(day, R"(Profile Time="2021-07-07T08:30:00.000+00:00" File="Cast 1.svp" Easting="0.00" )"
+                             R"(Northing="0.00" Count="3" Min="1481.00" Max="1490.00" Mean="1485.33" MaxDepth="10.00" )"
+                             R"(AverageSalinity="0.00" MinimumSalinity="0.00" MaximumSalinity="0.00" )"
+                             R"(AverageConductivity="0.00" MinimumConductivity="0.00" MaximumConductivity="0.00" )"
+                             R"(AverageTemperature="0.00" MinimumTemperature="0.00" MaximumTemperature="0.00" )"
+                             R"(MaximumPressure="0.00" MinimumPressure="0.00" AveragePressure="0.00")"));
+    EXPECT_TRUE(HasLine(day, R"(UTC StartTime="2021-07-07T09:05:00.000+00:00" EndTime="2021-07-07T09:35:00.000+00:00" )"
+                             R"(Duration="00:30:00" SurveyLine="L1" SoundingGrid="")"));
+
+    // The pass in the session history file, started online.
+    const std::string history = ReadAll(q.Vrx() / "Session.History.Demo 2021.xml");
+    EXPECT_NE(history.find("Plan.pro"), std::string::npos);
+    EXPECT_NE(history.find("Demo_L1_0001.db"), std::string::npos);
+    SessionHistory::CLineHistory pass;
+    ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), pass));
+    // The replay kinds given online still make a pass of the line history.
+    ASSERT_EQ(pass.Entries.size(), 2u);
+    EXPECT_EQ(pass.Entries[0].Action, int(SessionHistory::Surveyed));
+    EXPECT_EQ(pass.Entries[0].Start.Time.wMinute, 5);
+    EXPECT_DOUBLE_EQ(pass.Entries[0].Start.MP, 250.0);
+    EXPECT_EQ(pass.Entries[0].TemplateDb, CString("Demo.db"));
+}
+
+// Replay of a single database: the replay times of the batch entry's day
+// and a line-history pass of status 2; report kind 0 or 3 writes only the
+// line history.
+TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
+{
+    struct Case
+    {
+        int reportKind;
+        bool dayFile;
+    } cases[] = {{kQualityReportDaily, true}, {kQualityReportNone, false}, {kQualityReportEventLog, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reportKind);
+        QualityDoc q(c.reportKind);
+        DocAccess::runMode(q.doc) = RunModeReplay;
+        CCtrlBatch batch;
+        auto* entry = new CBatchEntry;
+        entry->m_start = CRUXTime(k0900 - 86400.0); // recorded the day before
+        entry->m_firstFix = 41;
+        batch.Add(entry);
+        DocAccess::batchList(q.doc) = &batch;
+        q.doc.QualityReportEntryNow(kQualityEntryReplayStart);
+        q.At(9, 10);
+        q.doc.QualityReportEntryNow(kQualityEntryReplayEnd);
+        DocAccess::batchList(q.doc) = nullptr;
+
+        const fs::path file = q.Vrx() / "20210706_Vessel_AQ.XML";
+        EXPECT_EQ(fs::exists(file), c.dayFile);
+        if (c.dayFile)
+            EXPECT_TRUE(HasLine(Read(file), R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" )"
+                                            R"(EndTime="2021-07-07T09:10:00.000+00:00" Duration="00:10:00" )"
+                                            R"(SurveyLine="L1" SoundingGrid="")"));
+        SessionHistory::CLineHistory pass;
+        ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), pass));
+        ASSERT_EQ(pass.Entries.size(), 1u);
+        EXPECT_EQ(pass.Entries[0].Action, int(SessionHistory::Replayed));
+        EXPECT_EQ(pass.Entries[0].Start.Fix, 41);
+    }
+}
+
+// Report kind 2: a report per DTM file, replaced at each line start, with the
+// profile, the template, computation and echosounder entries while
+// recording, and at the end the line and geodesy with the gyro's calibration
+// merged; DTM storage types without a report and a survey without the
+// multibeam module write nothing.
+TEST(QualityEntries, CalibrationReportPerDtmFile)
+{
+    struct Case
+    {
+        int dtmType, multibeam;
+        const char* file;
+    } cases[] = {{10, 1, "Line 1.mbes.xml"}, {5, 1, "Line 1.kvt.xml"}, {1, 1, "Line 1.pts.xml"},
+                 {6, 1, "Line 1.fau.xml"},   {2, 1, nullptr},          {10, 0, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dtmType);
+        QualityDoc q(kQualityReportPerDtm);
+        DocAccess::multibeamVariant(q.doc) = c.multibeam;
+        DocAccess::dtmStorageType(q.doc) = c.dtmType;
+        DocAccess::dtmPath(q.doc) = (q.project.folder / "DTM" / "Line 1.dtm").string();
+        DocAccess::recording(q.doc) = true;
+        AddCastProfile(q.doc);
+        // A gyro compass whose name holds a slash, and its calibration file.
+        CSysDefList::Records gyro;
+        gyro.push_back(CSysDefList::NewRecord());
+        gyro.back()->id = 90;
+        gyro.back()->type = 5;
+        std::strncpy(gyro.back()->name, "Gyro A/B", sizeof gyro.back()->name - 1);
+        DocAccess::systems(q.doc).AppendAll(std::move(gyro));
+        // The multibeam echosounder whose soundings go to the DTM, with its calibration.
+        AddSystem(DocAccess::systems(q.doc), DocAccess::esDtm(q.doc), 30, Rux::Vrx::kSystemMultibeam, "MBES",
+                  0x4000 | kEsDtmOptionDtmStorage);
+        WriteAll(q.Vrx() / "mbecal.MBES.30.xml",
+                 R"(<?xml version="1.0"?><root><Calibration Kind="Patch"><Value Roll="0.05"/></Calibration></root>)");
+        WriteAll(q.Vrx() / "gyrocal.Gyro A B.90.xml",
+                 R"(<?xml version="1.0"?><root><Calibration Kind="Gyro"><Value C-O="0.25"/></Calibration></root>)");
+
+        q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+        q.At(9, 20);
+        DocAccess::workerRequests(q.doc).fixInformation.epoch = Utc(2021, 7, 7, 9, 20, 0); // the worker's epoch
+        q.doc.QualityReportEntryNow(kQualityEntryLineEnd);
+        if (!c.file)
+        {
+            EXPECT_FALSE(fs::exists(q.Vrx()) && std::any_of(fs::directory_iterator(q.Vrx()), {}, [](const auto& e) {
+                             return e.path().string().find(".xml") != std::string::npos &&
+                                    e.path().filename().string().rfind("Line 1", 0) == 0;
+                         }));
+            continue;
+        }
+        const Lines report = Read(q.Vrx() / c.file);
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report[0], "xmllint ok");
+        const Lines t = TrimmedLines(report);
+        EXPECT_EQ(CountLinesStarting(t, "Profile "), 1u);
+        EXPECT_GE(CountLinesStarting(t, "MEASUREMENT_PARAMETERS"), 1u);
+        EXPECT_GE(CountLinesStarting(t, "INSTALLATION_PARAMETERS"), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Calibration Kind=\"Gyro\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Value C-O=\"0.25\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Calibration Kind=\"Patch\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "Project Name=\"Demo 2021\" Identifier=\"\" Vessel=\"Vessel\""), 1u);
+        EXPECT_EQ(CountLinesStarting(t, "GNSSEllipsoid "), 1u);
+        EXPECT_EQ(CountLinesStarting(
+                      t, R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" EndTime="2021-07-07T09:20:00.000+00:00" )"
+                         R"(StartFix="0" EndFix="0" Duration="00:20:00" SurveyLine="L1" TemplateDb="Demo.db" )"
+                         R"(StorageDb="Demo_L1_0001.db" DtmFile="Line 1.dtm")"),
+                  1u);
+        EXPECT_EQ(CountLinesStarting(t, R"(Echosounder System="MBES")"), 1u);
+
+        // A second line start replaces the report.
+        q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+        EXPECT_EQ(CountLinesStarting(TrimmedLines(Read(q.Vrx() / c.file)), "Calibration Kind"), 0u);
+    }
+}
+
+// The daily log: events in order with their own times while online and the
+// report kind is 3; another report kind and replay keep nothing; an event
+// that finds no vessel waits and is written first by the next call, with its
+// own time; a line change names the current line, a recording start the
+// storage.
+TEST(QualityEntries, DailyLogOfSessionEvents)
+{
+    QualityDoc q(kQualityReportNone);
+    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 7, 0, 0));
+    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+    CProjectSettings::sStored stored = q.settings->GetStored();
+    stored.processingLevel = kQualityReportEventLog;
+    q.settings->SetStored(stored);
+    DocAccess::runMode(q.doc) = RunModeReplay;
+    q.doc.LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 7, 30, 0));
+    DocAccess::runMode(q.doc) = RunModeOnline;
+    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+
+    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 9, 0, 0));
+    // Without objects there is no vessel to name: the event waits.
+    CObjDefList objects;
+    objects = DocAccess::objects(q.doc);
+    DocAccess::objects(q.doc).RemoveAll();
+    q.doc.LogDailyQualityEvent(kDailyStartRecording, Utc(2021, 7, 7, 9, 1, 0));
+    EXPECT_EQ(q.doc.PendingDailyEvents(), (std::vector<int32_t>{kDailyStartRecording}));
+    DocAccess::objects(q.doc) = objects;
+    q.doc.LogDailyQualityEvent(kDailyLineChange, Utc(2021, 7, 7, 9, 2, 0));
+    q.doc.LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 5, 0));
+    q.doc.LogDailyQualityEvent(kDailyManOverBoard, Utc(2021, 7, 7, 9, 3, 0));
+    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+
+    const Lines log = TrimmedLines(Read(q.Vrx() / "Demo 2021 - 20210707.xml"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "xmllint ok");
+    Lines actions;
+    for (const std::string& l : log)
+        if (l.rfind("Action ", 0) == 0 || l.rfind("Storage ", 0) == 0 || l.rfind("Mainline ", 0) == 0)
+            actions.push_back(l);
+    EXPECT_EQ(actions, (Lines{
+                           R"(Action Description="Online" UTC="09:00:00")",
+                           R"(Mainline Name="L1" File="Plan.pro" Type="Single Line")",
+                           R"(Action Description="Start recording" UTC="09:01:00")",
+                           R"(Storage Database="Demo_L1_0001.db")",
+                           R"(Action Description="Line change" UTC="09:02:00")",
+                           R"(Mainline Name="L1" File="Plan.pro" Type="Single Line")",
+                           R"(Action Description="Man over board" UTC="09:03:00")",
+                       }));
+}
+
+// Man over board: the frozen time and position reach the dialog and the log
+// before any choice; each action is checked by its effect, OK without an
+// action and Cancel change nothing else.
+TEST(QualityEntries, ManOverBoardActions)
+{
+    struct Case
+    {
+        const char* name;
+        bool ok, abort, mainLine, save, print;
+    } cases[] = {
+        {"cancel", false, true, true, true, true},  {"ok, nothing", true, false, false, false, false},
+        {"abort", true, true, false, false, false}, {"main line", true, false, true, false, false},
+        {"save", true, false, false, true, false},  {"print", true, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QualityDoc q(kQualityReportNone);
+        RecordingPrintView printer;
+        q.doc.SetPrintView(&printer);
+        DocAccess::session(q.doc).AutoSurvey.NextLineSelType = 2;
+        q.tools.answerOk = c.ok;
+        q.tools.choice.abortRecording = c.abort;
+        q.tools.choice.setAsMainLine = c.mainLine;
+        q.tools.choice.saveToFile = c.save;
+        q.tools.choice.print = c.print;
+        q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42.75);
+        DocAccess::recording(q.doc) = c.abort;
+        DocAccess::lastRecordingRequest(q.doc) = 0;
+
+        EXPECT_EQ(q.doc.ManOverBoard(true), c.ok);
+        EXPECT_EQ(q.tools.dialogs, 1);
+        EXPECT_EQ(q.tools.logged.front(), kDailyManOverBoard);
+        EXPECT_EQ(q.doc.ManOverBoardTime(), CRUXTime(k0900 + 15 * 60 + 42)); // the whole second of the pulse
+        EXPECT_DOUBLE_EQ(q.tools.shown.position.easting, 500250.0);
+        EXPECT_EQ(q.tools.shown.recording, c.abort);
+        EXPECT_EQ(DocAccess::lastRecordingRequest(q.doc) == Rux::App::kRequestStop, c.ok && c.abort);
+
+        const bool mainLine = c.ok && c.mainLine;
+        const std::string ylm = (q.project.folder / "LineData" / "Plan.ylmline").string();
+        EXPECT_EQ(fs::exists(ylm), mainLine);
+        EXPECT_EQ(DocAccess::session(q.doc).AutoSurvey.NextLineSelType, mainLine ? 1 : 2);
+        EXPECT_EQ(DocAccess::session(q.doc).GetCurrentLineName(),
+                  CString(mainLine ? "MOB at 09h15m42s 210707 UTC" : "L1"));
+        EXPECT_EQ(fs::exists(q.project.folder / "LogFiles" / "MOB.txt"), c.ok && c.save);
+        EXPECT_EQ(printer.jobs.size(), c.ok && c.print ? 1u : 0u);
+        EXPECT_EQ(q.tools.logged.size(), mainLine ? 2u : 1u); // the line change of the new main line
+        q.doc.SetPrintView(nullptr);
+    }
+}
+
+// The point of the geometry file, read back as the line-file reader reads it:
+// named by the time, red, in the group "MAN OVER BOARD", the main line's
+// record; a second event adds to the same group.
+TEST(QualityEntries, ManOverBoardPointBecomesTheMainLine)
+{
+    QualityDoc q(kQualityReportNone);
+    q.tools.choice.setAsMainLine = true;
+    q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
+    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    q.clock.SetUnixSeconds(k0900 + 20 * 60);
+    DocAccess::workerResults(q.doc).currentPosition.easting = 500300.0;
+    ASSERT_TRUE(q.doc.ManOverBoard(true));
+
+    // The current line is now the first point's file.
+    const std::string ylm = (q.project.folder / "LineData" / "Plan.ylmline").string();
+    CYlmFile file(ylm);
+    ASSERT_TRUE(file.IsLoaded());
+    Rux::cad::group* group = file.FindLayer("MAN OVER BOARD", true);
+    ASSERT_NE(group, nullptr);
+    std::vector<sYlmPrimitiveInfo> points;
+    file.GetPrimitives(CYlmFile::KindPoint, points);
+    ASSERT_EQ(points.size(), 2u);
+    sYlmPointInfo first, second;
+    ASSERT_TRUE(file.FindPoint(int32_t(group->id), "MOB at 09h15m42s 210707 UTC", true, first));
+    ASSERT_TRUE(file.FindPoint(int32_t(group->id), "MOB at 09h20m00s 210707 UTC", true, second));
+    EXPECT_DOUBLE_EQ(first.x, 500250.0);
+    EXPECT_DOUBLE_EQ(first.y, 5800010.0);
+    EXPECT_DOUBLE_EQ(second.x, 500300.0);
+    EXPECT_DOUBLE_EQ(first.rad1, 10.0);
+    EXPECT_DOUBLE_EQ(first.rad2, 50.0);
+    EXPECT_EQ(first.iconName, "Lifebelt");
+    EXPECT_EQ(first.colour, (Rux::color{1.0f, 0.0f, 0.0f, 1.0f}));
+
+    const sSteeredLine& record = DocAccess::lineRecords(q.doc)[0];
+    EXPECT_EQ(std::string(record.name), "MOB at 09h20m00s 210707 UTC");
+    EXPECT_EQ(std::string(record.path), ylm);
+    EXPECT_EQ(record.kind, 0);
+    EXPECT_EQ(record.sectionCount, 1);
+    EXPECT_EQ(record.recordNumber, second.id);
+    EXPECT_EQ(record.currentSection, -1);
+    EXPECT_DOUBLE_EQ(record.radius, 10.0);
+    EXPECT_EQ(record.colour, 4); // the EGA palette's red (0xAA, 0, 0) is nearest
+    EXPECT_EQ(DocAccess::session(q.doc).GetCurrentLineName(), CString("MOB at 09h20m00s 210707 UTC"));
+}
+
+// "MOB.txt": one heading for the file, one report per event, each opened by
+// the line of equals signs; compared with the golden file.
+TEST(QualityEntries, ManOverBoardTextFileOfTwoEvents)
+{
+    QualityDoc q(kQualityReportNone);
+    q.tools.choice.saveToFile = true;
+    q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
+    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    q.clock.SetUnixSeconds(k0900 + 20 * 60);
+    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    EXPECT_EQ(ReadAll(q.project.folder / "LogFiles" / "MOB.txt"), ReadAll(fs::path(RUX_TESTDATA_DIR) / "MOB.txt"));
+}
+
+// The report is one page: the heading in upper case, the time once as time
+// of day with "UTC" and once as date on one line, both position formats
+// split into value and hemisphere.
+TEST(QualityEntries, ManOverBoardReportLayout)
+{
+    QualityDoc q(kQualityReportNone);
+    RecordingPrintView printer;
+    q.doc.SetPrintView(&printer);
+    q.tools.choice.print = true;
+    q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
+    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    EXPECT_EQ(printer.jobs, (std::vector<int>{1}));
+    EXPECT_NE(printer.title.find("Controller : "), std::string::npos);
+    EXPECT_EQ(printer.calls, (std::vector<std::string>{
+                                 "heading 2 MAN OVERBOARD REPORT",
+                                 "heading 1 Position",
+                                 "Time|09:15:42|UTC|3",
+                                 "Time|07/07/21|5|nl",
+                                 "rule",
+                                 "Latitude|52;22;30.000 |N|3",
+                                 "|52;22.50000 |N|5|nl",
+                                 "Longitude|  4;48;45.000|E|3",
+                                 "|  4;48.75000|E|5|nl",
+                                 "rule",
+                                 "Latitude WGS84|52;22;33.600 |N|3",
+                                 "|52;22.56000 |N|5|nl",
+                                 "Longitude WGS84|  4;48;36.000|W|3",
+                                 "|  4;48.60000|W|5|nl",
+                                 "rule",
+                                 "Easting|   500250.00|3|nl",
+                                 "Northing|  5800010.00|3|nl",
+                                 "rule",
+                             }));
+    q.doc.SetPrintView(nullptr);
+}
+
+// The settings printout: the chosen sections' pages in list order, the
+// echosounder section starting at page 1 when it is the only one; Cancel
+// and no section print nothing.
+TEST(QualityEntries, SettingsPrintoutPageDispatch)
+{
+    struct Case
+    {
+        std::vector<int32_t> selection;
+        bool ok;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{1, 1}, true, {"summary 1", "echosounder 1", "echosounder 2"}},
+        {{0, 1}, true, {"echosounder 1", "echosounder 2"}},
+        {{1, 0}, true, {"summary 1"}},
+        {{0, 0}, true, {}},
+        {{1, 1}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        QualityDoc q(kQualityReportNone);
+        RecordingPrintView printer;
+        q.doc.SetPrintView(&printer);
+        struct Chooser : MobTools
+        {
+            std::vector<int32_t> answer;
+            bool ok = true;
+            std::vector<std::vector<int32_t>> offered;
+            bool ChoosePrintSections(const std::vector<std::string>& names, std::vector<int32_t>& selected) override
+            {
+                EXPECT_EQ(names, (std::vector<std::string>{"Summary", "Echosounder Settings"}));
+                offered.push_back(selected);
+                if (ok)
+                    selected = answer;
+                return ok;
+            }
+        } chooser;
+        chooser.answer = c.selection;
+        chooser.ok = c.ok;
+        q.doc.SetTools(&chooser);
+        EXPECT_EQ(q.doc.PrintSettings(), c.ok && !c.calls.empty());
+        EXPECT_EQ(printer.calls, c.calls);
+        // The choice is offered again as it was left.
+        q.doc.PrintPreviewSettings();
+        ASSERT_EQ(chooser.offered.size(), 2u);
+        EXPECT_EQ(chooser.offered[0], (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(chooser.offered[1], (c.ok ? c.selection : std::vector<int32_t>{1, 1}));
+        q.doc.SetTools(nullptr);
+        q.doc.SetPrintView(nullptr);
+    }
+}

@@ -1,0 +1,203 @@
+// The quality-management files and man over board from the running
+// Controller on the demonstration project with the stand-in modules, driven
+// from another process by remote commands: the daily log of the session's
+// events in order with their times, the line history of the passes, the
+// acquisition day file, "MOB.txt" and the geometry point with the frozen
+// position, and the report printed to the program's printer (a PDF file).
+// The files are read back by the reports' independent reader
+// (Core/reports/tools/vrx_check.py), the point by the geometry file reader,
+// the PDF by poppler's tools.
+#define VRX_CHECK_TOOL std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/Core/reports/tools/vrx_check.py"
+#include "Core/reports/qt/tests/pdf_reader.h"
+#include "Core/reports/tests/vrx_test_support.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/cad/ylm_file.h"
+#include "libraries/core/RUXRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using controller_run::ControllerRun;
+using controller_run::Notification;
+using controller_run::ProgramLog;
+using controller_run::ReadAll;
+using controller_run::Remote;
+namespace fs = std::filesystem;
+
+// The demonstration project as the current one, with the report kind given
+// and the program's debug log and printer set.
+void PrepareQualityProject(const ControllerRun& run, int reportKind)
+{
+    CProjectSettings project(false);
+    ASSERT_EQ(1, project.LoadProjectFile(CString(run.ProjectSettings().c_str())));
+    CProjectSettings::sStored stored = project.GetStored();
+    stored.processingLevel = reportKind;
+    project.SetStored(stored);
+    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 3);
+    program.WriteString("Printer", CString((run.Root() + "/printed.pdf").c_str()));
+    CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+}
+
+std::string TodayUtc(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
+struct sStopsWithTest
+{
+    Rux::Process& controller;
+    ~sStopsWithTest()
+    {
+        if (controller.IsRunning())
+        {
+            ::kill(controller.Pid(), SIGKILL);
+            controller.Wait(10000);
+        }
+    }
+};
+
+std::vector<std::string> Trim(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        out.push_back(l.substr(std::min(l.find_first_not_of(' '), l.size())));
+    return out;
+}
+} // namespace
+
+// Online, record, split, man over board (the remote command; without a
+// display the dialog is taken with its initial choices but the recording's
+// abort: set as main line, save and print), stop, next line, offline.
+TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/quality-log";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareQualityProject(run, 3);
+    ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const sStopsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+
+    ASSERT_EQ(Remote({"cmd", "3"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+    ASSERT_EQ(Remote({"cmd", "6"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(113))) << "recording split";
+    ASSERT_EQ(Remote({"cmd", "11"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(139)));
+    ASSERT_TRUE(log.WaitFor("Man Over Board: no display, the dialog was taken with its initial choices"));
+    ASSERT_EQ(Remote({"cmd", "5"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(110))) << "recording stopped";
+    ASSERT_EQ(Remote({"cmd", "8"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(128)));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    // The daily log: every event once, in order, each with a time of the run.
+    const std::string project = root + "/project";
+    const fs::path daily = fs::path(project) / "Export/VRX" / ("project - " + TodayUtc("%Y%m%d") + ".xml");
+    const std::vector<std::string> lines = Trim(vrx_test::Read(daily));
+    ASSERT_FALSE(lines.empty()) << daily;
+    EXPECT_EQ(lines[0], "xmllint ok");
+    std::vector<std::string> events, times;
+    const std::regex action(R"re(^Action Description="([^"]+)" UTC="(\d\d:\d\d:\d\d)")re");
+    for (const std::string& l : lines)
+        if (std::smatch m; std::regex_search(l, m, action))
+        {
+            events.push_back(m[1]);
+            times.push_back(m[2]);
+        }
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Online", "Start recording", "Split recording database", "Man over board",
+                                        "Line change", "Stop recording", "Line change", "Offline"}));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << ::testing::PrintToString(times);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Mainline Name=\"MOB at ", 0) == 0;
+    })) << "the line change names the man-overboard point";
+
+    // The passes of the current line in the session's line history.
+    const std::string history = ReadAll(project + "/Export/VRX/Session.History.project.xml");
+    EXPECT_NE(history.find("<LINE"), std::string::npos) << history;
+
+    // MOB.txt and the point: the same frozen position.
+    const std::string text = ReadAll(project + "/LogFiles/MOB.txt");
+    EXPECT_EQ(text.rfind("MAN OVERBOARD REPORT\n========================================\n\nPosition at ", 0), 0u)
+        << text;
+    std::smatch easting;
+    ASSERT_TRUE(std::regex_search(text, easting, std::regex(R"(Easting +(-?[0-9]+\.[0-9]{2})\n)"))) << text;
+    std::vector<std::string> ylm;
+    for (const auto& entry : fs::recursive_directory_iterator(project + "/LineData"))
+        if (entry.path().extension() == ".ylmline")
+        {
+            CYlmFile file(entry.path().string());
+            Rux::cad::group* group = file.FindLayer("MAN OVER BOARD", true);
+            if (!group)
+                continue;
+            std::vector<sYlmPrimitiveInfo> points;
+            file.GetPrimitives(CYlmFile::KindPoint, points);
+            for (const sYlmPrimitiveInfo& p : points)
+            {
+                sYlmPointInfo point;
+                char x[32];
+                if (p.name.rfind("MOB at ", 0) == 0 && file.GetPoint(p.id, point) &&
+                    std::snprintf(x, sizeof x, "%.2lf", point.x) > 0)
+                    ylm.push_back(x);
+            }
+        }
+    ASSERT_EQ(ylm.size(), 1u);
+    EXPECT_EQ(ylm[0], easting[1].str());
+
+    // The report, printed: one page.
+    EXPECT_EQ(pdf_reader::RenderPages(root + "/printed.pdf").size(), 1u);
+    EXPECT_NE(pdf_reader::PageText(root + "/printed.pdf", 1).find("MAN OVERBOARD REPORT"), std::string::npos);
+}
+
+// Report kind 1: a recording's start and end leave the acquisition day file
+// with the line's times, sealed by its checksum.
+TEST(ControllerQuality, ARecordingLeavesTheAcquisitionDayFile)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/quality-aq";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareQualityProject(run, 1);
+    ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const sStopsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_EQ(Remote({"cmd", "3"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(109)));
+    ASSERT_EQ(Remote({"cmd", "5"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(110)));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const fs::path file = fs::path(root) / "project/Export/VRX" / (TodayUtc("%Y%m%d") + "_Vessel_AQ.XML");
+    const std::vector<std::string> lines = Trim(vrx_test::Read(file));
+    ASSERT_FALSE(lines.empty()) << file;
+    EXPECT_EQ(lines[0], "xmllint ok");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Checksum ok"), lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GEODESY"), 1);
+    const std::string day = TodayUtc("%Y-%m-%dT");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind("UTC StartTime=\"" + day, 0) == 0 && l.find("EndTime=\"" + day) != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+}

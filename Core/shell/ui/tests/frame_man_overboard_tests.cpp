@@ -1,0 +1,174 @@
+// Man over board and the settings printout through the real main frame: the
+// worker's F8 notification opens the dialog on the frozen position, and the
+// print commands print the chosen sections and the report on the program's
+// printer (a PDF file here), read back by poppler's tools.
+#include "Core/app/tests/doc_access.h"
+#include "Core/dialogs/ui/DiaManOverBoard.h"
+#include "Core/dialogs/ui/DiaResetLists.h"
+#include "libraries/ui/CheckListBoxEx.h"
+#include "Core/reports/qt/ProgramPrinter.h"
+#include "Core/reports/qt/tests/pdf_reader.h"
+#include "Core/shell/ui/FrameDialogs.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "libraries/core/RUXRegistry.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+namespace Cmd = Rux::Shell::Cmd;
+
+// The project's folders in a scratch folder.
+class MobScratchProject : public Rux::IProjectFolders
+{
+public:
+    explicit MobScratchProject(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailing) const override
+    {
+        const std::string path = m_root + (kind == kProjectFolderLogFiles ? "/LogFiles" : "/Other");
+        return CString((trailing ? path + "/" : path).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+std::string MobReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct MobFrame
+{
+    MobFrame()
+    {
+        root = pdf_reader::TempPath("frame-mob");
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameManOverBoard", 2, 1);
+        CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(pdf.c_str()));
+        EXPECT_TRUE(frame.Create(app.Document()));
+        Rux::SetProjectFolders(std::make_shared<MobScratchProject>(root));
+        DocAccess::started(app.Document()) = true;
+        DocAccess::runMode(app.Document()) = Rux::App::RunModeOnline;
+    }
+    ~MobFrame()
+    {
+        Rux::Shell::SetManOverBoardRunner({});
+        Rux::Shell::SetPrintSectionsRunner({});
+        DocAccess::started(app.Document()) = false;
+        Rux::SetProjectFolders(nullptr);
+    }
+    std::string root;
+    std::string pdf = pdf_reader::TempPath("frame-settings.pdf");
+    Rux::Shell::CControllerApp app;
+    Rux::Shell::CMainFrame frame{app};
+};
+} // namespace
+
+// F8 reaches the frame as the worker's hot-key notification: the dialog
+// opens on the position frozen from the worker's record; OK with "Save
+// information to file" appends the report to MOB.txt.
+TEST(FrameManOverBoard, HotKeyOpensTheDialogOnTheFrozenPosition)
+{
+    MobFrame f;
+    Rux::Results::sPositionResult& at = DocAccess::workerResults(f.app.Document()).currentPosition;
+    at.latitude = 52.375;
+    at.easting = 500250.0;
+    QString title, easting;
+    int opened = 0;
+    Rux::Shell::SetManOverBoardRunner([&](CDiaManOverBoard& dialog) {
+        dialog.OnInitDialog();
+        ++opened;
+        title = dialog.windowTitle();
+        easting = dialog.Edit(CDiaManOverBoard::IDC_EASTING)->text();
+        dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(false);
+        dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
+        dialog.OnOK();
+        return IDOK;
+    });
+    f.frame.OnWorkerNotification(Rux::Shell::kNoteManOverBoardKey);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(title.startsWith("Man Over Board at ")) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(" UTC"));
+    EXPECT_EQ(easting, QString("500250.00"));
+    const std::string text = MobReadText(f.root + "/LogFiles/MOB.txt");
+    EXPECT_EQ(text.rfind("MAN OVERBOARD REPORT\n=====", 0), 0u) << text;
+    EXPECT_NE(text.find("Easting     500250.00\n"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(f.pdf));
+}
+
+// Print with the sections chosen in the section chooser: the summary and
+// the echosounders (three, two to a page), or the echosounders alone from
+// page 1; every page renders and their number is the sections' count. The
+// report of a man over board is one page.
+TEST(FrameManOverBoard, PrintWritesTheChosenSectionsAndTheReport)
+{
+    MobFrame f;
+    CSysDefList::Records systems;
+    CEsDtmDefList::Records echosounders;
+    for (int id : {11, 12, 13})
+    {
+        systems.push_back(CSysDefList::NewRecord());
+        systems.back()->id = id;
+        systems.back()->type = 1;
+        std::snprintf(systems.back()->name, sizeof systems.back()->name, "Echo %d", id);
+        echosounders.push_back(CEsDtmDefList::NewRecord());
+        echosounders.back()->systemId = id;
+    }
+    DocAccess::systems(f.app.Document()).AppendAll(std::move(systems));
+    DocAccess::esDtm(f.app.Document()).AppendAll(std::move(echosounders));
+
+    struct Case
+    {
+        bool summary;
+        int pages;
+        const char* firstPageText;
+    } cases[] = {{true, 3, "SETTINGS SUMMARY"}, {false, 2, "Echo 11"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pages);
+        std::filesystem::remove(f.pdf);
+        std::vector<std::string> shown;
+        Rux::Shell::SetPrintSectionsRunner([&](Rux::Dialogs::CDiaPrintSettings& dialog) {
+            dialog.OnInitDialog();
+            for (int row = 0; row < dialog.List()->count(); ++row)
+                shown.push_back(dialog.List()->item(row)->text().toStdString());
+            dialog.List()->SetCheck(0, c.summary);
+            dialog.OnOK();
+            return IDOK;
+        });
+        ASSERT_TRUE(f.frame.RunCommand(Cmd::Print));
+        EXPECT_EQ(shown, (std::vector<std::string>{"Summary", "Echosounder Settings"}));
+        const std::vector<QImage> pages = pdf_reader::RenderPages(f.pdf);
+        EXPECT_EQ(int(pages.size()), c.pages);
+        const std::string first = pdf_reader::PageText(f.pdf, 1);
+        EXPECT_NE(first.find(c.firstPageText), std::string::npos) << first;
+        EXPECT_NE(first.find("Page 1 of " + std::to_string(c.pages)), std::string::npos) << first;
+    }
+
+    std::filesystem::remove(f.pdf);
+    Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
+        dialog.OnInitDialog();
+        dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(false);
+        dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
+        dialog.OnOK();
+        return IDOK;
+    });
+    ASSERT_TRUE(f.app.Document().ManOverBoard(true));
+    EXPECT_EQ(pdf_reader::RenderPages(f.pdf).size(), 1u);
+    const std::string report = pdf_reader::PageText(f.pdf, 1);
+    for (const char* part : {"MAN OVERBOARD REPORT", "Position", "Latitude WGS84", "Easting", "UTC"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+}
