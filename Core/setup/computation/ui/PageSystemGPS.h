@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "libraries/database/AdjustDef.h"
 
 class QGridCtrl;
 
