@@ -5,10 +5,16 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXTime.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 
 namespace Rux::Shell
 {
+
+SessionSetup::CDiaSessionSetup* CSessionSetupHost::Dialog() const
+{
+    return m_dialog.data();
+}
 
 CSessionSetupHost::CSessionSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame)
     : m_doc(doc), m_datum(datum), m_frame(frame)

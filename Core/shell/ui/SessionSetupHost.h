@@ -34,7 +34,7 @@ public:
 
     // The frame's tools: runs the dialog on the run's copies; true for OK.
     bool Run(App::sSessionSetupRun& run);
-    SessionSetup::CDiaSessionSetup* Dialog() const { return m_dialog.data(); }
+    SessionSetup::CDiaSessionSetup* Dialog() const;
     // The modal run of the dialog (tests drive it without exec()).
     std::function<int(SessionSetup::CDiaSessionSetup&)> m_runModal;
 

@@ -1,6 +1,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
