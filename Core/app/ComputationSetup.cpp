@@ -190,7 +190,8 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->runMode = GetRunMode();
     copies->soundingGridFile = GetSoundingFile(0);
     copies->mainGridKind = m_storage.GridKind(0);
-    copies->session = &m_session;
+    copies->sessionCopy = std::make_shared<CSession>(m_session);
+    copies->session = copies->sessionCopy.get();
 
     m_computationSetupOpen = true;
     const bool ok = m_tools->RunComputationSetup(*copies, shortcut ? page : 0, shortcut);

@@ -8,6 +8,7 @@
 // cancelled, a surface configuration that cannot be read is reported so, and
 // notices go nowhere. The application installs the real ones.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct sComputationSetupCopies
     int runMode = 0;
     std::string soundingGridFile;
     int mainGridKind = 0;
+    // A copy of the document's session for the pages that read its lines (the
+    // snap options): the worker reads the document's own while the dialog runs.
+    std::shared_ptr<CSession> sessionCopy;
     CSession* session = nullptr;
 };
 
