@@ -906,6 +906,12 @@ bool CControllerDoc::WriteTemplate(const std::string& path)
 
 bool CControllerDoc::SaveDatabase(const std::string& path)
 {
+    // The worker copies the template's lists into its run plan under the
+    // document mutex; writing the template updates them, so the save holds it
+    // too (it is recursive: callers that hold it already keep it).
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock.Owns())
+        return false;
     SYSTEMTIME now{};
     GetSystemTime(&now);
     m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);

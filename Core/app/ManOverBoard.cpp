@@ -57,8 +57,14 @@ bool CControllerDoc::ManOverBoard(bool /*ask*/)
     SYSTEMTIME pps{};
     Rux::Suite::GetPpsTime(&pps);
     m_manOverBoardTime = CRUXTime(SystemTimeToMjdTime(pps));
-    // One block copy of the record the worker keeps in the document.
-    m_manOverBoardPosition = m_workerResults.currentPosition;
+    // One block copy of the record the worker keeps in the document, under
+    // the document mutex the worker writes it under.
+    {
+        CDocumentLock lock(m_docMutex, true);
+        if (!lock.Owns())
+            return false;
+        m_manOverBoardPosition = m_workerResults.currentPosition;
+    }
     m_tools->AddQualityLogEntry(kDailyManOverBoard, CRUXTimeToSystemTime(m_manOverBoardTime));
 
     sManOverBoardDialog dialog;

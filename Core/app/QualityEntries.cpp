@@ -90,6 +90,12 @@ std::vector<int32_t> CControllerDoc::PendingDailyEvents() const
 
 void CControllerDoc::QualityReportEntryNow(int kind)
 {
+    // The entries read the session, the positions and the lists the worker
+    // writes: they are taken under the document mutex (recursive, so a caller
+    // that holds it keeps it).
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock.Owns())
+        return;
     WriteLineHistoryEntry(kind);
     const auto folders = ProjectFolders();
     const CProjectSettings* settings = ReportSettings(folders.get());
@@ -595,6 +601,10 @@ void CControllerDoc::LogDailyQualityEventNow(int kind)
 
 void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
 {
+    // The event reads the session and positions the worker writes.
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock.Owns())
+        return;
     if (m_runMode != RunModeOnline)
         return;
     // Nothing is kept while the project does not ask for the log: events
