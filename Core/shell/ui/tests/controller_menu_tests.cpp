@@ -202,8 +202,10 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
             [&] { return controller_menu::HasCommand(transcript, "PositionFilter", "CMD_RESET"); }));
         EXPECT_TRUE(frame.RunCommand(32829)) << "Reset System I/O";
         EXPECT_TRUE(controller_menu::PumpUntil([&] {
-            return controller_menu::DriverHasCommand(transcript, "CMD_RESET") &&
-                   !program.Doc().WorkerRequests().systemIoReset;
+            if (!controller_menu::DriverHasCommand(transcript, "CMD_RESET"))
+                return false;
+            Rux::App::CDocumentLock lock(program.Doc().Mutex(), false);
+            return lock.Owns() && !program.Doc().WorkerRequests().systemIoReset;
         })) << "the worker reset the drivers and cleared the pending flag";
 
         // Line Offset on a route with the narrow search: the end was passed.
