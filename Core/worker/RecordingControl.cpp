@@ -61,7 +61,12 @@ void CRecordingControl::StartPlaying()
             m_chain.CommandCalibrationTools(CMD_RESET);
             if (m_run.stoppedOnce)
                 m_chain.ResetAll();
-            doc.SetReplayProgress(0);
+            // The main view reads the progress under the document mutex.
+            if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
+            {
+                doc.SetReplayProgress(0);
+                m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
+            }
             m_replaySpeedCalc.ResetSpeed();
             m_chain.BeginReplayRun();
             m_chain.TransferFixInfoToDoc();
