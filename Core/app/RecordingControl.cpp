@@ -7,6 +7,7 @@
 // another spelling of its path is the same file), and a recording started
 // without a question moves on to the next free counter instead of replacing
 // an existing one.
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -403,16 +404,24 @@ void CControllerDoc::RunBackup()
 
 void CControllerDoc::CheckRecordingSplit()
 {
-    const CAutoSurvey& survey = m_session.AutoSurvey;
-    m_split.autoSplitMode = survey.AutoSplitMode;
-    m_split.storageSizeLimit = survey.MaxSizeDb > 0 ? uint64_t(survey.MaxSizeDb) : 0;
-    m_split.dtmSizeLimit = survey.MaxSizeDTM > 0 ? uint64_t(survey.MaxSizeDTM) : 0;
-    m_split.splitPeriodMinutes = survey.MaxPeriodMin;
     const auto folders = ProjectFolders();
-    const RecordingFiles files{m_storagePath, folders->GetFolder(kProjectFolderResults, false).str(), m_dtmPath,
-                               m_dtmStorageType};
+    const std::string results = folders->GetFolder(kProjectFolderResults, false).str();
+    // The worker settles the recording's file names under the document mutex:
+    // the rules and names are read under it too, the check runs on the copies.
+    std::optional<RecordingFiles> files;
+    {
+        CDocumentLock lock(m_docMutex, false);
+        if (!lock.Owns())
+            return;
+        const CAutoSurvey& survey = m_session.AutoSurvey;
+        m_split.autoSplitMode = survey.AutoSplitMode;
+        m_split.storageSizeLimit = survey.MaxSizeDb > 0 ? uint64_t(survey.MaxSizeDb) : 0;
+        m_split.dtmSizeLimit = survey.MaxSizeDTM > 0 ? uint64_t(survey.MaxSizeDTM) : 0;
+        m_split.splitPeriodMinutes = survey.MaxPeriodMin;
+        files.emplace(RecordingFiles{m_storagePath, results, m_dtmPath, m_dtmStorageType});
+    }
     DocumentSplitActions actions(*this);
-    Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, files, *m_recordingFs, actions, std::time(nullptr));
+    Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, *files, *m_recordingFs, actions, std::time(nullptr));
 }
 
 bool CControllerDoc::OpenHistoryFile()
