@@ -190,7 +190,13 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->runMode = GetRunMode();
     copies->soundingGridFile = GetSoundingFile(0);
     copies->mainGridKind = m_storage.GridKind(0);
-    copies->sessionCopy = std::make_shared<CSession>(m_session);
+    {
+        // The worker measures the followed line on the session under the
+        // document mutex; the copy is taken under it too.
+        CDocumentLock lock(m_docMutex, false);
+        if (lock.Owns())
+            copies->sessionCopy = std::make_shared<CSession>(m_session);
+    }
     copies->session = copies->sessionCopy.get();
 
     m_computationSetupOpen = true;
