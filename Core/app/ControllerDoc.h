@@ -803,6 +803,8 @@ public:
     Rux::Reports::IDocumentPrintView* PrintView() const { return m_printView; }
     bool PrintSettings();
     bool PrintPreviewSettings();
+    // The settings printout after the section choice, printed or previewed.
+    bool RunSettingsPrint(bool preview);
     bool PrintManOverBoard();
     void PrintPage(int page);
     int PrintSettingsPage(int page);

@@ -78,17 +78,15 @@ int CControllerDoc::SelectedSectionPages()
 
 bool CControllerDoc::PrintSettings()
 {
-    if (!m_printView)
-        return false;
-    const int pages = ChoosePrintSections();
-    if (pages <= 0)
-        return false;
-    m_printMode = kPrintModeSettings;
-    CDocumentPages owner(*this);
-    return m_printView->RunJob(owner, pages, kPrintTitle, m_databasePath, false);
+    return RunSettingsPrint(false);
 }
 
 bool CControllerDoc::PrintPreviewSettings()
+{
+    return RunSettingsPrint(true);
+}
+
+bool CControllerDoc::RunSettingsPrint(bool preview)
 {
     if (!m_printView)
         return false;
@@ -97,7 +95,7 @@ bool CControllerDoc::PrintPreviewSettings()
         return false;
     m_printMode = kPrintModeSettings;
     CDocumentPages owner(*this);
-    return m_printView->RunJob(owner, pages, kPrintTitle, m_databasePath, true);
+    return m_printView->RunJob(owner, pages, kPrintTitle, m_databasePath, preview);
 }
 
 bool CControllerDoc::PrintManOverBoard()
