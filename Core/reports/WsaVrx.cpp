@@ -9,6 +9,7 @@
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -972,28 +973,47 @@ void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& system
                 ObjectOfSystem(system->id, observations, nodes) != object->id)
                 continue;
             AddSystemElement(*this, *system);
-            if (system->type != kSystemSatelliteNavigation)
-                continue;
-            // The antenna is the node of the system's first satellite observation.
-            for (const sObsDef* obs : observations)
+            // A satellite system's antenna is the node of its first satellite
+            // observation; a positioning system's record keeps the number of
+            // its antenna's node as its second key.
+            const sNodeDef* antenna = nullptr;
+            if (system->type == kSystemSatelliteNavigation)
             {
-                if (obs->systemId != system->id || obs->type != kObsSatellite)
-                    continue;
-                if (const sNodeDef* node = nodes.FindById(obs->fromNode))
-                {
-                    IntoElem();
-                    AddElem("Antenna");
-                    SetAttrib("Name", Name(node->name).c_str());
-                    IntoElem();
-                    AddElem("Offset");
-                    SetAttribDouble("X", node->x);
-                    SetAttribDouble("Y", node->y);
-                    SetAttribDouble("Z", node->z);
-                    OutOfElem();
-                    OutOfElem();
-                }
-                break;
+                for (const sObsDef* obs : observations)
+                    if (obs->systemId == system->id && obs->type == kObsSatellite)
+                    {
+                        antenna = nodes.FindById(obs->fromNode);
+                        break;
+                    }
             }
+            else if (system->type == kSystemPositionNavigation)
+            {
+                int recId = 0;
+                if (const void* record = FindGnssPositionRecord(header, system, &recId))
+                {
+                    const int32_t number = recId == HdrId::GnssPosition_iH6282
+                                               ? static_cast<const sHdrGnssPosition258Record*>(record)->key2
+                                               : static_cast<const sHdrGnssPosition205Record*>(record)->key2;
+                    for (const sNodeDef* n : nodes)
+                        if (n->number == number && n->objectId == object->id)
+                        {
+                            antenna = n;
+                            break;
+                        }
+                }
+            }
+            if (!antenna)
+                continue;
+            IntoElem();
+            AddElem("Antenna");
+            SetAttrib("Name", Name(antenna->name).c_str());
+            IntoElem();
+            AddElem("Offset");
+            SetAttribDouble("X", antenna->x);
+            SetAttribDouble("Y", antenna->y);
+            SetAttribDouble("Z", antenna->z);
+            OutOfElem();
+            OutOfElem();
         }
         OutOfElem();
         AddElem("Rotation");

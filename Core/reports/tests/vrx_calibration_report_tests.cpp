@@ -377,6 +377,17 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     prh.correction[1] = -0.2f;
     prh.correction[2] = 0.05f;
     header.AddRecord(226, sizeof prh, &prh, -1);
+    // The total station's position record names its antenna by the node's
+    // number (its second key).
+    lists.systems.FindById(7)->headerKey1 = 3;
+    lists.systems.FindById(7)->headerKey2 = 7;
+    lists.systems.FindById(7)->headerKey3 = 1;
+    sHdrGnssPosition258Record position{};
+    position.eventFormat = 1;
+    position.gnssSystem = 3;
+    position.key2 = 7;
+    position.key3 = 1;
+    header.AddRecord(258, sizeof position, &position, -1);
     CHisList history;
     CWSAVRX report(project.settings, CWSVTable("", ""));
     report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
@@ -412,6 +423,8 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(              Antenna Name="CRP")",
         R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
         R"(            System Type="Position Navigation System" Name="Total station")",
+        R"(              Antenna Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
         "          Rotation",
         R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
         "          Attitude",
