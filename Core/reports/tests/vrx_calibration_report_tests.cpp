@@ -226,7 +226,7 @@ namespace
 {
 // Two objects; on the vessel a gyro, a GNSS and a total station; one enabled computation on
 // the vessel with a heading source list of every kind, one disabled.
-struct SetupLists
+struct DefinitionLists
 {
     CSysDefList systems;
     CEsDtmDefList echosounders;
@@ -234,7 +234,10 @@ struct SetupLists
     CObjDefList objects;
     CNodeDefList nodes;
     CAdjDefList computations;
+};
 
+struct SetupLists : DefinitionLists
+{
     SetupLists()
     {
         AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
@@ -489,15 +492,9 @@ namespace
 // with pseudo-ranges and height aiding, a total station, a USBL on the vessel
 // whose beacon is on the fish, and a reference station; and every kind of
 // tide strategy. The report is read back by the independent reader.
-struct PositioningCase
+struct PositioningCase : DefinitionLists
 {
     Project project{"Ems 2022"};
-    CSysDefList systems;
-    CEsDtmDefList echosounders;
-    CObsDefList observations;
-    CObjDefList objects;
-    CNodeDefList nodes;
-    CAdjDefList computations;
     CFiltDefList filters;
     Rux::Tides::CTideSettingsContainer tides;
 
