@@ -9,6 +9,7 @@
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrLookups.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace Rux::Vrx
 {
@@ -462,6 +464,7 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
                     WritePositionResults(*filter, observations);
                     break;
                 }
+            WritePositionSystems(*computation, *object, systems, observations, nodes);
             // The heading and attitude sources in slot order.
             const std::pair<const char*, const int32_t*> lists[] = {{"Rotation", object->headingObs},
                                                                     {"Attitude", object->attitudeObs}};
@@ -511,7 +514,7 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
                 }
                 OutOfElem();
             }
-            WriteHeightAiding(*computation, *object, systems, observations, tides);
+            WriteHeightAiding(*computation, *object, systems, observations, nodes, tides);
             OutOfElem();
         }
         OutOfElem();
@@ -520,7 +523,8 @@ void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysD
 }
 
 void CWSAVRX::WriteHeightAiding(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
-                                const CObsDefList& observations, const Rux::Tides::CTideSettingsContainer& tides)
+                                const CObsDefList& observations, const CNodeDefList& nodes,
+                                const Rux::Tides::CTideSettingsContainer& tides)
 {
     // The object's height sources in slot order (the ten words at 132 of the
     // object record): only an observation names its system.
@@ -552,18 +556,7 @@ void CWSAVRX::WriteHeightAiding(const CAdjustDef& computation, const sObjDef& ob
         }
     }
 
-    // The object's tide strategies in its priority order.
-    int priority = 0;
-    for (int32_t id : object.tidePriority)
-    {
-        const Rux::Tides::CTideStrategyBase* strategy = id > 0 ? tides.find_strategy_by_id(uint32_t(id)) : nullptr;
-        if (!strategy)
-            continue;
-        AddElem("Tide");
-        SetAttribInt("Priority", ++priority);
-        SetAttrib("Strategy", strategy->get_name().c_str());
-        SetAttrib("Method", GetTideStrategyTypeName(strategy->get_type()).GetString());
-    }
+    WriteTideStrategies(object, systems, observations, nodes, tides);
 
     // Draft: the mode (word at 256), the manual value (240), the filter
     // length (260) and the draft sensors' observations (268).
@@ -611,6 +604,218 @@ void CWSAVRX::WriteHeightAiding(const CAdjustDef& computation, const sObjDef& ob
             SetAttrib("Depth", Name(depth->name).c_str());
     }
     OutOfElem();
+}
+
+namespace
+{
+constexpr int kSystemDifferentialCorrections = 13;
+constexpr int kObsUsblX = 43;
+constexpr int kObsUsblZ = 45;
+constexpr int kObsHeightAiding = 40;
+
+// The a-priori deviation a computation weighs an observation with: its own
+// value, or the definition's where the entry says so.
+float AprioriSd(const sAdjObsEntry& entry)
+{
+    return (entry.sdMode & 0xF) == 4 && entry.obs ? entry.obs->stdDev : entry.aprioriSd;
+}
+
+// The computation's first entry of the system's observations of a type
+// (any type where the test says so).
+template <class Test> const sAdjObsEntry* FirstEntryOf(const CAdjustDef& computation, int systemId, Test test)
+{
+    for (const sAdjObsEntry* e : computation.Entries())
+        if (e && e->obs && e->obs->systemId == systemId && test(e->obs->type))
+            return e;
+    return nullptr;
+}
+
+bool OnObject(const sNodeDef* node, const sObjDef& object)
+{
+    return node && node->objectId == object.id;
+}
+} // namespace
+
+void CWSAVRX::WriteTideStrategies(const sObjDef& object, const CSysDefList& systems, const CObsDefList& observations,
+                                  const CNodeDefList& nodes, const Rux::Tides::CTideSettingsContainer& tides)
+{
+    using namespace Rux::Tides;
+    int priority = 0;
+    for (int32_t id : object.tidePriority)
+    {
+        const CTideStrategyBase* strategy = id > 0 ? tides.find_strategy_by_id(uint32_t(id)) : nullptr;
+        if (!strategy)
+            continue;
+        AddElem("Tide");
+        SetAttribInt("Priority", ++priority);
+        SetAttrib("Strategy", strategy->get_name().c_str());
+        SetAttrib("Method", GetTideStrategyTypeName(strategy->get_type()).GetString());
+        switch (strategy->get_type())
+        {
+        case kTideStrategyClosest: {
+            const auto& closest = static_cast<const CTideStrategyClosest&>(*strategy);
+            SetAttribInt("Nr_Gauges", closest.get_gauge_count());
+            IntoElem();
+            for (uint32_t sourceId : closest.get_source_ids())
+            {
+                const CTideSourceBase* source = tides.find_source_by_id(sourceId);
+                if (!source || source->get_type() != kTideSourceObservation)
+                    continue;
+                const sObsDef* obs = observations.FindById(
+                    int(static_cast<const CTideSourceObservation*>(source)->get_observation_id()));
+                const sSysDef* system = obs ? systems.FindById(obs->systemId) : nullptr;
+                AddElem("Gauge");
+                SetAttrib("Name", system ? Name(system->name).c_str() : "");
+                SetAttrib("Node", obs ? Name(obs->name).c_str() : "");
+            }
+            OutOfElem();
+            break;
+        }
+        case kTideStrategyComputed: {
+            const auto& computed = static_cast<const CTideStrategyComputed&>(*strategy);
+            SetAttribInt("Mode", computed.get_tide_object());
+            SetAttribInt("Type", computed.get_filter_type());
+            SetAttribDouble("Filter_Length", computed.get_filter_length());
+            break;
+        }
+        case kTideStrategyFile: {
+            IntoElem();
+            for (uint32_t sourceId : static_cast<const CTideStrategyFile&>(*strategy).get_source_ids())
+            {
+                const CTideSourceBase* source = tides.find_source_by_id(sourceId);
+                if (!source || source->get_type() != kTideSourceFile)
+                    continue;
+                const auto* file = static_cast<const CTideSourceFile*>(source);
+                const sNodeDef* node = nodes.FindById(int(file->get_node_id()));
+                AddElem("Gauge");
+                SetAttrib("File", std::filesystem::path(file->get_file_path()).filename().string().c_str());
+                SetAttrib("Node", node ? Name(node->name).c_str() : "");
+            }
+            OutOfElem();
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void CWSAVRX::WritePositionSystems(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
+                                   const CObsDefList& observations, const CNodeDefList& nodes)
+{
+    AddElem("Position");
+    IntoElem();
+    // Satellite systems of the object the computation uses: each gives the
+    // differential corrections one element.
+    int satelliteSystems = 0;
+    for (const sSysDef* system : systems)
+        if (system->type == kSystemSatelliteNavigation && computation.UsesSystem(system->id, object.id, FALSE))
+            ++satelliteSystems;
+    for (const sSysDef* system : systems)
+    {
+        if (!computation.UsesSystem(system->id, object.id, FALSE))
+            continue;
+        if (is_usbl_or_layback_system(system))
+            WriteUsblTargets(computation, object, *system, observations, nodes);
+        else if (system->type >= kSystemSurfaceNavigation && system->type <= kSystemPositionNavigation)
+            WriteGnssBlock(computation, *system, observations);
+        else if (system->type == kSystemDifferentialCorrections)
+            for (int i = 0; i < satelliteSystems; ++i)
+                AddSystemElement(*this, *system);
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WriteUsblTargets(const CAdjustDef& computation, const sObjDef& object, const sSysDef& system,
+                               const CObsDefList& observations, const CNodeDefList& nodes)
+{
+    AddSystemElement(*this, system);
+    // The deviations of the system's own observations (types 60 and 97).
+    for (const sObsDef* obs : observations)
+        if (obs->systemId == system.id && (obs->type == 60 || obs->type == 97))
+            if (const sAdjObsEntry* entry = computation.FindEntry(obs->id); entry && AprioriSd(*entry) > 0)
+                SetAttribDouble("A-Priori_Sd", AprioriSd(*entry));
+    IntoElem();
+    // An X observation on the object names the target; the Z observation
+    // after it closes it with its deviation and whether the depth is used.
+    struct Pending
+    {
+        std::string node, slot;
+        const sAdjObsEntry* entry = nullptr;
+    };
+    std::optional<Pending> target;
+    for (const sObsDef* obs : observations)
+    {
+        if (obs->systemId != system.id)
+            continue;
+        const sAdjObsEntry* entry = computation.FindEntry(obs->id);
+        if (obs->type == kObsUsblX)
+        {
+            if (!entry || !computation.IsObservationActive(obs))
+                continue;
+            const sNodeDef* to = entry->toNode ? entry->toNode : nodes.FindById(obs->toNode);
+            const sNodeDef* from = entry->fromNode ? entry->fromNode : nodes.FindById(obs->fromNode);
+            const sNodeDef* node = OnObject(to, object) ? to : OnObject(from, object) ? from : nullptr;
+            if (node)
+                target = Pending{Name(node->name), Name(obs->label1), entry};
+        }
+        else if (obs->type == kObsUsblZ && target)
+        {
+            AddElem("Target");
+            SetAttrib("Node", target->node.c_str());
+            SetAttrib("Slot", target->slot.c_str());
+            if (entry && AprioriSd(*entry) > 0)
+                SetAttribDouble("A-Priori_Sd", AprioriSd(*entry));
+            if (target->entry->maxAge != kNoAge)
+                SetAttribDouble("Age", target->entry->maxAge);
+            SetAttrib("Use_Z", computation.IsObservationActive(obs) ? "Yes" : "No");
+            target.reset();
+        }
+    }
+    OutOfElem();
+}
+
+void CWSAVRX::WriteGnssBlock(const CAdjustDef& computation, const sSysDef& system, const CObsDefList& observations)
+{
+    AddSystemElement(*this, system);
+    const int heightState = computation.GetHeightMode(system.id);
+    SetAttrib("Height_Status", CRuxResourceStrings::GetString(heightState == 1   ? 20086
+                                                              : heightState == 0 ? 20083
+                                                                                 : 20082)
+                                   .c_str());
+    const sAdjObsEntry* aiding =
+        FirstEntryOf(computation, system.id, [](int type) { return type == kObsHeightAiding; });
+    if (const sAdjObsEntry* satellite =
+            FirstEntryOf(computation, system.id, [](int type) { return type == kObsSatellite; }))
+    {
+        SetAttrib("Distance_Weighting", satellite->flags & 0x1 ? "Enabled" : "Disabled");
+        SetAttrib("Elevation_Weighting", satellite->flags & 0x2 ? "Enabled" : "Disabled");
+        if (satellite->elevationMask > 0)
+            SetAttribDouble("Elevation_Mask", satellite->elevationMask);
+        else
+            SetAttrib("Elevation_Mask", "Disabled");
+        if (AprioriSd(*satellite) > 0)
+            SetAttribDouble("Pseudo_Range_A-Priori_Sd", AprioriSd(*satellite));
+        if (aiding && AprioriSd(*aiding) > 0)
+            SetAttribDouble("Height_Aiding_A-Priori_Sd", AprioriSd(*aiding));
+        // The satellites of the system the computation leaves out, by number.
+        std::string disabled;
+        for (const sObsDef* obs : observations)
+            if (obs->systemId == system.id && obs->type == kObsSatellite && !computation.IsObservationActive(obs))
+                disabled += (disabled.empty() ? "" : ",") + std::to_string(obs->number);
+        if (!disabled.empty())
+            SetAttrib("Disabled_Satellites", disabled.c_str());
+        return;
+    }
+    const sAdjObsEntry* position = FirstEntryOf(computation, system.id, IsPositionObsType);
+    const sAdjObsEntry* height = FirstEntryOf(computation, system.id, IsHeightObsType);
+    if (position && AprioriSd(*position) > 0)
+        SetAttribDouble("Position_A-Priori_Sd", AprioriSd(*position));
+    if (height && AprioriSd(*height) > 0)
+        SetAttribDouble("Height_A-Priori_Sd", AprioriSd(*height));
+    if (aiding && AprioriSd(*aiding) > 0)
+        SetAttribDouble("Height_Aiding_A-Priori_Sd", AprioriSd(*aiding));
+    if (position && position->maxAge != -1.0f)
+        SetAttribDouble("Age", position->maxAge);
 }
 
 void CWSAVRX::WritePositionFilter(const sFiltDef& f, const CObsDefList& observations)
@@ -733,6 +938,20 @@ void CWSAVRX::WritePositionResults(const sFiltDef& f, const CObsDefList& observa
     }
     else
         SetAttribDouble("Reject_Age", f.startPredictionAge);
+    // The line the positions are snapped to: none, the main line, an
+    // additional main line (2 to 10), a node's track or the route's KP.
+    AddElem("Snap_To_Line");
+    const int32_t line = f.priorityNodeNew;
+    if (line == 0)
+        SetAttrib("Enabled", "No");
+    else if (line >= 1 || line == -1 || line == -2)
+    {
+        SetAttrib("Enabled", "Yes");
+        SetAttrib("Method", line == 1    ? "Mainline"
+                            : line >= 2  ? "Additional Mainline"
+                            : line == -1 ? "NodeTrack"
+                                         : "CalculateKP");
+    }
     OutOfElem();
 }
 
@@ -754,28 +973,47 @@ void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& system
                 ObjectOfSystem(system->id, observations, nodes) != object->id)
                 continue;
             AddSystemElement(*this, *system);
-            if (system->type != kSystemSatelliteNavigation)
-                continue;
-            // The antenna is the node of the system's first satellite observation.
-            for (const sObsDef* obs : observations)
+            // A satellite system's antenna is the node of its first satellite
+            // observation; a positioning system's record keeps the number of
+            // its antenna's node as its second key.
+            const sNodeDef* antenna = nullptr;
+            if (system->type == kSystemSatelliteNavigation)
             {
-                if (obs->systemId != system->id || obs->type != kObsSatellite)
-                    continue;
-                if (const sNodeDef* node = nodes.FindById(obs->fromNode))
-                {
-                    IntoElem();
-                    AddElem("Antenna");
-                    SetAttrib("Name", Name(node->name).c_str());
-                    IntoElem();
-                    AddElem("Offset");
-                    SetAttribDouble("X", node->x);
-                    SetAttribDouble("Y", node->y);
-                    SetAttribDouble("Z", node->z);
-                    OutOfElem();
-                    OutOfElem();
-                }
-                break;
+                for (const sObsDef* obs : observations)
+                    if (obs->systemId == system->id && obs->type == kObsSatellite)
+                    {
+                        antenna = nodes.FindById(obs->fromNode);
+                        break;
+                    }
             }
+            else if (system->type == kSystemPositionNavigation)
+            {
+                int recId = 0;
+                if (const void* record = FindGnssPositionRecord(header, system, &recId))
+                {
+                    const int32_t number = recId == HdrId::GnssPosition_iH6282
+                                               ? static_cast<const sHdrGnssPosition258Record*>(record)->key2
+                                               : static_cast<const sHdrGnssPosition205Record*>(record)->key2;
+                    for (const sNodeDef* n : nodes)
+                        if (n->number == number && n->objectId == object->id)
+                        {
+                            antenna = n;
+                            break;
+                        }
+                }
+            }
+            if (!antenna)
+                continue;
+            IntoElem();
+            AddElem("Antenna");
+            SetAttrib("Name", Name(antenna->name).c_str());
+            IntoElem();
+            AddElem("Offset");
+            SetAttribDouble("X", antenna->x);
+            SetAttribDouble("Y", antenna->y);
+            SetAttribDouble("Z", antenna->z);
+            OutOfElem();
+            OutOfElem();
         }
         OutOfElem();
         AddElem("Rotation");

@@ -20,6 +20,7 @@ class CNodeDefList;
 class CFiltDefList;
 struct sFiltDef;
 struct sObjDef;
+struct sSysDef;
 class CAdjustDef;
 class CHisList;
 namespace Rux::Tides
@@ -169,7 +170,20 @@ private:
     // The height part of an object: its height sources, tide strategies,
     // draft and squat.
     void WriteHeightAiding(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
-                           const CObsDefList& observations, const Rux::Tides::CTideSettingsContainer& tides);
+                           const CObsDefList& observations, const CNodeDefList& nodes,
+                           const Rux::Tides::CTideSettingsContainer& tides);
+    // The tide strategies of an object in its priority order, with their
+    // gauges, files or filter.
+    void WriteTideStrategies(const sObjDef& object, const CSysDefList& systems, const CObsDefList& observations,
+                             const CNodeDefList& nodes, const Rux::Tides::CTideSettingsContainer& tides);
+    // The systems by which a computation positions an object: USBL and
+    // layback targets, satellite and other positioning systems, and the
+    // differential corrections of its satellite systems.
+    void WritePositionSystems(const CAdjustDef& computation, const sObjDef& object, const CSysDefList& systems,
+                              const CObsDefList& observations, const CNodeDefList& nodes);
+    void WriteUsblTargets(const CAdjustDef& computation, const sObjDef& object, const sSysDef& system,
+                          const CObsDefList& observations, const CNodeDefList& nodes);
+    void WriteGnssBlock(const CAdjustDef& computation, const sSysDef& system, const CObsDefList& observations);
     // The position filter of a computation and object and the results it
     // gives (as children of the current element).
     void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);

@@ -178,20 +178,37 @@ BOOL OverwriteUsbl(CHdrList& list, int recId, size_t at, const void* payload)
 
 } // namespace
 
+namespace
+{
+// The current or the event-referenced record of a positioning system, by its three keys.
+template <class List> auto GnssPositionEntry(List& list, const sSysDef* system) -> decltype(list.GetAt(0))
+{
+    if (!system || system->type != kGnss)
+        return nullptr;
+    return FirstAny(
+        list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
+        [](const sHdrEntry& r, const void* c) {
+            auto s = static_cast<const sSysDef*>(c);
+            return Keys3(r,
+                         r.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
+                                                               : offsetof(sHdrGnssPosition205Record, gnssSystem),
+                         *s);
+        },
+        system);
+}
+} // namespace
+
+const void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId)
+{
+    const sHdrEntry* e = GnssPositionEntry(list, system);
+    if (recId)
+        *recId = e ? e->RecId : 0;
+    return Payload(e);
+}
+
 void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId)
 {
-    sHdrEntry* e = nullptr;
-    if (system && system->type == kGnss)
-        e = FirstAny(
-            list, {HdrId::GnssPosition_iH6282, HdrId::GnssPosition_iH62nn},
-            [](const sHdrEntry& r, const void* c) {
-                auto s = static_cast<const sSysDef*>(c);
-                return Keys3(r,
-                             r.RecId == HdrId::GnssPosition_iH6282 ? offsetof(sHdrGnssPosition258Record, gnssSystem)
-                                                                   : offsetof(sHdrGnssPosition205Record, gnssSystem),
-                             *s);
-            },
-            system);
+    sHdrEntry* e = GnssPositionEntry(list, system);
     if (e && e->RecId == HdrId::GnssPosition_iH6282)
         Write<int32_t>(*e, offsetof(sHdrGnssPosition258Record, systemId), system->id);
     if (recId)

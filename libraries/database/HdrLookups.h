@@ -14,6 +14,9 @@
 // the entry's event link and eventId the record id of its recorded events.
 void* FindGnssPositionRecord(CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);
 void* FindGnssPositionRecordEx(CHdrList& list, const sSysDef* system, int* link, int* eventId);
+// The same record for a reader of a list it does not own: the record is not
+// marked with the system's id.
+const void* FindGnssPositionRecord(const CHdrList& list, const sSysDef* system, int* recId);
 const void* FindUsblSystemRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId,
                                  const void** system202 = nullptr, const void** system195 = nullptr);
 const void* FindUsblRecord(const CHdrList& list, const sSysDef* system, int* recId, int* link, int* eventId);

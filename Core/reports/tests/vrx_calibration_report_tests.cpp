@@ -226,7 +226,7 @@ namespace
 {
 // Two objects; on the vessel a gyro, a GNSS and a total station; one enabled computation on
 // the vessel with a heading source list of every kind, one disabled.
-struct SetupLists
+struct DefinitionLists
 {
     CSysDefList systems;
     CEsDtmDefList echosounders;
@@ -234,7 +234,10 @@ struct SetupLists
     CObjDefList objects;
     CNodeDefList nodes;
     CAdjDefList computations;
+};
 
+struct SetupLists : DefinitionLists
+{
     SetupLists()
     {
         AddSystem(systems, echosounders, 11, 1, "SBES 1", true);
@@ -377,6 +380,17 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     prh.correction[1] = -0.2f;
     prh.correction[2] = 0.05f;
     header.AddRecord(226, sizeof prh, &prh, -1);
+    // The total station's position record names its antenna by the node's
+    // number (its second key).
+    lists.systems.FindById(7)->headerKey1 = 3;
+    lists.systems.FindById(7)->headerKey2 = 7;
+    lists.systems.FindById(7)->headerKey3 = 1;
+    sHdrGnssPosition258Record position{};
+    position.eventFormat = 1;
+    position.gnssSystem = 3;
+    position.key2 = 7;
+    position.key3 = 1;
+    header.AddRecord(258, sizeof position, &position, -1);
     CHisList history;
     CWSAVRX report(project.settings, CWSVTable("", ""));
     report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
@@ -412,6 +426,8 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(              Antenna Name="CRP")",
         R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
         R"(            System Type="Position Navigation System" Name="Total station")",
+        R"(              Antenna Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
         "          Rotation",
         R"(            System Type="Gyro Compass" Name="Gyro A" C-O="-1.25")",
         "          Attitude",
@@ -446,6 +462,8 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(              VSP Method="Not Used")",
         R"(              ROT RateOfTurn_Count="5")",
         R"(              Prediction Enabled="No" Reject_Age="5.00")",
+        R"(              Snap_To_Line Enabled="No")",
+        "            Position",
         "            Rotation",
         R"(              System Type="Gyro Compass" Name="Gyro A" Priority="1" Age="2.50")",
         R"(              System Type="Linked Object Heading" Name="Fish" Priority="3")",
@@ -466,4 +484,226 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(        Computation Name="Lost trigger" Enabled="Yes" Priority="5" TriggeringSystem="Unknown" IterationThreshold="7" DataSnooping="Disabled")",
     };
     EXPECT_EQ(Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP")), measurement);
+}
+
+namespace
+{
+// The positioning of a vessel and its towed fish in one computation: a GNSS
+// with pseudo-ranges and height aiding, a total station, a USBL on the vessel
+// whose beacon is on the fish, and a reference station; and every kind of
+// tide strategy. The report is read back by the independent reader.
+struct PositioningCase : DefinitionLists
+{
+    Project project{"Ems 2022"};
+    CFiltDefList filters;
+    Rux::Tides::CTideSettingsContainer tides;
+
+    PositioningCase()
+    {
+        AddSystem(systems, echosounders, 1, 11, "GNSS 1", false);
+        AddSystem(systems, echosounders, 2, 12, "Total station", false);
+        AddSystem(systems, echosounders, 3, 2, "USBL", false);
+        AddSystem(systems, echosounders, 4, 13, "Reference station", false);
+        AddSystem(systems, echosounders, 5, 22, "Tide gauge", false);
+        AddSystem(systems, echosounders, 6, 1, "SBES", true); // a report needs a recording echosounder
+        CObjDefList::Records o;
+        for (auto [id, name] : {std::pair{1, "Vessel"}, std::pair{2, "Fish"}})
+        {
+            o.push_back(CObjDefList::NewRecord());
+            o.back()->id = id;
+            std::strcpy(o.back()->name, name);
+            o.back()->vesselFlag = -1;
+            o.back()->squatModel = -1;
+        }
+        o[0]->tidePriority[0] = 11;
+        o[0]->tidePriority[1] = 12;
+        o[0]->tidePriority[2] = 13;
+        objects.AppendAll(std::move(o));
+        CNodeDefList::Records n;
+        for (auto [id, object, name] : {std::tuple{100, 1, "CRP"}, std::tuple{200, 2, "Beacon"}})
+        {
+            n.push_back(CNodeDefList::NewRecord());
+            n.back()->id = id;
+            n.back()->objectId = object;
+            std::strcpy(n.back()->name, name);
+            n.back()->type = 3; // movable
+        }
+        nodes.AppendAll(std::move(n));
+        CObsDefList::Records obs;
+        auto add = [&](int id, int system, int type, int number, const char* name, int to, const char* label) {
+            obs.push_back(CObsDefList::NewRecord());
+            obs.back()->id = id;
+            obs.back()->systemId = system;
+            obs.back()->type = type;
+            obs.back()->number = number;
+            obs.back()->fromNode = 100;
+            obs.back()->toNode = to;
+            std::strcpy(obs.back()->name, name);
+            std::strcpy(obs.back()->label1, label);
+            obs.back()->timeout = 1.0f;
+        };
+        add(1000001, 1, 20, 5, "PRN 5", 0, "");
+        add(1000002, 1, 20, 12, "PRN 12", 0, "");
+        add(1000003, 1, 20, 17, "PRN 17", 0, ""); // left out of the computation
+        add(1000004, 1, 40, 0, "GNSS height aiding", 0, "");
+        add(1000005, 2, 30, 0, "TS position", 0, "");
+        add(1000006, 2, 32, 0, "TS height", 0, "");
+        add(1000007, 3, 43, 0, "USBL X CRP to Beacon", 200, "TP1");
+        add(1000008, 3, 44, 0, "USBL Y CRP to Beacon", 200, "TP1");
+        add(1000009, 3, 45, 0, "USBL Z CRP to Beacon", 200, "TP1");
+        add(1000010, 3, 60, 0, "USBL slant range", 200, "");
+        add(1000011, 4, 21, 0, "Corrections", 0, "");
+        add(1000012, 5, 41, 0, "Gauge height", 0, "");
+        observations.AppendAll(std::move(obs));
+
+        auto* c = new CAdjustDef(1, "Main");
+        c->SetLists(&objects, &systems, &observations, &nodes, &filters, &tides);
+        c->Record().priority = 0;
+        c->Record().triggerSystem = 1;
+        c->Record().iterationThreshold = 5;
+        const auto entry = [&](int id, float sd, float age) {
+            c->AddEntry(observations.FindById(id), nullptr);
+            sAdjObsEntry* e = c->FindEntry(id);
+            e->state = kAdjEntryActive;
+            e->sdMode = (e->sdMode & ~0xFu) | 2; // the computation's own value
+            e->aprioriSd = sd;
+            e->maxAge = age;
+            return e;
+        };
+        sAdjObsEntry* satellite = entry(1000001, 3.0f, 2.0f);
+        satellite->flags = 0x1;           // distance weighting only
+        satellite->elevationMask = 10.0f; // degrees
+        entry(1000002, 3.0f, 2.0f);
+        entry(1000004, 0.5f, 2.0f);
+        entry(1000005, 0.1f, 3.0f);
+        entry(1000006, 0.2f, 3.0f);
+        entry(1000007, 0.3f, 4.0f);
+        entry(1000008, 0.3f, 4.0f);
+        entry(1000009, 0.6f, 4.0f)->state = kAdjEntryDisabled; // the depth is not used
+        entry(1000010, 0.25f, 4.0f);
+        entry(1000011, 0.0f, 30.0f);
+        computations.AddTail(c);
+
+        using namespace Rux::Tides;
+        auto observed = std::make_unique<CTideSourceObservation>();
+        observed->set_id(21);
+        observed->set_observation_id(1000012);
+        tides.get_sources().add(std::move(observed));
+        auto file = std::make_unique<CTideSourceFile>();
+        file->set_id(22);
+        file->set_node_id(100);
+        file->set_file_path("/data/tides/Emden.tid");
+        tides.get_sources().add(std::move(file));
+        auto closest = std::make_unique<CTideStrategyClosest>();
+        closest->set_id(11);
+        closest->set_name("Nearest");
+        closest->set_gauge_count(2);
+        closest->add_source_id(21);
+        closest->add_source_id(99); // no such source
+        tides.get_strategies().add(std::move(closest));
+        auto computed = std::make_unique<CTideStrategyComputed>();
+        computed->set_id(12);
+        computed->set_name("RTK tide");
+        computed->set_filter_length(30.0f);
+        computed->set_filter_type(0);
+        computed->set_tide_object(-2);
+        tides.get_strategies().add(std::move(computed));
+        auto fromFile = std::make_unique<CTideStrategyFile>();
+        fromFile->set_id(13);
+        fromFile->set_name("Predicted");
+        fromFile->add_source_id(22);
+        tides.get_strategies().add(std::move(fromFile));
+    }
+
+    // The measurement parameters of a report written with the vessel's filter
+    // snapping by `lineMode`.
+    Lines Write(int lineMode)
+    {
+        CFiltDefList::Records f;
+        f.push_back(CFiltDefList::NewRecord());
+        f.back()->computationId = 1;
+        f.back()->objectId = 1;
+        f.back()->dynamicModel = 1;
+        f.back()->priorityNodeNew = lineMode;
+        filters.RemoveAll();
+        filters.AppendAll(std::move(f));
+        CWSAVRX report(project.settings, CWSVTable("", ""));
+        report.SetEchosounderKinds(&echosounders, &systems);
+        const VrxTimeFix at{Utc(2022, 3, 1, 6, 0, 0), 1};
+        report.WriteMeasurementParameters(&at, &computations, &systems, &observations, &objects, &nodes, &filters,
+                                          &tides);
+        const fs::path file = project.Vrx() / "l.pts.xml";
+        fs::create_directories(project.Vrx());
+        EXPECT_TRUE(report.SaveFile(file.string().c_str()));
+        const Lines lines = Read(file);
+        const auto from = [&](const char* name) { return std::find(lines.begin(), lines.end(), name); };
+        return Lines(from("    MEASUREMENT_PARAMETERS"), from("    SVP"));
+    }
+};
+
+Lines LinesFromTo(const Lines& lines, const std::string& first, const std::string& last)
+{
+    const auto a = std::find(lines.begin(), lines.end(), first);
+    const auto b = std::find(a, lines.end(), last);
+    return Lines(a, b);
+}
+} // namespace
+
+TEST(VrxCalibrationReport, PositioningSystemsAndTideStrategies)
+{
+    PositioningCase setup;
+    const Lines lines = setup.Write(0);
+    const std::string closest = GetTideStrategyTypeName(Rux::Tides::kTideStrategyClosest).str();
+    const std::string computed = GetTideStrategyTypeName(Rux::Tides::kTideStrategyComputed).str();
+    const std::string file = GetTideStrategyTypeName(Rux::Tides::kTideStrategyFile).str();
+    const Lines vessel = {
+        "            Position",
+        R"(              System Type="Satellite Navigation System" Name="GNSS 1" Height_Status="Height Aiding" Distance_Weighting="Enabled" Elevation_Weighting="Disabled" Elevation_Mask="10.00" Pseudo_Range_A-Priori_Sd="3.00" Height_Aiding_A-Priori_Sd="0.50" Disabled_Satellites="17")",
+        R"(              System Type="Position Navigation System" Name="Total station" Height_Status="Height Observations" Position_A-Priori_Sd="0.10" Height_A-Priori_Sd="0.20" Age="3.00")",
+        R"(              System Type="USBL System" Name="USBL" A-Priori_Sd="0.25")",
+        R"(                Target Node="CRP" Slot="TP1" A-Priori_Sd="0.60" Age="4.00" Use_Z="No")",
+        // One element for the vessel's one satellite system.
+        R"(              System Type="Differential Corrections System" Name="Reference station")",
+        "            Rotation",
+    };
+    EXPECT_EQ(LinesFromTo(lines, vessel.front(), vessel.back()), Lines(vessel.begin(), vessel.end() - 1));
+    // On the fish the beacon is the target's node; nothing else positions it.
+    const Lines fish = {
+        R"(          Object Name="Fish")",
+        "            Position",
+        R"(              System Type="USBL System" Name="USBL" A-Priori_Sd="0.25")",
+        R"(                Target Node="Beacon" Slot="TP1" A-Priori_Sd="0.60" Age="4.00" Use_Z="No")",
+        "            Rotation",
+    };
+    EXPECT_EQ(LinesFromTo(lines, fish.front(), fish.back()), Lines(fish.begin(), fish.end() - 1));
+    const Lines tide = {
+        R"(              Tide Priority="1" Strategy="Nearest" Method=")" + closest + R"(" Nr_Gauges="2")",
+        R"(                Gauge Name="Tide gauge" Node="Gauge height")",
+        R"(              Tide Priority="2" Strategy="RTK tide" Method=")" + computed +
+            R"(" Mode="-2" Type="0" Filter_Length="30.00")",
+        R"(              Tide Priority="3" Strategy="Predicted" Method=")" + file + R"(")",
+        R"(                Gauge File="Emden.tid" Node="CRP")",
+        R"(              Draft Method="Disabled")",
+    };
+    EXPECT_EQ(LinesFromTo(lines, tide.front(), tide.back()), Lines(tide.begin(), tide.end() - 1));
+}
+
+TEST(VrxCalibrationReport, SnapToLine)
+{
+    PositioningCase setup;
+    const std::pair<int, const char*> cases[] = {
+        {0, R"(Snap_To_Line Enabled="No")"},
+        {1, R"(Snap_To_Line Enabled="Yes" Method="Mainline")"},
+        {2, R"(Snap_To_Line Enabled="Yes" Method="Additional Mainline")"},
+        {10, R"(Snap_To_Line Enabled="Yes" Method="Additional Mainline")"},
+        {-1, R"(Snap_To_Line Enabled="Yes" Method="NodeTrack")"},
+        {-2, R"(Snap_To_Line Enabled="Yes" Method="CalculateKP")"},
+        {-7, "Snap_To_Line"},
+    };
+    for (const auto& [mode, expected] : cases)
+    {
+        const Lines lines = setup.Write(mode);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(14, ' ') + expected), lines.end())
+            << "line mode " << mode;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "libraries/database/HdrList.h"
@@ -64,6 +65,10 @@ TEST(HdrLookups, GnssPositionEventIdsAndSystemId)
         void* rec = LookupAdd(list, 258, LookupWords(712, {{0, c.selector}, {8, 1}, {12, 2}, {16, 3}}), 22);
         const sSysDef sys = System(12, 77, 1, 2, 3);
         int recId = -1, link = 0, event = 0;
+        // A reader of a list it does not own finds the same record and leaves it unmarked.
+        EXPECT_EQ(FindGnssPositionRecord(std::as_const(list), &sys, &recId), rec);
+        EXPECT_EQ(recId, 258);
+        EXPECT_EQ(LookupWord(rec, 4), 0);
         EXPECT_EQ(FindGnssPositionRecord(list, &sys, &recId, &link, &event), rec);
         EXPECT_EQ(recId, 258);
         EXPECT_EQ(link, 22);
