@@ -2,6 +2,7 @@
 
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionStorageDatabase.h"
 
 namespace Rux::SessionSetup
 {
@@ -19,7 +20,8 @@ const sSessionPageEntry kPages[] = {
     {kGroupPlanning, 8, 2850, "CSessionPlanningSettings", "Settings", 0, MakePage<CSessionPlanningSettings>, true},
     {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, nullptr, true},
     {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
-    {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, nullptr, true},
+    {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, MakePage<CSessionStorageDatabase>,
+     true},
     {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, nullptr, true},
     {kGroupStorage, 13, 2819, "CSessionStorageSoundingGrid", "Storage Sounding Grid", 0, nullptr, true},
     {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, nullptr, true},
