@@ -21,21 +21,22 @@ namespace Rux::SessionSetup
 {
 namespace
 {
-const char* const kPrefixInfo = "Prefix Number\n- Also known as sequence number\n- Increments automatically at every "
-                                "Record event\n- You may use user defined format specifier #Q\n";
-const char* const kCounterInfo = "Counter\n- Increments automatically at every Record and/or Split event\n- No suffix "
-                                 "will be added to your storage file when a counter is used\n- You may use user "
-                                 "defined format specifier #C\n";
+const char* const kDbPrefixInfo = "Prefix Number\n- Also known as sequence number\n- Increments automatically at every "
+                                  "Record event\n- You may use user defined format specifier #Q\n";
+const char* const kDbCounterInfo =
+    "Counter\n- Increments automatically at every Record and/or Split event\n- No suffix "
+    "will be added to your storage file when a counter is used\n- You may use user "
+    "defined format specifier #C\n";
 const char* const kJobNumberInfo = "The job number is just additional meta data for your current project\nUse format "
                                    "specifier #J to include it automatically in the storage file naming";
 
-std::string SpecifierHelp()
+std::string DbSpecifierHelp()
 {
     static const Rux::App::CRecordingNameSource source;
     return Rux::App::MakeDocumentSpecifierSet(&source).GetHelpText();
 }
 
-bool IsSeparator(int row)
+bool IsNameSeparator(int row)
 {
     return row == kNameRowSeparator1 || row == kNameRowSeparator2;
 }
@@ -127,7 +128,7 @@ void CSessionStorageDatabase::BuildStorageNameRows()
     g.InitGrid(kNameRowCount, 2, 0, 1, nullptr, true);
     for (int row = 0; row < kNameRowCount; ++row)
     {
-        if (IsSeparator(row))
+        if (IsNameSeparator(row))
         {
             g.SetCellDef({row, 0, GCD_CAPTION, QString()});
             g.SetCellDef({row, 1, GCD_CAPTION, QString()});
@@ -137,10 +138,10 @@ void CSessionStorageDatabase::BuildStorageNameRows()
             "Predefined Naming:", "", "Prefix Number:", "Counter:",
             "User Defined:",      "", "Storage File:",  "Storage File:"};
         CGridCellBase* caption = g.SetCellDef({row, 0, GCD_CAPTION | GCD_HEADER_INFO, kCaptions[row]});
-        const char* info = row == kNameRowPrefix ? kPrefixInfo : row == kNameRowCounter ? kCounterInfo : nullptr;
+        const char* info = row == kNameRowPrefix ? kDbPrefixInfo : row == kNameRowCounter ? kDbCounterInfo : nullptr;
         if (caption && (info || row == kNameRowUserDefined))
         {
-            caption->SetTooltip(info ? QString::fromUtf8(info) : Q8(SpecifierHelp()));
+            caption->SetTooltip(info ? QString::fromUtf8(info) : Q8(DbSpecifierHelp()));
             caption->EnableTooltip(true);
         }
         switch (row)
@@ -169,7 +170,7 @@ void CSessionStorageDatabase::ShowStorageNameRows()
     const auto shown = StorageNameRowsShown(s.PredefinedStorageName);
     const int bar = ScrollBarRowHeight(g);
     for (int row = 0; row < kNameRowCount; ++row)
-        g.SetRowHeight(row, !shown[size_t(row)] ? 0 : IsSeparator(row) ? 8 : row == 0 ? bar + 2 : bar + 8);
+        g.SetRowHeight(row, !shown[size_t(row)] ? 0 : IsNameSeparator(row) ? 8 : row == 0 ? bar + 2 : bar + 8);
     g.SetItemText(kNameRowScheme, 1, Q8(ChoiceText(NamingSchemeChoices(), s.PredefinedStorageName)));
     g.SetItemText(kNameRowPrefix, 1, QString::number(s.SequenceNr));
     g.SetItemText(kNameRowCounter, 1, QString::number(s.UniqueCounter));
