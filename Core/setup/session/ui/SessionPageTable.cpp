@@ -4,6 +4,7 @@
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionStorageControl.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageDtmFile.h"
 
 namespace Rux::SessionSetup
 {
@@ -25,7 +26,7 @@ const sSessionPageEntry kPages[] = {
      true},
     {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, nullptr, true},
     {kGroupStorage, 13, 2819, "CSessionStorageSoundingGrid", "Storage Sounding Grid", 0, nullptr, true},
-    {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, nullptr, true},
+    {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, MakePage<CSessionStorageDtmFile>, true},
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
