@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -377,5 +378,23 @@ std::string DtmLayerName(const std::string& text)
         return {};
     const std::size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1).substr(0, 11);
+}
+} // namespace Rux::SessionSetup
+
+namespace Rux::SessionSetup
+{
+ChoiceList GetXtfSonarTypeOptions()
+{
+    // The format numbers sonar kinds up to 80; the texts name the code
+    // only, since the operator picks the code the sonar's manual gives.
+    ChoiceList list;
+    list.push_back({"00 - Unknown or none", 0});
+    for (int code = 1; code <= 80; ++code)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%02d - Sonar type %d", code, code);
+        list.push_back({text, code});
+    }
+    return list;
 }
 } // namespace Rux::SessionSetup

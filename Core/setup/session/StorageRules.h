@@ -160,3 +160,9 @@ bool WsvHeaderShown(int qualityStandard, int dtmFileType);
 // A layer name as stored: blanks trimmed, the first 11 characters.
 std::string DtmLayerName(const std::string& text);
 } // namespace Rux::SessionSetup
+
+namespace Rux::SessionSetup
+{
+// The XTF sonar types: "NN - " and a description, with the format's code.
+ChoiceList GetXtfSonarTypeOptions();
+} // namespace Rux::SessionSetup

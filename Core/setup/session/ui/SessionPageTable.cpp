@@ -5,6 +5,7 @@
 #include "Core/setup/session/ui/SessionStorageControl.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
 #include "Core/setup/session/ui/SessionStorageDtmFile.h"
+#include "Core/setup/session/ui/SessionStorageXtf.h"
 
 namespace Rux::SessionSetup
 {
@@ -24,7 +25,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
     {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, MakePage<CSessionStorageDatabase>,
      true},
-    {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, nullptr, true},
+    {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, MakePage<CSessionStorageXtf>, true},
     {kGroupStorage, 13, 2819, "CSessionStorageSoundingGrid", "Storage Sounding Grid", 0, nullptr, true},
     {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, MakePage<CSessionStorageDtmFile>, true},
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
