@@ -5,6 +5,7 @@
 #include "Core/setup/session/ui/SessionStorageControl.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
 #include "Core/setup/session/ui/SessionStorageDtmFile.h"
+#include "Core/setup/session/ui/SessionStorageLogFile.h"
 #include "Core/setup/session/ui/SessionStorageXtf.h"
 
 namespace Rux::SessionSetup
@@ -29,7 +30,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 13, 2819, "CSessionStorageSoundingGrid", "Storage Sounding Grid", 0, nullptr, true},
     {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, MakePage<CSessionStorageDtmFile>, true},
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
-    {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
+    {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, MakePage<CSessionStorageLogFile>, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
