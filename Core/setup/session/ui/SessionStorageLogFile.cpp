@@ -16,10 +16,12 @@
 #include "platform/suite/qt/GenericEditor.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimerEvent>
 #include <QUrl>
@@ -105,6 +107,19 @@ CSessionStorageLogFile::CSessionStorageLogFile(CDiaSessionSetup& dialog, QWidget
         if (row >= 0 && col >= 0)
             ReadPropertyRows();
     });
+    for (QGridCtrl* grid : {m_layouts, m_properties})
+    {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+            int row = -1, col = -1;
+            if (!grid->CellFromPoint(grid->viewport()->mapFrom(grid, pos), row, col))
+                row = col = -1;
+            if (grid == m_layouts)
+                OnLayoutsRClick(row, col);
+            else
+                OnPropertiesRClick(row, col);
+        });
+    }
     m_moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
     m_explore = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
     m_browseFolder = [this](CString& folder, const CString& title) {
@@ -623,6 +638,62 @@ void CSessionStorageLogFile::OnOpenLogFolder()
     const CTaboluHeader* layout = SelectedLayout();
     m_explore(layout ? Q8(layout->m_output.m_folder.GetString())
                      : Q8(CProjectSettings::Instance().GetFolder(kProjectFolderLogFiles, false).GetString()));
+}
+
+void CSessionStorageLogFile::OnLayoutsRClick(int row, int col)
+{
+    if (row >= 1 && col >= 0)
+    {
+        m_layouts->SetSelectedRange(row, 0, row, m_layouts->GetColumnCount() - 1);
+        m_layouts->SetFocusCell(row, col);
+    }
+    OnLayoutSelected();
+    ShowContextMenu();
+}
+
+void CSessionStorageLogFile::OnPropertiesRClick(int row, int col)
+{
+    if (row > 0 && col > 0)
+        m_properties->SetFocusCell(row, col);
+    ShowContextMenu();
+}
+
+void CSessionStorageLogFile::BuildContextMenu(QMenu& menu) const
+{
+    const std::pair<unsigned, const char*> entries[] = {{ID_OPEN_LOG_FOLDER, "Open Log File Folder"},
+                                                        {ID_EDIT_LAYOUT, "Edit Layout..."},
+                                                        {ID_DELETE_LAYOUT, "Delete Layout..."},
+                                                        {32963, "Cancel"}};
+    for (const auto& [id, text] : entries)
+    {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setData(id);
+        if (id == ID_DELETE_LAYOUT)
+            action->setEnabled(SelectedLayout() != nullptr);
+    }
+}
+
+void CSessionStorageLogFile::ShowContextMenu()
+{
+    QMenu menu(this);
+    BuildContextMenu(menu);
+    unsigned command = 0;
+    if (Dialog().m_trackPopup)
+        command = Dialog().m_trackPopup(menu);
+    else if (const QAction* chosen = menu.exec(QCursor::pos()))
+        command = chosen->data().toUInt();
+    OnContextCommand(command);
+}
+
+void CSessionStorageLogFile::OnContextCommand(unsigned command)
+{
+    switch (command)
+    {
+    case ID_OPEN_LOG_FOLDER: OnOpenLogFolder(); break;
+    case ID_EDIT_LAYOUT: OnEditLayout(); break;
+    case ID_DELETE_LAYOUT: OnDeleteLayout(); break;
+    default: break;
+    }
 }
 
 void CSessionStorageLogFile::ReloadLayouts()

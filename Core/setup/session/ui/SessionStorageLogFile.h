@@ -78,6 +78,13 @@ public:
     void OnOpenLogFolder();
     void OnLayoutsEndEdit(int row, int col);
     void OnPropertiesClick(int row, int col);
+    // Right clicks: the layouts grid selects the clicked row first, the
+    // properties grid its cell; both show the page's context menu.
+    void OnLayoutsRClick(int row, int col);
+    void OnPropertiesRClick(int row, int col);
+    // The context menu's entries; "Delete Layout..." only with a selection.
+    void BuildContextMenu(QMenu& menu) const;
+    void OnContextCommand(unsigned command);
     // Re-reads the layouts after a change in their folder, keeping those
     // with unsaved edits.
     void ReloadLayouts();
@@ -99,6 +106,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CTaboluHeader>>* Layouts() const;
+    void ShowContextMenu();
 
     QGroupBox* m_layoutsGroup = nullptr;
     QGroupBox* m_propertiesGroup = nullptr;

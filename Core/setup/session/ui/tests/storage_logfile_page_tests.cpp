@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimerEvent>
 
@@ -165,10 +166,17 @@ TEST(StorageLogFilePage, ReloadKeepsUnsavedEditsAndDeleteGoesToTheTrash)
         trashed.push_back(path);
         return QFile::remove(path);
     };
-    page->LayoutsGrid().SetSelectedRange(2, 0, 2, 3);
-    page->OnLayoutSelected();
-    ASSERT_EQ(page->Selection(), 1);
-    page->OnDeleteLayout();
+    // The context menu of a right click on the second layout: Delete is offered and chosen.
+    bool deleteEnabled = false;
+    f.popupCommand = P::ID_DELETE_LAYOUT;
+    f.dialog->m_trackPopup = [&](QMenu& menu) {
+        for (const QAction* a : menu.actions())
+            if (a->data().toUInt() == P::ID_DELETE_LAYOUT)
+                deleteEnabled = a->isEnabled();
+        return f.popupCommand;
+    };
+    page->OnLayoutsRClick(2, 1);
+    EXPECT_TRUE(deleteEnabled);
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_TRUE(trashed[0].endsWith("b.xml"));
     EXPECT_EQ(f.dialog->m_pAsciiHeaders->size(), 1u);
@@ -182,5 +190,28 @@ TEST(StorageLogFilePage, ReloadKeepsUnsavedEditsAndDeleteGoesToTheTrash)
     page->OnNewLayout();
     SetGenericEditorHandler({});
     EXPECT_EQ(page->Selection(), 0);
+    f.dialog->OnCancel();
+}
+
+TEST(StorageLogFilePage, NoLayouts)
+{
+    LogFixture f;
+    fs::remove_all(f.layouts);
+    fs::create_directories(f.layouts);
+    P* page = f.Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->LayoutsGrid().GetRowCount(), 1) << "the header only";
+    EXPECT_FALSE(page->EditButton().isEnabled());
+    EXPECT_EQ(page->PropertiesGroup().title(), " Properties");
+    EXPECT_TRUE(page->PropertiesGrid().GetCell(P::kPropLogFile, 1)->IsReadOnly());
+    bool deleteEnabled = true;
+    f.dialog->m_trackPopup = [&](QMenu& menu) {
+        for (const QAction* a : menu.actions())
+            if (a->data().toUInt() == P::ID_DELETE_LAYOUT)
+                deleteEnabled = a->isEnabled();
+        return 0u;
+    };
+    page->OnPropertiesRClick(1, 1);
+    EXPECT_FALSE(deleteEnabled);
     f.dialog->OnCancel();
 }
