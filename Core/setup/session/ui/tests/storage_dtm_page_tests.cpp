@@ -208,3 +208,27 @@ TEST(StorageDtmPage, WsvHeaderRows)
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+TEST(StorageDtmPage, DynamicSurfaceLocksThePage)
+{
+    for (int standard : {0, 2})
+    {
+        DtmFixture f;
+        f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
+        f.dialog->SetSoundingFileFormat(3, 0);
+        f.dialog->m_nQualityStandard = standard;
+        f.dialog->m_nDtmFileType = 10;
+        f.dialog->m_WsvHeader = std::array<std::uint8_t, kWsvUserHeaderSize>{};
+        CSessionStorageDtmFile* page = f.Open();
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(standard);
+        EXPECT_EQ(page->isEnabled(), standard == 2) << "only a WSV project keeps its header editable";
+        EXPECT_FALSE(page->FileGrid().isEnabled());
+        EXPECT_FALSE(page->SystemsGrid().isEnabled());
+        EXPECT_TRUE(page->SystemsGrid().GetCell(1, 0)->IsReadOnly());
+        EXPECT_EQ(page->HeaderShown(), standard == 2);
+        if (standard == 2)
+            EXPECT_TRUE(page->HeaderGrid().isEnabled());
+        f.dialog->OnCancel();
+    }
+}
