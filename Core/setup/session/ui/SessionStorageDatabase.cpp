@@ -83,7 +83,11 @@ CSessionStorageDatabase::CSessionStorageDatabase(CDiaSessionSetup& dialog, QWidg
 
 void CSessionStorageDatabase::OnInitDialog()
 {
-    Dialog().LoadJobNumbers();
+    // Read once per dialog: a second reading would take a number changed on
+    // an earlier visit as the one the project had at open, so Cancel and
+    // the history would lose it.
+    if (Dialog().m_JobNumbers.empty())
+        Dialog().LoadJobNumbers();
     BuildStorageNameRows();
     ShowStorageNameRows();
     BuildOptionRows();

@@ -170,6 +170,13 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "B") << "the project takes it at once";
     Type(page->ProjectGrid(), 0, 1, "b");
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "b") << "a change of case counts";
+    // Another page and back: the number at open is still the project's first one.
+    f.dialog->Property().ShowPage(kGroupStorage, 15, 0, false);
+    f.dialog->Property().ShowPage(kGroupStorage, 11, 0, false);
+    page = qobject_cast<CSessionStorageDatabase*>(f.dialog->Property().GetContent());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ProjectGrid().GetItemText(0, 1), "b");
+    EXPECT_EQ(f.dialog->m_strJobNumberAtOpen, "A");
 
     // Only the water-column list is filled: one option row, its check is the session flag.
     ASSERT_EQ(page->OptionRows().size(), 1u);
