@@ -371,8 +371,14 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
                     MoveGridOneToMain(*workingEsDtm.GetAt(i));
             }
             TakeBackRunCommon(*run, workingSession, workingHistory);
+            // The next recording is named by the session's naming as set up.
+            m_naming.namingType = m_session.PredefinedStorageName;
+            m_naming.userDefinedName = m_session.UserFormat.GetString();
+            m_naming.prefixSequence = m_session.SequenceNr;
             m_storagePath = run->storageDatabasePath;
             m_xtfSetup = run->xtfSetup;
+            // The XTF setup as applied refers only to observations that exist.
+            RefreshStorageObservations();
             const bool filesChanged = SoundingFilesDiffer(run->soundingFiles, m_storage.SoundingFiles());
             const int oldMainGridKind = m_storage.GridKind(0);
             SetGridStorage(run->grids);

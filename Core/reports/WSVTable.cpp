@@ -4,6 +4,7 @@
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/ProgramEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -136,4 +137,40 @@ CString CWSVTable::Value2(const List& list, int32_t code)
 {
     const auto it = list.find(code);
     return it == list.end() ? CString() : it->second.value2;
+}
+
+int CWSVTable::CompareWsvEntries(const Entry& a, const Entry& b)
+{
+    CString ka, kb;
+    ka.Format("%04d", a.id);
+    kb.Format("%04d", b.id);
+    const int c = std::string(ka.GetString()).compare(kb.GetString());
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void CWSVTable::GetComboEntries(std::vector<CString>& texts, std::vector<int32_t>& ids, int table) const
+{
+    texts.clear();
+    ids.clear();
+    const List* lists[] = {&m_lageStatus, &m_hoehenStatus, &m_schwingerFrequenz, &m_ortungsVerfahren,
+                           &m_beschickungsVerfahren};
+    if (table < 0 || table > 4)
+        return;
+    std::vector<Entry> entries;
+    for (const auto& [id, entry] : *lists[table])
+        entries.push_back(entry);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CompareWsvEntries(a, b) < 0; });
+    for (const Entry& e : entries)
+    {
+        CString id;
+        id.Format("%2d", e.id);
+        CString text = e.combobox;
+        text.Replace("id", id.GetString());
+        text.Replace("value1", e.value1.GetString());
+        text.Replace("value2", e.value2.GetString());
+        text.Replace("value3", e.value3.GetString());
+        texts.push_back(text);
+        ids.push_back(e.id);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "libraries/util/QMarkup.h"
 
@@ -44,6 +45,12 @@ public:
     void Parse();
     // Replaces the lists by those of a file's bytes; false when they do not parse.
     bool ParseBytes(const std::string& bytes);
+    // The display texts and codes of list 0..4 for a drop-down list, in the
+    // order of the codes written "%04d" and compared as text; another list
+    // number gives empty lists.
+    void GetComboEntries(std::vector<CString>& texts, std::vector<int32_t>& ids, int table) const;
+    // -1, 0 or 1: the order GetComboEntries lists two entries in.
+    static int CompareWsvEntries(const Entry& a, const Entry& b);
     // The second text of a code in a list; empty when there is none.
     static CString Value2(const List& list, int32_t code);
 

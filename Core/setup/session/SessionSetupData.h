@@ -150,6 +150,8 @@ public:
     bool m_bDtmAvailable = false;
     bool m_bGenericLogger = false;
     bool m_bDredging = false;
+    // The project's quality-report standard: 0 none, 1 the NB reports, 2 WSV.
+    int m_nQualityStandard = 0;
     CString m_strWaterColumnSystems, m_strRawMultibeamSystems, m_strRawSnippetSystems, m_strRawSidescanSystems;
     bool m_bFullSearch = true;
     double m_dMaxDistanceAcross = 5.0;

@@ -107,12 +107,16 @@ bool CSessionSetupHost::CheckDtmFile(const std::string& path)
     return m_doc.CheckDtmFile(false, overwriteAll, path.c_str(), false);
 }
 
-std::string CSessionSetupHost::BuildStorageDatabaseName(const CSession& /*session*/, int fileNumber)
+std::string CSessionSetupHost::BuildStorageDatabaseName(const CSession& session, int fileNumber)
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = m_doc.ProjectFolders();
     if (!folders)
         return {};
+    // The name the working copy's naming gives, as OK will settle it.
     App::sNamingInput naming = m_doc.NamingInput();
+    naming.namingType = session.PredefinedStorageName;
+    naming.userDefinedName = session.UserFormat.GetString();
+    naming.prefixSequence = session.SequenceNr;
     naming.counter = static_cast<unsigned>(std::max(fileNumber, 1));
     App::CRecordingNameSource source = m_doc.NameSource();
     return App::MakeStorageDatabaseName(naming, source, *folders, GetCurrentUtcTime());

@@ -1,5 +1,7 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 
+#include "Core/reports/WsvUserHeader.h"
+
 #include "Core/displays/ui/DisplayDialogs.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -20,6 +22,8 @@
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
+
+#include <cstring>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -533,20 +537,16 @@ bool CDiaSessionSetup::CommitFiles()
         // The record is the start of the file; what follows it stays.
         const CProjectSettings& project = CProjectSettings::Instance();
         const std::string folder = project.GetFolder(kProjectFolderSupport, false).GetString();
-        const std::string path = folder + "/wsvheader.bin";
         std::error_code ec;
         if (!project.GetProjectFolder().IsEmpty())
             std::filesystem::create_directories(folder, ec);
-        std::string content;
-        if (std::ifstream in(path, std::ios::binary); in)
-            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (content.size() < kWsvUserHeaderSize)
-            content.resize(kWsvUserHeaderSize, '\0');
-        std::copy(m_WsvHeader->begin(), m_WsvHeader->end(), content.begin());
+        sWsvUserHeader header;
+        static_assert(sizeof header == kWsvUserHeaderSize);
+        std::memcpy(&header, m_WsvHeader->data(), sizeof header);
         // Without a project there is no folder to write to: reported, not written elsewhere.
-        if (project.GetProjectFolder().IsEmpty() || !Rux::WriteFileAtomically(path, content))
+        if (project.GetProjectFolder().IsEmpty() || !CWSV::WriteUserDefinedWsvHeaderInformation(header, folder))
         {
-            Message("Could not write the WSV header file " + path, MB_OK | MB_ICONWARNING);
+            Message("Could not write the WSV header file " + folder + "/wsvheader.bin", MB_OK | MB_ICONWARNING);
             ok = false;
         }
     }
@@ -691,11 +691,13 @@ void CDiaSessionSetup::LoadAsciiHeaders()
 
 void CDiaSessionSetup::StartFolderWatch(QObject* receiver)
 {
+    // One watch for the dialog; it tells the log file page shown now, so a
+    // page shown again after another page still hears of changes.
+    m_watchReceiver = receiver;
     if (m_pWatch)
         return;
     const QString folder = Q(GetTemplateFolder(3, &CProjectSettings::Instance()));
     m_pWatch = new QFileSystemWatcher(this);
-    m_watchReceiver = receiver;
     // Names changing show on the folder; a file's write time only on the
     // file itself, so every file of the folder (not its sub-folders) is watched.
     auto watchFiles = [this, folder]() {

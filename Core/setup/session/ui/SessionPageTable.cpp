@@ -2,6 +2,11 @@
 
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionStorageControl.h"
+#include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageDtmFile.h"
+#include "Core/setup/session/ui/SessionStorageLogFile.h"
+#include "Core/setup/session/ui/SessionStorageXtf.h"
 
 namespace Rux::SessionSetup
 {
@@ -19,12 +24,13 @@ const sSessionPageEntry kPages[] = {
     {kGroupPlanning, 8, 2850, "CSessionPlanningSettings", "Settings", 0, MakePage<CSessionPlanningSettings>, true},
     {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, nullptr, true},
     {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
-    {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, nullptr, true},
-    {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, nullptr, true},
+    {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, MakePage<CSessionStorageDatabase>,
+     true},
+    {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, MakePage<CSessionStorageXtf>, true},
     {kGroupStorage, 13, 2819, "CSessionStorageSoundingGrid", "Storage Sounding Grid", 0, nullptr, true},
-    {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, nullptr, true},
-    {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, nullptr, true},
-    {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
+    {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, MakePage<CSessionStorageDtmFile>, true},
+    {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
+    {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, MakePage<CSessionStorageLogFile>, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},

@@ -11,6 +11,8 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageXtf.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -213,4 +215,48 @@ TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
     EXPECT_EQ(planning.rcLineInfo.bottom, 250);
     EXPECT_EQ(planning.nPlanningFlags, 0x800000u | 0x2000000u);
     EXPECT_EQ(planning.nHistoryColumns, 0x207FDFu);
+}
+
+TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
+{
+    SessionSetupFrame f;
+    auto project = std::make_shared<CProjectSettings>();
+    const std::string projectFolder = shell_test::PrivateHome::Dir() + "/naming-project";
+    std::filesystem::create_directories(projectFolder);
+    ASSERT_NE(project->SaveProjectFile((projectFolder + "/Naming.rps").c_str(), false), 0);
+    ASSERT_NE(project->LoadProjectFile((projectFolder + "/Naming.rps").c_str()), 0);
+    Rux::SetProjectFolders(project);
+    std::string preview;
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        d.Property().ShowPage(10, 11, 0, false);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->NameGrid().SetItemText(0, 1, "[ User Defined ]");
+        page->NameGrid().SetItemText(4, 1, "Harbour");
+        page->OnStorageNameEndEdit(4, 1);
+        preview = d.m_strStorageDatabase.GetString();
+        d.Property().ShowPage(10, 12, 0, false);
+        auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
+        EXPECT_NE(xtf, nullptr);
+        if (xtf)
+        {
+            QGridCtrl& g = xtf->GeneralGrid();
+            g.SetItemText(0, 1, "Enabled - 2 Simultaneous Xtf Files");
+            g.GetCell(0, 1)->SetState(g.GetCell(0, 1)->GetState() | GVIS_MODIFIED);
+            xtf->OnGeneralGridEndEdit(0, 1);
+        }
+        d.OnOK();
+        return d.result();
+    };
+    EXPECT_TRUE(f.frame->RunCommand(3200));
+    // The page previews the name the working copy gives; OK settles it for the next recording.
+    EXPECT_NE(preview.find("Harbour"), std::string::npos) << preview;
+    EXPECT_EQ(f.Doc().Session().PredefinedStorageName, 5);
+    EXPECT_EQ(f.Doc().NamingInput().namingType, 5);
+    EXPECT_EQ(f.Doc().NamingInput().userDefinedName, "Harbour");
+    EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
+    EXPECT_EQ(f.Doc().XtfSetup().GetStorageMode(), 2);
+    Rux::SetProjectFolders(nullptr);
 }

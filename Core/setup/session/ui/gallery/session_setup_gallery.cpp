@@ -1,10 +1,11 @@
 // Writes pictures of the session setup dialog into a folder: the Planning
-// group open on its " Settings" page, and the line information window on a
-// route of the session. Run by scripts/screenshots.
+// group open on its " Settings" page, the storage pages, and the line
+// information window on a route of the session. Run by scripts/screenshots.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionInfo.h"
+#include "Core/setup/session/ui/SessionProperty.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "platform/suite/UnitLibrary.h"
 #include "platform/suite/qt/OffscreenApplication.h"
@@ -64,6 +65,34 @@ int main(int argc, char** argv)
     dialog.resize(900, 600);
     dialog.OnInitDialog();
     Save(dialog, dir, "session-setup-planning-settings.png");
+    // The storage pages.
+    session.PredefinedStorageName = 2;
+    session.UserFormat = "Harbour";
+    dialog.m_strStorageDatabase = "/survey/Database/0001 - Harbour - 0001.db";
+    dialog.m_strWaterColumnSystems = "Multibeam";
+    dialog.m_nDtmFileType = 3;
+    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.pts";
+    session.AutoSurvey.Type = 2;
+    session.AutoSurvey.StartRecording = 1;
+    session.AutoSurvey.StopRecording = 1;
+    Rux::App::sSessionSetupRun run;
+    run.xtfSetup.SetMode(2);
+    dialog.m_pRun = &run;
+    const std::pair<int, const char*> storagePages[] = {{11, "session-setup-storage-database.png"},
+                                                        {12, "session-setup-storage-xtf.png"},
+                                                        {14, "session-setup-storage-dtm-file.png"},
+                                                        {15, "session-setup-storage-control.png"},
+                                                        {16, "session-setup-storage-log-file.png"}};
+    for (const auto& [page, file] : storagePages)
+    {
+        dialog.Property().ShowPage(kGroupStorage, page, 0, false);
+        Save(dialog, dir, file);
+    }
+    dialog.m_nQualityStandard = 2;
+    dialog.m_nDtmFileType = 10;
+    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.mbes";
+    dialog.Property().ShowPage(kGroupStorage, 14, 0, true);
+    Save(dialog, dir, "session-setup-storage-dtm-wsv-header.png");
 
     dialog.ShowLineInfo(true);
     if (CSessionInfo* info = dialog.InfoWindow())

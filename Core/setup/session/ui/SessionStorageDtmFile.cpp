@@ -1,0 +1,565 @@
+#include "Core/setup/session/ui/SessionStorageDtmFile.h"
+
+#include "Core/reports/WSVTable.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "libraries/core/LanguageCharacters.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/ui/DialogLayout.h"
+#include "libraries/ui/FileDialog.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "libraries/ui/SysColor.h"
+#include "libraries/util/Paths.h"
+#include "platform/kits/grid/GridCell.h"
+#include "platform/win32/LocaleService.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+#include <cmath>
+#include <cstring>
+
+namespace Rux::SessionSetup
+{
+namespace
+{
+constexpr int kDtmRegistryProduct = 2;
+constexpr int kDtmRegistryComponent = 1;
+
+bool AllowLegacyKvt()
+{
+    // Written back with the value read, so the registry shows the switch.
+    CRUXRegistry registry(kDtmRegistryProduct, kDtmRegistryComponent);
+    bool allow = false;
+    registry.GetBool("Allow Legacy KVT", allow, 0);
+    registry.WriteBool("Allow Legacy KVT", allow);
+    return allow;
+}
+
+bool IsHeaderSeparator(int row)
+{
+    return row == CSessionStorageDtmFile::kHeaderSeparator1 || row == CSessionStorageDtmFile::kHeaderSeparator2;
+}
+
+int TableOfRow(int row)
+{
+    return row - CSessionStorageDtmFile::kHeaderPositionStatus;
+}
+} // namespace
+
+CSessionStorageDtmFile::CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+{
+    setObjectName(QStringLiteral("CSessionStorageDtmFile"));
+    m_fileGroup = new QGroupBox(QStringLiteral("File"), this);
+    m_fileGroup->setObjectName(QString::number(IDC_GROUP_FILE));
+    m_systemsGroup = new QGroupBox(QStringLiteral("Systems"), this);
+    m_systemsGroup->setObjectName(QString::number(IDC_GROUP_SYSTEMS));
+    m_headerGroup = new QGroupBox(QStringLiteral("User-defined MBES Header Information (Binary WSV)"), this);
+    m_headerGroup->setObjectName(QString::number(IDC_GROUP_HEADER));
+    m_fileGrid = new QGridCtrl(this);
+    m_fileGrid->setObjectName(QString::number(IDC_GRID_FILE));
+    m_systemsGrid = new QGridCtrl(this);
+    m_systemsGrid->setObjectName(QString::number(IDC_GRID_SYSTEMS));
+    m_headerGrid = new QGridCtrl(this);
+    m_headerGrid->setObjectName(QString::number(IDC_GRID_HEADER));
+    m_naming.Assign(DtmNamingChoices());
+    m_flagged.Assign(FlaggedFootprintChoices());
+    connect(m_fileGrid, &CGridCtrl::cellClicked, this, &CSessionStorageDtmFile::OnFileClick);
+    connect(m_fileGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) {
+        if (row >= 0 && col >= 0)
+            ReadFileRows();
+    });
+    connect(m_systemsGrid, &CGridCtrl::cellClicked, this, [this](int, int) { m_fileGrid->ClearFocus(true); });
+    connect(m_systemsGrid, &CGridCtrl::endLabelEdit, this,
+            [this](int row, int col, int) { OnSystemsEndEdit(row, col); });
+    connect(m_headerGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnHeaderEndEdit(row, col); });
+}
+
+void CSessionStorageDtmFile::OnInitDialog()
+{
+    CDiaSessionSetup& d = Dialog();
+    BuildFileRows();
+    ShowFileRows();
+    BuildSystemsGrid();
+    ShowSystemsGrid();
+    BuildHeaderRows();
+    ShowHeaderRows();
+    if (d.IsDynamicSurfaceUsed())
+    {
+        // The dynamic surface takes the systems; only a WSV project's header stays editable.
+        if (d.m_nQualityStandard != 2)
+            setEnabled(false);
+        for (QGridCtrl* g : {m_fileGrid, m_systemsGrid})
+        {
+            g->setEnabled(false);
+            g->SetEditable(false);
+        }
+        for (int r = 0; r < m_systemsGrid->GetRowCount(); ++r)
+            for (int c = 0; c < m_systemsGrid->GetColumnCount(); ++c)
+                if (CGridCellBase* cell = m_systemsGrid->GetCell(r, c))
+                {
+                    cell->SetState(cell->GetState() | GVIS_READONLY);
+                    cell->SetBackClr(m_systemsGrid->GetSysColor(COLOR_BTNFACE));
+                    cell->SetTextClr(m_systemsGrid->GetSysColor(COLOR_GRAYTEXT));
+                    if (auto* check = dynamic_cast<CGridCellCheck*>(cell))
+                        check->SetToggleEnabled(false);
+                }
+    }
+    OnContentResized();
+}
+
+void CSessionStorageDtmFile::OnContentResized()
+{
+    CSetupPage::OnContentResized();
+    // The file section keeps its height, the header section keeps its
+    // height at the bottom and the systems section takes the rest (all of
+    // it while the header is hidden).
+    const QFont f = font();
+    const int margin = DialogUnitsToPixelsX(f, 6);
+    const int inner = DialogUnitsToPixelsX(f, 12);
+    const int w = std::max(0, width() - 2 * margin);
+    const int gw = std::max(0, width() - 2 * inner);
+    const int caption = DialogUnitsToPixelsY(f, 12);
+    const int pad = DialogUnitsToPixelsY(f, 6);
+    const int fileH = DialogUnitsToPixelsY(f, 70);
+    int top = DialogUnitsToPixelsY(f, 6);
+    m_fileGroup->setGeometry(margin, top, w, fileH);
+    m_fileGrid->setGeometry(inner, top + caption, gw, fileH - caption - pad);
+    top += fileH + pad;
+    const int headerH = m_headerShown ? DialogUnitsToPixelsY(f, 150) : 0;
+    const int systemsH = std::max(DialogUnitsToPixelsY(f, 40), height() - top - headerH - 2 * pad);
+    m_systemsGroup->setGeometry(margin, top, w, systemsH);
+    m_systemsGrid->setGeometry(inner, top + caption, gw, systemsH - caption - pad);
+    top += systemsH + pad;
+    if (m_headerShown)
+    {
+        m_headerGroup->setGeometry(margin, top, w, headerH);
+        m_headerGrid->setGeometry(inner, top + caption, gw, headerH - caption - pad);
+    }
+    FitTwoColumns(*m_fileGrid);
+    FitTwoColumns(*m_headerGrid);
+    if (m_systemsGrid->GetColumnCount() == 1)
+        m_systemsGrid->SetColumnWidth(0, std::max(0, m_systemsGrid->width() - 2 * m_systemsGrid->frameWidth()));
+    else
+        m_systemsGrid->ExpandColumnsToFit();
+}
+
+// --- File grid -------------------------------------------------------------------
+
+void CSessionStorageDtmFile::BuildFileRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    const int split = d.m_pSession ? d.m_pSession->AutoSurvey.AutoSplitMode : 0;
+    m_typeList = DtmFileTypeChoices(d.m_bBatchMode, d.m_nDtmOption, AllowLegacyKvt(), split, d.m_nDtmFileType);
+    m_types.Assign(m_typeList);
+    QGridCtrl& g = *m_fileGrid;
+    g.InitGrid(kFileRowCount, 2, 0, 0, nullptr, true);
+    static const char* const kCaptions[kFileRowCount] = {"Format:", "Mode:", "Filename:", "Filename:", "Flagged FP:"};
+    for (int row = 0; row < kFileRowCount; ++row)
+        g.SetCellDef({row, 0, GCD_LABEL | GCD_INFO, kCaptions[row]});
+    g.SetCellDef({kFileFormat, 1, GCD_COMBO, QString(), 0, 0, -1, &m_types.texts, &m_types.data});
+    g.SetCellDef({kFileMode, 1, GCD_COMBO, QString(), 0, 0, -1, &m_naming.texts, &m_naming.data});
+    g.SetCellDef({kFileName, 1, GCD_INFO, QString()});
+    g.SetCellDef({kFileUserName, 1, GCD_EDIT | GCD_BROWSE, QString()});
+    g.SetCellDef({kFileFlaggedFootprints, 1, GCD_COMBO, QString(), 0, 0, -1, &m_flagged.texts, &m_flagged.data});
+    g.SetFocusCell(-1, -1);
+}
+
+void CSessionStorageDtmFile::ShowFileRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    if (!d.m_pSession)
+        return;
+    QGridCtrl& g = *m_fileGrid;
+    g.SetRedraw(false);
+    const int type = d.m_nDtmFileType;
+    const bool shown[kFileRowCount] = {true, type != 0, type != 0 && d.m_nDtmOption != 1,
+                                       type != 0 && d.m_nDtmOption != 0, IsFlaggedFootprintType(type)};
+    const int h = ScrollBarRowHeight(g) + 1;
+    for (int row = 0; row < kFileRowCount; ++row)
+        g.SetRowHeight(row, shown[row] ? h : 0);
+    g.SetItemText(kFileFormat, 1, Q8(ChoiceText(m_typeList, DtmFormatRowType(type))));
+    g.SetItemText(kFileMode, 1, Q8(ChoiceText(DtmNamingChoices(), d.m_nDtmOption)));
+    g.SetItemText(kFileFlaggedFootprints, 1, Q8(ChoiceText(FlaggedFootprintChoices(), type)));
+    const QString name = Q8(GetFileNameFromPath(d.m_strDtmStorageName).GetString());
+    g.SetItemText(kFileName, 1, name);
+    g.SetItemText(kFileUserName, 1, name);
+    if (d.IsDynamicSurfaceUsed())
+        for (int row = 0; row < kFileRowCount; ++row)
+            if (CGridCellBase* c = g.GetCell(row, 1))
+            {
+                c->SetState(c->GetState() | GVIS_READONLY);
+                c->SetBackClr(g.GetSysColor(COLOR_BTNFACE));
+                c->SetTextClr(g.GetSysColor(COLOR_GRAYTEXT));
+            }
+    g.SetRedraw(true);
+    FitTwoColumns(g);
+    ClearModified(g);
+}
+
+void CSessionStorageDtmFile::ReadFileRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    if (!d.m_pSession)
+        return;
+    const QGridCtrl& g = *m_fileGrid;
+    bool changed = false;
+    auto take = [&](int& field, int value) {
+        if (value != field)
+        {
+            field = value;
+            changed = true;
+        }
+    };
+    if (IsCellModified(g, kFileFormat, 1))
+        take(d.m_nDtmFileType, ChosenValue(g, kFileFormat, 1, m_typeList));
+    if (IsCellModified(g, kFileMode, 1))
+        take(d.m_nDtmOption, ChosenValue(g, kFileMode, 1, DtmNamingChoices()));
+    if (IsCellModified(g, kFileUserName, 1))
+    {
+        d.m_strDtmStorageName = GetFileNameFromPath(S8(g.GetItemText(kFileUserName, 1)).c_str());
+        d.RefreshDtmStorageName();
+        d.CheckDtmFile(d.m_strDtmStorageName);
+        changed = true;
+    }
+    if (IsCellModified(g, kFileFlaggedFootprints, 1))
+        take(d.m_nDtmFileType, ChosenValue(g, kFileFlaggedFootprints, 1, FlaggedFootprintChoices()));
+    if (!changed)
+        return;
+    // Building the list applies the batch rule to the type.
+    BuildFileRows();
+    if (d.m_nDtmFileType != 0)
+    {
+        const std::string base = d.m_nDtmOption == 0   ? d.m_strStorageDatabase.GetString()
+                                 : d.m_nDtmOption == 1 ? d.m_strDtmStorageName.GetString()
+                                                       : std::string();
+        d.m_strDtmStorageName = DtmNameAfterChange(base, d.m_nDtmFileType).c_str();
+    }
+    BuildFileRows();
+    ShowFileRows();
+    BuildSystemsGrid();
+    ShowSystemsGrid();
+    BuildHeaderRows();
+    ShowHeaderRows();
+}
+
+void CSessionStorageDtmFile::OnFileClick(int row, int col)
+{
+    m_systemsGrid->ClearFocus(true);
+    if (row != kFileUserName || col != 1 || ClickedButton(*m_fileGrid, row, col) != 0)
+        return;
+    CDiaSessionSetup& d = Dialog();
+    if (d.m_nDtmOption != 1)
+    {
+        QApplication::beep();
+        return;
+    }
+    CProjectSettings& project = CProjectSettings::Instance();
+    CRUXFileDialog dialog(false, nullptr, GetFileNameFromPath(d.m_strDtmStorageName).GetString(), OFN_HIDEREADONLY,
+                          nullptr, this);
+    dialog.m_pProjectSettings = &project;
+    dialog.SetFileType(kProjectFolderDtmData);
+    IFileDialogService* service = d.m_fileDialogs ? d.m_fileDialogs : Rux::GetFileDialogService().get();
+    if (service->RunFileDialog(dialog) == IDOK && d.CheckDtmFile(dialog.GetPathName()))
+    {
+        d.m_strDtmStorageName = dialog.GetPathName();
+        m_fileGrid->SetItemText(kFileUserName, 1, Q8(GetFileNameFromPath(d.m_strDtmStorageName).GetString()));
+    }
+    m_fileGrid->viewport()->update();
+}
+
+// --- Systems grid ---------------------------------------------------------------------
+
+void CSessionStorageDtmFile::BuildSystemsGrid()
+{
+    const CDiaSessionSetup& d = Dialog();
+    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+        return;
+    QGridCtrl& g = *m_systemsGrid;
+    const int columns = d.m_nDtmFileType == 2 ? 2 : 1;
+    g.InitGrid(1, columns, 1, 0, nullptr, false);
+    g.SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Use System")});
+    if (columns == 2)
+        g.SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Layer name")});
+}
+
+void CSessionStorageDtmFile::ShowSystemsGrid()
+{
+    const CDiaSessionSetup& d = Dialog();
+    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+        return;
+    QGridCtrl& g = *m_systemsGrid;
+    const bool enabled = !(d.IsDynamicSurfaceUsed() && d.m_nDtmFileType == 0);
+    g.setEnabled(enabled);
+    g.SetRowCount(1);
+    if (d.m_nDtmFileType != 0)
+    {
+        std::vector<const sEsDtmDef*> listed;
+        for (const sEsDtmDef* def : *d.m_pEsDtmDefList)
+            if (def->options & kStoresData)
+                listed.push_back(def);
+        g.SetRowCount(1 + static_cast<int>(listed.size()));
+        int row = 1;
+        for (const sEsDtmDef* def : listed)
+        {
+            const sSysDef* system = d.m_pSysDefList ? d.m_pSysDefList->FindById(def->systemId) : nullptr;
+            const QString name =
+                system ? Q8(std::string(system->name, strnlen(system->name, sizeof system->name))) : QString();
+            const bool used = (def->options & kUsedForStorage) != 0;
+            g.SetCellDef({row, 0, GCD_CHECK, name, 0x825});
+            SetCellCheck(g, row, 0, used);
+            if (CGridCellBase* c = g.GetCell(row, 0))
+                c->SetItemData(static_cast<std::uint32_t>(def->systemId));
+            if (g.GetColumnCount() == 2)
+            {
+                const std::string layer(def->layerFile, strnlen(def->layerFile, sizeof def->layerFile));
+                g.SetCellDef({row, 1, used && enabled ? GCD_EDIT : GCD_GREY, Q8(layer), 0x824});
+            }
+            ++row;
+        }
+    }
+    g.ExpandColumnsToFit();
+    ClearModified(g);
+}
+
+void CSessionStorageDtmFile::ReadSystemsGrid()
+{
+    CDiaSessionSetup& d = Dialog();
+    if (!d.m_pEsDtmDefList)
+        return;
+    QGridCtrl& g = *m_systemsGrid;
+    for (int row = 1; row < g.GetRowCount(); ++row)
+    {
+        const CGridCellBase* cell = g.GetCell(row, 0);
+        sEsDtmDef* def = cell ? d.m_pEsDtmDefList->FindById(static_cast<int>(cell->GetItemData())) : nullptr;
+        if (!def)
+            continue;
+        bool on = GetCellCheck(g, row, 0);
+        // A single definition is always used.
+        if (!on && d.m_pEsDtmDefList->GetCount() == 1)
+        {
+            on = true;
+            SetCellCheck(g, row, 0, true);
+        }
+        def->options = on ? (def->options | kUsedForStorage) : (def->options & ~kUsedForStorage);
+        if (g.GetColumnCount() == 2)
+        {
+            const std::string layer = DtmLayerName(S8(g.GetItemText(row, 1)));
+            std::memset(def->layerFile, 0, sizeof def->layerFile);
+            std::memcpy(def->layerFile, layer.data(), layer.size());
+            g.SetItemText(row, 1, Q8(layer));
+        }
+    }
+}
+
+void CSessionStorageDtmFile::OnSystemsEndEdit(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return;
+    ReadSystemsGrid();
+    QGridCtrl& g = *m_systemsGrid;
+    if (col == 0 && g.GetColumnCount() == 2)
+    {
+        const bool on = GetCellCheck(g, row, 0);
+        g.SetCellDef({row, 1, on ? GCD_EDIT : GCD_GREY, g.GetItemText(row, 1), 0x824});
+    }
+    g.viewport()->update();
+}
+
+// --- WSV header ---------------------------------------------------------------------------
+
+sWsvUserHeader* CSessionStorageDtmFile::Header() const
+{
+    const CDiaSessionSetup& d = Dialog();
+    if (!d.m_WsvHeader)
+        return nullptr;
+    std::memcpy(&m_header, d.m_WsvHeader->data(), sizeof m_header);
+    return &m_header;
+}
+
+void CSessionStorageDtmFile::StoreHeader(const sWsvUserHeader& header)
+{
+    std::array<std::uint8_t, kWsvUserHeaderSize> bytes{};
+    std::memcpy(bytes.data(), &header, sizeof header);
+    Dialog().m_WsvHeader = bytes;
+}
+
+void CSessionStorageDtmFile::BuildHeaderRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    if (!d.m_pSession)
+        return;
+    if (!WsvHeaderShown(d.m_nQualityStandard, d.m_nDtmFileType))
+    {
+        m_headerShown = false;
+        m_headerGroup->hide();
+        m_headerGrid->hide();
+        OnContentResized();
+        return;
+    }
+    if (!d.m_WsvHeader)
+    {
+        sWsvUserHeader header = CWSV::NewHeader();
+        CWSV::ReadUserDefinedWsvHeaderInformation(
+            header, CProjectSettings::Instance().GetFolder(kProjectFolderSupport, false).GetString());
+        StoreHeader(header);
+    }
+    m_headerShown = true;
+    m_headerGroup->show();
+    m_headerGrid->show();
+    QGridCtrl& g = *m_headerGrid;
+    g.InitGrid(kHeaderRowCount, 2, 0, 0, nullptr, true);
+    // The table lives for this build: edits of the file show at the next one.
+    const CWSVTable table = m_wsvSettingsFolder.empty() && m_wsvProgramFolder.empty()
+                                ? CWSVTable()
+                                : CWSVTable(m_wsvSettingsFolder, m_wsvProgramFolder);
+    const char* source = table.m_source == CWSVTable::kProgramFolder    ? "(Binary WSV)"
+                         : table.m_source == CWSVTable::kSettingsFolder ? "TABLE READ FROM PUBLIC FOLDER"
+                                                                        : "DEFINITION TABLE NOT FOUND";
+    m_headerGroup->setTitle(QStringLiteral("MBES Header Information (%1)").arg(QString::fromUtf8(source)));
+    for (int t = 0; t < 5; ++t)
+    {
+        std::vector<CString> texts;
+        std::vector<int32_t> ids;
+        table.GetComboEntries(texts, ids, t);
+        m_codeLists[t].clear();
+        for (size_t i = 0; i < ids.size(); ++i)
+            m_codeLists[t].push_back({texts[i].GetString(), ids[i]});
+        m_codes[t].Assign(m_codeLists[t]);
+    }
+    const LANGID language = GetUserDefaultLangID();
+    const std::string captions[kHeaderRowCount] = {"Wasserstra" + GetSpecialCharacterText(language, 5) + "ennummer:",
+                                                   "Dienststellenkennung:",
+                                                   "",
+                                                   "Auftragsname:",
+                                                   "TeilRevier:",
+                                                   "",
+                                                   "Lagestatus:",
+                                                   "H" + GetSpecialCharacterText(language, 9) + "henstatus:",
+                                                   "Schwingerfrequenz:",
+                                                   "Ortungsverfahren:",
+                                                   "Beschickungsverfahren:"};
+    for (int row = 0; row < kHeaderRowCount; ++row)
+    {
+        if (IsHeaderSeparator(row))
+        {
+            g.SetCellDef({row, 0, GCD_CAPTION, QString()});
+            g.SetCellDef({row, 1, GCD_CAPTION, QString()});
+            continue;
+        }
+        g.SetCellDef({row, 0, GCD_LABEL | GCD_INFO, Q8(captions[row])});
+        if (row >= kHeaderPositionStatus)
+        {
+            const sGridChoices& c = m_codes[TableOfRow(row)];
+            g.SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, &c.texts, &c.data});
+        }
+        else
+            g.SetCellDef({row, 1, GCD_EDIT, QString()});
+    }
+    FitTwoColumns(g);
+    OnContentResized();
+}
+
+void CSessionStorageDtmFile::ShowHeaderRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    if (!d.m_pSession || !m_headerShown)
+        return;
+    sWsvUserHeader* h = Header();
+    if (!h)
+    {
+        m_headerGroup->hide();
+        m_headerGrid->hide();
+        return;
+    }
+    QGridCtrl& g = *m_headerGrid;
+    g.SetRedraw(false);
+    const int bar = ScrollBarRowHeight(g);
+    for (int row = 0; row < kHeaderRowCount; ++row)
+        g.SetRowHeight(row, IsHeaderSeparator(row) ? 8 : bar + 1);
+    const GridColour text = g.GetSysColor(COLOR_WINDOWTEXT);
+    constexpr GridColour kRed = 0x0000FF; // red in the grid's colour order (0x00BBGGRR)
+    auto show = [&](int row, const QString& value, bool red) {
+        g.SetItemText(row, 1, value);
+        if (CGridCellBase* c = g.GetCell(row, 1))
+            c->SetTextClr(red ? kRed : text);
+    };
+    const std::int32_t waterway = h->waterway, office = h->office;
+    show(kHeaderWaterway, QString::number(waterway), false);
+    show(kHeaderOffice, QString::number(office), false);
+    show(kHeaderJobName, Q8(CWSV::GetText(h->jobName, sizeof h->jobName).GetString()), false);
+    show(kHeaderSubDistrict, Q8(CWSV::GetText(h->subDistrict, sizeof h->subDistrict).GetString()), false);
+    // Shown only: a code the table does not know stays in the record and
+    // is shown in red beside the list's texts.
+    auto code = [&](int row, std::int32_t value, bool markUnknown) {
+        const std::string listed = ChoiceText(m_codeLists[TableOfRow(row)], value);
+        const bool unknown = listed.empty() || value == 0;
+        show(row, listed.empty() ? QString::number(value) : Q8(listed), markUnknown && unknown);
+    };
+    code(kHeaderPositionStatus, h->positionStatus, true);
+    code(kHeaderHeightStatus, h->heightStatus, true);
+    const double frequency = h->frequency;
+    code(kHeaderFrequency, static_cast<std::int32_t>(std::trunc(frequency)), true);
+    code(kHeaderPositioningMethod, h->positioningMethod, false);
+    code(kHeaderReductionMethod, h->reductionMethod, false);
+    g.SetRedraw(true);
+    FitTwoColumns(g);
+    ClearModified(g);
+}
+
+void CSessionStorageDtmFile::ReadHeaderRows()
+{
+    CDiaSessionSetup& d = Dialog();
+    sWsvUserHeader* h = Header();
+    if (!d.m_pSession || !h)
+        return;
+    const QGridCtrl& g = *m_headerGrid;
+    for (int row = 0; row < kHeaderRowCount; ++row)
+    {
+        if (!IsHeaderSeparator(row) && !IsCellModified(g, row, 1))
+            continue;
+        const std::string text = S8(g.GetItemText(row, 1));
+        switch (row)
+        {
+        case kHeaderWaterway: h->waterway = std::max(1, LeadingInteger(text)); break;
+        case kHeaderOffice: h->office = std::max(1, LeadingInteger(text)); break;
+        case kHeaderJobName: CWSV::SetText(h->jobName, sizeof h->jobName, text); break;
+        case kHeaderSubDistrict: CWSV::SetText(h->subDistrict, sizeof h->subDistrict, text); break;
+        case kHeaderPositionStatus:
+        case kHeaderHeightStatus:
+        case kHeaderFrequency:
+        case kHeaderPositioningMethod:
+        case kHeaderReductionMethod: {
+            const int value = ChoiceValue(m_codeLists[TableOfRow(row)], text);
+            if (value == -1)
+                break; // a text the list does not hold leaves the code as it is
+            if (row == kHeaderPositionStatus)
+                h->positionStatus = value;
+            else if (row == kHeaderHeightStatus)
+                h->heightStatus = value;
+            else if (row == kHeaderFrequency)
+                h->frequency = double(value);
+            else if (row == kHeaderPositioningMethod)
+                h->positioningMethod = value;
+            else
+                h->reductionMethod = value;
+            break;
+        }
+        default: break;
+        }
+    }
+    StoreHeader(*h);
+}
+
+void CSessionStorageDtmFile::OnHeaderEndEdit(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return;
+    ReadHeaderRows();
+    ShowHeaderRows();
+}
+} // namespace Rux::SessionSetup

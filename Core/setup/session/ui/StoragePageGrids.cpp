@@ -1,0 +1,86 @@
+#include "Core/setup/session/ui/StoragePageGrids.h"
+
+#include "libraries/ui/GridBtnCell.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/kits/grid/GridCell.h"
+
+#include <QScrollBar>
+#include <QStyle>
+
+namespace Rux::SessionSetup
+{
+void sGridChoices::Assign(const ChoiceList& list)
+{
+    texts.clear();
+    data.clear();
+    for (const sChoice& c : list)
+    {
+        texts << Q8(c.text);
+        data.push_back(static_cast<std::uint32_t>(c.value));
+    }
+}
+
+int ScrollBarRowHeight(const QGridCtrl& grid)
+{
+    return grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+bool IsCellModified(const CGridCtrl& grid, int row, int col)
+{
+    const CGridCellBase* cell = grid.GetCell(row, col);
+    return cell && (cell->GetState() & GVIS_MODIFIED) != 0;
+}
+
+void ClearModified(CGridCtrl& grid)
+{
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        for (int c = 0; c < grid.GetColumnCount(); ++c)
+            if (CGridCellBase* cell = grid.GetCell(r, c))
+                cell->SetState(cell->GetState() & ~GVIS_MODIFIED);
+}
+
+int ChosenValue(const CGridCtrl& grid, int row, int col, const ChoiceList& list)
+{
+    return ChoiceValue(list, S8(grid.GetItemText(row, col)));
+}
+
+int ClickedButton(const CGridCtrl& grid, int row, int col)
+{
+    const auto* b = dynamic_cast<const CGridBtnCellBase*>(grid.GetCell(row, col));
+    return b ? b->GetLastClickedBtn() : -1;
+}
+
+bool GetCellCheck(const CGridCtrl& grid, int row, int col)
+{
+    const auto* c = dynamic_cast<const CGridCellCheck*>(grid.GetCell(row, col));
+    return c && c->GetCheck();
+}
+
+void SetCellCheck(CGridCtrl& grid, int row, int col, bool on)
+{
+    if (auto* c = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, col)))
+        c->SetCheck(on);
+}
+
+void FitTwoColumns(QGridCtrl& grid)
+{
+    if (grid.GetRowCount() == 0 || grid.GetColumnCount() < 2)
+        return;
+    grid.AutoSizeColumn(0);
+    // The viewport is sized only once the page is laid out, so the frame is used.
+    const int reserve = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int rest = grid.width() - 2 * grid.frameWidth() - reserve - grid.GetColumnWidth(0);
+    if (rest > 0)
+        grid.SetColumnWidth(1, rest);
+}
+
+QString Q8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string S8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+} // namespace Rux::SessionSetup

@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers the storage pages share for their two-column grids: the
+// standard row height, the modified marks that tell a Read routine which
+// cells the operator changed, drop-down lists built from choice lists, and
+// which button of a button cell a click hit.
+#include "Core/setup/session/StorageRules.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class QGridCtrl;
+class CGridCtrl;
+
+namespace Rux::SessionSetup
+{
+// A drop-down list's texts and item data, kept alive while the grid uses them.
+struct sGridChoices
+{
+    QStringList texts;
+    std::vector<std::uint32_t> data;
+    void Assign(const ChoiceList& list);
+};
+
+int ScrollBarRowHeight(const QGridCtrl& grid);
+bool IsCellModified(const CGridCtrl& grid, int row, int col);
+void ClearModified(CGridCtrl& grid);
+// The item data of the entry whose text the cell shows (without case); -1 for none.
+int ChosenValue(const CGridCtrl& grid, int row, int col, const ChoiceList& list);
+// The button a click on a button cell hit (0 the first), -1 when the click
+// hit the text or the cell has no buttons.
+int ClickedButton(const CGridCtrl& grid, int row, int col);
+bool GetCellCheck(const CGridCtrl& grid, int row, int col);
+void SetCellCheck(CGridCtrl& grid, int row, int col, bool on);
+// Fits the caption column to its texts and gives the value column the rest.
+void FitTwoColumns(QGridCtrl& grid);
+QString Q8(const std::string& text);
+std::string S8(const QString& text);
+} // namespace Rux::SessionSetup
