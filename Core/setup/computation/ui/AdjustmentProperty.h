@@ -58,6 +58,9 @@ public:
     // value and writes a change at once.
     virtual int CommonOffsetSds() const { return 0; }
     virtual void SetCommonOffsetSds(int /*on*/) {}
+    // 1 when a system's height status is to be copied to every computation
+    // using the system (the dialog asks, or gives its remembered answer).
+    virtual int AskApplyHeightToAll(const CAdjustDef* /*computation*/, const sSysDef* /*system*/) { return 0; }
 };
 
 // A sheet whose tab change the active page can refuse.
@@ -109,14 +112,10 @@ public:
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
     int CommonOffsetSds() const { return m_owner.CommonOffsetSds(); }
     void SetCommonOffsetSds(int on) { m_owner.SetCommonOffsetSds(on); }
-    // A question's answer the user asked to keep for the rest of the dialog
-    // run ("Don't tell me again"); 0 while none is kept.
-    int KeptAnswer(int question) const
+    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system)
     {
-        auto it = m_keptAnswers.find(question);
-        return it == m_keptAnswers.end() ? 0 : it->second;
+        return m_owner.AskApplyHeightToAll(computation, system);
     }
-    void KeepAnswer(int question, int answer) { m_keptAnswers[question] = answer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -129,7 +128,6 @@ private:
     PlanContext m_context;
     CRUXRegistry* m_settings = nullptr;
     int m_selectedKind = 0;
-    std::map<int, int> m_keptAnswers;
 };
 
 } // namespace Rux::ComputationSetup
