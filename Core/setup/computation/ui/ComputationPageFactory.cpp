@@ -13,6 +13,7 @@
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemOffset.h"
+#include "Core/setup/computation/ui/PageSystemPos.h"
 #include "Core/setup/computation/ui/PageSystemSurface.h"
 #include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -129,6 +130,13 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
     }
     case kPageSystemGps: {
         auto* page = new CPageSystemGPS(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemPos: {
+        auto* page = new CPageSystemPos(&host);
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.computationId);
         page->OnInitDialog();
