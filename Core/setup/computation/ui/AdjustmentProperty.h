@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Core/setup/computation/PagePlan.h"
+#include "libraries/ui/PageHost.h"
 #include "libraries/ui/PropertyCtrl.h"
 
 class CRUXRegistry;
@@ -75,7 +76,9 @@ private:
     bool m_reverting = false;
 };
 
-class CAdjustmentProperty : public CPropertyCtrl
+// Pages shared with the echosounder settings dialog see the host only as
+// an IPageHost: a change is a modified setup, and the dialog's OK applies.
+class CAdjustmentProperty : public CPropertyCtrl, public IPageHost
 {
     Q_OBJECT
 public:
@@ -108,6 +111,8 @@ public:
 
     // Notifications of the pages.
     void OnPageModified(int flag) { m_owner.SetModified(flag); }
+    void SetModified(int flags, bool /*enableApply*/) override { OnPageModified(flags != 0 ? 1 : 0); }
+    void ApplySettings(bool /*force*/) override {}
     void OnItemChanged(CAdjustDef* computation, bool resync);
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
     int CommonOffsetSds() const { return m_owner.CommonOffsetSds(); }
