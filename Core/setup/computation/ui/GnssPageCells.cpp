@@ -208,4 +208,16 @@ void FitLabelColumn(QGridCtrl& grid)
     grid.SetColumnWidth(1, std::max(40, grid.viewport()->width() - 175));
 }
 
+void FitGridHeight(QGridCtrl& grid)
+{
+    int height = 2 * grid.frameWidth() + 2;
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        height += grid.GetRowHeight(r);
+    if (grid.GetRowCount() == 0)
+        height += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setFixedHeight(height);
+}
+
 } // namespace Rux::ComputationSetup

@@ -71,5 +71,8 @@ QString UnitText(const CString& label);
 // The column widths of the pages: 175 pixels for the labels, the rest for
 // the values.
 void FitLabelColumn(QGridCtrl& grid);
+// A grid as high as its rows (at least one), so that the grids of a page
+// stack without empty space and the last one takes the rest.
+void FitGridHeight(QGridCtrl& grid);
 
 } // namespace Rux::ComputationSetup

@@ -446,6 +446,8 @@ void CPageSystemPos::OnContentResized()
     m_trigger->SetColumnWidth(0, std::max(40, m_trigger->viewport()->width()));
     for (QGridCtrl* g : {m_height, m_obsParams, m_weighting})
         FitLabelColumn(*g);
+    for (QGridCtrl* g : {m_trigger, m_height, m_obsParams, m_weighting})
+        FitGridHeight(*g);
     m_thresholds->SetColumnWidth(0, 175);
     const int rest = std::max(80, m_thresholds->viewport()->width() - 175);
     m_thresholds->SetColumnWidth(1, rest / 2);

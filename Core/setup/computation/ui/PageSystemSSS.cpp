@@ -485,6 +485,8 @@ void CPageSystemSSS::OnContentResized()
     {
         g->SetColumnWidth(0, 150);
         g->SetColumnWidth(1, std::max(40, g->viewport()->width() - 150));
+        if (g != m_channels)
+            FitGridHeight(*g);
     }
 }
 
