@@ -5,10 +5,12 @@
 // the tree and OK reach the adjustment module, whose settings the stand-in
 // writes to its transcript; the computation box is filled again and the
 // database saved (auto-save on). Cancel leaves the document as it was, and each
-// computation shortcut opens the dialog on its view.
+// computation shortcut opens the dialog on its view. A standard deviation
+// typed on the GNSS system's page reaches the adjustment module as well.
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -77,6 +79,20 @@ std::string LastAdjustmentComputations(const std::string& transcript)
         const size_t at = line.find(" computations=");
         if (at != std::string::npos)
             last = line.substr(at + 14, line.find(' ', at + 14) - at - 14);
+    }
+    return last;
+}
+
+// The last a-priori SDs the adjustment module read ("obs:sd|...").
+std::string LastAdjustmentSds(const std::string& transcript)
+{
+    std::istringstream in(ReadText(transcript));
+    std::string line, last;
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find(" sds=");
+        if (line.find("role=Adjustment") != std::string::npos && at != std::string::npos)
+            last = line.substr(at + 5, line.find(' ', at + 5) - at - 5);
     }
     return last;
 }
@@ -270,5 +286,44 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
         if (k.selectedKind)
             EXPECT_EQ(kind, k.selectedKind) << k.command;
     }
+}
+TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
+{
+    RunningController c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
+        << ReadText(c.transcript);
+    const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+    ASSERT_NE(computation, nullptr);
+    const int computationId = computation->GetId();
+    int pseudoRange = 0;
+    for (const sObsDef* o : c.Doc().Observations())
+        if (o->systemId == 1 && o->type == 20)
+            pseudoRange = o->id;
+    ASSERT_NE(pseudoRange, 0) << "the demonstration's receiver has a pseudo-range";
+    const std::string wanted = std::to_string(pseudoRange) + ":1.75";
+    EXPECT_EQ(LastAdjustmentSds(c.transcript).find(wanted), std::string::npos);
+
+    bool typed = false;
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        // The GNSS system under its computation shows the GPS page.
+        EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 1, computationId));
+        auto* gps = dynamic_cast<Rux::ComputationSetup::CPageSystemGPS*>(d.Property()->ActivePage());
+        EXPECT_NE(gps, nullptr);
+        if (gps && gps->ObservationGrid().GetRowCount() > 1)
+        {
+            QGridCtrl& g = gps->ObservationGrid();
+            g.SetItemText(1, 1, QStringLiteral("1.75"));
+            g.NotifyEndEdit(1, 1, 0);
+            typed = true;
+        }
+        d.OkButton()->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    ASSERT_TRUE(typed);
+    EXPECT_FLOAT_EQ(c.Doc().Computations().GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
+    EXPECT_TRUE(RunUntil([&] { return LastAdjustmentSds(c.transcript).find(wanted) != std::string::npos; }))
+        << LastAdjustmentSds(c.transcript);
 }
 } // namespace
