@@ -10,6 +10,8 @@
 // a side-scan sonar's bottom-track channel chosen on its page reaches the
 // worker's snippet records and is still there after a restart.
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
@@ -302,13 +304,18 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
         << ReadText(c.transcript);
-    const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
-    ASSERT_NE(computation, nullptr);
-    const int computationId = computation->GetId();
-    int pseudoRange = 0;
-    for (const sObsDef* o : c.Doc().Observations())
-        if (o->systemId == 1 && o->type == 20)
-            pseudoRange = o->id;
+    int computationId = 0, pseudoRange = 0;
+    {
+        // The worker reads the document under its mutex; so does the test.
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+        ASSERT_NE(computation, nullptr);
+        computationId = computation->GetId();
+        for (const sObsDef* o : c.Doc().Observations())
+            if (o->systemId == 1 && o->type == 20)
+                pseudoRange = o->id;
+    }
     ASSERT_NE(pseudoRange, 0) << "the demonstration's receiver has a pseudo-range";
     const std::string wanted = std::to_string(pseudoRange) + ":1.75";
     EXPECT_EQ(LastAdjustmentSds(c.transcript).find(wanted), std::string::npos);
@@ -331,7 +338,11 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
     };
     ASSERT_TRUE(c.frame->RunCommand(32800));
     ASSERT_TRUE(typed);
-    EXPECT_FLOAT_EQ(c.Doc().Computations().GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        EXPECT_FLOAT_EQ(c.Doc().Computations().GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
+    }
     EXPECT_TRUE(RunUntil([&] { return LastAdjustmentSds(c.transcript).find(wanted) != std::string::npos; }))
         << LastAdjustmentSds(c.transcript);
 }
@@ -378,11 +389,17 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         };
         ASSERT_TRUE(c.frame->RunCommand(32800));
         ASSERT_TRUE(chosen);
-        const CSnippetSettings* after = SnippetOf(c.Doc().SnippetSettings(), kSonar);
-        ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->m_nBottomTrackChannel, 1);
-        // The worker's run plan carries it in the snippet records (type 90).
-        const auto plan = c.Doc().MakeRunPlan();
+        // The worker reads the document under its mutex; so does the test.
+        std::shared_ptr<const Rux::Worker::sRunPlan> plan;
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            const CSnippetSettings* after = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+            ASSERT_NE(after, nullptr);
+            EXPECT_EQ(after->m_nBottomTrackChannel, 1);
+            // The worker's run plan carries it in the snippet records (type 90).
+            plan = c.Doc().MakeRunPlan();
+        }
         ASSERT_NE(plan, nullptr);
         bool found = false;
         for (size_t at = 0; at + sizeof(sSnippetRecord) <= plan->snippetRecords.size(); at += sizeof(sSnippetRecord))
