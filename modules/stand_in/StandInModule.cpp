@@ -293,6 +293,28 @@ std::string ReadComputationStates(const Rux::MultiIPCBuffer& buffer)
     return text;
 }
 
+// The a-priori standard deviation of every computation item ("obs:sd|...").
+std::string ReadComputationSds(const Rux::MultiIPCBuffer& buffer)
+{
+    using namespace Rux::Protocol;
+    std::string text;
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+    {
+        if (buffer.GetBlockType(b) != kTypeComputationItems || buffer.GetRecordSize(b) != kComputationItemRecordSize)
+            continue;
+        const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
+        for (uint32_t r = 0; r < n; ++r)
+        {
+            sAdjObsEntryRecord item;
+            std::memcpy(&item, buffer.GetRecordData(b, r), sizeof item);
+            char sd[32];
+            std::snprintf(sd, sizeof sd, "%g", double(item.aprioriSd));
+            text += (text.empty() ? "" : "|") + std::to_string(item.obsId) + ":" + sd;
+        }
+    }
+    return text;
+}
+
 std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
 {
     for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
@@ -382,7 +404,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         int blocks = -1;
         std::vector<std::string> names;
         std::string geodetic;
-        std::string computations;
+        std::string computations, sds;
         std::string recordingNames;
         if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
             !options.role.empty())
@@ -408,7 +430,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     if (transcript.is_open())
                         geodetic = ReadGeodeticRecord(settings->GetBuffer());
                     if (transcript.is_open() && options.role == "Adjustment")
+                    {
                         computations = ReadComputationStates(settings->GetBuffer());
+                        sds = ReadComputationSds(settings->GetBuffer());
+                    }
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
@@ -431,6 +456,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     line += " geodetic=" + geodetic;
                 if (!computations.empty())
                     line += " computations=" + computations;
+                if (!sds.empty())
+                    line += " sds=" + sds;
                 if (blocks >= 0)
                 {
                     line += " names=";

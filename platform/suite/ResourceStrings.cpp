@@ -96,6 +96,7 @@ constexpr Entry kStrings[] = {
     {20083, "Height Observations"},
     {20086, "Height Aiding"},
     {20087, "Not Available"},
+    {20091, "Default Value"},
     {20092, "Computation Value"},
     {20093, "Observation Value"},
     {20096, "Manual Vertical Speed"},
@@ -106,6 +107,9 @@ constexpr Entry kStrings[] = {
     {20151, "OK"},
     {20154, "Unknown"},
     {20157, "Unknown Status"},
+    // Dynamic a-priori SD of the position system page.
+    {20164, "From Receiver SD"},
+    {20166, "From Receiver Quality"},
     {20192, "Linked Object Heading"},
     {20193, "Linked Object Attitude"},
     {20195, "Computed Heading"},

@@ -4,6 +4,7 @@
 // that pick the pages by item kind, system type and view filter, and their
 // inputs. The page host (ui/) creates the pages a plan names through its
 // page factory and hosts them alone or as the tabs of one sheet.
+#include <string>
 #include <vector>
 
 #include "Core/setup/computation/ComputationTree.h"
@@ -84,6 +85,10 @@ struct PlanContext
     Adcp::AdcpSettingsMap* adcp = nullptr; // the ADCP module settings
     PageSettings settings;
     int runMode = 0; // 2: online (the USBL slots can be edited)
+    // The side-scan page's sounding-grid method: the session's first grid
+    // file and its kind (1: a sounding grid whose layers can be chosen).
+    std::string soundingGridFile;
+    int soundingGridStorage = 0;
 };
 
 PagePlan PlanComputationPage(const PlanContext& context, int computationId);

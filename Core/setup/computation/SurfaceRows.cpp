@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Core/setup/computation/PositionRows.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -76,9 +77,7 @@ void StoreRelatedAge(CAdjustDef& computation, const sObsDef& s, const sObsDef* z
     for (const sObsDef* o : {&s, z, pair})
         if (sAdjObsEntry* e = o ? computation.FindObsEntryOf(o) : nullptr)
             e->maxAge = age;
-    float& limit = computation.Record().lowerLimitMaxAge;
-    if (age >= 5.0f && age <= 60.0f && age < limit)
-        limit = age;
+    LowerMaxAge(computation, age);
 }
 
 void StoreRotationEverywhere(CAdjDefList& computations, const sObsDef& s, uint32_t rotation)

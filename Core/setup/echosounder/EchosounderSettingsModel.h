@@ -24,6 +24,9 @@ namespace Rux::Svp::ui
 class IPositionTransform;
 }
 
+class CHdrList;
+class CObsDefList;
+
 namespace Rux::Echosounder
 {
 using App::CDeviceControlContainer;
@@ -116,6 +119,19 @@ struct sEchosounderWorkingCopies
     CDeviceControlContainer devices;
 };
 
+// What the side-scan page reads of the document: the template's header
+// list (the sonar's device and channel records) and lists, and the
+// session's first sounding grid with its kind (1 lets the page offer the
+// grid's layers).
+struct sSidescanContext
+{
+    const CHdrList* header = nullptr;
+    const CSysDefList* systems = nullptr;
+    const CObsDefList* observations = nullptr;
+    std::string soundingGridFile;
+    int soundingGridKind = 0;
+};
+
 struct sHostPosition
 {
     double latitude = 0.0;
@@ -166,6 +182,7 @@ public:
     // capabilities, the multibeam module in use, the session's lines and
     // the project's folders and decimals.
     virtual sProcessingContext ProcessingContext(const sSysDef& /*system*/) { return {}; }
+    virtual sSidescanContext SidescanContext() const { return {}; }
     // The survey datum's grid for the profile page's positions; none keeps
     // the page geographic.
     virtual const Svp::ui::IPositionTransform* PositionTransform() { return nullptr; }

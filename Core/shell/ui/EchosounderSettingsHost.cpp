@@ -5,6 +5,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/ui/DatumPositionTransform.h"
+#include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXRegistry.h"
@@ -20,7 +21,23 @@ using Echosounder::ui::CDiaEchoSounderSettings;
 
 CEchosounderSettingsHost::CEchosounderSettingsHost(App::CControllerDoc& doc, QWidget* frame)
     : QObject(frame), m_doc(doc), m_frame(frame)
-{}
+{
+    // A side-scan sonar's tab is the computation setup's side-scan page.
+    Echosounder::ui::CEchosounderPageFactory::Instance().Register(
+        Echosounder::ePage::Sidescan, [](const Echosounder::ui::sPageInputs& in, QWidget* parent) -> QWidget* {
+            const Echosounder::sSidescanContext c = in.sidescan ? in.sidescan() : Echosounder::sSidescanContext{};
+            ComputationSetup::TreeLists lists;
+            // The page only reads the lists.
+            lists.header = const_cast<CHdrList*>(c.header);
+            lists.systems = const_cast<CSysDefList*>(c.systems);
+            lists.observations = const_cast<CObsDefList*>(c.observations);
+            auto* page = new ComputationSetup::CPageSystemSSS(in.host, parent);
+            page->SetDefinitionLists(lists);
+            page->SetSystem(in.system, in.snippets, c.soundingGridFile, c.soundingGridKind);
+            page->OnSetActive();
+            return page;
+        });
+}
 
 CEchosounderSettingsHost::~CEchosounderSettingsHost()
 {
@@ -175,6 +192,11 @@ bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEcho
 void CEchosounderSettingsHost::DialogClosed()
 {
     m_doc.SetEchosounderDialog(nullptr);
+}
+
+Echosounder::sSidescanContext CEchosounderSettingsHost::SidescanContext() const
+{
+    return {&m_doc.Header(), &m_doc.Systems(), &m_doc.Observations(), m_doc.GetSoundingFile(0), m_doc.GridKind(0)};
 }
 
 Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(const sSysDef& system)

@@ -69,6 +69,8 @@ public:
     // under the document mutex; none when it is not obtained) and the
     // project's folders and decimals.
     Echosounder::sProcessingContext ProcessingContext(const sSysDef& system) override;
+    // The template's header list and lists, and sounding grid 0 with its kind.
+    Echosounder::sSidescanContext SidescanContext() const override;
 
     // Modal dialogs of the open dialog run through here (tests answer them).
     std::function<int(::QDialog&)> m_runModal;

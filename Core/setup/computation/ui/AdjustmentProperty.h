@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Core/setup/computation/PagePlan.h"
+#include "libraries/ui/PageHost.h"
 #include "libraries/ui/PropertyCtrl.h"
 
 class CRUXRegistry;
@@ -58,6 +59,9 @@ public:
     // value and writes a change at once.
     virtual int CommonOffsetSds() const { return 0; }
     virtual void SetCommonOffsetSds(int /*on*/) {}
+    // 1 when a system's height status is to be copied to every computation
+    // using the system (the dialog asks, or gives its remembered answer).
+    virtual int AskApplyHeightToAll(const CAdjustDef* /*computation*/, const sSysDef* /*system*/) { return 0; }
 };
 
 // A sheet whose tab change the active page can refuse.
@@ -72,7 +76,9 @@ private:
     bool m_reverting = false;
 };
 
-class CAdjustmentProperty : public CPropertyCtrl
+// Pages shared with the echosounder settings dialog see the host only as
+// an IPageHost: a change is a modified setup, and the dialog's OK applies.
+class CAdjustmentProperty : public CPropertyCtrl, public IPageHost
 {
     Q_OBJECT
 public:
@@ -105,18 +111,16 @@ public:
 
     // Notifications of the pages.
     void OnPageModified(int flag) { m_owner.SetModified(flag); }
+    void SetModified(int flags, bool /*enableApply*/) override { OnPageModified(flags != 0 ? 1 : 0); }
+    void ApplySettings(bool /*force*/) override {}
     void OnItemChanged(CAdjustDef* computation, bool resync);
     void EnableNavigation(bool enabled) { m_owner.SetNavigation(enabled); }
     int CommonOffsetSds() const { return m_owner.CommonOffsetSds(); }
     void SetCommonOffsetSds(int on) { m_owner.SetCommonOffsetSds(on); }
-    // A question's answer the user asked to keep for the rest of the dialog
-    // run ("Don't tell me again"); 0 while none is kept.
-    int KeptAnswer(int question) const
+    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system)
     {
-        auto it = m_keptAnswers.find(question);
-        return it == m_keptAnswers.end() ? 0 : it->second;
+        return m_owner.AskApplyHeightToAll(computation, system);
     }
-    void KeepAnswer(int question, int answer) { m_keptAnswers[question] = answer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -129,7 +133,6 @@ private:
     PlanContext m_context;
     CRUXRegistry* m_settings = nullptr;
     int m_selectedKind = 0;
-    std::map<int, int> m_keptAnswers;
 };
 
 } // namespace Rux::ComputationSetup

@@ -13,6 +13,8 @@
 #include "Core/setup/computation/ui/PageSystemAdcp.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemOffset.h"
+#include "Core/setup/computation/ui/PageSystemPos.h"
+#include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "Core/setup/computation/ui/PageSystemSurface.h"
 #include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -132,6 +134,21 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         page->SetDefinitionLists(host.Context().lists);
         page->SetSystem(request.system, request.computationId);
         page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemPos: {
+        auto* page = new CPageSystemPos(&host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, request.computationId);
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageSystemSss: {
+        auto* page = new CPageSystemSSS(&host, &host);
+        page->SetDefinitionLists(host.Context().lists);
+        page->SetSystem(request.system, host.Context().lists.snippets, host.Context().soundingGridFile,
+                        host.Context().soundingGridStorage);
+        page->OnSetActive();
         return page;
     }
     case kPageSystemOffset: {

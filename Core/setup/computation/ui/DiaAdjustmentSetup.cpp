@@ -207,6 +207,8 @@ void CDiaAdjustmentSetup::BindTree()
     context.settings = {m_host.AdvancedUserLevel(), m_values.syncTideSettings, m_values.syncPressureToDepth,
                         m_values.maximumDraftSensorCount, m_copies.session};
     context.runMode = m_values.runMode;
+    context.soundingGridFile = m_copies.soundingGridFile;
+    context.soundingGridStorage = m_copies.mainGridKind;
     m_property->SetContext(context);
     m_property->SetSettingsKey(&m_key);
 }

@@ -188,7 +188,7 @@ public:
     int OnProjectSettingsChanged();
     // 1 when the system's height settings are to be copied to the other
     // computations (asked, or the remembered answer).
-    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system);
+    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system) override;
     bool IsOldMultibeamModule() const { return m_host.IsOldMultibeamModule(); }
     int GetAreaBlockingMaxPolygonSections() const { return m_host.AreaBlockingMaxPolygonSections(); }
     const CSurveyLine* GetSessionMainLine() const { return m_host.SessionMainLine(); }

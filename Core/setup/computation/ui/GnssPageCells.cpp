@@ -5,6 +5,10 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/GnssRows.h"
+#include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/DefTreeItems.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DefRecords.h"
 #include "libraries/ui/SysColor.h"
@@ -128,6 +132,63 @@ bool StoreTriggerGrid(QGridCtrl& grid, CAdjustDef* computation, const sSysDef* s
     return set;
 }
 
+int FillHeightStatusGrid(QGridCtrl& grid, const TreeLists& lists, CAdjustDef* computation, const sSysDef* system,
+                         bool used)
+{
+    InitValueGrid(grid, 1);
+    SetLabel(grid, 0, QStringLiteral("Height status"));
+    const int status = computation && system ? SystemHeightState(*computation, system->id) : -1;
+    if (!used || !computation || !system)
+    {
+        SetValue(grid, 0, LibraryText(20082), false);
+        return status;
+    }
+    static GnssChoice withNeither, withoutNeither;
+    withoutNeither = MakeChoice({{20083, 0}, {20086, 1}});
+    withNeither = MakeChoice({{20083, 0}, {20086, 1}, {20082, static_cast<std::uint32_t>(-1)}});
+    // "Neither" is offered when the object keeps a height without this
+    // system: it has no active height from it, or other observations or a
+    // position source in the computation.
+    bool neither = false;
+    const int objectId = GetSystemObjectId(system, lists.observations, lists.nodes);
+    if (objectId > 0 && lists.objects && lists.objects->FindById(objectId))
+    {
+        int count = 0, first = 0;
+        neither =
+            status == -1 ||
+            (computation->CountObjectObservations(objectId, lists.nodes, system->id, &count, &first) && count > 0) ||
+            HasOtherPositionSource(*computation, objectId, lists.nodes, system->id);
+    }
+    SetChoice(grid, 0, neither ? withNeither : withoutNeither, static_cast<std::uint32_t>(status), true);
+    grid.update();
+    return status;
+}
+
+bool StoreHeightStatusGrid(QWidget* page, QGridCtrl& grid, const TreeLists& lists, CAdjustDef* computation,
+                           sSysDef* system, int& status)
+{
+    const int chosen = ChoiceOf(grid, 0);
+    if (!computation || !system || chosen < -1 || chosen > 1)
+        return false;
+    status = chosen;
+    CAdjDefList* all = lists.computations;
+    CAdjustmentProperty* host = CAdjustmentProperty::FindHost(page);
+    // Heights and height aiding may go to every computation using the
+    // system; "neither" stays with this one.
+    if (status >= 0 && all && host && host->AskApplyHeightToAll(computation, system) == 1)
+        all->SetHeightModeAll(system->id, status);
+    else
+        computation->SetHeightMode(system->id, status);
+    if (all)
+        all->UpdateObsFlags(lists.objects, lists.nodes);
+    if (host)
+    {
+        host->OnItemChanged(nullptr, true);
+        host->OnPageModified(1);
+    }
+    return true;
+}
+
 int RowIndex(const std::vector<int>& rows, int kind)
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -145,6 +206,18 @@ void FitLabelColumn(QGridCtrl& grid)
 {
     grid.SetColumnWidth(0, 175);
     grid.SetColumnWidth(1, std::max(40, grid.viewport()->width() - 175));
+}
+
+void FitGridHeight(QGridCtrl& grid)
+{
+    int height = 2 * grid.frameWidth() + 2;
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        height += grid.GetRowHeight(r);
+    if (grid.GetRowCount() == 0)
+        height += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setFixedHeight(height);
 }
 
 } // namespace Rux::ComputationSetup

@@ -10,10 +10,13 @@
 #include "libraries/ui/QGridCtrl.h"
 
 class CAdjustDef;
+class QWidget;
 struct sSysDef;
 
 namespace Rux::ComputationSetup
 {
+
+struct TreeLists;
 
 struct GnssChoice
 {
@@ -50,11 +53,26 @@ void FillTriggerGrid(QGridCtrl& grid, const CAdjustDef* computation, const sSysD
 // True when the trigger was written.
 bool StoreTriggerGrid(QGridCtrl& grid, CAdjustDef* computation, const sSysDef* system);
 
+// The "Height status" grid of the GPS and position pages: the system's
+// height state, and when the computation uses the system the choice of
+// its heights (0), its height aiding (1) and, where the object keeps a
+// height without them, neither (-1). Returns the shown state.
+int FillHeightStatusGrid(QGridCtrl& grid, const TreeLists& lists, CAdjustDef* computation, const sSysDef* system,
+                         bool used);
+// The end of its edit: the chosen state goes to the computation, or, for
+// heights and height aiding when the dialog says so, to every computation;
+// the host is told. False when no state was chosen.
+bool StoreHeightStatusGrid(QWidget* page, QGridCtrl& grid, const TreeLists& lists, CAdjustDef* computation,
+                           sSysDef* system, int& status);
+
 // The grid row that shows a row kind, -1 when it is not listed.
 int RowIndex(const std::vector<int>& rows, int kind);
 QString UnitText(const CString& label);
 // The column widths of the pages: 175 pixels for the labels, the rest for
 // the values.
 void FitLabelColumn(QGridCtrl& grid);
+// A grid as high as its rows (at least one), so that the grids of a page
+// stack without empty space and the last one takes the rest.
+void FitGridHeight(QGridCtrl& grid);
 
 } // namespace Rux::ComputationSetup

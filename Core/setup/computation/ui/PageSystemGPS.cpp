@@ -15,18 +15,12 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
-#include "libraries/ui/MessageBoxWithCheck.h"
 #include "platform/kits/grid/GridCell.h"
 
 namespace Rux::ComputationSetup
 {
 namespace
 {
-constexpr int kQuestionAllComputations = 5163;
-constexpr const char* kAllComputationsText =
-    "Computation '%s'.\nDo you want to apply the height settings for system '%s'\n"
-    "to all other computations in which this system is enabled?";
-
 bool IsGpsObservation(int type)
 {
     return type >= 20 && type <= 23;
@@ -158,79 +152,13 @@ void CPageSystemGPS::OnEndEditTrigger()
 
 void CPageSystemGPS::FillHeight()
 {
-    InitValueGrid(*m_height, 1);
-    SetLabel(*m_height, 0, QStringLiteral("Height status"));
-    CAdjustDef* c = Computation();
-    m_heightStatus = c && m_system ? SystemHeightState(*c, m_system->id) : -1;
-    if (!Used())
-    {
-        SetValue(*m_height, 0, LibraryText(20082), false);
-        return;
-    }
-    static GnssChoice withNeither, withoutNeither;
-    withoutNeither = MakeChoice({{20083, 0}, {20086, 1}});
-    withNeither = MakeChoice({{20083, 0}, {20086, 1}, {20082, static_cast<std::uint32_t>(-1)}});
-    // "Neither" is offered when the object keeps a height without this
-    // system: it has no active height from it, or other observations or a
-    // position source in the computation.
-    bool neither = false;
-    const int objectId = GetSystemObjectId(m_system, m_lists.observations, m_lists.nodes);
-    if (objectId > 0 && m_lists.objects && m_lists.objects->FindById(objectId))
-    {
-        int count = 0, first = 0;
-        neither = m_heightStatus != 0 ||
-                  (c->CountObjectObservations(objectId, m_lists.nodes, m_system->id, &count, &first) && count > 0) ||
-                  HasOtherPositionSource(*c, objectId, m_lists.nodes, m_system->id);
-    }
-    SetChoice(*m_height, 0, neither ? withNeither : withoutNeither, static_cast<std::uint32_t>(m_heightStatus), true);
-    m_height->update();
-}
-
-void CPageSystemGPS::ApplyHeightStatus(int status)
-{
-    CAdjustDef* c = Computation();
-    CAdjDefList* all = m_lists.computations;
-    bool everywhere = false;
-    if (status >= 0 && all && all->GetCount() > 1)
-    {
-        CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this);
-        int answer = host ? host->KeptAnswer(kQuestionAllComputations) : 0;
-        if (!answer)
-        {
-            const std::string computation = FieldText(c->Record().name, sizeof c->Record().name);
-            const std::string system = FieldText(m_system->name, sizeof m_system->name);
-            CString text;
-            text.Format(kAllComputationsText, computation.c_str(), system.c_str());
-            const int reply = Rux::MessageBoxWithCheck(text.GetString(), "Computation Setup",
-                                                       MB_YESNO | MB_ICONQUESTION | MBX_DONTTELLAGAIN);
-            answer = reply & ~MBX_CHECKBITS;
-            if ((reply & MBX_DONTTELLAGAIN) && host)
-                host->KeepAnswer(kQuestionAllComputations, answer);
-        }
-        everywhere = answer == IDYES;
-    }
-    if (everywhere)
-        all->SetHeightModeAll(m_system->id, status);
-    else
-        c->SetHeightMode(m_system->id, status);
-    if (all)
-        all->UpdateObsFlags(m_lists.objects, m_lists.nodes);
+    m_heightStatus = FillHeightStatusGrid(*m_height, m_lists, Computation(), m_system, Used());
 }
 
 void CPageSystemGPS::OnEndEditHeight()
 {
-    if (!Used())
+    if (!Used() || !StoreHeightStatusGrid(this, *m_height, m_lists, Computation(), m_system, m_heightStatus))
         return;
-    const int status = ChoiceOf(*m_height, 0);
-    if (status < -1 || status > 1)
-        return;
-    ApplyHeightStatus(status);
-    m_heightStatus = status;
-    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
-    {
-        host->OnItemChanged(nullptr, true);
-        host->OnPageModified(1);
-    }
     FillHeight();
     StoreObservationParams();
     FillObservationParams();

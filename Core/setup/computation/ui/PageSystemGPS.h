@@ -68,7 +68,6 @@ private:
     void FillWeighting();
     void FillList();
     void StoreObservationParams();
-    void ApplyHeightStatus(int status);
     void OnClick(QGridCtrl* grid);
     void Modified();
 

@@ -20,46 +20,14 @@
 namespace Rux::ComputationSetup
 {
 
-CPageSystemSurface::CPageSystemSurface(QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    m_systemBox = new QGroupBox(QStringLiteral("System Parameters"), this);
-    auto* inner = new QVBoxLayout(m_systemBox);
-    m_trigger = new QGridCtrl(m_systemBox);
-    inner->addWidget(m_trigger);
-    auto* box = new QGroupBox(QStringLiteral("Observations"), this);
-    auto* boxLayout = new QVBoxLayout(box);
-    m_grid = new QGridCtrl(box);
-    boxLayout->addWidget(m_grid);
-    layout->addWidget(m_systemBox);
-    layout->addWidget(box, 1);
-    connect(m_trigger, &CGridCtrl::endLabelEdit, this, [this](int, int, int) { OnEndEditTrigger(); });
-    connect(m_grid, &CGridCtrl::endLabelEdit, this, [this](int r, int c, int) { OnEndEditObservations(r, c); });
-    connect(m_trigger, &CGridCtrl::cellClicked, this, [this](int, int) { m_grid->ClearFocus(true); });
-    connect(m_grid, &CGridCtrl::cellClicked, this, [this](int, int) { m_trigger->ClearFocus(true); });
-}
+CPageSystemSurface::CPageSystemSurface(QWidget* parent) : CTargetGridPage(QStringLiteral("Observations"), parent)
+{}
 
 void CPageSystemSurface::SetSystem(sSysDef* system, int computationId, bool showSystemParameters)
 {
     m_system = system;
     m_computationId = computationId;
     m_showSystem = showSystemParameters;
-}
-
-CAdjustDef* CPageSystemSurface::Computation() const
-{
-    return m_lists.computations ? m_lists.computations->FindById(m_computationId) : nullptr;
-}
-
-int CPageSystemSurface::ColumnOf(int kind) const
-{
-    return RowIndex(m_columns, kind);
-}
-
-void CPageSystemSurface::NotifyModified()
-{
-    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
-        host->OnPageModified(1);
 }
 
 void CPageSystemSurface::OnInitDialog()
@@ -77,12 +45,6 @@ void CPageSystemSurface::OnInitDialog()
     BuildObservationGrid();
     ShowObservationValues();
     OnContentResized();
-}
-
-void CPageSystemSurface::OnEndEditTrigger()
-{
-    if (StoreTriggerGrid(*m_trigger, Computation(), m_system))
-        NotifyModified();
 }
 
 void CPageSystemSurface::BuildObservationGrid()

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "Core/setup/computation/ui/TargetGridPage.h"
 
 class QGridCtrl;
 class QGroupBox;
@@ -15,7 +15,7 @@ class QGroupBox;
 namespace Rux::ComputationSetup
 {
 
-class CPageSystemSurface : public QWidget, public IComputationPage
+class CPageSystemSurface : public CTargetGridPage
 {
     Q_OBJECT
 public:
@@ -31,7 +31,6 @@ public:
 
     explicit CPageSystemSurface(QWidget* parent = nullptr);
 
-    void SetDefinitionLists(const TreeLists& lists) { m_lists = lists; }
     void SetSystem(sSysDef* system, int computationId, bool showSystemParameters);
     void OnInitDialog();
 
@@ -39,31 +38,19 @@ public:
     QString PageTitle() const override { return QStringLiteral("System & Observation Parameters"); }
     void OnContentResized() override;
 
-    QGridCtrl& TriggerGrid() { return *m_trigger; }
     QGridCtrl& ObservationGrid() { return *m_grid; }
-    // The grid column of a column kind, -1 when it is not shown.
-    int ColumnOf(int kind) const;
-    void OnEndEditTrigger();
     void OnEndEditObservations(int row, int col);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    CAdjustDef* Computation() const;
     void BuildObservationGrid();
     void ShowObservationValues();
-    void NotifyModified();
+    void OnEndEditGrid(int row, int col) override { OnEndEditObservations(row, col); }
 
-    TreeLists m_lists;
-    sSysDef* m_system = nullptr;
-    int m_computationId = -1;
     bool m_showSystem = false;
     std::vector<const sObsDef*> m_listed;
-    std::vector<int> m_columns;
-    QGroupBox* m_systemBox = nullptr;
-    QGridCtrl* m_trigger = nullptr;
-    QGridCtrl* m_grid = nullptr;
 };
 
 } // namespace Rux::ComputationSetup

@@ -43,46 +43,14 @@ bool HasRotation(const CHdrList* header, const sSysDef* system)
 }
 } // namespace
 
-CPageSystemUSBL::CPageSystemUSBL(QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* systemBox = new QGroupBox(QStringLiteral("System Parameters"), this);
-    auto* inner = new QVBoxLayout(systemBox);
-    m_trigger = new QGridCtrl(systemBox);
-    inner->addWidget(m_trigger);
-    auto* box = new QGroupBox(QStringLiteral("USBL Targets"), this);
-    auto* boxLayout = new QVBoxLayout(box);
-    m_grid = new QGridCtrl(box);
-    boxLayout->addWidget(m_grid);
-    layout->addWidget(systemBox);
-    layout->addWidget(box, 1);
-    connect(m_trigger, &CGridCtrl::endLabelEdit, this, [this](int, int, int) { OnEndEditTrigger(); });
-    connect(m_grid, &CGridCtrl::endLabelEdit, this, [this](int, int, int) { StoreTargetValues(); });
-    connect(m_trigger, &CGridCtrl::cellClicked, this, [this](int, int) { m_grid->ClearFocus(true); });
-    connect(m_grid, &CGridCtrl::cellClicked, this, [this](int, int) { m_trigger->ClearFocus(true); });
-}
+CPageSystemUSBL::CPageSystemUSBL(QWidget* parent) : CTargetGridPage(QStringLiteral("USBL Targets"), parent)
+{}
 
 void CPageSystemUSBL::SetSystem(sSysDef* system, int computationId, int runMode)
 {
     m_system = system;
     m_computationId = computationId;
     m_runMode = runMode;
-}
-
-CAdjustDef* CPageSystemUSBL::Computation() const
-{
-    return m_lists.computations ? m_lists.computations->FindById(m_computationId) : nullptr;
-}
-
-int CPageSystemUSBL::ColumnOf(int kind) const
-{
-    return RowIndex(m_columns, kind);
-}
-
-void CPageSystemUSBL::NotifyModified()
-{
-    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
-        host->OnPageModified(1);
 }
 
 void CPageSystemUSBL::OnInitDialog()
@@ -121,12 +89,6 @@ void CPageSystemUSBL::OnInitDialog()
         m_grid->SetCellDef({0, col, GCD_CAPTION, QString::fromLatin1(kHeaders[m_columns[size_t(col)]])});
     ShowTargetValues();
     OnContentResized();
-}
-
-void CPageSystemUSBL::OnEndEditTrigger()
-{
-    if (StoreTriggerGrid(*m_trigger, Computation(), m_system))
-        NotifyModified();
 }
 
 void CPageSystemUSBL::ShowTargetValues()

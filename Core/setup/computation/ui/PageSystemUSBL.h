@@ -7,14 +7,14 @@
 #include <QWidget>
 #include <vector>
 
-#include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "Core/setup/computation/ui/TargetGridPage.h"
 
 class QGridCtrl;
 
 namespace Rux::ComputationSetup
 {
 
-class CPageSystemUSBL : public QWidget, public IComputationPage
+class CPageSystemUSBL : public CTargetGridPage
 {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ public:
 
     explicit CPageSystemUSBL(QWidget* parent = nullptr);
 
-    void SetDefinitionLists(const TreeLists& lists) { m_lists = lists; }
     void SetSystem(sSysDef* system, int computationId, int runMode);
     void OnInitDialog();
 
@@ -43,29 +42,19 @@ public:
     QString PageTitle() const override { return QStringLiteral("System & Observation Parameters"); }
     void OnContentResized() override;
 
-    QGridCtrl& TriggerGrid() { return *m_trigger; }
     QGridCtrl& TargetGrid() { return *m_grid; }
-    int ColumnOf(int kind) const;
-    void OnEndEditTrigger();
     void StoreTargetValues();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    CAdjustDef* Computation() const;
     void ShowTargetValues();
-    void NotifyModified();
+    void OnEndEditGrid(int, int) override { StoreTargetValues(); }
 
-    TreeLists m_lists;
-    sSysDef* m_system = nullptr;
-    int m_computationId = -1;
     int m_runMode = 0;
     std::vector<sTarget> m_targets;
     std::vector<QByteArray> m_shownSlots; // the slot texts as last shown
-    std::vector<int> m_columns;
-    QGridCtrl* m_trigger = nullptr;
-    QGridCtrl* m_grid = nullptr;
 };
 
 } // namespace Rux::ComputationSetup

@@ -246,9 +246,14 @@ bool CDiaEchoSounderSettings::ShowSystemPages(int systemId)
         return true;
     auto* sheet = new CEmbeddedPropertySheet(m_property);
     sDeviceControlEntry* device = m_working.devices.FindDevice(systemId);
-    const sPageInputs inputs{system, &m_working.esDtm, &m_working.snippets, device, &m_editLog, this, [this, system] {
-                                 return m_host.ProcessingContext(*system);
-                             }};
+    const sPageInputs inputs{system,
+                             &m_working.esDtm,
+                             &m_working.snippets,
+                             device,
+                             &m_editLog,
+                             this,
+                             [this, system] { return m_host.ProcessingContext(*system); },
+                             [this] { return m_host.SidescanContext(); }};
     for (ePage page : PagesOfSystem(system->type, device != nullptr))
         if (QWidget* w = CEchosounderPageFactory::Instance().Make(page, inputs, sheet))
             sheet->AddPage(w, CEchosounderPageFactory::Title(page));

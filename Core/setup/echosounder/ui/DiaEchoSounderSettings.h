@@ -43,6 +43,8 @@ struct sPageInputs
     IPageHost* host = nullptr;
     // What the processing settings page reads at each activation.
     std::function<sProcessingContext()> processing;
+    // What the side-scan page reads when it is made.
+    std::function<sSidescanContext()> sidescan;
 };
 
 // Makes the pages of a system's sheet. A page whose subsystem supplies no

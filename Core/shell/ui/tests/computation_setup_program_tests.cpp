@@ -5,10 +5,20 @@
 // the tree and OK reach the adjustment module, whose settings the stand-in
 // writes to its transcript; the computation box is filled again and the
 // database saved (auto-save on). Cancel leaves the document as it was, and each
-// computation shortcut opens the dialog on its view.
+// computation shortcut opens the dialog on its view. A standard deviation
+// typed on the GNSS system's page reaches the adjustment module as well, and
+// a side-scan sonar's bottom-track channel chosen on its page reaches the
+// worker's snippet records and is still there after a restart.
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageSystemGPS.h"
+#include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/SnippetSettings.h"
+#include "libraries/drivers/SideScanDevice.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -81,6 +91,20 @@ std::string LastAdjustmentComputations(const std::string& transcript)
     return last;
 }
 
+// The last a-priori SDs the adjustment module read ("obs:sd|...").
+std::string LastAdjustmentSds(const std::string& transcript)
+{
+    std::istringstream in(ReadText(transcript));
+    std::string line, last;
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find(" sds=");
+        if (line.find("role=Adjustment") != std::string::npos && at != std::string::npos)
+            last = line.substr(at + 5, line.find(' ', at + 5) - at - 5);
+    }
+    return last;
+}
+
 // An environment value for as long as the object lives.
 struct ScopedEnvironment
 {
@@ -103,14 +127,14 @@ struct ScopedEnvironment
 
 struct RunningController
 {
-    std::string root = shell_test::PrivateHome::Dir() + "/computation-setup";
+    std::string root;
     // The program runs in this process: its settings (and the project's, which
     // the project writer stores) go to a store of their own, so that the
     // other tests of this process never read them.
     ScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
     ScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
     ScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
-    controller_run::ControllerRun project{root};
+    controller_run::ControllerRun project;
     // ... and the process's project (settings and the folders it names) is
     // the other tests' again after it.
     std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
@@ -121,7 +145,10 @@ struct RunningController
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;
 
-    RunningController()
+    // A project of its own per folder; the arguments go to the project writer.
+    explicit RunningController(const std::string& folder = "computation-setup",
+                               std::vector<std::string> projectArgs = {})
+        : root(shell_test::PrivateHome::Dir() + "/" + folder), project(root, std::move(projectArgs))
     {
         ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
         {
@@ -270,5 +297,137 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
         if (k.selectedKind)
             EXPECT_EQ(kind, k.selectedKind) << k.command;
     }
+}
+TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
+{
+    RunningController c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
+        << ReadText(c.transcript);
+    int computationId = 0, pseudoRange = 0;
+    {
+        // The worker reads the document under its mutex; so does the test.
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+        ASSERT_NE(computation, nullptr);
+        computationId = computation->GetId();
+        for (const sObsDef* o : c.Doc().Observations())
+            if (o->systemId == 1 && o->type == 20)
+                pseudoRange = o->id;
+    }
+    ASSERT_NE(pseudoRange, 0) << "the demonstration's receiver has a pseudo-range";
+    const std::string wanted = std::to_string(pseudoRange) + ":1.75";
+    EXPECT_EQ(LastAdjustmentSds(c.transcript).find(wanted), std::string::npos);
+
+    bool typed = false;
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        // The GNSS system under its computation shows the GPS page.
+        EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 1, computationId));
+        auto* gps = dynamic_cast<Rux::ComputationSetup::CPageSystemGPS*>(d.Property()->ActivePage());
+        EXPECT_NE(gps, nullptr);
+        if (gps && gps->ObservationGrid().GetRowCount() > 1)
+        {
+            QGridCtrl& g = gps->ObservationGrid();
+            g.SetItemText(1, 1, QStringLiteral("1.75"));
+            g.NotifyEndEdit(1, 1, 0);
+            typed = true;
+        }
+        d.OkButton()->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    ASSERT_TRUE(typed);
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        EXPECT_FLOAT_EQ(c.Doc().Computations().GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
+    }
+    EXPECT_TRUE(RunUntil([&] { return LastAdjustmentSds(c.transcript).find(wanted) != std::string::npos; }))
+        << LastAdjustmentSds(c.transcript);
+}
+const CSnippetSettings* SnippetOf(const CSnippetSettingsArray& all, int systemId)
+{
+    for (int i = 0; i < all.GetSize(); ++i)
+        if (all.GetAt(i).m_nSystemId == systemId)
+            return &all.GetAt(i);
+    return nullptr;
+}
+
+TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestart)
+{
+    constexpr int kSonar = 3;
+    const std::vector<std::string> projectArgs{"--echosounder", "2", "--sidescan", std::to_string(kSonar)};
+    {
+        RunningController c("computation-setup-sidescan", projectArgs);
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+        const CSnippetSettings* before = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+        ASSERT_NE(before, nullptr) << "the open gives the sonar of record 173 its settings";
+        EXPECT_EQ(before->m_nBottomTrackChannel, -1);
+        ASSERT_TRUE(c.frame->RunCommand(32851)); // auto-save on
+        const std::string database = ReadText(c.project.Database());
+        bool chosen = false;
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            // The sonar's page in the dialog's page host, without a computation.
+            EXPECT_EQ(d.Property()->ShowSystemPage(d.Copies().systems.FindById(kSonar), -1), 1);
+            auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSSS*>(d.Property()->ActivePage());
+            EXPECT_NE(page, nullptr);
+            if (page)
+            {
+                QGridCtrl& g = page->AltitudeGrid();
+                const int row = page->RowOf(g, Rux::ComputationSetup::CPageSystemSSS::kRowChannel);
+                // The device's starboard channel, from its channel records.
+                if (row >= 0 && g.SelectComboItemData(row, 1, 1) >= 0)
+                {
+                    g.NotifyEndEdit(row, 1, 0);
+                    chosen = true;
+                }
+            }
+            d.OkButton()->click();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        ASSERT_TRUE(chosen);
+        // The worker reads the document under its mutex; so does the test.
+        std::shared_ptr<const Rux::Worker::sRunPlan> plan;
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            const CSnippetSettings* after = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+            ASSERT_NE(after, nullptr);
+            EXPECT_EQ(after->m_nBottomTrackChannel, 1);
+            // The worker's run plan carries it in the snippet records (type 90).
+            plan = c.Doc().MakeRunPlan();
+        }
+        ASSERT_NE(plan, nullptr);
+        bool found = false;
+        for (size_t at = 0; at + sizeof(sSnippetRecord) <= plan->snippetRecords.size(); at += sizeof(sSnippetRecord))
+        {
+            sSnippetRecord r;
+            std::memcpy(&r, plan->snippetRecords.data() + at, sizeof r);
+            if (r.systemId == kSonar)
+            {
+                found = true;
+                EXPECT_EQ(r.bottomTrackChannel, 1);
+            }
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(RunUntil([&] { return ReadText(c.project.Database()) != database; })) << "the database was saved";
+    }
+    // The next start reads the choice back, beside the sonar's record 173.
+    RunningController c("computation-setup-sidescan", projectArgs);
+    ASSERT_TRUE(c.started);
+    const CSnippetSettings* kept = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_nBottomTrackChannel, 1);
+    bool device = false;
+    for (const sHdrEntry* e : c.Doc().Header().EntriesOf(kHdrSideScanDevice))
+    {
+        int32_t id = 0;
+        std::memcpy(&id, e->data(), sizeof id);
+        device = device || id == kSonar;
+    }
+    EXPECT_TRUE(device);
 }
 } // namespace

@@ -12,6 +12,10 @@
 #include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
+#include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "libraries/drivers/SideScanDevice.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/kits/grid/GridCell.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -203,6 +207,62 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     dialog->ApplyButton()->click();
     EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
     EXPECT_NE(doc.TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    dialog->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    doc.OnCloseDocument();
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// A side-scan sonar's tab in the running program is the computation
+// setup's side-scan page over the dialog's working snippet settings: an
+// edit enables Apply, and Apply hands it to the document.
+TEST(EchosounderSettingsBinding, SidescanPageEditsReachTheDocument)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    const std::string database = shell_test::PrivateHome::Dir() + "/sidescan.db";
+    doctest_template::sTemplateOptions survey;
+    survey.extra = [](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 9, 27, 0, "Sonar");
+        std::vector<BYTE> device(40, 0);
+        const int32_t id = 9;
+        std::memcpy(device.data(), &id, 4);
+        doctest_template::PutTemplateRecord(header, kHdrSideScanDevice, device);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, survey));
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestEchosounderSidescan", 2, 1);
+    Rux::Shell::CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+    doc.SetStarted(true);
+    ASSERT_TRUE(frame.RunCommand(32924));
+    auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
+    ASSERT_NE(host, nullptr);
+    Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->ShowSystemPages(9));
+    CEmbeddedPropertySheet* sheet = dialog->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSSS*>(sheet->widget(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(sheet->tabText(0).toStdString(),
+              Rux::Echosounder::ui::CEchosounderPageFactory::Title(Rux::Echosounder::ePage::Sidescan));
+    using Page = Rux::ComputationSetup::CPageSystemSSS;
+    QGridCtrl& g = page->ChannelGrid();
+    const int row = page->RowOf(g, Page::kRowFootprints);
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(dialog->ApplyButton()->isEnabled());
+    g.SetItemText(row, 1, QStringLiteral("5000"));
+    g.GetCell(row, 1)->SetState(g.GetCell(row, 1)->GetState() | GVIS_MODIFIED);
+    g.NotifyEndEdit(row, 1, 0);
+    EXPECT_TRUE(dialog->ApplyButton()->isEnabled());
+    dialog->ApplyButton()->click();
+    int footprints = 0;
+    for (int i = 0; i < doc.SnippetSettings().GetSize(); ++i)
+        if (doc.SnippetSettings().GetAt(i).m_nSystemId == 9)
+            footprints = doc.SnippetSettings().GetAt(i).m_nFootprintCount;
+    EXPECT_EQ(footprints, 2000);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     doc.OnCloseDocument();

@@ -57,6 +57,7 @@
 #include "libraries/grids/Grid.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "libraries/drivers/SideScanDevice.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 
@@ -96,6 +97,13 @@ const char* const kDeviceControlSchema = R"({
 }
 )";
 constexpr int kEchosounderSystemType = 1;
+
+// The side-scan sonar's driver in the catalogue.
+const char* const kSidescanDriver = R"(,
+  {"id": 100003, "description": "Sidescan sonar", "executable": "Sonar.exe", "driver_type": "serial"}
+]}
+)";
+constexpr int kSidescanSystemType = 27;
 
 // Four parallel survey lines, north to south and back, and a route with a
 // dog-leg, in the project's grid.
@@ -250,9 +258,31 @@ void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
     doctest_template::PutTemplateRecord(header, 231, doctest_template::TemplateBytes<int32_t>({0, systemId, 1}));
 }
 
+// The side-scan sonar system, its device record (173, the system id in
+// word 0) and a port and a starboard channel (174) at 400 kHz.
+void AddSidescan(int systemId, CHdrList& header, CSysDefList& systems)
+{
+    doctest_template::AddTemplateSystem(systems, systemId, kSidescanSystemType, 100003, "Sidescan");
+    std::vector<BYTE> device(40, 0);
+    std::memcpy(device.data(), &systemId, 4);
+    doctest_template::PutTemplateRecord(header, kHdrSideScanDevice, device);
+    for (int32_t channel : {0, 1})
+    {
+        sH920n c{};
+        c.systemId = systemId;
+        c.channel = channel;
+        c.key = 100 + channel;
+        c.side = channel; // port, starboard
+        c.frequency = 400.0f;
+        const auto* bytes = reinterpret_cast<const BYTE*>(&c);
+        doctest_template::PutTemplateRecord(header, kHdrSideScanChannel, std::vector<BYTE>(bytes, bytes + sizeof c));
+    }
+}
+
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]\n";
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
+                 "[--anchors N]\n";
     return 2;
 }
 } // namespace
@@ -260,7 +290,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, anchors = 0;
+    int echosounder = 0, sidescan = 0, anchors = 0;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -271,6 +301,12 @@ int main(int argc, char** argv)
             schema = argv[i + 1];
         else if (key == "--anchors")
             anchors = std::clamp(std::atoi(argv[i + 1]), 0, 200);
+        else if (key == "--sidescan")
+        {
+            sidescan = std::atoi(argv[i + 1]);
+            if (sidescan <= 1)
+                return DemoUsage();
+        }
         else if (key == "--echosounder" || key == "--multibeam")
         {
             multibeam = multibeam || key == "--multibeam";
@@ -282,7 +318,7 @@ int main(int argc, char** argv)
         else
             return DemoUsage();
     }
-    if (out.empty() || schema.empty() || argc % 2 == 0)
+    if (out.empty() || schema.empty() || argc % 2 == 0 || (sidescan && sidescan == echosounder))
         return DemoUsage();
     try
     {
@@ -299,10 +335,12 @@ int main(int argc, char** argv)
             catalogue.replace(catalogue.rfind("\n]}"), std::string::npos, kEchosounderDriver);
             std::ofstream(root / "install/Drivers/Schema/30-device-control.json") << kDeviceControlSchema;
         }
+        if (sidescan)
+            catalogue.replace(catalogue.rfind("\n]}"), std::string::npos, kSidescanDriver);
         std::ofstream(root / "install/Drivers/drivers.io.json") << catalogue;
         if (multibeam && !fs::exists(root / "install/MultibeamModule"))
             std::ofstream(root / "install/MultibeamModule") << "";
-        for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe"})
+        for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe", "Sonar.exe"})
             if (!fs::exists(root / "install" / program))
                 std::ofstream(root / "install" / program) << "";
         // The attribute definitions of line-database projects, from the build's
@@ -321,8 +359,8 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, anchors](CHdrList& header, CSysDefList& systems,
-                                                         CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, sidescan, anchors](CHdrList& header, CSysDefList& systems,
+                                                                   CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
@@ -330,6 +368,8 @@ int main(int argc, char** argv)
             if (anchors > 0)
                 blocks.Set(kDbBlockAnchorDefs,
                            doctest_template::AnchorDefinitionBlock(anchors, 1, 1, 40001, Rux::Anchor::RACKED));
+            if (sidescan)
+                AddSidescan(sidescan, header, systems);
             if (!echosounder)
                 return;
             AddEchosounder(echosounder, header, systems);

@@ -1,6 +1,8 @@
-// Writes pictures of the object pages of the computation setup into a
-// folder: the survey vessel's sheet under a computation, one picture per
-// tab, filled as an operator meets them. Run by scripts/screenshots.
+// Writes pictures of the object and system pages of the computation setup
+// into a folder: the survey vessel's sheet under a computation, one picture
+// per tab, and the pages of the satellite, position, surface, USBL, offset
+// and side-scan systems, filled as an operator meets them. Run by
+// scripts/screenshots.
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -12,6 +14,7 @@
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/SnippetSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 
@@ -65,6 +68,48 @@ struct Template : Testing::TreeFixture
         filter->options |= kFiltAddSpeed | kFiltAddCourse;
         NormaliseFilterDef(filter.get());
         filters.Adopt(std::move(filter));
+
+        // The systems whose pages are shown: a receiver with pseudo-ranges
+        // and heights, a total station, a layback system, an offset system
+        // and a side-scan sonar with three channels.
+        const struct
+        {
+            int id;
+            const char* name;
+            int type;
+            int system;
+            int from;
+            int to;
+        } added[] = {
+            {1000020, "L1 pseudo-range", 20, 1, 40002, 0},
+            {1000021, "L1 carrier phase", 22, 1, 40002, 0},
+            {1000022, "GNSS height", 32, 1, 40002, 0},
+            {1000023, "Height aiding", 40, 1, 40002, 0},
+            {1000030, "Easting", 68, 9, 40002, 0},
+            {1000031, "Northing", 69, 9, 40002, 0},
+            {1000032, "Station height", 32, 9, 40002, 0},
+            {1000040, "Layback dX", 43, 10, 40001, 40003},
+            {1000041, "Layback dY", 44, 10, 40001, 40003},
+            {1000042, "Layback", 97, 10, 40001, 40003},
+            {1000050, "Antenna offset dX", 43, 11, 40001, 40002},
+            {1000051, "Antenna offset dY", 44, 11, 40001, 40002},
+        };
+        System(9, "Total Station", 12);
+        System(10, "Tow Layback", 24);
+        System(11, "Antenna Offsets", 16);
+        System(12, "Sidescan", 27);
+        for (const auto& o : added)
+        {
+            Obs(o.id, o.name, o.type, o.system, o.from, o.to)->stdDev = 0.5f;
+            for (int i = 0; i < computations.GetCount(); ++i)
+                computations.GetAt(i)->AddEntry(observations.FindById(o.id), nullptr);
+            if (o.type != 40)
+                computations.FindById(1)->FindEntry(o.id)->state = kAdjEntryActive;
+        }
+        CSnippetSettings sonar;
+        sonar.m_nSystemId = 12;
+        sonar.m_nChannelCount = 3;
+        snippets.Add(sonar);
     }
 };
 } // namespace
@@ -91,14 +136,28 @@ int main(int argc, char** argv)
     if (!sheet)
         return 1;
     host.show();
+    auto save = [&](const QString& name) {
+        host.OnContentResized();
+        QApplication::processEvents();
+        if (!host.grab().save(QDir(dir).filePath(name)))
+            std::fprintf(stderr, "cannot write %s\n", name.toLocal8Bit().constData());
+    };
     for (int i = 0; i < sheet->count(); ++i)
     {
         sheet->setCurrentIndex(i);
-        host.OnContentResized();
-        QApplication::processEvents();
-        const QString name = "computation-object-" + sheet->tabText(i).toLower().replace(' ', '-') + ".png";
-        if (!host.grab().save(QDir(dir).filePath(name)))
-            std::fprintf(stderr, "cannot write %s\n", name.toLocal8Bit().constData());
+        save("computation-object-" + sheet->tabText(i).toLower().replace(' ', '-') + ".png");
     }
+    const struct
+    {
+        int system;
+        const char* name;
+        int computation;
+    } systems[] = {{1, "gps", 1},  {9, "position", 1}, {10, "surface", 1},
+                   {5, "usbl", 1}, {11, "offset", 1},  {12, "sidescan", -1}};
+    for (const auto& s : systems)
+        if (host.ShowSystemPage(t.systems.FindById(s.system), s.computation) == 1)
+            save(QString("computation-system-%1.png").arg(s.name));
+        else
+            std::fprintf(stderr, "no page for the %s system\n", s.name);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The GPS system page inside the page host, on the tree fixture's DGPS
 // (system 1 on the vessel's antenna) with three GPS observations, a height
 // and a height-aiding observation: the trigger, the height status across
-// computations with the kept answer to the all-computations question, the
+// computations with the dialog's answer to the all-computations question, the
 // pseudo-range SD kinds and the observation list's multi-cell copy.
 #include <gtest/gtest.h>
 
@@ -30,6 +30,19 @@ struct GpsOwner : IAdjustmentSetupOwner
     void SyncObjectSources(CAdjustDef*) override { ++itemChanges; }
     void RefreshComputations(CAdjustDef*) override {}
     void SetNavigation(bool) override {}
+    // The dialog's question (its text and remembered answer are the setup
+    // dialog's tests): what it was asked, and the scripted replies.
+    int AskApplyHeightToAll(const CAdjustDef* computation, const sSysDef* system) override
+    {
+        asked.emplace_back(computation->Record().id, system->id);
+        if (answers.empty())
+            return 0;
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    std::vector<std::pair<int, int>> asked;
+    std::vector<int> answers;
 };
 
 constexpr int kPr = 1000030, kCode = 1000031, kCarrier = 1000032, kHeight = 1000033, kAiding = 1000034;
@@ -129,36 +142,26 @@ TEST(GpsSystemPage, HeightStatusAcrossComputations)
         const char* what;
         bool backupUses;
         int status;
-        std::vector<int> answers;
+        std::vector<int> answers; // the dialog's: 1 apply to all
         std::size_t questions;
-        bool backupAiding;   // Backup's height aiding enabled afterwards
-        bool single = false; // Backup removed: one computation in the setup
+        bool backupAiding; // Backup's height aiding enabled afterwards
     } cases[] = {
-        {"yes applies to every computation using the system", true, 1, {IDYES}, 1, true},
-        {"no keeps it to this computation", true, 1, {IDNO}, 1, false},
-        {"one computation using it still asks (two in the setup)", false, 1, {IDNO}, 1, false},
+        {"yes applies to every computation using the system", true, 1, {1}, 1, true},
+        {"no keeps it to this computation", true, 1, {0}, 1, false},
+        {"one computation using it still asks (two in the setup)", false, 1, {0}, 1, false},
         {"neither is never asked", true, -1, {}, 0, false},
-        {"height observations, yes", true, 0, {IDYES}, 1, false},
-        {"one computation in the setup is never asked", true, 1, {}, 0, false, true},
+        {"height observations, yes", true, 0, {1}, 1, false},
     };
     for (const Case& c : cases)
     {
         GpsHost h(c.backupUses, 1, c.status == -1);
-        if (c.single)
-        {
-            h.host.RemoveContent();
-            h.t.computations.Remove(h.t.computations.FindById(2));
-            h.host.ShowSystemPage(h.t.systems.FindById(1), 1);
-        }
-        h.boxes->answers.assign(c.answers.begin(), c.answers.end());
+        h.owner.answers = c.answers;
         h.Choose(h.Page().HeightGrid(), 0, c.status);
-        EXPECT_EQ(h.boxes->texts.size(), c.questions) << c.what;
+        EXPECT_EQ(h.owner.asked.size(), c.questions) << c.what;
         if (c.questions)
-            EXPECT_EQ(h.boxes->texts[0], "Computation 'Primary'.\nDo you want to apply the height settings for system "
-                                         "'DGPS'\nto all other computations in which this system is enabled?");
+            EXPECT_EQ(h.owner.asked[0], std::make_pair(1, 1)) << c.what; // Primary, DGPS
         EXPECT_EQ(h.t.computations.FindById(1)->IsObsIdActive(kHeight), c.status == 0) << c.what;
-        if (!c.single)
-            EXPECT_EQ(h.t.computations.FindById(2)->IsObsIdActive(kAiding), c.backupAiding) << c.what;
+        EXPECT_EQ(h.t.computations.FindById(2)->IsObsIdActive(kAiding), c.backupAiding) << c.what;
         EXPECT_EQ(h.t.computations.FindById(1)->IsObsIdActive(kAiding), c.status == 1) << c.what;
         // Height aiding adds its two SD rows.
         EXPECT_EQ(h.Page().ObservationGrid().GetRowCount(), c.status == 1 ? 4 : 2) << c.what;
@@ -177,23 +180,6 @@ TEST(GpsSystemPage, NeitherIsOfferedOnlyWhenTheObjectKeepsAHeight)
         EXPECT_EQ(combo->GetOptions().size(), otherHeight ? 3 : 2) << otherHeight;
         EXPECT_EQ(h.Page().HeightGrid().GetComboItemData(0, 1), 0); // its height observation is active
     }
-}
-
-TEST(GpsSystemPage, TheKeptAnswerIsGivenWithoutAsking)
-{
-    GpsHost h;
-    h.boxes->answers = {IDYES | static_cast<int>(MBX_DONTTELLAGAIN)};
-    h.Choose(h.Page().HeightGrid(), 0, 1);
-    h.Choose(h.Page().HeightGrid(), 0, 0);
-    EXPECT_EQ(h.boxes->texts.size(), 1u);
-    EXPECT_TRUE(h.t.computations.FindById(2)->IsObsIdActive(kHeight));
-
-    // The answer is kept by the host, so a page made again for the system
-    // (another tree click in the same dialog run) does not ask either.
-    h.host.ShowSystemPage(h.t.systems.FindById(1), 1);
-    h.Choose(h.Page().HeightGrid(), 0, 1);
-    EXPECT_EQ(h.boxes->texts.size(), 1u);
-    EXPECT_TRUE(h.t.computations.FindById(2)->IsObsIdActive(kAiding));
 }
 
 TEST(GpsSystemPage, PseudoRangeSdKinds)

@@ -12,6 +12,9 @@
 #include "Core/setup/computation/tests/tree_fixture.h"
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 #include "Core/setup/computation/ui/PageSystemUSBL.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -43,9 +46,26 @@ struct UsblHost
     CAdjustmentProperty host{owner, factory};
     std::shared_ptr<test_support::MessageBoxScript> boxes = std::make_shared<test_support::MessageBoxScript>();
 
-    explicit UsblHost(int runMode)
+    CHdrList header;
+
+    explicit UsblHost(int runMode, bool rotation = false)
     {
         SetMessageBoxService(boxes);
+        if (rotation)
+        {
+            // The system's records 202 and 195, 202's word at byte 36 asking
+            // for the rotation of the targets.
+            sSysDef* usbl = t.systems.FindById(5);
+            usbl->headerKey1 = 31;
+            usbl->headerKey2 = 32;
+            uint8_t r202[sizeof(sHdrUsblSystem202Record)] = {}, r195[sizeof(sHdrUsblSystem195Record)] = {};
+            const int32_t keys[2] = {31, 32}, eight = 8;
+            std::memcpy(r202, keys, sizeof keys);
+            std::memcpy(r195, keys, sizeof keys);
+            std::memcpy(r202 + 36, &eight, sizeof eight);
+            header.AddRecord(HdrId::UsblSystem_iH16n0, sizeof r202, r202, -1);
+            header.AddRecord(HdrId::UsblSystem_iH16n1, sizeof r195, r195, -1);
+        }
         t.systems.FindById(5)->settingC1 = 1; // the system carries slots
         t.Node(40004, "Tow fish", 4, 2);
         for (auto [id, type] : std::vector<std::pair<int, int>>{{kUsblX2, 43}, {kUsblX2 + 1, 44}, {kUsblX2 + 2, 45}})
@@ -64,6 +84,7 @@ struct UsblHost
         t.computations.FindById(1)->Record().lowerLimitMaxAge = 30.0f;
         PlanContext c;
         c.lists = t.Lists();
+        c.lists.header = &header;
         c.runMode = runMode;
         host.SetContext(c);
         host.resize(600, 400);
@@ -157,6 +178,32 @@ TEST(UsblSystemPage, SdAgeAndUseZ)
     EXPECT_FALSE(h.t.computations.FindById(1)->IsObsIdActive(kUsblZ));
     EXPECT_GT(h.owner.resyncs, before); // the computation's tree item is refreshed
     EXPECT_EQ(h.owner.modified, 1);
+}
+
+TEST(UsblSystemPage, RotationColumnOfARotatingSystem)
+{
+    UsblHost h(2, true);
+    SetEntryRotation(*h.Entry(kUsblX), 0);
+    h.owner.modified = 0;
+    h.host.ShowSystemPage(h.t.systems.FindById(5), 1);
+    const int col = h.Page().ColumnOf(CPageSystemUSBL::kColRotation);
+    ASSERT_GE(col, 0);
+    QGridCtrl& g = h.Page().TargetGrid();
+    // A target without a rotation is given the course of its from-node's
+    // object, and the setup counts as changed.
+    EXPECT_EQ(EntryRotation(*h.Entry(kUsblX)), 32u);
+    EXPECT_EQ(g.GetItemText(1, col), QStringLiteral("COG Vessel"));
+    EXPECT_EQ(h.owner.modified, 1);
+    auto* combo = dynamic_cast<CGridCellCombo*>(g.GetCell(1, col));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetOptions(), QStringList({"Heading Vessel", "COG Vessel", "Heading ROV", "COG ROV"}));
+    // A choice goes to the target's three observations only.
+    g.SelectComboItemData(1, col, 64);
+    g.NotifyEndEdit(1, col, 0);
+    for (int id : {kUsblX, kUsblY, kUsblZ})
+        EXPECT_EQ(EntryRotation(*h.Entry(id)), 64u) << id;
+    EXPECT_EQ(EntryRotation(*h.Entry(kUsblX2)), 32u);
+    EXPECT_EQ(h.Page().TargetGrid().GetItemText(1, col), QStringLiteral("Heading ROV"));
 }
 
 } // namespace
