@@ -28,6 +28,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_computationLists.m_##name;                                                                        \
     }
+    // A member of one of the document's parts.
+#define RUX_DOC_PART(name, part)                                                                                       \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.part.name;                                                                                          \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.part.name;                                                                                          \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
@@ -44,18 +54,18 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(activeComputations)
     RUX_DOC_MEMBER(requests)
     RUX_DOC_MEMBER(lastRecordingRequest)
-    RUX_DOC_MEMBER(batchRun)
-    RUX_DOC_MEMBER(batchIndex)
-    RUX_DOC_MEMBER(batchCount)
-    RUX_DOC_MEMBER(batchFirst)
-    RUX_DOC_MEMBER(batchList)
+    RUX_DOC_PART(batchRun, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchIndex, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchCount, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchFirst, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchList, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(replayProgress)
     RUX_DOC_MEMBER(replaySpeed)
     RUX_DOC_MEMBER(replayRemaining)
     RUX_DOC_MEMBER(currentFix)
-    RUX_DOC_MEMBER(closeAfterBatch)
+    RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(backupEnabled)
-    RUX_DOC_MEMBER(batchOpenPauseMs)
+    RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(backupBusy)
     // Settings of the operator and the frame.
     RUX_DOC_MEMBER(useGlobalKeys)
