@@ -510,29 +510,6 @@ void CControllerDoc::RequestWorker(uint64_t bits)
     }
 }
 
-void CControllerDoc::ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
-{
-    if (copy.entries.size() != m_deviceControl.entries.size())
-        return;
-    bool changes = false;
-    {
-        CDocumentLock lock(m_docMutex);
-        if (!lock)
-            return;
-        for (size_t i = 0; i < copy.entries.size(); ++i)
-        {
-            sDeviceControlEntry& own = m_deviceControl.entries[i];
-            CGridRowContainer pending;
-            own.rows.Diff(pending, copy.entries[i].rows, true);
-            own.pending = pending;
-            changes = changes || own.pending.GetCount() > 0;
-        }
-    }
-    // The worker is asked only once the mutex is free again.
-    if (changes)
-        RequestWorker(kRequestDeviceSettings);
-}
-
 std::string CControllerDoc::CycleEventName() const
 {
     return "CYCLE_UI_" + std::to_string(::getpid());

@@ -21,7 +21,7 @@
 #include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/worker/DeviceControl.h"
-#include "Core/app/RemoteDriverControl.h"
+#include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/worker/LineRecords.h"
 #include "Core/session/History.h"
@@ -148,7 +148,8 @@ struct sQualityReportState;
 
 class CControllerDoc : public Worker::IWorkerDocument,
                        public OutputDriverSettingsApplier,
-                       private ISessionCommandHost
+                       private ISessionCommandHost,
+                       private IDeviceControlHost
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -441,7 +442,7 @@ public:
     // The open echosounder settings dialog (null: none), kept in step by remote driver control.
     void SetEchosounderDialog(IDeviceControlDialog* dialog)
     {
-        m_echosounderDialog = dialog;
+        m_deviceControl.SetEchosounderDialog(dialog);
         m_echosounderSettingsOpen = dialog != nullptr;
     }
     bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
@@ -585,7 +586,10 @@ public:
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
-    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
+    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
+    {
+        m_deviceControl.ApplyDeviceSettingsCallback(copy);
+    }
     // Remote driver control: the main frame hands decoded commands to the
     // control interface (OnRemoteDriverCommands), which changes a working
     // copy of the device-control entries and commits it through
@@ -678,7 +682,7 @@ public:
     // caller holds the document mutex).
     void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
     {
-        m_controlInterface.OnCommand(commands);
+        m_deviceControl.OnRemoteDriverCommands(commands);
     }
 
     // The value that goes with the worker's latest notification to the main
@@ -1039,8 +1043,8 @@ public:
     const sWorkerResults& WorkerResults() const override { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
     const sWorkerRequestData& WorkerRequests() const override { return m_workerRequests; }
-    CDeviceControlContainer& DeviceControl() { return m_deviceControl; }
-    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl; }
+    CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
+    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl.Entries(); }
     void SetCurrentPosition(const Results::sPositionResult& position) override
     {
         m_workerResults.currentPosition = position;
@@ -1081,10 +1085,13 @@ public:
     void ClearSystemIoReset() override { m_workerRequests.systemIoReset = false; }
     void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
     {
-        m_deviceControl.entries = std::move(entries);
+        m_deviceControl.Entries().entries = std::move(entries);
     }
-    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override;
-    void AdvanceDeviceControlSequence() override { ++m_deviceControl.counter; }
+    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
+    {
+        return m_deviceControl.SetReportedDeviceSettings(deviceId, rows);
+    }
+    void AdvanceDeviceControlSequence() override { ++m_deviceControl.Entries().counter; }
     void SetReplayProgress(double percent, double speed, double remaining) override;
     void SetReplayProgress(double percent) override { m_replayProgress = percent; }
     sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
@@ -1185,7 +1192,6 @@ private:
     sSteeredPosition m_steeredPosition;
     // The worker's side of the requests kept in the document.
     sWorkerRequestData m_workerRequests;
-    CDeviceControlContainer m_deviceControl;
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
@@ -1337,7 +1343,6 @@ private:
         t.SetCurrentUtc();
         return t;
     };
-    IDeviceControlDialog* m_echosounderDialog = nullptr;
     // Man over board and printing.
     CRUXTime m_manOverBoardTime;
     Results::sPositionResult m_manOverBoardPosition = Results::sPositionResult::Default();
@@ -1348,11 +1353,9 @@ private:
     // The quality-management reports' kept records, made on first use.
     std::unique_ptr<sQualityReportState> m_quality;
     bool m_lineHistoryOff = false;
-    DocumentLogger m_logger;
     // The operator's session commands and the batch run.
     CSessionCommands m_sessionCommands{*this};
-    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
-                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
-    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+    // The device-control entries and remote driver control.
+    CDocumentDeviceControl m_deviceControl{*this};
 };
 } // namespace Rux::App

@@ -203,10 +203,14 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(redrawAnchorWindow)
     RUX_DOC_MEMBER(storeAnchorEvent)
     RUX_DOC_MEMBER(utcNow)
-    RUX_DOC_MEMBER(echosounderDialog)
-    RUX_DOC_MEMBER(logger)
-    RUX_DOC_MEMBER(rcdInterface)
-    RUX_DOC_MEMBER(controlInterface)
+    static auto& echosounderDialog(CControllerDoc& doc)
+    {
+        return doc.m_deviceControl.m_echosounderDialog;
+    }
+    static auto& controlInterface(CControllerDoc& doc)
+    {
+        return doc.m_deviceControl.m_controlInterface;
+    }
     // Dredging.
     RUX_DOC_MEMBER(dredgingSetup)
     RUX_DOC_MEMBER(materials)
