@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "Core/app/DatabaseLock.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
@@ -564,9 +564,9 @@ public:
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }
-    bool IsReadOnly() const { return m_readOnly.load(); }
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified = true) { m_modified = modified; }
+    bool IsReadOnly() const { return m_file.IsReadOnly(); }
+    bool IsModified() const { return m_file.IsModified(); }
+    void SetModified(bool modified = true) { m_file.SetModified(modified); }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -964,10 +964,12 @@ private:
     // Saves (when set to), asks the worker for the bits and writes one
     // quality entry per changed kind; a new profile splits the recording.
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
-    bool ReadTemplate(const std::string& path, bool online);
-    bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();
-    bool WriteTemplate(const std::string& path);
+    // The template's lists as the database file reads and writes them.
+    sTemplateLists TemplateLists()
+    {
+        return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
+    }
     unsigned ComputationStatusLimit() const;
     bool ReportDriverProblem(CString text);
     bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
@@ -1003,10 +1005,9 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
     CDocumentMutex m_docMutex;
-    CDatabaseLock m_dbLock;
-    std::atomic<bool> m_readOnly{false};
+    // The database file: its hold, read-only and modified state.
+    CDatabaseFile m_file;
     std::atomic<int> m_runMode{RunModeNone};
-    bool m_modified = false;
     std::string m_databasePath;
     std::string m_storagePath;
     std::string m_replayBufferName;
@@ -1310,7 +1311,6 @@ private:
     std::string m_projectSettingsPath;
     // The eventing driver that runs without a user interface (configuration).
     std::string m_eventingNoUiProgram;
-    unsigned m_templateBuild = 0;        // the format build the template was read in
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     std::string m_pelgraLocation;

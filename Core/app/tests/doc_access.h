@@ -187,7 +187,10 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(leapSecondLookup)
     RUX_DOC_MEMBER(projectSettingsPath)
     RUX_DOC_MEMBER(eventingNoUiProgram)
-    RUX_DOC_MEMBER(templateBuild)
+    static auto& templateBuild(CControllerDoc& doc)
+    {
+        return doc.m_file.m_templateBuild;
+    }
     RUX_DOC_MEMBER(templateRunMode)
     RUX_DOC_MEMBER(computationBlockWhole)
     RUX_DOC_MEMBER(pelgraLocation)
