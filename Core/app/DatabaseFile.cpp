@@ -39,7 +39,8 @@ std::string DocFileNameOf(const std::string& path)
 
 bool CDatabaseFile::RefuseOpen(const std::string& path, const std::string& reason)
 {
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s", DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+                DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
     return false;
 }
 
@@ -111,8 +112,8 @@ bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrLi
         return true;
     if (!yesToAll)
     {
-        if (MessageBox(DocText::kUpgradeQuestion, applicationName.c_str(), MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) !=
-            IDYES)
+        if (MessageBox(DocText::kUpgradeQuestion, applicationName.c_str(),
+                       MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != IDYES)
             return false;
         std::string backupPath;
         CString error;

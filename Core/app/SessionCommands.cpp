@@ -235,8 +235,7 @@ bool CSessionCommands::StopRecording(bool ask)
 {
     if (m_host.GetRunMode() == RunModeOnline)
     {
-        if (ask &&
-            m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        if (ask && m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return false;
         m_host.SplitState().splitRequested = false;
         CAutoSurvey& survey = m_host.AutoSurvey();
