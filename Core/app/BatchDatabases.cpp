@@ -184,12 +184,12 @@ namespace Rux::App
 {
 void CControllerDoc::SetBatchList(CCtrlBatch* batch)
 {
-    m_batchList = batch;
+    m_sessionCommands.Batch().batchList = batch;
     if (!batch)
         return;
     // A processing run replays the one database it opened: only a batch run
     // steps through the list's databases.
-    if (m_batchRun)
+    if (m_sessionCommands.Batch().batchRun)
     {
         std::vector<std::string> databases;
         for (int i = 0; i < batch->GetCount(); ++i)
@@ -202,19 +202,13 @@ void CControllerDoc::SetBatchList(CCtrlBatch* batch)
 
 void CControllerDoc::BeginBatchRun(CCtrlBatch* batch)
 {
-    m_batchRun = true;
+    m_sessionCommands.Batch().batchRun = true;
     SetBatchList(batch);
-    m_batchFirst = false;
+    m_sessionCommands.Batch().batchFirst = false;
 }
 
 CBatchEntry CControllerDoc::CopyCurrentBatchEntry() const
 {
-    CBatchEntry copy;
-    if (!m_batchList)
-        return copy;
-    const int index = m_batchList->GetCount() == 1 ? 0 : m_batchIndex - 1;
-    if (const CBatchEntry* entry = m_batchList->GetEntry(index))
-        copy = *entry;
-    return copy;
+    return m_sessionCommands.CopyCurrentBatchEntry();
 }
 } // namespace Rux::App

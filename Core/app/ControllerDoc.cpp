@@ -55,20 +55,8 @@ const char* DocText::ById(int id)
 
 namespace
 {
-constexpr int kFormatRecord = HdrId::Version; // 151: format version and build
-constexpr int kLayerListRecord = 272;
 constexpr int kHighestSystemIdRecord = 159;
 constexpr int kClassificationRecord = 3;
-
-std::string DocFileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    // A path that is only a leading separator keeps its whole text.
-    if (slash == std::string::npos || slash == 0)
-        return path;
-    return path.substr(slash + 1);
-}
-
 } // namespace
 
 // The three named events shared with the worker, named after this process.
@@ -488,7 +476,7 @@ CControllerDoc::~CControllerDoc()
     m_events.reset();
     SetHoistSettingsWritable(true);
     SaveDisplaySetAtExit();
-    m_dbLock.Release();
+    m_file.Release();
 }
 
 void CControllerDoc::RequestWorker(uint64_t bits)
@@ -508,29 +496,6 @@ void CControllerDoc::RequestWorker(uint64_t bits)
         if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
             ResetEvent(ready);
     }
-}
-
-void CControllerDoc::ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
-{
-    if (copy.entries.size() != m_deviceControl.entries.size())
-        return;
-    bool changes = false;
-    {
-        CDocumentLock lock(m_docMutex);
-        if (!lock)
-            return;
-        for (size_t i = 0; i < copy.entries.size(); ++i)
-        {
-            sDeviceControlEntry& own = m_deviceControl.entries[i];
-            CGridRowContainer pending;
-            own.rows.Diff(pending, copy.entries[i].rows, true);
-            own.pending = pending;
-            changes = changes || own.pending.GetCount() > 0;
-        }
-    }
-    // The worker is asked only once the mutex is free again.
-    if (changes)
-        RequestWorker(kRequestDeviceSettings);
 }
 
 std::string CControllerDoc::CycleEventName() const
@@ -598,70 +563,8 @@ void CControllerDoc::DeleteContents()
     m_operations.sessionEsDtm.RemoveAll();
     m_operations.dredgeHeadPairs.clear();
     m_openServices->ClearGeodeticParameters();
-    m_dbLock.Release();
-    m_readOnly = false;
-    m_modified = false;
+    m_file.Close();
     m_databasePath.clear();
-}
-
-bool CControllerDoc::ReadTemplate(const std::string& path, bool online)
-{
-    CRUXDatabase db;
-    // Online, the datum epochs are those of the day the survey runs.
-    if (online)
-        db.SetReferenceEpochToNow();
-    db.Attach(&m_header, &m_history, &m_systems);
-    db.AttachDefinitions(&m_objects, &m_observations, &m_nodes);
-    db.AttachSettings(&m_settingsBlocks);
-    // The systems whose drivers take a PPS pulse get their pulse systems and
-    // records at load; that needs the catalogue loaded at start-up.
-    const sPpsDriverQueries queries = PpsDriverQueries();
-    if (m_driversLoaded)
-        db.SetDriverQueries(&queries);
-    // Report level 0: the format check and its questions are the document's.
-    if (!db.LoadFile(path.c_str(), false, 0, 0))
-        return false;
-    m_templateBuild = db.GetBuild();
-    return true;
-}
-
-bool CControllerDoc::CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave)
-{
-    if (!CRUXDatabase::IsOlderVersion(path.c_str()))
-        return true;
-    if (!options.upgradeYesToAll)
-    {
-        if (MessageBox(DocText::kUpgradeQuestion, m_boxes.ApplicationName().c_str(),
-                       MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != IDYES)
-            return false;
-        std::string backupPath;
-        CString error;
-        if (!BackupDatabaseFile(path.c_str(), backupPath, error))
-        {
-            MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
-            return false;
-        }
-        QLog::LogEx(0, QLog::Info, "Database backed up to %s before the upgrade", backupPath.c_str());
-    }
-    auto* format = static_cast<BYTE*>(m_header.FindRecord(kFormatRecord, 1));
-    const sHdrEntry* entry = m_header.FindEntry(kFormatRecord, 1);
-    if (format && entry && entry->Size >= 8)
-    {
-        const int32_t build = int32_t(CRUXDatabase::kCurrentBuild);
-        std::memcpy(format + 4, &build, 4);
-        mustSave = true;
-    }
-    // The coordinate system as WKT from the geodetic records; the empty record only when it
-    // could not be made.
-    if (m_header.CountRecords(kLayerListRecord) == 0)
-        EnsureCrsWktThroughHook(m_header);
-    if (m_header.CountRecords(kLayerListRecord) == 0)
-    {
-        const int size = std::max(GetHdrRecordSize(kLayerListRecord), 0);
-        std::vector<BYTE> empty(size_t(size) + 1, 0);
-        m_header.AddRecord(kLayerListRecord, size, empty.data(), -1);
-    }
-    return true;
 }
 
 bool CControllerDoc::AddGenericLoggerSystem()
@@ -778,49 +681,26 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     ReadRegistrySettings();
 
     // A database that cannot be opened says why: the program ends on it.
-    auto refuse = [&path](const std::string& reason) {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
-                    DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
+    if (!CDatabaseFile::CheckOpenable(path))
         return false;
-    };
-    struct stat st
-    {};
-    if (path.empty())
-        return false;
-    if (::stat(path.c_str(), &st) != 0)
-        return refuse(errno == ENOENT ? std::string(DocText::kOpenMissing) : std::string(std::strerror(errno)));
-    if (S_ISDIR(st.st_mode))
-        return refuse(DocText::kOpenFolder);
-    if (!S_ISREG(st.st_mode))
-        return refuse(DocText::kOpenNotAFile);
-    if (::access(path.c_str(), R_OK) != 0)
-        return refuse(std::strerror(errno));
-    if (st.st_size == 0)
-        return refuse(DocText::kOpenEmpty);
-    bool readOnly = ::access(path.c_str(), W_OK) != 0;
-    if (!m_dbLock.Acquire(path))
+    m_file.Acquire(path);
+    if (!CDatabaseFile::CheckNotNewer(path, m_boxes.ApplicationName()))
     {
-        readOnly = true;
-        QLog::LogEx(0, QLog::Warning, "%s", DocText::FormatText(DocText::kInUse, path).c_str());
-    }
-    m_readOnly = readOnly;
-
-    if (CRUXDatabase::IsNewerVersion(path.c_str()))
-    {
-        MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(),
-                   m_boxes.ApplicationName().c_str(), MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
         DeleteContents();
         return false;
     }
     m_templateRunMode = options.templateRunMode;
     const bool online = options.templateRunMode == RunModeOnline;
-    if (!ReadTemplate(path, online))
+    // The systems whose drivers take a PPS pulse get their pulse systems and
+    // records at load; that needs the catalogue loaded at start-up.
+    const sPpsDriverQueries queries = PpsDriverQueries();
+    if (!m_file.Read(path, online, TemplateLists(), m_driversLoaded ? &queries : nullptr))
     {
         DeleteContents();
-        return refuse(DocText::kOpenDamaged);
+        return CDatabaseFile::RefuseOpen(path, DocText::kOpenDamaged);
     }
     bool mustSave = false;
-    if (!CheckFormatVersion(path, options, mustSave))
+    if (!m_file.UpgradeFormat(path, options.upgradeYesToAll, m_header, m_boxes.ApplicationName(), mustSave))
     {
         DeleteContents();
         return false;
@@ -882,10 +762,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         mustSave = true;
 
     m_databasePath = path;
-    if (mustSave && !m_readOnly)
+    if (mustSave && !IsReadOnly())
         SaveDatabase(path);
     ReadPelgraLocation();
-    m_modified = false;
+    m_file.SetModified(false);
     UpdateTitle(path);
     return true;
 }
@@ -894,14 +774,6 @@ void CControllerDoc::OnCloseDocument()
 {
     WriteRegistrySettings();
     DeleteContents();
-}
-
-bool CControllerDoc::WriteTemplate(const std::string& path)
-{
-    CRUXDatabase db;
-    db.Attach(&m_header, &m_history, &m_systems);
-    db.AttachSettings(&m_settingsBlocks);
-    return db.SaveFile(path.c_str(), true, 1);
 }
 
 bool CControllerDoc::SaveDatabase(const std::string& path)
@@ -916,29 +788,27 @@ bool CControllerDoc::SaveDatabase(const std::string& path)
     GetSystemTime(&now);
     m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
     ComposeSettingsBlocks();
-    if (!WriteTemplate(path))
+    // A template save replaces the file: the hold moves to the one now at the path.
+    if (!m_file.Write(path, TemplateLists(), path == m_databasePath))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
     if (const std::string profiles = VelocityProfileFile();
         m_esDtm.GetCount() > 0 && !profiles.empty() && !m_soundVelocity.profiles.SaveToFile(profiles))
         QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
-    // A template save replaces the file: keep holding the one now at the path.
-    if (m_dbLock.IsHeld() && path == m_databasePath)
-        m_dbLock.Renew();
-    m_modified = false;
+    m_file.SetModified(false);
     return true;
 }
 
 bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
 {
-    if (m_readOnly)
+    if (IsReadOnly())
         return false;
     return SaveDatabase(path);
 }
 
 bool CControllerDoc::SaveModified()
 {
-    if (!m_readOnly && !m_databasePath.empty())
+    if (!IsReadOnly() && !m_databasePath.empty())
         SaveDatabase(m_databasePath);
     return true;
 }
@@ -947,31 +817,9 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
 {
     if (database && storage)
     {
-        if (m_readOnly || !SaveDatabase(m_databasePath))
+        if (IsReadOnly() || !SaveDatabase(m_databasePath))
             return SaveDatabase(m_storagePath);
-        // The recording starts from a copy of the template; a crash or a full
-        // disk during the copy leaves the storage file as it was, never half.
-        std::error_code ec;
-        const bool copied = Rux::WriteFileAtomically(
-            m_storagePath,
-            [this](Rux::AtomicFileWriter& out) {
-                std::ifstream in(m_databasePath, std::ios::binary);
-                if (!in)
-                    return false;
-                std::vector<char> chunk(1 << 16);
-                while (in)
-                {
-                    in.read(chunk.data(), std::streamsize(chunk.size()));
-                    if (in.gcount() > 0 && !out.Write(chunk.data(), size_t(in.gcount())))
-                        return false;
-                }
-                return in.eof();
-            },
-            &ec);
-        if (!copied)
-            QLog::LogEx(0, QLog::Error, "The template %s could not be copied to %s: %s", m_databasePath.c_str(),
-                        m_storagePath.c_str(), ec.message().c_str());
-        return copied;
+        return CDatabaseFile::CopyTemplate(m_databasePath, m_storagePath);
     }
     if (database)
         return SaveDatabaseIfWritable(m_databasePath);
@@ -983,7 +831,7 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
 std::string CControllerDoc::UpdateTitle(const std::string& path)
 {
     std::string title = DocFileNameOf(path);
-    if (m_readOnly)
+    if (IsReadOnly())
         title += std::string(" (") + DocText::kReadOnlyTitle + ")";
     if (!m_boxes.ApplicationName().empty())
         title += " - " + m_boxes.ApplicationName();
@@ -1007,7 +855,7 @@ std::string CControllerDoc::UpdateTitle(const std::string& path)
 
 void CControllerDoc::ShowReadOnlyNotice() const
 {
-    if (m_readOnly)
+    if (IsReadOnly())
         QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
 }
 

@@ -16,12 +16,12 @@
 #include <set>
 #include <string>
 
-#include "Core/app/DatabaseLock.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
 #include "Core/worker/DeviceControl.h"
-#include "Core/app/RemoteDriverControl.h"
+#include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/worker/LineRecords.h"
 #include "Core/session/History.h"
@@ -32,6 +32,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/app/SessionCommands.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
@@ -139,19 +140,16 @@ struct sDocRegistrySettings
 inline constexpr int kDocRegistryProduct = 2;
 inline constexpr int kDocRegistryComponent = 1;
 
-// History event codes of the session commands.
-inline constexpr int kHistoryPlay = 102;
-inline constexpr int kHistoryRecord = 103;
-inline constexpr int kHistoryPause = 104;
-inline constexpr int kHistoryStop = 105;
-
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
 
 class CIpcEventHolder;
 struct sQualityReportState;
 
-class CControllerDoc : public Worker::IWorkerDocument, public OutputDriverSettingsApplier
+class CControllerDoc : public Worker::IWorkerDocument,
+                       public OutputDriverSettingsApplier,
+                       private ISessionCommandHost,
+                       private IDeviceControlHost
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -191,7 +189,7 @@ public:
     // Disk space and file-size limits of the running recording; the file
     // sizes and the free space come from the file-system service, which tests
     // replace.
-    int CheckDiskSpace(bool ask);
+    int CheckDiskSpace(bool ask) override;
     bool IsRecordingFileTooLarge() const;
     void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
     // How recordings are named: the session's naming type, user format and
@@ -220,7 +218,7 @@ public:
     // The checks themselves and the grids they check are the storage
     // checks' (see StorageChecks.h); these forward to them.
     static constexpr int kStorageGrids = CStorageChecks::kStorageGrids;
-    bool CheckStorageBeforeRecording();
+    bool CheckStorageBeforeRecording() override;
     bool CheckSoundingGridFile(const char* path, int gridIndex)
     {
         return m_storage.CheckSoundingGridFile(path, gridIndex);
@@ -444,7 +442,7 @@ public:
     // The open echosounder settings dialog (null: none), kept in step by remote driver control.
     void SetEchosounderDialog(IDeviceControlDialog* dialog)
     {
-        m_echosounderDialog = dialog;
+        m_deviceControl.SetEchosounderDialog(dialog);
         m_echosounderSettingsOpen = dialog != nullptr;
     }
     bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
@@ -566,10 +564,10 @@ public:
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }
-    bool IsReadOnly() const { return m_readOnly.load(); }
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified = true) { m_modified = modified; }
-    const std::string& GetDatabasePath() const { return m_databasePath; }
+    bool IsReadOnly() const { return m_file.IsReadOnly(); }
+    bool IsModified() const { return m_file.IsModified(); }
+    void SetModified(bool modified = true) { m_file.SetModified(modified); }
+    const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
@@ -578,7 +576,7 @@ public:
     // Asks the worker for work: ORs the bits into the request mask, wakes the
     // worker and waits up to 500 ms for it to take the mask. A request the
     // worker does not take in that time stays in the mask for later.
-    void RequestWorker(uint64_t bits);
+    void RequestWorker(uint64_t bits) override;
     static constexpr int kRequestTakenWaitMs = 500;
     // Takes and clears the request mask in one step (the worker's side): a
     // bit ORed in at the same moment is either taken now or stays for the
@@ -588,7 +586,10 @@ public:
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
     // changes, and the worker is asked to send them.
-    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy);
+    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
+    {
+        m_deviceControl.ApplyDeviceSettingsCallback(copy);
+    }
     // Remote driver control: the main frame hands decoded commands to the
     // control interface (OnRemoteDriverCommands), which changes a working
     // copy of the device-control entries and commits it through
@@ -681,7 +682,7 @@ public:
     // caller holds the document mutex).
     void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
     {
-        m_controlInterface.OnCommand(commands);
+        m_deviceControl.OnRemoteDriverCommands(commands);
     }
 
     // The value that goes with the worker's latest notification to the main
@@ -701,11 +702,11 @@ public:
     bool AskBeforeClose() const { return m_askBeforeClose.load(); }
     void SetAskBeforeClose(bool ask) { m_askBeforeClose = ask; }
     // Whether the program ends by itself after a batch run or a replay.
-    bool IsAutoExit() const { return m_closeAfterBatch || m_autoExit.load(); }
+    bool IsAutoExit() const { return m_sessionCommands.Batch().closeAfterBatch || m_autoExit.load(); }
     void SetAutoExit(bool on)
     {
         m_autoExit = on;
-        m_closeAfterBatch = on;
+        m_sessionCommands.Batch().closeAfterBatch = on;
     }
     void SetAutoStart(bool on) { m_autoStart = on; }
     bool IsGenericLoggerPresent() const { return m_genericLoggerPresent.load(); }
@@ -714,11 +715,15 @@ public:
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
     // A batch run: the application starts it after opening its first
     // database; stopping it ends the batch after the running database.
-    bool IsBatchRun() const { return m_batchRun; }
+    bool IsBatchRun() const { return m_sessionCommands.Batch().batchRun; }
     // "Advanced User Support": above 0 the setup pages show more detail.
     int AdvancedUserSupport() const { return m_advancedUserSupport; }
     void BeginBatchRun(CCtrlBatch* batch);
-    void EndBatchAfterCurrent() { m_batchIndex = m_batchCount; }
+    void EndBatchAfterCurrent()
+    {
+        sBatchRunState& batch = m_sessionCommands.Batch();
+        batch.batchIndex = batch.batchCount;
+    }
     // The replay's progress as the worker last reported it.
     struct sReplayProgress
     {
@@ -733,21 +738,17 @@ public:
     // False only when no free name is left (then nothing may be recorded).
     bool AvoidOverwritingRecording() override;
 
-    // The operator's session commands. Each checks what must hold, may ask
-    // (only when ask is true), settles the recording names and hands the work
-    // to the worker through one request bit; the worker sets the playing,
-    // recording and paused flags when it has done it. Each returns whether
-    // the request was made.
-    bool StartPlaying();
-    bool StartRecording(bool ask, bool automatic);
-    bool PauseRecording(bool ask);
-    bool StopRecording(bool ask);
-    // The batch entry being replayed: the only one of a batch of one, else
-    // the one before the next-entry index, else an empty entry.
-    sBatchOutputEntry GetCurrentBatchEntry() const;
-    // The databases of a batch run, in the batch list's order; the count and
-    // the next-entry index start over.
-    void SetBatchDatabases(const std::vector<std::string>& databases);
+    // The operator's session commands and the batch run (see
+    // SessionCommands.h). Each returns whether the request was made.
+    bool StartPlaying() { return m_sessionCommands.StartPlaying(); }
+    bool StartRecording(bool ask, bool automatic) { return m_sessionCommands.StartRecording(ask, automatic); }
+    bool PauseRecording(bool ask) { return m_sessionCommands.PauseRecording(ask); }
+    bool StopRecording(bool ask) { return m_sessionCommands.StopRecording(ask); }
+    sBatchOutputEntry GetCurrentBatchEntry() const { return m_sessionCommands.GetCurrentBatchEntry(); }
+    void SetBatchDatabases(const std::vector<std::string>& databases)
+    {
+        m_sessionCommands.SetBatchDatabases(databases);
+    }
     // The application's batch list of a process or batch run (it stays the
     // application's): in a batch run its databases, in its order, become the
     // run's databases; the replay definition takes its fix range and time
@@ -875,13 +876,13 @@ public:
     const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
     void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
     // The history file of the recording.
-    bool OpenHistoryFile();
-    void WriteHistoryEvent(int code, const std::string& text);
+    bool OpenHistoryFile() override;
+    void WriteHistoryEvent(int code, const std::string& text) override;
     // The automatic survey's settings of the online session, to the registry.
-    void SaveAutoSurveyOnline();
+    void SaveAutoSurveyOnline() override;
 
     // The session keeps a history file of the recording.
-    bool IsHistoryActive() const { return m_historyActive; }
+    bool IsHistoryActive() const override { return m_historyActive; }
     // Has the recording's split check split at its next run.
     void RequestSplit() { m_split.splitRequested = true; }
 
@@ -904,7 +905,7 @@ public:
 
     // Next line, next batch database and the line-offset reset.
     bool PrepareNextLine(bool next);
-    bool OpenNextBatchDatabase();
+    bool OpenNextBatchDatabase() override;
     // The recording identity stored in the open database's meta data record.
     void ReadRecordingIdentity();
     void OnResetLineOffset();
@@ -963,10 +964,12 @@ private:
     // Saves (when set to), asks the worker for the bits and writes one
     // quality entry per changed kind; a new profile splits the recording.
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
-    bool ReadTemplate(const std::string& path, bool online);
-    bool CheckFormatVersion(const std::string& path, const sOpenOptions& options, bool& mustSave);
     bool AddGenericLoggerSystem();
-    bool WriteTemplate(const std::string& path);
+    // The template's lists as the database file reads and writes them.
+    sTemplateLists TemplateLists()
+    {
+        return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
+    }
     unsigned ComputationStatusLimit() const;
     bool ReportDriverProblem(CString text);
     bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
@@ -974,7 +977,7 @@ private:
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
     // The batch entry being replayed (none outside a batch list).
-    const CBatchEntry* CurrentBatchEntry() const;
+    const CBatchEntry* CurrentBatchEntry() const { return m_sessionCommands.CurrentBatchEntry(); }
     // A profile's summary for the reports (the statistics of every column
     // when full, else of the sound velocity only).
     void FillProfileSummary(const Svp::CVelocityProfile& profile, VrxSvpSummary& summary, bool full) const;
@@ -982,7 +985,19 @@ private:
     CString ProjectNameFromHeader() const;
     void AddAndSelectMainLine(const CSurveyLine& line);
     // Shows a box unless the same one is already up (then its default answer).
-    int ShowDocumentBox(const std::string& text, UINT style) { return m_boxes.Show(text, style); }
+    int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
+    // The rest of the session commands' view of the document.
+    CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
+    RecordingSplitState& SplitState() override { return m_split; }
+    void SetRecordConfirmed(bool confirmed) override { m_workerResults.recordConfirmed = confirmed; }
+    void ResetReplayProgress() override
+    {
+        m_replayProgress = 0;
+        m_replaySpeed = 0;
+        m_replayRemaining = -1.0;
+    }
+    void FinishHistoryFile() override { m_recordingHistory.Finish(m_crashedProcess); }
+    std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
 
     // Run state: set by the worker's notifications, read anywhere through
     // IsPlaying/IsRecording/IsPaused.
@@ -990,10 +1005,9 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
     CDocumentMutex m_docMutex;
-    CDatabaseLock m_dbLock;
-    std::atomic<bool> m_readOnly{false};
+    // The database file: its hold, read-only and modified state.
+    CDatabaseFile m_file;
     std::atomic<int> m_runMode{RunModeNone};
-    bool m_modified = false;
     std::string m_databasePath;
     std::string m_storagePath;
     std::string m_replayBufferName;
@@ -1024,14 +1038,14 @@ public:
     void SetNotificationArgument(int value) override { m_notificationArgument = value; }
     std::string StoredDtmPath() const override { return m_dtmStorageType ? m_dtmPath : std::string(); }
     std::string RecordingGuid() const override { return m_recordingGuid; }
-    CCtrlBatch* BatchList() const override { return m_batchList; }
+    CCtrlBatch* BatchList() const override { return m_sessionCommands.Batch().batchList; }
     void WriteQualityReportEntry(int entry) override;
     sWorkerResults& WorkerResults() { return m_workerResults; }
     const sWorkerResults& WorkerResults() const override { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
     const sWorkerRequestData& WorkerRequests() const override { return m_workerRequests; }
-    CDeviceControlContainer& DeviceControl() { return m_deviceControl; }
-    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl; }
+    CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
+    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl.Entries(); }
     void SetCurrentPosition(const Results::sPositionResult& position) override
     {
         m_workerResults.currentPosition = position;
@@ -1072,10 +1086,13 @@ public:
     void ClearSystemIoReset() override { m_workerRequests.systemIoReset = false; }
     void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
     {
-        m_deviceControl.entries = std::move(entries);
+        m_deviceControl.Entries().entries = std::move(entries);
     }
-    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override;
-    void AdvanceDeviceControlSequence() override { ++m_deviceControl.counter; }
+    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
+    {
+        return m_deviceControl.SetReportedDeviceSettings(deviceId, rows);
+    }
+    void AdvanceDeviceControlSequence() override { ++m_deviceControl.Entries().counter; }
     void SetReplayProgress(double percent, double speed, double remaining) override;
     void SetReplayProgress(double percent) override { m_replayProgress = percent; }
     sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
@@ -1144,18 +1161,11 @@ private:
     // The latest recording request, written by the worker and read by the
     // user interface.
     std::atomic<uint64_t> m_lastRecordingRequest{0};
-    bool m_batchRun = false;
-    int m_batchIndex = 0;
-    int m_batchCount = 0;
-    bool m_batchFirst = false;
-    CCtrlBatch* m_batchList = nullptr;
     double m_replayProgress = 0;
     double m_replaySpeed = 0;
     double m_replayRemaining = -1.0;
     std::atomic<int> m_currentFix{0};
-    bool m_closeAfterBatch = false;
     bool m_backupEnabled = false;
-    int m_batchOpenPauseMs = 1000; // the worker's time to take a batch database's names
     std::atomic<bool> m_backupBusy{false};
 
     // Settings of the operator and the frame.
@@ -1183,7 +1193,6 @@ private:
     sSteeredPosition m_steeredPosition;
     // The worker's side of the requests kept in the document.
     sWorkerRequestData m_workerRequests;
-    CDeviceControlContainer m_deviceControl;
     // The value that goes with the worker's latest notification to the main
     // frame; written and read under the document mutex.
     int m_notificationArgument = 0;
@@ -1302,7 +1311,6 @@ private:
     std::string m_projectSettingsPath;
     // The eventing driver that runs without a user interface (configuration).
     std::string m_eventingNoUiProgram;
-    unsigned m_templateBuild = 0;        // the format build the template was read in
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     std::string m_pelgraLocation;
@@ -1335,7 +1343,6 @@ private:
         t.SetCurrentUtc();
         return t;
     };
-    IDeviceControlDialog* m_echosounderDialog = nullptr;
     // Man over board and printing.
     CRUXTime m_manOverBoardTime;
     Results::sPositionResult m_manOverBoardPosition = Results::sPositionResult::Default();
@@ -1346,9 +1353,9 @@ private:
     // The quality-management reports' kept records, made on first use.
     std::unique_ptr<sQualityReportState> m_quality;
     bool m_lineHistoryOff = false;
-    DocumentLogger m_logger;
-    RcdInterface m_rcdInterface{&m_deviceControl, &m_echosounderDialog,
-                                [this](CDeviceControlContainer& copy) { ApplyDeviceSettingsCallback(copy); }};
-    ControlInterface m_controlInterface{&m_rcdInterface, &m_logger};
+    // The operator's session commands and the batch run.
+    CSessionCommands m_sessionCommands{*this};
+    // The device-control entries and remote driver control.
+    CDocumentDeviceControl m_deviceControl{*this};
 };
 } // namespace Rux::App

@@ -136,7 +136,7 @@ bool CControllerDoc::ReadComputationBlock()
     lists.storage = &m_storageRecord;
     // A block that does not read whole is kept as it was: a save must not
     // replace what this program could not read.
-    m_computationBlockWhole = DbReadComputationBlock(block->type, block->data, m_templateBuild, lists);
+    m_computationBlockWhole = DbReadComputationBlock(block->type, block->data, m_file.TemplateBuild(), lists);
     if (!m_computationBlockWhole)
         QLog::LogEx(0, QLog::Warning,
                     "The computation settings of the template are incomplete; they are kept as "

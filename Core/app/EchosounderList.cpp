@@ -32,9 +32,9 @@ void EsListSetBit(int32_t& options, int32_t bit, bool on)
 
 void CControllerDoc::RebuildEchosounderList()
 {
-    if (m_batchRun)
+    if (IsBatchRun())
     {
-        if (m_batchIndex == 0)
+        if (m_sessionCommands.Batch().batchIndex == 0)
         {
             m_batchEsDtm.Assign(&m_esDtm);
             m_batchSnippets.Copy(m_snippetSettings);

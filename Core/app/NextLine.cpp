@@ -16,7 +16,7 @@ sLineOffsetResetChoice CControllerDoc::s_lineOffsetChoice;
 
 bool CControllerDoc::PrepareNextLine(bool next)
 {
-    if (m_batchRun)
+    if (IsBatchRun())
         return false;
     CDocumentLock lock(m_docMutex);
     if (!lock)
@@ -57,13 +57,15 @@ void CControllerDoc::ReadRecordingIdentity()
 
 bool CControllerDoc::OpenNextBatchDatabase()
 {
-    if (m_batchFirst &&
+    const sBatchRunState& batch = m_sessionCommands.Batch();
+    if (batch.batchFirst &&
         !PrepareBatchOutputNames(m_storage.GridKind(0), m_dtmStorageType, m_dtmNamingMode, m_dtmPath, false, nullptr))
         return false;
     // The entry must exist as well as lie within the batch's count.
-    if (m_batchIndex < 0 || m_batchIndex >= m_batchCount || m_batchIndex >= int(m_storage.BatchEntries().size()))
+    if (batch.batchIndex < 0 || batch.batchIndex >= batch.batchCount ||
+        batch.batchIndex >= int(m_storage.BatchEntries().size()))
         return false;
-    const sBatchOutputEntry entry = m_storage.BatchEntries()[size_t(m_batchIndex)];
+    const sBatchOutputEntry entry = m_storage.BatchEntries()[size_t(batch.batchIndex)];
     if (entry.database.empty())
         return false;
 

@@ -158,7 +158,7 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
             record.Start.Time = m_workerRequests.fixInformation.epoch;
             record.Start.Fix = entry->m_firstFix;
             record.Action =
-                m_batchList && m_batchList->GetCount() == 1 ? SessionHistory::Replayed : SessionHistory::Replayed2;
+                BatchList() && BatchList()->GetCount() == 1 ? SessionHistory::Replayed : SessionHistory::Replayed2;
             record.TemplateDb = CString();
         }
         record.StorageDb = FileNameOf(m_storagePath);
@@ -181,14 +181,6 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
             QLog::Log(QLog::Error, "CControllerDoc::WriteLineHistoryEntry: the session history file was not written");
     }
     record.Clear();
-}
-
-const CBatchEntry* CControllerDoc::CurrentBatchEntry() const
-{
-    if (!m_batchList)
-        return nullptr;
-    const int index = m_batchRun ? m_batchIndex - 1 : m_batchIndex;
-    return index >= 0 && index < m_batchList->GetCount() ? m_batchList->GetEntry(index) : nullptr;
 }
 
 void CControllerDoc::WriteAcquisitionReportEntry(int kind)

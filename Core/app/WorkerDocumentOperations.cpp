@@ -69,13 +69,4 @@ Worker::IWorkerDocument::sAutoSurveyLineAnswers CControllerDoc::MeasureAutoSurve
     }
     return a;
 }
-
-bool CControllerDoc::SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows)
-{
-    sDeviceControlEntry* entry = m_deviceControl.FindDevice(deviceId);
-    if (!entry)
-        return false;
-    entry->rows = rows;
-    return true;
-}
 } // namespace Rux::App

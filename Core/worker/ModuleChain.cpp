@@ -4,6 +4,7 @@
 #include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
@@ -338,7 +339,7 @@ bool CModuleChain::AnalyzeIODrivers(bool online)
     m_context.TakeRunPlan();
     m_timeSyncSystems.clear();
     for (const sObsDef* o : m_context.Plan().observations)
-        if (o->type == 110 || o->type == 111)
+        if (o->type == ::TimeSync::kObsTypeTimetag || o->type == ::TimeSync::kObsTypePulse)
             m_timeSyncSystems.insert(o->systemId);
     if (!m_catalogue)
         return true;
@@ -701,7 +702,7 @@ void CModuleChain::StartClockSync()
             return;
         m_context.TakeRunPlan();
         for (const sObsDef* o : m_context.Plan().observations)
-            if (o->type == TimeSync::kObsTypeTimetag || o->type == TimeSync::kObsTypePulse)
+            if (o->type == ::TimeSync::kObsTypeTimetag || o->type == ::TimeSync::kObsTypePulse)
                 defs.push_back(TimeSync::SyncObsDefOf(*o));
     }
     if (defs.empty() || m_timeSync)

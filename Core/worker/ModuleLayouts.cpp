@@ -13,6 +13,7 @@
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -107,11 +108,12 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
     w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kAdjustmentName
     w.Append(kTypeValues, kValueRecordSize, 2, 0);                                        // kOutputValues
     w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    const void* h138 = m_context.Plan().header.FindRecord(138, 1);
+    // Header record 138 (the closure) goes to the modules as it stands.
+    const void* h138 = m_context.Plan().header.FindRecord(HdrId::Closure, 1);
     const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
     if (h138)
     {
-        const sHdrEntry* e = m_context.Plan().header.FindEntry(138, 1);
+        const sHdrEntry* e = m_context.Plan().header.FindEntry(HdrId::Closure, 1);
         w.WriteRecord(header138, kFirstRecord, h138, std::min<size_t>(e->Size, kHeader138RecordSize));
     }
     w.Append(kTypeNames, kNameRecordSize, 1, 0);                                                // kFixGeneratorName

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -82,7 +83,9 @@ void SweepOrphans()
 }
 
 HeadlessWindowFinder g_headless_finder;
-IWindowFinder* g_window_finder = &g_headless_finder;
+// The worker thread looks windows up while the user interface may install
+// another finder (the display back end chosen at start-up, a test's own).
+std::atomic<IWindowFinder*> g_window_finder{&g_headless_finder};
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -680,12 +683,12 @@ uint64_t ProcessResidentBytes(pid_t pid)
 
 IWindowFinder& GetWindowFinder()
 {
-    return *g_window_finder;
+    return *g_window_finder.load(std::memory_order_acquire);
 }
 
 void SetWindowFinder(IWindowFinder* finder)
 {
-    g_window_finder = finder ? finder : &g_headless_finder;
+    g_window_finder.store(finder ? finder : &g_headless_finder, std::memory_order_release);
 }
 
 } // namespace Rux

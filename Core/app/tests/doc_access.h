@@ -28,6 +28,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_computationLists.m_##name;                                                                        \
     }
+    // A member of one of the document's parts.
+#define RUX_DOC_PART(name, part)                                                                                       \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.part.name;                                                                                          \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.part.name;                                                                                          \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
@@ -44,18 +54,18 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(activeComputations)
     RUX_DOC_MEMBER(requests)
     RUX_DOC_MEMBER(lastRecordingRequest)
-    RUX_DOC_MEMBER(batchRun)
-    RUX_DOC_MEMBER(batchIndex)
-    RUX_DOC_MEMBER(batchCount)
-    RUX_DOC_MEMBER(batchFirst)
-    RUX_DOC_MEMBER(batchList)
+    RUX_DOC_PART(batchRun, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchIndex, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchCount, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchFirst, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchList, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(replayProgress)
     RUX_DOC_MEMBER(replaySpeed)
     RUX_DOC_MEMBER(replayRemaining)
     RUX_DOC_MEMBER(currentFix)
-    RUX_DOC_MEMBER(closeAfterBatch)
+    RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(backupEnabled)
-    RUX_DOC_MEMBER(batchOpenPauseMs)
+    RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
     RUX_DOC_MEMBER(backupBusy)
     // Settings of the operator and the frame.
     RUX_DOC_MEMBER(useGlobalKeys)
@@ -177,7 +187,10 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(leapSecondLookup)
     RUX_DOC_MEMBER(projectSettingsPath)
     RUX_DOC_MEMBER(eventingNoUiProgram)
-    RUX_DOC_MEMBER(templateBuild)
+    static auto& templateBuild(CControllerDoc& doc)
+    {
+        return doc.m_file.m_templateBuild;
+    }
     RUX_DOC_MEMBER(templateRunMode)
     RUX_DOC_MEMBER(computationBlockWhole)
     RUX_DOC_MEMBER(pelgraLocation)
@@ -193,10 +206,14 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(redrawAnchorWindow)
     RUX_DOC_MEMBER(storeAnchorEvent)
     RUX_DOC_MEMBER(utcNow)
-    RUX_DOC_MEMBER(echosounderDialog)
-    RUX_DOC_MEMBER(logger)
-    RUX_DOC_MEMBER(rcdInterface)
-    RUX_DOC_MEMBER(controlInterface)
+    static auto& echosounderDialog(CControllerDoc& doc)
+    {
+        return doc.m_deviceControl.m_echosounderDialog;
+    }
+    static auto& controlInterface(CControllerDoc& doc)
+    {
+        return doc.m_deviceControl.m_controlInterface;
+    }
     // Dredging.
     RUX_DOC_MEMBER(dredgingSetup)
     RUX_DOC_MEMBER(materials)

@@ -1,0 +1,194 @@
+// The survey database file: open checks, hold, read, upgrade and writes.
+#include "Core/app/DatabaseFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
+#include "libraries/core/QLog.h"
+#include "libraries/database/CrsWktHook.h"
+#include "libraries/database/DbUpgrade.h"
+#include "libraries/database/HdrCatalogue.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "platform/win32/AtomicFile.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr int kFileFormatRecord = HdrId::Version; // 151: format version and build
+constexpr int kFileLayerListRecord = 272;
+} // namespace
+
+std::string DocFileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    // A path that is only a leading separator keeps its whole text.
+    if (slash == std::string::npos || slash == 0)
+        return path;
+    return path.substr(slash + 1);
+}
+
+bool CDatabaseFile::RefuseOpen(const std::string& path, const std::string& reason)
+{
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+                DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
+    return false;
+}
+
+bool CDatabaseFile::CheckOpenable(const std::string& path)
+{
+    struct stat st
+    {};
+    if (path.empty())
+        return false;
+    if (::stat(path.c_str(), &st) != 0)
+        return RefuseOpen(path,
+                          errno == ENOENT ? std::string(DocText::kOpenMissing) : std::string(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode))
+        return RefuseOpen(path, DocText::kOpenFolder);
+    if (!S_ISREG(st.st_mode))
+        return RefuseOpen(path, DocText::kOpenNotAFile);
+    if (::access(path.c_str(), R_OK) != 0)
+        return RefuseOpen(path, std::strerror(errno));
+    if (st.st_size == 0)
+        return RefuseOpen(path, DocText::kOpenEmpty);
+    return true;
+}
+
+void CDatabaseFile::Acquire(const std::string& path)
+{
+    bool readOnly = ::access(path.c_str(), W_OK) != 0;
+    if (!m_lock.Acquire(path))
+    {
+        readOnly = true;
+        QLog::LogEx(0, QLog::Warning, "%s", DocText::FormatText(DocText::kInUse, path).c_str());
+    }
+    m_readOnly = readOnly;
+}
+
+bool CDatabaseFile::CheckNotNewer(const std::string& path, const std::string& applicationName)
+{
+    if (!CRUXDatabase::IsNewerVersion(path.c_str()))
+        return true;
+    MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), applicationName.c_str(),
+               MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+    return false;
+}
+
+bool CDatabaseFile::Read(const std::string& path, bool online, const sTemplateLists& lists,
+                         const sPpsDriverQueries* drivers)
+{
+    CRUXDatabase db;
+    // Online, the datum epochs are those of the day the survey runs.
+    if (online)
+        db.SetReferenceEpochToNow();
+    db.Attach(&lists.header, &lists.history, &lists.systems);
+    db.AttachDefinitions(&lists.objects, &lists.observations, &lists.nodes);
+    db.AttachSettings(&lists.settingsBlocks);
+    // The systems whose drivers take a PPS pulse get their pulse systems and
+    // records at load; that needs the catalogue loaded at start-up.
+    if (drivers)
+        db.SetDriverQueries(drivers);
+    // Report level 0: the format check and its questions are the document's.
+    if (!db.LoadFile(path.c_str(), false, 0, 0))
+        return false;
+    m_templateBuild = db.GetBuild();
+    return true;
+}
+
+bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrList& header,
+                                  const std::string& applicationName, bool& mustSave)
+{
+    if (!CRUXDatabase::IsOlderVersion(path.c_str()))
+        return true;
+    if (!yesToAll)
+    {
+        if (MessageBox(DocText::kUpgradeQuestion, applicationName.c_str(),
+                       MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != IDYES)
+            return false;
+        std::string backupPath;
+        CString error;
+        if (!BackupDatabaseFile(path.c_str(), backupPath, error))
+        {
+            MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
+            return false;
+        }
+        QLog::LogEx(0, QLog::Info, "Database backed up to %s before the upgrade", backupPath.c_str());
+    }
+    auto* format = static_cast<BYTE*>(header.FindRecord(kFileFormatRecord, 1));
+    const sHdrEntry* entry = header.FindEntry(kFileFormatRecord, 1);
+    if (format && entry && entry->Size >= 8)
+    {
+        const int32_t build = int32_t(CRUXDatabase::kCurrentBuild);
+        std::memcpy(format + 4, &build, 4);
+        mustSave = true;
+    }
+    // The coordinate system as WKT from the geodetic records; the empty record only when it
+    // could not be made.
+    if (header.CountRecords(kFileLayerListRecord) == 0)
+        EnsureCrsWktThroughHook(header);
+    if (header.CountRecords(kFileLayerListRecord) == 0)
+    {
+        const int size = std::max(GetHdrRecordSize(kFileLayerListRecord), 0);
+        std::vector<BYTE> empty(size_t(size) + 1, 0);
+        header.AddRecord(kFileLayerListRecord, size, empty.data(), -1);
+    }
+    return true;
+}
+
+bool CDatabaseFile::Write(const std::string& path, const sTemplateLists& lists, bool heldFile)
+{
+    CRUXDatabase db;
+    db.Attach(&lists.header, &lists.history, &lists.systems);
+    db.AttachSettings(&lists.settingsBlocks);
+    if (!db.SaveFile(path.c_str(), true, 1))
+        return false;
+    // A template save replaces the file: keep holding the one now at the path.
+    if (m_lock.IsHeld() && heldFile)
+        m_lock.Renew();
+    return true;
+}
+
+bool CDatabaseFile::CopyTemplate(const std::string& from, const std::string& to)
+{
+    // The recording starts from a copy of the template; a crash or a full
+    // disk during the copy leaves the storage file as it was, never half.
+    std::error_code ec;
+    const bool copied = Rux::WriteFileAtomically(
+        to,
+        [&from](Rux::AtomicFileWriter& out) {
+            std::ifstream in(from, std::ios::binary);
+            if (!in)
+                return false;
+            std::vector<char> chunk(1 << 16);
+            while (in)
+            {
+                in.read(chunk.data(), std::streamsize(chunk.size()));
+                if (in.gcount() > 0 && !out.Write(chunk.data(), size_t(in.gcount())))
+                    return false;
+            }
+            return in.eof();
+        },
+        &ec);
+    if (!copied)
+        QLog::LogEx(0, QLog::Error, "The template %s could not be copied to %s: %s", from.c_str(), to.c_str(),
+                    ec.message().c_str());
+    return copied;
+}
+
+void CDatabaseFile::Close()
+{
+    m_lock.Release();
+    m_readOnly = false;
+    m_modified = false;
+}
+} // namespace Rux::App

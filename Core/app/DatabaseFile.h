@@ -1,0 +1,94 @@
+#pragma once
+// The survey database file the document is opened from and saved to: the
+// checks that tell the operator why a file cannot be opened, the hold that
+// keeps a second controller on the same file read only, the read of the
+// template into the document's lists, the format upgrade an older database
+// needs (after a backup the operator agreed to), and the writes back. The
+// document owns it and runs its open and save steps around it; the file
+// knows the document only through the template lists it is handed.
+#include "Core/app/DatabaseLock.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "libraries/database/SysDefList.h"
+
+#include <atomic>
+#include <string>
+
+namespace Rux::App
+{
+// The lists of the template a database file holds.
+struct sTemplateLists
+{
+    CHdrList& header;
+    CHisList& history;
+    CSysDefList& systems;
+    CObjDefList& objects;
+    CObsDefList& observations;
+    CNodeDefList& nodes;
+    CDbSettingsBlocks& settingsBlocks;
+};
+
+// The file name of a path: what follows its last separator (a path that is
+// only a leading separator keeps its whole text).
+std::string DocFileNameOf(const std::string& path);
+
+class CDatabaseFile
+{
+public:
+    CDatabaseFile() = default;
+    CDatabaseFile(const CDatabaseFile&) = delete;
+    CDatabaseFile& operator=(const CDatabaseFile&) = delete;
+
+    // Whether the file at the path can be opened as a database: it exists, is
+    // a readable regular file and is not empty. A refusal says why (logged
+    // as a message box); an empty path is refused without a word.
+    static bool CheckOpenable(const std::string& path);
+    // Logs why the database at the path could not be opened; always false.
+    static bool RefuseOpen(const std::string& path, const std::string& reason);
+
+    // Takes the hold on the file; read only when the file may not be written
+    // or another controller holds it (logged).
+    void Acquire(const std::string& path);
+    // A database written by a newer version is refused with a message under
+    // the application's name; false then.
+    static bool CheckNotNewer(const std::string& path, const std::string& applicationName);
+    // Reads the template into the lists; online the datum epochs are those of
+    // today. The driver answers (null: none) give the PPS systems their
+    // pulse records. False when the file is no database or damaged.
+    bool Read(const std::string& path, bool online, const sTemplateLists& lists,
+              const struct sPpsDriverQueries* drivers);
+    // An older database is upgraded in memory after the operator agreed and
+    // a backup was made (neither when the operator already said yes to
+    // all); mustSave is set when the format record changed. False when the
+    // operator said no or the backup failed.
+    bool UpgradeFormat(const std::string& path, bool yesToAll, CHdrList& header, const std::string& applicationName,
+                       bool& mustSave);
+    // Writes the template (header, history, systems and settings blocks) to
+    // the path; a save that replaced the held file renews the hold on it.
+    bool Write(const std::string& path, const sTemplateLists& lists, bool heldFile);
+    // Copies the template file to the storage file, all or nothing (logged
+    // when it fails).
+    static bool CopyTemplate(const std::string& from, const std::string& to);
+    // The document closed: no hold, not read only, nothing modified.
+    void Close();
+    void Release() { m_lock.Release(); }
+
+    bool IsReadOnly() const { return m_readOnly.load(); }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    // The format build the template was read in.
+    unsigned TemplateBuild() const { return m_templateBuild; }
+
+private:
+    friend struct CControllerDocTestAccess;
+
+    CDatabaseLock m_lock;
+    std::atomic<bool> m_readOnly{false};
+    bool m_modified = false;
+    unsigned m_templateBuild = 0;
+};
+} // namespace Rux::App

@@ -1,0 +1,309 @@
+// The operator's session commands and the batch run's bookkeeping.
+//
+// A recording must never land on top of another recording or on the
+// template it was made from: the template is compared as a file (a link or
+// another spelling of its path is the same file), and a recording started
+// without a question moves on to the next free counter instead of replacing
+// an existing one.
+#include "Core/app/SessionCommands.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "Core/app/DocumentMessages.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/worker/WorkerDocument.h"
+#include "libraries/core/QLog.h"
+#include "platform/win32/MessageBox.h"
+
+namespace Rux::App
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+// Whether two paths name one file. Existing files are compared by identity;
+// otherwise by their normalised absolute form.
+bool IsSameRecordingFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+    {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec)
+            return same;
+    }
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(a, ea);
+    const fs::path cb = fs::weakly_canonical(b, eb);
+    if (ea || eb)
+        return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+    return ca == cb;
+}
+
+// The read-only attribute: nobody may write the file (the project manager
+// locks a database so), whoever we run as.
+bool IsReadOnlyFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status))
+        return false;
+    constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & writable) == fs::perms::none;
+}
+
+bool IsDigits(const std::string& text, size_t from, size_t count)
+{
+    if (from + count > text.size())
+        return false;
+    for (size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// An existing file that is this recording or another part of it (the same
+// name with any four-digit counter suffix); empty when there is none.
+std::string FindExistingRecording(const std::string& storagePath)
+{
+    std::error_code ec;
+    if (fs::exists(storagePath, ec))
+        return storagePath;
+    const fs::path path(storagePath);
+    const std::string stem = path.stem().string();
+    if (stem.size() < 7 || stem.compare(stem.size() - 7, 3, " - ") != 0 || !IsDigits(stem, stem.size() - 4, 4))
+        return {};
+    const std::string base = stem.substr(0, stem.size() - 4);
+    const std::string extension = path.extension().string();
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    {
+        const fs::path& candidate = it->path();
+        const std::string name = candidate.stem().string();
+        if (candidate.extension() == extension && name.size() == stem.size() &&
+            name.compare(0, base.size(), base) == 0 && IsDigits(name, base.size(), 4))
+            return candidate.string();
+    }
+    return {};
+}
+} // namespace
+
+bool CSessionCommands::StartPlaying()
+{
+    if (m_host.CheckDiskSpace(true) == IDCANCEL)
+        return false;
+    bool ok = false;
+    if (!m_batch.batchRun)
+    {
+        ok = m_host.CheckStorageBeforeRecording();
+    }
+    else if (m_host.IsPaused())
+    {
+        ok = true;
+    }
+    else
+    {
+        const int count = m_batch.batchCount;
+        if (m_batch.batchIndex == count)
+        {
+            m_batch.batchIndex = 0;
+            if (m_batch.closeAfterBatch)
+            {
+                m_host.CloseWithoutConfirmation();
+                return false;
+            }
+            m_host.OpenNextBatchDatabase();
+            return false;
+        }
+        if (m_batch.batchIndex == 0)
+            m_batch.batchFirst = true;
+        if (!m_host.OpenNextBatchDatabase())
+            return false;
+        m_host.RequestWorker(kRequestStorageNames);
+        // The worker takes the new database's names before it is told to play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
+        ++m_batch.batchIndex;
+        ok = true;
+    }
+    if (!ok)
+        return false;
+    m_host.RequestWorker(kRequestPlay);
+    m_host.SetLastRecordingRequest(kRequestPlay);
+    m_host.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
+    return true;
+}
+
+bool CSessionCommands::StartRecording(bool ask, bool automatic)
+{
+    if (m_host.CheckDiskSpace(true) == IDCANCEL)
+        return false;
+    if (m_host.BackupBusy())
+    {
+        QLog::LogEx(0, QLog::Warning, "%s", DocText::kBackupBusy);
+        m_host.ShowDocumentBox(DocText::kBackupBusy, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    RecordingSplitState& split = m_host.SplitState();
+    split.splitRequested = false;
+    CAutoSurvey& survey = m_host.AutoSurvey();
+    if (m_host.GetRunMode() == RunModeOnline && survey.StartRecording && !automatic &&
+        survey.Type != CAutoSurvey::AreaBased)
+    {
+        survey.StartRecording = 0;
+        survey.StopRecording = 0;
+        m_host.SaveAutoSurveyOnline();
+    }
+    m_host.SettleRecordingFileNames(false);
+    m_host.RequestWorker(kRequestStorageNames);
+
+    auto refuse = [&](const char* format) {
+        const std::string text = DocText::FormatText(format, m_host.GetStoragePath());
+        QLog::LogEx(0, QLog::Warning, "%s", text.c_str());
+        m_host.ShowDocumentBox(text, MB_ICONWARNING | MB_OK);
+        return false;
+    };
+    if (IsReadOnlyFile(m_host.GetStoragePath()))
+        return refuse(DocText::kLockedDatabase);
+    if (IsSameRecordingFile(m_host.GetStoragePath(), m_host.GetDatabasePath()))
+        return refuse(DocText::kTemplateDatabase);
+
+    bool ok = true;
+    bool overwriteConfirmed = false;
+    if (ask)
+    {
+        if (!m_host.IsPaused())
+        {
+            const std::string existing = FindExistingRecording(m_host.GetStoragePath());
+            if (!existing.empty())
+            {
+                if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
+                                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                    return false;
+                overwriteConfirmed = true;
+            }
+        }
+        ok = m_host.CheckStorageBeforeRecording();
+        // The operator saw the question: the worker keeps the chosen name.
+        m_host.SetRecordConfirmed(true);
+    }
+    else if (!m_host.IsPaused())
+    {
+        // Nobody was asked, so nobody agreed to lose the recording that is
+        // there: the names move on here already, so that the history file
+        // and the worker get the recording's real name.
+        const std::string before = m_host.GetStoragePath();
+        if (!m_host.AvoidOverwritingRecording())
+            return false;
+        if (m_host.GetStoragePath() != before)
+            m_host.RequestWorker(kRequestStorageNames);
+    }
+
+    if (survey.AutoSplitMode == 1)
+        split.periodStart = std::time(nullptr);
+    if (!ok)
+        return false;
+    // The operator chose to overwrite: the worker keeps the name. Set only
+    // with the request it belongs to, so that no later Record inherits it.
+    m_host.SetRecordConfirmed(overwriteConfirmed);
+    m_host.RequestWorker(kRequestRecord);
+    m_host.SetLastRecordingRequest(kRequestRecord);
+    if (m_host.IsHistoryActive())
+    {
+        m_host.OpenHistoryFile();
+        m_host.WriteHistoryEvent(kHistoryRecord, m_host.GetStoragePath());
+    }
+    return true;
+}
+
+bool CSessionCommands::PauseRecording(bool ask)
+{
+    if (m_host.GetRunMode() == RunModeOnline && ask &&
+        m_host.ShowDocumentBox(DocText::kPauseQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    m_host.RequestWorker(kRequestPause);
+    m_host.SetLastRecordingRequest(kRequestPause);
+    m_host.WriteHistoryEvent(kHistoryPause, m_host.GetStoragePath());
+    return true;
+}
+
+bool CSessionCommands::StopRecording(bool ask)
+{
+    if (m_host.GetRunMode() == RunModeOnline)
+    {
+        if (ask && m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        m_host.SplitState().splitRequested = false;
+        CAutoSurvey& survey = m_host.AutoSurvey();
+        if (survey.StartRecording)
+        {
+            survey.StartRecording = 0;
+            survey.StopRecording = 0;
+            m_host.SaveAutoSurveyOnline();
+            m_host.RequestWorker(kRequestStorageNames);
+        }
+    }
+    else
+    {
+        m_host.ResetReplayProgress();
+    }
+    m_host.RequestWorker(kRequestStop);
+    m_host.SetLastRecordingRequest(kRequestStop);
+
+    if (m_host.IsHistoryActive())
+    {
+        m_host.WriteHistoryEvent(kHistoryStop, m_host.GetStoragePath());
+        m_host.FinishHistoryFile();
+    }
+    if (m_batch.batchRun)
+    {
+        m_batch.batchFirst = false;
+        m_batch.batchIndex = m_batch.batchCount;
+    }
+    return true;
+}
+
+sBatchOutputEntry CSessionCommands::GetCurrentBatchEntry() const
+{
+    const std::vector<sBatchOutputEntry>& entries = m_host.BatchEntries();
+    if (m_batch.batchCount == 1 && !entries.empty())
+        return entries.front();
+    const int index = m_batch.batchIndex - 1;
+    if (index >= 0 && index < m_batch.batchCount && index < int(entries.size()))
+        return entries[size_t(index)];
+    return {};
+}
+
+void CSessionCommands::SetBatchDatabases(const std::vector<std::string>& databases)
+{
+    std::vector<sBatchOutputEntry>& entries = m_host.BatchEntries();
+    entries.clear();
+    for (const std::string& database : databases)
+        entries.push_back({database, 0, ""});
+    m_batch.batchCount = int(entries.size());
+    m_batch.batchIndex = 0;
+}
+
+const CBatchEntry* CSessionCommands::CurrentBatchEntry() const
+{
+    if (!m_batch.batchList)
+        return nullptr;
+    const int index = m_batch.batchRun ? m_batch.batchIndex - 1 : m_batch.batchIndex;
+    return index >= 0 && index < m_batch.batchList->GetCount() ? m_batch.batchList->GetEntry(index) : nullptr;
+}
+
+CBatchEntry CSessionCommands::CopyCurrentBatchEntry() const
+{
+    CBatchEntry copy;
+    if (!m_batch.batchList)
+        return copy;
+    const int index = m_batch.batchList->GetCount() == 1 ? 0 : m_batch.batchIndex - 1;
+    if (const CBatchEntry* entry = m_batch.batchList->GetEntry(index))
+        copy = *entry;
+    return copy;
+}
+} // namespace Rux::App

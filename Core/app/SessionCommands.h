@@ -1,0 +1,120 @@
+#pragma once
+// The operator's session commands: play, record, pause and stop, and the
+// bookkeeping of a batch run that steps through its databases one play at a
+// time. Each command checks what must hold, may ask (only when asked to),
+// settles the recording names and hands the work to the worker through one
+// request bit; the worker sets the playing, recording and paused flags when
+// it has done it.
+//
+// CSessionCommands is owned by the document and reaches it only through
+// ISessionCommandHost: the checks of the disk and the storage files, the
+// recording names, the requests to the worker, the history file and the
+// automatic survey of the session.
+#include "Core/app/RecordingSplit.h"
+#include "Core/app/StorageChecks.h"
+#include "platform/win32/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAutoSurvey;
+class CBatchEntry;
+class CCtrlBatch;
+
+namespace Rux::App
+{
+// History event codes of the session commands.
+inline constexpr int kHistoryPlay = 102;
+inline constexpr int kHistoryRecord = 103;
+inline constexpr int kHistoryPause = 104;
+inline constexpr int kHistoryStop = 105;
+
+// What the session commands use of the document.
+class ISessionCommandHost
+{
+public:
+    virtual int GetRunMode() const = 0;
+    virtual bool IsPaused() const = 0;
+    // The automatic data transfer after recording is running.
+    virtual bool BackupBusy() const = 0;
+    virtual std::string GetStoragePath() const = 0;
+    virtual const std::string& GetDatabasePath() const = 0;
+    // IDCANCEL when the operator (or the rules) refused the free space.
+    virtual int CheckDiskSpace(bool ask) = 0;
+    virtual bool CheckStorageBeforeRecording() = 0;
+    virtual bool OpenNextBatchDatabase() = 0;
+    virtual void CloseWithoutConfirmation() = 0;
+    virtual void SettleRecordingFileNames(bool split) = 0;
+    virtual bool AvoidOverwritingRecording() = 0;
+    virtual void RequestWorker(uint64_t bits) = 0;
+    virtual void SetLastRecordingRequest(uint64_t request) = 0;
+    virtual int ShowDocumentBox(const std::string& text, UINT style) = 0;
+    // The session's automatic survey, and its online settings to the registry.
+    virtual CAutoSurvey& AutoSurvey() = 0;
+    virtual void SaveAutoSurveyOnline() = 0;
+    virtual RecordingSplitState& SplitState() = 0;
+    // The operator confirmed the recording's name (the worker keeps it).
+    virtual void SetRecordConfirmed(bool confirmed) = 0;
+    // A replay stopped: no progress, speed or remaining time.
+    virtual void ResetReplayProgress() = 0;
+    // The recording's history file.
+    virtual bool IsHistoryActive() const = 0;
+    virtual bool OpenHistoryFile() = 0;
+    virtual void WriteHistoryEvent(int code, const std::string& text) = 0;
+    virtual void FinishHistoryFile() = 0;
+    // The databases of a batch run with the DTM file each writes.
+    virtual std::vector<sBatchOutputEntry>& BatchEntries() = 0;
+
+protected:
+    ~ISessionCommandHost() = default;
+};
+
+// Where a batch run stands.
+struct sBatchRunState
+{
+    bool batchRun = false;
+    // The next database to play; the count of the run's databases.
+    int batchIndex = 0;
+    int batchCount = 0;
+    // The first play of the run names the outputs of all its databases.
+    bool batchFirst = false;
+    // The application's batch list (it stays the application's).
+    CCtrlBatch* batchList = nullptr;
+    bool closeAfterBatch = false;
+    // The worker's time to take a batch database's names.
+    int batchOpenPauseMs = 1000;
+};
+
+class CSessionCommands
+{
+public:
+    explicit CSessionCommands(ISessionCommandHost& host) : m_host(host) {}
+    CSessionCommands(const CSessionCommands&) = delete;
+    CSessionCommands& operator=(const CSessionCommands&) = delete;
+
+    // Each returns whether the request was made.
+    bool StartPlaying();
+    bool StartRecording(bool ask, bool automatic);
+    bool PauseRecording(bool ask);
+    bool StopRecording(bool ask);
+
+    sBatchRunState& Batch() { return m_batch; }
+    const sBatchRunState& Batch() const { return m_batch; }
+    // The batch entry being replayed: the only one of a batch of one, else
+    // the one before the next-entry index, else an empty entry.
+    sBatchOutputEntry GetCurrentBatchEntry() const;
+    // The databases of a batch run, in the batch list's order; the count and
+    // the next-entry index start over.
+    void SetBatchDatabases(const std::vector<std::string>& databases);
+    // The batch list's entry being replayed (none outside a batch list), and
+    // a copy of it for the worker (the only one, else the one before the
+    // next-entry index; an empty entry when there is none).
+    const CBatchEntry* CurrentBatchEntry() const;
+    CBatchEntry CopyCurrentBatchEntry() const;
+
+private:
+    ISessionCommandHost& m_host;
+    sBatchRunState m_batch;
+};
+} // namespace Rux::App
