@@ -2,6 +2,7 @@
 
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionTerrains.h"
 
 namespace Rux::SessionSetup
 {
@@ -17,7 +18,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupPlanning, 6, 2846, "CSessionLineDatabases", "Line Databases", 0, nullptr, true},
     {kGroupPlanning, 7, 2817, "CSessionLinePlanning", "Planning Overview", 0, nullptr, true},
     {kGroupPlanning, 8, 2850, "CSessionPlanningSettings", "Settings", 0, MakePage<CSessionPlanningSettings>, true},
-    {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, nullptr, true},
+    {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, MakePage<CSessionTerrains>, true},
     {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
     {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, nullptr, true},
     {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, nullptr, true},
