@@ -3,6 +3,7 @@
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionTerrains.h"
+#include "Core/setup/session/ui/SessionMonitoringAreas.h"
 
 namespace Rux::SessionSetup
 {
@@ -40,7 +41,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0, nullptr, true},
     {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32, nullptr, true},
     {kGroupEventing, 33, 2849, "CSessionEventingSetup", "Eventing Setup", 0, nullptr, true},
-    {kGroupMonitoring, 35, 2858, "CSessionMonitoringAreas", "Fixing", 35, nullptr, true},
+    {kGroupMonitoring, 35, 2858, "CSessionMonitoringAreas", "Fixing", 35, MakePage<CSessionMonitoringAreas>, true},
 };
 } // namespace
 
