@@ -4,6 +4,7 @@
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionTerrains.h"
 #include "Core/setup/session/ui/SessionMonitoringAreas.h"
+#include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 
 namespace Rux::SessionSetup
 {
@@ -72,6 +73,6 @@ int DefaultPageOf(int group, int page)
 
 GridPageFactory SoundingGridPageFactory()
 {
-    return nullptr;
+    return MakeSoundingGridPage;
 }
 } // namespace Rux::SessionSetup
