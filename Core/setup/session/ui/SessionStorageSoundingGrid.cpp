@@ -2,6 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
+#include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/grids/Grid.h"
@@ -16,6 +17,8 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Rux::SessionSetup
 {
@@ -54,6 +57,9 @@ CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CDiaSessionSetup& dialo
     m_new = new QPushButton(QStringLiteral("New..."), this);
     m_new->setObjectName(QString::number(IDC_NEW));
     connect(m_new, &QPushButton::clicked, this, [this] { OnNew(); });
+    m_clear = new QPushButton(QStringLiteral("Clear Layers.."), this);
+    m_clear->setObjectName(QString::number(IDC_CLEAR));
+    connect(m_clear, &QPushButton::clicked, this, [this] { OnClearLayers(); });
     connect(m_fileGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnFileGridEndEdit(row, col); });
     connect(m_fileGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) {
         auto* button = dynamic_cast<CGridBtnCellBase*>(m_fileGrid->GetCell(row, col));
@@ -113,6 +119,8 @@ void CSessionStorageSoundingGrid::OnContentResized()
                             DialogUnitsToPixelsY(f, 42));
     m_new->setGeometry(width() - margin - buttonWidth, DialogUnitsToPixelsY(f, 12), buttonWidth,
                        DialogUnitsToPixelsY(f, 14));
+    m_clear->setGeometry(width() - margin - buttonWidth, DialogUnitsToPixelsY(f, 30), buttonWidth,
+                         DialogUnitsToPixelsY(f, 14));
     if (m_fileGrid->GetRowCount() > 0)
     {
         m_fileGrid->AutoSizeColumn(0);
@@ -266,7 +274,7 @@ void CSessionStorageSoundingGrid::OnNew()
         return;
     CDiaEditCreateRuxGrid create(Dialog());
     create.OnInitDialog();
-    const int result = Dialog().m_runCreateGrid ? Dialog().m_runCreateGrid(create) : create.exec();
+    const int result = Dialog().m_runSubDialog ? Dialog().m_runSubDialog(create) : create.exec();
     if (result == QDialog::Accepted)
     {
         const CString path = create.m_grid.fileName;
@@ -276,8 +284,33 @@ void CSessionStorageSoundingGrid::OnNew()
     Rebuild();
 }
 
+void CSessionStorageSoundingGrid::OnClearLayers()
+{
+    if (Format() != 1 || !FileExists(GetGridFileName()))
+        return;
+    std::vector<sLayerEraseEntry> entries;
+    for (std::size_t i = 0; i < m_summary.layers.size(); ++i)
+        entries.push_back({static_cast<int>(i), m_summary.layers[i].name, false, false});
+    CDiaEraseLayerRuxGrid dialog(entries, this);
+    const int result = Dialog().m_runSubDialog ? Dialog().m_runSubDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted ||
+        std::none_of(entries.begin(), entries.end(), [](const sLayerEraseEntry& e) { return e.erase; }))
+        return;
+    sLayerEraseJob job;
+    job.gridFile = GetGridFileName().GetString();
+    job.entries = entries;
+    if (!job.Run())
+    {
+        CString text;
+        text.Format("Grid Layer Erase Faild.\n[Reason:%s]", job.error.GetString());
+        Tell(Dialog(), text.GetString(), MB_OK | MB_ICONERROR);
+    }
+}
+
 void CSessionStorageSoundingGrid::UpdateButtons()
 {
-    m_new->setEnabled(Format() == 1);
+    const bool on = Format() != 0;
+    m_new->setEnabled(on && Format() != 3);
+    m_clear->setEnabled(Format() == 1 && FileExists(GetGridFileName()));
 }
 } // namespace Rux::SessionSetup

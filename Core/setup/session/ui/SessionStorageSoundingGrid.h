@@ -3,7 +3,8 @@
 // grid, 1 the secondary grid) in a sheet of two: the grid's format and file.
 // Switching a grid to a sounding-grid file adopts the grid-data folder's only
 // grid when there is exactly one; "New..." creates a grid with the create
-// dialog and adopts it; "..." picks another file. A file name may serve one
+// dialog and adopts it; "Clear Layers.." empties chosen layers; "..." picks
+// another file. A file name may serve one
 // grid index only.
 #include "Core/setup/session/ui/SetupPage.h"
 #include "libraries/grids/GridLayerSummary.h"
@@ -28,6 +29,7 @@ public:
     static constexpr int IDC_FILE_GROUP = 1383;
     static constexpr int IDC_FILE_GRID = 1382;
     static constexpr int IDC_NEW = 1406;
+    static constexpr int IDC_CLEAR = 1473;
     enum : int
     {
         kRowFormat = 0,
@@ -43,6 +45,7 @@ public:
     void OnFileGridEndEdit(int row, int col);
     void BrowseGridFile();
     void OnNew();
+    void OnClearLayers();
 
     void BuildFileGrid();
     bool SetGridFileName(const CString& name);
@@ -53,6 +56,7 @@ public:
     int GridIndex() const { return m_nGrid; }
     QGridCtrl& FileGrid() const { return *m_fileGrid; }
     QPushButton& NewButton() const { return *m_new; }
+    QPushButton& ClearButton() const { return *m_clear; }
     const sGridLayerSummary& Summary() const { return m_summary; }
     const QString& Title() const { return m_title; }
 
@@ -66,6 +70,7 @@ private:
     QGroupBox* m_fileGroup = nullptr;
     QGridCtrl* m_fileGrid = nullptr;
     QPushButton* m_new = nullptr;
+    QPushButton* m_clear = nullptr;
     sGridLayerSummary m_summary;
     QString m_title;
     QStringList m_formatTexts;

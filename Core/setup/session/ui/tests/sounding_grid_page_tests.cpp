@@ -7,6 +7,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
+#include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
@@ -153,7 +154,7 @@ TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
     ASSERT_TRUE(first->NewButton().isEnabled());
     const std::string target = s.gridData + "/survey.grd";
-    s.f.dialog->m_runCreateGrid = [&](QDialog& d) {
+    s.f.dialog->m_runSubDialog = [&](QDialog& d) {
         auto& create = static_cast<CDiaEditCreateRuxGrid&>(d);
         create.m_grid.fileName = target.c_str();
         create.Properties().SetItemText(create.PropertyRow(CDiaEditCreateRuxGrid::kRowCellSize), 1, "0.5");
@@ -174,7 +175,7 @@ TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
     // A grid the document refuses is not adopted.
     s.f.doc.gridReady = false;
     const std::string refused = s.gridData + "/refused.grd";
-    s.f.dialog->m_runCreateGrid = [&](QDialog& d) {
+    s.f.dialog->m_runSubDialog = [&](QDialog& d) {
         auto& create = static_cast<CDiaEditCreateRuxGrid&>(d);
         create.m_grid.fileName = refused.c_str();
         create.OnOK();
@@ -182,4 +183,44 @@ TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
     };
     first->OnNew();
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), target);
+}
+
+// "Clear Layers.." empties the layers picked in the erase dialog; a grid held
+// by another writer is reported with the job's reason.
+TEST(SoundingGridPage, ClearLayersEmptiesThePickedLayers)
+{
+    SheetFixture s;
+    const std::string path = s.MakeGrid("clear.grd");
+    {
+        CRUXGrid grid;
+        ASSERT_TRUE(grid.Open(path, false));
+        std::vector<std::uint8_t> rec(static_cast<std::size_t>(grid.GetRecordLength(0)), 0);
+        grid.GetLayerCodec(0).SetByte(rec.data(), 0, 1);
+        ASSERT_TRUE(grid.SetBinRecord(0, 0, 32768, 32768, 1, 1, rec.data()));
+    }
+    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->m_mapSoundingFiles[0] = path.c_str();
+    CEmbeddedPropertySheet* sheet = s.Open();
+    ASSERT_NE(sheet, nullptr);
+    CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
+    ASSERT_TRUE(first->ClearButton().isEnabled());
+    s.f.dialog->m_runSubDialog = [](QDialog& d) {
+        auto& erase = static_cast<CDiaEraseLayerRuxGrid&>(d);
+        erase.SetAllChecks(true);
+        erase.OnOK();
+        return erase.result();
+    };
+    {
+        CRUXGrid writer;
+        ASSERT_TRUE(writer.Open(path, false));
+        first->OnClearLayers();
+        EXPECT_EQ(s.f.boxes->texts.back(), "Grid Layer Erase Faild.\n[Reason:Could not open sounding grid file "
+                                           "'clear.grd'.\nPlease close other utilities using this file first.]");
+    }
+    first->OnClearLayers();
+    CRUXGrid grid;
+    ASSERT_TRUE(grid.Open(path, true));
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(grid.GetRecordLength(0)), 0);
+    grid.GetBinRecord(0, 0, 32768, 32768, 1, 1, rec.data());
+    EXPECT_FALSE(grid.GetLayerCodec(0).HasData(rec.data()));
 }
