@@ -7,6 +7,7 @@
 // (ui/DiaSessionSetup.h) derives from this class, so that pages and tests
 // reach the same members and services.
 #include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/GridImport.h"
 #include "Core/setup/session/SessionSetupModel.h"
 #include "platform/mfc/CString.h"
 
@@ -197,6 +198,8 @@ public:
     double m_dSurfaceCellSize = -1.0;
     std::vector<int> m_SurfaceSystems;
     bool m_bSurfaceModified = false;
+    // The last grid import chosen on the sounding-grid page.
+    sGridImportChoice m_GridImport;
     std::vector<CString> m_JobNumbers;
     CString m_strJobNumberAtOpen;
 };

@@ -3,6 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
+#include "Core/setup/session/ui/DiaGridImport.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/grids/Grid.h"
@@ -60,6 +61,9 @@ CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CDiaSessionSetup& dialo
     m_clear = new QPushButton(QStringLiteral("Clear Layers.."), this);
     m_clear->setObjectName(QString::number(IDC_CLEAR));
     connect(m_clear, &QPushButton::clicked, this, [this] { OnClearLayers(); });
+    m_import = new QPushButton(QStringLiteral("Import..."), this);
+    m_import->setObjectName(QString::number(IDC_IMPORT));
+    connect(m_import, &QPushButton::clicked, this, [this] { OnImport(); });
     connect(m_fileGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnFileGridEndEdit(row, col); });
     connect(m_fileGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) {
         auto* button = dynamic_cast<CGridBtnCellBase*>(m_fileGrid->GetCell(row, col));
@@ -121,6 +125,8 @@ void CSessionStorageSoundingGrid::OnContentResized()
                        DialogUnitsToPixelsY(f, 14));
     m_clear->setGeometry(width() - margin - buttonWidth, DialogUnitsToPixelsY(f, 30), buttonWidth,
                          DialogUnitsToPixelsY(f, 14));
+    m_import->setGeometry(width() - margin - buttonWidth, DialogUnitsToPixelsY(f, 48), buttonWidth,
+                          DialogUnitsToPixelsY(f, 14));
     if (m_fileGrid->GetRowCount() > 0)
     {
         m_fileGrid->AutoSizeColumn(0);
@@ -307,10 +313,35 @@ void CSessionStorageSoundingGrid::OnClearLayers()
     }
 }
 
+void CSessionStorageSoundingGrid::OnImport()
+{
+    if (Format() != 1 || !FileExists(GetGridFileName()))
+        return;
+    sGridImportChoice& choice = Dialog().m_GridImport;
+    choice.targetFile = GetGridFileName();
+    CDiaGridImport dialog(choice, this);
+    dialog.m_boxes = Dialog().m_boxes;
+    dialog.m_fileDialogs = Dialog().m_fileDialogs;
+    const int result = Dialog().m_runSubDialog ? Dialog().m_runSubDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    choice = dialog.m_choice;
+    CGridImport import(choice, nullptr);
+    if (import.Run())
+        Tell(Dialog(), "Grid Import succeeded", MB_OK | MB_ICONINFORMATION);
+    else
+    {
+        CString text;
+        text.Format("Grid Import Failed\n[reason:%s]", import.GetError().GetString());
+        Tell(Dialog(), text.GetString(), MB_OK | MB_ICONERROR);
+    }
+}
+
 void CSessionStorageSoundingGrid::UpdateButtons()
 {
     const bool on = Format() != 0;
     m_new->setEnabled(on && Format() != 3);
     m_clear->setEnabled(Format() == 1 && FileExists(GetGridFileName()));
+    m_import->setEnabled(Format() == 1 && FileExists(GetGridFileName()));
 }
 } // namespace Rux::SessionSetup

@@ -3,7 +3,8 @@
 // grid, 1 the secondary grid) in a sheet of two: the grid's format and file.
 // Switching a grid to a sounding-grid file adopts the grid-data folder's only
 // grid when there is exactly one; "New..." creates a grid with the create
-// dialog and adopts it; "Clear Layers.." empties chosen layers; "..." picks
+// dialog and adopts it; "Import..." fills a layer from a file;
+// "Clear Layers.." empties chosen layers; "..." picks
 // another file. A file name may serve one
 // grid index only.
 #include "Core/setup/session/ui/SetupPage.h"
@@ -30,6 +31,7 @@ public:
     static constexpr int IDC_FILE_GRID = 1382;
     static constexpr int IDC_NEW = 1406;
     static constexpr int IDC_CLEAR = 1473;
+    static constexpr int IDC_IMPORT = 1405;
     enum : int
     {
         kRowFormat = 0,
@@ -46,6 +48,7 @@ public:
     void BrowseGridFile();
     void OnNew();
     void OnClearLayers();
+    void OnImport();
 
     void BuildFileGrid();
     bool SetGridFileName(const CString& name);
@@ -57,6 +60,7 @@ public:
     QGridCtrl& FileGrid() const { return *m_fileGrid; }
     QPushButton& NewButton() const { return *m_new; }
     QPushButton& ClearButton() const { return *m_clear; }
+    QPushButton& ImportButton() const { return *m_import; }
     const sGridLayerSummary& Summary() const { return m_summary; }
     const QString& Title() const { return m_title; }
 
@@ -71,6 +75,7 @@ private:
     QGridCtrl* m_fileGrid = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_clear = nullptr;
+    QPushButton* m_import = nullptr;
     sGridLayerSummary m_summary;
     QString m_title;
     QStringList m_formatTexts;

@@ -8,6 +8,10 @@
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
+#include "Core/setup/session/ui/DiaGridImport.h"
+#include "libraries/ui/FileDialog.h"
+
+#include <fstream>
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
@@ -223,4 +227,59 @@ TEST(SoundingGridPage, ClearLayersEmptiesThePickedLayers)
     std::vector<std::uint8_t> rec(static_cast<std::size_t>(grid.GetRecordLength(0)), 0);
     grid.GetBinRecord(0, 0, 32768, 32768, 1, 1, rec.data());
     EXPECT_FALSE(grid.GetLayerCodec(0).HasData(rec.data()));
+}
+
+// "Import..." fills the chosen layer of the page's grid from a points file;
+// the page's own grid is refused as the source; a failure shows the reason.
+TEST(SoundingGridPage, ImportFillsTheGridAndReportsTheResult)
+{
+    SheetFixture s;
+    const std::string path = s.MakeGrid("import.grd");
+    const std::string points = s.folder + "/in.pts";
+    std::ofstream(points) << "10.5 20.5 -7\n11.5 20.5 -8\n";
+    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->m_mapSoundingFiles[0] = path.c_str();
+    CEmbeddedPropertySheet* sheet = s.Open();
+    ASSERT_NE(sheet, nullptr);
+    CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
+    ASSERT_TRUE(first->ImportButton().isEnabled());
+    struct Files : Rux::IFileDialogService
+    {
+        int RunFileDialog(CRUXFileDialog& d) override
+        {
+            d.SetResult({CString(next.c_str())});
+            return IDOK;
+        }
+        bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+        std::string next;
+    } files;
+    s.f.dialog->m_fileDialogs = &files;
+    s.f.dialog->m_runSubDialog = [&](QDialog& d) {
+        auto& import = static_cast<CDiaGridImport&>(d);
+        EXPECT_FALSE(import.ExecuteButton().isEnabled());
+        files.next = path; // the page's own grid
+        import.OnBrowseSource();
+        EXPECT_EQ(s.f.boxes->texts.back(), "It is not allowed to select the currently active grid file. ");
+        EXPECT_TRUE(import.m_choice.sourceFile.IsEmpty());
+        files.next = points;
+        import.OnBrowseSource();
+        EXPECT_TRUE(import.ExecuteButton().isEnabled());
+        EXPECT_EQ(import.Grid().GetItemText(import.RowOf(CDiaGridImport::kRowSourceFile), 1), "in.pts");
+        // The grid format asks for a source layer and drops the points file.
+        import.Grid().SetItemText(0, 1, "RUX Grid File (*.grd)");
+        import.OnGridEndEdit(0, 1);
+        EXPECT_GE(import.RowOf(CDiaGridImport::kRowSourceLayer), 0);
+        EXPECT_FALSE(import.ExecuteButton().isEnabled());
+        import.Grid().SetItemText(0, 1, "Points File [X Y Z] (*.pts)");
+        import.OnGridEndEdit(0, 1);
+        import.OnBrowseSource();
+        return import.ExecuteButton().isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    first->OnImport();
+    EXPECT_EQ(s.f.boxes->texts.back(), "Grid Import succeeded");
+    CRUXGrid grid;
+    ASSERT_TRUE(grid.Open(path, true));
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(grid.GetRecordLength(0)), 0);
+    ASSERT_TRUE(grid.GetBinRecordAt(0, 0, 11.5, 20.5, rec.data()));
+    EXPECT_DOUBLE_EQ(grid.GetLayerCodec(0).GetValue(rec.data(), 0), -8.0);
 }
