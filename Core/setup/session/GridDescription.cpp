@@ -134,6 +134,16 @@ void sGridDescription::ScanLayerRanges(sGridLayerDef& layer, int layerIndex)
     layer.dateMax += 86400;
 }
 
+sGridLayerDef MakeNewLayer(const CString& name, int configuration)
+{
+    sGridLayerDef layer;
+    layer.state = sGridLayerDef::kNew;
+    layer.name = name;
+    layer.configuration = static_cast<std::uint32_t>(configuration);
+    layer.value = 1;
+    return layer;
+}
+
 CString GetLayerConfigurationName(int configuration)
 {
     static const char* const kNames[] = {

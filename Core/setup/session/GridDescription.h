@@ -84,6 +84,9 @@ struct sGridDescription
     void ScanLayerRanges(sGridLayerDef& layer, int layerIndex);
 };
 
+// A new layer (state 1) of a configuration, data type 0, storing the value.
+sGridLayerDef MakeNewLayer(const CString& name, int configuration);
+
 // The text of a configuration 0..5, empty for any other number.
 CString GetLayerConfigurationName(int configuration);
 // The grid's field list (value kinds) of a layer: the configuration's fixed

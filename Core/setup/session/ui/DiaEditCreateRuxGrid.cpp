@@ -158,15 +158,8 @@ void CDiaEditCreateRuxGrid::OnInitDialog()
     m_grid.originY = y;
     m_grid.fileName = CProjectSettings::Instance().GetFolder(kProjectFolderGridData, true) + "new grid.grd";
     m_grid.layers.clear();
-    for (auto [name, configuration] : {std::pair{"Survey Data", kConfigStandard}, {"Reference", kConfigMinimum}})
-    {
-        sGridLayerDef layer;
-        layer.state = sGridLayerDef::kNew;
-        layer.name = name;
-        layer.configuration = static_cast<std::uint32_t>(configuration);
-        layer.value = 1;
-        m_grid.layers.push_back(layer);
-    }
+    m_grid.layers.push_back(MakeNewLayer("Survey Data", kConfigStandard));
+    m_grid.layers.push_back(MakeNewLayer("Reference", kConfigMinimum));
     m_nSelection = kRootSelection;
     BuildTree();
     UpdateButtons();
@@ -512,12 +505,7 @@ void CDiaEditCreateRuxGrid::OnAddLayer()
     ReadProperties();
     if (LayerCount() >= kMaxGridLayers)
         return;
-    sGridLayerDef layer;
-    layer.state = sGridLayerDef::kNew;
-    layer.name = "New Layer";
-    layer.configuration = kConfigStandard;
-    layer.value = 1;
-    m_grid.layers.push_back(layer);
+    m_grid.layers.push_back(MakeNewLayer("New Layer", kConfigStandard));
     m_nSelection = static_cast<int>(m_grid.layers.size()) - 1;
     ShowSelectedProperties();
     BuildTree();
