@@ -360,6 +360,10 @@ public:
     // Drops from the XTF storage setup every observation that the survey
     // database no longer defines.
     void RefreshStorageObservations();
+    // Brings the seabed-collision monitors in line with the main grid and the
+    // terrains; removes those that cannot work (the operator is told). True
+    // when any monitor was changed or removed.
+    bool CheckMonitorSettings();
     // The operator's line commands; each returns whether it was done.
     bool ReverseLineHeading(bool ask);
     bool SelectNextLine(bool ask);

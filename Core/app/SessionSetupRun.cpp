@@ -390,6 +390,8 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             TakeBackRunMarine(*run, requests);
             if ((filesChanged || oldMainGridKind != m_storage.GridKind(0)) && m_echosounderSettingsOpen)
                 m_tools->EchosounderGridChanged(GetSoundingFile(0), m_storage.GridKind(0));
+            if (CheckMonitorSettings())
+                requests |= sRunRequests::kMonitors;
             m_bargetrack.Copy(run->bargetrack);
             if (EsDtmListsDiffer(workingEsDtm, m_operations.sessionEsDtm))
             {

@@ -241,10 +241,14 @@ int CPlanBlocks::AppendSoundingGridRecord(CSettingsWriter& w)
 
 std::array<uint8_t, kSoundingGridRecordSize> CPlanBlocks::SoundingGridRecord()
 {
-    // The option leads the record; what follows it is not used here and stays 0.
+    const sRunPlan& plan = Plan();
+    sSoundingGridStorageRecord grid;
+    grid.mainFormat = plan.soundingGridOption;
+    grid.dtmType = plan.soundingDtmType;
+    grid.sensitivityCorridor = plan.soundingCorridor;
+    std::memcpy(grid.gridFormats, plan.soundingGridKinds.data(), sizeof grid.gridFormats);
     std::array<uint8_t, kSoundingGridRecordSize> record{};
-    const int32_t option = Plan().soundingGridOption;
-    std::memcpy(record.data(), &option, sizeof option);
+    std::memcpy(record.data(), &grid, sizeof grid);
     return record;
 }
 

@@ -94,6 +94,11 @@ struct sRunPlan
     // the modules are given, empty for a grid that is off; the recording
     // identifier record.
     int32_t soundingGridOption = 0;
+    // The rest of that record: the DTM storage type, the sensitivity corridor
+    // and the formats of grids 1 to 4.
+    int32_t soundingDtmType = 0;
+    double soundingCorridor = 0.0;
+    std::array<uint8_t, 4> soundingGridKinds{};
     std::array<std::string, 4> soundingFiles;
     std::array<uint8_t, Protocol::kStorageRecordSize> recordingId{};
     // The XTF storage setup's archive as the raw-database module reads it;

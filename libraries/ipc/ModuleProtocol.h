@@ -101,6 +101,21 @@ inline constexpr uint32_t kHeader138RecordSize = 100;
 inline constexpr uint32_t kObsFilterRecordSize = 72;
 inline constexpr uint32_t kFilterRecordSize = 264;
 inline constexpr uint32_t kSoundingGridRecordSize = 32;
+// The sounding-grid storage record (type 63): the session's grid block.
+struct sSoundingGridStorageRecord
+{
+    int32_t mainFormat = 0; // 1 sounding grid file, 3 dynamic surface, else none
+    int32_t dtmType = 0;
+    int32_t unused1 = 0; // two words the modules do not read
+    int32_t unused2 = 0;
+    double sensitivityCorridor = 0.0;
+    uint8_t gridFormats[4] = {}; // grids 1 to 4
+    uint8_t padding[4] = {};
+};
+static_assert(sizeof(sSoundingGridStorageRecord) == kSoundingGridRecordSize);
+static_assert(offsetof(sSoundingGridStorageRecord, dtmType) == 4);
+static_assert(offsetof(sSoundingGridStorageRecord, sensitivityCorridor) == 16);
+static_assert(offsetof(sSoundingGridStorageRecord, gridFormats) == 24);
 inline constexpr uint32_t kHeader193RecordSize = 136;
 inline constexpr uint32_t kHeader194RecordSize = 32;
 inline constexpr uint32_t kHeightRecordSize = 16;

@@ -331,3 +331,66 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
     EXPECT_EQ(image(), before);
     EXPECT_EQ(f.TakeRequests(), 0u);
 }
+
+// After OK the seabed-collision monitors are held against the terrains: one
+// whose terrain kind is gone with no sounding-grid terrain left is removed
+// (message 5204), one that can follow another grid terrain is changed (5205).
+TEST(SessionSetupRun, SeabedMonitorsFollowTheTerrains)
+{
+    RunFixture f;
+    doctest_fixture::RequestTaker taker(f.doc);
+    doctest_fixture::BoxScope boxes;
+    auto terrainMonitor = [](const char* name, int terrain) {
+        auto monitor = SeabedMonitor(1);
+        auto& seabed = static_cast<Rux::Monitor::CSeabedCollisionSettings&>(*monitor);
+        seabed.set_name(name);
+        seabed.set_seabed_model_source(1);
+        seabed.set_terrain_index(terrain);
+        seabed.set_seabed_model_file("/old.grd");
+        return monitor;
+    };
+    struct Case
+    {
+        const char* what;
+        int gridTerrain; // -1: no terrain of kind 2
+        size_t monitorsAfter;
+        const char* message;
+    } cases[] = {
+        {"terrain gone", -1, 0, "Monitor 'Seabed' was invalid and has been removed."},
+        {"another grid terrain", 4, 1, "Monitor 'Seabed' was modified due to configuration changes."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        f.tools.script = [&](sSessionSetupRun& run) {
+            run.monitors.clear();
+            run.monitors.add(terrainMonitor("Seabed", 0));
+            for (int i = 0; i < CSession::kTerrains; ++i)
+            {
+                CTerrainDef t;
+                if (i == c.gridTerrain)
+                {
+                    t.Type = CTerrainDef::SoundingGrid;
+                    t.FileName = "/grids/terrain.grd";
+                    t.LayerId = 2;
+                }
+                run.session->SetTerrainDef(i, t);
+            }
+            return true;
+        };
+        const size_t shownBefore = boxes.boxes->Shown().size();
+        EXPECT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_EQ(f.TakeRequests() & 0x8, 0x8u);
+        ASSERT_EQ(f.doc.MonitorSettings().size(), c.monitorsAfter);
+        if (c.monitorsAfter)
+        {
+            const auto& seabed =
+                static_cast<const Rux::Monitor::CSeabedCollisionSettings&>(*f.doc.MonitorSettings().at(0));
+            EXPECT_EQ(seabed.get_seabed_model_file(), "/grids/terrain.grd");
+            EXPECT_EQ(seabed.get_seabed_model_layer(), 2);
+        }
+        const auto shown = boxes.boxes->Shown();
+        ASSERT_EQ(shown.size(), shownBefore + 1);
+        EXPECT_NE(shown.back().text.find(c.message), std::string::npos) << shown.back().text;
+    }
+}

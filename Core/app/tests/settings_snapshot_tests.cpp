@@ -335,8 +335,16 @@ TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)
         id[i] = uint8_t(0x11 * i);
+    auto block = survey.doc.GridStorage();
+    block.sensitivityCorridor = 2.5;
+    survey.doc.SetGridStorage(block);
+    // The grid block: main format 1 at 0, the corridor as a double at 16,
+    // grid 2's format 2 at byte 24 + 1.
     std::vector<uint8_t> grid(kSoundingGridRecordSize, 0);
     grid[0] = 1;
+    const double corridor = 2.5;
+    std::memcpy(grid.data() + 16, &corridor, sizeof corridor);
+    grid[25] = 2;
     ASSERT_TRUE(survey.worker->StartModules());
     for (const std::string phase : {"at start", "after the first settings"})
     {

@@ -7,6 +7,7 @@
 // (ui/DiaSessionSetup.h) derives from this class, so that pages and tests
 // reach the same members and services.
 #include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/GridImport.h"
 #include "Core/setup/session/SessionSetupModel.h"
 #include "platform/mfc/CString.h"
 
@@ -22,6 +23,8 @@ class CSurveyLine;
 class CSurveyLineTransformation;
 class CSysDefList;
 class CObsDefList;
+class CObjDefList;
+class CNodeDefList;
 class CEsDtmDefList;
 class CAnchors;
 namespace SessionHistory
@@ -162,6 +165,8 @@ public:
     const CHdrList* m_pHdrList = nullptr;
     const CSysDefList* m_pSysDefList = nullptr;
     const CObsDefList* m_pObsDefList = nullptr;
+    const CObjDefList* m_pObjDefList = nullptr;
+    const CNodeDefList* m_pNodeDefList = nullptr;
     CSession* m_pSession = nullptr;
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
@@ -195,6 +200,8 @@ public:
     double m_dSurfaceCellSize = -1.0;
     std::vector<int> m_SurfaceSystems;
     bool m_bSurfaceModified = false;
+    // The last grid import chosen on the sounding-grid page.
+    sGridImportChoice m_GridImport;
     std::vector<CString> m_JobNumbers;
     CString m_strJobNumberAtOpen;
 };

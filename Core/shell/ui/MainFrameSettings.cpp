@@ -194,6 +194,7 @@ void CMainFrame::LoadSettings()
     }
 
     doc.RefreshStorageObservations();
+    doc.CheckMonitorSettings();
     doc.LoadMaterials();
     doc.SetHoistSettingsWritable(false);
     doc.LocateLineDatabase();

@@ -110,6 +110,8 @@ public:
     Rux::IFileDialogService* m_fileDialogs = nullptr;
     // Shows a popup menu and returns the command chosen, 0 for none.
     std::function<unsigned(QMenu&)> m_trackPopup;
+    // Runs a page's sub-dialog modally (tests script it); empty: exec().
+    std::function<int(::QDialog&)> m_runSubDialog;
     // Writes the history file (tests point it elsewhere; empty: the user's data folder).
     std::function<bool(const CString&, const std::vector<CString>&)> m_saveJobNumberHistory;
 

@@ -2,11 +2,14 @@
 
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionMonitoringAreas.h"
 #include "Core/setup/session/ui/SessionStorageControl.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
 #include "Core/setup/session/ui/SessionStorageDtmFile.h"
 #include "Core/setup/session/ui/SessionStorageLogFile.h"
+#include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/SessionStorageXtf.h"
+#include "Core/setup/session/ui/SessionTerrains.h"
 
 namespace Rux::SessionSetup
 {
@@ -22,7 +25,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupPlanning, 6, 2846, "CSessionLineDatabases", "Line Databases", 0, nullptr, true},
     {kGroupPlanning, 7, 2817, "CSessionLinePlanning", "Planning Overview", 0, nullptr, true},
     {kGroupPlanning, 8, 2850, "CSessionPlanningSettings", "Settings", 0, MakePage<CSessionPlanningSettings>, true},
-    {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, nullptr, true},
+    {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, MakePage<CSessionTerrains>, true},
     {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
     {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, MakePage<CSessionStorageDatabase>,
      true},
@@ -45,7 +48,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0, nullptr, true},
     {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32, nullptr, true},
     {kGroupEventing, 33, 2849, "CSessionEventingSetup", "Eventing Setup", 0, nullptr, true},
-    {kGroupMonitoring, 35, 2858, "CSessionMonitoringAreas", "Fixing", 35, nullptr, true},
+    {kGroupMonitoring, 35, 2858, "CSessionMonitoringAreas", "Fixing", 35, MakePage<CSessionMonitoringAreas>, true},
 };
 } // namespace
 
@@ -76,6 +79,6 @@ int DefaultPageOf(int group, int page)
 
 GridPageFactory SoundingGridPageFactory()
 {
-    return nullptr;
+    return MakeSoundingGridPage;
 }
 } // namespace Rux::SessionSetup

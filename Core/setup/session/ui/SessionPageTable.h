@@ -46,6 +46,6 @@ template <class Page> CSetupPage* MakePage(CDiaSessionSetup& dialog, QWidget* ho
 const sSessionPageEntry* FindPageEntry(int group, int page);
 // The page id stored for page -1 (the page itself otherwise).
 int DefaultPageOf(int group, int page);
-// The sheet's page factory; a placeholder until the sounding-grid page exists.
+// The sheet's page factory: the sounding-grid page of a grid index.
 GridPageFactory SoundingGridPageFactory();
 } // namespace Rux::SessionSetup

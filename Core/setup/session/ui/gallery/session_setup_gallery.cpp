@@ -4,8 +4,13 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/GridDescription.h"
+#include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
+#include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
+#include "Core/setup/session/ui/DiaGridImport.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "Core/setup/session/ui/SessionProperty.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "platform/suite/UnitLibrary.h"
 #include "platform/suite/qt/OffscreenApplication.h"
@@ -27,6 +32,53 @@ void Save(QWidget& w, const QString& dir, const char* name)
     QApplication::processEvents();
     if (!w.grab().save(QDir(dir).filePath(name)))
         std::fprintf(stderr, "cannot write %s\n", name);
+}
+
+// The terrain, monitoring and sounding-grid pages and the grid dialogs.
+void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& dir, const QString& scratch)
+{
+    sGridDescription grid;
+    grid.fileName = QDir(scratch).filePath("Harbour.grd").toUtf8().constData();
+    grid.layers = {MakeNewLayer("Survey Data", kConfigStandard), MakeNewLayer("Reference", kConfigMinimum)};
+    CreateGridFile(grid, false);
+    CTerrainDef terrain;
+    terrain.Type = CTerrainDef::SoundingGrid;
+    terrain.FileName = grid.fileName;
+    terrain.Description = "Pre-dredge survey";
+    session.SetTerrainDef(0, terrain);
+    CTerrainDef height;
+    height.Type = CTerrainDef::ManualHeight;
+    height.Description = "Quay level";
+    height.Manual = 4.5;
+    session.SetTerrainDef(1, height);
+    dialog.m_nSoundingFileFormat = 1;
+    dialog.m_mapSoundingFiles[0] = grid.fileName;
+    auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
+    monitor->set_name("Seabed clearance");
+    static Rux::App::sSessionSetupRun run;
+    run.monitors.add(std::move(monitor));
+    dialog.m_pRun = &run;
+
+    dialog.Property().ShowPage(0, 9, 0, true);
+    Save(dialog, dir, "session-setup-terrains.png");
+    dialog.Property().ShowPage(34, 35, 0, true);
+    Save(dialog, dir, "session-setup-monitoring-areas.png");
+    dialog.Property().ShowPage(10, 13, 0, true);
+    Save(dialog, dir, "session-setup-sounding-grid.png");
+
+    CDiaEditCreateRuxGrid create(dialog);
+    create.OnInitDialog();
+    create.resize(560, 360);
+    Save(create, dir, "create-sounding-grid.png");
+    std::vector<sLayerEraseEntry> layers = {{0, "Survey Data", true, false}, {1, "Reference", false, false}};
+    CDiaEraseLayerRuxGrid erase(layers, &dialog);
+    erase.resize(300, 320);
+    Save(erase, dir, "erase-grid-layers.png");
+    sGridImportChoice choice;
+    choice.targetFile = grid.fileName;
+    CDiaGridImport import(choice, &dialog);
+    import.resize(460, 240);
+    Save(import, dir, "grid-import.png");
 }
 } // namespace
 
@@ -101,6 +153,7 @@ int main(int argc, char** argv)
         info->ShowLine(0);
         Save(*info, dir, "session-setup-line-information.png");
     }
+    SaveGridPages(dialog, session, dir, scratch.path());
     dialog.OnCancel();
     return 0;
 }

@@ -153,12 +153,13 @@ TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
     host.ShowPage(0, -1, 0, false);
     EXPECT_EQ(host.CreatedCount(), made + 3);
 
-    // The sounding-grid sheet names its tabs after the grids' files.
+    // The sounding-grid sheet names its tabs after the grids' files; a grid
+    // that is off (or whose file is missing) is "Disabled".
     host.ShowPage(10, 13, 0, false);
     auto* sheet = qobject_cast<QTabWidget*>(host.GetContent());
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->count(), 2);
-    EXPECT_EQ(sheet->tabText(0), "main.grd");
+    EXPECT_EQ(sheet->tabText(0), "Disabled");
     EXPECT_EQ(sheet->tabText(1), "Disabled");
     f.dialog->OnCancel();
 }
