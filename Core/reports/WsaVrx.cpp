@@ -612,6 +612,7 @@ constexpr int kSystemDifferentialCorrections = 13;
 constexpr int kObsUsblX = 43;
 constexpr int kObsUsblZ = 45;
 constexpr int kObsHeightAiding = 40;
+constexpr int kDopHorizontal = 2; // the only dilution an entry limits
 
 // The a-priori deviation a computation weighs an observation with: its own
 // value, or the definition's where the entry says so.
@@ -816,6 +817,35 @@ void CWSAVRX::WriteGnssBlock(const CAdjustDef& computation, const sSysDef& syste
         SetAttribDouble("Height_Aiding_A-Priori_Sd", AprioriSd(*aiding));
     if (position && position->maxAge != -1.0f)
         SetAttribDouble("Age", position->maxAge);
+    if (!position)
+        return;
+    // The quality limits under which the computation takes the positions,
+    // each where it is checked.
+    const EntryThresholds limits = ThresholdsOf(*position);
+    IntoElem();
+    if (position->flags & kOptSolutionMode)
+    {
+        AddElem("SolutionMode");
+        SetAttribInt("Min", limits.solutionMin);
+        SetAttribInt("Max", limits.solutionMax);
+    }
+    if (IsRmsThresholdOn(*position))
+    {
+        AddElem("PositionRMS");
+        SetAttribDouble("Max", limits.rmsThreshold);
+    }
+    if (position->flags & kOptHdop)
+    {
+        AddElem("PositionDOP");
+        SetAttribDouble("Max", limits.maxHdop);
+        SetAttrib("Type", GetDopName(kDopHorizontal).GetString());
+    }
+    if (position->flags & kOptSatellites)
+    {
+        AddElem("SatelliteCount");
+        SetAttribInt("Min", int(std::lround(limits.minSatellites)));
+    }
+    OutOfElem();
 }
 
 void CWSAVRX::WritePositionFilter(const sFiltDef& f, const CObsDefList& observations)

@@ -276,6 +276,28 @@ bool SetEntryDisabled(sAdjObsEntry* e)
 {
     return SetEntryState(e, kAdjEntryDisabled);
 }
+EntryThresholds ThresholdsOf(const sAdjObsEntry& entry)
+{
+    EntryThresholds t;
+    std::memcpy(&t, entry.reserved52, sizeof t);
+    return t;
+}
+
+void SetThresholds(sAdjObsEntry& entry, const EntryThresholds& t)
+{
+    std::memcpy(entry.reserved52, &t, sizeof t);
+}
+
+bool IsRmsThresholdOn(const sAdjObsEntry& entry)
+{
+    return (entry.flags & kOptSdThreshold) && (entry.sdMode & kSdThresholdKindMask) == 0;
+}
+
+bool IsSdThresholdOn(const sAdjObsEntry& entry)
+{
+    return (entry.flags & kOptSdThreshold) && (entry.sdMode & kSdThresholdKindMask) == kSdThresholdKindSd;
+}
+
 bool IsEntryValid(const sAdjObsEntry* e)
 {
     return e && e->obs;

@@ -122,6 +122,33 @@ struct sAdjObsEntry
     int32_t linkToNodeId;
 };
 
+// The quality checks under which the real-time chain takes an entry's
+// observation: option bits, the kind of its SD threshold (bits 12-15 of the
+// kind word; 0 checks the 3D RMS) and the limits that follow the skew
+// (bytes 52 to 75 of the stored record, the entry's reserved words).
+inline constexpr uint32_t kOptSdThreshold = 0x10;
+inline constexpr uint32_t kOptSolutionMode = 0x20;
+inline constexpr uint32_t kOptSatellites = 0x40;
+inline constexpr uint32_t kOptHdop = 0x80;
+inline constexpr uint32_t kSdThresholdKindMask = 0xF000;
+inline constexpr uint32_t kSdThresholdKindSd = 0x1000;
+struct EntryThresholds
+{
+    float sdThreshold;
+    float rmsThreshold;
+    int32_t solutionMin;
+    int32_t solutionMax;
+    float minSatellites;
+    float maxHdop;
+};
+static_assert(sizeof(EntryThresholds) == sizeof(sAdjObsEntry::reserved52));
+static_assert(offsetof(sAdjObsEntryRecord, reserved52) == 52);
+EntryThresholds ThresholdsOf(const sAdjObsEntry& entry);
+void SetThresholds(sAdjObsEntry& entry, const EntryThresholds& t);
+inline constexpr int32_t kThresholdVersion = 2; // the word at byte 76
+bool IsRmsThresholdOn(const sAdjObsEntry& entry);
+bool IsSdThresholdOn(const sAdjObsEntry& entry);
+
 inline constexpr int kAdjEntryActive = 0;
 inline constexpr int kAdjEntrySuspended = 1;
 inline constexpr int kAdjEntryDisabled = 2;

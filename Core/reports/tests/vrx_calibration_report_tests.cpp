@@ -575,7 +575,12 @@ struct PositioningCase : DefinitionLists
         satellite->elevationMask = 10.0f; // degrees
         entry(1000002, 3.0f, 2.0f);
         entry(1000004, 0.5f, 2.0f);
-        entry(1000005, 0.1f, 3.0f);
+        // The total station's positions are taken within limits: the 3D RMS,
+        // solution modes 2 to 4, the HDOP and five satellites.
+        sAdjObsEntry* position = entry(1000005, 0.1f, 3.0f);
+        position->flags = kOptSdThreshold | kOptSolutionMode | kOptHdop | kOptSatellites;
+        position->sdMode &= ~kSdThresholdKindMask;
+        SetThresholds(*position, {0.4f, 0.9f, 2, 4, 5.0f, 2.5f});
         entry(1000006, 0.2f, 3.0f);
         entry(1000007, 0.3f, 4.0f);
         entry(1000008, 0.3f, 4.0f);
@@ -660,6 +665,10 @@ TEST(VrxCalibrationReport, PositioningSystemsAndTideStrategies)
         "            Position",
         R"(              System Type="Satellite Navigation System" Name="GNSS 1" Height_Status="Height Aiding" Distance_Weighting="Enabled" Elevation_Weighting="Disabled" Elevation_Mask="10.00" Pseudo_Range_A-Priori_Sd="3.00" Height_Aiding_A-Priori_Sd="0.50" Disabled_Satellites="17")",
         R"(              System Type="Position Navigation System" Name="Total station" Height_Status="Height Observations" Position_A-Priori_Sd="0.10" Height_A-Priori_Sd="0.20" Age="3.00")",
+        R"(                SolutionMode Min="2" Max="4")",
+        R"(                PositionRMS Max="0.90")",
+        R"(                PositionDOP Max="2.50" Type="HDOP")",
+        R"(                SatelliteCount Min="5")",
         R"(              System Type="USBL System" Name="USBL" A-Priori_Sd="0.25")",
         R"(                Target Node="CRP" Slot="TP1" A-Priori_Sd="0.60" Age="4.00" Use_Z="No")",
         // One element for the vessel's one satellite system.

@@ -24,28 +24,6 @@ int PositionGroupOf(int obsType)
     }
 }
 
-EntryThresholds ThresholdsOf(const sAdjObsEntry& entry)
-{
-    EntryThresholds t;
-    std::memcpy(&t, entry.reserved52, sizeof t);
-    return t;
-}
-
-void SetThresholds(sAdjObsEntry& entry, const EntryThresholds& t)
-{
-    std::memcpy(entry.reserved52, &t, sizeof t);
-}
-
-bool IsRmsThresholdOn(const sAdjObsEntry& entry)
-{
-    return (entry.flags & kOptSdThreshold) && (entry.sdMode & kSdThresholdKindMask) == 0;
-}
-
-bool IsSdThresholdOn(const sAdjObsEntry& entry)
-{
-    return (entry.flags & kOptSdThreshold) && (entry.sdMode & kSdThresholdKindMask) == kSdThresholdKindSd;
-}
-
 void SetDynamicSdKind(sAdjObsEntry& entry, uint32_t kind)
 {
     entry.sdMode = (entry.sdMode & ~kDynamicSdMask) | (kind & kDynamicSdMask);

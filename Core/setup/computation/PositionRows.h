@@ -25,35 +25,11 @@ enum PositionGroup : int
 };
 int PositionGroupOf(int obsType);
 
-// Entry option bits and kind-word fields of the thresholds.
+// Entry option bit and kind-word field of the dynamic weighting (the
+// threshold checks are the entry's own, libraries/database/AdjustDef.h).
 inline constexpr uint32_t kOptDynamicSd = 0x8;
-inline constexpr uint32_t kOptSdThreshold = 0x10;
-inline constexpr uint32_t kOptSolutionMode = 0x20;
-inline constexpr uint32_t kOptSatellites = 0x40;
-inline constexpr uint32_t kOptHdop = 0x80;
 inline constexpr uint32_t kDynamicSdMask = 0xF00;
-inline constexpr uint32_t kSdThresholdKindMask = 0xF000;
-inline constexpr uint32_t kSdThresholdKindSd = 0x1000; // 0: the 3D RMS is checked
 
-// The threshold fields that follow the skew in an entry (bytes 52 to 79 of
-// its stored record, kept in the entry's reserved words).
-struct EntryThresholds
-{
-    float sdThreshold;
-    float rmsThreshold;
-    int32_t solutionMin;
-    int32_t solutionMax;
-    float minSatellites;
-    float maxHdop;
-};
-static_assert(sizeof(EntryThresholds) == sizeof(sAdjObsEntry::reserved52));
-static_assert(offsetof(sAdjObsEntryRecord, reserved52) == 52);
-EntryThresholds ThresholdsOf(const sAdjObsEntry& entry);
-void SetThresholds(sAdjObsEntry& entry, const EntryThresholds& t);
-inline constexpr int32_t kThresholdVersion = 2; // the word at byte 76
-
-bool IsRmsThresholdOn(const sAdjObsEntry& entry);
-bool IsSdThresholdOn(const sAdjObsEntry& entry);
 // Replaces the dynamic kind (0, 256 or 512); bit 3 follows it.
 void SetDynamicSdKind(sAdjObsEntry& entry, uint32_t kind);
 
