@@ -62,6 +62,8 @@ public:
     virtual void SetShowSessionFlag(unsigned flags) = 0;
     // The project settings changed (job number): tell every program.
     virtual void BroadcastProjectSettingsChanged() = 0;
+    // The executable of a driver of the driver catalogue; empty when unknown.
+    virtual std::string DriverExecutable(int /*driverCode*/) const { return {}; }
 };
 
 // Message ids of the dialog's checks and services.

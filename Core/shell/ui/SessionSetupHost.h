@@ -49,6 +49,7 @@ public:
     int AdvancedUserLevel() const override;
     void SetShowSessionFlag(unsigned flags) override;
     void BroadcastProjectSettingsChanged() override;
+    std::string DriverExecutable(int driverCode) const override;
 
 private:
     App::CControllerDoc& m_doc;
