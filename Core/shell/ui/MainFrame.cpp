@@ -17,6 +17,7 @@
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
+#include "Core/setup/session/PlanningOrder.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
@@ -185,6 +186,8 @@ CMainFrame::CMainFrame(CControllerApp& app) : m_app(app), m_uiQueue(new CUiThrea
 {
     setObjectName("MainFrame");
     setWindowTitle(CControllerApp::kApplicationName);
+    // The waypoint file's folder is the one the program starts in.
+    Rux::SessionSetup::LineCoordinatesPath();
 }
 
 CMainFrame::~CMainFrame()
@@ -976,8 +979,9 @@ void CMainFrame::OnDestroy()
     WriteOptionFlags();
     SaveSettings();
     // The session's temporary files in the current folder.
-    for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
+    for (const char* name : {"Session.rux", "Waypoints.rux"})
         std::remove(name);
+    std::remove(Rux::SessionSetup::LineCoordinatesPath().c_str());
     // Set only by a remote command, and only where the configuration allows it.
     if (m_doc && m_doc->Operations().shutDownAtExit)
         m_doc->ShutDownComputer();
