@@ -21,11 +21,14 @@
 #include "platform/win32/MessageBox.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <unordered_map>
 
 namespace Rux::SessionSetup
 {
@@ -35,7 +38,7 @@ constexpr std::uint32_t kFitColumns = 0x100000;
 constexpr std::uint32_t kStatusTips = 0x200000;
 constexpr std::uint32_t kCellFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 constexpr GridColour kRed = 0x0000FF, kWhite = 0xFFFFFF, kBlue = 0xFF0000, kYellow = 0x00FFFF;
-constexpr GridColour kGrey = 0xC0C0C0, kBlack = 0x000000;
+constexpr GridColour kGrey = 0xC0C0C0;
 
 struct sColumnDef
 {
@@ -74,12 +77,16 @@ std::uint32_t& FlagWord(CDiaSessionSetup& d)
 
 // The line's status tooltip: file, type, colour, name, length and bearing,
 // and the figures of its last survey.
-QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const CString& length, const CString& bearing,
-                      const SessionHistory::CHistory* history)
+struct sReferences
 {
-    CProjectSettings& project = CProjectSettings::Instance();
-    const CString distRef = ReferenceName(project.GetDistanceReference());
-    const CString bearRef = ReferenceName(project.GetBearingReference());
+    CString distance, bearing;
+};
+
+QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const CString& length, const CString& bearing,
+                      const sReferences& refs, const SessionHistory::CLineHistory* lh)
+{
+    const CString& distRef = refs.distance;
+    const CString& bearRef = refs.bearing;
     CString tip, part;
     part.Format("File:    %s\r", GetFileNameFromPath(CString(line.GetFileName().c_str())).GetString());
     tip += part;
@@ -101,9 +108,8 @@ QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const 
                     line.HasFlag(CSurveyLine::FlagReversed) ? "(Reversed)" : "");
         tip += part;
     }
-    SessionHistory::CLineHistory lh;
     SessionHistory::CMetaData last;
-    if (history && history->GetLineHistory(&line, lh) && lh.GetLastSurveyed(last))
+    if (lh && lh->GetLastSurveyed(last))
     {
         double duration = 0, distance = 0, speed = 0;
         last.GetFigures(duration, distance, speed);
@@ -162,6 +168,7 @@ CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* pa
     Button(2863)->setVisible(false);
     connect(m_lock, &QCheckBox::clicked, this, [this]() { OnCommand(kCmdLockOrder); });
     connect(m_grid, &CGridCtrl::cellClicked, this, [this](int r, int c) { OnGridClick(r, c); });
+    m_grid->viewport()->installEventFilter(this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         int r = -1, c = -1;
@@ -172,6 +179,33 @@ CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* pa
         if (r < 0 || c < 0)
             m_stats->ClearFocus(true);
     });
+}
+
+QString CSessionLinePlanning::StatusTooltipText(int row) const
+{
+    CDiaSessionSetup& d = Dialog();
+    const CGridCellBase* name = row >= 1 ? m_grid->GetCell(row, ColumnOf(kColName)) : nullptr;
+    CSurveyLine* line = name && d.m_pSession ? d.m_pSession->GetLine(static_cast<int>(name->GetItemData())) : nullptr;
+    if (!line)
+        return QString();
+    const CProjectSettings& project = CProjectSettings::Instance();
+    const sReferences refs{ReferenceName(project.GetDistanceReference()), ReferenceName(project.GetBearingReference())};
+    SessionHistory::CLineHistory lh;
+    const bool found = d.m_pHistory && d.m_pHistory->GetLineHistory(line, lh);
+    return StatusTooltip(d, *line, d.FormatLineLength(line), d.FormatLineBearing(line), refs, found ? &lh : nullptr);
+}
+
+bool CSessionLinePlanning::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::ToolTip)
+    {
+        int row = -1, col = -1;
+        if (m_grid->CellFromPoint(static_cast<QHelpEvent*>(event)->pos(), row, col) && row >= 1 &&
+            col == ColumnOf(kColStatus))
+            if (CGridCellBase* cell = m_grid->GetCell(row, col); cell && cell->IsTooltipEnabled())
+                cell->SetTooltip(StatusTooltipText(row), cell->GetTooltipOffset());
+    }
+    return CSetupPage::eventFilter(watched, event);
 }
 
 QPushButton* CSessionLinePlanning::Button(unsigned id) const
@@ -296,6 +330,12 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
     const bool tips = (ColumnWord(d) & kStatusTips) != 0;
     const GridColour windowText = m_grid->GetSysColor(COLOR_WINDOWTEXT);
     const GridColour window = m_grid->GetSysColor(COLOR_WINDOW);
+    const int tipY = -(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
+    // The histories by key, looked up once per line.
+    std::unordered_map<std::string, const SessionHistory::CLineHistory*> histories;
+    if (d.m_pHistory)
+        for (const auto& [key, h] : d.m_pHistory->GetEntries())
+            histories.emplace(key.str(), h);
     CSession::PRIORITY entry{};
     for (int i = 0; i < n; ++i)
     {
@@ -306,7 +346,11 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
         double length = 0.0;
         const CString lengthText = line ? d.FormatLineLength(line, &length) : CString("n/a");
         const CString bearingText = line ? d.FormatLineBearing(line) : CString("n/a");
-        const int status = d.m_pHistory ? LineStatus(*d.m_pHistory, line) : 0;
+        const SessionHistory::CLineHistory* lh = nullptr;
+        if (line && !histories.empty())
+            if (const auto it = histories.find(SessionHistory::CLine(line).GetKey().str()); it != histories.end())
+                lh = it->second;
+        const int status = lh && !lh->Entries.empty() ? lh->Entries.back().Action : SessionHistory::Planned;
         if (line)
             line->SetFlag(CSurveyLine::FlagSurveyed,
                           status != SessionHistory::Planned && status != SessionHistory::RePlanned);
@@ -386,15 +430,14 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
             cell->SetBackClr(bg);
             if (m_aColumns[c] == kColStatus && tips && line)
             {
-                cell->SetTooltip(StatusTooltip(d, *line, lengthText, bearingText, d.m_pHistory),
-                                 QPoint(2, -(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1)));
+                // The text is made when the grid is about to show it.
+                cell->SetTooltip(QString(), QPoint(2, tipY));
                 cell->EnableTooltip(true);
             }
             else
                 cell->EnableTooltip(false);
         }
     }
-    (void)kBlack;
     // The first row is bold unless it is the recorded line.
     if (!m_bRecordingActive && n > 0)
     {

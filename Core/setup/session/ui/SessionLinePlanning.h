@@ -82,8 +82,13 @@ public:
     QGridCtrl& Grid() const { return *m_grid; }
     QGridCtrl& StatisticsGrid() const { return *m_stats; }
     QPushButton* Button(unsigned id) const;
+    // The status tooltip of a row, made when the grid is about to show it.
+    QString StatusTooltipText(int row) const;
     const std::vector<int>& Columns() const { return m_aColumns; }
     bool IsRecordingActive() const { return m_bRecordingActive; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildColumns();

@@ -158,6 +158,13 @@ TEST(LinePlanningPage, MovesDeselectAndStatistics)
     EXPECT_EQ(g.GetItemText(4, status), "Planned");
     EXPECT_EQ(g.GetItemText(7, 2), "n/a"); // the point's sections
     EXPECT_FALSE(page->Button(2863)->isVisibleTo(page));
+    // The status tooltip of the surveyed L9 ends with its last survey.
+    const QString tip = page->StatusTooltipText(1);
+    EXPECT_TRUE(tip.startsWith("File:    Survey.ylmline\rType: ")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Name: L9\rLength: 100")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("-------------------------------------------\rLast Surveyed\r")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Distance:   100")) << tip.toStdString();
+    EXPECT_TRUE(g.GetCell(1, status)->IsTooltipEnabled());
 
     // The statistics grid: 8 lines, 2 done; 700 m, 200 m done; 50 s at 2 m/s.
     QGridCtrl& s = page->StatisticsGrid();
