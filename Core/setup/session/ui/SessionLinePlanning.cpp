@@ -261,13 +261,7 @@ void CSessionLinePlanning::OnContentResized()
         x += buttonW + m / 2;
     }
     SizeColumns();
-    if (m_stats->GetRowCount() > 0)
-    {
-        m_stats->FitRowsToClient();
-        for (int c = 0; c < m_stats->GetColumnCount(); ++c)
-            m_stats->AutoSizeColumn(c);
-        StretchColumns({m_stats}, 1);
-    }
+    SizeStatistics();
 }
 
 void CSessionLinePlanning::BuildColumns()
@@ -785,6 +779,22 @@ void CSessionLinePlanning::OnSend()
     send->setEnabled(true);
 }
 
+void CSessionLinePlanning::SizeStatistics()
+{
+    if (m_stats->GetRowCount() == 0)
+        return;
+    // The rows share the grid's height, the header row included.
+    const int rows = m_stats->GetRowCount();
+    const int height = (m_stats->viewport()->height() - 1) / rows;
+    if (height > m_stats->GetDefCellHeight())
+        for (int r = 0; r < rows; ++r)
+            m_stats->SetRowHeight(r, height);
+    for (int c = 0; c < m_stats->GetColumnCount(); ++c)
+        m_stats->AutoSizeColumn(c);
+    StretchColumns({m_stats}, 1);
+    m_stats->update();
+}
+
 void CSessionLinePlanning::InitStatisticsGrid()
 {
     m_stats->InitGrid(4, 6, 1, 1, nullptr, false);
@@ -857,10 +867,6 @@ void CSessionLinePlanning::FillStatistics()
             cell->SetTooltip(LpText(tip), QPoint(2, tipY));
             cell->EnableTooltip(!tip.IsEmpty());
         }
-    m_stats->FitRowsToClient();
-    for (int c = 0; c < 6; ++c)
-        m_stats->AutoSizeColumn(c);
-    StretchColumns({m_stats}, 1);
-    m_stats->update();
+    SizeStatistics();
 }
 } // namespace Rux::SessionSetup

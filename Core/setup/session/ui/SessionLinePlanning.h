@@ -109,6 +109,7 @@ private:
     void ToggleLock();
     void ToggleColumn(std::uint32_t bit);
     void InitStatisticsGrid();
+    void SizeStatistics();
     std::vector<int> SelectedLineIndexes() const;
 
     QGroupBox* m_group = nullptr;

@@ -206,7 +206,7 @@ void CSessionPlanning::OnContentResized()
         y += bh + m / 2;
     }
     m_btnSelection->setGeometry(midX, listsBottom - bh, bw + m, bh);
-    const int rightW = DialogUnitsToPixelsX(f, 40);
+    const int rightW = DialogUnitsToPixelsX(f, 52);
     const int selX = midX + bw + 2 * m;
     m_lstSelected->setGeometry(selX, m, std::max(0, width() - selX - rightW - 2 * m), std::max(0, listsBottom - m));
     y = m;
