@@ -58,6 +58,11 @@ const char* SortText(int mode)
 }
 } // namespace
 
+CSessionLineDatabases::~CSessionLineDatabases()
+{
+    Dialog().RefreshStorageNames();
+}
+
 CSessionLineDatabases::CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLineDatabases"));

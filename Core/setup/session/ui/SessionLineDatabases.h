@@ -51,6 +51,8 @@ public:
     };
 
     CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent);
+    // The storage names follow the current line the page may have changed.
+    ~CSessionLineDatabases() override;
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -135,6 +135,11 @@ QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const 
 }
 } // namespace
 
+CSessionLinePlanning::~CSessionLinePlanning()
+{
+    Dialog().RefreshStorageNames();
+}
+
 CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLinePlanning"));

@@ -65,6 +65,8 @@ public:
     };
 
     CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* parent);
+    // The storage names follow the current line the page may have changed.
+    ~CSessionLinePlanning() override;
 
     void OnInitDialog() override;
     void OnContentResized() override;

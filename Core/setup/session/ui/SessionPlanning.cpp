@@ -89,6 +89,12 @@ void CDiaSessionPlanningHighlight::accept()
     QDialog::accept();
 }
 
+CSessionPlanning::~CSessionPlanning()
+{
+    Dialog().RefreshStorageNames();
+    Dialog().ShowLineInfo(false);
+}
+
 CSessionPlanning::CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanning"));

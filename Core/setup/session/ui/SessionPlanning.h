@@ -51,6 +51,8 @@ public:
     };
 
     CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent);
+    // The storage names follow the current line the page may have changed.
+    ~CSessionPlanning() override;
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -213,6 +213,10 @@ TEST(LinePlanningPage, MovesDeselectAndStatistics)
     page->OnCommand(CSessionLinePlanning::kCmdReplan);
     EXPECT_EQ(g.GetItemText(l9, status), "Re-Planned");
     EXPECT_EQ(s.GetItemText(1, 4), "5");
+
+    // Leaving the page names the storage after the session as it is now.
+    f.dialog->Property().ShowPage(0, 8, 0, true);
+    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db");
 }
 
 TEST(LinePlanningPage, TheRecordedLineStaysFirst)
