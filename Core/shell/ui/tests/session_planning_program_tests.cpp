@@ -44,8 +44,11 @@ TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesThe
     std::string moved;
     int databases = 0;
     bool sent = false;
+    QString opened;
     c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
-        d.Property().ShowPage(0, 6, 0, true);
+        // The planning group opens on the line databases.
+        if (QWidget* shown = d.Property().GetContent())
+            opened = shown->objectName();
         if (auto* page = qobject_cast<Rux::SessionSetup::CSessionLineDatabases*>(d.Property().GetContent()))
             databases = page->FileList().GetRowCount() - 1;
         d.Property().ShowPage(0, 7, 0, true);
@@ -71,6 +74,7 @@ TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesThe
         return d.result();
     };
     ASSERT_TRUE(c.frame->RunCommand(3201));
+    EXPECT_EQ(opened, "CSessionLineDatabases");
     EXPECT_EQ(databases, 2);
     ASSERT_FALSE(moved.empty());
     ASSERT_TRUE(sent);

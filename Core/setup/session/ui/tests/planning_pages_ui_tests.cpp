@@ -278,6 +278,19 @@ TEST(LineHistoryDialog, DeleteAndCommentWithScriptedAnswers)
         ASSERT_TRUE(f.history.GetLineHistory(f.session.GetLine(1), l10));
         EXPECT_EQ(l10.Entries[0].Comment, "rerun");
 
+        // An in-place edit of L100's surveyed entry is stored and reported as a change.
+        h.m_bChanged = false;
+        const int comment = g.GetColumnCount() - 1;
+        EXPECT_EQ(g.GetItemText(0, comment), "Comment");
+        g.SetItemText(5, comment, "short pass");
+        g.GetCell(5, comment)->SetState(g.GetCell(5, comment)->GetState() | GVIS_MODIFIED);
+        h.StoreEditedComments();
+        EXPECT_TRUE(h.m_bChanged);
+        SessionHistory::CLineHistory l100;
+        ASSERT_TRUE(f.history.GetLineHistory(f.session.GetLine(2), l100));
+        EXPECT_EQ(l100.Entries[0].Comment, "short pass");
+        EXPECT_EQ(l100.Entries[1].Comment, "");
+
         // Delete L9's only entry after "No", then "Yes": its block goes.
         g.SetSelectedRange(1, 0, 1, g.GetColumnCount() - 1);
         h.OnGridClick(1, 0);
