@@ -64,6 +64,8 @@ public:
     virtual void BroadcastProjectSettingsChanged() = 0;
     // The executable of a driver of the driver catalogue; empty when unknown.
     virtual std::string DriverExecutable(int /*driverCode*/) const { return {}; }
+    // "AllowSessionPROSupport": line databases may be project files as well.
+    virtual bool AllowSessionProSupport() const { return false; }
 };
 
 // Message ids of the dialog's checks and services.

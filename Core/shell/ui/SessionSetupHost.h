@@ -50,6 +50,9 @@ public:
     void SetShowSessionFlag(unsigned flags) override;
     void BroadcastProjectSettingsChanged() override;
     std::string DriverExecutable(int driverCode) const override;
+    bool AllowSessionProSupport() const override { return m_allowProSupport && m_allowProSupport(); }
+    // The frame's "AllowSessionPROSupport" setting, read when asked.
+    std::function<bool()> m_allowProSupport;
 
 private:
     App::CControllerDoc& m_doc;

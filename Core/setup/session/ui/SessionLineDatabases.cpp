@@ -462,8 +462,14 @@ void CSessionLineDatabases::OnAdd()
     CDiaSessionSetup& d = Dialog();
     if (!d.m_pSession)
         return;
-    const std::string filter = Rux::ylm::file_dialog_filter(1 | 64, true);
-    CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, filter.c_str(),
+    // Project files only where the setting allows them as line databases.
+    CString filter;
+    const char* planning = Rux::ylm::file_extension(1);
+    if (d.m_pDoc && d.m_pDoc->AllowSessionProSupport())
+        filter.Format("Line Data Files (*.%s)|*.%s|PRO Files (*.pro)|*.pro||", planning, planning);
+    else
+        filter = Rux::ylm::file_dialog_filter(1 | 64, true).c_str();
+    CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, filter.GetString(),
                           this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(8, true, 0);
@@ -474,8 +480,8 @@ void CSessionLineDatabases::OnAdd()
     if (GetFileExtension(path).CompareNoCase("pro") == 0 && !CTMProjectFile::CheckFileSize(path.GetString()))
         return;
     CWaitCursor wait;
-    const bool planning = GetFileExtension(path) == Rux::ylm::file_extension(1);
-    if (d.m_pSession->AddLineDatabase(path, planning, false) > 0)
+    const bool planningFile = GetFileExtension(path) == planning;
+    if (d.m_pSession->AddLineDatabase(path, planningFile, false) > 0)
     {
         BuildContainers();
         WriteFileListHeader();

@@ -13,6 +13,7 @@
 #include "Core/setup/session/ui/SessionPlanningMainLines.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/suite/UnitLibrary.h"
@@ -115,6 +116,58 @@ TEST(LineDatabasesPage, ChecksIntoTheSelectionAndKeepsTheRecordedLine)
     page->OnRemove();
     EXPECT_EQ(files.GetRowCount(), 2);
     EXPECT_EQ(f.session.GetLineCount(), 8);
+}
+
+namespace
+{
+// Answers the file dialog with a path and keeps the filter it was given.
+class ChosenFile : public Rux::IFileDialogService
+{
+public:
+    int RunFileDialog(CRUXFileDialog& dialog) override
+    {
+        filters.push_back(dialog.GetPresets().filter.str());
+        dialog.SetResult({CString(path.c_str())});
+        return IDOK;
+    }
+    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+    std::string path;
+    std::vector<std::string> filters;
+};
+
+class ProjectFilesAllowed : public FakeDocument
+{
+public:
+    bool AllowSessionProSupport() const override { return true; }
+};
+} // namespace
+
+TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFile)
+{
+    PlanningDialog f;
+    ChosenFile files;
+    files.path = "/p/LineData/Empty.ylmline";
+    f.dialog->m_fileDialogs = &files;
+    auto* page = f.Open<CSessionLineDatabases>(6);
+    ASSERT_NE(page, nullptr);
+    page->OnAdd(); // the session reads no file here: nothing is added
+    ASSERT_EQ(files.filters.size(), 1u);
+    EXPECT_EQ(files.filters[0].find("PRO Files"), std::string::npos);
+    ASSERT_FALSE(f.boxes->texts.empty());
+    EXPECT_EQ(f.boxes->texts.back(), "No objects have been added to /p/LineData/Empty.ylmline\nVerify that "
+                                     "linedatabase contains points, lines or routes with names");
+    EXPECT_EQ(page->FileList().GetRowCount(), 3);
+    // A file already in the session is not added again, and nothing is said.
+    files.path = kPlanFile;
+    const size_t said = f.boxes->texts.size();
+    page->OnAdd();
+    EXPECT_EQ(f.boxes->texts.size(), said);
+
+    ProjectFilesAllowed allowing;
+    f.dialog->m_pDoc = &allowing;
+    page->OnAdd();
+    EXPECT_EQ(files.filters.back(), "Line Data Files (*.ylmline)|*.ylmline|PRO Files (*.pro)|*.pro||");
+    f.dialog->m_pDoc = &f.doc; // the document outlives the dialog
 }
 
 TEST(LineDatabasesPage, SortModesFollowTheColumnMenu)
