@@ -184,6 +184,16 @@ CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* pa
         if (r < 0 || c < 0)
             m_stats->ClearFocus(true);
     });
+    // A right click on a figure selects that cell alone.
+    m_stats->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_stats, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        int r = -1, c = -1;
+        if (m_stats->CellFromPoint(p, r, c) && r >= 1 && c >= 1)
+        {
+            m_stats->SetFocusCell(r, c);
+            m_stats->SetSelectedRange(r, c, r, c);
+        }
+    });
 }
 
 QString CSessionLinePlanning::StatusTooltipText(int row) const
