@@ -530,6 +530,12 @@ bool CHistory::GetLineHistory(const CString& key, CLineHistory& out) const
     return true;
 }
 
+void CHistory::SetLineHistory(const CString& key, const CLineHistory& history)
+{
+    Insert(key) = history;
+    m_state = (m_state | StateChanged) & ~StateStatsCurrent;
+}
+
 void CHistory::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())

@@ -176,6 +176,9 @@ public:
     bool RemoveEntry(const CSurveyLine* line, int index);
     bool GetLineHistory(const CSurveyLine* line, CLineHistory& out) const;
     bool GetLineHistory(const CString& key, CLineHistory& out) const;
+    // Stores a copy under the key (an edited entry written back) and marks
+    // the history changed.
+    void SetLineHistory(const CString& key, const CLineHistory& history);
     CStats GetStats() const { return m_stats; }
     void SetStats(const CStats& stats) { m_stats = stats; }
     CColors GetColors() const { return m_colors; }

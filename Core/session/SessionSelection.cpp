@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "Core/session/Session.h"
 #include "libraries/core/Numeric.h"
@@ -237,7 +238,7 @@ double CSession::FirstNumberInText(const std::string& text)
             taken += text[j];
         return std::strtod(taken.c_str(), nullptr);
     }
-    return 3.4028235e38;
+    return static_cast<double>(std::numeric_limits<float>::max());
 }
 
 void CSession::SortSelections(int key, bool ascending)

@@ -348,8 +348,8 @@ TEST(SessionSelection, FirstNumberInNames)
     {
         const char* text;
         double number;
-    } const cases[] = {{"L10", 10},        {"L9", 9},   {"Line", 3.4028235e38}, {"7", 3.4028235e38},
-                       {"X-12.5a", -12.5}, {"a-b3", 3}, {"", 3.4028235e38}};
+    } const cases[] = {{"L10", 10},        {"L9", 9},   {"Line", 3.4028234663852886e38}, {"7", 3.4028234663852886e38},
+                       {"X-12.5a", -12.5}, {"a-b3", 3}, {"", 3.4028234663852886e38}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(c.number, CSession::FirstNumberInText(c.text)) << c.text;
 

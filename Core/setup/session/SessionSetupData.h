@@ -65,6 +65,10 @@ public:
     virtual void SetShowSessionFlag(unsigned flags) = 0;
     // The project settings changed (job number): tell every program.
     virtual void BroadcastProjectSettingsChanged() = 0;
+    // The executable of a driver of the driver catalogue; empty when unknown.
+    virtual std::string DriverExecutable(int /*driverCode*/) const { return {}; }
+    // "AllowSessionPROSupport": line databases may be project files as well.
+    virtual bool AllowSessionProSupport() const { return false; }
 };
 
 // Message ids of the dialog's checks and services.

@@ -17,6 +17,7 @@
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
+#include "Core/setup/session/PlanningOrder.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
@@ -185,6 +186,8 @@ CMainFrame::CMainFrame(CControllerApp& app) : m_app(app), m_uiQueue(new CUiThrea
 {
     setObjectName("MainFrame");
     setWindowTitle(CControllerApp::kApplicationName);
+    // The waypoint file's folder is the one the program starts in.
+    Rux::SessionSetup::LineCoordinatesPath();
 }
 
 CMainFrame::~CMainFrame()
@@ -228,6 +231,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_computationSetup = std::make_unique<CComputationSetupHost>(doc, m_app.LegacyDatum(), this, &m_app.m_options);
     BindComputationSetup(m_router, doc);
     m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
+    m_sessionSetup->m_allowProSupport = [this]() { return m_app.m_options.allowSessionProSupport != 0; };
     BindSessionSetup(m_router, doc);
     m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
     BindMenuCommands(m_router, doc, *m_menuDialogs);
@@ -976,8 +980,9 @@ void CMainFrame::OnDestroy()
     WriteOptionFlags();
     SaveSettings();
     // The session's temporary files in the current folder.
-    for (const char* name : {"Session.rux", "Waypoints.rux", "DpCoordinates.rux"})
+    for (const char* name : {"Session.rux", "Waypoints.rux"})
         std::remove(name);
+    std::remove(Rux::SessionSetup::LineCoordinatesPath().c_str());
     // Set only by a remote command, and only where the configuration allows it.
     if (m_doc && m_doc->Operations().shutDownAtExit)
         m_doc->ShutDownComputer();

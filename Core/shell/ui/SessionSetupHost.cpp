@@ -194,4 +194,9 @@ void CSessionSetupHost::BroadcastProjectSettingsChanged()
     CSettingsBroadcaster broadcaster;
     broadcaster.BroadcastPost(0, 0);
 }
+
+std::string CSessionSetupHost::DriverExecutable(int driverCode) const
+{
+    return m_doc.Drivers().GetExecutable(driverCode);
+}
 } // namespace Rux::Shell

@@ -49,6 +49,10 @@ public:
     int AdvancedUserLevel() const override;
     void SetShowSessionFlag(unsigned flags) override;
     void BroadcastProjectSettingsChanged() override;
+    std::string DriverExecutable(int driverCode) const override;
+    bool AllowSessionProSupport() const override { return m_allowProSupport && m_allowProSupport(); }
+    // The frame's "AllowSessionPROSupport" setting, read when asked.
+    std::function<bool()> m_allowProSupport;
 
 private:
     App::CControllerDoc& m_doc;

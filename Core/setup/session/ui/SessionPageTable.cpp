@@ -1,6 +1,10 @@
 #include "Core/setup/session/ui/SessionPageTable.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/ui/SessionLineDatabases.h"
+#include "Core/setup/session/ui/SessionLinePlanning.h"
+#include "Core/setup/session/ui/SessionPlanning.h"
+#include "Core/setup/session/ui/SessionPlanningMainLines.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionMonitoringAreas.h"
 #include "Core/setup/session/ui/SessionStorageControl.h"
@@ -17,16 +21,17 @@ namespace
 {
 // Rows in the host's order. Pages still to come have a null factory.
 const sSessionPageEntry kPages[] = {
-    {kGroupPlanning, 1, 2804, "CSessionPlanning", "Planning", 1, nullptr, true},
+    {kGroupPlanning, 1, 2804, "CSessionPlanning", "Planning", 1, MakePage<CSessionPlanning>, true},
     {kGroupPlanning, 2, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
     {kGroupPlanning, 3, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
     {kGroupPlanning, 4, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
-    {kGroupPlanning, 5, 2816, "CSessionPlanningMainLines", "Additional Mainlines", 0, nullptr, true},
-    {kGroupPlanning, 6, 2846, "CSessionLineDatabases", "Line Databases", 0, nullptr, true},
-    {kGroupPlanning, 7, 2817, "CSessionLinePlanning", "Planning Overview", 0, nullptr, true},
+    {kGroupPlanning, 5, 2816, "CSessionPlanningMainLines", "Additional Mainlines", 0,
+     MakePage<CSessionPlanningMainLines>, true},
+    {kGroupPlanning, 6, 2846, "CSessionLineDatabases", "Line Databases", 0, MakePage<CSessionLineDatabases>, true},
+    {kGroupPlanning, 7, 2817, "CSessionLinePlanning", "Planning Overview", 0, MakePage<CSessionLinePlanning>, true},
     {kGroupPlanning, 8, 2850, "CSessionPlanningSettings", "Settings", 0, MakePage<CSessionPlanningSettings>, true},
     {kGroupPlanning, 9, 2855, "CSessionTerrains", "Additional Terrains", 0, MakePage<CSessionTerrains>, true},
-    {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, nullptr, true},
+    {kGroupPlanning, kAnyPage, 2804, "CSessionPlanning", "Planning", 0, MakePage<CSessionPlanning>, true},
     {kGroupStorage, 11, 2818, "CSessionStorageDatabase", "Storage Database", 11, MakePage<CSessionStorageDatabase>,
      true},
     {kGroupStorage, 12, 2851, "CSessionStorageXtf", "XTF Storage", 0, MakePage<CSessionStorageXtf>, true},

@@ -25,6 +25,7 @@
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/running_controller.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
@@ -48,32 +49,15 @@
 namespace
 {
 const auto* g_programHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using running_controller::ReadText;
+using running_controller::RunningController;
+using running_controller::RunUntil;
 using Rux::ComputationSetup::CDiaAdjustmentSetup;
 using Rux::ComputationSetup::CDORVuTree;
 using Rux::ComputationSetup::kKindComputation;
 using Rux::ComputationSetup::kKindObservation;
 using Rux::ComputationSetup::kStateEnabled;
 using Rux::ComputationSetup::TreeItem;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Lets the window work until the condition holds; false on time-out.
-bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The last computation list the adjustment module read ("id:obs/state|...").
 std::string LastAdjustmentComputations(const std::string& transcript)
@@ -105,89 +89,15 @@ std::string LastAdjustmentSds(const std::string& transcript)
     return last;
 }
 
-// An environment value for as long as the object lives.
-struct ScopedEnvironment
+// The program's computation setup host, whose modal run a test replaces.
+Rux::Shell::CComputationSetupHost& Host(RunningController& c)
 {
-    std::string name;
-    std::optional<std::string> previous;
-    ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
-    {
-        if (const char* v = std::getenv(name.c_str()))
-            previous = v;
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            ::setenv(name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-};
-
-struct RunningController
-{
-    std::string root;
-    // The program runs in this process: its settings (and the project's, which
-    // the project writer stores) go to a store of their own, so that the
-    // other tests of this process never read them.
-    ScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
-    ScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
-    ScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
-    controller_run::ControllerRun project;
-    // ... and the process's project (settings and the folders it names) is
-    // the other tests' again after it.
-    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
-    std::unique_ptr<CProjectSettings> projectBefore =
-        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
-    std::string transcript = root + "/transcript.txt";
-    Rux::Shell::CControllerApp app;
-    std::unique_ptr<Rux::Shell::CMainFrame> frame;
-    bool started = false;
-
-    // A project of its own per folder; the arguments go to the project writer.
-    explicit RunningController(const std::string& folder = "computation-setup",
-                               std::vector<std::string> projectArgs = {})
-        : root(shell_test::PrivateHome::Dir() + "/" + folder), project(root, std::move(projectArgs))
-    {
-        ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
-        {
-            CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
-        }
-        Rux::SetMessageBoxService(
-            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
-        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
-                                                    app.m_launch));
-        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-        std::vector<std::string> args{"Controller"};
-        for (const std::string& a : project.OnlineArgs())
-            args.push_back(a);
-        started = app.InitInstance(args, frame.get());
-        EXPECT_TRUE(started);
-        frame->show();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    }
-    ~RunningController()
-    {
-        if (frame)
-            frame->CloseWithoutConfirmation();
-        QApplication::processEvents();
-        app.ExitInstance();
-        frame.reset();
-        Rux::SetMessageBoxService(nullptr);
-        ::unsetenv("RUX_STAND_IN_ARGS");
-        if (projectBefore)
-            CProjectSettings::Instance().CopySettings(*projectBefore);
-        Rux::SetProjectFolders(foldersBefore);
-    }
-    Rux::App::CControllerDoc& Doc() { return app.Document(); }
-    Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
-};
+    return *c.frame->ComputationSetup();
+}
 
 TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule)
 {
-    RunningController c;
+    RunningController c{"computation-setup"};
     ASSERT_TRUE(c.started);
     // The chain runs and the worker has handed the adjustment module its
     // computations.
@@ -208,7 +118,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     {
         CAdjDefList kept;
         kept.Copy(c.Doc().Computations());
-        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             d.Copies().computations.GetAt(0)->Record().iterationThreshold += 5;
             d.SetModified(1);
             d.OnCancel();
@@ -223,7 +133,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     // computation is clicked on its state image, then OK.
     int switched = 0;
     int ran = 0;
-    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+    c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
         ++ran;
         d.resize(900, 600);
         d.show();
@@ -269,7 +179,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
 
 TEST(ComputationSetupProgram, EachShortcutOpensItsView)
 {
-    RunningController c;
+    RunningController c{"computation-setup"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
     // The demonstration template has no dredging tool: "Dredge Models" is
@@ -283,7 +193,7 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
     for (const Case& k : cases)
     {
         int filter = -1, kind = -1, group = 0;
-        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             filter = d.Tree()->Data().ViewFilter() & ~0x3;
             const TreeItem* item = d.Tree()->Data().FindItem(d.Tree()->SelectedItem());
             kind = item ? item->kind : 0;
@@ -300,7 +210,7 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
 }
 TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
 {
-    RunningController c;
+    RunningController c{"computation-setup"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
         << ReadText(c.transcript);
@@ -321,7 +231,7 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
     EXPECT_EQ(LastAdjustmentSds(c.transcript).find(wanted), std::string::npos);
 
     bool typed = false;
-    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+    Host(c).m_runModal = [&](CDiaAdjustmentSetup& d) {
         // The GNSS system under its computation shows the GPS page.
         EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 1, computationId));
         auto* gps = dynamic_cast<Rux::ComputationSetup::CPageSystemGPS*>(d.Property()->ActivePage());
@@ -368,7 +278,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         ASSERT_TRUE(c.frame->RunCommand(32851)); // auto-save on
         const std::string database = ReadText(c.project.Database());
         bool chosen = false;
-        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        Host(c).m_runModal = [&](CDiaAdjustmentSetup& d) {
             // The sonar's page in the dialog's page host, without a computation.
             EXPECT_EQ(d.Property()->ShowSystemPage(d.Copies().systems.FindById(kSonar), -1), 1);
             auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSSS*>(d.Property()->ActivePage());

@@ -1,17 +1,24 @@
 // Writes pictures of the session setup dialog into a folder: the Planning
-// group open on its " Settings" page, the storage pages, and the line
-// information window on a route of the session. Run by scripts/screenshots.
+// group open on its " Settings" page, the storage, terrain, monitoring and
+// sounding-grid pages with the grid dialogs, the line information window on
+// a route of the session, and the planning pages and the line history over
+// the twelve planned lines of the tests' fixture. Run by scripts/screenshots.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
+#include "Core/setup/session/tests/planning_fixture.h"
+#include "Core/setup/session/ui/DiaSessionHistory.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/DiaGridImport.h"
+#include "Core/setup/session/ui/SessionLineDatabases.h"
+#include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "platform/win32/Registry.h"
@@ -153,7 +160,43 @@ int main(int argc, char** argv)
         info->ShowLine(0);
         Save(*info, dir, "session-setup-line-information.png");
     }
+    dialog.ShowLineInfo(false);
     SaveGridPages(dialog, session, dir, scratch.path());
+
+    // The planning pages over the fixture's lines and history.
+    CSession planned;
+    Testing::BuildPlanningSession(planned);
+    SessionHistory::CHistory plannedHistory;
+    Testing::BuildPlanningHistory(planned, plannedHistory);
+    dialog.m_pSession = &planned;
+    dialog.m_pHistory = &plannedHistory;
+    const std::pair<int, const char*> pages[] = {{1, "session-setup-planning-overview.png"},
+                                                 {6, "session-setup-line-databases.png"},
+                                                 {7, "session-setup-line-planning.png"},
+                                                 {5, "session-setup-additional-mainlines.png"}};
+    for (const auto& [page, name] : pages)
+    {
+        dialog.Property().ShowPage(0, page, 0, true);
+        if (auto* databases = qobject_cast<CSessionLineDatabases*>(dialog.Property().GetContent()))
+        {
+            // The line planning file with its check boxes.
+            QGridCtrl& files = databases->FileList();
+            const int row = files.GetItemText(1, 2) == "Survey.ylmline" ? 1 : 2;
+            files.SetSelectedRange(row, 1, row, files.GetColumnCount() - 1);
+            databases->OnFileListSelChanged();
+        }
+        Save(dialog, dir, name);
+    }
+    CDiaSessionHistory::TestRun() = [&](CDiaSessionHistory& shown) {
+        shown.resize(900, 320);
+        Save(shown, dir, "session-setup-line-history.png");
+    };
+    CDiaSessionHistory lineHistory(dialog, nullptr);
+    for (int i = 0; i < 3; ++i)
+        lineHistory.m_aLines.push_back({i, true});
+    lineHistory.m_bShowAll = true;
+    lineHistory.RunModal();
+    CDiaSessionHistory::TestRun() = nullptr;
     dialog.OnCancel();
     return 0;
 }

@@ -1,0 +1,114 @@
+// The planning grid with 5,000 selected lines: the page's full rebuild after
+// an edit (statuses from the history, texts, colours, images, sizes) beside
+// the grid kit's bare fill of the same texts into a grid of the same shape,
+// in the same run. The figure to compare is the pair's ratio.
+#include "Core/session/History.h"
+#include "Core/session/Session.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionLinePlanning.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/suite/qt/OffscreenApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int kLines = 5000;
+
+struct PlanningBench
+{
+    CSession session;
+    SessionHistory::CHistory history;
+    Rux::App::sPlanningPageSettings planning;
+    std::unique_ptr<Rux::SessionSetup::CDiaSessionSetup> dialog;
+    Rux::SessionSetup::CSessionLinePlanning* page = nullptr;
+    std::vector<std::vector<QString>> texts;
+
+    PlanningBench()
+    {
+        for (int i = 0; i < kLines; ++i)
+        {
+            CSurveyLine line(sLineInfo{"/p/LineData/Bench.ylmline", "Line " + std::to_string(i + 1), 1, i + 1, 0});
+            line.SetSection(0.0, 10.0 * i, 0.0, 500.0, 10.0 * i + 3.0, 0.0, 0.0, 500.0, 0.0, 0.0, 0.0);
+            session.AddLineCopy(line, true);
+        }
+        for (int i = 0; i < kLines; i += 3)
+        {
+            SessionHistory::CMetaData entry;
+            entry.Action = SessionHistory::Surveyed;
+            history.AddLineEntry(session.GetLine(i), entry);
+        }
+        planning.nPlanningColumns |= 64 | 32;
+        dialog = std::make_unique<Rux::SessionSetup::CDiaSessionSetup>(2, 1);
+        dialog->m_pSession = &session;
+        dialog->m_pHistory = &history;
+        dialog->m_pPlanningPageSettings = &planning;
+        dialog->m_nShowSessionFlags = 973 | 0x200 | 0x40;
+        dialog->m_nInitialGroup = 0;
+        dialog->m_nInitialPage = 7;
+        dialog->OnInitDialog();
+        dialog->Property().ShowPage(0, 7, 0, true);
+        page = qobject_cast<Rux::SessionSetup::CSessionLinePlanning*>(dialog->Property().GetContent());
+        QGridCtrl& g = page->Grid();
+        texts.assign(static_cast<size_t>(g.GetRowCount()),
+                     std::vector<QString>(static_cast<size_t>(g.GetColumnCount())));
+        for (int r = 0; r < g.GetRowCount(); ++r)
+            for (int c = 0; c < g.GetColumnCount(); ++c)
+                texts[static_cast<size_t>(r)][static_cast<size_t>(c)] = g.GetItemText(r, c);
+    }
+};
+
+// Made on first use, freed before the application ends.
+PlanningBench* g_planningBench = nullptr;
+PlanningBench& Bench()
+{
+    if (!g_planningBench)
+        g_planningBench = new PlanningBench;
+    return *g_planningBench;
+}
+
+void BM_PlanningGridRebuild(benchmark::State& st)
+{
+    PlanningBench& b = Bench();
+    for (auto _ : st)
+        b.page->RefreshLines(false, -1);
+    st.SetItemsProcessed(st.iterations() * kLines);
+}
+BENCHMARK(BM_PlanningGridRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_GridKitBareFill(benchmark::State& st)
+{
+    PlanningBench& b = Bench();
+    QGridCtrl grid;
+    const int rows = static_cast<int>(b.texts.size()), cols = static_cast<int>(b.texts[0].size());
+    grid.InitGrid(rows, cols, 1, 0, nullptr, true);
+    for (auto _ : st)
+    {
+        grid.SetRedraw(false);
+        grid.SetRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                grid.SetItemText(r, c, b.texts[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+        grid.SetRedraw(true);
+        // Sized as the page sizes with its default settings (fit to the width).
+        grid.AutoSizeColumn(0);
+        StretchColumns({&grid}, 1);
+    }
+    st.SetItemsProcessed(st.iterations() * kLines);
+}
+BENCHMARK(BM_GridKitBareFill)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Rux::Testing::OffscreenApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_planningBench;
+    return 0;
+}

@@ -1,0 +1,109 @@
+// The planning pages in the running program: the Controller started online
+// on the demonstration project (two line databases, their lines selected),
+// in this process so that the test works the modal session setup as an
+// operator does. The planning group lists the demonstration's line
+// databases; the last line of the planning grid made first and OK becomes
+// the current line of the document, of the worker's first line record and
+// of the session buffer the modules read; "Send" writes the waypoint file
+// in the folder the program started in, and closing the program removes it.
+#include "Core/session/Session.h"
+#include "Core/session/SessionChannel.h"
+#include "Core/setup/session/PlanningOrder.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionLineDatabases.h"
+#include "Core/setup/session/ui/SessionLinePlanning.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/running_controller.h"
+#include "Core/worker/DocumentMutex.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/ui/QGridCtrl.h"
+
+namespace
+{
+const auto* g_planningHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using running_controller::ReadText;
+using running_controller::RunningController;
+using running_controller::RunUntil;
+
+std::string CurrentLineOf(const CSession& session)
+{
+    const CSurveyLine* line = session.GetCurrentLine();
+    return line ? line->GetLineName() : std::string();
+}
+} // namespace
+
+TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesTheWaypointFile)
+{
+    RunningController c{"session-planning"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    const std::string waypoints = Rux::SessionSetup::LineCoordinatesPath();
+    EXPECT_EQ(std::filesystem::path(waypoints).filename(), "DpCoordinates.rux");
+
+    std::string moved;
+    int databases = 0;
+    bool sent = false;
+    QString opened;
+    c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
+        // The planning group opens on the line databases.
+        if (QWidget* shown = d.Property().GetContent())
+            opened = shown->objectName();
+        if (auto* page = qobject_cast<Rux::SessionSetup::CSessionLineDatabases*>(d.Property().GetContent()))
+            databases = page->FileList().GetRowCount() - 1;
+        d.Property().ShowPage(0, 7, 0, true);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionLinePlanning*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        QGridCtrl& g = page->Grid();
+        const int last = g.GetRowCount() - 1;
+        EXPECT_GE(last, 2);
+        moved = g.GetItemText(last, 1).toStdString();
+        g.SetFocusCell(last, 1);
+        g.SetSelectedRange(last, 0, last, g.GetColumnCount() - 1);
+        page->OnGridClick(last, 1);
+        page->OnCommand(Rux::SessionSetup::CSessionLinePlanning::kCmdMakeFirst);
+        EXPECT_EQ(g.GetItemText(1, 1).toStdString(), moved);
+        page->OnSend(); // the headless boxes answer OK and Yes
+        sent = std::filesystem::exists(waypoints);
+        d.OnOK();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3201));
+    EXPECT_EQ(opened, "CSessionLineDatabases");
+    EXPECT_EQ(databases, 2);
+    ASSERT_FALSE(moved.empty());
+    ASSERT_TRUE(sent);
+    const std::string file = ReadText(waypoints);
+    EXPECT_NE(file.find("PRO="), std::string::npos);
+    EXPECT_NE(file.find(", " + moved + ","), std::string::npos) << file;
+
+    // The document, the worker's line record and the modules' session buffer.
+    {
+        Rux::App::CDocumentMutex& mutex = c.Doc().Mutex();
+        ASSERT_TRUE(mutex.Wait(false));
+        EXPECT_EQ(CurrentLineOf(c.Doc().Session()), moved);
+        mutex.Release();
+    }
+    EXPECT_TRUE(RunUntil([&] {
+        Rux::App::CDocumentMutex& mutex = c.Doc().Mutex();
+        if (!mutex.Wait(false))
+            return false;
+        const std::string name = c.Doc().LineRecord(0).name;
+        mutex.Release();
+        return name == moved;
+    })) << "the worker's line record";
+    EXPECT_TRUE(RunUntil([&] {
+        CSessionChannel channel(CSessionChannel::kSessionBuffer);
+        CSession module;
+        return channel.Open(true) && channel.Read(module) && CurrentLineOf(module) == moved;
+    })) << "the session buffer";
+
+    c.frame->CloseWithoutConfirmation();
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(waypoints));
+}
