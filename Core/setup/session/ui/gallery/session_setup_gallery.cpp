@@ -13,7 +13,6 @@
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/DiaGridImport.h"
 #include "Core/setup/session/ui/SessionLineDatabases.h"
-#include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "libraries/ipc/MonitorSettings.h"
