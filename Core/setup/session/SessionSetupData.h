@@ -31,6 +31,7 @@ class CHistory;
 
 namespace Rux::SessionSetup
 {
+class IAnchorDocument;
 using Rux::App::sPlanningPageSettings;
 // Bits of the planning flags (sPlanningPageSettings::nPlanningFlags).
 inline constexpr std::uint32_t kPlanningLineInfoShown = 0x400000;
@@ -165,6 +166,7 @@ public:
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
     CEsDtmDefList* m_pEsDtmDefList = nullptr;
     CAnchors* m_pAnchors = nullptr;
+    IAnchorDocument* m_pAnchorDoc = nullptr; // the anchor pages' live writes
 
     unsigned m_nShowSessionFlags = 0;
     int m_nInitialGroup = -1;

@@ -1,6 +1,7 @@
 #include "Core/setup/session/ui/SessionPageTable.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 
 namespace Rux::SessionSetup
@@ -28,7 +29,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
-    {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, nullptr, true},
+    {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, nullptr, true},
     {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, nullptr, true},
