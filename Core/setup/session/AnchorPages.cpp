@@ -14,8 +14,8 @@ namespace Rux::SessionSetup
 {
 using namespace Rux::Anchor;
 
-CLiveAnchorWrite::CLiveAnchorWrite(IAnchorDocument* doc, const char* caller, int line)
-    : m_doc(doc), m_held(doc && doc->WaitDocumentMutex(caller, line))
+CLiveAnchorWrite::CLiveAnchorWrite(IAnchorDocument* doc, const char* caller, int line, int timeoutMs)
+    : m_doc(doc), m_held(doc && doc->WaitDocumentMutex(caller, line, timeoutMs))
 {}
 
 CLiveAnchorWrite::~CLiveAnchorWrite()
@@ -203,7 +203,7 @@ sAnchorDef MakeNewAnchor(const CAnchors& anchors)
     sAnchorDef a{};
     int highest = 0;
     for (int i = 0; i < anchors.anchor_defs.GetCount(); ++i)
-        highest = std::max(highest, anchors.anchor_defs.GetAt(i)->anchorId);
+        highest = std::max(highest, int(anchors.anchor_defs.GetAt(i)->anchorId));
     a.anchorId = highest + 1;
     if (anchors.OperationType != 0)
         a.flags |= TUG_OPERATION;
@@ -532,9 +532,8 @@ std::uint32_t BargetrackLabelTint(int kind)
 
 std::string GetTouchdownMethodName(int method)
 {
-    static const char* const kNames[] = {"[None]",          "USBL Layback", "OrcaFlex",
-                                         "Departure Angle", "Tension",      "Touchdown",
-                                         "Stinger Fixed Parameters"};
+    static const char* const kNames[] = {
+        "[None]", "USBL Layback", "OrcaFlex", "Departure Angle", "Tension", "Touchdown", "Stinger Fixed Parameters"};
     return method >= 0 && method <= 6 ? kNames[method] : "unknown touchdown method";
 }
 

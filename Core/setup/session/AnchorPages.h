@@ -37,18 +37,16 @@ class IAnchorDocument
 {
 public:
     virtual ~IAnchorDocument() = default;
-    // The document mutex with the document's short time-out; false when busy.
-    virtual bool WaitDocumentMutex(const char* caller, int line) = 0;
+    // The document mutex, waited for at most timeoutMs; false when busy.
+    virtual bool WaitDocumentMutex(const char* caller, int line, int timeoutMs) = 0;
     virtual void ReleaseDocumentMutex() = 0;
     virtual void RequestWorker(std::uint64_t mask) = 0;
     // Under the mutex: copies the anchor into the anchor-action record and
-    // stores its event as a command would (history line, anchor object,
-    // message list).
-    virtual void RecordAnchorAction(sAnchorDef& anchor) = 0;
+    // stores its event as a command would (message list and, with writeLine,
+    // the history line and anchor object at the anchor's drop location).
+    virtual void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) = 0;
     // Under the mutex: the anchor and catenary status messages.
     virtual std::vector<std::string>& AnchorMessages() = 0;
-    // The session flag value the worker reads when it sends the session.
-    virtual void ClearSessionFlag(unsigned value) = 0;
     virtual const CObjDefList& Objects() const = 0;
     virtual const CNodeDefList& Nodes() const = 0;
     virtual const CAdjDefList& Computations() const = 0;
@@ -58,7 +56,10 @@ public:
 class CLiveAnchorWrite
 {
 public:
-    CLiveAnchorWrite(IAnchorDocument* doc, const char* caller, int line);
+    // The document's usual limit; the message timer waits much less.
+    static constexpr int kWaitLimit = 2000;
+    static constexpr int kTimerWait = 100;
+    CLiveAnchorWrite(IAnchorDocument* doc, const char* caller, int line, int timeoutMs = kWaitLimit);
     ~CLiveAnchorWrite();
     CLiveAnchorWrite(const CLiveAnchorWrite&) = delete;
     CLiveAnchorWrite& operator=(const CLiveAnchorWrite&) = delete;

@@ -71,10 +71,14 @@ const sAsuRowText kSetupRows[kAnchorSetupRowCount] = {
     {"Depth:", "Pennant Wire and Depth input can be used to plot an extra safety circle around the anchor in the "
                "Navigation Display"},
     {"", nullptr},
-    {"Anchor Deployed Line Object Name:", "This must be the same name as your line object defined in the OrcaFlex Model"},
-    {"Anchor Deployed Line Object Name:", "This must be the same name as your line object defined in the OrcaFlex Model"},
-    {"Preset Mooring Line Object Name:", "This must be the same name as your line object defined in the OrcaFlex Model"},
-    {"Preset Mooring Line Object Name:", "This must be the same name as your line object defined in the OrcaFlex Model"},
+    {"Anchor Deployed Line Object Name:",
+     "This must be the same name as your line object defined in the OrcaFlex Model"},
+    {"Anchor Deployed Line Object Name:",
+     "This must be the same name as your line object defined in the OrcaFlex Model"},
+    {"Preset Mooring Line Object Name:",
+     "This must be the same name as your line object defined in the OrcaFlex Model"},
+    {"Preset Mooring Line Object Name:",
+     "This must be the same name as your line object defined in the OrcaFlex Model"},
     {"Weight [Tn]:", nullptr},
     {"", nullptr},
     {"Plan Location", nullptr},
@@ -177,11 +181,10 @@ CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* pare
         menu.addSeparator();
         menu.addAction(QStringLiteral("Cancel"));
         (void)any;
-        const unsigned command =
-            Dialog().m_trackPopup ? Dialog().m_trackPopup(menu) : [&menu] {
-                QAction* chosen = menu.exec(QCursor::pos());
-                return chosen ? chosen->data().toUInt() : 0u;
-            }();
+        const unsigned command = Dialog().m_trackPopup ? Dialog().m_trackPopup(menu) : [&menu] {
+            QAction* chosen = menu.exec(QCursor::pos());
+            return chosen ? chosen->data().toUInt() : 0u;
+        }();
         OnContextCommand(command);
     });
 }
@@ -433,14 +436,16 @@ void CSessionAnchorSetup::ShowValues()
 
         // Drop location.
         const double dropValues[3] = {DropEasting(a), DropNorthing(a), GetDropHeight(a)};
-        const std::uint32_t dropColour =
-            anchors->s52StateDropped == 1 ? GetS52ColorRGB(0, scheme) : GetS52ColorRGB(anchors->s52StateDropped, scheme);
+        const std::uint32_t dropColour = anchors->s52StateDropped == 1
+                                             ? GetS52ColorRGB(0, scheme)
+                                             : GetS52ColorRGB(anchors->s52StateDropped, scheme);
         for (int i = 0; i < 3; ++i)
         {
             const int row = kAsDropEasting + i;
             if (dropped)
             {
-                m_grid->SetCellDef({row, col, GCD_EDIT, AsuNumber(dropValues[i]), DT_RIGHT | DT_VCENTER | DT_SINGLELINE});
+                m_grid->SetCellDef(
+                    {row, col, GCD_EDIT, AsuNumber(dropValues[i]), DT_RIGHT | DT_VCENTER | DT_SINGLELINE});
                 if (CGridCellBase* c = m_grid->GetCell(row, col))
                     c->SetTextClr(AsuColour(dropColour));
             }
@@ -512,8 +517,8 @@ void CSessionAnchorSetup::ShowValues()
         m_grid->SetItemText(kAsPlanEasting, col, AsuNumber(PlannedEasting(a)));
         m_grid->SetItemText(kAsPlanNorthing, col, AsuNumber(PlannedNorthing(a)));
         const bool planned = PlannedEasting(a) != 0.0 && PlannedNorthing(a) != 0.0;
-        const std::uint32_t transit =
-            anchors->s52StateTransit == 1 ? GetS52ColorRGB(0, scheme) : GetS52ColorRGB(anchors->s52StateTransit, scheme);
+        const std::uint32_t transit = anchors->s52StateTransit == 1 ? GetS52ColorRGB(0, scheme)
+                                                                    : GetS52ColorRGB(anchors->s52StateTransit, scheme);
         for (int row : {int(kAsPlanEasting), int(kAsPlanNorthing)})
             if (CGridCellBase* c = m_grid->GetCell(row, col))
                 c->SetTextClr(planned ? AsuColour(transit) : kGridClrDefault);
@@ -558,8 +563,7 @@ void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
                     if (!text.empty())
                         std::snprintf(a.name, sizeof a.name, "%.49s", text.c_str());
                     break;
-                case kAsAssignTo:
-                {
+                case kAsAssignTo: {
                     const int tug = m_grid->GetComboItemData(r, c);
                     if (tug < 0 || tug >= int(anchors->tugs.size()))
                         anchors->UnassignTug(a);
@@ -574,8 +578,7 @@ void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
                 case kAsDropEasting: SetDropLocation(a, number, DropNorthing(a)); break;
                 case kAsDropNorthing: SetDropLocation(a, DropEasting(a), number); break;
                 case kAsDropHeight: SetDropHeight(a, float(number)); break;
-                case kAsWinch:
-                {
+                case kAsWinch: {
                     const int winch = m_grid->GetComboItemData(r, c);
                     if (winch < 0 || winch >= int(anchors->winches.size()))
                     {
@@ -612,8 +615,7 @@ void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
                 case kAsDeployedLineText: SetDeployedLineName(a, text.substr(0, 23)); break;
                 case kAsPresetLineCombo:
                 case kAsPresetLineText: SetPresetLineName(a, text.substr(0, 23)); break;
-                case kAsPlanLocation:
-                {
+                case kAsPlanLocation: {
                     const int index = m_grid->GetComboItemData(r, c);
                     if (index <= 0 || index > int(m_pointLines.size()))
                     {
@@ -694,7 +696,8 @@ void CSessionAnchorSetup::OnGridClick(int row, int col)
         if (a && IsAnchorActionActive(action, *a, anchors->OperationType))
         {
             ApplyAnchorAction(*anchors, action, a->anchorId);
-            Doc()->RecordAnchorAction(*a);
+            // Pick-ups and drops leave a history line and an anchor object, as the commands do.
+            Doc()->RecordAnchorAction(*a, action == eAnchorAction::PickUp || action == eAnchorAction::Drop);
             done = true;
         }
     }
@@ -775,8 +778,7 @@ void CSessionAnchorSetup::OnContextCommand(unsigned command)
         return;
     switch (command)
     {
-    case kCmdRemoveAll:
-    {
+    case kCmdRemoveAll: {
         MessageBoxRequest request{"Are you sure to remove all anchors from the anchor setup", "Session Setup",
                                   MB_YESNO | MB_ICONQUESTION};
         if ((Dialog().m_boxes ? Dialog().m_boxes->Show(request) : DefaultMessageBoxAnswer(request.style)) != IDYES)
@@ -793,8 +795,7 @@ void CSessionAnchorSetup::OnContextCommand(unsigned command)
         UpdateRemoveButton();
         break;
     }
-    case kCmdShowAdditional:
-    {
+    case kCmdShowAdditional: {
         CLiveAnchorWrite write(Doc(), "CSessionAnchorSetup::OnShowAdditional", __LINE__);
         if (!write)
             return;
@@ -817,10 +818,10 @@ void CSessionAnchorSetup::OnClearMessageLists()
 
 void CSessionAnchorSetup::OnTimer()
 {
-    m_list->setHeaderLabels(
-        {QStringLiteral("      %1   %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), MessageCaption())});
+    m_list->setHeaderLabels({QStringLiteral("      %1   %2")
+                                 .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), MessageCaption())});
     // The worker fills the list under the mutex: a busy tick is skipped.
-    CLiveAnchorWrite read(Doc(), "CSessionAnchorSetup::OnTimer", __LINE__);
+    CLiveAnchorWrite read(Doc(), "CSessionAnchorSetup::OnTimer", __LINE__, CLiveAnchorWrite::kTimerWait);
     if (!read)
         return;
     std::vector<std::string>& messages = Doc()->AnchorMessages();

@@ -1,0 +1,305 @@
+// The anchor setup page on a live anchor setup of three anchors: every write
+// happens while the fake document's mutex is held and raises the request
+// the worker needs (0x400 edits, 0x2000000 actions), actions reach the
+// document's anchor-action record, and the message timer reads and trims
+// the list under a short wait and skips a busy tick.
+#include <gtest/gtest.h>
+
+#include "Core/setup/session/AnchorPages.h"
+#include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "Core/session/ProjectSettings.h"
+#include "libraries/ui/Label.h"
+#include "libraries/util/S52Colours.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/kits/grid/GridCell.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cstring>
+
+using namespace Rux::SessionSetup;
+using namespace Rux::Anchor;
+using Rux::SessionSetup::Testing::DialogFixture;
+
+namespace
+{
+// Records what a live write must do: hold the mutex, then ask the worker.
+class FakeAnchorDocument : public IAnchorDocument
+{
+public:
+    bool WaitDocumentMutex(const char*, int, int timeoutMs) override
+    {
+        waits.push_back(timeoutMs);
+        if (busy)
+            return false;
+        ++held;
+        return true;
+    }
+    void ReleaseDocumentMutex() override { --held; }
+    void RequestWorker(std::uint64_t mask) override
+    {
+        requests.push_back(mask);
+        requestsWhileHeld += held > 0 ? 1 : 0;
+    }
+    void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override
+    {
+        heldAtAction = held > 0;
+        actionRecord = anchor;
+        historyLines += writeLine ? 1 : 0;
+        messages.push_back(std::string("action ") + anchor.name);
+    }
+    std::vector<std::string>& AnchorMessages() override
+    {
+        messagesReadWhileHeld = messagesReadWhileHeld && held > 0;
+        return messages;
+    }
+    const CObjDefList& Objects() const override { return objects; }
+    const CNodeDefList& Nodes() const override { return nodes; }
+    const CAdjDefList& Computations() const override { return computations; }
+
+    bool busy = false;
+    int held = 0;
+    std::vector<int> waits;
+    std::vector<std::uint64_t> requests;
+    int requestsWhileHeld = 0;
+    bool heldAtAction = false;
+    bool messagesReadWhileHeld = true;
+    sAnchorDef actionRecord{};
+    int historyLines = 0;
+    std::vector<std::string> messages;
+    CObjDefList objects;
+    CNodeDefList nodes;
+    CAdjDefList computations;
+};
+
+struct AnchorPageFixture
+{
+    AnchorPageFixture()
+    {
+        // One vessel (object 1) with one winch node racking three anchors
+        // numbered 1 to 3, valid against the definitions.
+        auto rig = CObjDefList::NewRecord();
+        rig->id = 1;
+        std::snprintf(rig->name, sizeof rig->name, "Rig");
+        rig->referenceNode = 10001;
+        doc.objects.AddTail(rig.release());
+        auto winch = CNodeDefList::NewRecord();
+        winch->id = 10001;
+        winch->objectId = 1;
+        std::snprintf(winch->name, sizeof winch->name, "Winch 1");
+        doc.nodes.AddTail(winch.release());
+        anchors.Rig.object_id = 1;
+        anchors.Rig.computation_id = -1;
+        anchors.winches.resize(1);
+        anchors.winches[0].object_id = 1;
+        anchors.winches[0].node_id = 10001;
+        anchors.OperationType = 0;
+        anchors.ShowAdditionalSettings = 1;
+        for (int i = 1; i <= 3; ++i)
+        {
+            sAnchorDef a{};
+            a.anchorId = i;
+            std::snprintf(a.name, sizeof a.name, "A%d", i);
+            TugObjectId(a) = TugComputationId(a) = TugNodeId(a) = kNoTug;
+            WinchNodeId(a) = 10001;
+            SetAnchorRacked(a.flags);
+            anchors.anchor_defs.AddTail(a);
+        }
+        f.dialog->m_pAnchors = &anchors;
+        f.dialog->m_pAnchorDoc = &doc;
+        page = std::make_unique<CSessionAnchorSetup>(*f.dialog, nullptr);
+        page->resize(500, 700);
+        page->OnInitDialog();
+    }
+    sAnchorDef& Anchor(int number) { return *anchors.anchor_defs.FindById(number); }
+    // Types text into a cell as the grid's editor would, then ends the edit.
+    void Type(int row, int col, const QString& text)
+    {
+        QGridCtrl& g = page->Grid();
+        g.SetItemText(row, col, text);
+        g.GetCell(row, col)->SetState(g.GetCell(row, col)->GetState() | GVIS_MODIFIED);
+        page->OnEndLabelEdit(row, col);
+    }
+
+    DialogFixture f;
+    CAnchors anchors;
+    FakeAnchorDocument doc;
+    std::unique_ptr<CSessionAnchorSetup> page;
+};
+} // namespace
+
+TEST(AnchorSetupPage, AnActionWritesUnderTheMutexAndReachesTheWorkerAtOnce)
+{
+    AnchorPageFixture p;
+    QGridCtrl& g = p.page->Grid();
+    ASSERT_EQ(g.GetColumnCount(), 4);
+    EXPECT_EQ(g.GetItemText(kAsName, 2), "A2");
+    EXPECT_EQ(g.GetItemText(kAsState, 2), "Racked");
+    p.doc.requests.clear();
+
+    // Drop on anchor 2 (a racked anchor without a tug can be dropped).
+    p.page->OnGridClick(kAsDrop, 2);
+    EXPECT_TRUE(IsDropped(p.Anchor(2)));
+    EXPECT_TRUE(IsRacked(p.Anchor(1)));
+    EXPECT_TRUE(p.doc.heldAtAction);
+    EXPECT_EQ(int(p.doc.actionRecord.anchorId), 2);
+    EXPECT_EQ(std::memcmp(&p.doc.actionRecord, &p.Anchor(2), sizeof(sAnchorDef)), 0);
+    EXPECT_EQ(p.doc.historyLines, 1);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorAction}));
+    EXPECT_EQ(p.doc.held, 0);
+    EXPECT_EQ(p.doc.requestsWhileHeld, 0);
+    EXPECT_TRUE(p.page->Notice().IsFlashing());
+    EXPECT_EQ(g.GetItemText(kAsState, 2), "Dropped");
+    // The shown colour is the dropped colour of the S-52 table (6 "Blue").
+    EXPECT_EQ(std::uint32_t(g.GetCell(kAsState, 2)->GetBackClr()),
+              GetS52ColorRGB(6, std::uint32_t(CProjectSettings::Instance().GetColourScheme())));
+
+    // Rack is not offered for a racked anchor: nothing is written or asked.
+    p.doc.requests.clear();
+    p.page->OnGridClick(kAsRack, 1);
+    EXPECT_TRUE(IsRacked(p.Anchor(1)));
+    EXPECT_TRUE(p.doc.requests.empty());
+    EXPECT_FALSE(p.page->Notice().IsFlashing());
+
+    // A busy document: the action is not applied.
+    p.doc.busy = true;
+    p.page->OnGridClick(kAsRack, 2);
+    EXPECT_TRUE(IsDropped(p.Anchor(2)));
+    EXPECT_TRUE(p.doc.requests.empty());
+}
+
+TEST(AnchorSetupPage, EditsStoreUnderTheMutexWithRequest0x400)
+{
+    AnchorPageFixture p;
+    p.doc.requests.clear();
+    struct Case
+    {
+        int row;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kAsBuoys, "200,50,,100", "50,100,200"},
+        {kAsRadius1, "-12.5", "12.50"},
+        {kAsPennant, "30", "30.00"},
+        {kAsDepth, "18", "18.00"},
+        {kAsName, "", "A3"}, // an empty name is ignored
+        {kAsName, "Bow Port", "Bow Port"},
+    };
+    for (const Case& c : cases)
+    {
+        p.doc.requests.clear();
+        p.Type(c.row, 3, QString::fromUtf8(c.typed));
+        EXPECT_EQ(p.page->Grid().GetItemText(c.row, 3).toStdString(), c.shown) << c.row;
+        EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings})) << c.row;
+        EXPECT_EQ(p.doc.held, 0);
+    }
+    EXPECT_EQ(GetAnchorRadius1(p.Anchor(3)), 12.5);
+    EXPECT_EQ(p.page->Grid().GetCell(kAsPennant, 3)->GetTooltip().toStdString(),
+              "Radius will be 24.00, from given pennant wire length and depth");
+    EXPECT_EQ(p.doc.requestsWhileHeld, 0);
+
+    // While the document is busy an edit is not stored and the old value shows again.
+    p.doc.busy = true;
+    p.doc.requests.clear();
+    p.Type(kAsRadius2, 1, "7");
+    EXPECT_EQ(GetAnchorRadius2(p.Anchor(1)), 0.0);
+    EXPECT_EQ(p.page->Grid().GetItemText(kAsRadius2, 1), "0.00");
+    EXPECT_TRUE(p.doc.requests.empty());
+}
+
+TEST(AnchorSetupPage, AddAndRemoveAnchors)
+{
+    AnchorPageFixture p;
+    p.doc.requests.clear();
+    // Yes to "Adding a new anchor": numbered above the highest, no request.
+    p.f.boxes->answers = {IDYES};
+    p.page->OnAdd();
+    ASSERT_EQ(p.anchors.anchor_defs.GetCount(), 4);
+    EXPECT_EQ(int(p.anchors.anchor_defs.GetAt(3)->anchorId), 4);
+    EXPECT_EQ(p.page->Grid().GetColumnCount(), 5);
+    EXPECT_TRUE(p.doc.requests.empty());
+
+    // Remove the selected column's anchor after the question.
+    EXPECT_FALSE(p.page->RemoveButton().isEnabled());
+    p.page->Grid().SetSelectedRange(1, 2, 1, 2);
+    p.page->UpdateRemoveButton();
+    EXPECT_TRUE(p.page->RemoveButton().isEnabled());
+    p.f.boxes->answers = {IDYES};
+    p.page->OnRemove();
+    EXPECT_EQ(p.f.boxes->texts.back(), "Remove Racked anchor \"A2\" from the anchor setup");
+    ASSERT_EQ(p.anchors.anchor_defs.GetCount(), 3);
+    EXPECT_EQ(p.anchors.anchor_defs.FindById(2), nullptr);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+
+    // The 21st anchor is refused with the warning.
+    while (p.anchors.anchor_defs.GetCount() < kMaxAnchors)
+        p.anchors.anchor_defs.AddTail(MakeNewAnchor(p.anchors));
+    p.f.boxes->texts.clear();
+    p.page->OnAdd();
+    ASSERT_EQ(p.f.boxes->texts.size(), 1u);
+    EXPECT_EQ(p.f.boxes->texts[0], "No more than 20 anchors can be defined.");
+    EXPECT_EQ(p.anchors.anchor_defs.GetCount(), kMaxAnchors);
+
+    // Remove All after Yes.
+    p.doc.requests.clear();
+    p.f.boxes->answers = {IDYES};
+    p.page->OnContextCommand(CSessionAnchorSetup::kCmdRemoveAll);
+    EXPECT_EQ(p.anchors.anchor_defs.GetCount(), 0);
+    EXPECT_EQ(p.page->Grid().GetColumnCount(), 1);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+}
+
+TEST(AnchorSetupPage, MessageTimerReadsAndTrimsUnderAShortWait)
+{
+    AnchorPageFixture p;
+    EXPECT_TRUE(p.page->Timer().isActive());
+    for (int i = 0; i < 105; ++i)
+        p.doc.messages.push_back("m" + std::to_string(i));
+    p.doc.waits.clear();
+    p.page->OnTimer();
+    EXPECT_EQ(p.doc.waits, (std::vector<int>{CLiveAnchorWrite::kTimerWait}));
+    EXPECT_TRUE(p.doc.messagesReadWhileHeld);
+    EXPECT_EQ(p.page->Messages().topLevelItemCount(), 105);
+    ASSERT_EQ(p.doc.messages.size(), 95u);
+    EXPECT_EQ(p.doc.messages.front(), "m10");
+    EXPECT_TRUE(p.page->Messages().headerItem()->text(0).endsWith("Messages"));
+
+    // Frozen while the list has the focus: the items stay, the list is still trimmed.
+    p.page->m_bFreeze = true;
+    p.doc.messages.push_back("new");
+    p.page->OnTimer();
+    EXPECT_EQ(p.page->Messages().topLevelItemCount(), 105);
+    p.page->m_bFreeze = false;
+    p.page->OnTimer();
+    EXPECT_EQ(p.page->Messages().topLevelItemCount(), 96);
+
+    // A busy document: the tick is skipped, nothing is read.
+    p.doc.busy = true;
+    p.doc.messages.push_back("later");
+    p.page->OnTimer();
+    EXPECT_EQ(p.page->Messages().topLevelItemCount(), 96);
+
+    // Clear Message List below empties the document's list under the mutex.
+    p.doc.busy = false;
+    p.page->OnContextCommand(CSessionAnchorSetup::kCmdClearMessages);
+    EXPECT_TRUE(p.doc.messages.empty());
+    EXPECT_EQ(p.doc.held, 0);
+}
+
+TEST(AnchorSetupPage, HostShowsThePageForTheAnchorSetupItem)
+{
+    AnchorPageFixture p;
+    p.f.dialog->m_nShowSessionFlags = 0xFFFF;
+    ASSERT_TRUE(p.f.dialog->OnInitDialog());
+    p.f.dialog->Property().ShowPage(18, 21, 0, true);
+    auto* shown = qobject_cast<CSessionAnchorSetup*>(p.f.dialog->Property().GetContent());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Grid().GetColumnCount(), 4);
+}
