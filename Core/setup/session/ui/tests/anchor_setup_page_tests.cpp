@@ -7,6 +7,7 @@
 
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/database/AdjDefList.h"
@@ -302,4 +303,48 @@ TEST(AnchorSetupPage, HostShowsThePageForTheAnchorSetupItem)
     auto* shown = qobject_cast<CSessionAnchorSetup*>(p.f.dialog->Property().GetContent());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Grid().GetColumnCount(), 4);
+}
+
+TEST(BargetrackPage, RowsColoursAndEditsOnTheRunCopy)
+{
+    DialogFixture f;
+    Rux::App::sSessionSetupRun run;
+    f.dialog->m_pRun = &run;
+    Rux::Pipe::sTouchdownSettings& t = run.bargetrack.catenary_settings.touchdown_settings;
+    t.method = 3;
+    t.construction = 0;
+    t.stinger_radius = 1;
+    t.stinger_length = 2;
+    CSessionBargetrack page(*f.dialog, nullptr);
+    page.resize(500, 700);
+    page.OnInitDialog();
+    QGridCtrl& g = page.Grid();
+    ASSERT_EQ(g.GetRowCount(), kBargetrackRowCount);
+    for (int row = 0; row < kBargetrackRowCount; ++row)
+        EXPECT_EQ(g.GetRowHeight(row) > 0, IsBargetrackRowShown(row, t)) << row;
+    const std::uint32_t scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
+    // A stinger longer than a quarter circle: both rows red.
+    EXPECT_EQ(std::uint32_t(g.GetCell(kBtStingerLength, 1)->GetTextClr()), GetS52ColorRGB(2, scheme));
+    EXPECT_EQ(std::uint32_t(g.GetCell(kBtStingerRadius, 1)->GetTextClr()), GetS52ColorRGB(2, scheme));
+    // No current line: the notice shows.
+    EXPECT_FALSE(page.Notice().isHidden());
+
+    // The method "Touchdown" from the grid rebuilds the rows for it.
+    g.SetItemText(kBtMethod, 1, "Touchdown");
+    g.GetCell(kBtMethod, 1)->SetState(g.GetCell(kBtMethod, 1)->GetState() | GVIS_MODIFIED);
+    page.OnEndLabelEdit(kBtMethod, 1);
+    EXPECT_EQ(t.method, 5);
+    EXPECT_GT(g.GetRowHeight(kBtTouchdownSource), 0);
+    EXPECT_EQ(g.GetRowHeight(kBtDepartureObservation), 0);
+
+    // Two numbers set the layback and its depth; a horizontal angle of 270 is stored as -90.
+    for (auto [row, text] : {std::pair{kBtLaybackValue, "12.5, 3"}, std::pair{kBtHorizontalValue, "270"}})
+    {
+        g.SetItemText(row, 1, QString::fromUtf8(text));
+        g.GetCell(row, 1)->SetState(g.GetCell(row, 1)->GetState() | GVIS_MODIFIED);
+        page.OnEndLabelEdit(row, 1);
+    }
+    EXPECT_EQ(t.layback, 12.5);
+    EXPECT_EQ(t.layback_depth, 3.0);
+    EXPECT_EQ(t.horizontal_angle_value, -90.0);
 }
