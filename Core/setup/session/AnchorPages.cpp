@@ -34,6 +34,22 @@ eModelKind ModelFileKind(const std::string& path)
     return tail == "yml" ? eModelKind::Text : tail == "dat" ? eModelKind::Binary : eModelKind::Other;
 }
 
+int GetDmsMaskKind(int format)
+{
+    switch (format)
+    {
+    case 1:
+    case 6:
+    case 9:
+    case 12:
+    case 13: return 7;
+    case 2:
+    case 7:
+    case 14: return 8;
+    default: return 6;
+    }
+}
+
 // --- Anchor setup page ------------------------------------------------------
 
 bool IsAnchorSetupSeparator(int kind)

@@ -79,6 +79,9 @@ enum class eModelKind
 };
 eModelKind ModelFileKind(const std::string& path);
 
+// The masked-edit kind of the project's latitude/longitude display format.
+int GetDmsMaskKind(int format);
+
 // --- Anchor setup page ------------------------------------------------------
 
 // Row kinds of the anchor setup grid (kind = grid row).

@@ -1,6 +1,7 @@
 #include "Core/setup/session/ui/SessionPageTable.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
@@ -28,7 +29,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, nullptr, true},
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
-    {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
+    {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, MakePage<CSessionAnchorSettings>, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/setup/session/AnchorPages.h"
+#include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -14,12 +15,16 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "Core/session/ProjectSettings.h"
+#include "libraries/ui/ColorCells.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/ui/Label.h"
 #include "libraries/util/S52Colours.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -347,4 +352,117 @@ TEST(BargetrackPage, RowsColoursAndEditsOnTheRunCopy)
     EXPECT_EQ(t.layback, 12.5);
     EXPECT_EQ(t.layback_depth, 3.0);
     EXPECT_EQ(t.horizontal_angle_value, -90.0);
+}
+
+namespace
+{
+class ScriptedFiles : public Rux::IFileDialogService
+{
+public:
+    int RunFileDialog(CRUXFileDialog& dialog) override
+    {
+        if (path.isEmpty())
+            return IDCANCEL;
+        dialog.SetResult({CString(path.toStdString().c_str())});
+        return IDOK;
+    }
+    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+    QString path;
+};
+} // namespace
+
+TEST(AnchorSettingsPage, ColoursAndCatenaryReachTheWorkerUnderTheMutex)
+{
+    AnchorPageFixture p;
+    CSessionAnchorSettings page(*p.f.dialog, nullptr);
+    page.resize(500, 700);
+    page.OnInitDialog();
+    QGridCtrl& g = page.AnchorGrid();
+    ASSERT_EQ(g.GetRowCount(), kAnchorSettingsRowCount);
+    p.doc.requests.clear();
+
+    // A new colour for dropped anchors: 0x400, stored while the mutex is held.
+    auto* colour = dynamic_cast<CGridCellComboColor*>(g.GetCell(kSetColourDropped, 1));
+    ASSERT_NE(colour, nullptr);
+    colour->SetColor(2);
+    colour->SetState(colour->GetState() | GVIS_MODIFIED);
+    g.NotifyEndEdit(kSetColourDropped, 1, 0);
+    EXPECT_EQ(p.anchors.s52StateDropped, 2);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requestsWhileHeld, 0);
+    EXPECT_TRUE(page.Notice().IsFlashing());
+
+    // "Default Colors..." answered No changes nothing; Yes gives White, Yellow, Green, Blue.
+    p.doc.requests.clear();
+    p.f.boxes->answers = {IDNO};
+    page.OnDefaultColors();
+    EXPECT_EQ(p.anchors.s52StateDropped, 2);
+    EXPECT_TRUE(p.doc.requests.empty());
+    p.f.boxes->answers = {IDYES};
+    page.OnDefaultColors();
+    EXPECT_EQ((std::vector<int>{p.anchors.s52StateFree, p.anchors.s52StateRacked, p.anchors.s52StateTransit,
+                                p.anchors.s52StateDropped}),
+              (std::vector<int>{1, 11, 4, 6}));
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+
+    // "Text File" with no file: "Anchor History.log" in the project's log folder.
+    p.anchors.HistoryFile.clear();
+    g.SetItemText(kSetHistoryStorage, 1, "Text File");
+    g.GetCell(kSetHistoryStorage, 1)->SetState(GVIS_MODIFIED);
+    g.NotifyEndEdit(kSetHistoryStorage, 1, 0);
+    EXPECT_EQ(p.anchors.HistoryMode, 1);
+    EXPECT_EQ(g.GetItemText(kSetHistoryFile, 1), "Anchor History.log");
+    EXPECT_GT(g.GetRowHeight(kSetHistoryFile), 0);
+
+    // OrcaFlex from the catenary grid: request 0x10 and the OrcaFlex rows.
+    QGridCtrl& c = page.CatenaryGrid();
+    p.doc.requests.clear();
+    c.SetItemText(kCatMethod, 1, "OrcaFlex");
+    c.GetCell(kCatMethod, 1)->SetState(GVIS_MODIFIED);
+    c.NotifyEndEdit(kCatMethod, 1, 0);
+    EXPECT_EQ(p.anchors.catenary_settings.method, 2);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    EXPECT_GT(c.GetRowHeight(kCatModelFile), 0);
+    EXPECT_EQ(c.GetItemText(kCatModelFile, 1), "[not selected]");
+    EXPECT_EQ(c.GetRowHeight(kCatDepth), 0);
+}
+
+TEST(AnchorSettingsPage, ChoosingTheSameModelFileKeepsTheOriginAndTellsTheWorker)
+{
+    AnchorPageFixture p;
+    QTemporaryDir dir;
+    const QString model = dir.filePath("Rig.yml");
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Each line's connection table has its two ends, as the model writes them.
+        f.write("Lines:\n  - Name: Line1\n    # Connections\n    - [Anchor1, 0, 0]\n    - [Rig, 1, 1]\n"
+                "  - Name: Line2\n    # Connections\n    - [Anchor2, 0, 0]\n    - [Rig, 1, 1]\nLinks:\n");
+    }
+    p.anchors.catenary_settings.method = 2;
+    p.anchors.catenary_settings.model_file = model.toStdString();
+    p.anchors.catenary_settings.origin_easting = 500000.0;
+    ScriptedFiles files;
+    p.f.dialog->m_fileDialogs = &files;
+    CSessionAnchorSettings page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    p.doc.requests.clear();
+
+    p.anchors.catenary_settings.line_names.clear();
+    files.path = model; // the same file again
+    page.OnCatenaryGridClick(kCatModelFile, 1);
+    EXPECT_EQ(p.anchors.catenary_settings.origin_easting, 500000.0);
+    ASSERT_FALSE(p.anchors.catenary_settings.line_names.empty());
+    EXPECT_EQ(p.anchors.catenary_settings.line_names.front(), "Line1");
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    EXPECT_EQ(page.CatenaryGrid().GetItemText(kCatModelFile, 1), "Rig.yml");
+
+    // A cancelled dialog changes nothing; a missing file shows in its row.
+    p.doc.requests.clear();
+    files.path.clear();
+    page.OnCatenaryGridClick(kCatModelFile, 1);
+    EXPECT_TRUE(p.doc.requests.empty());
+    p.anchors.catenary_settings.model_file = dir.filePath("Gone.dat").toStdString();
+    page.ShowCatenaryValues();
+    EXPECT_EQ(page.CatenaryGrid().GetItemText(kCatModelFile, 1), "Gone.dat [NOT FOUND]");
 }
