@@ -288,7 +288,7 @@ public:
         int32_t object_id = 0;
         int32_t computation_id = -1;
         int32_t node_id = 0;
-        int32_t reserved = 0;
+        int32_t observation_id = 0; // the chain or work-wire length observation
         char name[24] = "<none>";
     };
     static_assert(sizeof(sVesselWrap) == 40);

@@ -3,6 +3,7 @@
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 
@@ -30,7 +31,8 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, MakePage<CSessionAnchorSettings>, true},
-    {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
+    {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20,
+     MakePage<CSessionAnchorVesselSetup>, true},
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, MakePage<CSessionBargetrack>, true},

@@ -8,6 +8,7 @@
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
@@ -23,6 +24,7 @@
 #include "platform/kits/grid/GridCell.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -465,4 +467,56 @@ TEST(AnchorSettingsPage, ChoosingTheSameModelFileKeepsTheOriginAndTellsTheWorker
     p.anchors.catenary_settings.model_file = dir.filePath("Gone.dat").toStdString();
     page.ShowCatenaryValues();
     EXPECT_EQ(page.CatenaryGrid().GetItemText(kCatModelFile, 1), "Gone.dat [NOT FOUND]");
+}
+
+TEST(AnchorVesselSetupPage, ArraysFollowTheCountsAndTugsNeverListTheRig)
+{
+    AnchorPageFixture p;
+    p.anchors.anchor_defs.RemoveAll(); // the operation type may change only without anchors
+    // Two more vessels for the tugs.
+    for (int id : {2, 3})
+    {
+        auto o = CObjDefList::NewRecord();
+        o->id = id;
+        std::snprintf(o->name, sizeof o->name, "Tug %d", id);
+        p.doc.objects.AddTail(o.release());
+    }
+    CSessionAnchorVesselSetup page(*p.f.dialog, nullptr);
+    page.resize(500, 700);
+    page.OnInitDialog();
+    QGridCtrl& g = page.GeneralGrid();
+    EXPECT_TRUE(page.TugGroup().isHidden());
+    EXPECT_EQ(page.WinchGroup().title(), "Fairlead Setup for Rig");
+
+    auto edit = [](QGridCtrl& grid, int row, int col, const QString& text) {
+        grid.SetItemText(row, col, text);
+        grid.GetCell(row, col)->SetState(GVIS_MODIFIED);
+        grid.NotifyEndEdit(row, col, 0);
+    };
+    // 0 winches leaves the list; 3 resizes it, keeping the first winch.
+    p.doc.requests.clear();
+    edit(g, CSessionAnchorVesselSetup::kGenWinches, 1, "0");
+    EXPECT_EQ(p.anchors.GetWinchCount(), 1);
+    EXPECT_TRUE(p.doc.requests.empty());
+    edit(g, CSessionAnchorVesselSetup::kGenWinches, 1, "3");
+    ASSERT_EQ(p.anchors.GetWinchCount(), 3);
+    EXPECT_EQ(p.anchors.winches[0].node_id, 10001);
+    EXPECT_EQ(p.anchors.winches[2].computation_id, -1);
+    EXPECT_EQ(page.WinchGrid().GetRowCount(), 4);
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requestsWhileHeld, 0);
+
+    // Rig and tugs with two tugs; each tug's vessel list leaves out the rig and the other tug.
+    edit(g, CSessionAnchorVesselSetup::kGenOperationType, 1, "Multiple Vessel (Rig and Tugs)");
+    EXPECT_EQ(p.anchors.OperationType, 1);
+    EXPECT_FALSE(page.TugGroup().isHidden());
+    edit(page.GeneralGrid(), CSessionAnchorVesselSetup::kGenTugs, 1, "2");
+    ASSERT_EQ(p.anchors.GetTugCount(), 2);
+    QGridCtrl& t = page.TugGrid();
+    ASSERT_EQ(t.GetRowCount(), 3);
+    edit(t, 1, 1, "Tug 2");
+    EXPECT_EQ(p.anchors.tugs[0].object_id, 2);
+    auto* second = dynamic_cast<CGridCellCombo*>(page.TugGrid().GetCell(2, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetOptions(), (QStringList{"Tug 3"}));
 }
