@@ -1,6 +1,7 @@
 #include "Core/setup/session/ui/SessionPageTable.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/ui/SessionAnchorGenerate.h"
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
@@ -34,7 +35,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20,
      MakePage<CSessionAnchorVesselSetup>, true},
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
-    {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},
+    {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, MakePage<CSessionAnchorGenerate>, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, MakePage<CSessionBargetrack>, true},
     {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, nullptr, true},
     {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},

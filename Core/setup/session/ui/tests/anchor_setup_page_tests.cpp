@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/setup/session/AnchorPages.h"
+#include "Core/shell/LineProjectFile.h"
+#include "Core/setup/session/ui/SessionAnchorGenerate.h"
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
@@ -15,6 +17,7 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/FileDialog.h"
@@ -25,6 +28,7 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -519,4 +523,111 @@ TEST(AnchorVesselSetupPage, ArraysFollowTheCountsAndTugsNeverListTheRig)
     auto* second = dynamic_cast<CGridCellCombo*>(page.TugGrid().GetCell(2, 1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetOptions(), (QStringList{"Tug 3"}));
+}
+
+TEST(AnchorGeneratePage, GenerateWritesALineFileTheSessionReadsBack)
+{
+    AnchorPageFixture p;
+    QTemporaryDir dir;
+    // A second node of the rig, 10 m along x and 5 m back along y from the reference node.
+    auto node = CNodeDefList::NewRecord();
+    node->id = 10002;
+    node->objectId = 1;
+    node->x = 10.0;
+    node->y = -5.0;
+    std::snprintf(node->name, sizeof node->name, "Winch 2");
+    p.doc.nodes.AddTail(node.release());
+    p.anchors.UseMainline = 0;
+    p.anchors.ProjectFile = dir.filePath("Plan.ylmline").toStdString();
+    CAnchorGenerate& g = p.anchors.generator;
+    g.use_grid = 1;
+    g.reference_easting = 500000.0;
+    g.reference_northing = 6000000.0;
+    g.grid_heading = 0.0f;
+    g.use_bearing = 1;
+
+    Rux::Shell::CLineProjectReader reader; // the program's line-database reader
+    p.f.session.SetLineDatabaseReader(&reader);
+    CSessionAnchorGenerate page(*p.f.dialog, nullptr);
+    page.resize(500, 700);
+    page.OnInitDialog();
+    EXPECT_EQ(g.reference_object_id, 1);
+    EXPECT_EQ(g.reference_node_id, 10001);
+    QGridCtrl& n = page.NodeGrid();
+    ASSERT_EQ(n.GetRowCount(), 3);
+    EXPECT_EQ(n.GetItemText(0, 0), "Rig Nodes");
+    EXPECT_EQ(n.GetItemText(0, 2), "Grid Bearing");
+    EXPECT_EQ(n.GetItemText(2, 3), "A2");
+    EXPECT_TRUE(page.GenerateButton().isEnabled());
+
+    // Nothing used yet: the warning, nothing written.
+    p.f.boxes->texts.clear();
+    EXPECT_FALSE(page.OnGenerate());
+    EXPECT_EQ(p.f.boxes->texts.back(), "No anchors can be generated.\nEnter range and bearing from at least one node.");
+
+    // Two used nodes with equal names (case aside) are refused.
+    auto set = [&](int row, bool use, const char* range, const char* bearing, const char* name) {
+        dynamic_cast<CGridCellCheck*>(n.GetCell(row, 0))->SetCheck(use);
+        n.SetItemText(row, 1, range);
+        n.SetItemText(row, 2, bearing);
+        n.SetItemText(row, 3, name);
+        page.OnNodeEndEdit(row, 0);
+    };
+    set(1, true, "100", "90", "a1");
+    set(2, true, "200", "180", " A1 ");
+    EXPECT_FALSE(page.OnGenerate());
+    EXPECT_EQ(p.f.boxes->texts.back(),
+              "Two or more anchors have the same name\nPlease enter a unique name for each anchor to generate.");
+
+    // Unique names, confirmed: the anchors are points of the line database the session now reads.
+    set(2, true, "200", "180", "B2");
+    p.f.boxes->answers = {IDOK};
+    ASSERT_TRUE(page.OnGenerate());
+    EXPECT_EQ(p.f.boxes->texts.back().rfind("2 anchors will be generated.", 0), 0u);
+    struct Expected
+    {
+        const char* name;
+        double easting, northing;
+    };
+    // Worked by hand: the node offset on a heading of 0, then range along the grid bearing.
+    const Expected expected[] = {{"a1", 500100.0, 6000000.0}, {"B2", 500010.0, 5999795.0}};
+    for (const Expected& e : expected)
+    {
+        const CSurveyLine* found = nullptr;
+        for (int i = 0; i < p.f.session.GetLineCount(); ++i)
+            if (p.f.session.GetLine(i)->GetLineName() == e.name)
+                found = p.f.session.GetLine(i);
+        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_EQ(found->GetLineType(), 0);
+        ASSERT_FALSE(found->GetSections().empty());
+        EXPECT_NEAR(found->GetSections().front().GetStartEasting(), e.easting, 1e-6) << e.name;
+        EXPECT_NEAR(found->GetSections().front().GetStartNorthing(), e.northing, 1e-6) << e.name;
+    }
+    EXPECT_EQ(p.doc.requests.back(), kRequestAnchorSettings);
+    EXPECT_EQ(p.doc.held, 0);
+}
+
+TEST(AnchorGeneratePage, HeadingsAreNormalisedAndInputFormatSwitchesRows)
+{
+    AnchorPageFixture p;
+    CSessionAnchorGenerate page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    QGridCtrl& g = page.PositionGrid();
+    auto edit = [&](int row, const QString& text) {
+        g.SetItemText(row, 1, text);
+        g.GetCell(row, 1)->SetState(GVIS_MODIFIED);
+        page.OnPositionEndEdit(row, 1);
+    };
+    edit(CSessionAnchorGenerate::kGenGridHeading, "-10");
+    EXPECT_FLOAT_EQ(p.anchors.generator.grid_heading, 350.0f);
+    edit(CSessionAnchorGenerate::kGenInputFormat, "Geo (on Survey Datum)");
+    EXPECT_EQ(p.anchors.generator.use_grid, 0);
+    EXPECT_EQ(g.GetRowHeight(CSessionAnchorGenerate::kGenEasting), 0);
+    EXPECT_GT(g.GetRowHeight(CSessionAnchorGenerate::kGenLatitude), 0);
+    EXPECT_GT(g.GetRowHeight(CSessionAnchorGenerate::kGenTrueHeading), 0);
+    EXPECT_EQ(page.NodeGrid().GetItemText(0, 1), "True Range");
+    page.OnContextCommand(CSessionAnchorGenerate::kCmdRangeAngle);
+    EXPECT_EQ(p.anchors.generator.use_bearing, 0);
+    EXPECT_TRUE(page.RelativeAngles().isChecked());
+    EXPECT_EQ(page.NodeGrid().GetItemText(0, 2), "True Angle");
 }
