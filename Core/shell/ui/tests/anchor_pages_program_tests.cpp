@@ -15,7 +15,6 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_run.h"
-#include "libraries/core/RUXRegistry.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -30,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -118,20 +118,17 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
     controller_run::ControllerRun run(root, {"--anchors", "3"});
     const std::string blocks = root + "/blocks", history = root + "/anchor-history.txt";
     fs::create_directories(blocks);
+    // The program's environment as the test's run starts it, given back on the way out.
+    const std::pair<const char*, std::string> env[] = {{"RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks},
+                                                       {"RUX_INSTALL_DIR", root + "/install"},
+                                                       {"RUX_MACHINE_DATA", root + "/machine"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : env)
     {
-        CRUXRegistry program("Controller", 2, 1);
-        CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
-        CAnchors setup;
-        setup.UseMainline = 0;
-        setup.ProjectFile = root + "/anchors.ylmline";
-        setup.SaveDropAnchor = 1;
-        setup.HistoryMode = 1;
-        setup.HistoryFile = history;
-        setup.SaveToRegistry(program, "project");
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
     }
-    const char* oldArgs = std::getenv("RUX_STAND_IN_ARGS");
-    const std::string saved = oldArgs ? oldArgs : "";
-    ::setenv("RUX_STAND_IN_ARGS", ("--anchor-blocks " + blocks).c_str(), 1);
     {
         AnchorProgram program(run);
         ASSERT_TRUE(program.started);
@@ -141,6 +138,12 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
         bool droppedWhileOpen = false, bargeTrackBeforeOk = false;
         frame.SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
             using namespace Rux::SessionSetup;
+            {
+                // The operator's history settings, on the setup the page edits.
+                Rux::App::CDocumentLock lock(program.app.Document().Mutex());
+                d.m_pAnchors->HistoryMode = 1;
+                d.m_pAnchors->HistoryFile = history;
+            }
             d.Property().ShowPage(18, 21, 0, true);
             auto* anchors = qobject_cast<CSessionAnchorSetup*>(d.Property().GetContent());
             if (!anchors)
@@ -168,8 +171,9 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
         EXPECT_TRUE(AnchorProgramPump([&] { return BargeTrackHasMethod(blocks + "/block121.bin", 3); }));
         EXPECT_NE(AnchorProgramRead(history).find(", A2, Dropped, "), std::string::npos) << AnchorProgramRead(history);
     }
-    if (oldArgs)
-        ::setenv("RUX_STAND_IN_ARGS", saved.c_str(), 1);
-    else
-        ::unsetenv("RUX_STAND_IN_ARGS");
+    for (const auto& [name, value] : saved)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
 }

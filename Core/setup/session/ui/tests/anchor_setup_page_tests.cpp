@@ -7,6 +7,12 @@
 
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/shell/LineProjectFile.h"
+// The anchor library's datum fixture; its archive tools are not used here.
+#ifndef RUX_PYTHON3
+#define RUX_PYTHON3 "python3"
+#define RUX_MARINE_TOOLS "."
+#endif
+#include "libraries/marine/tests/anchor_test_support.h"
 #include "Core/setup/session/ui/SessionAnchorGenerate.h"
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
@@ -34,6 +40,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace Rux::SessionSetup;
 using namespace Rux::Anchor;
@@ -630,4 +637,61 @@ TEST(AnchorGeneratePage, HeadingsAreNormalisedAndInputFormatSwitchesRows)
     EXPECT_EQ(p.anchors.generator.use_bearing, 0);
     EXPECT_TRUE(page.RelativeAngles().isChecked());
     EXPECT_EQ(page.NodeGrid().GetItemText(0, 2), "True Angle");
+}
+
+TEST(AnchorGeneratePage, GeodeticAnchorsAgreeWithProj)
+{
+    AnchorPageFixture p;
+    AnchorTest::AnchorDatumEngine datum; // ED50 / UTM zone 31N as the survey datum
+    ASSERT_TRUE(datum.built);
+    QTemporaryDir dir;
+    auto node = CNodeDefList::NewRecord();
+    node->id = 10002;
+    node->objectId = 1;
+    node->x = 10.0;
+    node->y = -5.0;
+    std::snprintf(node->name, sizeof node->name, "Winch 2");
+    p.doc.nodes.AddTail(node.release());
+    p.anchors.UseMainline = 0;
+    p.anchors.ProjectFile = dir.filePath("Geo.ylmline").toStdString();
+    CAnchorGenerate& g = p.anchors.generator;
+    g.datum_transformation = &datum.engine;
+    g.use_grid = 0;
+    g.reference_easting = 500000.0;
+    g.reference_northing = 6000000.0;
+    g.use_bearing = 1;
+    Rux::Shell::CLineProjectReader reader;
+    p.f.session.SetLineDatabaseReader(&reader);
+    CSessionAnchorGenerate page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    QGridCtrl& n = page.NodeGrid();
+    ASSERT_EQ(n.GetRowCount(), 3);
+    dynamic_cast<CGridCellCheck*>(n.GetCell(2, 0))->SetCheck(true);
+    n.SetItemText(2, 1, "300");
+    n.SetItemText(2, 2, "45");
+    n.SetItemText(2, 3, "G2");
+    page.OnNodeEndEdit(2, 0);
+    p.f.boxes->answers = {IDOK};
+    ASSERT_TRUE(page.OnGenerate());
+
+    // PROJ's answer for the fairlead at (500010, 5999995), 300 m on azimuth 45.
+    const std::string script =
+        (std::filesystem::path(RUX_TESTDATA_DIR).parent_path() / "scripts" / "planned_anchor_reference.sh").string();
+    std::string out;
+    if (FILE* pipe = popen((script + " 500010 5999995 45 300").c_str(), "r"))
+    {
+        char buf[256];
+        while (size_t k = fread(buf, 1, sizeof buf, pipe))
+            out.append(buf, k);
+        pclose(pipe);
+    }
+    double easting = 0, northing = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf", &easting, &northing), 2) << out;
+    const CSurveyLine* found = nullptr;
+    for (int i = 0; i < p.f.session.GetLineCount(); ++i)
+        if (p.f.session.GetLine(i)->GetLineName() == "G2")
+            found = p.f.session.GetLine(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NEAR(found->GetSections().front().GetStartEasting(), easting, 1e-3);
+    EXPECT_NEAR(found->GetSections().front().GetStartNorthing(), northing, 1e-3);
 }
