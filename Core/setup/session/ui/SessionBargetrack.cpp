@@ -9,6 +9,8 @@
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/marine/Bargetrack.h"
 #include "libraries/ui/DialogLayout.h"
@@ -267,21 +269,57 @@ void CSessionBargetrack::BuildGrid()
             terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
             terrainData.push_back(std::uint32_t(i));
         }
-    // Nodes of the barge-track computation (or any node of an object without one).
+    // USBL ranges whose nodes exist (layback) and single-beam depths (water depth).
+    if (doc && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
+        for (const sSysDef* system : *Dialog().m_pSysDefList)
+            for (const sObsDef* o : *Dialog().m_pObsDefList)
+            {
+                if (o->systemId != system->id)
+                    continue;
+                const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
+                const sNodeDef* to = doc->Nodes().FindById(o->toNode);
+                if (system->type == 2 && o->type == 43 && from && to)
+                {
+                    laybacks << QStringLiteral("%1 - Range from %2 to %3")
+                                    .arg(QString::fromUtf8(system->name),
+                                         QString::fromUtf8(GetNodeDefName(from).GetString()),
+                                         QString::fromUtf8(GetNodeDefName(to).GetString()));
+                    laybackData.push_back(std::uint32_t(o->id));
+                }
+                else if (system->type == 1 && o->type == 50)
+                {
+                    depths << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
+                                                            QString::fromUtf8(o->name));
+                    depthData.push_back(std::uint32_t(o->id));
+                }
+            }
+    if (t.layback_observation > 0 &&
+        std::find(laybackData.begin(), laybackData.end(), std::uint32_t(t.layback_observation)) == laybackData.end())
+        t.layback_observation = 0;
+    // Nodes of the barge-track computation (or any node of an object without one), by name.
     QStringList nodeNames{"[ not selected ]"};
     std::vector<std::uint32_t> nodeData{0};
     if (doc)
     {
         const CAdjustDef* c = doc->Computations().FindById(t.bargetrack_computation);
+        std::vector<std::pair<QString, std::uint32_t>> sorted;
         for (int i = 0; i < doc->Nodes().GetCount(); ++i)
         {
             const sNodeDef* n = doc->Nodes().GetAt(i);
             const sObjDef* o = doc->Objects().FindById(n->objectId);
             if (!o || (c && !c->UsesNode(n->id, FALSE, FALSE)))
                 continue;
-            nodeNames << QStringLiteral("%1 - %2").arg(QString::fromUtf8(GetObjDefName(o).GetString()),
-                                                       QString::fromUtf8(GetNodeDefName(n).GetString()));
-            nodeData.push_back(std::uint32_t(n->id));
+            sorted.emplace_back(QStringLiteral("%1 - %2").arg(QString::fromUtf8(GetObjDefName(o).GetString()),
+                                                              QString::fromUtf8(GetNodeDefName(n).GetString())),
+                                std::uint32_t(n->id));
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+        for (const auto& [name, id] : sorted)
+        {
+            nodeNames << name;
+            nodeData.push_back(id);
         }
     }
     for (int32_t* id : {&t.bargetrack_node, &t.hinge_node, &t.chute_node, &t.touchdown_node})

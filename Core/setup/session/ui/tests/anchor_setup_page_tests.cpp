@@ -23,6 +23,8 @@
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/ui/ColorCells.h"
@@ -694,4 +696,48 @@ TEST(AnchorGeneratePage, GeodeticAnchorsAgreeWithProj)
     ASSERT_NE(found, nullptr);
     EXPECT_NEAR(found->GetSections().front().GetStartEasting(), easting, 1e-3);
     EXPECT_NEAR(found->GetSections().front().GetStartNorthing(), northing, 1e-3);
+}
+
+TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
+{
+    AnchorPageFixture p;
+    auto node = CNodeDefList::NewRecord();
+    node->id = 10002;
+    node->objectId = 1;
+    std::snprintf(node->name, sizeof node->name, "ROV");
+    p.doc.nodes.AddTail(node.release());
+    CSysDefList systems;
+    auto usbl = CSysDefList::NewRecord();
+    usbl->id = 7;
+    usbl->type = 2;
+    std::snprintf(usbl->name, sizeof usbl->name, "HiPAP");
+    systems.AddTail(usbl.release());
+    CObsDefList observations;
+    auto range = CObsDefList::NewRecord();
+    range->id = 70;
+    range->systemId = 7;
+    range->type = 43;
+    range->fromNode = 10001;
+    range->toNode = 10002;
+    std::snprintf(range->name, sizeof range->name, "dX");
+    observations.AddTail(range.release());
+    p.f.dialog->m_pSysDefList = &systems;
+    p.f.dialog->m_pObsDefList = &observations;
+    Rux::App::sSessionSetupRun run;
+    p.f.dialog->m_pRun = &run;
+    Rux::Pipe::sTouchdownSettings& t = run.bargetrack.catenary_settings.touchdown_settings;
+    t.method = 1;
+    t.hinge_node = 0;
+    CSessionBargetrack page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    QGridCtrl& g = page.Grid();
+    g.SetItemText(kBtLaybackSource, 1, "HiPAP - Range from Winch 1 to ROV");
+    g.GetCell(kBtLaybackSource, 1)->SetState(GVIS_MODIFIED);
+    page.OnEndLabelEdit(kBtLaybackSource, 1);
+    EXPECT_EQ(t.layback_observation, 70);
+    EXPECT_EQ(t.hinge_node, 10001);
+    // A layback observation that no longer exists is not selected.
+    p.f.dialog->m_pObsDefList = nullptr;
+    page.BuildGrid();
+    EXPECT_EQ(t.layback_observation, 0);
 }
