@@ -8,6 +8,7 @@
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "libraries/marine/AnchorStorage.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/Label.h"
@@ -169,6 +170,13 @@ CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* pare
         QMenu menu(this);
         const bool any = AnchorCount() > 0 && col >= 1 && col <= AnchorCount();
         CAnchors* anchors = Dialog().m_pAnchors;
+        const sAnchorDef* selected = any ? anchors->anchor_defs.GetAt(col - 1) : nullptr;
+        QAction* save = menu.addAction(
+            QStringLiteral("\u00A0\u00A0Save dropped location of anchor \"%1\" in %2 Linedatabase")
+                .arg(QString::fromUtf8(selected ? selected->name : ""),
+                     anchors && anchors->UseMainline ? QStringLiteral("Mainline") : QStringLiteral("Anchor")));
+        save->setData(kCmdSaveDropped);
+        save->setEnabled(selected && !IsRacked(*selected) && !IsInTransit(*selected) && IsDropped(*selected));
         QAction* remove = menu.addAction(QStringLiteral("Remove All Anchors..."));
         remove->setData(kCmdRemoveAll);
         remove->setEnabled(AnchorCount() > 0);
@@ -180,7 +188,6 @@ CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* pare
         clear->setData(kCmdClearMessages);
         menu.addSeparator();
         menu.addAction(QStringLiteral("Cancel"));
-        (void)any;
         const unsigned command = Dialog().m_trackPopup ? Dialog().m_trackPopup(menu) : [&menu] {
             QAction* chosen = menu.exec(QCursor::pos());
             return chosen ? chosen->data().toUInt() : 0u;
@@ -803,10 +810,45 @@ void CSessionAnchorSetup::OnContextCommand(unsigned command)
         break;
     }
     case kCmdClearMessages: OnClearMessageLists(); break;
+    case kCmdSaveDropped: OnSaveDroppedLocation(); break;
     default: break;
     }
     if (command == kCmdShowAdditional)
         BuildGrid();
+}
+
+void CSessionAnchorSetup::OnSaveDroppedLocation()
+{
+    CAnchors* anchors = Dialog().m_pAnchors;
+    const int col = m_grid->GetFocusCol();
+    if (!anchors || !Doc() || col < 1 || col > AnchorCount())
+        return;
+    bool stored = false;
+    {
+        CLiveAnchorWrite write(Doc(), "CSessionAnchorSetup::OnSaveDroppedLocation", __LINE__);
+        if (!write)
+            return;
+        const sAnchorDef& a = *anchors->anchor_defs.GetAt(col - 1);
+        if (IsRacked(a) || IsInTransit(a) || !IsDropped(a))
+            return;
+        CProjectSettings& project = CProjectSettings::Instance();
+        sAnchorStorageContext context;
+        context.currentLine = Dialog().m_pSession ? Dialog().m_pSession->GetCurrentLine() : nullptr;
+        context.folders = &project;
+        context.numberFormat = project.GetNumberFormat().GetString();
+        // Saved whatever the switch for dropped anchors says.
+        const int32_t saveDropped = anchors->SaveDropAnchor;
+        anchors->SaveDropAnchor = 1;
+        CAnchorStorage storage(Doc()->Objects(), a, *anchors, context, DropEasting(a), DropNorthing(a));
+        CSurveyLine line;
+        stored = storage.StoreAnchor(line);
+        anchors->SaveDropAnchor = saveDropped;
+    }
+    if (stored && anchors->UseMainline && Dialog().m_pSession)
+    {
+        Dialog().m_pSession->RefreshLineDatabases(false, true);
+        BuildGrid();
+    }
 }
 
 void CSessionAnchorSetup::OnClearMessageLists()

@@ -60,6 +60,8 @@ public:
     void OnRemove();
     void OnContextCommand(unsigned command);
     void OnClearMessageLists();
+    // Stores the focus column's dropped anchor in the chosen line database.
+    void OnSaveDroppedLocation();
     // The message list's refresh (the timer's tick).
     void OnTimer();
     void UpdateRemoveButton();

@@ -20,6 +20,7 @@
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/cad/ylm_file.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -740,4 +741,33 @@ TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
     p.f.dialog->m_pObsDefList = nullptr;
     page.BuildGrid();
     EXPECT_EQ(t.layback_observation, 0);
+}
+
+TEST(AnchorSetupPage, SaveDroppedLocationWritesTheAnchorObject)
+{
+    AnchorPageFixture p;
+    QTemporaryDir dir;
+    const std::string objects = dir.filePath("Anchors.ylmline").toStdString();
+    p.anchors.UseMainline = 0;
+    p.anchors.SaveDropAnchor = 0; // the command saves whatever the switch says
+    p.anchors.ProjectFile = objects;
+    SetAnchorDropped(p.Anchor(2).flags);
+    SetDropLocation(p.Anchor(2), 500120.5, 6000240.25);
+    p.page->ShowValues();
+    p.page->Grid().SetFocusCell(kAsName, 1);
+    p.page->OnContextCommand(CSessionAnchorSetup::kCmdSaveDropped); // anchor 1 is racked: nothing
+    EXPECT_FALSE(std::filesystem::exists(objects));
+    p.page->Grid().SetFocusCell(kAsName, 2);
+    p.page->OnContextCommand(CSessionAnchorSetup::kCmdSaveDropped);
+    CYlmFile file(objects);
+    ASSERT_TRUE(file.IsLoaded());
+    std::vector<sYlmPrimitiveInfo> points;
+    file.GetPrimitives(CYlmFile::KindPoint, points);
+    ASSERT_EQ(points.size(), 1u);
+    sYlmPointInfo point;
+    ASSERT_TRUE(file.GetPoint(points[0].id, point));
+    EXPECT_EQ(point.x, 500120.5);
+    EXPECT_EQ(point.y, 6000240.25);
+    EXPECT_EQ(p.anchors.SaveDropAnchor, 0);
+    EXPECT_EQ(p.doc.held, 0);
 }
