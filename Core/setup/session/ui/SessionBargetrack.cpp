@@ -93,6 +93,90 @@ const char* const kBtLabels[kBargetrackRowCount] = {"Touchdown Method:",
                                                     "Bottom Angle:",
                                                     "Bottom Angle Value:"};
 
+// Help texts of the labels (row 0's and row 10's are made at build time).
+const char* BtHelp(int kind)
+{
+    switch (kind)
+    {
+    case 2:
+        return "Select the guidance object that transports the pipe or cable over the backdeck into the "
+               "water\nStinger: "
+               "a long frame with rollers with at the beginning a rotation point, known as stinger hinge\nChute: a "
+               "curved shape on the stern. Select this if your vessel has a sheave construction";
+    case 4:
+        return "Select the layback observation that represents the layback between touchdown and layback reference "
+               "node.\nNormally this layback is established by an ROV hovering above the touchdown location";
+    case 5:
+        return "Sets the horizontal distance between touchdown and layback reference node and the depth.\nNormally "
+               "this layback is established by an ROV hovering above the touchdown location\nEnter comma-separated "
+               "('layback, depth')";
+    case 7:
+    case 8:
+        return "Select the node for steering the vessel on the barge track.\nThis node is also used to determine the "
+               "flop forward location\nNormally the selected node represents the beadstall (pipe laying) or cutt-off "
+               "(cable laying) location";
+    case 12: return "Sets the length of the cable over the stinger arc\nCan not be longer than a quarter circle";
+    case 13:
+        return "Sets the inclination of the stinger arc, measured at the arc circle center from the vertical plane to "
+               "the hinge,\npositively towards the submerged pipe";
+    case 14:
+        return "Sets the distance of the pipe from the stinger,\nmeasured from the stinger tip perpendicular to the "
+               "arc "
+               "circle";
+    case 15: return "Stinger Length Parameter\n(e.g. 71)";
+    case 16: return "Stinger Radius Parameter\n(e.g. 145)";
+    case 17: return "Submerged Pipe Weight Parameter\n(e.g. 1423)";
+    case 18: return "Phi Begin Parameter\n(e.g. 23.05)";
+    case 19: return "Water Depth Parameter\n(e.g. 215)";
+    case 20: return "Stinger Tip Clearance Parameter\n(e.g. 0.3)";
+    case 22:
+    case 23: return "The chute (or sheave) node location should represent the center of the curved chute shape";
+    case 24: return "Sets the distance from the chute node (center of the curved chute shape) to the top of the chute";
+    case 26: return "Sets the weight per unit length of the cable in air";
+    case 27: return "Sets the weight per unit length of the sub-merged cable";
+    case 29:
+        return "Select the OrcaFlex Model File\nA model files can be a text data file (.yml) or a binary data file "
+               "(.dat)";
+    case 30:
+        return "Save calculated catenary results to YAML file for analyzing purposes.\nLocation will be the project's "
+               "LogFiles folder and naming convention will be <date> <time> - <model filename>.yml";
+    case 39:
+        return "Select the observation that sets the angle at which the cable leaves the release point\nObservation "
+               "value must be between 0 deg (horizontal) and 90 deg (downwards)\nDeparture angle is also known as "
+               "Release, Vertical or Lift-off angle";
+    case 40:
+        return "Sets the angle at which the cable leaves the release point\nMust be between 0 deg (horizontal) and 90 "
+               "deg (downwards)\nDeparture angle is also known as Release, Vertical or Lift-off angle";
+    case 41: return "Select the observation that sets the measured tension at the release point";
+    case 42: return "Sets the measured tension at the release point";
+    case 43:
+        return "Select the observation that sets the horizontal distance between touchdown location and the release "
+               "point";
+    case 44: return "Sets the horizontal distance between touchdown location and the release point";
+    case 45:
+    case 46:
+        return "Select the node that represents the ROV hovering above or close to the real touchdown location\nThe "
+               "horizontal distance to the selected reference node will be used as layback";
+    case 48:
+        return "Select the observation that sets the horizontal angle at which the cable leaves the release "
+               "point\n-tive means bending to port, 0 means straight after the vessel, +ve means bending to starboard";
+    case 49:
+        return "Sets the horizontal angle at which the cable leaves the release point\n-tive means bending to port, 0 "
+               "means straight after the vessel, +ve means bending to starboard";
+    case 50:
+    case 51: return "Observation selection";
+    case 53: return "Select the source that sets the water depth for the touchdown location";
+    case 54: return "Sets the water depth in units. Must be a positive value";
+    case 55: return "Please use Session Setup Planning to define Additional Terrain Models";
+    case 57:
+    case 58:
+        return "Select the observation that sets the angle of the bottom towards the vessel at touchdown point\nMust "
+               "be "
+               "between 0 deg (horizontal) and 90 deg (upwards)";
+    default: return nullptr;
+    }
+}
+
 // Rows whose value is a number of the settings (and where it lives).
 double* BtNumber(sTouchdownSettings& t, int kind)
 {
@@ -332,7 +416,26 @@ void CSessionBargetrack::BuildGrid()
         QString label = QString::fromUtf8(kBtLabels[row]);
         if (row == kBtReferenceNode && t.method == 1)
             label = QStringLiteral("Layback Reference Node:");
-        m_grid->SetCellDef({row, 0, separator ? GCD_CAPTION : GCD_INFO, label});
+        CGridCellBase* labelCell = m_grid->SetCellDef({row, 0, separator ? GCD_CAPTION : GCD_INFO, label});
+        QString help = BtHelp(row) ? QString::fromUtf8(BtHelp(row)) : QString();
+        if (row == kBtMethod)
+            help = QStringLiteral(
+                "Select your method how the touchdown location, catenary and tension will be computed:\n- USBL "
+                "Layback: The X/Y/Z observation from a USBL/Layback system will be used. No tension will be "
+                "calculated\n- Departure Angle: The measured departure angle at the stinger or chute release point is "
+                "used\n- Tension: The measured tension at the stinger or chute release point is used to calculate "
+                "bottom tension and catenary\n- Touchdown: The measured layback between touchdown and reference is "
+                "used to calculate tension and catenary\n");
+        else if (row == kBtReferenceNode)
+            help = t.method == 1 ? QStringLiteral("Reference Node (E.g. USBL Layback 'at' location or Stinger rotation "
+                                                  "location)")
+                                 : QStringLiteral("Reference Node (E.g. Stinger rotation location or USBL Layback 'at' "
+                                                  "location)");
+        if (labelCell && !help.isEmpty())
+        {
+            labelCell->SetTooltip(help);
+            labelCell->EnableTooltip(true);
+        }
         if (separator)
         {
             m_grid->SetCellDef({row, 1, GCD_CAPTION, QString()});
