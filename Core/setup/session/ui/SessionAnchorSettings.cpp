@@ -310,12 +310,16 @@ void CSessionAnchorSettings::ShowAnchorValues()
         case kSetStorageTarget: m_anchorGrid->SelectComboItemData(row, 1, std::uint32_t(a->UseMainline)); break;
         case kSetNameConvention: m_anchorGrid->SelectComboItemData(row, 1, std::uint32_t(a->NameConvention)); break;
         case kSetHistoryFile: {
-            if (a->HistoryFile.empty())
-                a->HistoryFile =
+            std::string file = a->HistoryFile;
+            if (file.empty())
+                file =
                     std::string(project.GetFolder(::kProjectFolderLogFiles, false).GetString()) + "/Anchor History.log";
-            QFileInfo info(QString::fromUtf8(a->HistoryFile.c_str()));
+            QFileInfo info(QString::fromUtf8(file.c_str()));
             if (info.suffix().compare(QStringLiteral("log"), Qt::CaseInsensitive) != 0)
-                a->HistoryFile = (info.path() + "/" + info.completeBaseName() + ".log").toStdString();
+                file = (info.path() + "/" + info.completeBaseName() + ".log").toStdString();
+            if (file != a->HistoryFile)
+                if (CLiveAnchorWrite write(Doc(), "CSessionAnchorSettings::ShowAnchorValues", __LINE__); write)
+                    a->HistoryFile = file;
             m_anchorGrid->SetItemText(row, 1, AsetFileName(a->HistoryFile));
             break;
         }
@@ -324,9 +328,12 @@ void CSessionAnchorSettings::ShowAnchorValues()
             {
                 CSession* session = Dialog().m_pSession;
                 const CSurveyLine* line = session ? session->GetCurrentLine() : nullptr;
-                a->ProjectFile = line ? line->GetFileName()
-                                      : std::string(project.GetFolder(::kProjectFolderLineData, false).GetString()) +
-                                            "/Anchors.ylmline";
+                const std::string file =
+                    line ? line->GetFileName()
+                         : std::string(project.GetFolder(::kProjectFolderLineData, false).GetString()) +
+                               "/Anchors.ylmline";
+                if (CLiveAnchorWrite write(Doc(), "CSessionAnchorSettings::ShowAnchorValues", __LINE__); write)
+                    a->ProjectFile = file;
             }
             m_anchorGrid->SetItemText(row, 1, AsetFileName(a->ProjectFile));
             break;
@@ -513,7 +520,9 @@ void CSessionAnchorSettings::ShowCatenaryValues()
             int32_t* id = AsetChoice(c, row);
             if (m_catenaryGrid->SelectComboItemData(row, 1, std::uint32_t(*id)) < 0 || *id == 0)
             {
-                *id = 0;
+                if (*id != 0)
+                    if (CLiveAnchorWrite write(Doc(), "CSessionAnchorSettings::ShowCatenaryValues", __LINE__); write)
+                        *id = 0;
                 m_catenaryGrid->SelectComboItemData(row, 1, 0);
                 warn = true;
             }

@@ -490,8 +490,15 @@ void CSessionAnchorSetup::ShowValues()
         // The line objects, cleaned and written back.
         const std::string deployed = CleanObjectName(GetDeployedLineName(a)).substr(0, 23);
         const std::string preset = CleanObjectName(GetPresetLineName(a)).substr(0, 23);
-        SetDeployedLineName(a, deployed);
-        SetPresetLineName(a, preset);
+        if (deployed != GetDeployedLineName(a) || preset != GetPresetLineName(a))
+        {
+            CLiveAnchorWrite write(Doc(), "CSessionAnchorSetup::ShowValues", __LINE__);
+            if (write)
+            {
+                SetDeployedLineName(a, deployed);
+                SetPresetLineName(a, preset);
+            }
+        }
         const std::pair<int, std::string> lines[] = {{kAsDeployedLineCombo, deployed},
                                                      {kAsDeployedLineText, deployed},
                                                      {kAsPresetLineCombo, preset},

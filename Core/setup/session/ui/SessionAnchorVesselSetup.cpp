@@ -334,7 +334,9 @@ void CSessionAnchorVesselSetup::BuildWinchGrid()
                 break;
             default: {
                 const std::string clean = CleanObjectName(std::string(w.name, strnlen(w.name, sizeof w.name)));
-                VsSetName(w.name, clean);
+                if (clean != std::string(w.name, strnlen(w.name, sizeof w.name)))
+                    if (CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::CleanName", __LINE__); write)
+                        VsSetName(w.name, clean);
                 if (kind == 3)
                     m_winch->SetCellDef({row, int(c), GCD_COMBO, QString::fromUtf8(clean.c_str()), 0, 0, -1,
                                          &lines.texts, &lines.data});
@@ -419,7 +421,9 @@ void CSessionAnchorVesselSetup::BuildTugGrid()
                 break;
             default: {
                 const std::string clean = CleanObjectName(std::string(t.name, strnlen(t.name, sizeof t.name)));
-                VsSetName(t.name, clean);
+                if (clean != std::string(t.name, strnlen(t.name, sizeof t.name)))
+                    if (CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::CleanName", __LINE__); write)
+                        VsSetName(t.name, clean);
                 if (kind == 5)
                     m_tug->SetCellDef({row, int(c), GCD_COMBO, QString::fromUtf8(clean.c_str()), 0, 0, -1, &links.texts,
                                        &links.data});
