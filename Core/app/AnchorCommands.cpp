@@ -149,6 +149,13 @@ void CControllerDoc::HandleLocalAnchorSettings()
     LogAnchorEvent(*anchor, true, m_localAnchor.rememberedEasting, m_localAnchor.rememberedNorthing);
 }
 
+void CControllerDoc::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
+{
+    LogAnchorEvent(anchor, writeLine, anchor.position[0], anchor.position[1]);
+    // The record holds the state the definitions let stand.
+    m_anchorAction = anchor;
+}
+
 void CControllerDoc::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing)
 {
     using namespace Rux::Anchor;

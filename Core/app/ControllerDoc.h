@@ -620,6 +620,12 @@ public:
     bool LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second);
     void SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database);
     const CAnchors& Anchors() const { return m_anchors; }
+    // An action of the anchor setup page (the caller holds the mutex): the
+    // anchor becomes the anchor-action record and its event is stored as a
+    // command's; AnchorMessages is the list the page shows and trims.
+    void RecordAnchorAction(sAnchorDef& anchor, bool writeLine);
+    const sAnchorDef& AnchorActionRecord() const { return m_anchorAction; }
+    std::vector<std::string>& AnchorMessages() { return m_operations.anchorHandlingTexts; }
     CBargetrack& Bargetrack() { return m_bargetrack; }
 
     // Both steered references are set.
@@ -1336,6 +1342,7 @@ private:
     CAnchors m_anchors;
     CBargetrack m_bargetrack;
     sLocalAnchorSettings m_localAnchor;
+    sAnchorDef m_anchorAction{};
     // Redraws the open anchor window; empty while none is open.
     std::function<void()> m_redrawAnchorWindow;
     // The anchor storage of an event with a position: its survey line joins

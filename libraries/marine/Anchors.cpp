@@ -122,6 +122,75 @@ uint32_t GetAnchorTextColor(const sAnchorDef& anchor, uint32_t scheme)
     return text;
 }
 
+namespace
+{
+std::string ReadNameField(const sAnchorDef& a, size_t offset)
+{
+    const char* p = reinterpret_cast<const char*>(&a) + offset;
+    return std::string(p, strnlen(p, kAnchorObjectNameField));
+}
+void WriteNameField(sAnchorDef& a, size_t offset, const std::string& name)
+{
+    char* p = reinterpret_cast<char*>(&a) + offset;
+    std::memset(p, 0, kAnchorObjectNameField);
+    std::memcpy(p, name.data(), std::min(name.size(), kAnchorObjectNameField - 1));
+}
+size_t BuoyOffset(int index)
+{
+    return index < 5 ? offsetof(sAnchorDef, assigned1) + 4 * size_t(index)
+                     : offsetof(sAnchorDef, assigned2) + 4 * size_t(index - 5);
+}
+} // namespace
+
+std::string GetDeployedLineName(const sAnchorDef& a)
+{
+    return ReadNameField(a, kDeployedLineNameOffset);
+}
+void SetDeployedLineName(sAnchorDef& a, const std::string& name)
+{
+    WriteNameField(a, kDeployedLineNameOffset, name);
+}
+std::string GetPresetLineName(const sAnchorDef& a)
+{
+    return ReadNameField(a, kPresetLineNameOffset);
+}
+void SetPresetLineName(sAnchorDef& a, const std::string& name)
+{
+    WriteNameField(a, kPresetLineNameOffset, name);
+}
+int32_t GetParachuteBuoy(const sAnchorDef& a, int index)
+{
+    int32_t v = 0;
+    if (index >= 0 && index < kParachuteBuoys)
+        std::memcpy(&v, reinterpret_cast<const char*>(&a) + BuoyOffset(index), 4);
+    return v;
+}
+void SetParachuteBuoy(sAnchorDef& a, int index, int32_t distance)
+{
+    if (index >= 0 && index < kParachuteBuoys)
+        std::memcpy(reinterpret_cast<char*>(&a) + BuoyOffset(index), &distance, 4);
+}
+float GetAnchorWeight(const sAnchorDef& a)
+{
+    float v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&a) + kWeightOffset, 4);
+    return v;
+}
+void SetAnchorWeight(sAnchorDef& a, float tonnes)
+{
+    std::memcpy(reinterpret_cast<char*>(&a) + kWeightOffset, &tonnes, 4);
+}
+float GetDropHeight(const sAnchorDef& a)
+{
+    float v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&a) + kDropHeightOffset, 4);
+    return v;
+}
+void SetDropHeight(sAnchorDef& a, float height)
+{
+    std::memcpy(reinterpret_cast<char*>(&a) + kDropHeightOffset, &height, 4);
+}
+
 bool GetBuoyRadius(const sAnchorDef& anchor, double& radius)
 {
     const double pennant = GetPennantLength(anchor), depth = GetWaterDepth(anchor);

@@ -160,6 +160,47 @@ inline void SetWaterDepth(sAnchorDef& a, double depth)
     std::memcpy(a.reserved1 + 24, &depth, 8);
 }
 static_assert(offsetof(sAnchorDef, reserved1) + 24 == 208);
+
+// The fields the anchor setup page edits beyond the states: the anchor's
+// line objects of the catenary model (the deployed line after the name, the
+// preset mooring line after the drop height), its parachute buoys (twelve
+// distances from the anchor, five words before the radii and seven after
+// them), its weight (tonnes) and drop height, and the record number of the
+// point line its planned location comes from (the storage object's id).
+inline constexpr size_t kAnchorObjectNameField = 24;
+inline constexpr int kParachuteBuoys = 12;
+inline constexpr size_t kDeployedLineNameOffset = 50;
+inline constexpr size_t kWeightOffset = 248;
+inline constexpr size_t kDropHeightOffset = 252;
+inline constexpr size_t kPresetLineNameOffset = 256;
+static_assert(kDeployedLineNameOffset + kAnchorObjectNameField <= offsetof(sAnchorDef, anchorId));
+static_assert(offsetof(sAnchorDef, reserved2) == 244 && kPresetLineNameOffset + kAnchorObjectNameField <= 284);
+std::string GetDeployedLineName(const sAnchorDef& a);
+void SetDeployedLineName(sAnchorDef& a, const std::string& name);
+std::string GetPresetLineName(const sAnchorDef& a);
+void SetPresetLineName(sAnchorDef& a, const std::string& name);
+int32_t GetParachuteBuoy(const sAnchorDef& a, int index);
+void SetParachuteBuoy(sAnchorDef& a, int index, int32_t distance);
+float GetAnchorWeight(const sAnchorDef& a);
+void SetAnchorWeight(sAnchorDef& a, float tonnes);
+float GetDropHeight(const sAnchorDef& a);
+void SetDropHeight(sAnchorDef& a, float height);
+inline void SetAnchorRadius1(sAnchorDef& a, double v)
+{
+    SetRecordDouble(a, 0, v);
+}
+inline void SetAnchorRadius2(sAnchorDef& a, double v)
+{
+    SetRecordDouble(a, 8, v);
+}
+inline void SetPennantLength(sAnchorDef& a, double v)
+{
+    SetRecordDouble(a, 16, v);
+}
+inline int32_t& PlanLineRecord(sAnchorDef& a)
+{
+    return StorageObjectId(a);
+}
 static_assert(offsetof(sAnchorDef, flags) == 80);
 static_assert(offsetof(sAnchorDef, words) + 6 * 4 == 108);
 static_assert(offsetof(sAnchorDef, words) + 7 * 4 == 112);
@@ -247,7 +288,7 @@ public:
         int32_t object_id = 0;
         int32_t computation_id = -1;
         int32_t node_id = 0;
-        int32_t reserved = 0;
+        int32_t observation_id = 0; // the chain or work-wire length observation
         char name[24] = "<none>";
     };
     static_assert(sizeof(sVesselWrap) == 40);

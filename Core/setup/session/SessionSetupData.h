@@ -34,6 +34,7 @@ class CHistory;
 
 namespace Rux::SessionSetup
 {
+class IAnchorDocument;
 using Rux::App::sPlanningPageSettings;
 // Bits of the planning flags (sPlanningPageSettings::nPlanningFlags).
 inline constexpr std::uint32_t kPlanningLineInfoShown = 0x400000;
@@ -176,6 +177,7 @@ public:
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
     CEsDtmDefList* m_pEsDtmDefList = nullptr;
     CAnchors* m_pAnchors = nullptr;
+    IAnchorDocument* m_pAnchorDoc = nullptr; // the anchor pages' live writes
 
     unsigned m_nShowSessionFlags = 0;
     int m_nInitialGroup = -1;

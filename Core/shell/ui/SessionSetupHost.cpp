@@ -51,6 +51,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pPlanningPageSettings = run.planningPageSettings;
     dialog.m_pEsDtmDefList = run.esDtm;
     dialog.m_pAnchors = run.anchors;
+    dialog.m_pAnchorDoc = this;
     dialog.m_strStorageDatabase = run.storageDatabasePath.c_str();
     dialog.m_nSoundingFileFormat = run.grids.mainGridKind;
     dialog.m_nDtmFileType = run.grids.dtmType;
@@ -96,6 +97,47 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     run.lineOffset.narrowSearchMaxDistAcross = dialog.m_dMaxDistanceAcross;
     run.lineOffset.narrowSearchDistance = dialog.m_dNarrowSearchLength;
     return true;
+}
+
+bool CSessionSetupHost::WaitDocumentMutex(const char* caller, int line, int timeoutMs)
+{
+    return m_doc.Mutex().Wait(false, App::CLockSite::current(caller, unsigned(line)),
+                              std::chrono::milliseconds(timeoutMs));
+}
+
+void CSessionSetupHost::ReleaseDocumentMutex()
+{
+    m_doc.Mutex().Release();
+}
+
+void CSessionSetupHost::RequestWorker(std::uint64_t mask)
+{
+    m_doc.RequestWorker(mask);
+}
+
+void CSessionSetupHost::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
+{
+    m_doc.RecordAnchorAction(anchor, writeLine);
+}
+
+std::vector<std::string>& CSessionSetupHost::AnchorMessages()
+{
+    return m_doc.AnchorMessages();
+}
+
+const CObjDefList& CSessionSetupHost::Objects() const
+{
+    return m_doc.Objects();
+}
+
+const CNodeDefList& CSessionSetupHost::Nodes() const
+{
+    return m_doc.Nodes();
+}
+
+const CAdjDefList& CSessionSetupHost::Computations() const
+{
+    return m_doc.Computations();
 }
 
 bool CSessionSetupHost::CheckSoundingGridFile(const std::string& path, int gridIndex)

@@ -4,6 +4,7 @@
 // the run's copies (filled from them, and handing back what OK committed).
 // The dialog reaches the document through the narrow interface it declares.
 #include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/SessionSetupData.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace Rux::Shell
 {
 class CCommandRouter;
 
-class CSessionSetupHost : public SessionSetup::ISessionSetupDocument
+class CSessionSetupHost : public SessionSetup::ISessionSetupDocument, public SessionSetup::IAnchorDocument
 {
 public:
     CSessionSetupHost(App::CControllerDoc& doc, App::CLegacyDatum& datum, QWidget* frame);
@@ -53,6 +54,16 @@ public:
     bool AllowSessionProSupport() const override { return m_allowProSupport && m_allowProSupport(); }
     // The frame's "AllowSessionPROSupport" setting, read when asked.
     std::function<bool()> m_allowProSupport;
+
+    // The anchor pages' live writes.
+    bool WaitDocumentMutex(const char* caller, int line, int timeoutMs) override;
+    void ReleaseDocumentMutex() override;
+    void RequestWorker(std::uint64_t mask) override;
+    void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override;
+    std::vector<std::string>& AnchorMessages() override;
+    const CObjDefList& Objects() const override;
+    const CNodeDefList& Nodes() const override;
+    const CAdjDefList& Computations() const override;
 
 private:
     App::CControllerDoc& m_doc;

@@ -248,7 +248,7 @@ TEST_F(AnchorSetupRegistry, OlderVersionsReadTheFirstBytesOfEachRecord)
             if (c.version)
                 key.WriteInt("Version", std::atoi(c.version));
             CAnchors::sVesselWrap rig = VesselRecord(10, 20, 30, "Stored");
-            rig.reserved = 77;
+            rig.observation_id = 77;
             key.WriteBinary("Rig", reinterpret_cast<const BYTE*>(&rig), sizeof rig);
             key.WriteInt("TugCount", 2);
             key.WriteBinary("Tug0", reinterpret_cast<const BYTE*>(&rig), sizeof rig);
@@ -259,7 +259,7 @@ TEST_F(AnchorSetupRegistry, OlderVersionsReadTheFirstBytesOfEachRecord)
         for (const CAnchors::sVesselWrap* v : {&a.Rig, &a.tugs[0]})
         {
             EXPECT_EQ(v->node_id, c.node);
-            EXPECT_EQ(v->reserved, c.reserved) << (c.version ? c.version : "none");
+            EXPECT_EQ(v->observation_id, c.reserved) << (c.version ? c.version : "none");
             EXPECT_STREQ(v->name, whole ? "Stored" : "<none>");
         }
         ASSERT_EQ(a.GetTugCount(), 2);

@@ -1,6 +1,11 @@
 #include "Core/setup/session/ui/SessionPageTable.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/ui/SessionAnchorGenerate.h"
+#include "Core/setup/session/ui/SessionAnchorSettings.h"
+#include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
+#include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionLinePlanning.h"
 #include "Core/setup/session/ui/SessionPlanning.h"
@@ -40,11 +45,12 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, MakePage<CSessionStorageLogFile>, true},
     {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
-    {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
-    {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
-    {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, nullptr, true},
-    {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},
-    {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, nullptr, true},
+    {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, MakePage<CSessionAnchorSettings>, true},
+    {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20,
+     MakePage<CSessionAnchorVesselSetup>, true},
+    {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
+    {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, MakePage<CSessionAnchorGenerate>, true},
+    {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, MakePage<CSessionBargetrack>, true},
     {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, nullptr, true},
     {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},
     {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0, nullptr, true},

@@ -23,12 +23,12 @@ CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, co
 {
     setObjectName(className);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(caption, this);
+    auto* title = new ::QLabel(caption, this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("This page is not available in this version."), this));
+    layout->addWidget(new ::QLabel(QStringLiteral("This page is not available in this version."), this));
     layout->addStretch(1);
 }
 } // namespace Rux::SessionSetup

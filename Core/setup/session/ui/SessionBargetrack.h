@@ -1,0 +1,54 @@
+#pragma once
+// The "Bargetrack" group's page: how the touchdown of a pipe or cable laid
+// from the vessel is computed (method, construction, the computations and
+// nodes of the barge track, weights, stinger or chute, water depth). One
+// grid of 59 row kinds shows only the rows the method and construction
+// need; values that contradict each other or lie out of range are drawn in
+// the warning colours and stored all the same. The page edits the run's
+// copy of the barge-track settings, which the document takes back on OK.
+#include "Core/setup/session/ui/SetupPage.h"
+
+class QGridCtrl;
+class QGroupBox;
+class CBargetrack;
+namespace Rux
+{
+class QLabel;
+}
+
+namespace Rux::SessionSetup
+{
+class CSessionBargetrack : public CSetupPage
+{
+    Q_OBJECT
+public:
+    static constexpr int IDD = 2809;
+    enum : int
+    {
+        IDC_GROUP = 1499,
+        IDC_GRID = 1500,
+        IDC_HELP = 2890,
+        IDC_NOTICE = 2891,
+    };
+
+    CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent);
+
+    void OnInitDialog() override;
+    void OnContentResized() override;
+    void BuildGrid();
+    void ShowValues();
+    void ApplyGrid();
+    void OnEndLabelEdit(int row, int col);
+
+    QGridCtrl& Grid() const { return *m_grid; }
+    Rux::QLabel& Notice() const { return *m_notice; }
+
+private:
+    CBargetrack* Settings() const;
+
+    QGroupBox* m_group = nullptr;
+    QGridCtrl* m_grid = nullptr;
+    Rux::QLabel* m_help = nullptr;
+    Rux::QLabel* m_notice = nullptr;
+};
+} // namespace Rux::SessionSetup
