@@ -62,6 +62,10 @@ public:
     virtual void SetShowSessionFlag(unsigned flags) = 0;
     // The project settings changed (job number): tell every program.
     virtual void BroadcastProjectSettingsChanged() = 0;
+    // The computer's serial port numbers (none when they cannot be listed).
+    virtual std::vector<unsigned> SerialPorts();
+    // Whether the catalogue's driver reads a serial port itself (driver type 1).
+    virtual bool IsSerialPortDriver(int /*driverId*/) const { return false; }
 };
 
 // Message ids of the dialog's checks and services.

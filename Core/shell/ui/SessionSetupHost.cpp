@@ -144,6 +144,11 @@ int CSessionSetupHost::AdvancedUserLevel() const
     return m_doc.AdvancedUserSupport();
 }
 
+bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
+{
+    return m_doc.Drivers().IsDriverType1(driverId);
+}
+
 void CSessionSetupHost::SetShowSessionFlag(unsigned flags)
 {
     const App::sOperationsState& o = m_doc.Operations();

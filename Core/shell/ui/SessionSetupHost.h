@@ -49,6 +49,7 @@ public:
     int AdvancedUserLevel() const override;
     void SetShowSessionFlag(unsigned flags) override;
     void BroadcastProjectSettingsChanged() override;
+    bool IsSerialPortDriver(int driverId) const override;
 
 private:
     App::CControllerDoc& m_doc;

@@ -2,6 +2,7 @@
 
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionFixing.h"
 
 namespace Rux::SessionSetup
 {
@@ -25,7 +26,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, nullptr, true},
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, nullptr, true},
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, nullptr, true},
-    {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
+    {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, MakePage<CSessionFixing>, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, nullptr, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20, nullptr, true},
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, nullptr, true},
