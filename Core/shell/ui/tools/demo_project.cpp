@@ -1,7 +1,7 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N] [--closure ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -39,6 +39,9 @@
 // control record marks it as the device). With --multibeam the echosounder,
 // system ID, also has an echosounder definition, so that the controller
 // starts the multibeam module, which fills the project's sounding grid.
+//
+// With --closure the survey also has a closure output system, system ID, on
+// the ASCII logger's driver, so that the fixing page edits closures online.
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
@@ -96,6 +99,8 @@ const char* const kDeviceControlSchema = R"({
 }
 )";
 constexpr int kEchosounderSystemType = 1;
+constexpr int kClosureOutputSystemType = 17;
+constexpr int kAsciiLoggerDriver = 150133;
 
 // Four parallel survey lines, north to south and back, and a route with a
 // dog-leg, in the project's grid.
@@ -252,7 +257,8 @@ void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
 
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]\n";
+    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N] "
+                 "[--closure ID]\n";
     return 2;
 }
 } // namespace
@@ -260,7 +266,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, anchors = 0;
+    int echosounder = 0, anchors = 0, closure = 0;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -271,6 +277,12 @@ int main(int argc, char** argv)
             schema = argv[i + 1];
         else if (key == "--anchors")
             anchors = std::clamp(std::atoi(argv[i + 1]), 0, 200);
+        else if (key == "--closure")
+        {
+            closure = std::atoi(argv[i + 1]);
+            if (closure <= 1)
+                return DemoUsage();
+        }
         else if (key == "--echosounder" || key == "--multibeam")
         {
             multibeam = multibeam || key == "--multibeam";
@@ -321,8 +333,8 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, anchors](CHdrList& header, CSysDefList& systems,
-                                                         CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, anchors, closure](CHdrList& header, CSysDefList& systems,
+                                                                  CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
@@ -330,6 +342,9 @@ int main(int argc, char** argv)
             if (anchors > 0)
                 blocks.Set(kDbBlockAnchorDefs,
                            doctest_template::AnchorDefinitionBlock(anchors, 1, 1, 40001, Rux::Anchor::RACKED));
+            if (closure)
+                doctest_template::AddTemplateSystem(systems, closure, kClosureOutputSystemType, kAsciiLoggerDriver,
+                                                    "Closure Output");
             if (!echosounder)
                 return;
             AddEchosounder(echosounder, header, systems);
