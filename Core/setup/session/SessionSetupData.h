@@ -24,6 +24,7 @@ class CSysDefList;
 class CObsDefList;
 class CEsDtmDefList;
 class CAnchors;
+class CCtrlBatch;
 namespace SessionHistory
 {
 class CHistory;
@@ -66,6 +67,8 @@ public:
     virtual std::vector<unsigned> SerialPorts();
     // Whether the catalogue's driver reads a serial port itself (driver type 1).
     virtual bool IsSerialPortDriver(int /*driverId*/) const { return false; }
+    // The databases of the batch run (null without one).
+    virtual const CCtrlBatch* BatchList() const { return nullptr; }
 };
 
 // Message ids of the dialog's checks and services.

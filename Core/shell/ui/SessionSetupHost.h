@@ -50,6 +50,7 @@ public:
     void SetShowSessionFlag(unsigned flags) override;
     void BroadcastProjectSettingsChanged() override;
     bool IsSerialPortDriver(int driverId) const override;
+    const CCtrlBatch* BatchList() const override;
 
 private:
     App::CControllerDoc& m_doc;

@@ -3,6 +3,7 @@
 #include "Core/setup/session/SessionSetupModel.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionFixing.h"
+#include "Core/setup/session/ui/SessionBatchInfo.h"
 
 namespace Rux::SessionSetup
 {
@@ -32,7 +33,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, nullptr, true},
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, nullptr, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, nullptr, true},
-    {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, nullptr, true},
+    {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, MakePage<CSessionBatchInfo>, true},
     {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},
     {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0, nullptr, true},
     {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0, nullptr, true},
