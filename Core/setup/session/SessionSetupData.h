@@ -22,6 +22,7 @@ class CSurveyLine;
 class CSurveyLineTransformation;
 class CSysDefList;
 class CObsDefList;
+class CNodeDefList;
 class CEsDtmDefList;
 class CAnchors;
 class CCtrlBatch;
@@ -167,6 +168,7 @@ public:
     const CHdrList* m_pHdrList = nullptr;
     const CSysDefList* m_pSysDefList = nullptr;
     const CObsDefList* m_pObsDefList = nullptr;
+    const CNodeDefList* m_pNodeDefList = nullptr;
     CSession* m_pSession = nullptr;
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;

@@ -38,6 +38,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pHdrList = &m_doc.Header();
     dialog.m_pSysDefList = &m_doc.Systems();
     dialog.m_pObsDefList = &m_doc.Observations();
+    dialog.m_pNodeDefList = &m_doc.Nodes();
 
     // The run's copies.
     dialog.m_pRun = &run;
