@@ -6,6 +6,7 @@
 #include "Core/setup/session/ui/SessionBatchInfo.h"
 #include "Core/setup/session/ui/SessionEventingSetup.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
+#include "Core/setup/session/ui/SessionDredgingVarious.h"
 
 namespace Rux::SessionSetup
 {
@@ -40,7 +41,8 @@ const sSessionPageEntry kPages[] = {
     {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0, nullptr, true},
     {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0, nullptr, true},
     {kGroupDredging, 29, 2844, "CSessionDredgingDumping", "Dredging Dumping", 0, nullptr, true},
-    {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0, nullptr, true},
+    {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0,
+     MakePage<CSessionDredgingVarious>, true},
     {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32,
      MakePage<CSessionEventingGeneral>, true},
     {kGroupEventing, 33, 2849, "CSessionEventingSetup", "Eventing Setup", 0, MakeEventingSetupPage, true},
