@@ -2,10 +2,16 @@
 // started in this process as main() starts it, online on the demonstration
 // project (with a closure output system) and the stand-in modules with their
 // transcript. Ctrl+3 opens the fixing page; a fix interval and a closure mode
-// edited there and OK reach the fix generator's settings buffer.
+// edited there and OK reach the fix generator's settings buffer. The
+// eventing general page's logging mode reaches the eventing buffer with its
+// change counter raised, and the dredging various page's spill the
+// document's dredging setup.
 #include "Core/setup/session/FixingRules.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionDredgingVarious.h"
+#include "Core/setup/session/ui/SessionEventingGeneral.h"
 #include "Core/setup/session/ui/SessionFixing.h"
+#include "libraries/ipc/IpcBuffer.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,4 +174,86 @@ TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
                closure.substr(0, 8) == "01000000";
     })) << "fix="
         << LastFixGeneratorField(transcript, "fix") << " closure=" << LastFixGeneratorField(transcript, "closure");
+}
+
+namespace session_ops_program
+{
+// The eventing buffer's parameter record (block 1): logging mode at 260, change counter at 264.
+bool EventingRecord(int32_t& loggingMode, uint16_t& counter)
+{
+    CIpcBuffer reader(CString("QEvtSettings"), 0);
+    if (!reader.Lock())
+        return false;
+    const auto& shared = reader.GetBuffer();
+    bool ok = shared.GetBlockCount() >= 1 && shared.GetBlockSize(0) >= 266;
+    if (ok)
+    {
+        const auto* data = static_cast<const uint8_t*>(shared.GetBlockData(0));
+        std::memcpy(&loggingMode, data + 260, sizeof loggingMode);
+        std::memcpy(&counter, data + 264, sizeof counter);
+    }
+    reader.Unlock();
+    return ok;
+}
+} // namespace session_ops_program
+
+TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheModules)
+{
+    using namespace session_ops_program;
+    const std::string root = shell_test::PrivateHome::Dir() + "/operations";
+    controller_run::ControllerRun run(root);
+    ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
+    ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
+    ScopedVariable standIn("RUX_STAND_IN_ARGS", "--transcript " + root + "/transcript.txt");
+    Rux::Shell::CControllerApp app;
+    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
+    auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+    std::vector<std::string> args{"Controller"};
+    for (const std::string& a : run.OnlineArgs())
+        args.push_back(a);
+    ASSERT_TRUE(app.InitInstance(args, frame.get()));
+    struct Stop
+    {
+        Rux::Shell::CControllerApp& app;
+        std::unique_ptr<Rux::Shell::CMainFrame>& frame;
+        ~Stop()
+        {
+            app.EndWorkerThread();
+            frame.reset();
+            app.ExitInstance();
+        }
+    } stop{app, frame};
+    ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
+    int32_t mode = -9;
+    uint16_t counterBefore = 0;
+    ASSERT_TRUE(WorkUntil([&] { return EventingRecord(mode, counterBefore); }));
+    ASSERT_NE(mode, 2);
+
+    frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        using namespace Rux::SessionSetup;
+        d.Property().ShowPage(31, 32, 0, true);
+        auto* eventing = qobject_cast<CSessionEventingGeneral*>(d.Property().Page());
+        EXPECT_NE(eventing, nullptr);
+        if (eventing)
+        {
+            eventing->Grid().SetItemText(CSessionEventingGeneral::kRowLoggingMode, 1, "Disabled");
+            eventing->OnEndEdit(CSessionEventingGeneral::kRowLoggingMode, 1);
+        }
+        d.Property().ShowPage(25, 30, 0, true);
+        auto* various = qobject_cast<CSessionDredgingVarious*>(d.Property().Page());
+        EXPECT_NE(various, nullptr);
+        if (various)
+        {
+            various->Grid().SetItemText(CSessionDredgingVarious::kRowSpill, 1, "-1.5");
+            various->OnEndEdit(CSessionDredgingVarious::kRowSpill, 1);
+        }
+        d.OnOK();
+        return d.result();
+    };
+    ASSERT_TRUE(frame->RunCommand(3200));
+    EXPECT_EQ(app.Document().DredgingSetup().Various.Spill, -1.5);
+    EXPECT_EQ(app.Document().EventingSettings().loggingMode, 2);
+    uint16_t counter = 0;
+    EXPECT_TRUE(WorkUntil([&] { return EventingRecord(mode, counter) && mode == 2; }));
+    EXPECT_EQ(counter, uint16_t(counterBefore + 1));
 }
