@@ -1,9 +1,10 @@
 // Writes pictures of the session setup dialog into a folder: the Planning
-// group open on its " Settings" page, and the line information window on a
-// route of the session. Run by scripts/screenshots.
+// group open on its " Settings" page, the line information window on a
+// route of the session, and the operations pages. Run by scripts/screenshots.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "platform/suite/UnitLibrary.h"
@@ -61,6 +62,12 @@ int main(int argc, char** argv)
     dialog.m_bFullSearch = false;
     dialog.m_nInitialGroup = 0;
     dialog.m_nInitialPage = 8;
+    // The operations pages' copies.
+    Rux::App::sSessionSetupRun run;
+    run.eventingSettings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::SetEventingText(run.eventingSettings.database, "/survey/LogFiles/20240331_Harbour.evtdb");
+    run.dredgingSetup.Production.VolumeMode = 1;
+    dialog.m_pRun = &run;
     dialog.resize(900, 600);
     dialog.OnInitDialog();
     Save(dialog, dir, "session-setup-planning-settings.png");
@@ -71,6 +78,23 @@ int main(int argc, char** argv)
         info->resize(760, 260);
         info->ShowLine(0);
         Save(*info, dir, "session-setup-line-information.png");
+    }
+    // The operations pages.
+    const struct
+    {
+        int group, page;
+        const char* file;
+    } operations[] = {
+        {17, -1, "session-setup-fixing.png"},
+        {24, -1, "session-setup-batch-information.png"},
+        {25, 28, "session-setup-dredging-production.png"},
+        {25, 30, "session-setup-dredging-various.png"},
+        {31, 32, "session-setup-eventing-general.png"},
+    };
+    for (const auto& o : operations)
+    {
+        dialog.Property().ShowPage(o.group, o.page, 0, true);
+        Save(dialog, dir, o.file);
     }
     dialog.OnCancel();
     return 0;
