@@ -23,6 +23,7 @@ class CSurveyLineTransformation;
 class CSysDefList;
 class CObsDefList;
 class CNodeDefList;
+class CObjDefList;
 class CEsDtmDefList;
 class CAnchors;
 class CCtrlBatch;
@@ -169,6 +170,7 @@ public:
     const CSysDefList* m_pSysDefList = nullptr;
     const CObsDefList* m_pObsDefList = nullptr;
     const CNodeDefList* m_pNodeDefList = nullptr;
+    const CObjDefList* m_pObjDefList = nullptr;
     CSession* m_pSession = nullptr;
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;

@@ -39,6 +39,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pSysDefList = &m_doc.Systems();
     dialog.m_pObsDefList = &m_doc.Observations();
     dialog.m_pNodeDefList = &m_doc.Nodes();
+    dialog.m_pObjDefList = &m_doc.Objects();
 
     // The run's copies.
     dialog.m_pRun = &run;

@@ -8,6 +8,7 @@
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
+#include "Core/setup/session/ui/SessionDredgingEMHoist.h"
 
 namespace Rux::SessionSetup
 {
@@ -39,7 +40,8 @@ const sSessionPageEntry kPages[] = {
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, nullptr, true},
     {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, MakePage<CSessionBatchInfo>, true},
     {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},
-    {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0, nullptr, true},
+    {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0,
+     MakePage<CSessionDredgingEMHoist>, true},
     {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0,
      MakePage<CSessionDredgingProduction>, true},
     {kGroupDredging, 29, 2844, "CSessionDredgingDumping", "Dredging Dumping", 0, nullptr, true},
