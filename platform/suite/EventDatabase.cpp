@@ -72,8 +72,14 @@ bool ReadEventDatabase(const std::string& path, std::vector<sEventRecord>& event
         error = "The event database cannot be opened.";
         return false;
     }
-    // Bounds on what a hostile file can make the reader do.
+    // Bounds on what a hostile file can make the reader do: no value over
+    // 1 MiB, no schema functions run, and a query given up after a fixed
+    // number of steps.
     sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, 1 << 20);
+    Exec(db.get(), "PRAGMA trusted_schema=OFF");
+    int steps = 0;
+    sqlite3_progress_handler(
+        db.get(), 1000, [](void* count) { return ++*static_cast<int*>(count) > 20000 ? 1 : 0; }, &steps);
     std::int64_t application = 0, version = 0;
     if (!PragmaInt(db.get(), "PRAGMA application_id", application) || application != kEventDatabaseApplicationId ||
         !PragmaInt(db.get(), "PRAGMA user_version", version) || version != kEventDatabaseVersion)
@@ -81,7 +87,13 @@ bool ReadEventDatabase(const std::string& path, std::vector<sEventRecord>& event
         error = "The file is not an event database.";
         return false;
     }
-    Stmt s = Prepare(db.get(), "SELECT id, time, code, description, line FROM events ORDER BY id");
+    // "events" must be the table itself, not a view that computes rows.
+    Stmt kind = Prepare(db.get(), "SELECT type FROM sqlite_master WHERE name = 'events'");
+    const bool table = kind && sqlite3_step(kind.get()) == SQLITE_ROW &&
+                       sqlite3_column_type(kind.get(), 0) == SQLITE_TEXT &&
+                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(kind.get(), 0))) == "table";
+    kind.reset();
+    Stmt s = table ? Prepare(db.get(), "SELECT id, time, code, description, line FROM events ORDER BY id") : nullptr;
     if (!s)
     {
         error = "The event database has no event table.";

@@ -2,18 +2,19 @@
 // nothing read, or every event within its bounds; a database read and
 // written again reads back the same.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/TempFolder.h"
 #include "platform/suite/EventDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Rux::Suite;
-    const std::string path = "/tmp/fuzz_event_database_" + std::to_string(::getpid()) + ".evtdb";
+    static RuxFuzzTempFolder folder("event-database");
+    folder.Clear();
+    const std::string path = folder.Path() + "/events.evtdb";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -21,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<sEventRecord> events;
     std::string error;
     const bool read = ReadEventDatabase(path, events, error);
-    std::remove(path.c_str());
     if (!read)
     {
         if (!events.empty())
@@ -38,6 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<sEventRecord> back;
     if (!WriteEventDatabase(again, events, error) || !ReadEventDatabase(again, back, error) || back != events)
         std::abort();
-    std::remove(again.c_str());
     return 0;
 }

@@ -31,6 +31,13 @@ make("other_application", app_id=1, rows=[(1, "t", "c", "d", "l")])
 make("no_table", table=False)
 make("long_text", rows=[(1, "t", "c", "x" * 300, "l")])
 make("blob_text", rows=[(1, b"\x00\x01", "c", "d", "l")])
+# A view in the table's place that would compute rows without end.
+make("view_events", table=False)
+_db = sqlite3.connect(os.path.join(out, "view_events"))
+_db.execute("CREATE VIEW events AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+            "SELECT i AS id, 't' AS time, 'c' AS code, 'd' AS description, 'l' AS line FROM n")
+_db.commit()
+_db.close()
 open(os.path.join(out, "empty"), "wb").close()
 with open(os.path.join(out, "not_a_database"), "wb") as f:
     f.write(b"SQLite format 3\x00" + b"\xff" * 84)

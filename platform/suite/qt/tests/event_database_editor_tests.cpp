@@ -36,7 +36,8 @@ TEST(EventDatabase, ReadsItsOwnFormatAndRefusesTheRestWhole)
         {2, "2024-03-31 10:05:00", "OBS", "Buoy", ""},
     };
     EXPECT_EQ(events, expected);
-    for (const char* refused : {"other_application", "no_table", "long_text", "blob_text", "empty", "not_a_database"})
+    for (const char* refused :
+         {"other_application", "no_table", "long_text", "blob_text", "view_events", "empty", "not_a_database"})
     {
         events = expected;
         EXPECT_FALSE(ReadEventDatabase(Seed(refused), events, error)) << refused;
