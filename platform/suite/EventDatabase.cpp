@@ -110,6 +110,12 @@ bool ReadEventDatabase(const std::string& path, std::vector<sEventRecord>& event
         }
         sEventRecord r;
         r.id = sqlite3_column_int64(s.get(), 0);
+        // A damaged file can give one id twice; the ids of a sound one rise.
+        if (!read.empty() && r.id <= read.back().id)
+        {
+            error = "The event database is damaged.";
+            return false;
+        }
         if (!TextColumn(s.get(), 1, r.time) || !TextColumn(s.get(), 2, r.code) ||
             !TextColumn(s.get(), 3, r.description) || !TextColumn(s.get(), 4, r.line))
         {

@@ -3,8 +3,8 @@
 // extension ".evtdb" holding the events an operator entered or the event
 // logger wrote, one row each. A file is taken only whole: it must carry
 // this format's application id and schema version, the "events" table with
-// its five columns, at most kMaxEvents rows and texts of at most
-// kMaxEventText bytes; anything else is refused and nothing is read.
+// its five columns, at most kMaxEvents rows with rising ids and texts of at
+// most kMaxEventText bytes; anything else is refused and nothing is read.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -6,7 +6,9 @@
 // eventing general page's logging mode reaches the eventing buffer with its
 // change counter raised, and the dredging various page's spill the
 // document's dredging setup.
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/FixingRules.h"
+#include "libraries/core/ProjectFolders.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
@@ -105,12 +107,30 @@ struct ScopedVariable
     std::string before;
     bool had = false;
 };
+
+// The program runs in this process: its settings go to a store of their own
+// and the process's project is the other tests' again after it.
+struct ScopedProject
+{
+    explicit ScopedProject(const std::string& root) : config("XDG_CONFIG_HOME", root + "/config") {}
+    ~ScopedProject()
+    {
+        if (projectBefore)
+            CProjectSettings::Instance().CopySettings(*projectBefore);
+        Rux::SetProjectFolders(foldersBefore);
+    }
+    ScopedVariable config;
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
+    std::unique_ptr<CProjectSettings> projectBefore =
+        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
+};
 } // namespace session_ops_program
 
 TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
 {
     using namespace session_ops_program;
     const std::string root = shell_test::PrivateHome::Dir() + "/fixing";
+    ScopedProject project(root);
     controller_run::ControllerRun run(root, {"--closure", "5"});
     const std::string transcript = root + "/transcript.txt";
     ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
@@ -201,6 +221,7 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
 {
     using namespace session_ops_program;
     const std::string root = shell_test::PrivateHome::Dir() + "/operations";
+    ScopedProject project(root);
     controller_run::ControllerRun run(root);
     ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
     ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");

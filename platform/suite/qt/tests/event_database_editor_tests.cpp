@@ -1,6 +1,6 @@
 // The event database stand-in: files written by python's sqlite3 (the seed
 // script of the fuzz entry) read as that script wrote them or are refused
-// whole; the editor answers "changed" only when OK wrote a different list.
+// whole (with a damaged file the fuzzer found, one id given twice); the editor answers "changed" only when OK wrote a different list.
 #include "platform/suite/EventDatabase.h"
 #include "platform/suite/qt/EventDatabaseEditor.h"
 
@@ -36,8 +36,8 @@ TEST(EventDatabase, ReadsItsOwnFormatAndRefusesTheRestWhole)
         {2, "2024-03-31 10:05:00", "OBS", "Buoy", ""},
     };
     EXPECT_EQ(events, expected);
-    for (const char* refused :
-         {"other_application", "no_table", "long_text", "blob_text", "view_events", "empty", "not_a_database"})
+    for (const char* refused : {"other_application", "no_table", "long_text", "blob_text", "view_events", "empty",
+                                "not_a_database", "duplicate_ids"})
     {
         events = expected;
         EXPECT_FALSE(ReadEventDatabase(Seed(refused), events, error)) << refused;
