@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     } operations[] = {
         {17, -1, "session-setup-fixing.png"},
         {24, -1, "session-setup-batch-information.png"},
+        {25, 27, "session-setup-dredging-emergency-hoist.png"},
         {25, 28, "session-setup-dredging-production.png"},
         {25, 30, "session-setup-dredging-various.png"},
         {31, 32, "session-setup-eventing-general.png"},
