@@ -32,7 +32,8 @@ const char* YesNo(bool value)
     return value ? "Yes" : "No";
 }
 
-// Trailing zeros after the decimal separator go, keeping at least three decimals.
+} // namespace
+
 CString TrimDecimals(CString text)
 {
     int separator = -1;
@@ -50,7 +51,6 @@ CString TrimDecimals(CString text)
         --end;
     return text.Left(end);
 }
-} // namespace
 
 CFixDef::CFixDef()
 {

@@ -59,6 +59,10 @@ enum eFixFlags : int
     FIX_FLAG_ALL = 31,
 };
 
+// A number text with the trailing zeros after its decimal separator (the
+// user's locale separator, else ".") removed, keeping at least three decimals.
+CString TrimDecimals(CString text);
+
 class CFixDef
 {
 public:

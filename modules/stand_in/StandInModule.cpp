@@ -229,6 +229,13 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
     return {};
 }
 
+std::string FixGeneratorRecords(const Rux::MultiIPCBuffer& buffer)
+{
+    using namespace Rux::Protocol;
+    return " fix=" + BlockHex(buffer, FixGeneratorBlock::kFixDefinition, kFixRecordSize) +
+           " closure=" + BlockHex(buffer, FixGeneratorBlock::kClosure, sizeof(sClosureSummary));
+}
+
 bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& folder)
 {
     bool written = true;
@@ -406,6 +413,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         std::string geodetic;
         std::string computations, sds;
         std::string recordingNames;
+        std::string fixRecords;
         if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
             !options.role.empty())
         {
@@ -434,6 +442,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                         computations = ReadComputationStates(settings->GetBuffer());
                         sds = ReadComputationSds(settings->GetBuffer());
                     }
+                    if (transcript.is_open() && options.role == "FixGenerator")
+                        fixRecords = FixGeneratorRecords(settings->GetBuffer());
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
@@ -468,7 +478,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 // names, which hold blanks and come last.
                 if (soundingGrid && (code == CMD_SPLIT || code == CMD_STOP || code == CMD_EXIT))
                     line += " inserted=" + std::to_string(soundingGrid->Inserted());
-                line += recordingNames;
+                line += recordingNames + fixRecords;
             }
             if (!deviceCommand.empty())
                 line += " " + deviceCommand;

@@ -67,6 +67,10 @@ std::string TranscriptLine(unsigned sequence, int code, int blocks);
 // buffer's lock.
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer);
 
+// The fix generator's fix definition and closure records (blocks 3 and 4) in
+// hex: " fix=<hex> closure=<hex>". The caller holds the buffer's lock.
+std::string FixGeneratorRecords(const Rux::MultiIPCBuffer& buffer);
+
 // The anchor definitions (block type 80), the anchor-handling setup (119)
 // and the barge track (121) as the module finds them in its settings, each
 // block whole into "<folder>/block<type>.bin", replaced at once so that a

@@ -10,6 +10,7 @@
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/drivers/QSerialPort.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/kvt2/surface/SurfaceConfiguration.h"
 #include "libraries/marine/Anchors.h"
@@ -325,5 +326,13 @@ sOkCheck CSessionSetupData::CheckForOk() const
         return {kMsgUntitledStorage, text.GetString()};
     }
     return {};
+}
+
+std::vector<unsigned> ISessionSetupDocument::SerialPorts()
+{
+    std::vector<unsigned> ports;
+    if (!EnumerateComPorts(ports))
+        ports.clear();
+    return ports;
 }
 } // namespace Rux::SessionSetup

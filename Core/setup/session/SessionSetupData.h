@@ -27,6 +27,7 @@ class CObjDefList;
 class CNodeDefList;
 class CEsDtmDefList;
 class CAnchors;
+class CCtrlBatch;
 namespace SessionHistory
 {
 class CHistory;
@@ -70,6 +71,12 @@ public:
     virtual std::string DriverExecutable(int /*driverCode*/) const { return {}; }
     // "AllowSessionPROSupport": line databases may be project files as well.
     virtual bool AllowSessionProSupport() const { return false; }
+    // The computer's serial port numbers (none when they cannot be listed).
+    virtual std::vector<unsigned> SerialPorts();
+    // Whether the catalogue's driver reads a serial port itself (driver type 1).
+    virtual bool IsSerialPortDriver(int /*driverId*/) const { return false; }
+    // The databases of the batch run (null without one).
+    virtual const CCtrlBatch* BatchList() const { return nullptr; }
 };
 
 // Message ids of the dialog's checks and services.

@@ -192,6 +192,16 @@ int CSessionSetupHost::AdvancedUserLevel() const
     return m_doc.AdvancedUserSupport();
 }
 
+bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
+{
+    return m_doc.Drivers().IsDriverType1(driverId);
+}
+
+const CCtrlBatch* CSessionSetupHost::BatchList() const
+{
+    return m_doc.BatchList();
+}
+
 void CSessionSetupHost::SetShowSessionFlag(unsigned flags)
 {
     const App::sOperationsState& o = m_doc.Operations();

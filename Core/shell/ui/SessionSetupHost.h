@@ -64,6 +64,8 @@ public:
     const CObjDefList& Objects() const override;
     const CNodeDefList& Nodes() const override;
     const CAdjDefList& Computations() const override;
+    bool IsSerialPortDriver(int driverId) const override;
+    const CCtrlBatch* BatchList() const override;
 
 private:
     App::CControllerDoc& m_doc;

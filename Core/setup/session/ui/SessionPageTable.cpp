@@ -11,6 +11,13 @@
 #include "Core/setup/session/ui/SessionPlanning.h"
 #include "Core/setup/session/ui/SessionPlanningMainLines.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
+#include "Core/setup/session/ui/SessionBatchInfo.h"
+#include "Core/setup/session/ui/SessionDredgingEMHoist.h"
+#include "Core/setup/session/ui/SessionDredgingProduction.h"
+#include "Core/setup/session/ui/SessionDredgingVarious.h"
+#include "Core/setup/session/ui/SessionEventingGeneral.h"
+#include "Core/setup/session/ui/SessionEventingSetup.h"
+#include "Core/setup/session/ui/SessionFixing.h"
 #include "Core/setup/session/ui/SessionMonitoringAreas.h"
 #include "Core/setup/session/ui/SessionStorageControl.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
@@ -44,21 +51,25 @@ const sSessionPageEntry kPages[] = {
     {kGroupStorage, 14, 2820, "CSessionStorageDtmFile", "Storage DTM File", 0, MakePage<CSessionStorageDtmFile>, true},
     {kGroupStorage, 15, 2815, "CSessionStorageControl", "Storage Control", 0, MakePage<CSessionStorageControl>, true},
     {kGroupStorage, 16, 2836, "CSessionStorageLogFile", "Storage Log File", 0, MakePage<CSessionStorageLogFile>, true},
-    {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, nullptr, true},
+    {kGroupFixing, kAnyPage, 2803, "CSessionFixing", "Fixing", 0, MakePage<CSessionFixing>, true},
     {kGroupAnchors, 19, 2811, "CSessionAnchorSettings", "Anchors Settings", 0, MakePage<CSessionAnchorSettings>, true},
     {kGroupAnchors, 20, 2821, "CSessionAnchorVesselSetup", "Anchor Management Setup", 20,
      MakePage<CSessionAnchorVesselSetup>, true},
     {kGroupAnchors, 21, 2822, "CSessionAnchorSetup", "Anchor Management Setup", 0, MakePage<CSessionAnchorSetup>, true},
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, MakePage<CSessionAnchorGenerate>, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, MakePage<CSessionBargetrack>, true},
-    {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, nullptr, true},
+    {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, MakePage<CSessionBatchInfo>, true},
     {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},
-    {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0, nullptr, true},
-    {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0, nullptr, true},
+    {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0,
+     MakePage<CSessionDredgingEMHoist>, true},
+    {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0,
+     MakePage<CSessionDredgingProduction>, true},
     {kGroupDredging, 29, 2844, "CSessionDredgingDumping", "Dredging Dumping", 0, nullptr, true},
-    {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0, nullptr, true},
-    {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32, nullptr, true},
-    {kGroupEventing, 33, 2849, "CSessionEventingSetup", "Eventing Setup", 0, nullptr, true},
+    {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0,
+     MakePage<CSessionDredgingVarious>, true},
+    {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32,
+     MakePage<CSessionEventingGeneral>, true},
+    {kGroupEventing, 33, 2849, "CSessionEventingSetup", "Eventing Setup", 0, MakeEventingSetupPage, true},
     {kGroupMonitoring, 35, 2858, "CSessionMonitoringAreas", "Fixing", 35, MakePage<CSessionMonitoringAreas>, true},
 };
 } // namespace

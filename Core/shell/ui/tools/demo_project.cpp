@@ -1,7 +1,7 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--anchors N]
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N] [--closure ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -39,6 +39,9 @@
 // control record marks it as the device). With --multibeam the echosounder,
 // system ID, also has an echosounder definition, so that the controller
 // starts the multibeam module, which fills the project's sounding grid.
+//
+// With --closure the survey also has a closure output system, system ID, on
+// the ASCII logger's driver, so that the fixing page edits closures online.
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
@@ -97,6 +100,8 @@ const char* const kDeviceControlSchema = R"({
 }
 )";
 constexpr int kEchosounderSystemType = 1;
+constexpr int kClosureOutputSystemType = 17;
+constexpr int kAsciiLoggerDriver = 150133;
 
 // The side-scan sonar's driver in the catalogue.
 const char* const kSidescanDriver = R"(,
@@ -282,7 +287,7 @@ void AddSidescan(int systemId, CHdrList& header, CSysDefList& systems)
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N]\n";
+                 "[--anchors N] [--closure ID]\n";
     return 2;
 }
 } // namespace
@@ -290,7 +295,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, sidescan = 0, anchors = 0;
+    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -305,6 +310,12 @@ int main(int argc, char** argv)
         {
             sidescan = std::atoi(argv[i + 1]);
             if (sidescan <= 1)
+                return DemoUsage();
+        }
+        else if (key == "--closure")
+        {
+            closure = std::atoi(argv[i + 1]);
+            if (closure <= 1)
                 return DemoUsage();
         }
         else if (key == "--echosounder" || key == "--multibeam")
@@ -359,8 +370,8 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, sidescan, anchors](CHdrList& header, CSysDefList& systems,
-                                                                   CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, sidescan, anchors, closure](CHdrList& header, CSysDefList& systems,
+                                                                            CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
@@ -370,6 +381,9 @@ int main(int argc, char** argv)
                            doctest_template::AnchorDefinitionBlock(anchors, 1, 1, 40001, Rux::Anchor::RACKED));
             if (sidescan)
                 AddSidescan(sidescan, header, systems);
+            if (closure)
+                doctest_template::AddTemplateSystem(systems, closure, kClosureOutputSystemType, kAsciiLoggerDriver,
+                                                    "Closure Output");
             if (!echosounder)
                 return;
             AddEchosounder(echosounder, header, systems);

@@ -2,8 +2,9 @@
 // group open on its " Settings" page, the storage, terrain, monitoring and
 // sounding-grid pages with the grid dialogs, the line information window on
 // a route of the session, the planning pages and the line history over the
-// twelve planned lines of the tests' fixture, and the anchor and barge-track
-// pages on a rig with three anchors. Run by scripts/screenshots.
+// twelve planned lines of the tests' fixture, the operations pages, and the
+// anchor and barge-track pages on a rig with three anchors. Run by
+// scripts/screenshots.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
@@ -236,6 +237,12 @@ int main(int argc, char** argv)
     dialog.m_bFullSearch = false;
     dialog.m_nInitialGroup = 0;
     dialog.m_nInitialPage = 8;
+    // The operations pages' copies.
+    Rux::App::sSessionSetupRun run;
+    run.eventingSettings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::SetEventingText(run.eventingSettings.database, "/survey/LogFiles/20240331_Harbour.evtdb");
+    run.dredgingSetup.Production.VolumeMode = 1;
+    dialog.m_pRun = &run;
     dialog.resize(900, 600);
     dialog.OnInitDialog();
     Save(dialog, dir, "session-setup-planning-settings.png");
@@ -312,6 +319,24 @@ int main(int argc, char** argv)
     lineHistory.m_bShowAll = true;
     lineHistory.RunModal();
     CDiaSessionHistory::TestRun() = nullptr;
+    // The operations pages.
+    const struct
+    {
+        int group, page;
+        const char* file;
+    } operations[] = {
+        {17, -1, "session-setup-fixing.png"},
+        {24, -1, "session-setup-batch-information.png"},
+        {25, 27, "session-setup-dredging-emergency-hoist.png"},
+        {25, 28, "session-setup-dredging-production.png"},
+        {25, 30, "session-setup-dredging-various.png"},
+        {31, 32, "session-setup-eventing-general.png"},
+    };
+    for (const auto& o : operations)
+    {
+        dialog.Property().ShowPage(o.group, o.page, 0, true);
+        Save(dialog, dir, o.file);
+    }
     dialog.OnCancel();
     SaveAnchorPages(dir, session, history, planning);
     return 0;

@@ -1,0 +1,70 @@
+#include "Core/setup/session/EventingSetupRules.h"
+
+#include "libraries/database/EnumTexts.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObsDefList.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Rux::SessionSetup
+{
+namespace
+{
+constexpr int kNodeTypeHidden = 2;
+constexpr int kLevelObservationType = 'L';
+
+bool Offers(const std::vector<sFireChoice>& choices, int value)
+{
+    return std::any_of(choices.begin(), choices.end(), [value](const sFireChoice& c) { return c.value == value; });
+}
+} // namespace
+
+std::vector<sFireChoice> FireConditionChoices(bool dredging)
+{
+    std::vector<sFireChoice> choices{{"Fix is generated", Rux::Event::FireOnFix}};
+    if (dredging)
+    {
+        choices.push_back({"Dredger is dumping", Rux::Event::FireDredgerDumping});
+        choices.push_back({"Dredger is dredging", Rux::Event::FireDredgerDredging});
+        choices.push_back({"Material is Placed by Grab", Rux::Event::FireMaterialPlacedByGrab});
+    }
+    return choices;
+}
+
+std::vector<sFireChoice> FireTargetChoices(const Rux::Event::CFireDef& fireDef, const CNodeDefList* nodes,
+                                           const CObsDefList* observations)
+{
+    std::vector<sFireChoice> choices;
+    if (fireDef.GetTargetKind() == 2)
+    {
+        if (observations)
+            for (const sObsDef* obs : *observations)
+                if (obs && obs->type == kLevelObservationType)
+                    choices.push_back({std::string(obs->name, strnlen(obs->name, sizeof obs->name)), obs->number});
+        return choices;
+    }
+    if (nodes)
+        for (const sNodeDef* node : *nodes)
+            if (node && node->type != kNodeTypeHidden)
+                choices.push_back({GetNodeDefName(node).GetString(), node->number});
+    return choices;
+}
+
+void SettleFireDef(Rux::Event::CFireDef& fireDef, bool driverDecides, bool dredging, const CNodeDefList* nodes,
+                   const CObsDefList* observations)
+{
+    if (!fireDef.Enabled)
+        return;
+    if (!driverDecides)
+    {
+        const std::vector<sFireChoice> conditions = FireConditionChoices(dredging);
+        if (!Offers(conditions, fireDef.FireType))
+            fireDef.FireType = conditions.front().value;
+    }
+    const std::vector<sFireChoice> targets = FireTargetChoices(fireDef, nodes, observations);
+    int32_t& target = fireDef.GetTargetKind() == 2 ? fireDef.TargetObservationId : fireDef.TargetId;
+    if (!targets.empty() && !Offers(targets, target))
+        target = targets.front().value;
+}
+} // namespace Rux::SessionSetup

@@ -1,0 +1,141 @@
+// The emergency hoist page: corridor clamps (1..9999) and their order, the
+// rule that both sources never share a file, and a missing zone file kept
+// (shown not found and reported at open) instead of cleared.
+#include <gtest/gtest.h>
+
+#include "Core/app/SessionSetupRun.h"
+#include "Core/setup/session/EmergencyHoistRules.h"
+#include "Core/setup/session/ui/SessionDredgingEMHoist.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/ui/FileDialog.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/kits/grid/GridCell.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Rux::SessionSetup;
+using Rux::SessionSetup::Testing::DialogFixture;
+using H = CSessionDredgingEMHoist;
+
+namespace
+{
+class HoistFiles : public Rux::IFileDialogService
+{
+public:
+    int RunFileDialog(CRUXFileDialog& dialog) override
+    {
+        if (path.empty())
+            return IDCANCEL;
+        dialog.SetResult({CString(path.c_str())});
+        return IDOK;
+    }
+    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+    std::string path;
+};
+
+struct HoistFixture : DialogFixture
+{
+    HoistFixture()
+    {
+        dialog->m_pRun = &run;
+        dialog->m_fileDialogs = &files;
+    }
+    H* Open()
+    {
+        if (!dialog->OnInitDialog())
+            return nullptr;
+        dialog->Property().ShowPage(25, 27, 0, true);
+        return qobject_cast<H*>(dialog->Property().GetContent());
+    }
+    void Close() { dialog->Property().RemoveContent(); }
+    Rux::Dredging::CDredgingEMHoistProviderSettings& Stored(int n) { return run.dredgingSetup.EMHoist.GetProvider(n); }
+    Rux::App::sSessionSetupRun run;
+    HoistFiles files;
+};
+
+void HoistCheck(QGridCtrl& g, int row, bool on)
+{
+    dynamic_cast<CGridCellCheck*>(g.GetCell(row, 0))->SetCheck(on);
+}
+} // namespace
+
+TEST(EmergencyHoistPage, CorridorsAreClampedAndKeptInOrder)
+{
+    EXPECT_EQ(ClampClearance(0.5), 1.0);
+    EXPECT_EQ(ClampClearance(20000), 9999.0);
+    HoistFixture f;
+    f.Stored(1).Enabled = 1;
+    H* page = f.Open();
+    ASSERT_NE(page, nullptr);
+    struct Case
+    {
+        int row;
+        const char* typed;
+        double warning, error;
+    };
+    // Defaults: warning 15, error 10.
+    const Case cases[] = {
+        {H::kRowWarning1, "0.5", 10, 10}, // below the error corridor: the error corridor's value
+        {H::kRowError1, "12", 12, 12},    // above the warning corridor: the warning follows
+        {H::kRowWarning1, "20000 m", 9999, 12},
+        {H::kRowError1, "0", 9999, 1},
+    };
+    for (const Case& c : cases)
+    {
+        page->OnBeginEdit(c.row, 1);
+        page->Grid().SetItemText(c.row, 1, c.typed);
+        page->OnEndEdit(c.row, 1);
+        EXPECT_EQ(page->Source(1).HorizontalClearances[0], c.warning) << c.typed;
+        EXPECT_EQ(page->Source(1).HorizontalClearances[1], c.error) << c.typed;
+    }
+    page->Grid().SetItemText(H::kRowVertical, 1, "-4");
+    page->OnEndEdit(H::kRowVertical, 1);
+    EXPECT_EQ(page->Source(1).VerticalClearance, 0.0);
+    // The copies reach the setup when the page goes; the static source always saves.
+    f.Close();
+    EXPECT_EQ(f.Stored(1).HorizontalClearances[0], 9999.0);
+    EXPECT_EQ(f.Stored(1).HorizontalClearances[1], 1.0);
+    EXPECT_EQ(f.Stored(1).SaveToFile, 1);
+}
+
+TEST(EmergencyHoistPage, SourcesNeverShareAFileAndAMissingFileIsKept)
+{
+    const std::string zones = (std::filesystem::temp_directory_path() / "hoist_zones.ylmline").string();
+    std::ofstream(zones) << "";
+    HoistFixture f;
+    f.Stored(1).Enabled = 1;
+    f.Stored(1).FileName = zones.c_str();
+    H* page = f.Open();
+    ASSERT_NE(page, nullptr);
+    QGridCtrl& g = page->Grid();
+    EXPECT_EQ(g.GetItemText(H::kRowFile, 1), "hoist_zones.ylmline");
+    // The dynamic object saved to the static source's file: refused.
+    HoistCheck(g, H::kRowObject, true);
+    page->OnEndEdit(H::kRowObject, 0);
+    f.files.path = zones;
+    HoistCheck(page->Grid(), H::kRowSave, true);
+    const size_t messages = f.boxes->texts.size();
+    page->OnEndEdit(H::kRowSave, 0);
+    EXPECT_TRUE(page->Source(2).FileName.IsEmpty());
+    EXPECT_EQ(f.boxes->texts.size(), messages + 1);
+    // Another file is taken.
+    f.files.path = "/p/LineData/Object.ylmline";
+    EXPECT_TRUE(page->ChooseFile(H::kRowSave));
+    EXPECT_EQ(std::string(page->Source(2).FileName.GetString()), "/p/LineData/Object.ylmline");
+    f.Close();
+    std::filesystem::remove(zones);
+
+    // Reopened with the zone file gone: the path stays, the row says so and a message tells.
+    HoistFixture g2;
+    g2.run.dredgingSetup.EMHoist.SetProvider(f.Stored(1));
+    const size_t before = g2.boxes->texts.size();
+    H* reopened = g2.Open();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(g2.boxes->texts.size(), before + 1);
+    EXPECT_EQ(reopened->Grid().GetItemText(H::kRowFile, 1), "hoist_zones.ylmline [NOT FOUND]");
+    g2.Close();
+    EXPECT_EQ(std::string(g2.Stored(1).FileName.GetString()), zones);
+    EXPECT_EQ(g2.Stored(1).Enabled, 1);
+}
