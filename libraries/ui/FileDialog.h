@@ -20,6 +20,8 @@
 constexpr DWORD OFN_READONLY = 0x1;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
 constexpr DWORD OFN_HIDEREADONLY = 0x4;
+// The dialog leaves the process's current folder alone.
+constexpr DWORD OFN_NOCHANGEDIR = 0x8;
 constexpr DWORD OFN_ALLOWMULTISELECT = 0x200;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;

@@ -55,8 +55,6 @@ QString Q(const std::string& text)
 
 constexpr UINT kProjectFolderSupport = 64;
 constexpr int kMaxLineDatabases = 10;
-// The open dialog leaves the process's current folder alone.
-constexpr DWORD kOfnNoChangeDir = 0x8;
 } // namespace
 
 int& LastPlanningPage()
@@ -448,7 +446,7 @@ bool CDiaSessionSetup::AddLineDatabase(CString path)
         return false;
     if (path.IsEmpty())
     {
-        CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, nullptr, this);
+        CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, nullptr, this);
         dialog.m_pProjectSettings = &CProjectSettings::Instance();
         dialog.SetFileType(8, true, 1);
         const int answer = m_fileDialogs ? m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();

@@ -311,7 +311,7 @@ void CSessionDredgingEMHoist::CheckDistinctFiles()
 bool CSessionDredgingEMHoist::ChooseFile(int row)
 {
     const std::string filter = Rux::ylm::file_dialog_filter(1, true, "YLM Files");
-    CRUXFileDialog dialog(true, nullptr, m_source1.FileName.GetString(), OFN_HIDEREADONLY | kOfnNoChangeDir,
+    CRUXFileDialog dialog(true, nullptr, m_source1.FileName.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                           filter.c_str(), this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(8, true, 0);

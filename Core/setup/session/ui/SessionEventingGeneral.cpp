@@ -72,7 +72,7 @@ CSessionEventingGeneral::CSessionEventingGeneral(CDiaSessionSetup& dialog, QWidg
     m_new->setObjectName(QString::number(IDC_NEW));
     m_edit = new QPushButton(QStringLiteral("Edit Events..."), this);
     m_edit->setObjectName(QString::number(IDC_EDIT));
-    m_modified = new QLabel(QStringLiteral("Event Database has been modified"), this);
+    m_modified = new ::QLabel(QStringLiteral("Event Database has been modified"), this);
     m_modified->setObjectName(QString::number(IDC_MODIFIED));
     m_modified->hide();
     m_runNewDatabase = [](CDiaNewEventDb& d) { return d.exec(); };
@@ -168,7 +168,7 @@ void CSessionEventingGeneral::OnBrowseDatabase()
     if (!m_settings)
         return;
     const CString current = Rux::Event::GetEventingText(m_settings->database);
-    CRUXFileDialog dialog(false, "evtdb", current.GetString(), OFN_HIDEREADONLY | kOfnNoChangeDir,
+    CRUXFileDialog dialog(false, "evtdb", current.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                           "Event Database(*.evtdb)|*.evtdb||", this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetInitialFolder(CProjectSettings::Instance().GetFolder(kProjectFolderLogFiles, false));

@@ -52,7 +52,7 @@ public:
     void OnEditEvents();
 
     QGridCtrl& Grid() const { return *m_grid; }
-    QLabel& ModifiedText() const { return *m_modified; }
+    ::QLabel& ModifiedText() const { return *m_modified; }
     // How the new-database dialog is run (exec() by default).
     std::function<int(CDiaNewEventDb&)> m_runNewDatabase;
 
@@ -65,6 +65,6 @@ private:
     QGridCtrl* m_grid = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_edit = nullptr;
-    QLabel* m_modified = nullptr;
+    ::QLabel* m_modified = nullptr;
 };
 } // namespace Rux::SessionSetup

@@ -38,11 +38,11 @@ CSessionEventingSetup::CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* 
     setObjectName(QStringLiteral("CSessionEventingSetup"));
     m_group = new QGroupBox(QStringLiteral("Eventing Firing Setup"), this);
     m_group->setObjectName(QString::number(IDC_GROUP));
-    m_text = new QLabel(QStringLiteral("Events are generated when a certain condition occurs. Define below which "
-                                       "events should be fired at what condition.  Every event is assigned to a node "
-                                       "offset  or a system. Note that the priority computation is always used to "
-                                       "determine the position."),
-                        this);
+    m_text = new ::QLabel(QStringLiteral("Events are generated when a certain condition occurs. Define below which "
+                                         "events should be fired at what condition.  Every event is assigned to a node "
+                                         "offset  or a system. Note that the priority computation is always used to "
+                                         "determine the position."),
+                          this);
     m_text->setObjectName(QString::number(IDC_TEXT));
     m_text->setWordWrap(true);
     m_grid = new QGridCtrl(this);

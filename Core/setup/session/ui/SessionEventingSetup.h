@@ -57,7 +57,7 @@ private:
     App::sEventTemplateEntry* m_entry = nullptr;
     bool m_driverDecides = false;
     QGroupBox* m_group = nullptr;
-    QLabel* m_text = nullptr;
+    ::QLabel* m_text = nullptr;
     QGridCtrl* m_grid = nullptr;
     QPushButton* m_button = nullptr;
 };

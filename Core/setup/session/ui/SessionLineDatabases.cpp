@@ -66,7 +66,7 @@ CSessionLineDatabases::~CSessionLineDatabases()
 CSessionLineDatabases::CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLineDatabases"));
-    m_title = new QLabel(QStringLiteral("Line Databases"), this);
+    m_title = new ::QLabel(QStringLiteral("Line Databases"), this);
     m_files = new QGridCtrl(this);
     m_files->setObjectName(QStringLiteral("1452"));
     m_lines = new QGridCtrl(this);
@@ -469,7 +469,7 @@ void CSessionLineDatabases::OnAdd()
         filter.Format("Line Data Files (*.%s)|*.%s|PRO Files (*.pro)|*.pro||", planning, planning);
     else
         filter = Rux::ylm::file_dialog_filter(1 | 64, true).c_str();
-    CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | kOfnNoChangeDir | OFN_FILEMUSTEXIST, filter.GetString(),
+    CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, filter.GetString(),
                           this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(8, true, 0);

@@ -101,7 +101,7 @@ private:
     QGridCtrl* m_lines = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_remove = nullptr;
-    QLabel* m_title = nullptr;
+    ::QLabel* m_title = nullptr;
     bool m_bLocked = false;
     LineDatabases::ContainerMap m_mapContainers;
     std::vector<std::string> m_fileRows; // the container key of each file row

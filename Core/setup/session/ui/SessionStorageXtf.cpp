@@ -95,9 +95,10 @@ CSessionStorageXtf::CSessionStorageXtf(CDiaSessionSetup& dialog, QWidget* parent
     m_settingsGroup->setObjectName(QString::number(IDC_GROUP_SETTINGS));
     m_settings = new QGridCtrl(this);
     m_settings->setObjectName(QString::number(IDC_GRID_SETTINGS));
-    m_none = new QLabel(QStringLiteral("No XTF entry selected. Please select the XTF entry above in order to show the "
-                                       "settings for it."),
-                        this);
+    m_none =
+        new ::QLabel(QStringLiteral("No XTF entry selected. Please select the XTF entry above in order to show the "
+                                    "settings for it."),
+                     this);
     m_none->setObjectName(QString::number(IDC_NONE_SELECTED));
     m_none->setWordWrap(true);
     m_modes = {{"Disabled", 0},

@@ -80,7 +80,7 @@ public:
     QGridCtrl& GeneralGrid() const { return *m_general; }
     QGridCtrl& SettingsGrid() const { return *m_settings; }
     QGroupBox& SettingsGroup() const { return *m_settingsGroup; }
-    QLabel& NoneSelected() const { return *m_none; }
+    ::QLabel& NoneSelected() const { return *m_none; }
     int SelectedIndex() const { return m_selectedIndex; }
     const std::vector<RowsXtfSettings>& SettingsRows() const { return m_settingsRows; }
 
@@ -94,7 +94,7 @@ private:
     QGroupBox* m_settingsGroup = nullptr;
     QGridCtrl* m_general = nullptr;
     QGridCtrl* m_settings = nullptr;
-    QLabel* m_none = nullptr;
+    ::QLabel* m_none = nullptr;
     Rux::Xtf::CBasicSetup* m_selected = nullptr;
     int m_selectedIndex = -1;
     std::vector<RowsGeneral> m_generalRows;

@@ -12,6 +12,7 @@
 #include "libraries/util/Paths.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/suite/UnitLibrary.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,10 +41,10 @@ int TipOffset(const QWidget& w)
 CSessionTerrains::CSessionTerrains(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionTerrains"));
-    m_text = new QLabel(QStringLiteral("Additional terrain models can be selected and defined here.  Other Dorvu "
-                                       "displays can use this selection which makes it easy to change the terrain "
-                                       "for multiple displays."),
-                        this);
+    m_text = new ::QLabel(QStringLiteral("Additional terrain models can be selected and defined here.  Other Dorvu "
+                                         "displays can use this selection which makes it easy to change the terrain "
+                                         "for multiple displays."),
+                          this);
     m_text->setObjectName(QString::number(IDC_TEXT));
     m_text->setWordWrap(true);
     m_group = new QGroupBox(QStringLiteral("Additional Terrains"), this);

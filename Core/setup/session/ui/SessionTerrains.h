@@ -55,7 +55,7 @@ private:
     void SizeColumns();
     CSession& Session() const;
 
-    QLabel* m_text = nullptr;
+    ::QLabel* m_text = nullptr;
     QGroupBox* m_group = nullptr;
     QGridCtrl* m_grid = nullptr;
     CTerrainCatalogue m_catalogue;

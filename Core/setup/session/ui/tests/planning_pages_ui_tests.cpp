@@ -121,7 +121,7 @@ TEST(LineDatabasesPage, ChecksIntoTheSelectionAndKeepsTheRecordedLine)
 namespace
 {
 // Answers the file dialog with a path and keeps the filter it was given.
-class ChosenFile : public Rux::IFileDialogService
+class LineDatabaseFileChoice : public Rux::IFileDialogService
 {
 public:
     int RunFileDialog(CRUXFileDialog& dialog) override
@@ -145,7 +145,7 @@ public:
 TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFile)
 {
     PlanningDialog f;
-    ChosenFile files;
+    LineDatabaseFileChoice files;
     files.path = "/p/LineData/Empty.ylmline";
     f.dialog->m_fileDialogs = &files;
     auto* page = f.Open<CSessionLineDatabases>(6);
