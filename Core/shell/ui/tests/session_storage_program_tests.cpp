@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -152,8 +153,10 @@ struct sStorageProgram
     // the other tests' again after it.
     std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
     std::unique_ptr<CProjectSettings> projectBefore =
-        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
-    std::vector<std::string> messages; // what the program told the operator
+        std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false);
+    // What the program told the operator (from whichever thread showed it).
+    std::mutex messagesMutex;
+    std::vector<std::string> messages;
     Rux::Shell::CControllerApp app;
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;
@@ -167,8 +170,11 @@ struct sStorageProgram
         // them away. Not owned: the settings live as long as the process.
         Rux::SetProjectFolders(
             std::shared_ptr<Rux::IProjectFolders>(std::shared_ptr<void>(), &CProjectSettings::Instance()));
-        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
-            [this](const Rux::MessageBoxRequest& r) { messages.push_back(r.text); }));
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([this](const Rux::MessageBoxRequest& r) {
+                std::lock_guard<std::mutex> lock(messagesMutex);
+                messages.push_back(r.text);
+            }));
         EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
         std::vector<std::string> args{"Controller"};
@@ -188,14 +194,14 @@ struct sStorageProgram
         app.ExitInstance();
         frame.reset();
         Rux::SetMessageBoxService(nullptr);
-        if (projectBefore)
-            CProjectSettings::Instance().CopySettings(*projectBefore);
+        CProjectSettings::Instance().CopySettings(*projectBefore);
         Rux::SetProjectFolders(foldersBefore);
     }
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
-    std::string Messages() const
+    std::string Messages()
     {
+        std::lock_guard<std::mutex> lock(messagesMutex);
         std::string text;
         for (const std::string& m : messages)
             text += m + "\n";
