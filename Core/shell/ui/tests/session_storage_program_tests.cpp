@@ -126,20 +126,17 @@ struct sScopedEnvironment
     }
 };
 
-// Removes the run's folder before it is written: a repeated run starts afresh.
-struct sFreshFolder
+// A folder of its own for each run: the settings stores this process has
+// read stay with their files' names, so a repeated run never reuses one.
+std::string RunFolder()
 {
-    explicit sFreshFolder(const std::string& root)
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
+    static int runs = 0;
+    return shell_test::PrivateHome::Dir() + "/storage-naming-" + std::to_string(++runs);
+}
 
 struct sStorageProgram
 {
-    std::string root = shell_test::PrivateHome::Dir() + "/storage-naming";
-    sFreshFolder fresh{root};
+    std::string root = RunFolder();
     std::string transcript = root + "/transcript.txt";
     // The program runs in this process: its settings (and the project's, which
     // the project writer stores) go to a store of their own, so that the
