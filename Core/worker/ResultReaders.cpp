@@ -65,13 +65,19 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
 {
     IWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleObsReaderWingLines";
-    if (!(doc.Session().OptionFlags & CSession::OptionObservationOffset))
-        return;
     if (!IsDue(m_lastWingLineRead, now, kWingLineInterval))
         return;
     m_lastWingLineRead = now;
     if (!m_context.LockDocument(kFunction, __LINE__, true))
         return;
+    // The session's options are the window's to change (an applied session
+    // setup replaces the whole session): they are read under the lock, once
+    // per interval, whether or not the lines follow their observations.
+    if (!(doc.Session().OptionFlags & CSession::OptionObservationOffset))
+    {
+        m_context.UnlockDocument(kFunction, __LINE__, true);
+        return;
+    }
     bool changed = false;
     for (int i = 0; i < 10; ++i)
     {

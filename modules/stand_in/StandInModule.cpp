@@ -206,13 +206,28 @@ std::string GridOption(const Rux::MultiIPCBuffer& buffer, uint32_t number)
     std::memcpy(&option, buffer.GetRecordData(number - 1, 0), sizeof option);
     return std::to_string(option);
 }
+
+// The XTF storage mode the raw-database module is to record with: the second
+// word of the storage-setup archive (version, mode, file count, ...); "none"
+// when the block is not the storage setup or too short to hold it.
+std::string XtfStorageMode(const Rux::MultiIPCBuffer& buffer, uint32_t number)
+{
+    if (number == 0 || number > buffer.GetBlockCount() ||
+        buffer.GetBlockType(number - 1) != Rux::Protocol::kTypeStorageSetup ||
+        buffer.GetBlockSize(number - 1) < 2 * sizeof(int32_t))
+        return "none";
+    int32_t mode = 0;
+    std::memcpy(&mode, static_cast<const uint8_t*>(buffer.GetBlockData(number - 1)) + sizeof(int32_t), sizeof mode);
+    return std::to_string(mode);
+}
 } // namespace
 
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer)
 {
     using namespace Rux::Protocol;
     if (role == "DbOut")
-        return " storage=" + BlockText(buffer, DbOutBlock::kStoragePath);
+        return " xtfmode=" + XtfStorageMode(buffer, DbOutBlock::kStorageSetup) +
+               " storage=" + BlockText(buffer, DbOutBlock::kStoragePath);
     // The grid name holds blanks: it goes last but for the storage names.
     if (role == "ResultOut")
         return " gridoption=" + GridOption(buffer, ResultOutBlock::kSoundingGrid) +

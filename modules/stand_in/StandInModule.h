@@ -61,10 +61,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options);
 std::string TranscriptLine(unsigned sequence, int code, int blocks);
 
 // The recording file names a recording module of the role reads from its
-// settings when told to play, record or split: " storage=<path>" for the
-// raw-database output (block 3) and with " dtm=<path>" for the result output
-// (blocks 8 and 14); empty for every other role. The caller holds the
-// buffer's lock.
+// settings when told to play, record or split: " xtfmode=<n> storage=<path>"
+// for the raw-database output (the XTF storage mode of block 5, the storage
+// path of block 3) and with " dtm=<path>" for the result output (blocks 8 and
+// 14); empty for every other role. The caller holds the buffer's lock.
 std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& buffer);
 
 // The fix generator's fix definition and closure records (blocks 3 and 4) in

@@ -1,0 +1,293 @@
+// The storage pages of the session setup in the running program: the
+// Controller started online on the demonstration project with the stand-in
+// modules, in this process so that the test can work the modal dialog as an
+// operator does. The storage database page switches the naming to a
+// user-defined name and the XTF page to two simultaneous files; after OK the
+// next recording, started and stopped from outside through rux-remote, is
+// written under the new name in the project's database folder, and the
+// raw-database module, whose transcript line gives what its settings buffer
+// holds, is told that name and that XTF mode.
+#include "Core/session/ProjectSettings.h"
+#include "Core/setup/session/StorageRules.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageXtf.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/StandInModules.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/QGridCtrl.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A named namespace: the test files of this folder share translation units.
+namespace session_storage_program
+{
+namespace fs = std::filesystem;
+const auto* g_storageProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lets the window work until the condition holds; false on time-out.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The transcript line of the role with the command, empty if there is none.
+std::string ModuleLine(const std::string& transcript, const std::string& role, const std::string& command)
+{
+    std::istringstream in(ReadText(transcript));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" " + command) != std::string::npos && line.find(" role=" + role + " ") != std::string::npos)
+            return line;
+    return {};
+}
+
+// A "name=value" word of a transcript line; the storage path holds blanks
+// and runs to the end of the line.
+std::string Field(const std::string& line, const std::string& name)
+{
+    const std::string key = " " + name + "=";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size();
+    if (name == "storage")
+        return line.substr(from);
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+// Sends one remote command as the remote-control module does, letting the
+// window work meanwhile (the program runs in this process); true when the
+// program took it.
+bool SendRemote(int code)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    if (!tool.Valid() || !PumpUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
+        return false;
+    return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
+}
+
+// An environment value for as long as the object lives.
+struct sScopedEnvironment
+{
+    std::string name;
+    std::optional<std::string> previous;
+    sScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
+    {
+        if (const char* v = std::getenv(name.c_str()))
+            previous = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~sScopedEnvironment()
+    {
+        if (previous)
+            ::setenv(name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+// A folder of its own for each run: the settings stores this process has
+// read stay with their files' names, so a repeated run never reuses one.
+std::string RunFolder()
+{
+    static int runs = 0;
+    return shell_test::PrivateHome::Dir() + "/storage-naming-" + std::to_string(++runs);
+}
+
+struct sStorageProgram
+{
+    std::string root = RunFolder();
+    std::string transcript = root + "/transcript.txt";
+    // The program runs in this process: its settings (and the project's, which
+    // the project writer stores) go to a store of their own, so that the
+    // other tests of this process never read them.
+    sScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
+    sScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
+    sScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
+    sScopedEnvironment standIns{"RUX_STAND_IN_ARGS", "--transcript " + transcript};
+    controller_run::ControllerRun project{root};
+    // ... and the process's project (settings and the folders it names) is
+    // the other tests' again after it.
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
+    std::unique_ptr<CProjectSettings> projectBefore =
+        std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false);
+    // What the program told the operator (from whichever thread showed it).
+    std::mutex messagesMutex;
+    std::vector<std::string> messages;
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    bool started = false;
+
+    sStorageProgram()
+    {
+        CRUXRegistry(0, 0).WriteString(CProjectSettings::kRegistryFileValue,
+                                       CString(project.ProjectSettings().c_str()));
+        // The program's folders are the process's project settings, as its
+        // start installs them; an earlier test of this process may have taken
+        // them away. Not owned: the settings live as long as the process.
+        Rux::SetProjectFolders(
+            std::shared_ptr<Rux::IProjectFolders>(std::shared_ptr<void>(), &CProjectSettings::Instance()));
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([this](const Rux::MessageBoxRequest& r) {
+                std::lock_guard<std::mutex> lock(messagesMutex);
+                messages.push_back(r.text);
+            }));
+        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        std::vector<std::string> args{"Controller"};
+        for (const std::string& a : project.OnlineArgs())
+            args.push_back(a);
+        started = app.InitInstance(args, frame.get());
+        EXPECT_TRUE(started);
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    ~sStorageProgram()
+    {
+        if (frame)
+            frame->CloseWithoutConfirmation();
+        QApplication::processEvents();
+        app.ExitInstance();
+        frame.reset();
+        Rux::SetMessageBoxService(nullptr);
+        CProjectSettings::Instance().CopySettings(*projectBefore);
+        Rux::SetProjectFolders(foldersBefore);
+    }
+    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+    std::string Messages()
+    {
+        std::lock_guard<std::mutex> lock(messagesMutex);
+        std::string text;
+        for (const std::string& m : messages)
+            text += m + "\n";
+        return text;
+    }
+};
+} // namespace session_storage_program
+
+TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    // The chain runs once the raw-database module has its settings.
+    ASSERT_TRUE(PumpUntil([&] {
+        return c.Doc().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
+    })) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex());
+        // The demonstration names its recordings by time and line, and
+        // records no XTF files.
+        ASSERT_NE(c.Doc().Session().PredefinedStorageName, 5);
+        ASSERT_NE(c.Doc().XtfSetup().GetStorageMode(), 2);
+    }
+
+    // Session Setup: the storage database page's scheme becomes the user-defined
+    // name "Harbour", the XTF page's mode two simultaneous files; OK.
+    std::string preview;
+    int ran = 0;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ++ran;
+        d.resize(900, 600);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.Property().ShowPage(10, 11, 0, false);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        using Rux::SessionSetup::kNameRowScheme;
+        using Rux::SessionSetup::kNameRowUserDefined;
+        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+        page->OnStorageNameEndEdit(kNameRowScheme, 1);
+        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
+        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+        preview = d.m_strStorageDatabase.GetString();
+
+        d.Property().ShowPage(10, 12, 0, false);
+        auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
+        EXPECT_NE(xtf, nullptr);
+        if (!xtf)
+            return int(QDialog::Rejected);
+        QGridCtrl& g = xtf->GeneralGrid();
+        g.SetItemText(0, 1, "Enabled - 2 Simultaneous Xtf Files");
+        g.GetCell(0, 1)->SetState(g.GetCell(0, 1)->GetState() | GVIS_MODIFIED);
+        xtf->OnGeneralGridEndEdit(0, 1);
+
+        auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
+        EXPECT_NE(ok, nullptr);
+        if (!ok)
+            return int(QDialog::Rejected);
+        ok->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    ASSERT_EQ(ran, 1);
+    EXPECT_EQ(fs::path(preview).filename().string(), "Harbour - 0001.db") << preview;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex());
+        EXPECT_EQ(c.Doc().Session().PredefinedStorageName, 5);
+        EXPECT_EQ(c.Doc().GetStoragePath(), database + "Harbour - 0001.db");
+        EXPECT_EQ(c.Doc().XtfSetup().GetStorageMode(), 2);
+    }
+
+    // Record and Stop from outside.
+    ASSERT_TRUE(SendRemote(3)) << "Record";
+    ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(SendRemote(5)) << "Stop";
+    ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
+
+    // The raw-database module was told the new name and the XTF mode before it
+    // recorded, and the program wrote the storage database under that name.
+    const std::string record = ModuleLine(c.transcript, "DbOut", "CMD_RECORD");
+    EXPECT_EQ(Field(record, "storage"), database + "Harbour - 0001.db") << record;
+    EXPECT_EQ(Field(record, "xtfmode"), "2") << record;
+    EXPECT_TRUE(fs::is_regular_file(database + "Harbour - 0001.db")) << c.Messages();
+    EXPECT_TRUE(fs::is_regular_file(c.project.Database())) << "the template is kept";
+}
