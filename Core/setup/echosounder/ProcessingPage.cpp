@@ -1,6 +1,10 @@
 #include "Core/setup/echosounder/ProcessingPage.h"
 
 #include "Core/setup/echosounder/QuickBlocking.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "libraries/drivers/DriversIO.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "libraries/drivers/SurveyStandard.h"
 #include "libraries/geometry/TotalPropagatedError.h"
 #include "platform/suite/ResourceStrings.h"
@@ -171,6 +175,31 @@ const std::vector<sDespikeMethod>& DespikeMethods()
     return methods;
 }
 } // namespace
+
+sDriverCapabilities DriverCapabilities(const CDriversIO& drivers, int driverId)
+{
+    return {drivers.IsQualityFlagAvailable(driverId), drivers.IsBrightnessFlagAvailable(driverId),
+            drivers.IsColinearityFlagAvailable(driverId), drivers.HasAdditionalSoundings(driverId),
+            drivers.IsBeamMergingSupported(driverId)};
+}
+
+std::vector<sSurveyLineInfo> SessionLines(const CSession& session)
+{
+    std::vector<sSurveyLineInfo> lines;
+    for (int i = 0; i < session.GetLineCount(); ++i)
+        if (const CSurveyLine* line = session.GetLine(i))
+            lines.push_back({line->GetFileName(), line->GetLineName(), line->GetRecordNumber(), line->GetLineType(),
+                             line->GetSectionCount()});
+    return lines;
+}
+
+void ReadProjectSettings(sProcessingContext& context)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    context.lineDataFolder = project.GetLineDataFolder(true).GetString();
+    context.annotationsFolder = project.GetAnnotationsFolder(true).GetString();
+    context.decimals = project.GetDecimals();
+}
 
 int32_t ComboItemValue(const sGridCell& cell)
 {

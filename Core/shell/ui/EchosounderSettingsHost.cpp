@@ -204,24 +204,16 @@ Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(cons
     Echosounder::sProcessingContext c;
     const CDriversIO& drivers = m_doc.Drivers();
     const int driver = system.driverCode;
-    c.drivers = {drivers.IsQualityFlagAvailable(driver), drivers.IsBrightnessFlagAvailable(driver),
-                 drivers.IsColinearityFlagAvailable(driver), drivers.HasAdditionalSoundings(driver),
-                 drivers.IsBeamMergingSupported(driver)};
+    c.drivers = Echosounder::DriverCapabilities(drivers, driver);
     c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;
     c.polygonSectionLimit = static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
-    CProjectSettings& project = CProjectSettings::Instance();
-    c.lineDataFolder = project.GetLineDataFolder(true).GetString();
-    c.annotationsFolder = project.GetAnnotationsFolder(true).GetString();
-    c.decimals = project.GetDecimals();
+    Echosounder::ReadProjectSettings(c);
     App::CDocumentLock lock(m_doc.Mutex(), false);
     if (!lock)
         return c;
     const CSession& session = m_doc.Session();
     c.hasSession = true;
-    for (int i = 0; i < session.GetLineCount(); ++i)
-        if (const CSurveyLine* line = session.GetLine(i))
-            c.lines.push_back({line->GetFileName(), line->GetLineName(), line->GetRecordNumber(), line->GetLineType(),
-                               line->GetSectionCount()});
+    c.lines = Echosounder::SessionLines(session);
     return c;
 }
 
