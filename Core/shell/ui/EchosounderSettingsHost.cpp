@@ -2,10 +2,10 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
-#include "Core/session/ProjectSettings.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/ui/DatumPositionTransform.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "Core/setup/computation/ui/PageSystemSinglebeam.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXRegistry.h"
@@ -35,6 +35,14 @@ CEchosounderSettingsHost::CEchosounderSettingsHost(App::CControllerDoc& doc, QWi
             page->SetDefinitionLists(lists);
             page->SetSystem(in.system, in.snippets, c.soundingGridFile, c.soundingGridKind);
             page->OnSetActive();
+            return page;
+        });
+    // A single-beam echosounder's first tab is the computation setup's single-beam page.
+    Echosounder::ui::CEchosounderPageFactory::Instance().Register(
+        Echosounder::ePage::Singlebeam, [](const Echosounder::ui::sPageInputs& in, QWidget* parent) -> QWidget* {
+            auto* page = new ComputationSetup::CPageSystemSinglebeam(in.host, parent);
+            page->SetSystem(in.system, in.esDtm, in.processing);
+            page->OnInitDialog();
             return page;
         });
 }
