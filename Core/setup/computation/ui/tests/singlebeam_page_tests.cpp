@@ -65,7 +65,6 @@ CSurveyLine RouteLine(const std::string& file, const std::string& name, int reco
 struct SbRig : PageFixture
 {
     bool inSetup;
-    CEsDtmDefList esDtm;
     CSession session;
     SbEchoHost echo;
     Page* echoPage = nullptr;
@@ -93,7 +92,6 @@ struct SbRig : PageFixture
         if (inSetup)
         {
             context.lists = All();
-            context.lists.esDtm = &esDtm;
             context.settings.session = &session;
             host->SetContext(context);
             EXPECT_EQ(host->ShowSystemPage(systems.FindById(kSounder), -1), 1);
@@ -280,8 +278,7 @@ TEST(SinglebeamPage, AccuracyCheckAndUserLimits)
         r.Tick(Rules::Accuracy, Rules::RowTpe, true);
         EXPECT_EQ(Es::EsDtmField<int32_t>(r.D(), Es::kErrorLimitTypeOffset), 3);
         EXPECT_EQ(r.Text(Rules::Accuracy, Rules::RowTpe, 1), "Depth and position limit");
-        EXPECT_EQ(r.P().GetRules().Grid(Rules::Accuracy).rows,
-                  (std::vector<int>{Rules::RowTpe, Rules::RowStandard}));
+        EXPECT_EQ(r.P().GetRules().Grid(Rules::Accuracy).rows, (std::vector<int>{Rules::RowTpe, Rules::RowStandard}));
 
         // A user-defined standard (3) brings both limits for type 3.
         const int row = r.Row(Rules::Accuracy, Rules::RowStandard);
@@ -297,9 +294,9 @@ TEST(SinglebeamPage, AccuracyCheckAndUserLimits)
         ASSERT_FALSE(user.isEmpty());
         r.Type(Rules::Accuracy, Rules::RowStandard, 1, user.toUtf8().constData());
         EXPECT_EQ(Es::EsDtmField<int32_t>(r.D(), Es::kStandardKindOffset), 3);
-        EXPECT_EQ(r.P().GetRules().Grid(Rules::Accuracy).rows,
-                  (std::vector<int>{Rules::RowTpe, Rules::RowStandard, Rules::RowMaxHorizontal,
-                                    Rules::RowMaxVertical}));
+        EXPECT_EQ(
+            r.P().GetRules().Grid(Rules::Accuracy).rows,
+            (std::vector<int>{Rules::RowTpe, Rules::RowStandard, Rules::RowMaxHorizontal, Rules::RowMaxVertical}));
 
         struct Case
         {
