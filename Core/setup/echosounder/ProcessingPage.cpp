@@ -1,9 +1,14 @@
 #include "Core/setup/echosounder/ProcessingPage.h"
 
 #include "Core/setup/echosounder/QuickBlocking.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/Session.h"
+#include "libraries/drivers/DriversIO.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "libraries/drivers/SurveyStandard.h"
 #include "libraries/geometry/TotalPropagatedError.h"
 #include "platform/suite/ResourceStrings.h"
+#include "platform/win32/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +143,16 @@ void SetPolygonNames(sEsDtmDef& d, const std::string& names)
     std::memcpy(text, names.data(), std::min(names.size(), kPolygonNamesSize - 1));
 }
 
+std::string PolygonNamesTooLong(const std::string& inside, const std::string& outside)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "The file names of the polygon lines are too long to be stored (%zu characters, at most %zu).\n"
+                  "The polygons are left as they were.",
+                  inside.size() + outside.size(), kPolygonNamesSize - 4);
+    return text;
+}
+
 // The despike methods with the rows of their parameters and the default
 // parameter 1 a choice of the method sets (NaN: left as it is).
 struct sDespikeMethod
@@ -160,6 +175,31 @@ const std::vector<sDespikeMethod>& DespikeMethods()
     return methods;
 }
 } // namespace
+
+sDriverCapabilities DriverCapabilities(const CDriversIO& drivers, int driverId)
+{
+    return {drivers.IsQualityFlagAvailable(driverId), drivers.IsBrightnessFlagAvailable(driverId),
+            drivers.IsColinearityFlagAvailable(driverId), drivers.HasAdditionalSoundings(driverId),
+            drivers.IsBeamMergingSupported(driverId)};
+}
+
+std::vector<sSurveyLineInfo> SessionLines(const CSession& session)
+{
+    std::vector<sSurveyLineInfo> lines;
+    for (int i = 0; i < session.GetLineCount(); ++i)
+        if (const CSurveyLine* line = session.GetLine(i))
+            lines.push_back({line->GetFileName(), line->GetLineName(), line->GetRecordNumber(), line->GetLineType(),
+                             line->GetSectionCount()});
+    return lines;
+}
+
+void ReadProjectSettings(sProcessingContext& context)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    context.lineDataFolder = project.GetLineDataFolder(true).GetString();
+    context.annotationsFolder = project.GetAnnotationsFolder(true).GetString();
+    context.decimals = project.GetDecimals();
+}
 
 int32_t ComboItemValue(const sGridCell& cell)
 {
@@ -513,19 +553,29 @@ void CEchoSounderSettingsPage::SaveBlockingGrid()
             if (m_candidates.empty())
                 break; // nothing to choose from: the polygons stay as they were
             std::string parts[2];
+            int32_t ids[2] = {0, 0};
             for (int c = 1; c <= 2; ++c)
             {
                 const sGridCell& cell = g.At(r, c);
                 const int32_t k = ComboItemValue(cell);
-                int32_t id = 0;
                 if (!cell.text.empty() && k >= 0 && static_cast<size_t>(k) < m_candidates.size())
                 {
-                    id = m_candidates[static_cast<size_t>(k)].recordNumber;
+                    ids[c - 1] = m_candidates[static_cast<size_t>(k)].recordNumber;
                     parts[c - 1] = FileTitle(m_candidates[static_cast<size_t>(k)].fileName);
                 }
-                SetEsDtmField<int32_t>(*d, c == 1 ? kInsidePolygonOffset : kOutsidePolygonOffset, id);
             }
-            SetPolygonNames(*d, parts[0] + "|" + parts[1] + "||");
+            const std::string names = parts[0] + "|" + parts[1] + "||";
+            if (names.size() > kPolygonNamesSize - 1)
+            {
+                // A cut name would point the processing at another file, or
+                // none: the choice is refused and the stored polygons stay.
+                MessageBox(PolygonNamesTooLong(parts[0], parts[1]).c_str(), "Flag Data When",
+                           MB_OK | MB_ICONEXCLAMATION);
+                break;
+            }
+            SetEsDtmField<int32_t>(*d, kInsidePolygonOffset, ids[0]);
+            SetEsDtmField<int32_t>(*d, kOutsidePolygonOffset, ids[1]);
+            SetPolygonNames(*d, names);
             break;
         }
         default: break;

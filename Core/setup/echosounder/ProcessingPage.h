@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+class CDriversIO;
+class CSession;
+
 namespace Rux::Echosounder
 {
 // Byte offsets of the definition's fields that its struct keeps as reserved
@@ -136,6 +139,15 @@ struct sSurveyLineInfo
     int32_t lineType = 1;
     int sections = 0;
 };
+
+// What the system's driver reports, from the driver catalogue.
+sDriverCapabilities DriverCapabilities(const CDriversIO& drivers, int driverId);
+// Every survey line of the session, as the polygon candidates are chosen from.
+std::vector<sSurveyLineInfo> SessionLines(const CSession& session);
+
+struct sProcessingContext;
+// The project's LineData and Annotations folders and its number of decimals.
+void ReadProjectSettings(sProcessingContext& context);
 
 // What the page reads from its host besides the definition.
 struct sProcessingContext

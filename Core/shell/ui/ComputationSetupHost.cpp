@@ -129,6 +129,11 @@ int CComputationSetupHost::AreaBlockingMaxPolygonSections() const
     return static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
 }
 
+const CDriversIO* CComputationSetupHost::Drivers() const
+{
+    return &m_doc.Drivers();
+}
+
 const CSurveyLine* CComputationSetupHost::SessionMainLine() const
 {
     const CSession& session = m_doc.Session();

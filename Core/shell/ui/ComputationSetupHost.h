@@ -55,6 +55,7 @@ public:
     void RememberHeightAnswer(int answer) override { m_heightAnswer = answer; }
     bool IsOldMultibeamModule() const override;
     int AreaBlockingMaxPolygonSections() const override;
+    const CDriversIO* Drivers() const override;
     // The session's first main line when it has one, else its current line.
     const CSurveyLine* SessionMainLine() const override;
     Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() override;

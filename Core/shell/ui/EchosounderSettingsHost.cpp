@@ -2,10 +2,10 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/LegacyDatum.h"
-#include "Core/session/ProjectSettings.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/ui/DatumPositionTransform.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "Core/setup/computation/ui/PageSystemSinglebeam.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/shell/CommandRouter.h"
 #include "libraries/core/RUXRegistry.h"
@@ -35,6 +35,14 @@ CEchosounderSettingsHost::CEchosounderSettingsHost(App::CControllerDoc& doc, QWi
             page->SetDefinitionLists(lists);
             page->SetSystem(in.system, in.snippets, c.soundingGridFile, c.soundingGridKind);
             page->OnSetActive();
+            return page;
+        });
+    // A single-beam echosounder's first tab is the computation setup's single-beam page.
+    Echosounder::ui::CEchosounderPageFactory::Instance().Register(
+        Echosounder::ePage::Singlebeam, [](const Echosounder::ui::sPageInputs& in, QWidget* parent) -> QWidget* {
+            auto* page = new ComputationSetup::CPageSystemSinglebeam(in.host, parent);
+            page->SetSystem(in.system, in.esDtm, in.processing);
+            page->OnInitDialog();
             return page;
         });
 }
@@ -204,24 +212,16 @@ Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(cons
     Echosounder::sProcessingContext c;
     const CDriversIO& drivers = m_doc.Drivers();
     const int driver = system.driverCode;
-    c.drivers = {drivers.IsQualityFlagAvailable(driver), drivers.IsBrightnessFlagAvailable(driver),
-                 drivers.IsColinearityFlagAvailable(driver), drivers.HasAdditionalSoundings(driver),
-                 drivers.IsBeamMergingSupported(driver)};
+    c.drivers = Echosounder::DriverCapabilities(drivers, driver);
     c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;
     c.polygonSectionLimit = static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
-    CProjectSettings& project = CProjectSettings::Instance();
-    c.lineDataFolder = project.GetLineDataFolder(true).GetString();
-    c.annotationsFolder = project.GetAnnotationsFolder(true).GetString();
-    c.decimals = project.GetDecimals();
+    Echosounder::ReadProjectSettings(c);
     App::CDocumentLock lock(m_doc.Mutex(), false);
     if (!lock)
         return c;
     const CSession& session = m_doc.Session();
     c.hasSession = true;
-    for (int i = 0; i < session.GetLineCount(); ++i)
-        if (const CSurveyLine* line = session.GetLine(i))
-            c.lines.push_back({line->GetFileName(), line->GetLineName(), line->GetRecordNumber(), line->GetLineType(),
-                               line->GetSectionCount()});
+    c.lines = Echosounder::SessionLines(session);
     return c;
 }
 

@@ -1,6 +1,8 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/session/Session.h"
+#include "libraries/drivers/DriversIO.h"
 #include "Core/setup/computation/ui/PageAdjustmentProperties.h"
 #include "Core/setup/computation/ui/PageObjectDredgeModel.h"
 #include "Core/setup/computation/ui/PageObjectAttitude.h"
@@ -15,6 +17,7 @@
 #include "Core/setup/computation/ui/PageSystemOffset.h"
 #include "Core/setup/computation/ui/PageSystemPos.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "Core/setup/computation/ui/PageSystemSinglebeam.h"
 #include "Core/setup/computation/ui/PageSystemSurface.h"
 #include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
@@ -149,6 +152,35 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         page->SetSystem(request.system, host.Context().lists.snippets, host.Context().soundingGridFile,
                         host.Context().soundingGridStorage);
         page->OnSetActive();
+        return page;
+    }
+    case kPageSystemSinglebeam: {
+        if (!request.system)
+            return nullptr;
+        auto* page = new CPageSystemSinglebeam(&host, &host);
+        page->SetDefinitionLists(host.Context().lists);
+        const sSysDef* system = request.system;
+        CSession* session = host.Context().settings.session;
+        page->SetSystem(system, host.Context().lists.esDtm, [this, system, session] {
+            // The dialog's session copy gives the polygon lines; the
+            // document the driver's flags and the section limit.
+            Echosounder::sProcessingContext c;
+            if (m_dialog)
+            {
+                if (const CDriversIO* drivers = m_dialog->Host().Drivers())
+                    c.drivers = Echosounder::DriverCapabilities(*drivers, system->driverCode);
+                c.olderMultibeamModule = m_dialog->IsOldMultibeamModule();
+                c.polygonSectionLimit = m_dialog->GetAreaBlockingMaxPolygonSections();
+            }
+            Echosounder::ReadProjectSettings(c);
+            if (session)
+            {
+                c.hasSession = true;
+                c.lines = Echosounder::SessionLines(*session);
+            }
+            return c;
+        });
+        page->OnInitDialog();
         return page;
     }
     case kPageSystemOffset: {

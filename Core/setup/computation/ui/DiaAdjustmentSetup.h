@@ -20,6 +20,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/SplitDialog.h"
 
+class CDriversIO;
 class CShortcutBarCtrl;
 class CImageList;
 class CSurveyLine;
@@ -78,6 +79,8 @@ public:
     // What the echosounder and tide pages read of the running program.
     virtual bool IsOldMultibeamModule() const { return false; }
     virtual int AreaBlockingMaxPolygonSections() const { return 0; }
+    // The driver catalogue (the single-beam page asks its driver's flags); null when there is none.
+    virtual const CDriversIO* Drivers() const { return nullptr; }
     virtual const CSurveyLine* SessionMainLine() const { return nullptr; }
     // The models other databases offer to the dredge model page, and where
     // its database choice starts; null when there are none.

@@ -5,10 +5,14 @@
 // from the code under test.
 #include "Core/setup/echosounder/ProcessingPage.h"
 #include "Core/setup/echosounder/QuickBlocking.h"
+#include "platform/win32/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Rux::Echosounder;
 using P = CEchoSounderSettingsPage;
@@ -226,6 +230,41 @@ TEST(ProcessingPage, PolygonCandidatesAndTheirNames)
     EXPECT_EQ(EsDtmField<int32_t>(f.D(), kInsidePolygonOffset), 12);
     EXPECT_STREQ(names, "Area|Note||");
     EXPECT_FALSE(f.D().options & ProcessingOption::Polygon);
+}
+
+// The polygon field holds 226 characters: both file titles and three bars.
+// A choice whose titles do not fit is refused with a message and leaves the
+// stored polygons as they were; one that just fits is stored whole.
+TEST(ProcessingPage, PolygonNamesThatDoNotFitAreRefused)
+{
+    std::vector<std::string> shown;
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+        [&](const Rux::MessageBoxRequest& r) { shown.push_back(r.text); }));
+    sProcessingContext c = Caps(false, false, false);
+    c.hasSession = true;
+    c.lineDataFolder = "/p/LineData/";
+    const std::string fits(213, 'a'), tooLong(214, 'b'); // 213 + 10 = 223 fits, 214 + 10 does not
+    c.lines = {{"/p/LineData/" + fits + ".ylmline", "fits", 21, 2, 3},
+               {"/p/LineData/" + tooLong + ".ylmline", "long", 22, 2, 3},
+               {"/p/LineData/tenletters.ylmline", "ten", 23, 2, 3}};
+    Fixture f(1, c);
+    const char* names = reinterpret_cast<const char*>(f.D().bytes + kPolygonNamesOffset);
+    f.Check(P::FlagData, P::RowPolygon, true);
+    f.Type(P::FlagData, P::RowPolygon, 2, "ten");
+    f.Type(P::FlagData, P::RowPolygon, 1, "fits");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(std::string(names), fits + "|tenletters||");
+    EXPECT_EQ(std::strlen(names), 226u);
+
+    f.Type(P::FlagData, P::RowPolygon, 1, "long");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("224 characters, at most 223"), std::string::npos) << shown[0];
+    EXPECT_EQ(std::string(names), fits + "|tenletters||");
+    EXPECT_EQ(EsDtmField<int32_t>(f.D(), kInsidePolygonOffset), 21);
+    EXPECT_EQ(EsDtmField<int32_t>(f.D(), kOutsidePolygonOffset), 23);
+    // The cell shows the stored choice again.
+    EXPECT_EQ(f.G(P::FlagData).At(f.RowOf(P::FlagData, P::RowPolygon), 1).text, "fits");
+    Rux::SetMessageBoxService(nullptr);
 }
 
 TEST(ProcessingPage, TestFlagsAndExcludedBeams)

@@ -7,6 +7,10 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/computation/ui/PageNodeDCS.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
+#include "Core/setup/computation/ui/PageSystemSinglebeam.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "platform/kits/grid/GridCell.h"
+#include "platform/kits/grid/GridCtrl.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -283,4 +287,56 @@ TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
     const CAdjustDef* c = f.Doc().Computations().GetAt(0);
     EXPECT_FLOAT_EQ(c->FindEntry(kPseudoRange)->aprioriSd, 1.75f);
     EXPECT_FLOAT_EQ(c->FindEntry(kCorrections)->maxAge, 12.0f);
+}
+
+// A single-beam echosounder of the vessel in the running program: its page
+// is made for the system's tree item with the document's driver catalogue;
+// a depth window switched on there reaches the document's echosounder
+// definitions on OK.
+TEST(ComputationSetupBinding, SinglebeamPageEditsReachTheDocument)
+{
+    Frame f;
+    auto system = CSysDefList::NewRecord();
+    system->id = 2;
+    system->type = 1;
+    std::strcpy(system->name, "Sounder");
+    CControllerDocTestAccess::systems(f.Doc()).Adopt(std::move(system));
+    auto obs = CObsDefList::NewRecord();
+    obs->id = 1000003;
+    obs->type = 50;
+    obs->systemId = 2;
+    obs->fromNode = 40001;
+    std::strcpy(obs->name, "Depth");
+    const sObsDef* depth = CControllerDocTestAccess::observations(f.Doc()).Adopt(std::move(obs));
+    CAdjustDef* c = CControllerDocTestAccess::computations(f.Doc()).GetAt(0);
+    c->AddEntry(depth, nullptr);
+    c->EnableObservation(depth);
+    auto d = CEsDtmDefList::NewRecord();
+    InitEsDtmDef(d.get());
+    d->systemId = 2;
+    CControllerDocTestAccess::esDtm(f.Doc()).AddTail(d.release());
+
+    f.Host().m_runModal = [&](CDiaAdjustmentSetup& dialog) {
+        EXPECT_TRUE(dialog.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 2, 1));
+        using Page = Rux::ComputationSetup::CPageSystemSinglebeam;
+        auto* page = dynamic_cast<Page*>(dialog.Property()->ActivePage());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return 0;
+        const int row = page->RowOf(Page::Rules::FlagData, Page::Rules::RowDepth);
+        EXPECT_EQ(row, 1);
+        auto* check = dynamic_cast<CGridCellCheck*>(page->BlockingGrid().GetCell(row, 0));
+        EXPECT_NE(check, nullptr);
+        if (!check)
+            return 0;
+        check->SetCheck(true);
+        page->BlockingGrid().NotifyEndEdit(row, 0, 0);
+        EXPECT_TRUE(dialog.IsModified());
+        dialog.OkButton()->click();
+        return dialog.result();
+    };
+    EXPECT_TRUE(f.frame->RunCommand(32800));
+    const sEsDtmDef* stored = f.Doc().EchosounderDefinitions().FindById(2);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored->options & Rux::Echosounder::ProcessingOption::Depth, 0);
 }

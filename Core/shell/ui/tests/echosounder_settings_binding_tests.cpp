@@ -13,6 +13,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
+#include "Core/setup/computation/ui/PageSystemSinglebeam.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -263,6 +264,60 @@ TEST(EchosounderSettingsBinding, SidescanPageEditsReachTheDocument)
         if (doc.SnippetSettings().GetAt(i).m_nSystemId == 9)
             footprints = doc.SnippetSettings().GetAt(i).m_nFootprintCount;
     EXPECT_EQ(footprints, 2000);
+    dialog->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    doc.OnCloseDocument();
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// A single-beam echosounder's first tab in the running program is the
+// computation setup's single-beam page over the dialog's working
+// definitions, the quick-blocking page the second: a depth window switched
+// on enables Apply, and Apply hands it to the document.
+TEST(EchosounderSettingsBinding, SinglebeamPageEditsReachTheDocument)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    const std::string database = shell_test::PrivateHome::Dir() + "/singlebeam.db";
+    doctest_template::sTemplateOptions survey;
+    survey.extra = [](CHdrList&, CSysDefList& systems, CDbSettingsBlocks&) {
+        doctest_template::AddTemplateSystem(systems, 9, 1, 0, "Sounder");
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, survey));
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestEchosounderSinglebeam", 2, 1);
+    Rux::Shell::CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
+    ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
+    doc.SetStarted(true);
+    ASSERT_TRUE(frame.RunCommand(32924));
+    auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
+    ASSERT_NE(host, nullptr);
+    Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->ShowSystemPages(9));
+    CEmbeddedPropertySheet* sheet = dialog->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GE(sheet->GetPageCount(), 2);
+    EXPECT_EQ(sheet->tabText(0).toStdString(),
+              Rux::Echosounder::ui::CEchosounderPageFactory::Title(Rux::Echosounder::ePage::Singlebeam));
+    EXPECT_EQ(sheet->tabText(1), "Quick Blocking");
+    auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSinglebeam*>(sheet->widget(0));
+    ASSERT_NE(page, nullptr);
+    using Rules = Rux::ComputationSetup::CPageSystemSinglebeam::Rules;
+    CGridCtrl& flags = page->BlockingGrid();
+    const int depth = page->RowOf(Rules::FlagData, Rules::RowDepth);
+    ASSERT_EQ(depth, 1);
+    EXPECT_EQ(flags.GetItemText(depth, 0), "Depth outside");
+    EXPECT_FALSE(dialog->ApplyButton()->isEnabled());
+    auto* check = dynamic_cast<CGridCellCheck*>(flags.GetCell(depth, 0));
+    ASSERT_NE(check, nullptr);
+    check->SetCheck(true);
+    flags.NotifyEndEdit(depth, 0, 0);
+    EXPECT_TRUE(dialog->ApplyButton()->isEnabled());
+    dialog->ApplyButton()->click();
+    EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     doc.OnCloseDocument();

@@ -1,7 +1,7 @@
 // Writes pictures of the object and system pages of the computation setup
 // into a folder: the survey vessel's sheet under a computation, one picture
-// per tab, and the pages of the satellite, position, surface, USBL, offset
-// and side-scan systems, filled as an operator meets them. Run by
+// per tab, and the pages of the satellite, position, surface, USBL, offset,
+// side-scan and single-beam systems, filled as an operator meets them. Run by
 // scripts/screenshots.
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,10 @@
 
 #include "Core/setup/computation/tests/tree_fixture.h"
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
+#include "Core/setup/echosounder/ProcessingPage.h"
+#include "Core/setup/echosounder/QuickBlocking.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SnippetSettings.h"
@@ -106,6 +109,18 @@ struct Template : Testing::TreeFixture
             if (o.type != 40)
                 computations.FindById(1)->FindEntry(o.id)->state = kAdjEntryActive;
         }
+        // The sounder flags depths outside 1 to 40 and checks the TPE.
+        sEsDtmDef sounder;
+        InitEsDtmDef(&sounder);
+        sounder.systemId = 4;
+        sounder.minDepth = 1.0;
+        sounder.maxDepth = 40.0;
+        sounder.maxHeave = 0.5;
+        sounder.options = Rux::Echosounder::ProcessingOption::Depth | Rux::Echosounder::ProcessingOption::Heave;
+        Rux::Echosounder::SetEsDtmField<int32_t>(sounder, Rux::Echosounder::kErrorLimitTypeOffset, 1);
+        CEsDtmDefView one;
+        one.AddTail(&sounder);
+        esDtm.AppendCopies(one);
         CSnippetSettings sonar;
         sonar.m_nSystemId = 12;
         sonar.m_nChannelCount = 3;
@@ -152,8 +167,8 @@ int main(int argc, char** argv)
         int system;
         const char* name;
         int computation;
-    } systems[] = {{1, "gps", 1},  {9, "position", 1}, {10, "surface", 1},
-                   {5, "usbl", 1}, {11, "offset", 1},  {12, "sidescan", -1}};
+    } systems[] = {{1, "gps", 1},     {9, "position", 1},   {10, "surface", 1},   {5, "usbl", 1},
+                   {11, "offset", 1}, {12, "sidescan", -1}, {4, "singlebeam", -1}};
     for (const auto& s : systems)
         if (host.ShowSystemPage(t.systems.FindById(s.system), s.computation) == 1)
             save(QString("computation-system-%1.png").arg(s.name));
