@@ -11,6 +11,7 @@
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/database/ObsDefList.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 
@@ -318,6 +319,86 @@ TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
     EXPECT_EQ(written.substr(0, kWsvUserHeaderSize), std::string(kWsvUserHeaderSize, '\x5A'));
     EXPECT_EQ(written.substr(kWsvUserHeaderSize), std::string(600 - kWsvUserHeaderSize, 'x'));
     EXPECT_TRUE(f.boxes->texts.empty());
+}
+
+// OK saves the ASCII output layouts marked modified and lists the enabled
+// ones for the document; a layout that cannot be saved is reported and OK
+// still closes.
+TEST(SessionSetupDialog, OkSavesModifiedAsciiHeadersAndListsTheEnabledOnes)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const std::string folder = std::string(std::getenv("HOME")) + "/project-ascii";
+    std::filesystem::create_directories(folder);
+    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
+    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    const std::string layouts = GetTemplateFolder(3, &project).GetString();
+    std::filesystem::create_directories(layouts);
+    const auto layout = [](const char* enabled) {
+        return std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Minimal\">\n"
+                           "<Header Mode=\"Log File\">\n<Output Enabled=\"") +
+               enabled + "\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n</Layout>\n</Template>\n";
+    };
+    std::ofstream(layouts + "/a.xml") << layout("1");
+    std::ofstream(layouts + "/b.xml") << layout("0");
+    std::ofstream(layouts + "/c.xml") << layout("1");
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string bBefore = bytes(layouts + "/b.xml");
+
+    DialogFixture f;
+    std::vector<std::string> outputs{"/old/left-over.xml"};
+    f.dialog->m_pAsciiOutputs = &outputs;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    f.dialog->LoadAsciiHeaders();
+    ASSERT_NE(f.dialog->m_pAsciiHeaders, nullptr);
+    const std::vector<std::unique_ptr<CTaboluHeader>>& headers = *f.dialog->m_pAsciiHeaders;
+    ASSERT_EQ(headers.size(), 3u);
+    // a.xml: switched off on a page; c.xml: its file gone from under it.
+    headers[0]->m_output.m_flags &= ~CQOutput::kEnabled;
+    headers[0]->m_modified = 1;
+    headers[2]->m_filePath = (folder + "/gone/c.xml").c_str();
+    headers[2]->m_modified = 1;
+    f.dialog->OnOK();
+    EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
+
+    EXPECT_EQ(outputs, std::vector<std::string>{folder + "/gone/c.xml"});
+    // (The dialog has released its headers with its window.)
+    CTaboluXml back;
+    ASSERT_TRUE(back.Load((layouts + "/a.xml").c_str(), 3));
+    EXPECT_EQ(back.m_header.m_output.m_flags & CQOutput::kEnabled, 0u);
+    EXPECT_EQ(bytes(layouts + "/b.xml"), bBefore) << "an unmodified layout is not written";
+    ASSERT_EQ(f.boxes->texts.size(), 1u);
+    EXPECT_EQ(f.boxes->texts[0], "Could not save to " + folder +
+                                     "/gone/c.xml\n\nMake sure that the path and filename are correct and that the "
+                                     "file is not write-protected");
+}
+
+// "Add" without a path asks for a line database in the project's line folder
+// under its own title; a cancelled choice adds nothing.
+TEST(SessionSetupDialog, AddLineDatabaseAsksUnderItsTitle)
+{
+    class Dialogs : public Rux::IFileDialogService
+    {
+    public:
+        int RunFileDialog(CRUXFileDialog& dialog) override
+        {
+            titles.push_back(dialog.GetPresets().title.GetString());
+            return IDCANCEL;
+        }
+        bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+        std::vector<std::string> titles;
+    } dialogs;
+    DialogFixture f;
+    f.dialog->m_fileDialogs = &dialogs;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    EXPECT_FALSE(f.dialog->AddLineDatabase(""));
+    ASSERT_EQ(dialogs.titles.size(), 1u);
+    EXPECT_EQ(dialogs.titles[0],
+              std::string("Select Linedatabase from ") + CProjectSettings::Instance().GetFolder(8, false).GetString());
+    EXPECT_EQ(f.session.GetLineDatabases(nullptr), 0);
+    f.dialog->OnCancel();
 }
 
 TEST(SessionSetupDialog, FolderWatchAndProcessWait)
