@@ -22,6 +22,8 @@ class CSurveyLine;
 class CSurveyLineTransformation;
 class CSysDefList;
 class CObsDefList;
+class CNodeDefList;
+class CObjDefList;
 class CEsDtmDefList;
 class CAnchors;
 namespace SessionHistory
@@ -160,6 +162,8 @@ public:
     const CHdrList* m_pHdrList = nullptr;
     const CSysDefList* m_pSysDefList = nullptr;
     const CObsDefList* m_pObsDefList = nullptr;
+    const CNodeDefList* m_pNodeDefList = nullptr;
+    const CObjDefList* m_pObjDefList = nullptr;
     CSession* m_pSession = nullptr;
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;

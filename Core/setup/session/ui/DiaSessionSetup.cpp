@@ -1,5 +1,8 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 
+#include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaJobnumberHistory.h"
+#include "Core/dialogs/ui/DiaProgress.h"
 #include "Core/displays/ui/DisplayDialogs.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -10,6 +13,8 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ascii/output/TaboluHeader.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/DialogLayout.h"
@@ -90,6 +95,45 @@ CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
         return SaveJobNumberHistory(
             current, list, m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath);
     };
+    m_makeJobNumberHistory = [this](QWidget* parent) {
+        auto dialog = std::make_unique<CDiaJobnumberHistory>(parent);
+        for (const CString& number : m_JobNumbers)
+            dialog->m_jobNumbers.push_back(number.GetString());
+        return dialog;
+    };
+    m_makeProgress = [](QWidget* parent) { return std::make_unique<CDiaProgress>(parent); };
+    m_makeDynamicSurface = [this](QWidget* parent) {
+        return std::make_unique<CDiaEditCreateDynamicSurface>(*this, CProjectSettings::Instance(), parent);
+    };
+    m_runSubDialog = [](QDialog& dialog) { return dialog.exec(); };
+}
+
+const CSession& CDiaSessionSetup::SetupSession() const
+{
+    static const CSession none;
+    return m_pSession ? *m_pSession : none;
+}
+
+const CNodeDefList& CDiaSessionSetup::SetupNodes() const
+{
+    static const CNodeDefList none;
+    return m_pNodeDefList ? *m_pNodeDefList : none;
+}
+
+const CObjDefList& CDiaSessionSetup::SetupObjects() const
+{
+    static const CObjDefList none;
+    return m_pObjDefList ? *m_pObjDefList : none;
+}
+
+const CProjectSettings* CDiaSessionSetup::SetupProjectSettings() const
+{
+    return &CProjectSettings::Instance();
+}
+
+std::string CDiaSessionSetup::SelectedMaterialName() const
+{
+    return m_pRun ? std::string(m_pRun->dredgingSetup.Dumping.Material.Description.GetString()) : std::string();
 }
 
 CDiaSessionSetup::~CDiaSessionSetup()
@@ -102,6 +146,8 @@ CDiaSessionSetup::~CDiaSessionSetup()
         CRuxResourceBitmaps::FreeImageList(list);
     if (m_pStateImages)
         CRuxResourceBitmaps::FreeImageList(m_pStateImages);
+    if (m_ImageList)
+        CRuxResourceBitmaps::FreeImageList(m_ImageList);
 }
 
 int CDiaSessionSetup::Message(const std::string& text, UINT style)
@@ -120,6 +166,8 @@ bool CDiaSessionSetup::OnInitDialog()
     std::vector<RegisteredIcons> states;
     GetIconSet(states, 4);
     m_pStateImages = CRuxResourceBitmaps::CreateImageList(states, ButtonSize16, ImageListNormal, Palette0);
+    if (!m_ImageList)
+        m_ImageList = LoadResourceImageList(kSystemTypeImageList);
     if (m_pSession)
         LoadSurfaceConfiguration();
     {

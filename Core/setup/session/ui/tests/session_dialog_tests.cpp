@@ -3,6 +3,9 @@
 // Cancel commit, the bar's menus.
 #include <gtest/gtest.h>
 
+#include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaJobnumberHistory.h"
+#include "Core/dialogs/ui/DiaProgress.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/JobNumberHistory.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
@@ -10,11 +13,15 @@
 #include "Core/setup/session/ui/SetupPage.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/ascii/output/Tabolu.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/ui/base/ImageList.h"
+#include "libraries/ui/base/ResourceBitmaps.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
@@ -113,6 +120,11 @@ TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
     DialogFixture f;
     f.dialog->m_mapSoundingFiles[0] = "/p/GridData/main.grd";
     ASSERT_TRUE(f.dialog->OnInitDialog());
+    // The pages' image lists: the line types of icon set 4, the system types.
+    ASSERT_NE(f.dialog->StateImages(), nullptr);
+    EXPECT_EQ(f.dialog->StateImages()->GetImageCount(), 11);
+    ASSERT_NE(f.dialog->SystemTypeImages(), nullptr);
+    EXPECT_EQ(f.dialog->SystemTypeImages()->GetImageCount(), kSystemTypeImageCount);
     CSessionProperty& host = f.dialog->Property();
     struct Case
     {
@@ -399,6 +411,51 @@ TEST(SessionSetupDialog, AddLineDatabaseAsksUnderItsTitle)
               std::string("Select Linedatabase from ") + CProjectSettings::Instance().GetFolder(8, false).GetString());
     EXPECT_EQ(f.session.GetLineDatabases(nullptr), 0);
     f.dialog->OnCancel();
+}
+
+// Templates previewed on the pages read the setup's working copies: the
+// session, the vessel of its objects, the job number, the storage database
+// typed and the dumping material; the sub-dialogs come from the factories.
+TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFactories)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const CString jobBefore = project.GetJobNumber();
+    project.SetJobNumber("24-117");
+    DialogFixture f;
+    CObjDefList objects;
+    sObjDef vessel{};
+    vessel.id = 1;
+    std::snprintf(vessel.name, sizeof vessel.name, "%s", "Seahorse");
+    objects.AddTail(new sObjDef(vessel));
+    f.dialog->m_pObjDefList = &objects;
+    Rux::App::sSessionSetupRun run;
+    run.dredgingSetup.Dumping.Material.Description = "Coarse sand";
+    f.dialog->m_pRun = &run;
+    f.dialog->m_strStorageDatabase = "/p/Database/Harbour 3.db";
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+
+    Rux::FormatSpecifier::FormatSpecifierSourceDiaSessionSetup source(*f.dialog);
+    EXPECT_EQ(&f.dialog->SetupSession(), &f.session);
+    EXPECT_EQ(source.GetVesselName(), "Seahorse");
+    EXPECT_EQ(source.GetJobNumber(), "24-117");
+    EXPECT_EQ(source.GetMaterialName(), "Coarse sand");
+    EXPECT_EQ(f.dialog->EditedStorageDatabasePath(), "/p/Database/Harbour 3.db");
+    EXPECT_EQ(source.GetSteeredNodeName(), "") << "no running document";
+
+    std::unique_ptr<CDiaEditCreateDynamicSurface> surface = f.dialog->m_makeDynamicSurface(&f.dialog->Property());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->parentWidget(), &f.dialog->Property());
+    surface->OnInitDialog();
+    surface->FormatEdit()->setText(CDiaEditCreateDynamicSurface::kDefaultFormat);
+    EXPECT_EQ(surface->NameEdit()->text().toStdString(), "Dynamic Surface - 24-117 - Seahorse");
+
+    f.dialog->m_JobNumbers = {"24-117", "23-090", "24-117"};
+    std::unique_ptr<CDiaJobnumberHistory> jobs = f.dialog->m_makeJobNumberHistory(f.dialog.get());
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_EQ(jobs->m_jobNumbers, (std::vector<std::string>{"24-117", "23-090", "24-117"}));
+    EXPECT_NE(f.dialog->m_makeProgress(f.dialog.get()), nullptr);
+    f.dialog->OnCancel();
+    project.SetJobNumber(jobBefore);
 }
 
 TEST(SessionSetupDialog, FolderWatchAndProcessWait)
