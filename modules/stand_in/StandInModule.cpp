@@ -6,10 +6,15 @@
 #include "modules/stand_in/StandInSurveyFile.h"
 #include "modules/stand_in/StandInResults.h"
 
+#include "Core/session/History.h"
+#include "Core/session/SessionChannel.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/FilterDefs.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
+#include "libraries/ipc/TideSettingsContainer.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
@@ -293,6 +298,60 @@ std::string ReadComputationStates(const Rux::MultiIPCBuffer& buffer)
     return text;
 }
 
+// The position filter's filter block (block 10): "computation:object:model"
+// of each 264-byte definition, joined by "|"; "-" for an empty block.
+std::string ReadFilterBlock(const Rux::MultiIPCBuffer& buffer)
+{
+    using namespace Rux::Protocol;
+    const uint32_t b = PositionFilterBlock::kFilters - 1;
+    if (b >= buffer.GetBlockCount() || buffer.GetBlockType(b) != kTypeFilters ||
+        buffer.GetRecordSize(b) != kFilterRecordSize)
+        return {};
+    std::string text;
+    const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
+    for (uint32_t r = 0; r < n; ++r)
+    {
+        sFiltDef filter;
+        std::memcpy(&filter, buffer.GetRecordData(b, r), sizeof filter);
+        text += (r ? "|" : "") + std::to_string(filter.computationId) + ":" + std::to_string(filter.objectId) + ":" +
+                std::to_string(filter.dynamicModel);
+    }
+    return text.empty() ? "-" : text;
+}
+
+// The tide settings buffer as a module reads it: "id:type:name" of each
+// strategy (blanks in names as "_"), joined by "|"; empty when unreadable.
+std::string ReadTideStrategies()
+{
+    CIpcObjectBuffer buffer(CIpcObjectBuffer::kTideSettings);
+    Rux::Tides::CTideSettingsContainer tides;
+    if (!buffer.OpenReader() || !buffer.Read(tides, nullptr))
+        return {};
+    std::string text;
+    for (const auto& s : tides.get_strategies())
+    {
+        std::string name = s->get_name();
+        std::replace(name.begin(), name.end(), ' ', '_');
+        text +=
+            (text.empty() ? "" : "|") + std::to_string(s->get_id()) + ":" + std::to_string(s->get_type()) + ":" + name;
+    }
+    return text.empty() ? "-" : text;
+}
+
+// The nominal speed of the session history the modules read, with its
+// speed mode ("mode/speed" in metres per second); empty when unreadable.
+std::string ReadHistorySpeed()
+{
+    CSessionChannel channel(CSessionChannel::kHistoryBuffer);
+    SessionHistory::CHistory history;
+    if (!channel.Open(true) || !channel.Read(history))
+        return {};
+    const SessionHistory::CStats stats = history.GetStats();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%.4f", stats.SpeedMode, stats.Values[SessionHistory::CStats::SetSpeed]);
+    return text;
+}
+
 std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
 {
     for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
@@ -383,6 +442,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         std::vector<std::string> names;
         std::string geodetic;
         std::string computations;
+        std::string filters;
         std::string recordingNames;
         if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
             !options.role.empty())
@@ -409,6 +469,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                         geodetic = ReadGeodeticRecord(settings->GetBuffer());
                     if (transcript.is_open() && options.role == "Adjustment")
                         computations = ReadComputationStates(settings->GetBuffer());
+                    if (transcript.is_open() && options.role == "PositionFilter")
+                        filters = ReadFilterBlock(settings->GetBuffer());
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
@@ -431,6 +493,22 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     line += " geodetic=" + geodetic;
                 if (!computations.empty())
                     line += " computations=" + computations;
+                // What the position filter reads besides its buffer: its
+                // filter block and the tide settings.
+                if (!filters.empty())
+                {
+                    line += " filters=" + filters;
+                    const std::string tides = ReadTideStrategies();
+                    if (!tides.empty())
+                        line += " tides=" + tides;
+                }
+                // The pre-processor is sent its settings when the session's change.
+                if (blocks >= 0 && options.role == "PreProcessor")
+                {
+                    const std::string speed = ReadHistorySpeed();
+                    if (!speed.empty())
+                        line += " history-speed=" + speed;
+                }
                 if (blocks >= 0)
                 {
                     line += " names=";
