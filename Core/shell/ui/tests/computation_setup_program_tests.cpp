@@ -14,7 +14,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
-#include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
@@ -45,25 +45,8 @@ using Rux::ComputationSetup::kKindObservation;
 using Rux::ComputationSetup::kStateEnabled;
 using Rux::ComputationSetup::TreeItem;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Lets the window work until the condition holds; false on time-out.
-bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
 
 // The last computation list the adjustment module read ("id:obs/state|...").
 std::string LastAdjustmentComputations(const std::string& transcript)
@@ -81,80 +64,9 @@ std::string LastAdjustmentComputations(const std::string& transcript)
     return last;
 }
 
-// An environment value for as long as the object lives.
-struct ScopedEnvironment
+struct RunningController : controller_in_process::RunningController
 {
-    std::string name;
-    std::optional<std::string> previous;
-    ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
-    {
-        if (const char* v = std::getenv(name.c_str()))
-            previous = v;
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            ::setenv(name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-};
-
-struct RunningController
-{
-    std::string root = shell_test::PrivateHome::Dir() + "/computation-setup";
-    // The program runs in this process: its settings (and the project's, which
-    // the project writer stores) go to a store of their own, so that the
-    // other tests of this process never read them.
-    ScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
-    ScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
-    ScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
-    controller_run::ControllerRun project{root};
-    // ... and the process's project (settings and the folders it names) is
-    // the other tests' again after it.
-    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
-    std::unique_ptr<CProjectSettings> projectBefore =
-        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
-    std::string transcript = root + "/transcript.txt";
-    Rux::Shell::CControllerApp app;
-    std::unique_ptr<Rux::Shell::CMainFrame> frame;
-    bool started = false;
-
-    RunningController()
-    {
-        ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
-        {
-            CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
-        }
-        Rux::SetMessageBoxService(
-            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
-        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
-                                                    app.m_launch));
-        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-        std::vector<std::string> args{"Controller"};
-        for (const std::string& a : project.OnlineArgs())
-            args.push_back(a);
-        started = app.InitInstance(args, frame.get());
-        EXPECT_TRUE(started);
-        frame->show();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    }
-    ~RunningController()
-    {
-        if (frame)
-            frame->CloseWithoutConfirmation();
-        QApplication::processEvents();
-        app.ExitInstance();
-        frame.reset();
-        Rux::SetMessageBoxService(nullptr);
-        ::unsetenv("RUX_STAND_IN_ARGS");
-        if (projectBefore)
-            CProjectSettings::Instance().CopySettings(*projectBefore);
-        Rux::SetProjectFolders(foldersBefore);
-    }
-    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    RunningController() : controller_in_process::RunningController("computation-setup") {}
     Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
 };
 

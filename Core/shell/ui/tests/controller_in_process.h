@@ -1,0 +1,138 @@
+#pragma once
+// The Controller started in this process, as a surveyor starts it online on
+// the demonstration project, with the stand-in modules writing what they read
+// to a transcript. The test works the modal setup dialogs as an operator does
+// (through the hosts' modal hooks); a second run on the same root is a
+// restart on what the first one saved.
+#include "Core/session/ProjectSettings.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/StandInModules.h"
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXRegistry.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace controller_in_process
+{
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lets the window work until the condition holds; false on time-out.
+inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// An environment value for as long as the object lives.
+struct ScopedEnvironment
+{
+    std::string name;
+    std::optional<std::string> previous;
+    ScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
+    {
+        if (const char* v = std::getenv(name.c_str()))
+            previous = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            ::setenv(name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+struct RunningController
+{
+    // folder: the run's root under the test's home; restart: start on the
+    // project an earlier run of that folder left (else it is written anew).
+    explicit RunningController(const std::string& folder, bool restart = false)
+        : root(shell_test::PrivateHome::Dir() + "/" + folder), config("XDG_CONFIG_HOME", root + "/config"),
+          install("RUX_INSTALL_DIR", root + "/install"), machine("RUX_MACHINE_DATA", root + "/machine"),
+          project(restart ? controller_run::ControllerRun(root, controller_run::ControllerRun::Existing{})
+                          : controller_run::ControllerRun(root)),
+          transcript(root + (restart ? "/transcript-2.txt" : "/transcript.txt"))
+    {
+        ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
+        {
+            CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
+        }
+        Rux::SetMessageBoxService(
+            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
+                                                    app.m_launch));
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        std::vector<std::string> args{"Controller"};
+        for (const std::string& a : project.OnlineArgs())
+            args.push_back(a);
+        started = app.InitInstance(args, frame.get());
+        EXPECT_TRUE(started);
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    ~RunningController()
+    {
+        if (frame)
+            frame->CloseWithoutConfirmation();
+        QApplication::processEvents();
+        app.ExitInstance();
+        frame.reset();
+        Rux::SetMessageBoxService(nullptr);
+        ::unsetenv("RUX_STAND_IN_ARGS");
+        if (projectBefore)
+            CProjectSettings::Instance().CopySettings(*projectBefore);
+        Rux::SetProjectFolders(foldersBefore);
+    }
+    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+
+    std::string root;
+    // The program runs in this process: its settings (and the project's,
+    // which the project writer stores) go to a store of their own, so that
+    // the other tests of this process never read them.
+    ScopedEnvironment config;
+    ScopedEnvironment install;
+    ScopedEnvironment machine;
+    controller_run::ControllerRun project;
+    // ... and the process's project (settings and the folders it names) is
+    // the other tests' again after it. (The process's project settings
+    // install themselves as its folders when first asked for.)
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = (CProjectSettings::Instance(), Rux::GetProjectFolders());
+    std::unique_ptr<CProjectSettings> projectBefore =
+        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
+    std::string transcript;
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    bool started = false;
+};
+} // namespace controller_in_process
