@@ -255,6 +255,15 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         {Cmd::ExploreProjectFolder, "Ctrl+F"},
         {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
         {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
+        // The session setup and its groups, as the Settings menu shows them.
+        {Cmd::SessionSetup, "Ctrl+L"},
+        {Cmd::SetupPlanning, "Ctrl+1"},
+        {Cmd::SetupStorage, "Ctrl+2"},
+        {Cmd::SetupFixing, "Ctrl+3"},
+        {Cmd::SetupAnchors, "Ctrl+4"},
+        {Cmd::SetupBargeTrack, "Ctrl+5"},
+        {Cmd::SetupDredging, "Ctrl+6"},
+        {Cmd::SetupEventing, "Ctrl+7"},
     };
     for (const auto& [id, keys] : accelerators)
     {
