@@ -6,11 +6,10 @@
 #include "modules/stand_in/StandInSurveyFile.h"
 #include "modules/stand_in/StandInResults.h"
 
-#include "Core/session/History.h"
-#include "Core/session/SessionChannel.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcBufferLock.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
@@ -338,18 +337,25 @@ std::string ReadTideStrategies()
     return text.empty() ? "-" : text;
 }
 
-// The nominal speed of the session history the modules read, with its
-// speed mode ("mode/speed" in metres per second); empty when unreadable.
-std::string ReadHistorySpeed()
+// The session history as the modules read it: the archive in block 1 of
+// "CTRL_SESSIONHISTORY_BUFFER", written to the file beside the transcript
+// (the stand-in does not read the archive itself); its length, 0 when the
+// buffer could not be read.
+size_t CopySessionHistory(const std::string& path)
 {
-    CSessionChannel channel(CSessionChannel::kHistoryBuffer);
-    SessionHistory::CHistory history;
-    if (!channel.Open(true) || !channel.Read(history))
-        return {};
-    const SessionHistory::CStats stats = history.GetStats();
-    char text[64];
-    std::snprintf(text, sizeof text, "%d/%.4f", stats.SpeedMode, stats.Values[SessionHistory::CStats::SetSpeed]);
-    return text;
+    CIpcBuffer buffer(CString("CTRL_SESSIONHISTORY_BUFFER"), 0);
+    std::string bytes;
+    {
+        CIpcBufferLock lock(buffer);
+        if (!lock.Holds() || buffer.IsAvailable() == FALSE)
+            return 0;
+        bytes.resize(buffer.GetBlockDataLength(1));
+        if (!bytes.empty())
+            buffer.ReadBlock(1, bytes.data());
+    }
+    if (bytes.empty() || !Rux::WriteFileAtomically(path, bytes))
+        return 0;
+    return bytes.size();
 }
 
 std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
@@ -502,13 +508,11 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     if (!tides.empty())
                         line += " tides=" + tides;
                 }
-                // The pre-processor is sent its settings when the session's change.
+                // The pre-processor is sent its settings when the session's
+                // change: it reads the session history anew.
                 if (blocks >= 0 && options.role == "PreProcessor")
-                {
-                    const std::string speed = ReadHistorySpeed();
-                    if (!speed.empty())
-                        line += " history-speed=" + speed;
-                }
+                    if (const size_t n = CopySessionHistory(options.transcript + ".history"))
+                        line += " history-bytes=" + std::to_string(n);
                 if (blocks >= 0)
                 {
                     line += " names=";

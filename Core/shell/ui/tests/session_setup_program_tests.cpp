@@ -15,6 +15,8 @@
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/MemFile.h"
 
 #include <QTest>
 
@@ -36,25 +38,37 @@ struct SessionRun : controller_in_process::RunningController
 };
 
 // What the pre-processor module last read of the session history
-// ("mode/speed in m/s"), and how many settings reads it made.
+// ("mode/speed in m/s"; its stand-in copies the archive it read beside its
+// transcript), and how many reads it made.
 std::string LastHistorySpeed(const std::string& transcript, int* reads = nullptr)
 {
     std::istringstream in(ReadText(transcript));
-    std::string line, last;
+    std::string line;
     int n = 0;
     while (std::getline(in, line))
-    {
-        if (line.find("role=PreProcessor") == std::string::npos)
-            continue;
-        const size_t at = line.find(" history-speed=");
-        if (at == std::string::npos)
-            continue;
-        ++n;
-        last = line.substr(at + 15, line.find(' ', at + 15) - at - 15);
-    }
+        if (line.find("role=PreProcessor") != std::string::npos && line.find(" history-bytes=") != std::string::npos)
+            ++n;
     if (reads)
         *reads = n;
-    return last;
+    if (n == 0)
+        return {};
+    std::string bytes = ReadText(transcript + ".history");
+    SessionHistory::CHistory history;
+    try
+    {
+        CMemFile file(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load, 4096);
+        history.Serialize(ar);
+        ar.Abort();
+    }
+    catch (...)
+    {
+        return "unreadable";
+    }
+    const SessionHistory::CStats stats = history.GetStats();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%.4f", stats.SpeedMode, stats.Values[SessionHistory::CStats::SetSpeed]);
+    return text;
 }
 
 // The nominal speed typed on the planning settings page (page 8 of the
