@@ -13,13 +13,13 @@
 #include "Core/setup/computation/ui/PageObjectFilter.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/ui/QGridCtrl.h"
 
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,17 +78,6 @@ int DocumentFilterModel(Rux::App::CControllerDoc& doc, int computation, int obje
     return f ? f->dynamicModel : -1;
 }
 
-template <typename Page> Page* ShowObjectTab(QWidget* content)
-{
-    auto* sheet = dynamic_cast<QTabWidget*>(content);
-    for (int i = 0; sheet && i < sheet->count(); ++i)
-        if (auto* page = dynamic_cast<Page*>(sheet->widget(i)))
-        {
-            sheet->setCurrentIndex(i);
-            return page;
-        }
-    return nullptr;
-}
 } // namespace
 
 TEST(ComputationObjectProgram, AFilterModelReachesTheFilterModuleAfterARestart)
@@ -113,7 +102,7 @@ TEST(ComputationObjectProgram, AFilterModelReachesTheFilterModuleAfterARestart)
             CAdjustmentProperty* host = d.Property();
             host->SetViewFilter(752);
             host->ShowObjectPages(d.Copies().objects.FindById(1), 1);
-            auto* filter = ShowObjectTab<CPageObjectFilter>(host->GetContent());
+            auto* filter = setup_steps::ShowTab<CPageObjectFilter>(host->GetContent());
             if (!filter)
             {
                 d.OnCancel();

@@ -84,6 +84,11 @@ struct RunningController
           transcript(root + (restart ? "/transcript-2.txt" : "/transcript.txt"))
     {
         ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
+        // The program's folders are its project settings, as at its start
+        // (a test before may have taken them away).
+        if (!Rux::GetProjectFolders())
+            Rux::SetProjectFolders(
+                std::shared_ptr<Rux::IProjectFolders>(&CProjectSettings::Instance(), [](Rux::IProjectFolders*) {}));
         {
             CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
         }

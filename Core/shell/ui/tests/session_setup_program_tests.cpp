@@ -12,6 +12,7 @@
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -69,19 +70,6 @@ std::string LastHistorySpeed(const std::string& transcript, int* reads = nullptr
     char text[64];
     std::snprintf(text, sizeof text, "%d/%.4f", stats.SpeedMode, stats.Values[SessionHistory::CStats::SetSpeed]);
     return text;
-}
-
-// The nominal speed typed on the planning settings page (page 8 of the
-// Planning group), in the project's speed unit.
-void TypeNominalSpeed(CDiaSessionSetup& d, const char* speed)
-{
-    d.Property().ShowPage(0, 8, 0, false);
-    auto* page = qobject_cast<Rux::SessionSetup::CSessionPlanningSettings*>(d.Property().GetContent());
-    ASSERT_NE(page, nullptr);
-    page->Grid().SetItemText(2, 1, "Use Nominal Speed Value");
-    page->OnEndLabelEdit(2, 1);
-    page->Grid().SetItemText(3, 1, speed);
-    page->OnEndLabelEdit(3, 1);
 }
 
 double HistorySpeedOf(Rux::App::CControllerDoc& doc)
@@ -142,7 +130,7 @@ TEST(SessionSetupProgram, NominalSpeedReachesTheModulesAndSurvivesARestart)
 
         // Cancel, after the speed was typed: the modules read nothing new.
         c.Host().m_runModal = [&](CDiaSessionSetup& d) {
-            TypeNominalSpeed(d, "7");
+            setup_steps::TypeNominalSpeed(d, "7");
             d.OnCancel();
             return d.result();
         };
@@ -155,7 +143,7 @@ TEST(SessionSetupProgram, NominalSpeedReachesTheModulesAndSurvivesARestart)
         // OK: 7 knots (the demonstration project's speed unit) is kept in
         // metres per second, and the modules are sent the session anew.
         c.Host().m_runModal = [&](CDiaSessionSetup& d) {
-            TypeNominalSpeed(d, "7");
+            setup_steps::TypeNominalSpeed(d, "7");
             d.OnOK();
             return d.result();
         };
