@@ -65,13 +65,18 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
 {
     IWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleObsReaderWingLines";
-    if (!(doc.Session().OptionFlags & CSession::OptionObservationOffset))
-        return;
     if (!IsDue(m_lastWingLineRead, now, kWingLineInterval))
         return;
     m_lastWingLineRead = now;
     if (!m_context.LockDocument(kFunction, __LINE__, true))
         return;
+    // The session is read under the mutex: the user interface replaces it
+    // when a session setup is committed.
+    if (!(doc.Session().OptionFlags & CSession::OptionObservationOffset))
+    {
+        m_context.UnlockDocument(kFunction, __LINE__, true);
+        return;
+    }
     bool changed = false;
     for (int i = 0; i < 10; ++i)
     {
