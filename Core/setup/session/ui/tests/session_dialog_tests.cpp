@@ -50,6 +50,14 @@ std::string BarText(CShortcutBarCtrl& bar)
     return out;
 }
 
+// The process's project becomes a project file saved in the folder.
+bool UseProjectIn(CProjectSettings& project, const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/Project.rps";
+    return project.SaveProjectFile(file.c_str(), false) != 0 && project.LoadProjectFile(file.c_str()) != 0;
+}
+
 QString ShownClass(CSessionProperty& host)
 {
     QWidget* content = host.GetContent();
@@ -310,9 +318,7 @@ TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
 {
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-wsv";
-    std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string file = std::string(project.GetFolder(64, false).GetString()) + "/wsvheader.bin";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     // An older, longer file: the record replaces its start, the rest stays.
@@ -340,9 +346,7 @@ TEST(SessionSetupDialog, OkSavesModifiedAsciiHeadersAndListsTheEnabledOnes)
 {
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-ascii";
-    std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string layouts = GetTemplateFolder(3, &project).GetString();
     std::filesystem::create_directories(layouts);
     const auto layout = [](const char* enabled) {
@@ -462,9 +466,7 @@ TEST(SessionSetupDialog, FolderWatchAndProcessWait)
 {
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-watch";
-    std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string layouts = GetTemplateFolder(3, &project).GetString();
     std::filesystem::create_directories(layouts);
 
