@@ -374,6 +374,7 @@ public:
     // when it is missing; always true.
     bool LocateLineDatabase();
     void UpdateLineHistoryStatistics() override;
+    void LoadSessionHistoryFile() override;
     double RouteOffsetDistance() const;
 
     // Title, run mode and computations.

@@ -236,6 +236,17 @@ void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
         run.jobNumberAtOpen = project->GetJobNumber().GetString();
 }
 
+void CControllerDoc::LoadSessionHistoryFile()
+{
+    CProjectSettings* project = ProjectOf(ProjectFolders());
+    if (!project)
+        return;
+    CSessionHistoryXml file(project);
+    // A missing or unreadable file leaves the history as it is.
+    if (file.Load())
+        m_sessionHistory = static_cast<const SessionHistory::CHistory&>(file);
+}
+
 void CControllerDoc::TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history)
 {
     m_session = session;
@@ -243,10 +254,14 @@ void CControllerDoc::TakeBackRunCommon(sSessionSetupRun& run, CSession& session,
     if (m_sessionHistory.GetState() & SessionHistory::CHistory::StateChanged)
     {
         // The history file is written under its default name in the
-        // project's folder; without a project there is none to write.
+        // project's folder (made when the project has none yet); without a
+        // project there is none to write.
         if (CProjectSettings* project = ProjectOf(ProjectFolders()))
         {
             CSessionHistoryXml file(project);
+            std::error_code ec;
+            std::filesystem::create_directories(
+                std::filesystem::path(file.GetDefaultFileName().GetString()).parent_path(), ec);
             file = m_sessionHistory;
             if (!file.Save())
                 QLog::Log(QLog::Warning, "%s: the session history file could not be written", kFullRunCaller);

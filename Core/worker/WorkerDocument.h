@@ -222,6 +222,9 @@ public:
     virtual void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) = 0;
     virtual void UpdateCurrentRouteInfo() = 0;
     virtual void UpdateLineHistoryStatistics() = 0;
+    // Replaces the session history by its default file, when the project has
+    // one that can be read (the worker's start, before the modules read it).
+    virtual void LoadSessionHistoryFile() {}
     virtual const App::sSteeredLine& LineRecord(int index) const = 0;
     virtual void UpdateLineRecord(int index, bool refreshRouteTexts) = 0;
     virtual void UpdateLineRecords() = 0;

@@ -238,6 +238,12 @@ int CWorker::Initialize()
     if (m_online && !ExitRequested())
         OnOptionsDspTimeSync();
     OnOptionsDspLogEditor();
+    // The history a previous run left is what the modules start from.
+    if (LockDocument(kFunction, __LINE__, true))
+    {
+        m_doc.LoadSessionHistoryFile();
+        UnlockDocument(kFunction, __LINE__, true);
+    }
     SendSessionSettings();
     // The storage names of a new start (online with a new recording
     // identifier).

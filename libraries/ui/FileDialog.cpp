@@ -105,6 +105,8 @@ void CRUXFileDialog::Configure(QFileDialog& dialog) const
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(FileDialogText(m_presets.defaultExtension));
+    if (!m_presets.title.IsEmpty())
+        dialog.setWindowTitle(FileDialogText(m_presets.title));
     if (!m_presets.initialFolder.IsEmpty())
         dialog.setDirectory(FileDialogText(m_presets.initialFolder));
     if (!m_presets.fileName.IsEmpty())

@@ -40,6 +40,7 @@ public:
 
     void SetFileType(DWORD fileType, bool allowBrowsing = true, int setFilter = 1);
     void SetInitialFolder(const CString& folder, bool allowBrowsing = true);
+    void SetTitle(const CString& title) { m_presets.title = title; }
 
     // IDOK when a file was chosen, else IDCANCEL.
     int DoModal();

@@ -31,6 +31,8 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
     values.commonOffsetSds = settings.commonOffsetSDs;
     values.maximumDraftSensorCount = settings.maximumDraftSensorCount;
     values.runMode = m_doc.GetRunMode();
+    if (m_options)
+        values.tideDefaultFolder = m_options->tideDataDefaultTideFolder;
     dialog.SetValues(values);
     dialog.OnInitDialog();
     const int result = m_runModal ? m_runModal(dialog) : dialog.exec();

@@ -259,15 +259,15 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         {Cmd::ExploreProjectFolder, "Ctrl+F"},
         {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
         {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
-        // The Session Setup menu's keys.
-        {3200, "Ctrl+L"},
-        {3201, "Ctrl+1"},
-        {3202, "Ctrl+2"},
-        {3203, "Ctrl+3"},
-        {3205, "Ctrl+4"},
-        {3206, "Ctrl+5"},
-        {32960, "Ctrl+6"},
-        {32961, "Ctrl+7"},
+        // The session setup and its groups, as the Settings menu shows them.
+        {Cmd::SessionSetup, "Ctrl+L"},
+        {Cmd::SetupPlanning, "Ctrl+1"},
+        {Cmd::SetupStorage, "Ctrl+2"},
+        {Cmd::SetupFixing, "Ctrl+3"},
+        {Cmd::SetupAnchors, "Ctrl+4"},
+        {Cmd::SetupBargeTrack, "Ctrl+5"},
+        {Cmd::SetupDredging, "Ctrl+6"},
+        {Cmd::SetupEventing, "Ctrl+7"},
     };
     for (const auto& [id, keys] : accelerators)
     {

@@ -38,8 +38,9 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pHdrList = &m_doc.Header();
     dialog.m_pSysDefList = &m_doc.Systems();
     dialog.m_pObsDefList = &m_doc.Observations();
-    dialog.m_pObjDefList = &m_doc.Objects();
     dialog.m_pNodeDefList = &m_doc.Nodes();
+    dialog.m_pObjDefList = &m_doc.Objects();
+    dialog.m_pControllerDoc = &m_doc;
 
     // The run's copies.
     dialog.m_pRun = &run;

@@ -20,6 +20,8 @@ struct sFileDialogPresets
     // "Name (patterns)|patterns|...|" as the project gives it.
     CString filter;
     CString fileName;
+    // The window title; empty: the toolkit's own ("Open", "Save As").
+    CString title;
 };
 
 // Stores the bit and the flag; with a project, the folder (not created),

@@ -153,6 +153,24 @@ CImageList* CRuxResourceBitmaps::CreateImageList(const std::vector<RegisteredIco
     return list.release();
 }
 
+CImageList* LoadResourceImageList(int id)
+{
+    if (id != kSystemTypeImageList)
+        return nullptr;
+    int w = 0, h = 0;
+    CRuxResourceBitmaps::GetImageSize(ButtonSize16, w, h);
+    auto list = std::make_unique<CImageList>();
+    list->Create(w, h);
+    // Drawn like the icons, from ids of their own so that no system type
+    // looks like a registered icon.
+    for (int type = 0; type < kSystemTypeImageCount; ++type)
+        list->Add(DrawResourceIcon(id * 1000 + type, w, h, ImageListNormal, Palette0));
+    auto& state = ResourceState();
+    std::lock_guard<std::mutex> lock(state.guard);
+    state.lists.insert(list.get());
+    return list.release();
+}
+
 bool CRuxResourceBitmaps::FreeImageList(CImageList* list)
 {
     auto& state = ResourceState();

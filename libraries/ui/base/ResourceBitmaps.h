@@ -70,3 +70,11 @@ public:
     // The pixels of a handle (ARGB, 32 x 32), empty for an unknown handle.
     static std::vector<std::uint32_t> GetIconPixels(HICON icon);
 };
+
+// The image lists of the suite's other resource library, by number (16 x 15
+// images): 10503 holds the images of the system types, image i showing
+// system type i (0 to kSystemTypeImageCount - 1); null for another number.
+// Released with CRuxResourceBitmaps::FreeImageList.
+inline constexpr int kSystemTypeImageList = 10503;
+inline constexpr int kSystemTypeImageCount = 128;
+CImageList* LoadResourceImageList(int id);

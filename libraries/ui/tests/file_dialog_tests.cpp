@@ -188,9 +188,12 @@ TEST_F(FileDialogQt, MultipleSelectionReturnsEveryPath)
 {
     CRUXFileDialog dlg(true, "xml", nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, "Settings (*.xml)|*.xml|");
     dlg.SetInitialFolder(CString(folder.root.toUtf8().constData()));
+    dlg.SetTitle("Select Settings from /srv");
     QStringList filters;
+    QString title;
     ScriptNextFileDialog([&](QFileDialog* d) {
         filters = d->nameFilters();
+        title = d->windowTitle();
         d->findChild<QLineEdit*>("fileNameEdit")->setText("\"a.xml\" \"b.xml\" \"e.xml\"");
         static_cast<QDialog*>(d)->accept();
     });
@@ -199,6 +202,7 @@ TEST_F(FileDialogQt, MultipleSelectionReturnsEveryPath)
     dlg.GetSelectedPaths(paths);
     EXPECT_EQ(paths, (std::vector<CString>{folder.Path("a.xml"), folder.Path("b.xml"), folder.Path("e.xml")}));
     EXPECT_EQ(filters, QStringList{"Settings (*.xml)"});
+    EXPECT_EQ(title, QStringLiteral("Select Settings from /srv"));
 
     ScriptNextFileDialog([](QFileDialog* d) { d->reject(); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

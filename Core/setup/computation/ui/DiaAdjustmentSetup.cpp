@@ -204,8 +204,8 @@ void CDiaAdjustmentSetup::BindTree()
     m_tree->SetSettingsKey(&m_key);
     PlanContext context;
     context.lists = lists;
-    context.settings = {m_host.AdvancedUserLevel(), m_values.syncTideSettings, m_values.syncPressureToDepth,
-                        m_values.maximumDraftSensorCount, m_copies.session};
+    context.settings = {m_host.AdvancedUserLevel(),       m_values.syncTideSettings, m_values.syncPressureToDepth,
+                        m_values.maximumDraftSensorCount, m_copies.session,          m_values.tideDefaultFolder};
     context.runMode = m_values.runMode;
     context.soundingGridFile = m_copies.soundingGridFile;
     context.soundingGridStorage = m_copies.mainGridKind;

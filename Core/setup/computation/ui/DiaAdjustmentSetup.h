@@ -116,7 +116,8 @@ struct sSetupValues
     int syncPressureToDepth = 1;
     int commonOffsetSds = 0;
     int maximumDraftSensorCount = 4;
-    int runMode = 0; // 0 none, 1 replay or process, 2 online
+    int runMode = 0;           // 0 none, 1 replay or process, 2 online
+    int tideDefaultFolder = 1; // the frame's "TideDataDefaultTideFolder"
 };
 
 class CDiaAdjustmentSetup : public CQSplitDialog, public IAdjustmentSetupOwner

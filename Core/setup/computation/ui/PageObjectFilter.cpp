@@ -113,6 +113,37 @@ void CFilterPageBase::Propagate()
     PropagateFilterDef(m_def, *m_filters, m_pipeBundleGroup, linked);
 }
 
+QGridCtrl* CFilterPageBase::AddGrid(QWidget* box)
+{
+    const int i = int(m_grids.size());
+    auto* grid = new QGridCtrl(box);
+    box->layout()->addWidget(grid);
+    m_grids.push_back(grid);
+    m_rows.emplace_back();
+    connect(grid, &CGridCtrl::endLabelEdit, this, [this, i](int row, int col, int) { OnEndEdit(i, row, col); });
+    connect(grid, &CGridCtrl::focusCellChanged, this, [this, i](int, int) {
+        for (size_t j = 0; j < m_grids.size(); ++j)
+            if (int(j) != i)
+                m_grids[j]->ClearFocus(true);
+    });
+    return grid;
+}
+
+int CFilterPageBase::RowOf(int grid, int value) const
+{
+    const std::vector<int>& rows = m_rows[size_t(grid)];
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] == value)
+            return int(i);
+    return -1;
+}
+
+void CFilterPageBase::StoreEdit()
+{
+    NormaliseFilterDef(&m_def);
+    NotifyModified();
+}
+
 bool CFilterPageBase::OnKillActive()
 {
     Synchronize();
@@ -129,31 +160,12 @@ CPageObjectFilter::CPageObjectFilter(QWidget* parent) : CFilterPageBase(parent)
     auto* layout = new QVBoxLayout(this);
     auto* parameters = new QGroupBox(QStringLiteral("Filter Parameters"), this);
     auto* thresholds = new QGroupBox(QStringLiteral("Filter Thresholds"), this);
-    auto* p = new QVBoxLayout(parameters);
-    auto* t = new QVBoxLayout(thresholds);
+    new QVBoxLayout(parameters);
+    new QVBoxLayout(thresholds);
     for (int i = 0; i < kGridCount; ++i)
-    {
-        m_grids[size_t(i)] = new QGridCtrl(i >= kReset ? thresholds : parameters);
-        (i >= kReset ? t : p)->addWidget(m_grids[size_t(i)]);
-        connect(m_grids[size_t(i)], &CGridCtrl::endLabelEdit, this,
-                [this, i](int row, int col, int) { OnEndEdit(i, row, col); });
-        connect(m_grids[size_t(i)], &CGridCtrl::focusCellChanged, this, [this, i](int, int) {
-            for (int j = 0; j < kGridCount; ++j)
-                if (j != i)
-                    m_grids[size_t(j)]->ClearFocus(true);
-        });
-    }
+        AddGrid(i >= kReset ? thresholds : parameters);
     layout->addWidget(parameters, 4);
     layout->addWidget(thresholds, 2);
-}
-
-int CPageObjectFilter::RowOf(int grid, int value) const
-{
-    const std::vector<int>& rows = m_rows[size_t(grid)];
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (rows[i] == value)
-            return int(i);
-    return -1;
 }
 
 void CPageObjectFilter::OnSetActive()
@@ -449,8 +461,7 @@ void CPageObjectFilter::OnEndEdit(int grid, int row, int col)
     case kReset: StoreReset(row); break;
     default: StoreThresholds(row, col); break;
     }
-    NormaliseFilterDef(&m_def);
-    NotifyModified();
+    StoreEdit();
     switch (grid)
     {
     case kGeneral: Rebuild({kGeneral, kExtended, kObservations, kObservationParameters, kReset, kThresholds}); break;

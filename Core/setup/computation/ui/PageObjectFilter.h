@@ -32,7 +32,20 @@ public:
 
     bool OnKillActive() override;
 
+    QGridCtrl& GridAt(int grid) { return *m_grids[size_t(grid)]; }
+    const std::vector<int>& Rows(int grid) const { return m_rows[size_t(grid)]; }
+    // The grid row showing a row value, -1 when it is not shown.
+    int RowOf(int grid, int value) const;
+    // End of an in-place edit in a grid at (row, col).
+    virtual void OnEndEdit(int grid, int row, int col) = 0;
+
 protected:
+    // Adds the next grid to box (its layout), wired to OnEndEdit; a click in
+    // one grid removes the focus cell of the page's other grids.
+    QGridCtrl* AddGrid(QWidget* box);
+    // After an accepted edit: the record normalised and written into its
+    // list entry, the page marked modified.
+    void StoreEdit();
     // The working copy and the list entry: the page's edits win while it is
     // modified, else the entry (another page may have changed it).
     void Synchronize();
@@ -47,6 +60,8 @@ protected:
     int m_computationId = -1;
     std::vector<sObjDef*> m_pipeBundleGroup;
     bool m_modified = false;
+    std::vector<QGridCtrl*> m_grids;
+    std::vector<std::vector<int>> m_rows; // per grid: row values, [0] the header
 };
 
 class CPageObjectFilter : public CFilterPageBase
@@ -72,12 +87,7 @@ public:
     void OnPageActivated() override { OnSetActive(); }
     void OnContentResized() override;
 
-    QGridCtrl& GridAt(int grid) { return *m_grids[size_t(grid)]; }
-    const std::vector<int>& Rows(int grid) const { return m_rows[size_t(grid)]; }
-    // The grid row showing a row value, -1 when it is not shown.
-    int RowOf(int grid, int value) const;
-    // End of an in-place edit in a grid at (row, col).
-    void OnEndEdit(int grid, int row, int col);
+    void OnEndEdit(int grid, int row, int col) override;
 
 private:
     void Rebuild(std::initializer_list<int> grids);
@@ -94,9 +104,6 @@ private:
     void StoreObservationParameters(int row);
     void StoreReset(int row);
     void StoreThresholds(int row, int col);
-
-    std::array<QGridCtrl*, kGridCount> m_grids{};
-    std::array<std::vector<int>, kGridCount> m_rows;
 };
 
 } // namespace Rux::ComputationSetup

@@ -72,15 +72,7 @@ CPageObjectPrediction::CPageObjectPrediction(QWidget* parent) : CFilterPageBase(
             new QVBoxLayout(box);
             layout->addWidget(box);
         }
-        m_grids[size_t(i)] = new QGridCtrl(box);
-        box->layout()->addWidget(m_grids[size_t(i)]);
-        connect(m_grids[size_t(i)], &CGridCtrl::endLabelEdit, this,
-                [this, i](int row, int col, int) { OnEndEdit(i, row, col); });
-        connect(m_grids[size_t(i)], &CGridCtrl::focusCellChanged, this, [this, i](int, int) {
-            for (int j = 0; j < kGridCount; ++j)
-                if (j != i)
-                    m_grids[size_t(j)]->ClearFocus(true);
-        });
+        AddGrid(box);
     }
 }
 
@@ -96,15 +88,6 @@ void CPageObjectPrediction::SetFilterDefinition(int computationId, const sFiltDe
         if (auto* g = qobject_cast<QGroupBox*>(snapBox))
             g->setTitle(m_inGroup ? QStringLiteral("Pipe Bundle Reference KP")
                                   : QStringLiteral("Snap to Survey Line / Node Track"));
-}
-
-int CPageObjectPrediction::RowOf(int grid, int value) const
-{
-    const std::vector<int>& rows = m_rows[size_t(grid)];
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (rows[i] == value)
-            return int(i);
-    return -1;
 }
 
 void CPageObjectPrediction::ResetSnap()
@@ -530,8 +513,7 @@ void CPageObjectPrediction::OnEndEdit(int grid, int row, int col)
         case kPredRowPositionCount: m_def.positionCount = std::abs(int(CellNumber(g, row, 1))); break;
         default: break;
         }
-        NormaliseFilterDef(&m_def);
-        NotifyModified();
+        StoreEdit();
         Build(kCogSog);
         return;
     case kRateOfTurn:
@@ -539,14 +521,12 @@ void CPageObjectPrediction::OnEndEdit(int grid, int row, int col)
             m_def.rotCount = std::abs(int(CellNumber(g, row, 1)));
         else if (CellChoice(g, row, 1) < 0)
             m_def.rotCount = CellChoice(g, row, 1);
-        NormaliseFilterDef(&m_def);
-        NotifyModified();
+        StoreEdit();
         Build(kRateOfTurn);
         return;
     case kResults:
         StoreResultKind(m_def, value, uint32_t(CellChoice(g, row, 1)));
-        NormaliseFilterDef(&m_def);
-        NotifyModified();
+        StoreEdit();
         Build(kResults);
         Build(kPrediction);
         return;

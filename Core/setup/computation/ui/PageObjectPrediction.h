@@ -42,12 +42,9 @@ public:
     void OnPageActivated() override { OnSetActive(); }
     void OnContentResized() override;
 
-    QGridCtrl& GridAt(int grid) { return *m_grids[size_t(grid)]; }
-    const std::vector<int>& Rows(int grid) const { return m_rows[size_t(grid)]; }
-    int RowOf(int grid, int value) const;
     const sSnapState& SnapState() const { return m_snap; }
     bool InPipeBundleGroup() const { return m_inGroup; }
-    void OnEndEdit(int grid, int row, int col);
+    void OnEndEdit(int grid, int row, int col) override;
 
 private:
     void Build(int grid);
@@ -62,8 +59,6 @@ private:
     void ChangedSnap();
     std::vector<sObjDef*> m_linked; // objects observing this one
 
-    std::array<QGridCtrl*, kGridCount> m_grids{};
-    std::array<std::vector<int>, kGridCount> m_rows;
     sSnapState m_snap;
     bool m_inGroup = false;
 };

@@ -1,5 +1,7 @@
 #include "Core/setup/computation/ui/PageObjectTide.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +94,8 @@ CPageObjectTide::CPageObjectTide(QWidget* parent) : QWidget(parent)
         StoreListAndNotify();
         BuildPriorityGrid();
     });
+    m_strategyGrid->installEventFilter(this);
+    m_sourcesGrid->installEventFilter(this);
     connect(m_strategyGrid, &CGridCtrl::endLabelEdit, this, [this](int, int, int) { OnStrategyEndEdit(); });
     connect(m_sourcesGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int, int) { OnSourcesEndEdit(row); });
     connect(m_sourcesGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) {
@@ -633,7 +637,9 @@ void CPageObjectTide::ReadSourceChecks(int editedRow, bool prompt)
         CString question;
         question.Format("Do you want to %s '%s' for all other strategies?", "disable",
                         m_sources.Row(sourceRow).name.GetString());
-        const int answer = MessageBoxWithCheck(question, "Controller", MB_YESNO | MB_ICONQUESTION | MBX_DONTASKAGAIN);
+        const QByteArray caption = QCoreApplication::applicationName().toLocal8Bit();
+        const int answer =
+            MessageBoxWithCheck(question, caption.constData(), MB_YESNO | MB_ICONQUESTION | MBX_DONTASKAGAIN);
         if (answer & MBX_DONTASKAGAIN)
             m_ask = false;
         m_applyToAll = (answer & ~MBX_CHECKBITS) == IDYES;
@@ -663,6 +669,18 @@ void CPageObjectTide::OnSourcesEndEdit(int row)
     Validate();
     for (int i = 0; i < m_priority.GetCount(); ++i)
         ColourPriorityRow(i);
+}
+
+bool CPageObjectTide::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+    {
+        if (watched == m_strategyGrid)
+            BuildSourcesGrid();
+        else if (watched == m_sourcesGrid)
+            BuildStrategyGrid();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CPageObjectTide::OnSourcesButton(int row, int col)

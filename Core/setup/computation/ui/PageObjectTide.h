@@ -86,6 +86,11 @@ public:
         m_chooseEntry = std::move(chooser);
     }
 
+protected:
+    // The strategy and sources grids read each other's edits: the one that
+    // gets the focus has the other rebuilt from the strategy.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildPriorityGrid();
     void ColourPriorityRow(int index, bool checkFiles = true);

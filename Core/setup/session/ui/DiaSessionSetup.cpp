@@ -2,6 +2,9 @@
 
 #include "Core/reports/WsvUserHeader.h"
 
+#include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaJobnumberHistory.h"
+#include "Core/dialogs/ui/DiaProgress.h"
 #include "Core/displays/ui/DisplayDialogs.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -12,6 +15,8 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ascii/output/TaboluHeader.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/DialogLayout.h"
@@ -92,6 +97,45 @@ CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
         return SaveJobNumberHistory(
             current, list, m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath);
     };
+    m_makeJobNumberHistory = [this](QWidget* parent) {
+        auto dialog = std::make_unique<CDiaJobnumberHistory>(parent);
+        for (const CString& number : m_JobNumbers)
+            dialog->m_jobNumbers.push_back(number.GetString());
+        return dialog;
+    };
+    m_makeProgress = [](QWidget* parent) { return std::make_unique<CDiaProgress>(parent); };
+    m_makeDynamicSurface = [this](QWidget* parent) {
+        return std::make_unique<CDiaEditCreateDynamicSurface>(*this, CProjectSettings::Instance(), parent);
+    };
+    m_runSubDialog = [](QDialog& dialog) { return dialog.exec(); };
+}
+
+const CSession& CDiaSessionSetup::SetupSession() const
+{
+    static const CSession none;
+    return m_pSession ? *m_pSession : none;
+}
+
+const CNodeDefList& CDiaSessionSetup::SetupNodes() const
+{
+    static const CNodeDefList none;
+    return m_pNodeDefList ? *m_pNodeDefList : none;
+}
+
+const CObjDefList& CDiaSessionSetup::SetupObjects() const
+{
+    static const CObjDefList none;
+    return m_pObjDefList ? *m_pObjDefList : none;
+}
+
+const CProjectSettings* CDiaSessionSetup::SetupProjectSettings() const
+{
+    return &CProjectSettings::Instance();
+}
+
+std::string CDiaSessionSetup::SelectedMaterialName() const
+{
+    return m_pRun ? std::string(m_pRun->dredgingSetup.Dumping.Material.Description.GetString()) : std::string();
 }
 
 CDiaSessionSetup::~CDiaSessionSetup()
@@ -104,6 +148,8 @@ CDiaSessionSetup::~CDiaSessionSetup()
         CRuxResourceBitmaps::FreeImageList(list);
     if (m_pStateImages)
         CRuxResourceBitmaps::FreeImageList(m_pStateImages);
+    if (m_ImageList)
+        CRuxResourceBitmaps::FreeImageList(m_ImageList);
 }
 
 int CDiaSessionSetup::Message(const std::string& text, UINT style)
@@ -122,6 +168,8 @@ bool CDiaSessionSetup::OnInitDialog()
     std::vector<RegisteredIcons> states;
     GetIconSet(states, 4);
     m_pStateImages = CRuxResourceBitmaps::CreateImageList(states, ButtonSize16, ImageListNormal, Palette0);
+    if (!m_ImageList)
+        m_ImageList = LoadResourceImageList(kSystemTypeImageList);
     if (m_pSession)
         LoadSurfaceConfiguration();
     {
@@ -449,6 +497,9 @@ bool CDiaSessionSetup::AddLineDatabase(CString path)
         CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, nullptr, this);
         dialog.m_pProjectSettings = &CProjectSettings::Instance();
         dialog.SetFileType(8, true, 1);
+        CString title;
+        title.Format("Select Linedatabase from %s", CProjectSettings::Instance().GetFolder(8, false).GetString());
+        dialog.SetTitle(title);
         const int answer = m_fileDialogs ? m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
         if (answer == IDOK)
             path = dialog.GetPathName();

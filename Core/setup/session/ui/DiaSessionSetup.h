@@ -6,6 +6,7 @@
 // OK validates first and stays open on a failed check; only then does the
 // dialog write its own files (ASCII output headers, the WSV header record,
 // the job number and its history) and close. Cancel writes nothing.
+#include "Core/dialogs/SessionSetupSource.h"
 #include "Core/setup/session/SessionSetupData.h"
 #include "libraries/ui/SplitDialog.h"
 
@@ -18,6 +19,10 @@
 #include <vector>
 
 class CImageList;
+class CDiaEditCreateDynamicSurface;
+class CDiaJobnumberHistory;
+class CDiaProgress;
+class QDialog;
 class CShortcutBarCtrl;
 class CTaboluHeader;
 class QFileSystemWatcher;
@@ -43,7 +48,9 @@ class CSessionProperty;
 // The user-defined WSV MBES header record as OK writes it.
 inline constexpr std::size_t kWsvUserHeaderSize = 476;
 
-class CDiaSessionSetup : public CQSplitDialog, public CSessionSetupData
+class CDiaSessionSetup : public CQSplitDialog,
+                         public CSessionSetupData,
+                         public Rux::FormatSpecifier::ISessionSetupValues
 {
     Q_OBJECT
 public:
@@ -104,6 +111,33 @@ public:
     CSessionProperty& Property() const { return *m_Property; }
     unsigned GroupMask() const { return m_nGroupMask; }
     CImageList* StateImages() const { return m_pStateImages; }
+    // The images of the system types (image i: system type i), for the pages' systems grids.
+    CImageList* SystemTypeImages() const { return m_ImageList; }
+
+    // What file-name templates previewed on the pages read: the working
+    // copies, and the running document the setup was opened from.
+    const CSession& SetupSession() const override;
+    const CNodeDefList& SetupNodes() const override;
+    const CObjDefList& SetupObjects() const override;
+    const CProjectSettings* SetupProjectSettings() const override;
+    const Rux::App::CControllerDoc* SetupDocument() const override { return m_pControllerDoc; }
+    // The material of the dumping settings being edited.
+    std::string SelectedMaterialName() const override;
+    std::string EditedStorageDatabasePath() const override { return m_strStorageDatabase.GetString(); }
+
+    // The sub-dialogs the pages open, made with the page as parent (tests
+    // put their own in): the job numbers used before (filled from
+    // m_JobNumbers), the progress of a long grid operation, and a new
+    // dynamic surface named from this setup's values.
+    std::function<std::unique_ptr<CDiaJobnumberHistory>(QWidget*)> m_makeJobNumberHistory;
+    std::function<std::unique_ptr<CDiaProgress>(QWidget*)> m_makeProgress;
+    std::function<std::unique_ptr<CDiaEditCreateDynamicSurface>(QWidget*)> m_makeDynamicSurface;
+    // Runs a modal sub-dialog; its result.
+    std::function<int(QDialog&)> m_runSubDialog;
+
+    // The running document, for the values above (null when the setup was
+    // not opened from one).
+    const Rux::App::CControllerDoc* m_pControllerDoc = nullptr;
 
     // Injected services (the process-wide ones by default).
     std::shared_ptr<Rux::IMessageBoxService> m_boxes;
@@ -150,6 +184,7 @@ private:
     unsigned m_nGroupMask = 0;
     CSessionInfo* m_pInfoWnd = nullptr;
     CImageList* m_pStateImages = nullptr;
+    CImageList* m_ImageList = nullptr;
     std::vector<CImageList*> m_groupImages;
     std::vector<std::unique_ptr<CTaboluHeader>> m_asciiHeaders;
     QFileSystemWatcher* m_pWatch = nullptr;

@@ -1,11 +1,13 @@
 #include "Core/setup/session/ui/SessionInfo.h"
 
+#include "Core/dialogs/ui/DialogUnits.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/SessionSetupData.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/SplitDialog.h"
+#include "libraries/ui/base/IconSets.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -79,10 +81,26 @@ void CSessionInfo::ShowLine(int lineIndex)
     options.degreeText = DegreeText();
     options.transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
     setWindowTitle(QString::fromUtf8(LineInfoTitle(line->GetLineType()).GetString()));
+    SetLineTypeIcon(line->GetLineType());
     m_strText = BuildLineInfoText(*line, options);
     QString text = QString::fromUtf8(m_strText.GetString());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_Edit->setPlainText(text);
+}
+
+void CSessionInfo::SetLineTypeIcon(int lineType)
+{
+    // The program's icons 145 to 147 show the pictures the line grids give
+    // these types (icon set 4: image 0 point, 1 single line, 2 route).
+    if (lineType < 0 || lineType > 2)
+        return;
+    std::vector<RegisteredIcons> icons;
+    GetIconSet(icons, 4);
+    const QIcon icon = Rux::Dialogs::SmallWindowIcon(icons[size_t(lineType)]);
+    if (icon.isNull())
+        return;
+    setWindowIcon(icon);
+    m_iconId = kLineTypeIconFirst + lineType;
 }
 
 void CSessionInfo::keyPressEvent(QKeyEvent* event)

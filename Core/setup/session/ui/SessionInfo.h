@@ -21,6 +21,7 @@ class CSessionInfo : public QDialog
 public:
     static constexpr int IDD = 2806;
     static constexpr int IDC_TEXT = 2865;
+    static constexpr int kLineTypeIconFirst = 145;
 
     CSessionInfo(QWidget* parent, sPlanningPageSettings* settings, ISessionSetupDocument* doc);
 
@@ -34,12 +35,17 @@ public:
 
     const CString& Text() const { return m_strText; }
     const sLineInfoFormats& Formats() const { return m_formats; }
+    // The program's icon of the shown line's type: 145 point, 146 single
+    // line, 147 route; 0 before a line was shown.
+    int IconId() const { return m_iconId; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void SetLineTypeIcon(int lineType);
+
     CString m_strText;
     QPlainTextEdit* m_Edit = nullptr;
     CSession* m_pSession = nullptr;
@@ -47,5 +53,6 @@ private:
     ISessionSetupDocument* m_pDoc = nullptr;
     sLineInfoFormats m_formats;
     bool m_bDestroyed = false;
+    int m_iconId = 0;
 };
 } // namespace Rux::SessionSetup

@@ -18,6 +18,8 @@
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
 
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
+
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -30,6 +32,7 @@ namespace
 const auto* g_opHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 using Rux::App::CControllerDocTestAccess;
 using namespace Rux::ComputationSetup;
+using setup_steps::ShowTab;
 
 constexpr int kPagesGps = 1000001;
 constexpr int kPagesTideGauge = 1000002;
@@ -89,17 +92,6 @@ void AddPagesTemplate(Rux::App::CControllerDoc& doc)
     CControllerDocTestAccess::tides(doc).get_sources().add(std::move(source));
 }
 
-template <typename Page> Page* ShowTab(QWidget* content)
-{
-    auto* sheet = dynamic_cast<QTabWidget*>(content);
-    for (int i = 0; sheet && i < sheet->count(); ++i)
-        if (auto* page = dynamic_cast<Page*>(sheet->widget(i)))
-        {
-            sheet->setCurrentIndex(i);
-            return page;
-        }
-    return nullptr;
-}
 } // namespace
 
 TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)

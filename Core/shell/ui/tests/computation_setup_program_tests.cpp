@@ -24,8 +24,8 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
-#include "Core/shell/ui/tests/running_controller.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
@@ -49,15 +49,15 @@
 namespace
 {
 const auto* g_programHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
-using running_controller::ReadText;
-using running_controller::RunningController;
-using running_controller::RunUntil;
 using Rux::ComputationSetup::CDiaAdjustmentSetup;
 using Rux::ComputationSetup::CDORVuTree;
 using Rux::ComputationSetup::kKindComputation;
 using Rux::ComputationSetup::kKindObservation;
 using Rux::ComputationSetup::kStateEnabled;
 using Rux::ComputationSetup::TreeItem;
+
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
 
 // The last computation list the adjustment module read ("id:obs/state|...").
 std::string LastAdjustmentComputations(const std::string& transcript)
@@ -89,11 +89,16 @@ std::string LastAdjustmentSds(const std::string& transcript)
     return last;
 }
 
-// The program's computation setup host, whose modal run a test replaces.
-Rux::Shell::CComputationSetupHost& Host(RunningController& c)
+// The program in this process, with its computation setup host, whose modal
+// run a test replaces.
+struct RunningController : controller_in_process::RunningController
 {
-    return *c.frame->ComputationSetup();
-}
+    explicit RunningController(const std::string& folder = "computation-setup",
+                               std::vector<std::string> projectArgs = {})
+        : controller_in_process::RunningController(folder, std::move(projectArgs))
+    {}
+    Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
+};
 
 TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule)
 {
@@ -231,7 +236,7 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
     EXPECT_EQ(LastAdjustmentSds(c.transcript).find(wanted), std::string::npos);
 
     bool typed = false;
-    Host(c).m_runModal = [&](CDiaAdjustmentSetup& d) {
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         // The GNSS system under its computation shows the GPS page.
         EXPECT_TRUE(d.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 1, computationId));
         auto* gps = dynamic_cast<Rux::ComputationSetup::CPageSystemGPS*>(d.Property()->ActivePage());
@@ -278,7 +283,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         ASSERT_TRUE(c.frame->RunCommand(32851)); // auto-save on
         const std::string database = ReadText(c.project.Database());
         bool chosen = false;
-        Host(c).m_runModal = [&](CDiaAdjustmentSetup& d) {
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
             // The sonar's page in the dialog's page host, without a computation.
             EXPECT_EQ(d.Property()->ShowSystemPage(d.Copies().systems.FindById(kSonar), -1), 1);
             auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSSS*>(d.Property()->ActivePage());

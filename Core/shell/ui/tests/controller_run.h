@@ -39,6 +39,11 @@ public:
         EXPECT_EQ(maker.ExitCode().value_or(99), 0u);
     }
 
+    // A run on the project an earlier run wrote under root (a restart).
+    struct Existing
+    {};
+    ControllerRun(const std::string& root, Existing) : m_root(root) {}
+
     const std::string& Root() const { return m_root; }
     std::string Database() const { return m_root + "/project/Database/Demo.db"; }
     std::string ProjectSettings() const { return m_root + "/project/Project.rps"; }

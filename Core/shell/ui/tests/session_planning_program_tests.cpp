@@ -14,7 +14,7 @@
 #include "Core/setup/session/ui/SessionLinePlanning.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/ui/SessionSetupHost.h"
-#include "Core/shell/ui/tests/running_controller.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -22,9 +22,9 @@
 namespace
 {
 const auto* g_planningHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
-using running_controller::ReadText;
-using running_controller::RunningController;
-using running_controller::RunUntil;
+using controller_in_process::ReadText;
+using controller_in_process::RunningController;
+using controller_in_process::RunUntil;
 
 std::string CurrentLineOf(const CSession& session)
 {

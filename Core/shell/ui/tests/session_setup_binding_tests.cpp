@@ -17,6 +17,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/worker/SessionBuffers.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -76,17 +77,6 @@ template <class T> std::vector<uint8_t> StoredImage(T& object)
     return bytes;
 }
 
-// The speed typed on the planning settings page, in the project's speed unit (knots).
-void TypeNominalSpeedOnPage(CDiaSessionSetup& d, const char* knots)
-{
-    d.Property().ShowPage(0, 8, 0, false);
-    auto* page = qobject_cast<Rux::SessionSetup::CSessionPlanningSettings*>(d.Property().GetContent());
-    ASSERT_NE(page, nullptr);
-    page->Grid().SetItemText(2, 1, "Use Nominal Speed Value");
-    page->OnEndLabelEdit(2, 1);
-    page->Grid().SetItemText(3, 1, knots);
-    page->OnEndLabelEdit(3, 1);
-}
 } // namespace
 
 TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
@@ -135,7 +125,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
 
     // Cancel: the document keeps its history and line-offset settings.
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        TypeNominalSpeedOnPage(d, "7");
+        setup_steps::TypeNominalSpeed(d, "7");
         d.m_dNarrowSearchLength = 33;
         d.m_strStorageDatabase = "/elsewhere/Other.db";
         d.OnCancel();
@@ -161,7 +151,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     std::filesystem::create_directories(
         std::filesystem::path(CSessionHistoryXml(project.get()).GetDefaultFileName().GetString()).parent_path());
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        TypeNominalSpeedOnPage(d, "7");
+        setup_steps::TypeNominalSpeed(d, "7");
         d.OnOK();
         return d.result();
     };

@@ -63,6 +63,25 @@ TEST(ResourceBitmaps, ListOrderModesAndUnknownIds)
     EXPECT_FALSE(CRuxResourceBitmaps::FreeImageList(&foreign));
 }
 
+// The other library's list 10503: one image per system type, each its own
+// picture, released like the icon lists; other numbers give nothing.
+TEST(ResourceBitmaps, SystemTypeImageList)
+{
+    EXPECT_EQ(LoadResourceImageList(10502), nullptr);
+    CImageList* types = LoadResourceImageList(kSystemTypeImageList);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->GetImageCount(), kSystemTypeImageCount);
+    EXPECT_EQ(types->GetWidth(), 16);
+    EXPECT_EQ(types->GetHeight(), 15);
+    // Neighbouring types (single- and multibeam echosounders, 1 and 20) and
+    // a magnetometer (35) are told apart.
+    EXPECT_NE(types->GetImage(1), types->GetImage(2));
+    EXPECT_NE(types->GetImage(20), types->GetImage(35));
+    EXPECT_EQ(CRuxResourceBitmaps::GetOpenImageListCount(), 1);
+    EXPECT_TRUE(CRuxResourceBitmaps::FreeImageList(types));
+    EXPECT_EQ(CRuxResourceBitmaps::GetOpenImageListCount(), 0);
+}
+
 TEST(ResourceBitmaps, IconHandlesArePairedAndRendered)
 {
     HICON icon = nullptr;

@@ -4,6 +4,8 @@
 // dialog's navigation off and refuses to be left.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "Core/setup/computation/ui/PageObjectTide.h"
 #include "Core/setup/computation/ui/tests/page_fixture.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "libraries/ui/TooltipButton.h"
 #include "platform/win32/MessageBox.h"
@@ -30,9 +33,11 @@ struct ScriptedBoxes : IMessageBoxService
 {
     int answer = IDOK;
     std::vector<std::string> texts;
+    std::vector<std::string> captions;
     int Show(const MessageBoxRequest& r) override
     {
         texts.push_back(r.text);
+        captions.push_back(r.caption);
         return answer;
     }
 };
@@ -187,6 +192,7 @@ TEST(ObjectTidePage, UntickingASharedSourceAsksOnce)
     f.page->OnSourcesEndEdit(1);
     ASSERT_EQ(f.boxes->texts.size(), 1u);
     EXPECT_EQ(f.boxes->texts[0], "Do you want to disable 'Gauge North' for all other strategies?");
+    EXPECT_EQ(f.boxes->captions[0], QCoreApplication::applicationName().toStdString()) << "the application's title";
     auto* g = static_cast<CTideStrategyWithSources*>(f.tides.find_strategy_by_id(gauge));
     EXPECT_EQ(g->get_source_count(), 1u);
     Tick(f.page->SourcesGrid(), 1, 0, true);
@@ -254,6 +260,77 @@ TEST(ObjectTidePage, ClippingAndFilterDialogsWriteTheSharedSource)
     f.page->OnSourcesButton(1, 3);
     EXPECT_FALSE(
         static_cast<const CTideSourceObservation*>(f.tides.find_source_by_id(1))->get_filtering().get_enabled());
+}
+
+// A grid that gets the focus has the other one rebuilt from the strategy:
+// text typed but not yet taken in the one left is shown as stored again.
+TEST(ObjectTidePage, TheFocusedGridRefreshesTheOther)
+{
+    TideFixture f;
+    f.Observation(1000012);
+    const uint32_t both = f.Strategy(kTideStrategyGauge, "Both", {1, 2});
+    ASSERT_NE(f.Open(), nullptr);
+    f.page->SelectPriorityRow(1);
+    const QString name = CellText(f.page->StrategyGrid(), 0, 1);
+    ASSERT_EQ(name, "Both");
+    f.page->StrategyGrid().SetItemText(0, 1, "typed, not taken");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(&f.page->SourcesGrid(), &in);
+    EXPECT_EQ(CellText(f.page->StrategyGrid(), 0, 1), name);
+
+    const auto ticked = [&](int row) {
+        auto* c = dynamic_cast<CGridCellCheck*>(f.page->SourcesGrid().GetCell(row, 0));
+        return c && c->GetCheck();
+    };
+    ASSERT_TRUE(ticked(2));
+    Tick(f.page->SourcesGrid(), 2, 0, false);
+    QApplication::sendEvent(&f.page->StrategyGrid(), &in);
+    EXPECT_TRUE(ticked(2));
+    EXPECT_EQ(static_cast<CTideStrategyWithSources*>(f.tides.find_strategy_by_id(both))->get_source_count(), 2u);
+}
+
+// A file strategy's file is chosen in the tide folder when the frame's
+// "TideDataDefaultTideFolder" is on, else in the project folder; once a file
+// was chosen, in that file's folder.
+TEST(ObjectTidePage, TideFilesStartInTheFolderTheSettingNames)
+{
+    struct Dialogs : IFileDialogService
+    {
+        std::vector<sFileDialogPresets> seen;
+        int RunFileDialog(CRUXFileDialog& dialog) override
+        {
+            seen.push_back(dialog.GetPresets());
+            dialog.SetResult({CString("/data/tides/harbour.txt")});
+            return IDOK;
+        }
+        bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+    };
+    for (const auto& [setting, kind] : {std::pair{1, 16u}, std::pair{0, 2048u}})
+    {
+        auto dialogs = std::make_shared<Dialogs>();
+        SetFileDialogService(dialogs);
+        TideFixture f;
+        f.Node(20001, "Quay", 2, 0);
+        f.Strategy(kTideStrategyFile, "From file");
+        f.context.settings.tideDefaultFolder = setting;
+        ASSERT_NE(f.Open(), nullptr);
+        f.page->SelectPriorityRow(1);
+        ASSERT_EQ(f.page->Sources().GetRowCount(), 1) << "the fixed node";
+        int column = -1;
+        for (int c = 0; c < f.page->Sources().GetColumnCount(); ++c)
+            if (f.page->Sources().GetColumnKind(c) == kTideColSystemOrFile)
+                column = c;
+        ASSERT_GE(column, 1);
+        f.page->OnSourcesButton(1, column);
+        f.page->OnSourcesButton(1, column);
+        ASSERT_EQ(dialogs->seen.size(), 2u) << setting;
+        EXPECT_EQ(dialogs->seen[0].fileType, kind) << setting;
+        EXPECT_EQ(dialogs->seen[1].fileType, 0u) << setting;
+        EXPECT_EQ(dialogs->seen[1].initialFolder, CString("/data/tides/")) << setting;
+        EXPECT_EQ(f.page->Sources().Row(0).filePath, CString("/data/tides/harbour.txt"));
+        EXPECT_TRUE(f.page->Sources().Row(0).selected);
+        SetFileDialogService(nullptr);
+    }
 }
 
 TEST(ObjectTidePage, AnInvalidPageKeepsTheSheetOnItsTab)

@@ -113,6 +113,8 @@ TEST(LineInformationWindow, ShowsLinesAndComesBackWhereItWasLeft)
     ASSERT_NE(info, nullptr);
     info->ShowLine(0);
     EXPECT_EQ(info->windowTitle(), "Single Line Properties");
+    EXPECT_EQ(info->IconId(), 146);
+    EXPECT_FALSE(info->windowIcon().isNull());
     EXPECT_EQ(std::string(info->Text().GetString()).rfind("Folder:  \t/data/Lines/\r\n", 0), 0u);
     info->ShowLine(7); // outside the lines: the text stays
     EXPECT_FALSE(info->Text().IsEmpty());

@@ -3,6 +3,9 @@
 // Cancel commit, the bar's menus.
 #include <gtest/gtest.h>
 
+#include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
+#include "Core/dialogs/ui/DiaJobnumberHistory.h"
+#include "Core/dialogs/ui/DiaProgress.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/JobNumberHistory.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
@@ -10,10 +13,15 @@
 #include "Core/setup/session/ui/SetupPage.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/ascii/output/Tabolu.h"
+#include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/ui/base/ImageList.h"
+#include "libraries/ui/base/ResourceBitmaps.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
@@ -40,6 +48,14 @@ std::string BarText(CShortcutBarCtrl& bar)
             out += (i ? "," : "") + std::to_string(bar.GetItemId(g, i));
     }
     return out;
+}
+
+// The process's project becomes a project file saved in the folder.
+bool UseProjectIn(CProjectSettings& project, const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/Project.rps";
+    return project.SaveProjectFile(file.c_str(), false) != 0 && project.LoadProjectFile(file.c_str()) != 0;
 }
 
 QString ShownClass(CSessionProperty& host)
@@ -112,6 +128,11 @@ TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
     DialogFixture f;
     f.dialog->m_mapSoundingFiles[0] = "/p/GridData/main.grd";
     ASSERT_TRUE(f.dialog->OnInitDialog());
+    // The pages' image lists: the line types of icon set 4, the system types.
+    ASSERT_NE(f.dialog->StateImages(), nullptr);
+    EXPECT_EQ(f.dialog->StateImages()->GetImageCount(), 11);
+    ASSERT_NE(f.dialog->SystemTypeImages(), nullptr);
+    EXPECT_EQ(f.dialog->SystemTypeImages()->GetImageCount(), kSystemTypeImageCount);
     CSessionProperty& host = f.dialog->Property();
     struct Case
     {
@@ -298,9 +319,7 @@ TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
 {
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-wsv";
-    std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string file = std::string(project.GetFolder(64, false).GetString()) + "/wsvheader.bin";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     // An older, longer file: the record replaces its start, the rest stays.
@@ -321,13 +340,134 @@ TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
     EXPECT_TRUE(f.boxes->texts.empty());
 }
 
+// OK saves the ASCII output layouts marked modified and lists the enabled
+// ones for the document; a layout that cannot be saved is reported and OK
+// still closes.
+TEST(SessionSetupDialog, OkSavesModifiedAsciiHeadersAndListsTheEnabledOnes)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const std::string folder = std::string(std::getenv("HOME")) + "/project-ascii";
+    ASSERT_TRUE(UseProjectIn(project, folder));
+    const std::string layouts = GetTemplateFolder(3, &project).GetString();
+    std::filesystem::create_directories(layouts);
+    const auto layout = [](const char* enabled) {
+        return std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Minimal\">\n"
+                           "<Header Mode=\"Log File\">\n<Output Enabled=\"") +
+               enabled + "\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n</Layout>\n</Template>\n";
+    };
+    std::ofstream(layouts + "/a.xml") << layout("1");
+    std::ofstream(layouts + "/b.xml") << layout("0");
+    std::ofstream(layouts + "/c.xml") << layout("1");
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string bBefore = bytes(layouts + "/b.xml");
+
+    DialogFixture f;
+    std::vector<std::string> outputs{"/old/left-over.xml"};
+    f.dialog->m_pAsciiOutputs = &outputs;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    f.dialog->LoadAsciiHeaders();
+    ASSERT_NE(f.dialog->m_pAsciiHeaders, nullptr);
+    const std::vector<std::unique_ptr<CTaboluHeader>>& headers = *f.dialog->m_pAsciiHeaders;
+    ASSERT_EQ(headers.size(), 3u);
+    // a.xml: switched off on a page; c.xml: its file gone from under it.
+    headers[0]->m_output.m_flags &= ~CQOutput::kEnabled;
+    headers[0]->m_modified = 1;
+    headers[2]->m_filePath = (folder + "/gone/c.xml").c_str();
+    headers[2]->m_modified = 1;
+    f.dialog->OnOK();
+    EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
+
+    EXPECT_EQ(outputs, std::vector<std::string>{folder + "/gone/c.xml"});
+    // (The dialog has released its headers with its window.)
+    CTaboluXml back;
+    ASSERT_TRUE(back.Load((layouts + "/a.xml").c_str(), 3));
+    EXPECT_EQ(back.m_header.m_output.m_flags & CQOutput::kEnabled, 0u);
+    EXPECT_EQ(bytes(layouts + "/b.xml"), bBefore) << "an unmodified layout is not written";
+    ASSERT_EQ(f.boxes->texts.size(), 1u);
+    EXPECT_EQ(f.boxes->texts[0], "Could not save to " + folder +
+                                     "/gone/c.xml\n\nMake sure that the path and filename are correct and that the "
+                                     "file is not write-protected");
+}
+
+// "Add" without a path asks for a line database in the project's line folder
+// under its own title; a cancelled choice adds nothing.
+TEST(SessionSetupDialog, AddLineDatabaseAsksUnderItsTitle)
+{
+    class Dialogs : public Rux::IFileDialogService
+    {
+    public:
+        int RunFileDialog(CRUXFileDialog& dialog) override
+        {
+            titles.push_back(dialog.GetPresets().title.GetString());
+            return IDCANCEL;
+        }
+        bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+        std::vector<std::string> titles;
+    } dialogs;
+    DialogFixture f;
+    f.dialog->m_fileDialogs = &dialogs;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    EXPECT_FALSE(f.dialog->AddLineDatabase(""));
+    ASSERT_EQ(dialogs.titles.size(), 1u);
+    EXPECT_EQ(dialogs.titles[0],
+              std::string("Select Linedatabase from ") + CProjectSettings::Instance().GetFolder(8, false).GetString());
+    EXPECT_EQ(f.session.GetLineDatabases(nullptr), 0);
+    f.dialog->OnCancel();
+}
+
+// Templates previewed on the pages read the setup's working copies: the
+// session, the vessel of its objects, the job number, the storage database
+// typed and the dumping material; the sub-dialogs come from the factories.
+TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFactories)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const CString jobBefore = project.GetJobNumber();
+    project.SetJobNumber("24-117");
+    DialogFixture f;
+    CObjDefList objects;
+    sObjDef vessel{};
+    vessel.id = 1;
+    std::snprintf(vessel.name, sizeof vessel.name, "%s", "Seahorse");
+    objects.AddTail(new sObjDef(vessel));
+    f.dialog->m_pObjDefList = &objects;
+    Rux::App::sSessionSetupRun run;
+    run.dredgingSetup.Dumping.Material.Description = "Coarse sand";
+    f.dialog->m_pRun = &run;
+    f.dialog->m_strStorageDatabase = "/p/Database/Harbour 3.db";
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+
+    Rux::FormatSpecifier::FormatSpecifierSourceDiaSessionSetup source(*f.dialog);
+    EXPECT_EQ(&f.dialog->SetupSession(), &f.session);
+    EXPECT_EQ(source.GetVesselName(), "Seahorse");
+    EXPECT_EQ(source.GetJobNumber(), "24-117");
+    EXPECT_EQ(source.GetMaterialName(), "Coarse sand");
+    EXPECT_EQ(f.dialog->EditedStorageDatabasePath(), "/p/Database/Harbour 3.db");
+    EXPECT_EQ(source.GetSteeredNodeName(), "") << "no running document";
+
+    std::unique_ptr<CDiaEditCreateDynamicSurface> surface = f.dialog->m_makeDynamicSurface(&f.dialog->Property());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->parentWidget(), &f.dialog->Property());
+    surface->OnInitDialog();
+    surface->FormatEdit()->setText(CDiaEditCreateDynamicSurface::kDefaultFormat);
+    EXPECT_EQ(surface->NameEdit()->text().toStdString(), "Dynamic Surface - 24-117 - Seahorse");
+
+    f.dialog->m_JobNumbers = {"24-117", "23-090", "24-117"};
+    std::unique_ptr<CDiaJobnumberHistory> jobs = f.dialog->m_makeJobNumberHistory(f.dialog.get());
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_EQ(jobs->m_jobNumbers, (std::vector<std::string>{"24-117", "23-090", "24-117"}));
+    EXPECT_NE(f.dialog->m_makeProgress(f.dialog.get()), nullptr);
+    f.dialog->OnCancel();
+    project.SetJobNumber(jobBefore);
+}
+
 TEST(SessionSetupDialog, FolderWatchAndProcessWait)
 {
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-watch";
-    std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Project.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Project.rps").c_str()), 0);
+    ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string layouts = GetTemplateFolder(3, &project).GetString();
     std::filesystem::create_directories(layouts);
 

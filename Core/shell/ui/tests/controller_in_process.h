@@ -1,8 +1,9 @@
 #pragma once
-// The Controller started online on the demonstration project with the
-// stand-in modules, in the test's own process, so that a test can work the
-// program's modal dialogs as an operator does; each run has its own root
-// folder and settings store, and the process's project is restored after it.
+// The Controller started in this process, as a surveyor starts it online on
+// the demonstration project, with the stand-in modules writing what they read
+// to a transcript. The test works the modal setup dialogs as an operator does
+// (through the hosts' modal hooks); a second run on the same root is a
+// restart on what the first one saved.
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
@@ -19,14 +20,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-namespace running_controller
+namespace controller_in_process
 {
 inline std::string ReadText(const std::string& path)
 {
@@ -70,31 +75,28 @@ struct ScopedEnvironment
 
 struct RunningController
 {
-    std::string root;
-    // The program runs in this process: its settings (and the project's, which
-    // the project writer stores) go to a store of their own, so that the
-    // other tests of this process never read them.
-    ScopedEnvironment config;
-    ScopedEnvironment install;
-    ScopedEnvironment machine;
-    controller_run::ControllerRun project;
-    // ... and the process's project (settings and the folders it names) is
-    // the other tests' again after it.
-    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
-    std::unique_ptr<CProjectSettings> projectBefore =
-        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
-    std::string transcript = root + "/transcript.txt";
-    Rux::Shell::CControllerApp app;
-    std::unique_ptr<Rux::Shell::CMainFrame> frame;
-    bool started = false;
-
-    // A project of its own per folder; the arguments go to the project writer.
-    explicit RunningController(const std::string& name, std::vector<std::string> projectArgs = {})
-        : root(shell_test::PrivateHome::Dir() + "/" + name), config("XDG_CONFIG_HOME", root + "/config"),
+    // folder: the run's root under the test's home; restart: start on the
+    // project an earlier run of that folder left (else it is written anew).
+    explicit RunningController(const std::string& folder, bool restart = false)
+        : RunningController(folder, restart, std::vector<std::string>())
+    {}
+    // A new project for the folder, the arguments given to the project writer.
+    RunningController(const std::string& folder, std::vector<std::string> projectArgs)
+        : RunningController(folder, false, std::move(projectArgs))
+    {}
+    RunningController(const std::string& folder, bool restart, std::vector<std::string> projectArgs)
+        : root(shell_test::PrivateHome::Dir() + "/" + folder), config("XDG_CONFIG_HOME", root + "/config"),
           install("RUX_INSTALL_DIR", root + "/install"), machine("RUX_MACHINE_DATA", root + "/machine"),
-          project(root, std::move(projectArgs))
+          project(restart ? controller_run::ControllerRun(root, controller_run::ControllerRun::Existing{})
+                          : controller_run::ControllerRun(root, std::move(projectArgs))),
+          transcript(root + (restart ? "/transcript-2.txt" : "/transcript.txt"))
     {
         ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
+        // The program's folders are its project settings, as at its start
+        // (a test before may have taken them away).
+        if (!Rux::GetProjectFolders())
+            Rux::SetProjectFolders(
+                std::shared_ptr<Rux::IProjectFolders>(&CProjectSettings::Instance(), [](Rux::IProjectFolders*) {}));
         {
             CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
         }
@@ -126,5 +128,24 @@ struct RunningController
         Rux::SetProjectFolders(foldersBefore);
     }
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
+
+    std::string root;
+    // The program runs in this process: its settings (and the project's,
+    // which the project writer stores) go to a store of their own, so that
+    // the other tests of this process never read them.
+    ScopedEnvironment config;
+    ScopedEnvironment install;
+    ScopedEnvironment machine;
+    controller_run::ControllerRun project;
+    // ... and the process's project (settings and the folders it names) is
+    // the other tests' again after it. (The process's project settings
+    // install themselves as its folders when first asked for.)
+    std::shared_ptr<Rux::IProjectFolders> foldersBefore = (CProjectSettings::Instance(), Rux::GetProjectFolders());
+    std::unique_ptr<CProjectSettings> projectBefore =
+        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
+    std::string transcript;
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    bool started = false;
 };
-} // namespace running_controller
+} // namespace controller_in_process
