@@ -68,7 +68,7 @@ Rux::Svp::sSvpImportSettings ImportSettingsOf(const sSvpMonitorSettings& monitor
     return settings;
 }
 
-std::string FileNameOf(const std::string& path)
+std::string ProfileFileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
 }
@@ -229,7 +229,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         const std::string path = entry.m_name.str();
         const Svp::CVelocityProfile* found = nullptr;
         for (const Svp::CVelocityProfile& p : list.profiles)
-            if (!p.name.empty() && (p.name == path || p.name == FileNameOf(path)))
+            if (!p.name.empty() && (p.name == path || p.name == ProfileFileNameOf(path)))
             {
                 found = &p;
                 break;
