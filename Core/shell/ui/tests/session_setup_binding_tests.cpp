@@ -312,7 +312,10 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     terrain.FileName = terrainGrid.c_str();
     terrain.Description = "Pre-dredge";
     terrain.LayerId = 1;
-    f.Doc().Session().SetTerrainDef(2, terrain);
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        f.Doc().Session().SetTerrainDef(2, terrain);
+    }
 
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         d.Property().ShowPage(10, 13, 0, false);
@@ -386,7 +389,10 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     }
 
     // The terrain is cleared: the next settings load removes the monitor.
-    f.Doc().Session().SetTerrainDef(2, CTerrainDef());
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        f.Doc().Session().SetTerrainDef(2, CTerrainDef());
+    }
     shown.clear();
     // The program shows logged warnings as message boxes.
     QLog::SetMessageBoxes(true, false);
