@@ -296,32 +296,8 @@ void CSessionStorageDtmFile::ShowSystemsGrid()
     const bool enabled = !(d.IsDynamicSurfaceUsed() && d.m_nDtmFileType == 0);
     g.setEnabled(enabled);
     g.SetRowCount(1);
-    if (d.m_nDtmFileType != 0)
-    {
-        std::vector<const sEsDtmDef*> listed;
-        for (const sEsDtmDef* def : *d.m_pEsDtmDefList)
-            if (def->options & kStoresData)
-                listed.push_back(def);
-        g.SetRowCount(1 + static_cast<int>(listed.size()));
-        int row = 1;
-        for (const sEsDtmDef* def : listed)
-        {
-            const sSysDef* system = d.m_pSysDefList ? d.m_pSysDefList->FindById(def->systemId) : nullptr;
-            const QString name =
-                system ? Q8(std::string(system->name, strnlen(system->name, sizeof system->name))) : QString();
-            const bool used = (def->options & kUsedForStorage) != 0;
-            g.SetCellDef({row, 0, GCD_CHECK, name, 0x825});
-            SetCellCheck(g, row, 0, used);
-            if (CGridCellBase* c = g.GetCell(row, 0))
-                c->SetItemData(static_cast<std::uint32_t>(def->systemId));
-            if (g.GetColumnCount() == 2)
-            {
-                const std::string layer(def->layerFile, strnlen(def->layerFile, sizeof def->layerFile));
-                g.SetCellDef({row, 1, used && enabled ? GCD_EDIT : GCD_GREY, Q8(layer), 0x824});
-            }
-            ++row;
-        }
-    }
+    if (d.m_nDtmFileType != 0 && d.m_pSysDefList)
+        FillStorageSystemsGrid(g, *d.m_pEsDtmDefList, *d.m_pSysDefList, enabled, true, false);
     g.ExpandColumnsToFit();
     ClearModified(g);
 }

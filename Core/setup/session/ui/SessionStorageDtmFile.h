@@ -56,8 +56,8 @@ public:
         kHeaderRowCount
     };
     // The option bit of a definition that feeds the DTM storage.
-    static constexpr std::int32_t kUsedForStorage = 0x4000;
-    static constexpr std::int32_t kStoresData = 0x1000;
+    static constexpr std::int32_t kUsedForStorage = kEsDtmUsedForStorage;
+    static constexpr std::int32_t kStoresData = kEsDtmStoresData;
 
     CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget* parent);
 

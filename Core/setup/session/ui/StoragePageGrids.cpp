@@ -1,5 +1,7 @@
 #include "Core/setup/session/ui/StoragePageGrids.h"
 
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -82,5 +84,52 @@ QString Q8(const std::string& text)
 std::string S8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+void FillStorageSystemsGrid(QGridCtrl& grid, CEsDtmDefList& definitions, const CSysDefList& systems, bool enabled,
+                            bool includeSideScan, bool echosoundersOnly)
+{
+    const bool single = definitions.GetCount() == 1;
+    int row = grid.GetRowCount();
+    for (sEsDtmDef* def : definitions)
+    {
+        if (!(def->options & kEsDtmStoresData))
+            continue;
+        if (single)
+            def->options |= kEsDtmUsedForStorage;
+        const sSysDef* system = systems.FindById(def->systemId);
+        if (!system)
+            continue;
+        const int type = system->type;
+        const bool echosounder = type == 1 || type == 20 || type == 26;
+        const bool sideScan = type == 25 || type == 27;
+        if ((echosoundersOnly && !echosounder) || (sideScan && !includeSideScan))
+        {
+            def->options &= ~kEsDtmUsedForStorage;
+            continue;
+        }
+        const bool used = (def->options & kEsDtmUsedForStorage) != 0;
+        grid.SetRowCount(row + 1);
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+        {
+            if (col == 0)
+            {
+                const QString name = Q8(std::string(system->name, strnlen(system->name, sizeof system->name)));
+                grid.SetCellDef({row, 0, GCD_CHECK, name, 0x825, 20, type});
+                SetCellCheck(grid, row, 0, used);
+                if (CGridCellBase* c = grid.GetCell(row, 0))
+                    c->SetItemData(static_cast<std::uint32_t>(def->systemId));
+            }
+            else if (col == 1)
+            {
+                const std::string layer(def->layerFile, strnlen(def->layerFile, sizeof def->layerFile));
+                grid.SetCellDef({row, 1, used && enabled ? GCD_EDIT : GCD_GREY, Q8(layer), 0x824});
+            }
+            else
+            {
+                grid.SetCellDef({row, col, GCD_INFO, QString(), 0x825});
+            }
+        }
+        ++row;
+    }
 }
 } // namespace Rux::SessionSetup

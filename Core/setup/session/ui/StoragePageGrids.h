@@ -13,6 +13,8 @@
 
 class QGridCtrl;
 class CGridCtrl;
+class CEsDtmDefList;
+class CSysDefList;
 
 namespace Rux::SessionSetup
 {
@@ -37,5 +39,20 @@ void SetCellCheck(CGridCtrl& grid, int row, int col, bool on);
 // Fits the caption column to its texts and gives the value column the rest.
 void FitTwoColumns(QGridCtrl& grid);
 QString Q8(const std::string& text);
+
+// The option bits of an echosounder/DTM definition the storage pages read:
+// the definition stores data, and it is chosen for the page's storage.
+inline constexpr std::int32_t kEsDtmStoresData = 0x1000;
+inline constexpr std::int32_t kEsDtmUsedForStorage = 0x4000;
+
+// Appends a storage page's "Systems" rows below the grid's header row, whose
+// columns the caller has set: one check row per definition that stores data
+// (its system's name, ticked by the chosen bit; column 1 its layer name,
+// editable only when the grid is and the system is chosen). A list of one
+// definition always has it chosen; a system the page may not store loses its
+// choice and is not listed, and so is a definition whose system is not
+// defined, since no row can name it. Column 0 carries the system id.
+void FillStorageSystemsGrid(QGridCtrl& grid, CEsDtmDefList& definitions, const CSysDefList& systems, bool enabled,
+                            bool includeSideScan, bool echosoundersOnly);
 std::string S8(const QString& text);
 } // namespace Rux::SessionSetup

@@ -8,7 +8,11 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionChannel.h"
 #include "Core/session/SessionHistoryXml.h"
+#include "Core/setup/session/GridDescription.h"
+#include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionMonitoringAreas.h"
+#include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
@@ -18,7 +22,12 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/worker/SessionBuffers.h"
+#include "libraries/core/QLog.h"
+#include "libraries/grids/Grid.h"
+#include "libraries/ipc/MonitorSettings.h"
+#include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/suite/UnitLibrary.h"
@@ -37,6 +46,7 @@ namespace
 {
 const auto* g_ssHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 using Rux::SessionSetup::CDiaSessionSetup;
+using Rux::SessionSetup::CSessionStorageSoundingGrid;
 
 struct SessionSetupFrame
 {
@@ -248,5 +258,144 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
     EXPECT_EQ(f.Doc().NamingInput().userDefinedName, "Harbour");
     EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
     EXPECT_EQ(f.Doc().XtfSetup().GetStorageMode(), 2);
+    Rux::SetProjectFolders(nullptr);
+}
+
+// The storage group's sounding-grid page creates a grid and adopts it as the
+// main grid, the monitoring page adds a seabed-collision monitor on a grid
+// terrain; OK hands both to the document and the plan the modules are sent.
+// Once that terrain is gone, the next settings load removes the monitor with
+// the warning the operator sees.
+TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
+{
+    SessionSetupFrame f;
+    std::vector<std::string> shown;
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+        [&](const Rux::MessageBoxRequest& r) { shown.push_back(r.text); }));
+    auto project = std::make_shared<CProjectSettings>();
+    const std::string projectFolder = shell_test::PrivateHome::Dir() + "/grid-project";
+    std::filesystem::remove_all(projectFolder);
+    std::filesystem::create_directories(projectFolder);
+    ASSERT_NE(project->SaveProjectFile((projectFolder + "/Grid.rps").c_str(), false), 0);
+    ASSERT_NE(project->LoadProjectFile((projectFolder + "/Grid.rps").c_str()), 0);
+    Rux::SetProjectFolders(project);
+    ASSERT_NE(CProjectSettings::Instance().LoadProjectFile((projectFolder + "/Grid.rps").c_str()), 0);
+    const std::string gridData = CProjectSettings::Instance().GetFolder(kProjectFolderGridData, false).GetString();
+    std::filesystem::create_directories(gridData);
+    const std::string target = gridData + "/survey.grd";
+
+    // A terrain the monitor takes its seabed from.
+    const std::string terrainGrid = gridData + "/pre-dredge.grd";
+    {
+        using namespace Rux::SessionSetup;
+        sGridDescription d;
+        d.fileName = terrainGrid.c_str();
+        sGridLayerDef layer;
+        layer.state = sGridLayerDef::kNew;
+        layer.name = "Pre-dredge";
+        layer.configuration = kConfigStandard;
+        d.layers.push_back(layer);
+        ASSERT_EQ(CreateGridFile(d, false), eCreateGridResult::kDone);
+    }
+    CTerrainDef terrain;
+    terrain.Type = CTerrainDef::SoundingGrid;
+    terrain.FileName = terrainGrid.c_str();
+    terrain.Description = "Pre-dredge";
+    terrain.LayerId = 1;
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        f.Doc().Session().SetTerrainDef(2, terrain);
+    }
+
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        d.Property().ShowPage(10, 13, 0, false);
+        auto* sheet = qobject_cast<CEmbeddedPropertySheet*>(d.Property().GetContent());
+        EXPECT_NE(sheet, nullptr);
+        auto* page = sheet ? qobject_cast<CSessionStorageSoundingGrid*>(sheet->widget(0)) : nullptr;
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
+        page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
+        d.m_runSubDialog = [&](QDialog& sub) {
+            auto& create = static_cast<Rux::SessionSetup::CDiaEditCreateRuxGrid&>(sub);
+            create.m_grid.fileName = target.c_str();
+            create.Properties().SetItemText(create.PropertyRow(Rux::SessionSetup::CDiaEditCreateRuxGrid::kRowCellSize),
+                                            1, "0.5");
+            create.m_dCorridor = 2.5;
+            create.OnOK();
+            return create.result();
+        };
+        page->OnNew();
+        EXPECT_EQ(sheet->tabText(0), "survey.grd (Main)");
+
+        d.Property().ShowPage(34, 35, 0, false);
+        auto* areas = qobject_cast<Rux::SessionSetup::CSessionMonitoringAreas*>(d.Property().GetContent());
+        EXPECT_NE(areas, nullptr);
+        if (!areas)
+            return int(QDialog::Rejected);
+        using Areas = Rux::SessionSetup::CSessionMonitoringAreas;
+        const auto edit = [&](int id, const char* text) {
+            const int row = areas->RowOf(id);
+            ASSERT_GE(row, 1) << id;
+            areas->Parameters().SetItemText(row, 1, QString::fromUtf8(text));
+            areas->OnParametersEndEdit(row, 1);
+        };
+        areas->OnAdd();
+        edit(Areas::kName, "Seabed");
+        edit(Areas::kType, "Seabed Collision Avoidance");
+        edit(Areas::kSource, "Additional Terrain");
+        d.OnOK();
+        return d.result();
+    };
+    f.Doc().TakeRequests();
+    EXPECT_TRUE(f.frame->RunCommand(3200));
+    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+
+    // The grid is the one the grid library reads back with the cell size typed.
+    {
+        CRUXGrid grid;
+        ASSERT_TRUE(grid.Open(target, true));
+        EXPECT_DOUBLE_EQ(grid.GetCellSize(), 0.5);
+    }
+    // What the result-output and multibeam modules are sent: the main grid's
+    // name and the sounding-grid record built from the plan.
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        EXPECT_EQ(f.Doc().GridKind(0), 1);
+        EXPECT_EQ(f.Doc().GetSoundingFile(0), target);
+        const std::shared_ptr<const Rux::Worker::sRunPlan> plan = f.Doc().MakeRunPlan();
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->soundingFiles[0], target);
+        EXPECT_EQ(plan->soundingGridOption, 1);
+        EXPECT_DOUBLE_EQ(plan->soundingCorridor, 2.5);
+        ASSERT_EQ(plan->monitors.size(), 1u);
+        const auto* seabed = dynamic_cast<const Rux::Monitor::CSeabedCollisionSettings*>(plan->monitors.at(0));
+        ASSERT_NE(seabed, nullptr);
+        EXPECT_EQ(seabed->get_name(), "Seabed");
+        EXPECT_EQ(seabed->get_terrain_index(), 2);
+        EXPECT_EQ(seabed->get_seabed_model_file(), terrainGrid);
+    }
+
+    // The terrain is cleared: the next settings load removes the monitor.
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        f.Doc().Session().SetTerrainDef(2, CTerrainDef());
+    }
+    shown.clear();
+    // The program shows logged warnings as message boxes.
+    QLog::SetMessageBoxes(true, false);
+    const int level = QLog::SetLevel(3);
+    f.frame->LoadSettings();
+    QLog::SetLevel(level);
+    QLog::SetMessageBoxes(false, false);
+    {
+        Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
+        EXPECT_EQ(f.Doc().MonitorSettings().size(), 0u);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("Monitor 'Seabed' was invalid and has been removed."), std::string::npos)
+        << shown.back();
     Rux::SetProjectFolders(nullptr);
 }
