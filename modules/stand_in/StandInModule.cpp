@@ -339,285 +339,286 @@ std::string ReadComputationSds(const Rux::MultiIPCBuffer& buffer)
         }
     }
     return text;
-    // The position filter's filter block (block 10): "computation:object:model"
-    // of each 264-byte definition, joined by "|"; "-" for an empty block.
-    std::string ReadFilterBlock(const Rux::MultiIPCBuffer& buffer)
-    {
-        using namespace Rux::Protocol;
-        const uint32_t b = PositionFilterBlock::kFilters - 1;
-        if (b >= buffer.GetBlockCount() || buffer.GetBlockType(b) != kTypeFilters ||
-            buffer.GetRecordSize(b) != kFilterRecordSize)
-            return {};
-        std::string text;
-        const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
-        for (uint32_t r = 0; r < n; ++r)
-        {
-            sFiltDef filter;
-            std::memcpy(&filter, buffer.GetRecordData(b, r), sizeof filter);
-            text += (r ? "|" : "") + std::to_string(filter.computationId) + ":" + std::to_string(filter.objectId) +
-                    ":" + std::to_string(filter.dynamicModel);
-        }
-        return text.empty() ? "-" : text;
-    }
+}
 
-    // The tide settings buffer as a module reads it: "id:type:name" of each
-    // strategy (blanks in names as "_"), joined by "|"; empty when unreadable.
-    std::string ReadTideStrategies()
-    {
-        CIpcObjectBuffer buffer(CIpcObjectBuffer::kTideSettings);
-        Rux::Tides::CTideSettingsContainer tides;
-        if (!buffer.OpenReader() || !buffer.Read(tides, nullptr))
-            return {};
-        std::string text;
-        for (const auto& s : tides.get_strategies())
-        {
-            std::string name = s->get_name();
-            std::replace(name.begin(), name.end(), ' ', '_');
-            text += (text.empty() ? "" : "|") + std::to_string(s->get_id()) + ":" + std::to_string(s->get_type()) +
-                    ":" + name;
-        }
-        return text.empty() ? "-" : text;
-    }
-
-    // The session history as the modules read it: the archive in block 1 of
-    // "CTRL_SESSIONHISTORY_BUFFER", written to the file beside the transcript
-    // (the stand-in does not read the archive itself); its length, 0 when the
-    // buffer could not be read.
-    size_t CopySessionHistory(const std::string& path)
-    {
-        CIpcBuffer buffer(CString("CTRL_SESSIONHISTORY_BUFFER"), 0);
-        std::string bytes;
-        {
-            CIpcBufferLock lock(buffer);
-            if (!lock.Holds() || buffer.IsAvailable() == FALSE)
-                return 0;
-            bytes.resize(buffer.GetBlockDataLength(1));
-            if (!bytes.empty())
-                buffer.ReadBlock(1, bytes.data());
-        }
-        if (bytes.empty() || !Rux::WriteFileAtomically(path, bytes))
-            return 0;
-        return bytes.size();
-    }
-
-    std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
-    {
-        for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
-            if (buffer.GetBlockType(b) == Rux::Protocol::kTypeGeodetic &&
-                buffer.GetRecordSize(b) == Rux::Protocol::kGeodeticRecordSize && buffer.GetCapacity(b) > 0)
-                return BlockHex(buffer, b + 1, Rux::Protocol::kGeodeticRecordSize);
+// The position filter's filter block (block 10): "computation:object:model"
+// of each 264-byte definition, joined by "|"; "-" for an empty block.
+std::string ReadFilterBlock(const Rux::MultiIPCBuffer& buffer)
+{
+    using namespace Rux::Protocol;
+    const uint32_t b = PositionFilterBlock::kFilters - 1;
+    if (b >= buffer.GetBlockCount() || buffer.GetBlockType(b) != kTypeFilters ||
+        buffer.GetRecordSize(b) != kFilterRecordSize)
         return {};
-    }
-
-    int RunModule(const std::string& prefix, const StandInOptions& options)
+    std::string text;
+    const uint32_t n = std::min(buffer.GetRecordCount(b), buffer.GetCapacity(b));
+    for (uint32_t r = 0; r < n; ++r)
     {
-        const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
-        if (!controllerId)
+        sFiltDef filter;
+        std::memcpy(&filter, buffer.GetRecordData(b, r), sizeof filter);
+        text += (r ? "|" : "") + std::to_string(filter.computationId) + ":" + std::to_string(filter.objectId) + ":" +
+                std::to_string(filter.dynamicModel);
+    }
+    return text.empty() ? "-" : text;
+}
+
+// The tide settings buffer as a module reads it: "id:type:name" of each
+// strategy (blanks in names as "_"), joined by "|"; empty when unreadable.
+std::string ReadTideStrategies()
+{
+    CIpcObjectBuffer buffer(CIpcObjectBuffer::kTideSettings);
+    Rux::Tides::CTideSettingsContainer tides;
+    if (!buffer.OpenReader() || !buffer.Read(tides, nullptr))
+        return {};
+    std::string text;
+    for (const auto& s : tides.get_strategies())
+    {
+        std::string name = s->get_name();
+        std::replace(name.begin(), name.end(), ' ', '_');
+        text +=
+            (text.empty() ? "" : "|") + std::to_string(s->get_id()) + ":" + std::to_string(s->get_type()) + ":" + name;
+    }
+    return text.empty() ? "-" : text;
+}
+
+// The session history as the modules read it: the archive in block 1 of
+// "CTRL_SESSIONHISTORY_BUFFER", written to the file beside the transcript
+// (the stand-in does not read the archive itself); its length, 0 when the
+// buffer could not be read.
+size_t CopySessionHistory(const std::string& path)
+{
+    CIpcBuffer buffer(CString("CTRL_SESSIONHISTORY_BUFFER"), 0);
+    std::string bytes;
+    {
+        CIpcBufferLock lock(buffer);
+        if (!lock.Holds() || buffer.IsAvailable() == FALSE)
+            return 0;
+        bytes.resize(buffer.GetBlockDataLength(1));
+        if (!bytes.empty())
+            buffer.ReadBlock(1, bytes.data());
+    }
+    if (bytes.empty() || !Rux::WriteFileAtomically(path, bytes))
+        return 0;
+    return bytes.size();
+}
+
+std::string ReadGeodeticRecord(const Rux::MultiIPCBuffer& buffer)
+{
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+        if (buffer.GetBlockType(b) == Rux::Protocol::kTypeGeodetic &&
+            buffer.GetRecordSize(b) == Rux::Protocol::kGeodeticRecordSize && buffer.GetCapacity(b) > 0)
+            return BlockHex(buffer, b + 1, Rux::Protocol::kGeodeticRecordSize);
+    return {};
+}
+
+int RunModule(const std::string& prefix, const StandInOptions& options)
+{
+    const std::optional<pid_t> controllerId = ControllerOfPrefix(prefix);
+    if (!controllerId)
+    {
+        std::fprintf(stderr, "stand-in module: prefix %s names no controller\n", prefix.c_str());
+        return 2;
+    }
+    Rux::Process controller = Rux::Process::Open(*controllerId);
+    if (!controller.Valid())
+        return 0; // the controller is gone already
+    Rux::Win32::FdWaitObject controllerEnd(controller.Fd(), false);
+
+    CChildProcess module(CString(prefix.c_str()));
+    std::ofstream transcript;
+    if (!options.transcript.empty())
+    {
+        transcript.open(options.transcript, std::ios::app);
+        if (!transcript)
         {
-            std::fprintf(stderr, "stand-in module: prefix %s names no controller\n", prefix.c_str());
+            std::fprintf(stderr, "stand-in module: cannot open transcript %s\n", options.transcript.c_str());
             return 2;
         }
-        Rux::Process controller = Rux::Process::Open(*controllerId);
-        if (!controller.Valid())
-            return 0; // the controller is gone already
-        Rux::Win32::FdWaitObject controllerEnd(controller.Fd(), false);
+    }
 
-        CChildProcess module(CString(prefix.c_str()));
-        std::ofstream transcript;
-        if (!options.transcript.empty())
-        {
-            transcript.open(options.transcript, std::ios::app);
-            if (!transcript)
-            {
-                std::fprintf(stderr, "stand-in module: cannot open transcript %s\n", options.transcript.c_str());
-                return 2;
-            }
-        }
-
-        // A module of a role publishes results between commands.
-        std::unique_ptr<CStandInResults> results;
-        if (!options.role.empty())
-            results = std::make_unique<CStandInResults>(options.role, prefix, module);
-        if (results)
-            results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
-        // The raw-database output driver writes the recording.
-        std::unique_ptr<CStandInRecorder> recorder;
-        if (options.role == "DbOut")
-            recorder = std::make_unique<CStandInRecorder>(module);
-        // The multibeam module writes the processed-data file of the recording.
-        std::unique_ptr<CStandInSurveyFile> surveyFile;
-        // ... and fills the sounding grid from the same pings.
-        std::unique_ptr<CStandInSoundingGrid> soundingGrid;
-        if (options.role == "Multibeam")
-        {
-            surveyFile = std::make_unique<CStandInSurveyFile>(module);
-            soundingGrid = std::make_unique<CStandInSoundingGrid>(module);
-            surveyFile->SetPingListener([&soundingGrid](double t, double e, double n, double course) {
-                soundingGrid->OnPing(t, e, n, course);
+    // A module of a role publishes results between commands.
+    std::unique_ptr<CStandInResults> results;
+    if (!options.role.empty())
+        results = std::make_unique<CStandInResults>(options.role, prefix, module);
+    if (results)
+        results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
+    // The raw-database output driver writes the recording.
+    std::unique_ptr<CStandInRecorder> recorder;
+    if (options.role == "DbOut")
+        recorder = std::make_unique<CStandInRecorder>(module);
+    // The multibeam module writes the processed-data file of the recording.
+    std::unique_ptr<CStandInSurveyFile> surveyFile;
+    // ... and fills the sounding grid from the same pings.
+    std::unique_ptr<CStandInSoundingGrid> soundingGrid;
+    if (options.role == "Multibeam")
+    {
+        surveyFile = std::make_unique<CStandInSurveyFile>(module);
+        soundingGrid = std::make_unique<CStandInSoundingGrid>(module);
+        surveyFile->SetPingListener(
+            [&soundingGrid](double t, double e, double n, double course) { soundingGrid->OnPing(t, e, n, course); });
+    }
+    // The processed-data organiser keeps a catalogue of the folder it is given.
+    std::unique_ptr<CStandInOrganiser> organiser;
+    if (options.role == "KvtOrganizer")
+        organiser = std::make_unique<CStandInOrganiser>(
+            options.arguments.empty() ? std::string() : options.arguments.front(), [&](const std::string& text) {
+                if (transcript.is_open())
+                    transcript << "organiser role=" + options.role + " prefix=" + prefix + " " + text + "\n"
+                               << std::flush;
             });
-        }
-        // The processed-data organiser keeps a catalogue of the folder it is given.
-        std::unique_ptr<CStandInOrganiser> organiser;
-        if (options.role == "KvtOrganizer")
-            organiser = std::make_unique<CStandInOrganiser>(
-                options.arguments.empty() ? std::string() : options.arguments.front(), [&](const std::string& text) {
-                    if (transcript.is_open())
-                        transcript << "organiser role=" + options.role + " prefix=" + prefix + " " + text + "\n"
-                                   << std::flush;
-                });
 
-        for (;;)
+    for (;;)
+    {
+        HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
+        const DWORD r =
+            Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, results ? CStandInResults::kTickMs : INFINITE);
+        if (r == WAIT_TIMEOUT && results)
         {
-            HANDLE waits[2] = {module.GetEventHandle(EVT_NEW_SETTINGS), &controllerEnd};
-            const DWORD r =
-                Rux::Win32::WaitForMultipleObjects(2, waits, FALSE, results ? CStandInResults::kTickMs : INFINITE);
-            if (r == WAIT_TIMEOUT && results)
-            {
-                results->OnTick();
-                if (recorder)
-                    recorder->OnTick();
-                if (surveyFile)
-                    surveyFile->OnTick();
-                if (organiser)
-                    organiser->OnTick();
-                continue;
-            }
-            if (r != WAIT_OBJECT_0)
-                return 0; // the controller ended (or the wait broke): end with it
-            module.ResetEvent(EVT_NEW_SETTINGS);
-            const int code = module.ReadCommand();
+            results->OnTick();
+            if (recorder)
+                recorder->OnTick();
+            if (surveyFile)
+                surveyFile->OnTick();
+            if (organiser)
+                organiser->OnTick();
+            continue;
+        }
+        if (r != WAIT_OBJECT_0)
+            return 0; // the controller ended (or the wait broke): end with it
+        module.ResetEvent(EVT_NEW_SETTINGS);
+        const int code = module.ReadCommand();
 
-            int blocks = -1;
-            std::vector<std::string> names;
-            std::string geodetic;
-            std::string computations, sds;
-            std::string filters;
-            std::string recordingNames;
-            std::string fixRecords;
-            if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
-                !options.role.empty())
+        int blocks = -1;
+        std::vector<std::string> names;
+        std::string geodetic;
+        std::string computations, sds;
+        std::string filters;
+        std::string recordingNames;
+        std::string fixRecords;
+        if ((code == CMD_PLAY || code == CMD_RECORD || code == CMD_SPLIT) && transcript.is_open() &&
+            !options.role.empty())
+        {
+            CIpcBuffer* settings = module.GetSettingsBuffer();
+            if (settings->Lock())
             {
-                CIpcBuffer* settings = module.GetSettingsBuffer();
-                if (settings->Lock())
-                {
-                    recordingNames = RecordingNames(options.role, settings->GetBuffer());
-                    settings->Unlock();
-                }
+                recordingNames = RecordingNames(options.role, settings->GetBuffer());
+                settings->Unlock();
             }
-            std::string deviceCommand;
-            if (IsSettingsCommand(code))
+        }
+        std::string deviceCommand;
+        if (IsSettingsCommand(code))
+        {
+            // A module reads its settings from the other blocks of the buffer.
+            CIpcBuffer* settings = module.GetSettingsBuffer();
+            if (settings->Lock())
             {
-                // A module reads its settings from the other blocks of the buffer.
-                CIpcBuffer* settings = module.GetSettingsBuffer();
-                if (settings->Lock())
-                {
-                    blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
-                    if (!options.role.empty())
-                    {
-                        names = ReadBufferNames(settings->GetBuffer());
-                        if (transcript.is_open())
-                            geodetic = ReadGeodeticRecord(settings->GetBuffer());
-                        if (transcript.is_open() && options.role == "Adjustment")
-                        {
-                            computations = ReadComputationStates(settings->GetBuffer());
-                            sds = ReadComputationSds(settings->GetBuffer());
-                        }
-                        if (transcript.is_open() && options.role == "FixGenerator")
-                            fixRecords = FixGeneratorRecords(settings->GetBuffer());
-                        if (transcript.is_open() && options.role == "PositionFilter")
-                            filters = ReadFilterBlock(settings->GetBuffer());
-                    }
-                    if (code == CMD_DEVICE_SETTINGS)
-                        deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
-                    if (options.role == "PreProcessor" && !options.anchorBlocks.empty() &&
-                        !WriteAnchorBlocks(settings->GetBuffer(), options.anchorBlocks))
-                        std::fprintf(stderr, "stand-in module: cannot write the anchor blocks into %s\n",
-                                     options.anchorBlocks.c_str());
-                    settings->Unlock();
-                }
-            }
-            if (transcript.is_open())
-            {
-                std::string line = TranscriptLine(module.GetSequence(), code, blocks);
+                blocks = static_cast<int>(settings->GetBuffer().GetBlockCount());
                 if (!options.role.empty())
                 {
-                    line += " role=" + options.role + " prefix=" + prefix;
-                    if (!options.arguments.empty())
-                        line += " args=" + options.arguments.front();
-                    if (!geodetic.empty())
-                        line += " geodetic=" + geodetic;
-                    if (!computations.empty())
-                        line += " computations=" + computations;
-                    if (!sds.empty())
-                        line += " sds=" + sds;
-                    // What the position filter reads besides its buffer: its
-                    // filter block and the tide settings.
-                    if (!filters.empty())
+                    names = ReadBufferNames(settings->GetBuffer());
+                    if (transcript.is_open())
+                        geodetic = ReadGeodeticRecord(settings->GetBuffer());
+                    if (transcript.is_open() && options.role == "Adjustment")
                     {
-                        line += " filters=" + filters;
-                        const std::string tides = ReadTideStrategies();
-                        if (!tides.empty())
-                            line += " tides=" + tides;
+                        computations = ReadComputationStates(settings->GetBuffer());
+                        sds = ReadComputationSds(settings->GetBuffer());
                     }
-                    // The pre-processor is sent its settings when the session's
-                    // change: it reads the session history anew.
-                    if (blocks >= 0 && options.role == "PreProcessor")
-                        if (const size_t n = CopySessionHistory(options.transcript + ".history"))
-                            line += " history-bytes=" + std::to_string(n);
-                    if (blocks >= 0)
-                    {
-                        line += " names=";
-                        for (size_t i = 0; i < names.size(); ++i)
-                            line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
-                    }
-                    // What the grid took up to the end of a part, before the
-                    // names, which hold blanks and come last.
-                    if (soundingGrid && (code == CMD_SPLIT || code == CMD_STOP || code == CMD_EXIT))
-                        line += " inserted=" + std::to_string(soundingGrid->Inserted());
-                    line += recordingNames + fixRecords;
+                    if (transcript.is_open() && options.role == "FixGenerator")
+                        fixRecords = FixGeneratorRecords(settings->GetBuffer());
+                    if (transcript.is_open() && options.role == "PositionFilter")
+                        filters = ReadFilterBlock(settings->GetBuffer());
                 }
-                if (!deviceCommand.empty())
-                    line += " " + deviceCommand;
-                // One write per line: several modules may share the transcript.
-                line += '\n';
-                transcript << line << std::flush;
-            }
-
-            if (options.crashOn && *options.crashOn == code)
-            {
-                std::signal(SIGABRT, SIG_DFL);
-                std::abort();
-            }
-            if (options.dieLockedOn && *options.dieLockedOn == code)
-            {
-                // Dies inside the lock: the controller must get the lock back.
-                module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
-                _exit(3);
-            }
-            if (results)
-                results->OnCommand(code);
-            if (recorder)
-                recorder->OnCommand(code);
-            if (surveyFile)
-                surveyFile->OnCommand(code);
-            if (organiser)
-                organiser->OnCommand(code);
-            if (soundingGrid)
-                soundingGrid->OnCommand(code);
-            if (options.mute)
-                continue;
-            if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))
-                std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
-
-            if (IsProcessingCommand(code))
-                module.SetEvent(EVT_UPDATE_READY);
-            module.SetEvent(EVT_SETTINGS_READ);
-            if (code == CMD_EXIT)
-            {
-                module.SetEvent(EVT_CLOSE);
-                return 0;
+                if (code == CMD_DEVICE_SETTINGS)
+                    deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
+                if (options.role == "PreProcessor" && !options.anchorBlocks.empty() &&
+                    !WriteAnchorBlocks(settings->GetBuffer(), options.anchorBlocks))
+                    std::fprintf(stderr, "stand-in module: cannot write the anchor blocks into %s\n",
+                                 options.anchorBlocks.c_str());
+                settings->Unlock();
             }
         }
+        if (transcript.is_open())
+        {
+            std::string line = TranscriptLine(module.GetSequence(), code, blocks);
+            if (!options.role.empty())
+            {
+                line += " role=" + options.role + " prefix=" + prefix;
+                if (!options.arguments.empty())
+                    line += " args=" + options.arguments.front();
+                if (!geodetic.empty())
+                    line += " geodetic=" + geodetic;
+                if (!computations.empty())
+                    line += " computations=" + computations;
+                if (!sds.empty())
+                    line += " sds=" + sds;
+                // What the position filter reads besides its buffer: its
+                // filter block and the tide settings.
+                if (!filters.empty())
+                {
+                    line += " filters=" + filters;
+                    const std::string tides = ReadTideStrategies();
+                    if (!tides.empty())
+                        line += " tides=" + tides;
+                }
+                // The pre-processor is sent its settings when the session's
+                // change: it reads the session history anew.
+                if (blocks >= 0 && options.role == "PreProcessor")
+                    if (const size_t n = CopySessionHistory(options.transcript + ".history"))
+                        line += " history-bytes=" + std::to_string(n);
+                if (blocks >= 0)
+                {
+                    line += " names=";
+                    for (size_t i = 0; i < names.size(); ++i)
+                        line += (i ? "," : "") + (names[i].empty() ? std::string("-") : names[i]);
+                }
+                // What the grid took up to the end of a part, before the
+                // names, which hold blanks and come last.
+                if (soundingGrid && (code == CMD_SPLIT || code == CMD_STOP || code == CMD_EXIT))
+                    line += " inserted=" + std::to_string(soundingGrid->Inserted());
+                line += recordingNames + fixRecords;
+            }
+            if (!deviceCommand.empty())
+                line += " " + deviceCommand;
+            // One write per line: several modules may share the transcript.
+            line += '\n';
+            transcript << line << std::flush;
+        }
+
+        if (options.crashOn && *options.crashOn == code)
+        {
+            std::signal(SIGABRT, SIG_DFL);
+            std::abort();
+        }
+        if (options.dieLockedOn && *options.dieLockedOn == code)
+        {
+            // Dies inside the lock: the controller must get the lock back.
+            module.GetSettingsBuffer()->GetBuffer().LockShared(CIpcBuffer::kLockBound);
+            _exit(3);
+        }
+        if (results)
+            results->OnCommand(code);
+        if (recorder)
+            recorder->OnCommand(code);
+        if (surveyFile)
+            surveyFile->OnCommand(code);
+        if (organiser)
+            organiser->OnCommand(code);
+        if (soundingGrid)
+            soundingGrid->OnCommand(code);
+        if (options.mute)
+            continue;
+        if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
+
+        if (IsProcessingCommand(code))
+            module.SetEvent(EVT_UPDATE_READY);
+        module.SetEvent(EVT_SETTINGS_READ);
+        if (code == CMD_EXIT)
+        {
+            module.SetEvent(EVT_CLOSE);
+            return 0;
+        }
     }
+}
 
 } // namespace Rux::StandIn

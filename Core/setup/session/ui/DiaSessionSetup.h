@@ -132,8 +132,6 @@ public:
     std::function<std::unique_ptr<CDiaJobnumberHistory>(QWidget*)> m_makeJobNumberHistory;
     std::function<std::unique_ptr<CDiaProgress>(QWidget*)> m_makeProgress;
     std::function<std::unique_ptr<CDiaEditCreateDynamicSurface>(QWidget*)> m_makeDynamicSurface;
-    // Runs a modal sub-dialog; its result.
-    std::function<int(QDialog&)> m_runSubDialog;
 
     // The running document, for the values above (null when the setup was
     // not opened from one).

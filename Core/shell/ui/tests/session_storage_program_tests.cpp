@@ -216,7 +216,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     // The chain runs once the raw-database module has its settings.
     ASSERT_TRUE(PumpUntil([&] {
         return c.Doc().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    })) << session_storage_program::ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -278,10 +278,10 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     // Record and Stop from outside.
     ASSERT_TRUE(SendRemote(3)) << "Record";
     ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
+        << session_storage_program::ReadText(c.transcript) << c.Messages();
     ASSERT_TRUE(SendRemote(5)) << "Stop";
     ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
+        << session_storage_program::ReadText(c.transcript) << c.Messages();
 
     // The raw-database module was told the new name and the XTF mode before it
     // recorded, and the program wrote the storage database under that name.
