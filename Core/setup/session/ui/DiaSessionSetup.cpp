@@ -55,8 +55,6 @@ QString Q(const std::string& text)
 
 constexpr UINT kProjectFolderSupport = 64;
 constexpr int kMaxLineDatabases = 10;
-// The open dialog leaves the process's current folder alone.
-constexpr DWORD kOfnNoChangeDir = 0x8;
 } // namespace
 
 int& LastPlanningPage()

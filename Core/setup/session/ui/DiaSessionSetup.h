@@ -37,6 +37,9 @@ class CProjectSettingsListener;
 
 namespace Rux::SessionSetup
 {
+// The pages' open dialogs leave the process's current folder alone.
+inline constexpr unsigned kOfnNoChangeDir = 0x8;
+
 class CSessionInfo;
 class CSessionProperty;
 

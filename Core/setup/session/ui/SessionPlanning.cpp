@@ -63,14 +63,14 @@ CDiaSessionPlanningHighlight::CDiaSessionPlanningHighlight(QWidget* parent) : QD
     setWindowTitle(QStringLiteral("Selection"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Every"), this));
+    row->addWidget(new ::QLabel(QStringLiteral("Every"), this));
     m_spin = new QSpinBox(this);
     m_spin->setObjectName(QStringLiteral("1329"));
     m_spin->setAlignment(Qt::AlignRight);
     row->addWidget(m_spin);
-    row->addWidget(new QLabel(QStringLiteral("line"), this));
+    row->addWidget(new ::QLabel(QStringLiteral("line"), this));
     layout->addLayout(row);
-    layout->addWidget(new QLabel(QStringLiteral("from current cursor selection on"), this));
+    layout->addWidget(new ::QLabel(QStringLiteral("from current cursor selection on"), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDiaSessionPlanningHighlight::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -124,7 +124,7 @@ CSessionPlanning::CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent) : 
     m_separator = new QFrame(this);
     m_separator->setFrameShape(QFrame::HLine);
     m_separator->setFrameShadow(QFrame::Sunken);
-    m_note = new QLabel(this);
+    m_note = new ::QLabel(this);
     m_note->setObjectName(QStringLiteral("1403"));
     const std::pair<int, const char*> buttons[] = {{kBtnAdd, ">"},        {kBtnAddAll, ">>"},   {kBtnRemove, "<"},
                                                    {kBtnRemoveAll, "<<"}, {kBtnFirst, "First"}, {kBtnUp, "&Up"},

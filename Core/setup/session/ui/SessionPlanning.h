@@ -75,7 +75,7 @@ public:
     QTreeWidget& Available() const { return *m_lstAvailable; }
     QTreeWidget& Selected() const { return *m_lstSelected; }
     QPushButton* Button(int id) const;
-    QLabel& Note() const { return *m_note; }
+    ::QLabel& Note() const { return *m_note; }
     // The "Highlight Every ?th Line..." question: the n chosen, or 0 on
     // Cancel (tests answer for the operator).
     std::function<int(int)> m_askEvery;
@@ -98,7 +98,7 @@ private:
     QToolButton* m_btnSelection = nullptr;
     QCheckBox* m_lock = nullptr;
     QFrame* m_separator = nullptr;
-    QLabel* m_note = nullptr;
+    ::QLabel* m_note = nullptr;
     std::vector<std::pair<int, QPushButton*>> m_buttons;
     int m_nAvailableFocus = -1;
     int m_nSelectedFocus = -1;

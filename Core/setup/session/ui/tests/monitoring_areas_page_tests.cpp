@@ -27,7 +27,7 @@ using Rux::SessionSetup::Testing::DialogFixture;
 
 namespace
 {
-class ChosenFile : public Rux::IFileDialogService
+class MonitoringChosenFile : public Rux::IFileDialogService
 {
 public:
     int RunFileDialog(CRUXFileDialog& dialog) override
@@ -86,7 +86,7 @@ struct AreasFixture
     std::string folder, grid;
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
-    ChosenFile files;
+    MonitoringChosenFile files;
 };
 
 std::vector<std::string> AreaNames(CSessionMonitoringAreas& page)
