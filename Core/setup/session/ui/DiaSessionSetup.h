@@ -42,6 +42,7 @@ class CProjectSettingsListener;
 
 namespace Rux::SessionSetup
 {
+
 class CSessionInfo;
 class CSessionProperty;
 

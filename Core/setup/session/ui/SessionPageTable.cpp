@@ -12,6 +12,7 @@
 #include "Core/setup/session/ui/SessionPlanningMainLines.h"
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionBatchInfo.h"
+#include "Core/setup/session/ui/SessionDredgingDesign.h"
 #include "Core/setup/session/ui/SessionDredgingEMHoist.h"
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
@@ -59,7 +60,7 @@ const sSessionPageEntry kPages[] = {
     {kGroupAnchors, 22, 2810, "CSessionAnchorGenerate", "Anchors Generate", 0, MakePage<CSessionAnchorGenerate>, true},
     {kGroupBargetrack, kAnyPage, 2809, "CSessionBargetrack", "Touchdown", 0, MakePage<CSessionBargetrack>, true},
     {kGroupReplay, kAnyPage, 2813, "CSessionBatchInfo", "Batch Information", 0, MakePage<CSessionBatchInfo>, true},
-    {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, nullptr, true},
+    {kGroupDredging, 26, 2823, "CSessionDredgingDesign", "Dredging Design", 26, MakePage<CSessionDredgingDesign>, true},
     {kGroupDredging, 27, 2824, "CSessionDredgingEMHoist", "Dredging Emergency Hoist", 0,
      MakePage<CSessionDredgingEMHoist>, true},
     {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0,

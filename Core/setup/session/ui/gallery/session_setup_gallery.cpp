@@ -256,9 +256,7 @@ int main(int argc, char** argv)
     session.AutoSurvey.Type = 2;
     session.AutoSurvey.StartRecording = 1;
     session.AutoSurvey.StopRecording = 1;
-    Rux::App::sSessionSetupRun run;
     run.xtfSetup.SetMode(2);
-    dialog.m_pRun = &run;
     const std::pair<int, const char*> storagePages[] = {{11, "session-setup-storage-database.png"},
                                                         {12, "session-setup-storage-xtf.png"},
                                                         {14, "session-setup-storage-dtm-file.png"},
@@ -327,6 +325,7 @@ int main(int argc, char** argv)
     } operations[] = {
         {17, -1, "session-setup-fixing.png"},
         {24, -1, "session-setup-batch-information.png"},
+        {25, 26, "session-setup-dredging-design.png"},
         {25, 27, "session-setup-dredging-emergency-hoist.png"},
         {25, 28, "session-setup-dredging-production.png"},
         {25, 30, "session-setup-dredging-various.png"},

@@ -24,7 +24,7 @@ using Rux::SessionSetup::Testing::DialogFixture;
 
 namespace
 {
-class ChosenFile : public Rux::IFileDialogService
+class EventingChosenFile : public Rux::IFileDialogService
 {
 public:
     int RunFileDialog(CRUXFileDialog& dialog) override
@@ -57,7 +57,7 @@ struct GeneralFixture : DialogFixture
     }
     std::string Database() const { return Rux::Event::GetEventingText(run.eventingSettings.database).GetString(); }
     Rux::App::sSessionSetupRun run;
-    ChosenFile files;
+    EventingChosenFile files;
 };
 } // namespace
 
