@@ -33,8 +33,23 @@ std::string CurrentLineOf(const CSession& session)
 }
 } // namespace
 
+// The program writes the waypoint file into the folder it starts in and
+// removes it when it closes: the test starts it in a folder of its own, as
+// the other program tests run beside it start in the build folder.
+struct StartFolder
+{
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit StartFolder(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+    }
+    ~StartFolder() { std::filesystem::current_path(before); }
+};
+
 TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesTheWaypointFile)
 {
+    const StartFolder start(shell_test::PrivateHome::Dir() + "/session-planning-start");
     RunningController c{"session-planning"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
