@@ -26,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,7 +102,10 @@ struct RunningController
             CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(project.ProjectSettings().c_str()));
         }
         Rux::SetMessageBoxService(
-            std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+            std::make_shared<Rux::HeadlessMessageBoxService>([this](const Rux::MessageBoxRequest& r) {
+                std::lock_guard<std::mutex> lock(messagesMutex);
+                messages.push_back(r.text);
+            }));
         EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
                                                     app.m_launch));
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
@@ -128,6 +132,15 @@ struct RunningController
         Rux::SetProjectFolders(foldersBefore);
     }
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    // What the program told the operator, one message a line.
+    std::string Messages()
+    {
+        std::lock_guard<std::mutex> lock(messagesMutex);
+        std::string text;
+        for (const std::string& m : messages)
+            text += m + "\n";
+        return text;
+    }
 
     std::string root;
     // The program runs in this process: its settings (and the project's,
@@ -144,6 +157,9 @@ struct RunningController
     std::unique_ptr<CProjectSettings> projectBefore =
         foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
     std::string transcript;
+    // The boxes the program showed (from whichever thread showed them).
+    std::mutex messagesMutex;
+    std::vector<std::string> messages;
     Rux::Shell::CControllerApp app;
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;

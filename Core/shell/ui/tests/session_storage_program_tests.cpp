@@ -18,6 +18,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -48,25 +49,8 @@ namespace session_storage_program
 namespace fs = std::filesystem;
 const auto* g_storageProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Lets the window work until the condition holds; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
 
 // The transcript line of the role with the command, empty if there is none.
 std::string ModuleLine(const std::string& transcript, const std::string& role, const std::string& command)
@@ -101,109 +85,23 @@ bool SendRemote(int code)
     options.program = RUX_REMOTE_TOOL;
     options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
     Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !PumpUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
+    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
         return false;
     return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
 }
-
-// An environment value for as long as the object lives.
-struct sScopedEnvironment
-{
-    std::string name;
-    std::optional<std::string> previous;
-    sScopedEnvironment(std::string n, const std::string& value) : name(std::move(n))
-    {
-        if (const char* v = std::getenv(name.c_str()))
-            previous = v;
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~sScopedEnvironment()
-    {
-        if (previous)
-            ::setenv(name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-};
 
 // A folder of its own for each run: the settings stores this process has
 // read stay with their files' names, so a repeated run never reuses one.
 std::string RunFolder()
 {
     static int runs = 0;
-    return shell_test::PrivateHome::Dir() + "/storage-naming-" + std::to_string(++runs);
+    return "storage-naming-" + std::to_string(++runs);
 }
 
-struct sStorageProgram
+struct sStorageProgram : controller_in_process::RunningController
 {
-    std::string root = RunFolder();
-    std::string transcript = root + "/transcript.txt";
-    // The program runs in this process: its settings (and the project's, which
-    // the project writer stores) go to a store of their own, so that the
-    // other tests of this process never read them.
-    sScopedEnvironment config{"XDG_CONFIG_HOME", root + "/config"};
-    sScopedEnvironment install{"RUX_INSTALL_DIR", root + "/install"};
-    sScopedEnvironment machine{"RUX_MACHINE_DATA", root + "/machine"};
-    sScopedEnvironment standIns{"RUX_STAND_IN_ARGS", "--transcript " + transcript};
-    controller_run::ControllerRun project{root};
-    // ... and the process's project (settings and the folders it names) is
-    // the other tests' again after it.
-    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
-    std::unique_ptr<CProjectSettings> projectBefore =
-        std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false);
-    // What the program told the operator (from whichever thread showed it).
-    std::mutex messagesMutex;
-    std::vector<std::string> messages;
-    Rux::Shell::CControllerApp app;
-    std::unique_ptr<Rux::Shell::CMainFrame> frame;
-    bool started = false;
-
-    sStorageProgram()
-    {
-        CRUXRegistry(0, 0).WriteString(CProjectSettings::kRegistryFileValue,
-                                       CString(project.ProjectSettings().c_str()));
-        // The program's folders are the process's project settings, as its
-        // start installs them; an earlier test of this process may have taken
-        // them away. Not owned: the settings live as long as the process.
-        Rux::SetProjectFolders(
-            std::shared_ptr<Rux::IProjectFolders>(std::shared_ptr<void>(), &CProjectSettings::Instance()));
-        Rux::SetMessageBoxService(
-            std::make_shared<Rux::HeadlessMessageBoxService>([this](const Rux::MessageBoxRequest& r) {
-                std::lock_guard<std::mutex> lock(messagesMutex);
-                messages.push_back(r.text);
-            }));
-        EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
-        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-        std::vector<std::string> args{"Controller"};
-        for (const std::string& a : project.OnlineArgs())
-            args.push_back(a);
-        started = app.InitInstance(args, frame.get());
-        EXPECT_TRUE(started);
-        frame->show();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    }
-    ~sStorageProgram()
-    {
-        if (frame)
-            frame->CloseWithoutConfirmation();
-        QApplication::processEvents();
-        app.ExitInstance();
-        frame.reset();
-        Rux::SetMessageBoxService(nullptr);
-        CProjectSettings::Instance().CopySettings(*projectBefore);
-        Rux::SetProjectFolders(foldersBefore);
-    }
-    Rux::App::CControllerDoc& Doc() { return app.Document(); }
+    sStorageProgram() : controller_in_process::RunningController(RunFolder()) {}
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
-    std::string Messages()
-    {
-        std::lock_guard<std::mutex> lock(messagesMutex);
-        std::string text;
-        for (const std::string& m : messages)
-            text += m + "\n";
-        return text;
-    }
 };
 } // namespace session_storage_program
 
@@ -214,9 +112,8 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     sStorageProgram c;
     ASSERT_TRUE(c.started);
     // The chain runs once the raw-database module has its settings.
-    ASSERT_TRUE(PumpUntil([&] {
-        return c.Doc().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << session_storage_program::ReadText(c.transcript);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty(); }))
+        << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -277,11 +174,11 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
 
     // Record and Stop from outside.
     ASSERT_TRUE(SendRemote(3)) << "Record";
-    ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
-        << session_storage_program::ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
     ASSERT_TRUE(SendRemote(5)) << "Stop";
-    ASSERT_TRUE(PumpUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
-        << session_storage_program::ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
 
     // The raw-database module was told the new name and the XTF mode before it
     // recorded, and the program wrote the storage database under that name.
