@@ -473,6 +473,9 @@ void CSessionLineDatabases::OnAdd()
                           this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(8, true, 0);
+    CString title;
+    title.Format("Select Line Database from %s", CProjectSettings::Instance().GetFolder(8, false).GetString());
+    dialog.SetTitle(title);
     const int answer = d.m_fileDialogs ? d.m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
     const CString path = answer == IDOK ? dialog.GetPathName() : CString();
     if (path.IsEmpty() || d.m_pSession->IsLineDatabase(path))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/setup/session/tests/planning_fixture.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/DiaSessionHistory.h"
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionLinePlanning.h"
@@ -127,12 +128,14 @@ public:
     int RunFileDialog(CRUXFileDialog& dialog) override
     {
         filters.push_back(dialog.GetPresets().filter.str());
+        titles.push_back(dialog.GetPresets().title.str());
         dialog.SetResult({CString(path.c_str())});
         return IDOK;
     }
     bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
     std::string path;
     std::vector<std::string> filters;
+    std::vector<std::string> titles;
 };
 
 class ProjectFilesAllowed : public FakeDocument
@@ -153,6 +156,8 @@ TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFi
     page->OnAdd(); // the session reads no file here: nothing is added
     ASSERT_EQ(files.filters.size(), 1u);
     EXPECT_EQ(files.filters[0].find("PRO Files"), std::string::npos);
+    EXPECT_EQ(files.titles[0],
+              "Select Line Database from " + std::string(CProjectSettings::Instance().GetFolder(8, false).GetString()));
     ASSERT_FALSE(f.boxes->texts.empty());
     EXPECT_EQ(f.boxes->texts.back(), "No objects have been added to /p/LineData/Empty.ylmline\nVerify that "
                                      "linedatabase contains points, lines or routes with names");
