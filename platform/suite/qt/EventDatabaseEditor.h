@@ -44,8 +44,8 @@ private:
 };
 
 // Runs the editor on the database; true when it wrote a changed database.
-// The datum transformation of the original interface has nothing to do
-// here and is left out.
+// The events keep the line's name only, not its coordinates, so the editor
+// takes no datum transformation.
 bool InvokeDiaEventEdit(const std::string& path, const std::string& currentLine, QWidget* parent);
 // How the editor is run (exec() by default; tests work it and answer).
 void SetEventEditorRunner(std::function<int(CEventDatabaseEditor&)> runner);

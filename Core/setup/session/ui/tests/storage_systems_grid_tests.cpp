@@ -18,7 +18,7 @@ using namespace Rux::SessionSetup;
 
 namespace
 {
-struct sSystemSpec
+struct sSystemRow
 {
     int type;
     std::int32_t options;
@@ -26,20 +26,20 @@ struct sSystemSpec
 
 struct SystemsFixture
 {
-    explicit SystemsFixture(const std::vector<sSystemSpec>& specs)
+    explicit SystemsFixture(const std::vector<sSystemRow>& rows)
     {
         CSysDefList::Records s;
         CEsDtmDefList::Records e;
         int id = 1;
-        for (const sSystemSpec& spec : specs)
+        for (const sSystemRow& row : rows)
         {
             s.push_back(CSysDefList::NewRecord());
             s.back()->id = id;
-            s.back()->type = spec.type;
+            s.back()->type = row.type;
             std::strncpy(s.back()->name, ("System " + std::to_string(id)).c_str(), sizeof s.back()->name - 1);
             e.push_back(CEsDtmDefList::NewRecord());
             e.back()->systemId = id;
-            e.back()->options = spec.options;
+            e.back()->options = row.options;
             std::strncpy(e.back()->layerFile, ("layer" + std::to_string(id)).c_str(), 8);
             ++id;
         }
@@ -76,7 +76,7 @@ TEST(StorageSystemsGrid, ListedSystemsAndTheirChoicePerPage)
     struct Case
     {
         const char* what;
-        std::vector<sSystemSpec> systems;
+        std::vector<sSystemRow> systems;
         bool includeSideScan, echosoundersOnly;
         std::vector<std::pair<int, bool>> rows;
         std::vector<std::int32_t> optionsAfter;
