@@ -158,19 +158,8 @@ void CPageSystemSurface::OnEndEditObservations(int row, int col)
                 StoreRotationEverywhere(*m_lists.computations, *s, static_cast<std::uint32_t>(rotation));
         }
     }
-    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
-    {
-        host->OnItemChanged(c, zChanged);
-        host->OnPageModified(1);
-    }
+    NotifyItemChanged(c, zChanged);
     ShowObservationValues();
-}
-
-void CPageSystemSurface::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_system)
-        OnInitDialog();
 }
 
 void CPageSystemSurface::OnContentResized()

@@ -32,7 +32,7 @@ public:
     explicit CPageSystemSurface(QWidget* parent = nullptr);
 
     void SetSystem(sSysDef* system, int computationId, bool showSystemParameters);
-    void OnInitDialog();
+    void OnInitDialog() override;
 
     int PageKind() const override { return kPageSystemSurface; }
     QString PageTitle() const override { return QStringLiteral("System & Observation Parameters"); }
@@ -40,9 +40,6 @@ public:
 
     QGridCtrl& ObservationGrid() { return *m_grid; }
     void OnEndEditObservations(int row, int col);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void BuildObservationGrid();

@@ -197,19 +197,8 @@ void CPageSystemUSBL::StoreTargetValues()
                 for (const sObsDef* o : {x, y, z})
                     SetEntryRotation(*c->FindObsEntryOf(o), static_cast<std::uint32_t>(rotation));
     }
-    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
-    {
-        host->OnItemChanged(c, zChanged);
-        host->OnPageModified(1);
-    }
+    NotifyItemChanged(c, zChanged);
     ShowTargetValues();
-}
-
-void CPageSystemUSBL::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_system)
-        OnInitDialog();
 }
 
 void CPageSystemUSBL::OnContentResized()

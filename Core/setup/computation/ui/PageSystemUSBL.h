@@ -36,7 +36,7 @@ public:
     explicit CPageSystemUSBL(QWidget* parent = nullptr);
 
     void SetSystem(sSysDef* system, int computationId, int runMode);
-    void OnInitDialog();
+    void OnInitDialog() override;
 
     int PageKind() const override { return kPageSystemUsbl; }
     QString PageTitle() const override { return QStringLiteral("System & Observation Parameters"); }
@@ -44,9 +44,6 @@ public:
 
     QGridCtrl& TargetGrid() { return *m_grid; }
     void StoreTargetValues();
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void ShowTargetValues();

@@ -1,5 +1,7 @@
 #include "Core/setup/computation/ui/TargetGridPage.h"
 
+#include <QEvent>
+
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -42,6 +44,22 @@ void CTargetGridPage::NotifyModified()
 {
     if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
         host->OnPageModified(1);
+}
+
+void CTargetGridPage::NotifyItemChanged(CAdjustDef* computation, bool heightChanged)
+{
+    if (CAdjustmentProperty* host = CAdjustmentProperty::FindHost(this))
+    {
+        host->OnItemChanged(computation, heightChanged);
+        host->OnPageModified(1);
+    }
+}
+
+void CTargetGridPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_system)
+        OnInitDialog();
 }
 
 void CTargetGridPage::OnEndEditTrigger()

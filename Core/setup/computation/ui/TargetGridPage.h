@@ -19,6 +19,8 @@ class CTargetGridPage : public QWidget, public IComputationPage
     Q_OBJECT
 public:
     void SetDefinitionLists(const TreeLists& lists) { m_lists = lists; }
+    // Builds the page anew (also after a palette change).
+    virtual void OnInitDialog() = 0;
     QGridCtrl& TriggerGrid() { return *m_trigger; }
     // The grid column of a column kind, -1 when it is not shown.
     int ColumnOf(int kind) const;
@@ -28,6 +30,10 @@ protected:
     CTargetGridPage(const QString& gridTitle, QWidget* parent);
     CAdjustDef* Computation() const;
     void NotifyModified();
+    // After a store into the computation: the host resyncs its tree item
+    // (when the height use changed) and marks the sheet modified.
+    void NotifyItemChanged(CAdjustDef* computation, bool heightChanged);
+    void changeEvent(QEvent* event) override;
     // The end of an edit in the lower grid.
     virtual void OnEndEditGrid(int row, int col) = 0;
 
