@@ -24,22 +24,6 @@ using DR = eDesignRow;
 
 namespace
 {
-class DesignFiles : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        ++runs;
-        if (path.empty())
-            return IDCANCEL;
-        dialog.SetResult({CString(path.c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    std::string path;
-    int runs = 0;
-};
-
 struct DesignFixture : DialogFixture
 {
     DesignFixture()
@@ -58,7 +42,7 @@ struct DesignFixture : DialogFixture
     }
     Rux::Dredging::CDredgingDesign& S() { return run.dredgingSetup.Design; }
     Rux::App::sSessionSetupRun run;
-    DesignFiles files;
+    Testing::ScriptedFileDialog files;
 };
 
 // A sounding grid with three layers in a scratch folder.

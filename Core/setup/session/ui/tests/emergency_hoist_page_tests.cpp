@@ -21,20 +21,6 @@ using H = CSessionDredgingEMHoist;
 
 namespace
 {
-class HoistFiles : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        if (path.empty())
-            return IDCANCEL;
-        dialog.SetResult({CString(path.c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    std::string path;
-};
-
 struct HoistFixture : DialogFixture
 {
     HoistFixture()
@@ -52,7 +38,7 @@ struct HoistFixture : DialogFixture
     void Close() { dialog->Property().RemoveContent(); }
     Rux::Dredging::CDredgingEMHoistProviderSettings& Stored(int n) { return run.dredgingSetup.EMHoist.GetProvider(n); }
     Rux::App::sSessionSetupRun run;
-    HoistFiles files;
+    Testing::ScriptedFileDialog files;
 };
 
 void HoistCheck(QGridCtrl& g, int row, bool on)

@@ -24,22 +24,6 @@ using Rux::SessionSetup::Testing::DialogFixture;
 
 namespace
 {
-class EventingChosenFile : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        ++runs;
-        if (path.empty())
-            return IDCANCEL;
-        dialog.SetResult({CString(path.c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    std::string path;
-    int runs = 0;
-};
-
 struct GeneralFixture : DialogFixture
 {
     GeneralFixture()
@@ -57,7 +41,7 @@ struct GeneralFixture : DialogFixture
     }
     std::string Database() const { return Rux::Event::GetEventingText(run.eventingSettings.database).GetString(); }
     Rux::App::sSessionSetupRun run;
-    EventingChosenFile files;
+    Testing::ScriptedFileDialog files;
 };
 } // namespace
 

@@ -27,22 +27,6 @@ using Rux::SessionSetup::Testing::DialogFixture;
 
 namespace
 {
-class MoonPoolFileChoice : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        ++runs;
-        if (path.empty())
-            return IDCANCEL;
-        dialog.SetResult({CString(path.c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    std::string path;
-    int runs = 0;
-};
-
 struct AreasFixture
 {
     AreasFixture()
@@ -86,7 +70,7 @@ struct AreasFixture
     std::string folder, grid;
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
-    MoonPoolFileChoice files;
+    Testing::ScriptedFileDialog files;
 };
 
 std::vector<std::string> AreaNames(CSessionMonitoringAreas& page)

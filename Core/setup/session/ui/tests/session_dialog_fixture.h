@@ -5,6 +5,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "libraries/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
 
 #include <deque>
@@ -14,6 +15,24 @@
 
 namespace Rux::SessionSetup::Testing
 {
+// A file dialog that answers with a set path, or is cancelled while the
+// path is empty; it counts its runs.
+class ScriptedFileDialog : public Rux::IFileDialogService
+{
+public:
+    int RunFileDialog(CRUXFileDialog& dialog) override
+    {
+        ++runs;
+        if (path.empty())
+            return IDCANCEL;
+        dialog.SetResult({CString(path.c_str())});
+        return IDOK;
+    }
+    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
+    std::string path;
+    int runs = 0;
+};
+
 class ScriptedBoxes : public Rux::IMessageBoxService
 {
 public:
