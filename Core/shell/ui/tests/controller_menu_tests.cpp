@@ -225,7 +225,11 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
             return dialog->result();
         };
         EXPECT_TRUE(frame.RunCommand(33186));
-        EXPECT_EQ(program.Doc().Session().GetCurrentLine()->GetCurrentSectionIndex(), 3);
+        {
+            // The worker rewrites the line flags while it transfers storage.
+            Rux::App::CDocumentLock lock(program.Doc().Mutex());
+            EXPECT_EQ(program.Doc().Session().GetCurrentLine()->GetCurrentSectionIndex(), 3);
+        }
 
         // Save Settings Now writes the database; Beep on fix changes the fix
         // definition's bit.
