@@ -233,7 +233,10 @@ void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
     run.eventingSettings = m_eventingSettings;
     run.monitors.assign(m_computationLists.m_monitorSettings);
     if (const CProjectSettings* project = ProjectOf(ProjectFolders()))
+    {
         run.jobNumberAtOpen = project->GetJobNumber().GetString();
+        run.qualityStandard = project->GetQualityReportKind();
+    }
 }
 
 void CControllerDoc::LoadSessionHistoryFile()

@@ -161,6 +161,9 @@ struct sSessionSetupRun
     // The project's job number when the dialog opened; a cancelled online
     // run puts it back.
     std::string jobNumberAtOpen;
+    // The project's quality-report kind (its WSV report, 2, has a header the
+    // DTM page edits).
+    int qualityStandard = 0;
 };
 
 // The archives of an eventing entry as the event output modules read them:

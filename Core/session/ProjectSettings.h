@@ -179,6 +179,10 @@ public:
     void SetTemplateDatabase(const CString& path);
     CString GetProjectText2() const;
     int GetProcessingLevel() const;
+    // The quality-management report kind is the processing level: 0 none,
+    // 1 the daily acquisition (NB) reports, 2 the per-DTM-file (WSV) report,
+    // 3 the daily event log. The session setup offers the WSV header with 2.
+    int GetQualityReportKind() const;
     int GetAngleFormat() const;
     int GetColourScheme() const;
     void SetColourScheme(int scheme);

@@ -53,6 +53,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pEsDtmDefList = run.esDtm;
     dialog.m_pAnchors = run.anchors;
     dialog.m_pAnchorDoc = this;
+    dialog.m_nQualityStandard = run.qualityStandard;
     dialog.m_strStorageDatabase = run.storageDatabasePath.c_str();
     dialog.m_nSoundingFileFormat = run.grids.mainGridKind;
     dialog.m_nDtmFileType = run.grids.dtmType;
