@@ -2,6 +2,7 @@
 // started on with the stand-in modules:
 //
 //   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N] [--closure ID]
+//                    [--tide-gauge ID] [--quality-report KIND]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -42,6 +43,14 @@
 //
 // With --closure the survey also has a closure output system, system ID, on
 // the ASCII logger's driver, so that the fixing page edits closures online.
+//
+// With --tide-gauge the survey also has a tide gauge, system ID, whose gauge
+// observation on the vessel's GNSS node is a tide source, so that a gauge
+// strategy can be added to the vessel's tides.
+//
+// With --quality-report the project settings' quality-management report kind
+// becomes KIND (0 to 3; 2 is the WSV report with its header in the session
+// setup's DTM page).
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
@@ -109,6 +118,10 @@ const char* const kSidescanDriver = R"(,
 ]}
 )";
 constexpr int kSidescanSystemType = 27;
+
+// The tide gauge's system type and the type of its gauge observation.
+constexpr int kTideGaugeSystemType = 22;
+constexpr int kTideGaugeObservationType = 59;
 
 // Four parallel survey lines, north to south and back, and a route with a
 // dog-leg, in the project's grid.
@@ -202,8 +215,9 @@ bool WriteDemoSessions(const std::vector<fs::path>& lineFiles, const std::string
     return true;
 }
 
-// The project settings file, made the current project of the settings store.
-bool WriteDemoProjectSettings(const fs::path& file)
+// The project settings file, made the current project of the settings store;
+// a report kind of 0 or more replaces the stored one.
+bool WriteDemoProjectSettings(const fs::path& file, int qualityReport)
 {
     CProjectSettings settings(false);
     settings.SetErrorReporting(false);
@@ -216,6 +230,12 @@ bool WriteDemoProjectSettings(const fs::path& file)
         settings.SetUser("Demo surveyor");
         settings.SetJobNumber("J-0042");
         settings.SetDescription("Demonstration survey");
+    }
+    if (qualityReport >= 0)
+    {
+        CProjectSettings::sStored stored = settings.GetStored();
+        stored.processingLevel = qualityReport;
+        settings.SetStored(stored);
     }
     return settings.SaveProjectFile(path, true) == 1;
 }
@@ -284,10 +304,26 @@ void AddSidescan(int systemId, CHdrList& header, CSysDefList& systems)
     }
 }
 
+// The tide gauge system and its gauge observation (number 2 of its type) on
+// the vessel's GNSS node, which the open's tide check makes a tide source.
+void AddTideGauge(int systemId, CHdrList& header, CSysDefList& systems)
+{
+    doctest_template::AddTemplateSystem(systems, systemId, kTideGaugeSystemType, doctest_template::kGnssSerialDriver,
+                                        "Tide Gauge");
+    std::vector<BYTE> obs(size_t(GetHdrRecordSize(HdrId::Observation_iH52nn)), 0);
+    const int32_t type = kTideGaugeObservationType, number = 2, node = 1;
+    std::memcpy(&obs[0], &type, 4);
+    std::memcpy(&obs[4], &number, 4);
+    std::memcpy(&obs[8], "Harbour Gauge", 13);
+    std::memcpy(&obs[28], &node, 4);
+    std::memcpy(&obs[44], &systemId, 4);
+    doctest_template::PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
+}
+
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N] [--closure ID]\n";
+                 "[--anchors N] [--closure ID] [--tide-gauge ID] [--quality-report KIND]\n";
     return 2;
 }
 } // namespace
@@ -295,7 +331,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0;
+    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -318,6 +354,18 @@ int main(int argc, char** argv)
             if (closure <= 1)
                 return DemoUsage();
         }
+        else if (key == "--tide-gauge")
+        {
+            tideGauge = std::atoi(argv[i + 1]);
+            if (tideGauge <= 1)
+                return DemoUsage();
+        }
+        else if (key == "--quality-report")
+        {
+            qualityReport = std::atoi(argv[i + 1]);
+            if (qualityReport < 0 || qualityReport > 3)
+                return DemoUsage();
+        }
         else if (key == "--echosounder" || key == "--multibeam")
         {
             multibeam = multibeam || key == "--multibeam";
@@ -331,6 +379,9 @@ int main(int argc, char** argv)
     }
     if (out.empty() || schema.empty() || argc % 2 == 0 || (sidescan && sidescan == echosounder))
         return DemoUsage();
+    for (int other : {echosounder, sidescan, closure})
+        if (tideGauge && tideGauge == other)
+            return DemoUsage();
     try
     {
         const fs::path root(out);
@@ -390,6 +441,12 @@ int main(int argc, char** argv)
             if (multibeam)
                 AddEchosounderDefinition(echosounder, blocks);
         };
+        if (tideGauge)
+            survey.extra = [base = survey.extra, tideGauge](CHdrList& header, CSysDefList& systems,
+                                                            CDbSettingsBlocks& blocks) {
+                base(header, systems, blocks);
+                AddTideGauge(tideGauge, header, systems);
+            };
         if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
@@ -430,7 +487,7 @@ int main(int argc, char** argv)
             }
         }
         const fs::path projectSettings = fs::absolute(root / "project/Project.rps");
-        if (!WriteDemoProjectSettings(projectSettings))
+        if (!WriteDemoProjectSettings(projectSettings, qualityReport))
         {
             std::cerr << "rux-demo-project: cannot write " << projectSettings << "\n";
             return 1;
