@@ -6,12 +6,15 @@
 // next recording, started and stopped from outside through rux-remote, is
 // written under the new name in the project's database folder, and the
 // raw-database module, whose transcript line gives what its settings buffer
-// holds, is told that name and that XTF mode.
+// holds, is told that name and that XTF mode. In a project whose quality
+// report is the WSV report the DTM page shows the WSV header rows, and OK
+// writes the header record into the project's support folder.
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/StorageRules.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageDtmFile.h"
 #include "Core/setup/session/ui/SessionStorageXtf.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,9 +102,19 @@ std::string RunFolder()
     return "storage-naming-" + std::to_string(++runs);
 }
 
+// Edits a cell as the operator does: the text, then the end of the edit.
+void EditStorageCell(QGridCtrl& g, int row, int col, const QString& text)
+{
+    g.SetItemText(row, col, text);
+    g.GetCell(row, col)->SetState(g.GetCell(row, col)->GetState() | GVIS_MODIFIED);
+    g.NotifyEndEdit(row, col, 0);
+}
+
 struct sStorageProgram : controller_in_process::RunningController
 {
-    sStorageProgram() : controller_in_process::RunningController(RunFolder()) {}
+    explicit sStorageProgram(std::vector<std::string> projectArgs = {})
+        : controller_in_process::RunningController(RunFolder(), std::move(projectArgs))
+    {}
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
 };
 } // namespace session_storage_program
@@ -144,6 +158,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
         page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
         preview = d.m_strStorageDatabase.GetString();
+        EXPECT_EQ(d.m_nQualityStandard, 0) << "the demonstration keeps no quality report";
 
         d.Property().ShowPage(10, 12, 0, false);
         auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
@@ -187,4 +202,66 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     EXPECT_EQ(Field(record, "xtfmode"), "2") << record;
     EXPECT_TRUE(fs::is_regular_file(database + "Harbour - 0001.db")) << c.Messages();
     EXPECT_TRUE(fs::is_regular_file(c.project.Database())) << "the template is kept";
+}
+
+TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    using Rux::SessionSetup::CSessionStorageDtmFile;
+    // A multibeam echosounder gives the DTM page its systems; the project's
+    // quality report is the WSV report (kind 2).
+    sStorageProgram c({"--multibeam", "3", "--quality-report", "2"});
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    const fs::path header = fs::path(c.root) / "project/Support/wsvheader.bin";
+    ASSERT_FALSE(fs::exists(header));
+
+    int standard = -1;
+    bool shownBefore = true, shownAfter = false;
+    int headerRows = 0;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        d.resize(900, 600);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        standard = d.m_nQualityStandard;
+        d.Property().ShowPage(10, 14, 0, false);
+        auto* page = qobject_cast<CSessionStorageDtmFile*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        // The demonstration stores no DTM file: no header until a type that has one.
+        shownBefore = page->HeaderShown();
+        EditStorageCell(page->FileGrid(), 0, 1, "*.mbes - Binary WSV");
+        shownAfter = page->HeaderShown() && page->HeaderGrid().isVisible();
+        QGridCtrl& h = page->HeaderGrid();
+        headerRows = h.GetRowCount();
+        EditStorageCell(h, CSessionStorageDtmFile::kHeaderWaterway, 1, "4711");
+        EditStorageCell(h, CSessionStorageDtmFile::kHeaderJobName, 1, "Harbour approach");
+        auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
+        EXPECT_NE(ok, nullptr);
+        if (!ok)
+            return int(QDialog::Rejected);
+        ok->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_EQ(standard, 2) << "the dialog is given the project's report kind";
+    EXPECT_FALSE(shownBefore);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(headerRows, 11);
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex());
+        EXPECT_EQ(c.Doc().GridStorage().dtmType, 10);
+    }
+
+    // The record as the report reads it: waterway number at 20, the job name
+    // in its 40 bytes at 148.
+    ASSERT_TRUE(fs::is_regular_file(header)) << c.Messages();
+    const std::string bytes = ReadText(header.string());
+    ASSERT_EQ(bytes.size(), 476u) << "the record alone";
+    int32_t waterway = 0;
+    std::memcpy(&waterway, bytes.data() + 20, 4);
+    EXPECT_EQ(waterway, 4711);
+    EXPECT_EQ(std::string(bytes.c_str() + 148), "Harbour approach");
 }
