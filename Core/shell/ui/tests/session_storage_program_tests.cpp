@@ -110,6 +110,25 @@ void EditStorageCell(QGridCtrl& g, int row, int col, const QString& text)
     g.NotifyEndEdit(row, col, 0);
 }
 
+// The dialog on screen, as the operator sees it.
+void ShowDialog(Rux::SessionSetup::CDiaSessionSetup& d)
+{
+    d.resize(900, 600);
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+}
+
+// OK as the operator clicks it; the dialog's result.
+int ClickOk(Rux::SessionSetup::CDiaSessionSetup& d)
+{
+    auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
+    EXPECT_NE(ok, nullptr);
+    if (!ok)
+        return int(QDialog::Rejected);
+    ok->click();
+    return d.result();
+}
+
 struct sStorageProgram : controller_in_process::RunningController
 {
     explicit sStorageProgram(std::vector<std::string> projectArgs = {})
@@ -143,9 +162,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     int ran = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
         ++ran;
-        d.resize(900, 600);
-        d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ShowDialog(d);
         d.Property().ShowPage(10, 11, 0, false);
         auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
         EXPECT_NE(page, nullptr);
@@ -170,12 +187,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         g.GetCell(0, 1)->SetState(g.GetCell(0, 1)->GetState() | GVIS_MODIFIED);
         xtf->OnGeneralGridEndEdit(0, 1);
 
-        auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
-        EXPECT_NE(ok, nullptr);
-        if (!ok)
-            return int(QDialog::Rejected);
-        ok->click();
-        return d.result();
+        return ClickOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     ASSERT_EQ(ran, 1);
@@ -221,9 +233,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
     bool shownBefore = true, shownAfter = false;
     int headerRows = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        d.resize(900, 600);
-        d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ShowDialog(d);
         standard = d.m_nQualityStandard;
         d.Property().ShowPage(10, 14, 0, false);
         auto* page = qobject_cast<CSessionStorageDtmFile*>(d.Property().GetContent());
@@ -238,12 +248,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
         headerRows = h.GetRowCount();
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderWaterway, 1, "4711");
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderJobName, 1, "Harbour approach");
-        auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
-        EXPECT_NE(ok, nullptr);
-        if (!ok)
-            return int(QDialog::Rejected);
-        ok->click();
-        return d.result();
+        return ClickOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     EXPECT_EQ(standard, 2) << "the dialog is given the project's report kind";
