@@ -105,8 +105,10 @@ std::string RunFolder()
 // Edits a cell as the operator does: the text, then the end of the edit.
 void EditStorageCell(QGridCtrl& g, int row, int col, const QString& text)
 {
+    CGridCellBase* cell = g.GetCell(row, col);
+    ASSERT_NE(cell, nullptr) << "row " << row << " of " << g.GetRowCount();
     g.SetItemText(row, col, text);
-    g.GetCell(row, col)->SetState(g.GetCell(row, col)->GetState() | GVIS_MODIFIED);
+    cell->SetState(cell->GetState() | GVIS_MODIFIED);
     g.NotifyEndEdit(row, col, 0);
 }
 
@@ -246,6 +248,8 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
         shownAfter = page->HeaderShown() && page->HeaderGrid().isVisible();
         QGridCtrl& h = page->HeaderGrid();
         headerRows = h.GetRowCount();
+        if (!shownAfter)
+            return int(QDialog::Rejected);
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderWaterway, 1, "4711");
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderJobName, 1, "Harbour approach");
         return ClickOk(d);
