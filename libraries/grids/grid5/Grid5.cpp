@@ -646,8 +646,9 @@ struct grid_partition_tables
             const std::int32_t layer_id = e->layer_id;
             const sGrid5PartitionEntry* run_end = e + 1;
             // One branch an entry: the tests are combined without short-circuit.
-            while (run_end != end && ((run_end->data_offset != 0) & (run_end->level < level_count) &
-                                      (run_end->layer_id == layer_id) & (run_end->configuration_id == configuration_id)))
+            while (run_end != end &&
+                   ((run_end->data_offset != 0) & (run_end->level < level_count) & (run_end->layer_id == layer_id) &
+                    (run_end->configuration_id == configuration_id)))
                 ++run_end;
             use(e, std::size_t(run_end - e));
             e = run_end;
