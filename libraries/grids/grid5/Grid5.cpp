@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <span>
 
 #include "libraries/cad/sd_file.h"
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
@@ -604,43 +605,61 @@ struct grid_partition_tables
     double origin_x = 0.0, origin_y = 0.0, cell_size = 0.0;
     grid_file* file = nullptr;
 
-    // Hands every entry of one table that is a partition of ours to use, in table order: a table
-    // ends at its first entry without data; only eight levels are indexed, and an entry of a
-    // configuration the grid does not have is no partition of ours either. Entries come
-    // configuration by configuration: the one found last (known, carried from table to table) is
-    // checked first.
+    // Hands the entries of one table that are partitions of ours to use, in table order, as runs
+    // of entries that follow each other in one layer: use(first, n). A table ends at its first
+    // entry without data; only eight levels are indexed, and an entry of a configuration the grid
+    // does not have is no partition of ours either. Entries come configuration by configuration
+    // and layer by layer: the configuration found last (known, carried from table to table) is
+    // checked first, and a run goes on while an entry has the run's layer and configuration, a
+    // level below eight and data.
     struct known_configuration
     {
         bool known = false;
         std::int32_t id = 0;
     };
     template <class Use>
-    void for_each_partition(const sGrid5PartitionTableBlock& table, known_configuration& last, Use&& use) const
+    void for_each_run(const sGrid5PartitionTableBlock& table, known_configuration& last, Use&& use) const
     {
         known_configuration known = last; // held here, not in memory the entries might alias
-        for (const sGrid5PartitionEntry& e : table.entries)
+        const sGrid5PartitionEntry* e = table.entries;
+        const sGrid5PartitionEntry* const end = e + partitions_per_table;
+        while (e != end)
         {
-            if (e.data_offset == 0)
+            if (e->data_offset == 0)
                 break;
-            if (e.level >= level_count)
+            const std::int32_t configuration_id = e->configuration_id; // a packed field: read by value
+            if (e->level >= level_count)
+            {
+                ++e;
                 continue;
-            const std::int32_t configuration_id = e.configuration_id; // a packed field: read by value
+            }
             if (!known.known || configuration_id != known.id)
             {
                 if (std::find(configuration_ids.begin(), configuration_ids.end(), configuration_id) ==
                     configuration_ids.end())
+                {
+                    ++e;
                     continue;
+                }
                 known = {true, configuration_id};
             }
-            use(e);
+            const std::int32_t layer_id = e->layer_id;
+            const sGrid5PartitionEntry* run_end = e + 1;
+            // One branch an entry: the tests are combined without short-circuit.
+            while (run_end != end &&
+                   ((run_end->data_offset != 0) & (run_end->level < level_count) & (run_end->layer_id == layer_id) &
+                    (run_end->configuration_id == configuration_id)))
+                ++run_end;
+            use(e, std::size_t(run_end - e));
+            e = run_end;
         }
         last = known;
     }
-    template <class Use> void for_each_partition(Use&& use) const
+    template <class Use> void for_each_run(Use&& use) const
     {
         known_configuration last;
         for (const sGrid5PartitionTableBlock& table : *this)
-            for_each_partition(table, last, use);
+            for_each_run(table, last, use);
     }
 };
 
@@ -661,12 +680,15 @@ void grid_partition_container::make_waiting()
     m_partitions.m_pending = 0;
     if (!tables)
         return;
-    tables->for_each_partition([&](const sGrid5PartitionEntry& e) {
-        if (e.layer_id != m_layer_id)
+    tables->for_each_run([&](const sGrid5PartitionEntry* run, std::size_t n) {
+        if (run->layer_id != m_layer_id)
             return;
-        grid_partition p(e, tables->file);
-        p.area = partition_box(tables->origin_x, tables->origin_y, e.level, e.column, e.row, tables->cell_size);
-        add(std::move(p));
+        for (const sGrid5PartitionEntry& e : std::span(run, n))
+        {
+            grid_partition p(e, tables->file);
+            p.area = partition_box(tables->origin_x, tables->origin_y, e.level, e.column, e.row, tables->cell_size);
+            add(std::move(p));
+        }
     });
     // The open counted the same entries.
     assert(m_partitions.size() == expected);
@@ -686,40 +708,65 @@ bool grid_partition_manager::load()
     tables->origin_y = m_grid.geometry().origin_y;
     tables->cell_size = m_grid.cell_size();
     tables->file = m_grid.file();
-    // Read whole (the walk has bounded the count by the region before the first block).
-    const std::size_t count = std::size_t(std::max(m_grid.header().lists[partition_table_list].count, 0));
-    // Each layer's partitions are counted as their table is read (while it is in the cache);
-    // they are made when first asked for. Entries come layer by layer: the count found last
-    // serves the next.
-    std::map<std::int32_t, std::size_t> counts;
-    grid_partition_tables::known_configuration last;
-    sGrid5PartitionTableBlock* table = nullptr;
-    const bool all = walk_list(
-        m_grid, partition_table_list,
-        [&] {
-            if (!tables->storage)
-                tables->storage =
-                    std::make_unique_for_overwrite<std::byte[]>(count * sizeof(sGrid5PartitionTableBlock));
-            table = tables->block(tables->count++);
-            return table;
-        },
-        [&] {
-            std::size_t run = 0; // of the run's layer
-            std::int32_t run_layer = 0;
-            tables->for_each_partition(*table, last, [&](const sGrid5PartitionEntry& e) {
-                if (run != 0 && run_layer != e.layer_id)
-                {
-                    counts[run_layer] += run;
-                    run = 0;
-                }
-                run_layer = e.layer_id;
-                ++run;
-            });
-            if (run != 0)
-                counts[run_layer] += run;
-        });
-    if (!all)
+
+    grid_file* file = m_grid.file();
+    if (!file || !file->is_open())
         return false;
+    const sGrid5BlockList& list = m_grid.header().lists[partition_table_list];
+    constexpr std::int64_t size = sizeof(sGrid5PartitionTableBlock);
+    const std::int64_t region = file->region_end() - file->region_start();
+    if (list.count < 0 || (list.count > 0 && std::int64_t(list.count) > region / size))
+        return false;
+    const std::size_t count = std::size_t(list.count);
+    tables->storage = std::make_unique_for_overwrite<std::byte[]>(count * sizeof(sGrid5PartitionTableBlock));
+    tables->count = count;
+
+    // The tables are read ahead in runs: slots [run_slot, run_end) hold the file's bytes from
+    // run_offset on, so a table that the chain finds where the run put it is not read again. A
+    // grid written table after table is read in one go; a chain that leaves the run starts over
+    // one table ahead and doubles while it keeps to the file's order, so at most about twice the
+    // tables' bytes are read whatever the order.
+    std::size_t run_slot = 0, run_end = 0, ahead = count;
+    std::int64_t run_offset = 0;
+    // Each layer's partitions are counted as its table is in hand; they are made when first asked
+    // for. Entries come layer by layer: the layer found last is looked at first.
+    std::vector<std::pair<std::int32_t, std::size_t>> counts;
+    std::size_t layer_at = 0;
+    grid_partition_tables::known_configuration last;
+    std::int64_t at = list.first;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (at < first_block_offset || at > region - size)
+            return false;
+        const bool in_place = i < run_end && at == run_offset + std::int64_t(i - run_slot) * size;
+        if (!in_place)
+        {
+            if (i < run_end)
+                ahead = 1;
+            const std::size_t n = std::min({count - i, ahead, std::size_t((region - at) / size)});
+            file->seek(at, std::ios::beg);
+            if (!file->read(tables->block(i), n * sizeof(sGrid5PartitionTableBlock)))
+                return false;
+            run_slot = i;
+            run_end = i + n;
+            run_offset = at;
+            ahead = std::min(count, 2 * n);
+        }
+        const sGrid5PartitionTableBlock& table = *tables->block(i);
+        tables->for_each_run(table, last, [&](const sGrid5PartitionEntry* run, std::size_t n) {
+            const std::int32_t layer_id = run->layer_id;
+            if (layer_at >= counts.size() || counts[layer_at].first != layer_id)
+            {
+                layer_at = 0;
+                while (layer_at < counts.size() && counts[layer_at].first != layer_id)
+                    ++layer_at;
+                if (layer_at == counts.size())
+                    counts.emplace_back(layer_id, 0);
+            }
+            counts[layer_at].second += n;
+        });
+        at = table.header.next;
+    }
     for (const auto& [layer_id, n] : counts)
         m_grid.partition_container(layer_id).wait_for(tables, layer_id, n);
     return true;

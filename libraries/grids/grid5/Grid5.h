@@ -280,8 +280,9 @@ private:
 //
 // An open reads the partition tables whole and counts each layer's partitions; a layer's
 // partitions, their index and chains are made from the tables held in memory when any of them, or
-// the index, is first asked for (a grid of 10^5 partitions opens in about the time its bytes take
-// to read). What they are made from was fixed at the open, so they are the same whenever that is.
+// the index, is first asked for (a grid of 10^5 partitions opens in less than twice the time its
+// bytes take to read). What they are made from was fixed at the open, so they are the same
+// whenever that is.
 class grid_partition_container
 {
 public:

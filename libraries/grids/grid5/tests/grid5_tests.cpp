@@ -257,17 +257,11 @@ TEST(Grid5Open, PartitionTablesChainsAndSkippedEntries)
     EXPECT_DOUBLE_EQ(populated.y.maximum, 200.0 + 2 * 64.0);
 }
 
-// Partitions of two layers mixed over three tables: each layer has the entries the reference
-// reader lists for it, less those of a configuration not stored and of level 8, in table order,
-// known by count before any is made and made as they stood at the open (the origin set after the
-// open moves none of them). A partition added later comes after them; a grid closed before any
-// partition was asked for closes cleanly.
-TEST(Grid5Open, PartitionsOfSeveralLayersAsTheTablesListThem)
+namespace
 {
-    REQUIRE_PYTHON();
-    TempDir dir;
-    const std::string path = dir.File("layers.sd");
-    ASSERT_TRUE(Make("layers", path));
+// The partitions of the grid at path, layer by layer, against the reference reader's entries.
+void CheckPartitionsOfLayers(const std::string& path, bool plain)
+{
     const ::Json::Value reference = Dump(path)["region"];
     std::map<int, std::vector<::Json::Value>> expected;
     for (const ::Json::Value& p : reference["partitions"])
@@ -282,8 +276,10 @@ TEST(Grid5Open, PartitionsOfSeveralLayersAsTheTablesListThem)
         EXPECT_EQ(g.partition_container(layer).partitions().size(), list.size()) << layer;
     g.close();
 
-    ASSERT_TRUE(g.open(path, false));
-    ASSERT_TRUE(g.set_origin(1000.0, 2000.0, false));
+    // A plain region is never written: its origin stays.
+    ASSERT_TRUE(g.open(path, plain));
+    if (!plain)
+        ASSERT_TRUE(g.set_origin(1000.0, 2000.0, false));
     for (const auto& [layer, list] : expected)
     {
         const grid_partition_container& container = g.partition_container(layer);
@@ -320,6 +316,27 @@ TEST(Grid5Open, PartitionsOfSeveralLayersAsTheTablesListThem)
     EXPECT_EQ(g.partition_container(2).partitions().size(), expected[2].size() + 1);
     EXPECT_EQ(g.partition_container(2).partitions()[expected[2].size()].column, 40000);
     EXPECT_EQ(g.partition_container(2).matrix(0).get(40000, 40000), int(expected[2].size()));
+}
+} // namespace
+
+// Partitions of two layers mixed over several tables: each layer has the entries the reference
+// reader lists for it, less those of a configuration not stored and of level 8, in the order the
+// table list names the tables, known by count before any is made and made as they stood at the
+// open (the origin set after the open moves none of them). The tables come in file order, out of
+// it between other blocks (one named twice, the region's last among them), and so in a plain
+// region that ends with its last table. A partition added later comes after them; a grid closed
+// before any partition was asked for closes cleanly.
+TEST(Grid5Open, PartitionsOfSeveralLayersAsTheTablesListThem)
+{
+    REQUIRE_PYTHON();
+    TempDir dir;
+    for (const std::string kind : {"layers", "scattered", "scatteredplain"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string path = dir.File(kind + ".sd");
+        ASSERT_TRUE(Make(kind, path));
+        CheckPartitionsOfLayers(path, kind == "scatteredplain");
+    }
 }
 
 TEST(Grid5Open, RefusedAndPlainFiles)

@@ -12,7 +12,8 @@ and the version 2 georeference), sharing no code with the library.
                                     property offsets), layers, partition entries,
                                     metadata and georeference
     grid5_ref.py make KIND PATH     a fixture: basic, tail, plain, nolayers,
-                                    badmeta, layers, bigtables
+                                    badmeta, layers, scattered, scatteredplain,
+                                    bigtables
     grid5_ref.py corpus DIR         seed files for the fuzz entry point
 """
 import json
@@ -67,8 +68,11 @@ CORE = [(0, "Flags", 5), (24, "RejectCount", 5), (1, "SigmaX", 11), (3, "Count",
         (8, "BinMaxX", 3), (9, "BinMaxY", 3)]
 
 
-def region(blocks, origin=(0.0, 0.0), cell=1.0, bounds=(32768, 32768, 32768, 32768), unit=0, defined=0):
-    """blocks: list of (list index, body bytes without block header)."""
+def region(blocks, origin=(0.0, 0.0), cell=1.0, bounds=(32768, 32768, 32768, 32768), unit=0, defined=0,
+           chains=None):
+    """blocks: list of (list index, body bytes without block header); chains: for a list index,
+    the order in which its list links its blocks (positions among that list's blocks, in file
+    order; one may come again), else file order."""
     sizes = {0: 1348, 1: 120, 2: 41024, 3: None}
     lists = {k: [] for k in range(4)}
     offset = 162
@@ -79,6 +83,8 @@ def region(blocks, origin=(0.0, 0.0), cell=1.0, bounds=(32768, 32768, 32768, 327
         placed.append((kind, offset, size, body))
         lists[kind].append(offset)
         offset += size
+    for k, order in (chains or {}).items():
+        lists[k] = [lists[k][j] for j in order]
     out = bytearray()
     head = struct.pack("<iii", VERSION, 4, VERSION)
     for k in range(4):
@@ -89,6 +95,7 @@ def region(blocks, origin=(0.0, 0.0), cell=1.0, bounds=(32768, 32768, 32768, 327
     assert len(out) == 162
     for kind, off, size, body in placed:
         offs = lists[kind]
+        # A block that the list names twice links on from its first place.
         i = offs.index(off)
         nxt = offs[i + 1] if i + 1 < len(offs) else 0
         prev = offs[i - 1] if i > 0 else 0
@@ -163,6 +170,30 @@ def make(kind, path):
                                  (1, layer_block(1, "Depth", 5)), (1, layer_block(2, "Other", 6)),
                                  (2, table_body(a)), (2, table_body(b)), (2, table_body(c)), (3, data)],
                                 origin=(10.0, 20.0), cell=2.0, defined=0))
+    elif kind in ("scattered", "scatteredplain"):
+        # Five tables between other blocks, listed out of file order (A B D E C A, the last table
+        # of the region among them, A named twice), so that a reader reading ahead finds some
+        # where it read them and must read others again.
+        def t(tag, layers, levels, cids, n, row, end_at=None):
+            es = []
+            for i in range(n):
+                if i == end_at:
+                    es.append(entry(0, 0, 0, 0, 5, 0))
+                es.append(entry(32768 + i % 7, row, layers[i % len(layers)], levels[i % len(levels)],
+                                cids[i % len(cids)], 60000 + tag * 1000 + i, a=tag * 1000 + i))
+            return (2, table_body(es))
+        a = t(1, [1, 1, 1, 2], [0, 0, 1], [5, 5, 5, 5, 5, 3], 40, 32768)
+        b = t(2, [2], [0, 8, 2], [6], 25, 32769)
+        c = t(3, [1, 2], [0], [5, 6], 16, 32770)
+        d = t(4, [2], [0, 1], [6], 30, 32771, end_at=12)
+        e = t(5, [1], [0], [5], 9, 32768)
+        data = (3, struct.pack("<iiii", 0, 0, 0, 1) + b"\x5A" * 45000)
+        reg = region([(0, configuration_block(5, "Dynamic Surface (Core)", CORE)),
+                      (0, configuration_block(6, "Dynamic Surface (Core)", CORE)),
+                      (1, layer_block(1, "Depth", 5)), (1, layer_block(2, "Other", 6)),
+                      a, b, data, c, d, e],
+                     origin=(10.0, 20.0), cell=2.0, defined=0, chains={2: [0, 1, 3, 4, 2, 0]})
+        blob = grid_file(reg) if kind == "scattered" else reg
     elif kind == "bigtables":
         # 100 tables of 1000 level-0 entries: 10^5 partitions, one shared data block.
         tables = []
@@ -286,7 +317,7 @@ def main():
         make(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "corpus":
         os.makedirs(sys.argv[2], exist_ok=True)
-        for kind in ("basic", "tail", "plain", "nolayers", "badmeta", "layers"):
+        for kind in ("basic", "tail", "plain", "nolayers", "badmeta", "layers", "scattered"):
             make(kind, os.path.join(sys.argv[2], kind + ".sd"))
     else:
         raise SystemExit(__doc__)
