@@ -49,8 +49,7 @@ void OptionLists(const std::vector<sDumpingOption>& options, QStringList& texts,
 }
 } // namespace
 
-CSessionDredgingDumping::CSessionDredgingDumping(CDiaSessionSetup& dialog, QWidget* parent)
-    : CSetupPage(dialog, parent)
+CSessionDredgingDumping::CSessionDredgingDumping(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingDumping"));
     m_materialGroup = new QGroupBox(QStringLiteral("Material"), this);
@@ -243,6 +242,14 @@ bool CSessionDredgingDumping::CurrentFromSensor() const
 
 void CSessionDredgingDumping::BuildDumpingGrid()
 {
+    // The two choices that shape the rows take an offered value first, so
+    // that the rows shown and the values stored agree.
+    if (m_dumping)
+    {
+        m_dumping->DischargeMode = OfferedValue(DischargeOptions(), m_dumping->DischargeMode);
+        m_dumping->CurrentMeasurement =
+            OfferedValue(CurrentMeasurementOptions(m_system), m_dumping->CurrentMeasurement);
+    }
     m_rows = DumpingRows(m_dumping ? m_dumping->DischargeMode : -1, static_cast<int>(m_system.doors.size()));
     const int rows = static_cast<int>(m_rows.size()) + 1;
     m_dumpingGrid->InitGrid(rows, 2, 1, 0, nullptr, true);
