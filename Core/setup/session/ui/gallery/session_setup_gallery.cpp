@@ -8,6 +8,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
+#include "Core/setup/session/DredgingDumpingRules.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/tests/planning_fixture.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
@@ -18,6 +19,7 @@
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "Core/setup/session/ui/SessionInfo.h"
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Rux::SessionSetup;
 
@@ -336,6 +339,40 @@ int main(int argc, char** argv)
         dialog.Property().ShowPage(o.group, o.page, 0, true);
         Save(dialog, dir, o.file);
     }
+    // The dumping page over a dredging system of three hopper bays (a door
+    // opened by hand, one on a sensor, one without a door) with a current
+    // velocity sensor.
+    CHdrList dredger;
+    const auto words = [](size_t size, std::initializer_list<std::pair<size_t, int32_t>> values) {
+        std::vector<BYTE> record(size, 0);
+        for (const auto& [offset, value] : values)
+            std::memcpy(&record[offset], &value, sizeof value);
+        return record;
+    };
+    {
+        using namespace DumpingHeader;
+        std::vector<BYTE> system = words(552, {{kSystemNumber, 1}, {kBayCount, 3}, {kCurrentVelocityLink, 2}});
+        dredger.AddRecord(kSystemRecord, 552, system.data(), -1);
+        for (const auto& [bay, sensor] : {std::pair{1, 0}, {2, 3}})
+        {
+            std::vector<BYTE> door = words(200, {{kDoorBay, bay}, {kDoorSystem, 1}, {kDoorSensorLink, sensor}});
+            dredger.AddRecord(kBayDoorRecord, 200, door.data(), -1);
+        }
+    }
+    run.materials.AddOrReplace(Rux::Dredging::CMaterial("Clay"));
+    Rux::Dredging::CMaterial sand("Sand");
+    sand.DragAlongCoefficient = 0.8;
+    sand.StoneDiameter = 0.002;
+    sand.SolidDensity = 2.65;
+    sand.InSituDensity = 1.9;
+    run.materials.AddOrReplace(sand);
+    run.dredgingSetup.Dumping.Material = sand;
+    run.dredgingSetup.Dumping.CurrentMeasurement = 1;
+    dialog.m_pRun = &run;
+    dialog.m_pHdrList = &dredger;
+    dialog.Property().ShowPage(25, 29, 0, true);
+    Save(dialog, dir, "session-setup-dredging-dumping.png");
+    dialog.m_pHdrList = nullptr;
     dialog.OnCancel();
     SaveAnchorPages(dir, session, history, planning);
     return 0;
