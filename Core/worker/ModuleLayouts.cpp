@@ -203,6 +203,7 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))
         w.SetCount(B::kSoundingFile, 1);
     m_planBlocks.WriteSnippets(w, B::kSnippets);
+    m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
     if (w.WriteText(B::kStoragePath, kFirstRecord, m_context.Plan().storagePath))
         w.SetCount(B::kStoragePath, 1);
     if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::kHeightAidingResults))
@@ -524,6 +525,7 @@ void CModuleLayouts::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, c
     m_planBlocks.WriteAnchors(w, B::kAnchors);
     WriteCopyToIpc(m_context.Plan().echosounders, w.Buffer(), B::kEchosounders);
     m_planBlocks.WriteSnippets(w, B::kSnippets);
+    m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
     const sRunStateRecord state{m_context.Plan().playing ? 1 : 0, 0};
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);

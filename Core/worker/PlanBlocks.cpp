@@ -143,13 +143,26 @@ void CPlanBlocks::WriteClosure(CSettingsWriter& w, int block)
         w.SetCount(block, 1);
 }
 
-int CPlanBlocks::AppendDredgingSetup(CSettingsWriter& w)
+std::array<uint8_t, kDredgingSetupRecordSize> CPlanBlocks::DredgingSetupRecord()
 {
     // The document's setup; a plan without one sends a default setup.
     std::array<uint8_t, kDredgingSetupRecordSize> record = Plan().dredgingSetup;
     if (record[0] == 0 && record[1] == 0 && record[2] == 0 && record[3] == 0)
         Rux::Dredging::CDredgingSetup().GetRecord(record.data());
+    return record;
+}
+
+int CPlanBlocks::AppendDredgingSetup(CSettingsWriter& w)
+{
+    const std::array<uint8_t, kDredgingSetupRecordSize> record = DredgingSetupRecord();
     return w.AppendRecord(kTypeDredgingSetup, record.data(), kDredgingSetupRecordSize);
+}
+
+void CPlanBlocks::WriteDredgingSetup(CSettingsWriter& w, int block)
+{
+    const std::array<uint8_t, kDredgingSetupRecordSize> record = DredgingSetupRecord();
+    if (w.WriteRecord(block, kFirstRecord, record.data(), kDredgingSetupRecordSize))
+        w.SetCount(block, 1);
 }
 
 int CPlanBlocks::AppendSystems(CSettingsWriter& w)

@@ -52,12 +52,16 @@ public:
     void WriteAnchors(CSettingsWriter& w, int block);
     void WriteSnippets(CSettingsWriter& w, int block);
     void WriteClosure(CSettingsWriter& w, int block);
+    // The dredging setup record, rewritten whenever a module's settings are:
+    // the session setup changes it without a request of its own.
+    void WriteDredgingSetup(CSettingsWriter& w, int block);
     // The document's XTF storage setup, serialised into the storage-setup
     // block of the raw-database output module (grown when it needs more).
     bool WriteXtfSetup(CSettingsWriter& w, int block);
 
 private:
     const sRunPlan& Plan() { return m_context.Plan(); }
+    std::array<uint8_t, Protocol::kDredgingSetupRecordSize> DredgingSetupRecord();
 
     IWorkerContext& m_context;
 };

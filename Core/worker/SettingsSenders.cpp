@@ -141,6 +141,7 @@ void CWorker::SendDrvResultOutSettings()
         namespace B = ResultOutBlock;
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
+        m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
         WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
         m_planBlocks.WriteSnippets(w, B::kSnippets);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
@@ -278,6 +279,7 @@ void CWorker::SendMultiBeamerSettings()
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
+        m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
         m_layouts.RemoveTail(w, B::kHeader193);
         m_layouts.WriteHeaderSubListBlocks(w);
         m_layouts.WriteFilterBlock(w, B::kFilters);

@@ -120,6 +120,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
             options.anchorBlocks = value;
             continue;
         }
+        if (a == "--dredging-block")
+        {
+            options.dredgingBlock = value;
+            continue;
+        }
         const std::optional<int> n = ToInt(value);
         if (!n)
             return "not a number after " + a + ": " + value;
@@ -271,6 +276,18 @@ bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& fol
         }
     }
     return written;
+}
+
+bool WriteDredgingBlock(const Rux::MultiIPCBuffer& buffer, const std::string& path)
+{
+    for (uint32_t b = 0; b < buffer.GetBlockCount(); ++b)
+    {
+        if (buffer.GetBlockType(b) != Rux::Protocol::kTypeDredgingSetup || buffer.GetRecordCount(b) < 1)
+            continue;
+        const std::string_view bytes(static_cast<const char*>(buffer.GetRecordData(b, 0)), buffer.GetRecordSize(b));
+        return Rux::WriteFileAtomically(path, bytes);
+    }
+    return false;
 }
 
 std::vector<std::string> ReadBufferNames(const Rux::MultiIPCBuffer& buffer)
@@ -534,6 +551,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                     !WriteAnchorBlocks(settings->GetBuffer(), options.anchorBlocks))
                     std::fprintf(stderr, "stand-in module: cannot write the anchor blocks into %s\n",
                                  options.anchorBlocks.c_str());
+                if (options.role == "ResultOut" && !options.dredgingBlock.empty() &&
+                    !WriteDredgingBlock(settings->GetBuffer(), options.dredgingBlock))
+                    std::fprintf(stderr, "stand-in module: cannot write the dredging block into %s\n",
+                                 options.dredgingBlock.c_str());
                 settings->Unlock();
             }
         }

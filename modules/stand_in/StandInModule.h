@@ -40,6 +40,9 @@ struct StandInOptions
     // The pre-processor writes the anchor blocks it reads at each settings
     // command into this folder (see WriteAnchorBlocks); empty: not at all.
     std::string anchorBlocks;
+    // The result output writes the dredging-setup block it reads at each
+    // settings command into this file (see WriteDredgingBlock); empty: not.
+    std::string dredgingBlock;
 };
 
 // Parses the program's arguments; an error text on a bad argument.
@@ -77,6 +80,11 @@ std::string FixGeneratorRecords(const Rux::MultiIPCBuffer& buffer);
 // reader never sees part of one; false when one could not be written. The
 // caller holds the buffer's lock.
 bool WriteAnchorBlocks(const Rux::MultiIPCBuffer& buffer, const std::string& folder);
+
+// The dredging setup record (the first of block type 92) as the module finds it in its
+// settings, whole into the file, replaced at once; false when the buffer has
+// none or the file could not be written. The caller holds the buffer's lock.
+bool WriteDredgingBlock(const Rux::MultiIPCBuffer& buffer, const std::string& path);
 
 // The computations an adjustment module finds in its settings, as
 // "<id>:<observation>/<state>|..." per computation, separated by ';': the

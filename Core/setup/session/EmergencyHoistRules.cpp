@@ -13,7 +13,8 @@ namespace Rux::SessionSetup
 {
 namespace
 {
-constexpr int32_t kTriangleMeshPrimitives = 4;
+// The file's layers (named groups), each saying whether it holds a surface.
+constexpr int32_t kLayerPrimitives = 4;
 constexpr int32_t kLinePlanningKind = 1;
 } // namespace
 
@@ -49,10 +50,12 @@ std::vector<sZoneLayer> ListZoneLayers(const std::string& path)
     std::vector<CString> reserved;
     Rux::Dredging::CDredgingEMHoist::GetReservedLayerNames(reserved);
     std::vector<sYlmPrimitiveInfo> meshes;
-    ylm.GetPrimitives(kTriangleMeshPrimitives, meshes);
+    ylm.GetPrimitives(kLayerPrimitives, meshes);
     for (const sYlmPrimitiveInfo& mesh : meshes)
     {
-        if (mesh.name.empty() || mesh.name == "0" ||
+        // A layer without a triangle mesh (the survey lines, a layer of
+        // lines) has no surface to hoist on.
+        if (!mesh.hasMesh || mesh.name.empty() || mesh.name == "0" ||
             std::any_of(reserved.begin(), reserved.end(), [&](const CString& r) { return mesh.name == r.GetString(); }))
             continue;
         layers.push_back({mesh.name, mesh.id});

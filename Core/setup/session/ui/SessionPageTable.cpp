@@ -13,6 +13,7 @@
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionBatchInfo.h"
 #include "Core/setup/session/ui/SessionDredgingDesign.h"
+#include "Core/setup/session/ui/SessionDredgingDumping.h"
 #include "Core/setup/session/ui/SessionDredgingEMHoist.h"
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
@@ -65,7 +66,8 @@ const sSessionPageEntry kPages[] = {
      MakePage<CSessionDredgingEMHoist>, true},
     {kGroupDredging, 28, 2827, "CSessionDredgingProduction", "Dredging Production", 0,
      MakePage<CSessionDredgingProduction>, true},
-    {kGroupDredging, 29, 2844, "CSessionDredgingDumping", "Dredging Dumping", 0, nullptr, true},
+    {kGroupDredging, 29, 2844, "CSessionDredgingDumping", "Dredging Dumping", 0, MakePage<CSessionDredgingDumping>,
+     true},
     {kGroupDredging, 30, 2835, "CSessionDredgingVarious", "Dredging Various Settings", 0,
      MakePage<CSessionDredgingVarious>, true},
     {kGroupEventing, 32, 2848, "CSessionEventingGeneral", "Eventing General Settings", 32,

@@ -5,11 +5,14 @@
 // edited there and OK reach the fix generator's settings buffer. The
 // eventing general page's logging mode reaches the eventing buffer with its
 // change counter raised, and the dredging various page's spill the
-// document's dredging setup.
+// document's dredging setup. On a demonstration dredger the dumping page's
+// discharge and bay-door edits reach the result output's dredging record.
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/FixingRules.h"
+#include "Core/worker/DocumentMutex.h"
 #include "libraries/core/ProjectFolders.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionDredgingDumping.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
 #include "Core/setup/session/ui/SessionFixing.h"
@@ -34,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -277,4 +281,95 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
     uint16_t counter = 0;
     EXPECT_TRUE(WorkUntil([&] { return EventingRecord(mode, counter) && mode == 2; }));
     EXPECT_EQ(counter, uint16_t(counterBefore + 1));
+}
+
+namespace session_ops_program
+{
+// Words of the dredging record the result output stand-in dumped: the
+// version at 0, the discharge mode at 1600 and the bay-door states from 1652
+// (struct.unpack_from('<i', record, offset), as dredging_record_reference.py
+// lays the record out).
+bool DumpedDredgingWords(const std::string& path, int32_t& version, int32_t& discharge, int32_t (&bays)[3])
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != 1700)
+        return false;
+    std::memcpy(&version, bytes.data(), 4);
+    std::memcpy(&discharge, bytes.data() + 1600, 4);
+    std::memcpy(bays, bytes.data() + 1652, sizeof bays);
+    return true;
+}
+} // namespace session_ops_program
+
+TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
+{
+    using namespace session_ops_program;
+    using Rux::SessionSetup::eDumpingRow;
+    const std::string root = shell_test::PrivateHome::Dir() + "/dredger";
+    ScopedProject project(root);
+    controller_run::ControllerRun run(root, {"--dredger", "7"});
+    const std::string dumped = root + "/dredging.bin";
+    ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
+    ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
+    ScopedVariable standIn("RUX_STAND_IN_ARGS", "--dredging-block " + dumped);
+    Rux::Shell::CControllerApp app;
+    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
+    auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+    std::vector<std::string> args{"Controller"};
+    for (const std::string& a : run.OnlineArgs())
+        args.push_back(a);
+    ASSERT_TRUE(app.InitInstance(args, frame.get()));
+    struct Stop
+    {
+        Rux::Shell::CControllerApp& app;
+        std::unique_ptr<Rux::Shell::CMainFrame>& frame;
+        ~Stop()
+        {
+            app.EndWorkerThread();
+            frame.reset();
+            app.ExitInstance();
+        }
+    } stop{app, frame};
+    ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
+    int32_t version = 0, discharge = -9, bays[3] = {};
+    ASSERT_TRUE(WorkUntil([&] { return DumpedDredgingWords(dumped, version, discharge, bays); }));
+    EXPECT_EQ(version, 4);
+    EXPECT_EQ(discharge, 0);
+    {
+        Rux::App::CDocumentLock lock(app.Document().Mutex(), false);
+        EXPECT_TRUE(app.Document().Echosounders().dredgingPresent);
+    }
+
+    int bayRows = -1;
+    frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        using namespace Rux::SessionSetup;
+        d.Property().ShowPage(25, 29, 0, true);
+        auto* page = qobject_cast<CSessionDredgingDumping*>(d.Property().Page());
+        EXPECT_NE(page, nullptr);
+        if (page)
+        {
+            bayRows = static_cast<int>(page->System().doors.size());
+            QGridCtrl& g = page->DumpingGrid();
+            g.SetItemText(page->RowOf(eDumpingRow::Discharge), 1, "By Rate");
+            page->OnDumpingEndEdit(page->RowOf(eDumpingRow::Discharge), 1);
+            const int bay1 = page->RowOf(eDumpingRow::Bay);
+            g.SetItemText(bay1, 1, "Bay door closed");
+            page->OnDumpingEndEdit(bay1, 1);
+        }
+        d.OnOK();
+        return d.result();
+    };
+    ASSERT_TRUE(frame->RunCommand(3200));
+    EXPECT_EQ(bayRows, 3);
+    {
+        Rux::App::CDocumentLock lock(app.Document().Mutex(), false);
+        EXPECT_EQ(app.Document().DredgingSetup().Dumping.DischargeMode, 1);
+    }
+    // Bay 3 has no door: only "Not Used" (0) is offered there.
+    EXPECT_TRUE(WorkUntil([&] {
+        return DumpedDredgingWords(dumped, version, discharge, bays) && discharge == 1 && bays[0] == 2 &&
+               bays[1] == 1 && bays[2] == 0;
+    })) << "discharge "
+        << discharge << " bays " << bays[0] << " " << bays[1] << " " << bays[2];
 }

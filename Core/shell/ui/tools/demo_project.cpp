@@ -2,7 +2,7 @@
 // started on with the stand-in modules:
 //
 //   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N] [--closure ID]
-//                    [--tide-gauge ID] [--quality-report KIND]
+//                    [--tide-gauge ID] [--quality-report KIND] [--dredger ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -51,6 +51,11 @@
 // With --quality-report the project settings' quality-management report kind
 // becomes KIND (0 to 3; 2 is the WSV report with its header in the session
 // setup's DTM page).
+//
+// With --dredger the survey also has a dredging system, system ID, on the
+// ASCII logger's driver, with three hopper bays of which the first two have
+// a door worked by hand, so that the Controller runs with its dredging
+// setup and the session setup shows the dredging pages.
 //
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
@@ -111,6 +116,7 @@ const char* const kDeviceControlSchema = R"({
 constexpr int kEchosounderSystemType = 1;
 constexpr int kClosureOutputSystemType = 17;
 constexpr int kAsciiLoggerDriver = 150133;
+constexpr int kDredgingSystemType = 29;
 
 // The side-scan sonar's driver in the catalogue.
 const char* const kSidescanDriver = R"(,
@@ -320,10 +326,27 @@ void AddTideGauge(int systemId, CHdrList& header, CSysDefList& systems)
     doctest_template::PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
 }
 
+// The dredging system (record 207: its number, the hopper bay count at 44)
+// and the doors of bays 1 and 2 (record 217: the bay at 4, the system at 8,
+// no sensor).
+void AddDredger(int systemId, CHdrList& header, CSysDefList& systems)
+{
+    doctest_template::AddTemplateSystem(systems, systemId, kDredgingSystemType, kAsciiLoggerDriver, "Dredger");
+    const auto words = [](size_t size, std::initializer_list<std::pair<size_t, int32_t>> values) {
+        std::vector<BYTE> record(size, 0);
+        for (const auto& [offset, value] : values)
+            std::memcpy(&record[offset], &value, sizeof value);
+        return record;
+    };
+    doctest_template::PutTemplateRecord(header, 207, words(552, {{0, systemId}, {44, 3}}));
+    for (int32_t bay : {1, 2})
+        doctest_template::PutTemplateRecord(header, 217, words(200, {{4, bay}, {8, systemId}}));
+}
+
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N] [--closure ID] [--tide-gauge ID] [--quality-report KIND]\n";
+                 "[--anchors N] [--closure ID] [--tide-gauge ID] [--quality-report KIND] [--dredger ID]\n";
     return 2;
 }
 } // namespace
@@ -331,7 +354,7 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1;
+    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1, dredger = 0;
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -352,6 +375,12 @@ int main(int argc, char** argv)
         {
             closure = std::atoi(argv[i + 1]);
             if (closure <= 1)
+                return DemoUsage();
+        }
+        else if (key == "--dredger")
+        {
+            dredger = std::atoi(argv[i + 1]);
+            if (dredger <= 1)
                 return DemoUsage();
         }
         else if (key == "--tide-gauge")
@@ -377,10 +406,12 @@ int main(int argc, char** argv)
         else
             return DemoUsage();
     }
-    if (out.empty() || schema.empty() || argc % 2 == 0 || (sidescan && sidescan == echosounder))
+    const auto clash = [](int a, int b) { return a && a == b; };
+    if (out.empty() || schema.empty() || argc % 2 == 0 || clash(sidescan, echosounder) || clash(dredger, echosounder) ||
+        clash(dredger, sidescan) || clash(dredger, closure))
         return DemoUsage();
-    for (int other : {echosounder, sidescan, closure})
-        if (tideGauge && tideGauge == other)
+    for (int other : {echosounder, sidescan, closure, dredger})
+        if (clash(tideGauge, other))
             return DemoUsage();
     try
     {
@@ -421,8 +452,8 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, sidescan, anchors, closure](CHdrList& header, CSysDefList& systems,
-                                                                            CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, sidescan, anchors, closure,
+                        dredger](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
@@ -435,6 +466,8 @@ int main(int argc, char** argv)
             if (closure)
                 doctest_template::AddTemplateSystem(systems, closure, kClosureOutputSystemType, kAsciiLoggerDriver,
                                                     "Closure Output");
+            if (dredger)
+                AddDredger(dredger, header, systems);
             if (!echosounder)
                 return;
             AddEchosounder(echosounder, header, systems);

@@ -2,12 +2,14 @@
 // group open on its " Settings" page, the storage, terrain, monitoring and
 // sounding-grid pages with the grid dialogs, the line information window on
 // a route of the session, the planning pages and the line history over the
-// twelve planned lines of the tests' fixture, the operations pages, and the
+// twelve planned lines of the tests' fixture, the operations pages (the
+// dumping page over a dredger, the eventing setup over one eventing system), and the
 // anchor and barge-track pages on a rig with three anchors. Run by
 // scripts/screenshots.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
+#include "Core/setup/session/DredgingDumpingRules.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/tests/planning_fixture.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
@@ -18,7 +20,9 @@
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObsDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/ipc/MonitorSettings.h"
@@ -33,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Rux::SessionSetup;
 
@@ -336,6 +341,87 @@ int main(int argc, char** argv)
         dialog.Property().ShowPage(o.group, o.page, 0, true);
         Save(dialog, dir, o.file);
     }
+    // The dumping page over a dredging system of three hopper bays (a door
+    // opened by hand, one on a sensor, one without a door) with a current
+    // velocity sensor.
+    CHdrList dredger;
+    const auto words = [](size_t size, std::initializer_list<std::pair<size_t, int32_t>> values) {
+        std::vector<BYTE> record(size, 0);
+        for (const auto& [offset, value] : values)
+            std::memcpy(&record[offset], &value, sizeof value);
+        return record;
+    };
+    {
+        using namespace DumpingHeader;
+        std::vector<BYTE> system = words(552, {{kSystemNumber, 1}, {kBayCount, 3}, {kCurrentVelocityLink, 2}});
+        dredger.AddRecord(kSystemRecord, 552, system.data(), -1);
+        for (const auto& [bay, sensor] : {std::pair{1, 0}, {2, 3}})
+        {
+            std::vector<BYTE> door = words(200, {{kDoorBay, bay}, {kDoorSystem, 1}, {kDoorSensorLink, sensor}});
+            dredger.AddRecord(kBayDoorRecord, 200, door.data(), -1);
+        }
+    }
+    run.materials.AddOrReplace(Rux::Dredging::CMaterial("Clay"));
+    Rux::Dredging::CMaterial sand("Sand");
+    sand.DragAlongCoefficient = 0.8;
+    sand.StoneDiameter = 0.002;
+    sand.SolidDensity = 2.65;
+    sand.InSituDensity = 1.9;
+    run.materials.AddOrReplace(sand);
+    run.dredgingSetup.Dumping.Material = sand;
+    run.dredgingSetup.Dumping.CurrentMeasurement = 1;
+    dialog.m_pRun = &run;
+    dialog.m_pHdrList = &dredger;
+    dialog.Property().ShowPage(25, 29, 0, true);
+    Save(dialog, dir, "session-setup-dredging-dumping.png");
+    dialog.m_pHdrList = nullptr;
+    // The eventing setup page of one eventing system: three templates, the
+    // first fired on each fix at the antenna, the second switched off, the
+    // third at the vessel's reference point.
+    CNodeDefList eventNodes;
+    for (const auto& [number, name] : {std::pair{1, "Vessel CRP"}, {2, "Antenna"}})
+    {
+        auto n = CNodeDefList::NewRecord();
+        n->id = 40000 + number;
+        n->number = number;
+        n->type = 1;
+        std::snprintf(n->name, sizeof n->name, "%s", name);
+        eventNodes.AddTail(n.release());
+    }
+    CObsDefList eventObservations;
+    {
+        auto o = CObsDefList::NewRecord();
+        o->id = o->number = 7;
+        o->type = 'L';
+        std::snprintf(o->name, sizeof o->name, "Draught");
+        eventObservations.AddTail(o.release());
+    }
+    constexpr int kEventingObservation = 55;
+    auto events = std::make_unique<Rux::App::sEventTemplateEntry>();
+    events->observationId = kEventingObservation;
+    events->userInterface = false;
+    for (const auto& [id, text] : {std::pair{1, "Fix"}, {2, "Line Start"}, {3, "Dump Started"}})
+    {
+        Rux::Event::Template t;
+        t.ID.EventID = id;
+        t.ID.Description = text;
+        events->templates.Templates.push_back(t);
+    }
+    Rux::Event::CFireDef onFix(Rux::Event::FireOnFix, 1);
+    onFix.TargetId = 2;
+    Rux::Event::CFireDef off(Rux::Event::FireOnFix, 2);
+    off.Enabled = false;
+    Rux::Event::CFireDef dump(Rux::Event::FireOnFix, 3);
+    dump.TargetId = 1;
+    events->fireDefs.FireDefs = {onFix, off, dump};
+    run.eventing.entries.push_back(std::move(events));
+    dialog.m_pNodeDefList = &eventNodes;
+    dialog.m_pObsDefList = &eventObservations;
+    dialog.m_bDredging = true;
+    dialog.Property().ShowPage(31, 33, kEventingObservation, true);
+    Save(dialog, dir, "session-setup-eventing-setup.png");
+    dialog.m_pNodeDefList = nullptr;
+    dialog.m_pObsDefList = nullptr;
     dialog.OnCancel();
     SaveAnchorPages(dir, session, history, planning);
     return 0;

@@ -1,6 +1,7 @@
 // The dredging design page: the rows of each design method, what a change of
 // method resets, the typed values and their bounds, the layers of a sounding
-// grid chosen as the design, and a design file that has gone missing.
+// grid chosen as the design, a design file that has gone missing, and the
+// question that links an engine project's layer and saves the project.
 #include <gtest/gtest.h>
 
 #include "Core/app/SessionSetupRun.h"
@@ -9,11 +10,13 @@
 #include "Core/setup/session/ui/SessionDredgingDesign.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/cad/TMProjectFile.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/suite/UnitLibrary.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -316,4 +319,111 @@ TEST(DredgingDesignPage, AMissingDesignFileKeepsMethodAndLayer)
     EXPECT_EQ(f.S().Layer, 2);
     EXPECT_EQ(std::string(f.S().LayerName.GetString()), "Reference");
     EXPECT_EQ(f.S().UnderDredgeTolerance, 0.5);
+}
+
+namespace
+{
+// A line-database project in a scratch folder with two layers: "DREDGE" with
+// points enough for a DTM, "FEW" with two points only (no DTM can be linked).
+struct ScratchProject
+{
+    ScratchProject()
+    {
+        char tmpl[] = "/tmp/rux-dredging-project-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        std::filesystem::create_directories(dir + "/install");
+        std::filesystem::copy_file(std::string(RUX_BINARY_DIR) + "/share/rux/Varnoskel.adf",
+                                   dir + "/install/Varnoskel.adf");
+        if (const char* before = std::getenv("RUX_INSTALL_DIR"))
+            installBefore = before;
+        ::setenv("RUX_INSTALL_DIR", (dir + "/install").c_str(), 1);
+        path = dir + "/channel.pro";
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        if (project.m_nStatus != 0)
+            return;
+        dredge = project.FindOrCreateLayer("DREDGE");
+        few = project.FindOrCreateLayer("FEW");
+        const double points[][3] = {{0, 0, -8}, {10, 1, -8.5}, {21, -2, -9}, {3, 11, -8.2}, {14, 9, -8.8}};
+        bool stored = dredge > 0 && few > 0;
+        for (const auto& p : points)
+            stored = Store(project, p, dredge) && stored;
+        for (const double* p : {points[0], points[1]})
+            stored = Store(project, p, few) && stored;
+        ok = stored && project.SaveProject(path.c_str(), 0, FALSE);
+    }
+    static bool Store(CTMProjectFile& project, const double* p, int layer)
+    {
+        int point = 0, record = 0;
+        return project.Engine().TM_NewPtRec(p[0], p[1], p[2], layer, 0, 0, &point, &record) == 0;
+    }
+    ~ScratchProject()
+    {
+        if (installBefore.empty())
+            ::unsetenv("RUX_INSTALL_DIR");
+        else
+            ::setenv("RUX_INSTALL_DIR", installBefore.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Whether the project file was written since the fixture made it: its
+    // time is set back an hour first.
+    void Age() const
+    {
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        aged = std::filesystem::last_write_time(path);
+    }
+    bool Saved() const { return std::filesystem::last_write_time(path) != aged; }
+    mutable std::filesystem::file_time_type aged;
+    std::string dir, path, installBefore;
+    int dredge = 0, few = 0;
+    bool ok = false;
+};
+} // namespace
+
+TEST(DredgingDesignPage, AnUnlinkedProjectLayerIsLinkedAndSavedOnRequest)
+{
+    const char* question = "The selected layer \"%s\" is not linked but this is required.\nDo you want to link this "
+                           "layer now?";
+    const struct
+    {
+        const char* layer;
+        int answer;
+        int method;           // after the question
+        const char* shown;    // the layer name stored
+        bool saved;           // the project file written again
+        const char* errorBox; // after the question, or none
+    } cases[] = {
+        {"DREDGE", IDYES, 2, "DREDGE (LINKED)", true, nullptr},
+        {"DREDGE", IDNO, 2, "DREDGE (NOT LINKED)", false, nullptr},
+        {"FEW", IDYES, 0, "FEW (NOT LINKED)", false, "Error: Linkage failed, please check PRO file integrity."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.layer) + (c.answer == IDYES ? " yes" : " no"));
+        ScratchProject project;
+        ASSERT_TRUE(project.ok);
+        const int layer = std::string(c.layer) == "DREDGE" ? project.dredge : project.few;
+        project.Age();
+        DesignFixture f;
+        f.S().Method = 2;
+        f.S().DesignFile = project.path.c_str();
+        f.S().Layer = layer;
+        f.boxes->answers = {c.answer};
+        DesignPage* page = f.Open();
+        ASSERT_NE(page, nullptr);
+        CString asked;
+        asked.Format(question, c.layer);
+        ASSERT_GE(f.boxes->texts.size(), 1u);
+        EXPECT_EQ(f.boxes->texts[0], asked.GetString());
+        if (c.errorBox)
+        {
+            ASSERT_EQ(f.boxes->texts.size(), 2u);
+            EXPECT_EQ(f.boxes->texts[1], c.errorBox);
+        }
+        else
+            EXPECT_EQ(f.boxes->texts.size(), 1u);
+        EXPECT_EQ(f.S().Method, c.method);
+        EXPECT_EQ(f.S().LayerName, CString(c.shown));
+        EXPECT_EQ(project.Saved(), c.saved);
+    }
 }

@@ -1,6 +1,7 @@
 // The emergency hoist page: corridor clamps (1..9999) and their order, the
 // rule that both sources never share a file, and a missing zone file kept
-// (shown not found and reported at open) instead of cleared.
+// (shown not found and reported at open) instead of cleared; the zone layers
+// of a line data file as the planning tools write one.
 #include <gtest/gtest.h>
 
 #include "Core/app/SessionSetupRun.h"
@@ -8,12 +9,17 @@
 #include "Core/setup/session/ui/SessionDredgingEMHoist.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/cad/file_kinds.h"
+#include "libraries/cad/ylm_file.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 using namespace Rux::SessionSetup;
 using Rux::SessionSetup::Testing::DialogFixture;
@@ -124,4 +130,61 @@ TEST(EmergencyHoistPage, SourcesNeverShareAFileAndAMissingFileIsKept)
     g2.Close();
     EXPECT_EQ(std::string(g2.Stored(1).FileName.GetString()), zones);
     EXPECT_EQ(g2.Stored(1).Enabled, 1);
+}
+
+TEST(EmergencyHoistPage, ZoneLayersAreTheMeshLayersOfARealLineDataFile)
+{
+    // A line-planning file as the planning tools write it: its survey-line
+    // layer, two zone surfaces, a surface on a reserved layer, one on a layer
+    // named "0" and a layer with only a line.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("hoist_zone_layers_" + std::to_string(::getpid()) + "." +
+                                                   Rux::ylm::file_extension(Rux::ylm::kind_line_planning)))
+            .string();
+    {
+        CYlmFile file;
+        const Rux::color cyan{0.0f, 1.0f, 1.0f, 1.0f};
+        for (const char* name : {"BERTH", "DREDGE_WARNING", "0", "PIPELINE"})
+        {
+            const int32_t layer = file.AddLayer(name, cyan);
+            auto mesh = std::make_unique<Rux::cad::triangle_mesh>();
+            mesh->mesh.vertices = {{0.0, 0.0, -5.0}, {50.0, 0.0, -5.0}, {0.0, 50.0, -6.0}};
+            mesh->mesh.triangles = {{0, 1, 2}};
+            file.GetGroup(layer)->push_back(std::move(mesh));
+        }
+        CSurveyLine fairway(sLineInfo{"", "Fairway", 1, 0, 0});
+        fairway.AppendVertex(0, 0, 0, 0, 0, 0);
+        fairway.AppendVertex(100, 0, 0, 100, 0, 0);
+        file.AddLine(file.AddLayer("FAIRWAY", cyan), fairway);
+        ASSERT_TRUE(file.WriteAs(path));
+    }
+    // The layers' ids as the file gives them when read.
+    CYlmFile read;
+    ASSERT_TRUE(read.Read(path));
+    const auto idOf = [&](const char* name) {
+        const Rux::cad::group* g = read.FindLayer(name, true);
+        return g ? int(g->id) : -1;
+    };
+    const std::vector<sZoneLayer> layers = ListZoneLayers(path);
+    std::vector<std::pair<std::string, int>> got;
+    for (const sZoneLayer& l : layers)
+        got.emplace_back(l.name, l.id);
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::string, int>>{{"BERTH", idOf("BERTH")}, {"PIPELINE", idOf("PIPELINE")}}));
+    EXPECT_GT(idOf("BERTH"), 0);
+
+    // On the page: the layer combo offers them, and a choice stores the id.
+    HoistFixture f;
+    f.Stored(1).Enabled = 1;
+    f.Stored(1).FileName = path.c_str();
+    H* page = f.Open();
+    ASSERT_NE(page, nullptr);
+    const auto* combo = dynamic_cast<const CGridCellCombo*>(page->Grid().GetCell(H::kRowLayer, 1));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetOptions(), (QStringList{"BERTH", "PIPELINE"}));
+    page->Grid().SetItemText(H::kRowLayer, 1, "PIPELINE");
+    page->OnEndEdit(H::kRowLayer, 1);
+    EXPECT_EQ(page->Source(1).LayerOrObject, idOf("PIPELINE"));
+    f.Close();
+    std::filesystem::remove(path);
 }
