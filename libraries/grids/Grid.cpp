@@ -884,11 +884,6 @@ void CRUXGrid::TrimCache(const CRealPolygon& region)
 
 // ---------------------------------------------------------------- records
 
-bool CRUXGrid::GetBinRecord(int layer, int level, int col, int row, int i, int j, void* destination)
-{
-    return GetBinRecords(layer, level, col, row, i, j, destination, 1);
-}
-
 bool CRUXGrid::GetBinRecords(int layer, int level, int col, int row, int i, int j, void* destination, int count)
 {
     CRUXGridPartition* p = GetPartition(layer, level, col, row);
@@ -899,11 +894,6 @@ bool CRUXGrid::GetBinRecords(int layer, int level, int col, int row, int i, int 
         return false;
     }
     return count == 1 ? p->GetBinRecord(i, j, destination) : p->GetBinRecords(i, j, destination, count);
-}
-
-bool CRUXGrid::SetBinRecord(int layer, int level, int col, int row, int i, int j, const void* source)
-{
-    return SetBinRecords(layer, level, col, row, i, j, source, 1);
 }
 
 bool CRUXGrid::SetBinRecords(int layer, int level, int col, int row, int i, int j, const void* source, int count)
