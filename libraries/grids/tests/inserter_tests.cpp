@@ -171,51 +171,55 @@ TEST_F(InserterTest, FirstSoundingSetsTheOriginAndLandsInTheFirstBinOfEveryLevel
 // with a cell size that has no exact binary value.
 TEST_F(InserterTest, PositionBytesAreTheRemainderInTheCellOfEveryLevel)
 {
-    const double c = 0.075;
-    const double cases[][2] = {
-        {0.0, 0.0},
-        {c * 0.3, c * 0.7},
-        {-c * 0.3, -c * 0.7},
-        {c, -c},
-        {c * 16, c * 64},
-        {-c * 16, -c * 64},
-        {std::nextafter(c * 64, 0.0), std::nextafter(-c * 64, 0.0)},
-        {std::nextafter(c * 8, 1.0), std::nextafter(-c * 2, -1.0)},
-        {c * 63.999, -c * 127.5},
-        {1234.56789, -987.654321},
-        {-2000.0001, 1999.9999},
-    };
-    for (const auto& [x, y] : cases)
+    // Cells of a power of two take a shorter path than others.
+    for (const double c : {0.075, 1.0, 0.5, 0.25})
     {
-        SCOPED_TRACE(testing::Message() << x << " " << y);
-        CRUXGrid g;
-        const std::string file = dir.File("p.grd");
-        ASSERT_TRUE(g.Create(file, c, 0));
-        ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
-        ASSERT_TRUE(g.SetOrigin(0.0, 0.0));
+        SCOPED_TRACE(c);
+        const double cases[][2] = {
+            {0.0, 0.0},
+            {c * 0.3, c * 0.7},
+            {-c * 0.3, -c * 0.7},
+            {c, -c},
+            {c * 16, c * 64},
+            {-c * 16, -c * 64},
+            {std::nextafter(c * 64, 0.0), std::nextafter(-c * 64, 0.0)},
+            {std::nextafter(c * 8, 1.0), std::nextafter(-c * 2, -1.0)},
+            {c * 63.999, -c * 127.5},
+            {1234.56789, -987.654321},
+            {-2000.0001, 1999.9999},
+        };
+        for (const auto& [x, y] : cases)
         {
-            CRUXGridInserter inserter(&g, 0, false);
-            ASSERT_TRUE(inserter.AddSounding(x, y, {5.0, 0, 0.0}));
-            inserter.Finish();
-            for (int level = 0; level < 6; ++level)
+            SCOPED_TRACE(testing::Message() << x << " " << y);
+            CRUXGrid g;
+            const std::string file = dir.File("p.grd");
+            ASSERT_TRUE(g.Create(file, c, 0));
+            ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
+            ASSERT_TRUE(g.SetOrigin(0.0, 0.0));
             {
-                SCOPED_TRACE(level);
-                // The one bin with data, wherever the level's numbering puts it.
-                const auto bins = BinsWithData(g, 0, level);
-                ASSERT_EQ(bins.size(), 1u);
-                const std::vector<uint8_t>& r = bins.begin()->second;
-                int px = -1, py = -1;
-                inserter.GetPositionBytes(level, x, y, px, py);
-                uint8_t bytes[4] = {};
-                for (int f = 6; f <= 9; ++f)
-                    g.GetLayerCodec(0).GetByte(r.data(), f, bytes[f - 6]);
-                EXPECT_EQ(bytes[0], px);
-                EXPECT_EQ(bytes[1], px);
-                EXPECT_EQ(bytes[2], py);
-                EXPECT_EQ(bytes[3], py);
+                CRUXGridInserter inserter(&g, 0, false);
+                ASSERT_TRUE(inserter.AddSounding(x, y, {5.0, 0, 0.0}));
+                inserter.Finish();
+                for (int level = 0; level < 6; ++level)
+                {
+                    SCOPED_TRACE(level);
+                    // The one bin with data, wherever the level's numbering puts it.
+                    const auto bins = BinsWithData(g, 0, level);
+                    ASSERT_EQ(bins.size(), 1u);
+                    const std::vector<uint8_t>& r = bins.begin()->second;
+                    int px = -1, py = -1;
+                    inserter.GetPositionBytes(level, x, y, px, py);
+                    uint8_t bytes[4] = {};
+                    for (int f = 6; f <= 9; ++f)
+                        g.GetLayerCodec(0).GetByte(r.data(), f, bytes[f - 6]);
+                    EXPECT_EQ(bytes[0], px);
+                    EXPECT_EQ(bytes[1], px);
+                    EXPECT_EQ(bytes[2], py);
+                    EXPECT_EQ(bytes[3], py);
+                }
             }
+            g.Close();
         }
-        g.Close();
     }
 }
 
