@@ -484,12 +484,6 @@ bool CRUXGrid::SetOrigin(double x, double y, bool snap)
     return true;
 }
 
-void CRUXGrid::GetOrigin(double& x, double& y) const
-{
-    x = m_header->geometry.originX;
-    y = m_header->geometry.originY;
-}
-
 double CRUXGrid::GetLongitudeOrigin() const
 {
     return GetGridMode() == 1 ? m_header->geometry.originX : 0.0;

@@ -191,6 +191,12 @@ inline int CRUXGrid::GetLevelFactor(int level)
     return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
 }
 
+inline void CRUXGrid::GetOrigin(double& x, double& y) const
+{
+    x = m_header->geometry.originX;
+    y = m_header->geometry.originY;
+}
+
 inline double CRUXGrid::GetLevelCellSize(int level) const
 {
     return GetCellSize() * LevelFactor(level);

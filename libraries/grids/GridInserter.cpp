@@ -342,6 +342,52 @@ void CRUXGridInserter::Relocate(const sBin& target)
     m_recheck = false;
 }
 
+namespace
+{
+size_t SeenSlot(double cells, size_t slots)
+{
+    // Any slot would be correct; nearby cells take different ones.
+    return std::fabs(cells) < 0x1p62 ? static_cast<size_t>(static_cast<int64_t>(cells)) & (slots - 1) : 0;
+}
+} // namespace
+
+bool CRUXGridInserter::Locate(double x, double y, sBin& t)
+{
+    const double cellSize = m_grid->GetCellSize();
+    const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
+    if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
+    {
+        m_seenX.fill(sSeen{});
+        m_seenY.fill(sSeen{});
+        m_seenCellSize = cellSize;
+        m_seenX0 = x0;
+        m_seenY0 = y0;
+        m_seenInverse = 1.0 / cellSize;
+    }
+    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
+    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
+    if (x >= sx.lo && x <= sx.hi && y >= sy.lo && y <= sy.hi)
+    {
+        t = {sx.partition, sy.partition, sx.bin, sy.bin};
+        return true;
+    }
+    if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
+        return false;
+    m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
+    auto seen = [](sSeen& s, double v, int partition, int bin) {
+        if (s.partition == partition && s.bin == bin)
+        {
+            s.lo = std::min(s.lo, v);
+            s.hi = std::max(s.hi, v);
+        }
+        else
+            s = {v, v, partition, bin};
+    };
+    seen(sx, x, t.col, t.i);
+    seen(sy, y, t.row, t.j);
+    return true;
+}
+
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
     if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
@@ -351,9 +397,8 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
     m_grid->GetOrigin(m_originX, m_originY);
 
     sBin t;
-    if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
+    if (!Locate(x, y, t))
         return false;
-    m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
     if (!(t == m_current[0]) || m_recheck)
         Relocate(t);
 

@@ -82,6 +82,8 @@ private:
         sPlace high{std::numeric_limits<double>::quiet_NaN(), 0.0};
     };
 
+    // Level 0's bin of a sounding, false outside the grid's numbering.
+    bool Locate(double x, double y, sBin& bin);
     void Relocate(const sBin& target);
     bool PassesMode(int level, double& value) const;
     template <bool kStandard> void MergeCore(const sPlace& place, const sGridSounding& sounding);
@@ -90,6 +92,24 @@ private:
     void ClearHeld(int level);
     void PlaceExtremes(int level);
     void StoreCurrent(int level);
+
+    // Level-0 partition numbers and bins of recent soundings, per axis: the
+    // closed range of coordinates seen to fall into one partition number and
+    // bin. The grid's lookup is monotone in each coordinate (differences,
+    // quotients and floors, each rounded monotonically), so every coordinate
+    // inside such a range falls there as well and needs no division. A slot
+    // is picked by the coordinate's cell from the frame; a range never mixes
+    // two bins, and all are forgotten when the frame or cell size changes.
+    struct sSeen
+    {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+        int partition = -1, bin = -1;
+    };
+    static constexpr size_t kSeenSlots = 256;
+    std::array<sSeen, kSeenSlots> m_seenX{}, m_seenY{};
+    double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
+    double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
 
     CRUXGrid* m_grid;
     std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;

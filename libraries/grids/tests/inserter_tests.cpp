@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -126,6 +127,64 @@ TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
             EXPECT_EQ(Codec().GetValue(r, 1), e["min"].asDouble());
             EXPECT_EQ(Codec().GetValue(r, 2), e["max"].asDouble());
         }
+    }
+}
+
+// Soundings within a few rounding steps of bin and partition edges, in an
+// order that first shows the inserter points on both sides of each edge:
+// every one is counted in the bin the grid's own lookup gives it.
+TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
+{
+    for (const double c : {0.075, 1.0, 0.3})
+    {
+        SCOPED_TRACE(c);
+        CRUXGrid g;
+        ASSERT_TRUE(g.Create(dir.File("e.grd"), c, 0));
+        ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
+        ASSERT_TRUE(g.SetOrigin(1000.0 * c + 0.1, -3.7, false));
+        double x0, y0;
+        g.GetOrigin(x0, y0);
+        std::vector<double> xs, ys;
+        for (int k : {-33, -32, -31, -1, 0, 1, 2, 31, 32, 33, 64})
+            for (int ulps = -3; ulps <= 3; ++ulps)
+            {
+                double x = x0 + k * c, y = y0 + k * c;
+                for (int u = 0; u < std::abs(ulps); ++u)
+                {
+                    x = std::nextafter(x, ulps < 0 ? -1e300 : 1e300);
+                    y = std::nextafter(y, ulps < 0 ? -1e300 : 1e300);
+                }
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+        std::mt19937 random(3);
+        std::map<std::array<int, 4>, int> expected;
+        CRUXGridInserter inserter(&g, 0, false);
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            std::shuffle(xs.begin(), xs.end(), random);
+            std::shuffle(ys.begin(), ys.end(), random);
+            for (size_t n = 0; n < xs.size(); ++n)
+            {
+                std::array<int, 4> bin{};
+                ASSERT_TRUE(g.GetPartitionIndex(0, xs[n], ys[n], bin[0], bin[1]));
+                g.GetBinIndex(0, xs[n], ys[n], bin[0], bin[1], bin[2], bin[3]);
+                ++expected[bin];
+                ASSERT_TRUE(inserter.AddSounding(xs[n], ys[n], {1.0, 0, 0.0}));
+            }
+        }
+        inserter.Finish();
+        std::vector<uint8_t> r(static_cast<size_t>(g.GetRecordLength(0)));
+        int total = 0;
+        for (const auto& [bin, count] : expected)
+        {
+            ASSERT_TRUE(g.GetBinRecord(0, 0, bin[0], bin[1], bin[2], bin[3], r.data()));
+            EXPECT_EQ(g.GetLayerCodec(0).GetValue(r.data(), 3), count)
+                << bin[0] << " " << bin[1] << " " << bin[2] << " " << bin[3];
+            total += count;
+        }
+        EXPECT_EQ(total, 3 * static_cast<int>(xs.size()));
+        g.Close();
     }
 }
 
