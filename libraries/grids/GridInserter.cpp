@@ -38,34 +38,6 @@ uint8_t PositionByteFast(double offset, double cellSize)
     return static_cast<uint8_t>(static_cast<int>(CellRemainder(offset, cellSize) * 256.0 / cellSize) & 0xFF);
 }
 
-// The same byte for a cell whose size is a power of two (the metric cells of
-// 0.25, 0.5, 1 or 2 m and their levels): the quotient, the whole cells and the
-// scaling to 256 steps are then exact products, and the remainder an exact
-// difference, so no division or fused multiply-add is needed. Other sizes, or
-// a quotient beyond an exact integer, take the general form.
-struct sCellScale
-{
-    explicit sCellScale(double cellSize) : size(cellSize)
-    {
-        // A power of two has no mantissa bits; its inverse, one of the same
-        // exponent mirrored, is exact as well.
-        const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
-        const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
-        exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
-        inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
-    }
-    uint8_t PositionByte(double offset) const
-    {
-        const double q = offset * inverse;
-        if (!exact || !(std::fabs(q) < 0x1p52))
-            return PositionByteFast(offset, size);
-        const double r = offset - static_cast<double>(static_cast<int64_t>(q)) * size;
-        return static_cast<uint8_t>(static_cast<int>(r * (256.0 * inverse)) & 0xFF);
-    }
-    double size, inverse;
-    bool exact;
-};
-
 } // namespace
 
 CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
@@ -130,14 +102,42 @@ void CRUXGridInserter::ClearHeld(int level)
     m_extremes[l] = sExtremes{};
 }
 
-void CRUXGridInserter::PlaceExtremes(int level)
+// A position byte for a cell whose size is a power of two (the metric cells
+// of 0.25, 0.5, 1 or 2 m and their levels) comes from exact products: the
+// quotient, the whole cells and the scaling to 256 steps are exact, and the
+// remainder an exact difference, so no division or fused multiply-add is
+// needed. Other sizes, or a quotient beyond an exact integer, take the
+// general form.
+CRUXGridInserter::sCellScale::sCellScale(double cellSize) : size(cellSize)
+{
+    // A power of two has no mantissa bits; its inverse, one of the same
+    // exponent mirrored, is exact as well.
+    const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
+    const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
+    exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+    inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
+}
+
+uint8_t CRUXGridInserter::sCellScale::General(double offset) const
+{
+    return PositionByteFast(offset, size);
+}
+
+void CRUXGridInserter::SetScales()
+{
+    for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+        m_scales[static_cast<size_t>(l)] = sCellScale(m_grid->GetLevelCellSize(l));
+    m_scaleCellSize = m_grid->GetCellSize();
+}
+
+[[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
 {
     sExtremes& e = m_extremes[static_cast<size_t>(level)];
     const bool low = !std::isnan(e.low.x), high = !std::isnan(e.high.x);
     if (!low && !high)
         return;
     uint8_t* record = Held(level);
-    const sCellScale scale(m_grid->GetLevelCellSize(level));
+    const sCellScale& scale = Scale(level);
     auto place = [&](bool moved, double at, int field) {
         const int offset = m_offsets[static_cast<size_t>(field)];
         if (moved && offset >= 0)
@@ -150,7 +150,7 @@ void CRUXGridInserter::PlaceExtremes(int level)
     e = sExtremes{};
 }
 
-void CRUXGridInserter::StoreCurrent(int level)
+[[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
     sBin& c = m_current[static_cast<size_t>(level)];
     if (c.col < 0)
@@ -309,14 +309,19 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
 // stores its record and reads the target's.
 void CRUXGridInserter::Relocate(const sBin& target)
 {
+    const bool recheck = m_recheck;
     m_recheck = true; // until every level holds its target
     m_target[0] = target;
+    int firstSame = RuxGrid::kLevelCount - 1;
     // A level whose bin is unchanged leaves the coarser ones unchanged too.
     // The levels are spelled out as constants, so the index arithmetic folds.
-    auto mapUp = [this]<int level>() {
+    auto mapUp = [this, &firstSame]<int level>() {
         const sBin& from = m_target[level];
         if (from == m_current[level])
+        {
+            firstSame = level;
             return false;
+        }
         sBin& to = m_target[level + 1];
         MapCellBetweenLevels(level, level + 1, from.col, from.row, from.i, from.j, to.i, to.j);
         SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
@@ -328,7 +333,10 @@ void CRUXGridInserter::Relocate(const sBin& target)
     }
     (std::make_integer_sequence<int, RuxGrid::kLevelCount - 1>{});
 
-    for (int level = 0; level < RuxGrid::kLevelCount; ++level)
+    // Above the first level found unchanged nothing moved, unless a level
+    // was left without its bin.
+    const int last = recheck ? RuxGrid::kLevelCount - 1 : firstSame;
+    for (int level = 0; level <= last; ++level)
     {
         const size_t l = static_cast<size_t>(level);
         if (m_target[l] == m_current[l])

@@ -82,6 +82,31 @@ private:
         sPlace high{std::numeric_limits<double>::quiet_NaN(), 0.0};
     };
 
+    // A level's cell size with what its position bytes need.
+    struct sCellScale
+    {
+        sCellScale() = default;
+        explicit sCellScale(double cellSize);
+        uint8_t PositionByte(double offset) const
+        {
+            const double q = offset * inverse;
+            if (!exact || !(q > -0x1p52 && q < 0x1p52))
+                return General(offset);
+            const double r = offset - static_cast<double>(static_cast<int64_t>(q)) * size;
+            return static_cast<uint8_t>(static_cast<int>(r * (256.0 * inverse)) & 0xFF);
+        }
+        uint8_t General(double offset) const;
+        double size = 0.0, inverse = 0.0;
+        bool exact = false;
+    };
+    const sCellScale& Scale(int level)
+    {
+        if (!(m_grid->GetCellSize() == m_scaleCellSize))
+            SetScales();
+        return m_scales[static_cast<size_t>(level)];
+    }
+    void SetScales();
+
     // Level 0's bin of a sounding, false outside the grid's numbering.
     bool Locate(double x, double y, sBin& bin);
     void Relocate(const sBin& target);
@@ -110,6 +135,9 @@ private:
     std::array<sSeen, kSeenSlots> m_seenX{}, m_seenY{};
     double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
     double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
+
+    std::array<sCellScale, RuxGrid::kLevelCount> m_scales{};
+    double m_scaleCellSize = std::numeric_limits<double>::quiet_NaN();
 
     CRUXGrid* m_grid;
     std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;
