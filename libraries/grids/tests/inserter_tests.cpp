@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -173,6 +174,18 @@ TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
                 ASSERT_TRUE(inserter.AddSounding(xs[n], ys[n], {1.0, 0, 0.0}));
             }
         }
+        // Coordinates outside the numbering are refused, whatever ranges
+        // have been seen.
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        for (const auto& [x, y] : {std::pair{nan, y0},
+                                   {x0, nan},
+                                   {inf, y0},
+                                   {-inf, y0},
+                                   {x0, -inf},
+                                   {1e308, y0},
+                                   {x0, -1e308},
+                                   {x0 + 1e15, y0}})
+            EXPECT_FALSE(inserter.AddSounding(x, y, {1.0, 0, 0.0})) << x << " " << y;
         inserter.Finish();
         std::vector<uint8_t> r(static_cast<size_t>(g.GetRecordLength(0)));
         int total = 0;
