@@ -484,12 +484,6 @@ bool CRUXGrid::SetOrigin(double x, double y, bool snap)
     return true;
 }
 
-void CRUXGrid::GetOrigin(double& x, double& y) const
-{
-    x = m_header->geometry.originX;
-    y = m_header->geometry.originY;
-}
-
 double CRUXGrid::GetLongitudeOrigin() const
 {
     return GetGridMode() == 1 ? m_header->geometry.originX : 0.0;
@@ -884,11 +878,6 @@ void CRUXGrid::TrimCache(const CRealPolygon& region)
 
 // ---------------------------------------------------------------- records
 
-bool CRUXGrid::GetBinRecord(int layer, int level, int col, int row, int i, int j, void* destination)
-{
-    return GetBinRecords(layer, level, col, row, i, j, destination, 1);
-}
-
 bool CRUXGrid::GetBinRecords(int layer, int level, int col, int row, int i, int j, void* destination, int count)
 {
     CRUXGridPartition* p = GetPartition(layer, level, col, row);
@@ -899,11 +888,6 @@ bool CRUXGrid::GetBinRecords(int layer, int level, int col, int row, int i, int 
         return false;
     }
     return count == 1 ? p->GetBinRecord(i, j, destination) : p->GetBinRecords(i, j, destination, count);
-}
-
-bool CRUXGrid::SetBinRecord(int layer, int level, int col, int row, int i, int j, const void* source)
-{
-    return SetBinRecords(layer, level, col, row, i, j, source, 1);
 }
 
 bool CRUXGrid::SetBinRecords(int layer, int level, int col, int row, int i, int j, const void* source, int count)

@@ -128,6 +128,8 @@ public:
     uint32_t GetTotalPartitionCount() const { return m_header->file.lists[RuxGrid::kListPartitions].count; }
 
     // Records; a missing partition zero-fills the destination and gives false.
+    // One record of the partition last used at its level goes without the
+    // registry's lookups (defined below, inline for per-sounding callers).
     bool GetBinRecord(int layer, int level, int col, int row, int i, int j, void* destination);
     bool GetBinRecords(int layer, int level, int col, int row, int i, int j, void* destination, int count);
     bool SetBinRecord(int layer, int level, int col, int row, int i, int j, const void* source);
@@ -142,6 +144,8 @@ public:
     CRUXGridFile& GetFile() { return *m_file; }
 
 private:
+    CRUXGridPartition* RecentPartition(int layer, int level, int col, int row) const;
+
     struct CacheSlot
     {
         std::list<CRUXGridPartition*> order; // most recent first
@@ -185,6 +189,12 @@ inline double PartitionNumber(double offset, double partitionSpan, int f)
 inline int CRUXGrid::GetLevelFactor(int level)
 {
     return LevelFactor(std::clamp(level, 0, RuxGrid::kLevelCount - 1));
+}
+
+inline void CRUXGrid::GetOrigin(double& x, double& y) const
+{
+    x = m_header->geometry.originX;
+    y = m_header->geometry.originY;
 }
 
 inline double CRUXGrid::GetLevelCellSize(int level) const
@@ -243,4 +253,29 @@ inline double CRUXGrid::GetLevelCellSize(int level) const
     };
     i = index(x, GetPartitionWest(level, col));
     j = index(y, GetPartitionSouth(level, row));
+}
+
+inline CRUXGridPartition* CRUXGrid::RecentPartition(int layer, int level, int col, int row) const
+{
+    if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size() || level < 0 || level >= RuxGrid::kLevelCount)
+        return nullptr;
+    CRUXGridPartition* recent = m_layers[static_cast<size_t>(layer)]->GetRecent(level);
+    return recent && recent->GetColumn() == col && recent->GetRow() == row ? recent : nullptr;
+}
+
+inline bool CRUXGrid::GetBinRecord(int layer, int level, int col, int row, int i, int j, void* destination)
+{
+    if (const CRUXGridPartition* p = RecentPartition(layer, level, col, row))
+        return p->GetBinRecord(i, j, destination);
+    return GetBinRecords(layer, level, col, row, i, j, destination, 1);
+}
+
+inline bool CRUXGrid::SetBinRecord(int layer, int level, int col, int row, int i, int j, const void* source)
+{
+    if (CRUXGridPartition* p = RecentPartition(layer, level, col, row))
+    {
+        m_empty = false;
+        return p->SetBinRecord(i, j, source);
+    }
+    return SetBinRecords(layer, level, col, row, i, j, source, 1);
 }

@@ -4,6 +4,8 @@
 #include "libraries/grids/GridIterators.h"
 
 #include <cmath>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +13,9 @@ namespace
 {
 constexpr int kFlags = 0, kCount = 1, kSum = 2, kSumSq = 3, kMin = 4, kMax = 5, kMinX = 6, kMaxX = 7, kMinY = 8,
               kMaxY = 9, kQuality = 10, kTime = 11;
+// Where fields 0 to 9 lie when the layout lists them first and in order, as
+// every layout the program creates does.
+constexpr int kStandardOffsets[] = {0, 1, 5, 13, 21, 29, 37, 38, 39, 40};
 
 uint8_t FlagsOf(const CRUXGridCodec& codec, const uint8_t* record)
 {
@@ -38,13 +43,17 @@ uint8_t PositionByteFast(double offset, double cellSize)
 CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
     : m_grid(grid), m_layer(layer), m_overwrite(overwrite)
 {
-    for (CRUXGridCodec& codec : m_codecs)
+    for (size_t l = 0; l < m_codecs.size(); ++l)
     {
+        CRUXGridCodec& codec = m_codecs[l];
         if (m_grid && layer >= 0 && layer < m_grid->GetLayerCount())
             codec = m_grid->GetLayerCodec(layer);
         codec.SetRecordCount(1);
         codec.ClearAll();
     }
+    m_recordLength = m_codecs[0].GetRecordLength();
+    m_heldStride = std::max(kHeldStride, (static_cast<size_t>(m_recordLength) + 7) / 8 * 8);
+    m_held.assign(m_heldStride * RuxGrid::kLevelCount, 0);
     for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
     {
         m_has[static_cast<size_t>(f)] = m_codecs[0].HasField(f);
@@ -53,6 +62,9 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
     m_core = true;
     for (int f = kFlags; f <= kMaxY; ++f)
         m_core = m_core && m_has[static_cast<size_t>(f)];
+    m_standard = m_heldStride == kHeldStride;
+    for (int f = kFlags; f <= kMaxY; ++f)
+        m_standard = m_standard && m_offsets[static_cast<size_t>(f)] == kStandardOffsets[f];
 }
 
 CRUXGridInserter::~CRUXGridInserter()
@@ -60,78 +72,91 @@ CRUXGridInserter::~CRUXGridInserter()
     Finish();
 }
 
-void CRUXGridInserter::Decode(int level)
+namespace
 {
-    // The held record's members have the fields' stored types (byte, int32
-    // and double as the codec fixes them), so each field is a plain copy at
-    // its offset.
-    static_assert(sizeof(sHeld::count) == 4 && sizeof(sHeld::sum) == 8 && sizeof(sHeld::time) == 8 &&
-                  sizeof(sHeld::flags) == 1 && sizeof(sHeld::minX) == 1 && sizeof(sHeld::quality) == 1);
-    const uint8_t* record = m_codecs[static_cast<size_t>(level)].GetBuffer();
-    sHeld h;
-    auto get = [&](int field, auto& slot) {
-        const int offset = m_offsets[static_cast<size_t>(field)];
-        if (offset >= 0)
-            std::memcpy(&slot, record + offset, sizeof slot);
-    };
-    get(kFlags, h.flags);
-    get(kCount, h.count);
-    get(kSum, h.sum);
-    get(kSumSq, h.sumSq);
-    get(kMin, h.min);
-    get(kMax, h.max);
-    get(kMinX, h.minX);
-    get(kMaxX, h.maxX);
-    get(kMinY, h.minY);
-    get(kMaxY, h.maxY);
-    get(kQuality, h.quality);
-    get(kTime, h.time);
-    m_held[static_cast<size_t>(level)] = h;
+// Fields of a held record at their offsets, in their stored types (byte,
+// int32 and double as the codec fixes them).
+template <typename T> T LoadField(const uint8_t* record, int offset)
+{
+    T v;
+    std::memcpy(&v, record + offset, sizeof v);
+    return v;
 }
 
-void CRUXGridInserter::Encode(int level)
+template <typename T> void StoreField(uint8_t* record, int offset, T v)
 {
-    uint8_t* record = m_codecs[static_cast<size_t>(level)].GetBuffer();
-    sHeld& h = m_held[static_cast<size_t>(level)];
-    if (h.minMoved || h.maxMoved)
-    {
-        const double s = m_grid->GetLevelCellSize(level);
-        auto place = [&](bool moved, double at, int field, uint8_t& slot) {
-            if (moved && m_has[static_cast<size_t>(field)])
-                slot = PositionByteFast(at, s);
-        };
-        place(h.minMoved, h.minAtX, kMinX, h.minX);
-        place(h.minMoved, h.minAtY, kMinY, h.minY);
-        place(h.maxMoved, h.maxAtX, kMaxX, h.maxX);
-        place(h.maxMoved, h.maxAtY, kMaxY, h.maxY);
-        h.minMoved = h.maxMoved = false;
-    }
-    auto put = [&](int field, const auto& slot) {
-        const int offset = m_offsets[static_cast<size_t>(field)];
-        if (offset >= 0)
-            std::memcpy(record + offset, &slot, sizeof slot);
-    };
-    put(kFlags, h.flags);
-    put(kCount, h.count);
-    put(kSum, h.sum);
-    put(kSumSq, h.sumSq);
-    put(kMin, h.min);
-    put(kMax, h.max);
-    put(kMinX, h.minX);
-    put(kMaxX, h.maxX);
-    put(kMinY, h.minY);
-    put(kMaxY, h.maxY);
-    put(kQuality, h.quality);
-    put(kTime, h.time);
+    std::memcpy(record + offset, &v, sizeof v);
 }
 
-void CRUXGridInserter::StoreCurrent(int level)
+int32_t CountPlusOne(int32_t n)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u); // wraps as the stored int32 does
+}
+} // namespace
+
+void CRUXGridInserter::ClearHeld(int level)
+{
+    const size_t l = static_cast<size_t>(level);
+    if (m_recordLength > 0)
+        std::memset(Held(static_cast<int>(l)), 0, static_cast<size_t>(m_recordLength));
+    m_extremes[l] = sExtremes{};
+}
+
+// A position byte for a cell whose size is a power of two (the metric cells
+// of 0.25, 0.5, 1 or 2 m and their levels) comes from exact products: the
+// quotient, the whole cells and the scaling to 256 steps are exact, and the
+// remainder an exact difference, so no division or fused multiply-add is
+// needed. Other sizes, or a quotient beyond an exact integer, take the
+// general form.
+CRUXGridInserter::sCellScale::sCellScale(double cellSize) : size(cellSize)
+{
+    // A power of two has no mantissa bits; its inverse, one of the same
+    // exponent mirrored, is exact as well.
+    const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
+    const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
+    exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+    inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
+}
+
+uint8_t CRUXGridInserter::sCellScale::General(double offset) const
+{
+    return PositionByteFast(offset, size);
+}
+
+void CRUXGridInserter::SetScales()
+{
+    for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+        m_scales[static_cast<size_t>(l)] = sCellScale(m_grid->GetLevelCellSize(l));
+    m_scaleCellSize = m_grid->GetCellSize();
+}
+
+[[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
+{
+    sExtremes& e = m_extremes[static_cast<size_t>(level)];
+    const bool low = !std::isnan(e.low.x), high = !std::isnan(e.high.x);
+    if (!low && !high)
+        return;
+    uint8_t* record = Held(level);
+    const sCellScale& scale = Scale(level);
+    auto place = [&](bool moved, double at, int field) {
+        const int offset = m_offsets[static_cast<size_t>(field)];
+        if (moved && offset >= 0)
+            record[offset] = scale.PositionByte(at);
+    };
+    place(low, e.low.x, kMinX);
+    place(low, e.low.y, kMinY);
+    place(high, e.high.x, kMaxX);
+    place(high, e.high.y, kMaxY);
+    e = sExtremes{};
+}
+
+[[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
     sBin& c = m_current[static_cast<size_t>(level)];
     if (c.col < 0)
         return;
-    Encode(level);
-    m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, m_codecs[static_cast<size_t>(level)].GetBuffer());
+    PlaceExtremes(level);
+    m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Held(level));
 }
 
 void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, int& py) const
@@ -144,15 +169,21 @@ void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, 
     py = PositionByte(y - m_originY, s);
 }
 
-bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) const
+bool CRUXGridInserter::PassesMode(int level, double& value) const
 {
     if (m_mode == kAddAll)
         return true;
-    const bool hasData = m_has[kFlags] && (held.flags & CRUXGridCodec::kFlagData);
+    const uint8_t* record = Held(level);
+    // A field the layout lacks reads 0, as the codec reads it.
+    auto get = [&]<typename T>(int field, T) {
+        const int offset = m_offsets[static_cast<size_t>(field)];
+        return offset >= 0 ? LoadField<T>(record, offset) : T{};
+    };
+    const bool hasData = m_has[kFlags] && (get(kFlags, uint8_t{}) & CRUXGridCodec::kFlagData);
     if (!m_has[kSum])
         return false;
-    const double sum = held.sum;
-    const int32_t count = held.count;
+    const double sum = get(kSum, 0.0);
+    const int32_t count = get(kCount, int32_t{});
     const bool hasCount = m_has[kCount];
     const double mean = hasCount ? (count != 0 ? sum / count : sum) : sum;
     if (m_mode == kBelowMean || m_mode == kBelowMeanNoNew)
@@ -172,77 +203,125 @@ bool CRUXGridInserter::PassesMode(int level, const sHeld& held, double& value) c
     return true;
 }
 
-template <bool kCore>
-[[gnu::always_inline]] inline void CRUXGridInserter::MergeSounding(sHeld& h, const sPlace& place, double value,
-                                                                   const sGridSounding& sounding)
+// Every level takes the sounding, in a layout with flags, count, sums and
+// extremes with their places (all the usual ones): no mode, no overwrite,
+// no presence test but for time and quality.
+template <bool kStandard> void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
 {
-    // A layout with flags, count, sums, extremes and their places (all the
-    // usual ones have them) has those tests folded away.
+    auto offset = [this](int field) { return kStandard ? kStandardOffsets[field] : m_offsets[field]; };
+    const int oFlags = offset(kFlags), oCount = offset(kCount), oSum = offset(kSum), oSumSq = offset(kSumSq),
+              oMin = offset(kMin), oMax = offset(kMax), oTime = m_offsets[kTime], oQuality = m_offsets[kQuality];
+    const double v = sounding.value, vv = v * v;
+    uint8_t* const held = m_held.data();
+    const size_t stride = kStandard ? kHeldStride : m_heldStride;
+    for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+    {
+        uint8_t* r = held + l * stride;
+        uint8_t flags = r[oFlags];
+        if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
+        {
+            ClearHeld(static_cast<int>(l));
+            flags = 0;
+        }
+        const bool hasData = flags & CRUXGridCodec::kFlagData;
+        sExtremes& e = m_extremes[l];
+        if (!hasData || v < LoadField<double>(r, oMin))
+        {
+            StoreField(r, oMin, v);
+            e.low = place;
+        }
+        if (!hasData || v > LoadField<double>(r, oMax))
+        {
+            StoreField(r, oMax, v);
+            e.high = place;
+        }
+        StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
+        StoreField(r, oSum, LoadField<double>(r, oSum) + v);
+        StoreField(r, oSumSq, LoadField<double>(r, oSumSq) + vv);
+        r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
+        if (oTime >= 0)
+            StoreField(r, oTime, sounding.time);
+        if (oQuality >= 0)
+            r[oQuality] = sounding.quality;
+    }
+}
+
+template <bool kCore>
+void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double value, const sGridSounding& sounding)
+{
+    const size_t l = static_cast<size_t>(level);
+    uint8_t* r = Held(static_cast<int>(l));
     auto has = [this](int field) { return (kCore && field <= kMaxY) || m_has[static_cast<size_t>(field)]; };
-    // Writes skip the fields the layout lacks, which keep reading 0.
-    auto set = [&has](int field, auto& slot, auto v) {
-        if (has(field))
-            slot = v;
+    // Reads of a field the layout lacks give 0 and writes skip it.
+    auto get = [&]<typename T>(int field, T) {
+        return has(field) ? LoadField<T>(r, m_offsets[static_cast<size_t>(field)]) : T{};
     };
-    if (h.flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB))
-        h = sHeld{};
-    const bool hasData = has(kFlags) && (h.flags & CRUXGridCodec::kFlagData);
+    auto set = [&](int field, auto v) {
+        if (has(field))
+            StoreField(r, m_offsets[static_cast<size_t>(field)], v);
+    };
+    uint8_t flags = get(kFlags, uint8_t{});
+    if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB))
+    {
+        ClearHeld(level);
+        flags = 0;
+    }
+    const bool hasData = has(kFlags) && (flags & CRUXGridCodec::kFlagData);
     if (has(kMin) || has(kMax))
     {
-        // The position bytes when the record is encoded.
-        auto take = [&](int valueField, double& slot, bool& moved, double& atX, double& atY) {
-            set(valueField, slot, value);
-            moved = true;
-            atX = place.x;
-            atY = place.y;
-        };
-        const double lowest = h.min, highest = h.max;
+        const double lowest = get(kMin, 0.0), highest = get(kMax, 0.0);
         if (!hasData || value < lowest)
-            take(kMin, h.min, h.minMoved, h.minAtX, h.minAtY);
+        {
+            set(kMin, value);
+            m_extremes[l].low = place;
+        }
         if (!hasData || value > highest)
-            take(kMax, h.max, h.maxMoved, h.maxAtX, h.maxAtY);
+        {
+            set(kMax, value);
+            m_extremes[l].high = place;
+        }
     }
     if (!has(kCount))
     {
-        set(kSum, h.sum, value);
+        set(kSum, value);
     }
     else
     {
         // Fields the layout lacks accumulate in scratch values.
-        const int32_t n = h.count;
-        const double sum = has(kSum) ? h.sum : m_scratchSum;
-        const double sumsq = has(kSumSq) ? h.sumSq : m_scratchSumSq;
-        h.count = n + 1;
-        m_scratchCount = n + 1;
+        const int32_t n = get(kCount, int32_t{});
+        const double sum = has(kSum) ? get(kSum, 0.0) : m_scratchSum;
+        const double sumsq = has(kSumSq) ? get(kSumSq, 0.0) : m_scratchSumSq;
+        set(kCount, CountPlusOne(n));
+        m_scratchCount = CountPlusOne(n);
         m_scratchSum = sum + value;
         m_scratchSumSq = sumsq + value * value;
-        set(kSum, h.sum, m_scratchSum);
-        set(kSumSq, h.sumSq, m_scratchSumSq);
+        set(kSum, m_scratchSum);
+        set(kSumSq, m_scratchSumSq);
     }
-    set(kFlags, h.flags, static_cast<uint8_t>(h.flags | CRUXGridCodec::kFlagData));
-    set(kTime, h.time, sounding.time);
-    set(kQuality, h.quality, sounding.quality);
+    set(kFlags, static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData));
+    set(kTime, sounding.time);
+    set(kQuality, sounding.quality);
 }
 
-bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
+// The sounding left level 0's current bin (or a level must be compared):
+// the coarser bins are derived up to the first level whose bin is
+// unchanged, and every level whose target differs from its current bin
+// stores its record and reads the target's.
+void CRUXGridInserter::Relocate(const sBin& target)
 {
-    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
-        return false;
-    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
-        return false;
-    m_grid->GetOrigin(m_originX, m_originY);
-
-    sBin t;
-    if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
-        return false;
-    m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
-    m_target[0] = t;
+    const bool recheck = m_recheck;
+    m_recheck = true; // until every level holds its target
+    m_target[0] = target;
+    int firstSame = RuxGrid::kLevelCount - 1;
     // A level whose bin is unchanged leaves the coarser ones unchanged too.
     // The levels are spelled out as constants, so the index arithmetic folds.
-    auto mapUp = [this]<int level>() {
+    auto mapUp = [this, &firstSame]<int level>() {
         const sBin& from = m_target[level];
         if (from == m_current[level])
+        {
+            firstSame = level;
             return false;
+        }
         sBin& to = m_target[level + 1];
         MapCellBetweenLevels(level, level + 1, from.col, from.row, from.i, from.j, to.i, to.j);
         SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
@@ -254,42 +333,121 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
     }
     (std::make_integer_sequence<int, RuxGrid::kLevelCount - 1>{});
 
+    // Above the first level found unchanged nothing moved, unless a level
+    // was left without its bin.
+    const int last = recheck ? RuxGrid::kLevelCount - 1 : firstSame;
+    for (int level = 0; level <= last; ++level)
+    {
+        const size_t l = static_cast<size_t>(level);
+        if (m_target[l] == m_current[l])
+            continue;
+        StoreCurrent(level);
+        const sBin& b = m_target[l];
+        m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, Held(static_cast<int>(l)));
+        m_extremes[l] = sExtremes{};
+        m_current[l] = b;
+    }
+    m_recheck = false;
+}
+
+namespace
+{
+size_t SeenSlot(double cells, size_t slots)
+{
+    // Any slot would be correct; nearby cells take different ones.
+    return std::fabs(cells) < 0x1p62 ? static_cast<size_t>(static_cast<int64_t>(cells)) & (slots - 1) : 0;
+}
+} // namespace
+
+bool CRUXGridInserter::Locate(double x, double y, sBin& t)
+{
+    const double cellSize = m_grid->GetCellSize();
+    const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
+    if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
+    {
+        m_seenX.fill(sSeen{});
+        m_seenY.fill(sSeen{});
+        m_seenCellSize = cellSize;
+        m_seenX0 = x0;
+        m_seenY0 = y0;
+        m_seenInverse = 1.0 / cellSize;
+    }
+    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
+    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
+    if (x >= sx.lo && x <= sx.hi && y >= sy.lo && y <= sy.hi)
+    {
+        t = {sx.partition, sy.partition, sx.bin, sy.bin};
+        return true;
+    }
+    if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
+        return false;
+    m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
+    auto seen = [](sSeen& s, double v, int partition, int bin) {
+        if (s.partition == partition && s.bin == bin)
+        {
+            s.lo = std::min(s.lo, v);
+            s.hi = std::max(s.hi, v);
+        }
+        else
+            s = {v, v, partition, bin};
+    };
+    seen(sx, x, t.col, t.i);
+    seen(sy, y, t.row, t.j);
+    return true;
+}
+
+bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
+{
+    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
+        return false;
+    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
+        return false;
+    m_grid->GetOrigin(m_originX, m_originY);
+
+    sBin t;
+    if (!Locate(x, y, t))
+        return false;
+    if (!(t == m_current[0]) || m_recheck)
+        Relocate(t);
+
     sPlace place;
     place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
     place.y = y - m_originY;
+    if (m_core && m_mode == kAddAll && !m_overwrite)
+    {
+        if (m_standard)
+            MergeCore<true>(place, sounding);
+        else
+            MergeCore<false>(place, sounding);
+        return true;
+    }
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
-        const size_t l = static_cast<size_t>(level);
-        sHeld& held = m_held[l];
-        if (!(m_target[l] == m_current[l]))
-        {
-            StoreCurrent(level);
-            const sBin& b = m_target[l];
-            m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, m_codecs[l].GetBuffer());
-            Decode(level);
-            m_current[l] = b;
-        }
         double value = sounding.value;
-        if (m_mode != kAddAll && !PassesMode(level, held, value))
+        if (m_mode != kAddAll && !PassesMode(level, value))
             continue;
         if (m_overwrite)
         {
+            const uint8_t* r = Held(level);
             if (m_timeBased)
             {
-                if (!m_has[kTime] || (held.time != 0.0 && held.time < m_timeThreshold))
-                    held = sHeld{};
+                if (!m_has[kTime] || ([&] {
+                        const double time = LoadField<double>(r, m_offsets[kTime]);
+                        return time != 0.0 && time < m_timeThreshold;
+                    }()))
+                    ClearHeld(level);
             }
-            else if (!(held.flags & CRUXGridCodec::kFlagTouched))
+            else if (!m_has[kFlags] || !(r[m_offsets[kFlags]] & CRUXGridCodec::kFlagTouched))
             {
-                held = sHeld{};
+                ClearHeld(level);
                 if (m_mode == kAddAll && m_has[kFlags])
-                    held.flags = CRUXGridCodec::kFlagTouched;
+                    Held(level)[m_offsets[kFlags]] = CRUXGridCodec::kFlagTouched;
             }
         }
         if (m_core)
-            MergeSounding<true>(held, place, value, sounding);
+            MergeSounding<true>(level, place, value, sounding);
         else
-            MergeSounding<false>(held, place, value, sounding);
+            MergeSounding<false>(level, place, value, sounding);
     }
     return true;
 }
@@ -311,6 +469,7 @@ bool CRUXGridInserter::AddRecord(const CRUXGridCodec& source, double x, double y
     const size_t l = static_cast<size_t>(level);
     StoreCurrent(level);
     m_current[l] = sBin{};
+    m_recheck = true;
     CRUXGridCodec& codec = m_codecs[l];
     uint8_t* record = codec.GetBuffer();
     m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, record);
@@ -342,6 +501,7 @@ void CRUXGridInserter::ClearTouched(const CRealRectPosUp& region)
         StoreCurrent(level);
         m_current[static_cast<size_t>(level)] = sBin{};
     }
+    m_recheck = true;
     CRUXGridCodec codec = m_grid->GetLayerCodec(m_layer);
     codec.SetRecordCount(1);
     uint8_t* record = codec.GetBuffer();

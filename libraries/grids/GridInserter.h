@@ -4,7 +4,8 @@
 // rebuild; whole bin records taken from another grid go into one level. The
 // current bin record of every level stays in memory until a sounding falls
 // into another bin, so runs of soundings in the same bins touch no file;
-// while held, a record is kept decoded and is encoded once when it goes home.
+// while held, a record is merged in place in its stored layout, and only the
+// position bytes of its extremes wait until it goes home.
 // Overwrite options clear old bin contents at the first touch of a run or when
 // they are older than a threshold; a mode decides whether a sounding enters a
 // bin at all. While an inserter runs nothing else may write its layer: the
@@ -14,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 // One sounding: the value, the quality byte and the time (seconds) of the latest.
 struct sGridSounding
@@ -65,38 +68,98 @@ private:
         bool operator==(const sBin&) const = default;
     };
 
-    // The held record of a level, decoded. A field the layout lacks stays 0,
-    // as the codec reads it: every write goes through Set, which skips it.
-    // An extreme that moved keeps the sounding's offsets; its position bytes
-    // are worked out once, when the record is encoded.
-    struct sHeld
-    {
-        double sum = 0, sumSq = 0, min = 0, max = 0, time = 0;
-        double minAtX = 0, minAtY = 0, maxAtX = 0, maxAtY = 0;
-        int32_t count = 0;
-        uint8_t flags = 0, minX = 0, maxX = 0, minY = 0, maxY = 0, quality = 0;
-        bool minMoved = false, maxMoved = false;
-    };
     // A sounding's offsets from the partitions' frame.
     struct sPlace
     {
         double x = 0, y = 0;
     };
+    // Where the soundings that last moved a held record's extremes lie; their
+    // position bytes are worked out once, when the record goes home. A NaN x
+    // (never a sounding's, which would have been refused) means not moved.
+    struct sExtremes
+    {
+        sPlace low{std::numeric_limits<double>::quiet_NaN(), 0.0};
+        sPlace high{std::numeric_limits<double>::quiet_NaN(), 0.0};
+    };
 
-    bool PassesMode(int level, const sHeld& held, double& value) const;
+    // A level's cell size with what its position bytes need.
+    struct sCellScale
+    {
+        sCellScale() = default;
+        explicit sCellScale(double cellSize);
+        uint8_t PositionByte(double offset) const
+        {
+            const double q = offset * inverse;
+            if (!exact || !(q > -0x1p52 && q < 0x1p52))
+                return General(offset);
+            const double r = offset - static_cast<double>(static_cast<int64_t>(q)) * size;
+            return static_cast<uint8_t>(static_cast<int>(r * (256.0 * inverse)) & 0xFF);
+        }
+        uint8_t General(double offset) const;
+        double size = 0.0, inverse = 0.0;
+        bool exact = false;
+    };
+    const sCellScale& Scale(int level)
+    {
+        if (!(m_grid->GetCellSize() == m_scaleCellSize))
+            SetScales();
+        return m_scales[static_cast<size_t>(level)];
+    }
+    void SetScales();
+
+    // Level 0's bin of a sounding, false outside the grid's numbering.
+    bool Locate(double x, double y, sBin& bin);
+    void Relocate(const sBin& target);
+    bool PassesMode(int level, double& value) const;
+    template <bool kStandard> void MergeCore(const sPlace& place, const sGridSounding& sounding);
     template <bool kCore>
-    void MergeSounding(sHeld& held, const sPlace& place, double value, const sGridSounding& sounding);
-    void Decode(int level);
-    void Encode(int level);
+    void MergeSounding(int level, const sPlace& place, double value, const sGridSounding& sounding);
+    void ClearHeld(int level);
+    void PlaceExtremes(int level);
     void StoreCurrent(int level);
+
+    // Level-0 partition numbers and bins of recent soundings, per axis: the
+    // closed range of coordinates seen to fall into one partition number and
+    // bin. The grid's lookup is monotone in each coordinate (differences,
+    // quotients and floors, each rounded monotonically), so every coordinate
+    // inside such a range falls there as well and needs no division. A slot
+    // is picked by the coordinate's cell from the frame; a range never mixes
+    // two bins, and all are forgotten when the frame or cell size changes.
+    struct sSeen
+    {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+        int partition = -1, bin = -1;
+    };
+    static constexpr size_t kSeenSlots = 256;
+    std::array<sSeen, kSeenSlots> m_seenX{}, m_seenY{};
+    double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
+    double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
+
+    std::array<sCellScale, RuxGrid::kLevelCount> m_scales{};
+    double m_scaleCellSize = std::numeric_limits<double>::quiet_NaN();
 
     CRUXGrid* m_grid;
     std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;
+    // The held record of every level, in the layer's stored layout, one
+    // after another kHeldStride bytes apart (more for a layout that repeats
+    // fields).
+    static constexpr size_t kHeldStride = 64;
+    uint8_t* Held(int level) { return m_held.data() + static_cast<size_t>(level) * m_heldStride; }
+    const uint8_t* Held(int level) const { return m_held.data() + static_cast<size_t>(level) * m_heldStride; }
+    std::vector<uint8_t> m_held;
+    size_t m_heldStride = kHeldStride;
     std::array<sBin, RuxGrid::kLevelCount> m_current;
-    std::array<sHeld, RuxGrid::kLevelCount> m_held;
-    std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
+    std::array<sExtremes, RuxGrid::kLevelCount> m_extremes;
     std::array<int, CRUXGridCodec::kFieldCount> m_offsets{};
-    bool m_core = false; // the layout has fields 0 to 9
+    std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
+    int m_recordLength = 0;
+    bool m_core = false;     // the layout has fields 0 to 9
+    bool m_standard = false; // ... and they come first, in their order
+    // A level's current bin may differ from its target although level 0's
+    // did not change (a record added at one level, touched flags cleared, a
+    // move that failed half-way): the next sounding compares every level.
+    bool m_recheck = false;
     int m_layer;
     bool m_overwrite;
     bool m_timeBased = false;

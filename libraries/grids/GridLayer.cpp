@@ -72,11 +72,6 @@ CRUXGridPartition* CRUXGridLayer::NextAtLevel(int level)
     return nullptr;
 }
 
-CRUXGridPartition* CRUXGridLayer::GetRecent(int level) const
-{
-    return level < 0 || level >= RuxGrid::kLevelCount ? nullptr : m_recent[static_cast<size_t>(level)];
-}
-
 void CRUXGridLayer::SetRecent(int level, CRUXGridPartition* partition)
 {
     if (level >= 0 && level < RuxGrid::kLevelCount)

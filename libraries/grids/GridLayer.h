@@ -29,7 +29,10 @@ public:
     CRUXGridPartition* FirstAtLevel(int level);
     CRUXGridPartition* NextAtLevel(int level);
 
-    CRUXGridPartition* GetRecent(int level) const;
+    CRUXGridPartition* GetRecent(int level) const
+    {
+        return level < 0 || level >= RuxGrid::kLevelCount ? nullptr : m_recent[static_cast<size_t>(level)];
+    }
     void SetRecent(int level, CRUXGridPartition* partition);
 
     // Destroys every partition (each writes back what it holds unsaved).

@@ -116,16 +116,10 @@ void CRUXGridPartition::Reload()
         m_records.swap(fresh);
 }
 
-bool CRUXGridPartition::GetBinRecord(int i, int j, void* destination) const
+bool CRUXGridPartition::RefuseBinRecord() const
 {
-    if (!m_hasRecords || i < 0 || i > 31 || j < 0 || j > 31 || !destination)
-    {
-        Report(std::string("CRUXGridPartition::GetBinRecord has generated an error:\n") + kAdvice);
-        return false;
-    }
-    if (RecordLength())
-        std::memcpy(destination, m_records.data() + (32 * j + i) * RecordLength(), RecordLength());
-    return true;
+    Report(std::string("CRUXGridPartition::GetBinRecord has generated an error:\n") + kAdvice);
+    return false;
 }
 
 bool CRUXGridPartition::GetBinRecords(int i, int j, void* destination, int count) const
@@ -140,11 +134,6 @@ bool CRUXGridPartition::GetBinRecords(int i, int j, void* destination, int count
     if (RecordLength() && n > 0)
         std::memcpy(destination, m_records.data() + first * RecordLength(), static_cast<size_t>(n) * RecordLength());
     return true;
-}
-
-bool CRUXGridPartition::SetBinRecord(int i, int j, const void* source)
-{
-    return SetBinRecords(i, j, source, 1);
 }
 
 bool CRUXGridPartition::SetBinRecords(int i, int j, const void* source, int count)

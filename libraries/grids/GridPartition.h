@@ -9,6 +9,7 @@
 #include "libraries/grids/GridFile.h"
 #include "libraries/grids/GridFormat.h"
 
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -35,9 +36,27 @@ public:
     bool IsBad() const { return m_bad; }
     bool IsDirty() const { return m_dirty; }
 
-    bool GetBinRecord(int i, int j, void* destination) const;
+    // One record: a plain copy for a bin inside a loaded partition, the
+    // checks and reports of the many-record forms otherwise.
+    bool GetBinRecord(int i, int j, void* destination) const
+    {
+        if (!m_hasRecords || !InPartition(i, j) || !destination)
+            return RefuseBinRecord();
+        if (RecordLength())
+            std::memcpy(destination, m_records.data() + static_cast<size_t>(32 * j + i) * RecordLength(),
+                        RecordLength());
+        return true;
+    }
     bool GetBinRecords(int i, int j, void* destination, int count) const;
-    bool SetBinRecord(int i, int j, const void* source);
+    bool SetBinRecord(int i, int j, const void* source)
+    {
+        if (m_readOnly || !m_hasRecords || !InPartition(i, j) || !source)
+            return false;
+        if (RecordLength())
+            std::memcpy(m_records.data() + static_cast<size_t>(32 * j + i) * RecordLength(), source, RecordLength());
+        m_dirty = true;
+        return true;
+    }
     bool SetBinRecords(int i, int j, const void* source, int count);
     bool GetBinRecordAt(double x, double y, void* destination) const;
     CRealPolygon GetOutline() const;
@@ -58,6 +77,8 @@ public:
     static bool ReadPartitions(std::istream& stream, std::vector<std::unique_ptr<CRUXGridPartition>>& list);
 
 private:
+    bool RefuseBinRecord() const; // reports, gives false
+    static bool InPartition(int i, int j) { return i >= 0 && i <= 31 && j >= 0 && j <= 31; }
     size_t RecordsSize() const { return static_cast<size_t>(RuxGrid::kBinsPerPartition) * RecordLength(); }
     size_t RecordLength() const { return m_info.recordLength > 0 ? static_cast<size_t>(m_info.recordLength) : 0; }
     void Report(const std::string& text) const;

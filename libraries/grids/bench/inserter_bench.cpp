@@ -1,8 +1,10 @@
 // Soundings of a survey (RUX_GRIDS_INSERT_COUNT of them, 10^7 by default:
 // pings of 256 beams over a 100 m swath, every 0.5 m along ten parallel
-// lines) inserted into all six levels of a grid file of 1 m cells, beside a
-// plain accumulation of count, sum, sum of squares and extremes per 1 m cell
-// of the same points in a dense array in memory, in the same run.
+// lines) inserted into all six levels of a grid file of 1 m cells, beside
+// plain accumulations of count, sum, sum of squares and extremes per cell of
+// the same points in dense arrays in memory, in the same run: one into the
+// six levels' cells (1, 2, 4, 8, 16 and 64 m), the same work as the
+// inserter's, and one into the 1 m cells alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,6 +99,41 @@ void BM_PlainAccumulation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Count());
 }
 
+void BM_PlainAccumulationSixLevels(benchmark::State& state)
+{
+    constexpr int kFactors[] = {1, 2, 4, 8, 16, 64};
+    for (auto _ : state)
+    {
+        std::vector<sCell> levels[6];
+        int64_t widths[6];
+        for (int l = 0; l < 6; ++l)
+        {
+            widths[l] = int64_t(kLines * kSwath) / kFactors[l] + 1;
+            levels[l].resize(size_t(widths[l] * (int64_t(LineLength()) / kFactors[l] + 2)));
+        }
+        Survey([&](double x, double y, double z) {
+            for (int l = 0; l < 6; ++l)
+            {
+                // The factors are powers of two: their inverses are exact.
+                const double inverse = 1.0 / kFactors[l];
+                sCell& c =
+                    levels[l][size_t(int64_t(std::floor(y * inverse)) * widths[l] + int64_t(std::floor(x * inverse)))];
+                if (c.n == 0)
+                    c.lo = c.hi = z;
+                c.lo = std::min(c.lo, z);
+                c.hi = std::max(c.hi, z);
+                ++c.n;
+                c.sum += z;
+                c.sumsq += z * z;
+            }
+        });
+        for (const auto& cells : levels)
+            benchmark::DoNotOptimize(cells.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Count());
+}
+
 BENCHMARK(BM_InsertAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainAccumulationSixLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainAccumulation)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace inserter_bench

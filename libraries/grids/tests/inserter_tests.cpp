@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -129,6 +131,76 @@ TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
     }
 }
 
+// Soundings within a few rounding steps of bin and partition edges, in an
+// order that first shows the inserter points on both sides of each edge:
+// every one is counted in the bin the grid's own lookup gives it.
+TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
+{
+    for (const double c : {0.075, 1.0, 0.3})
+    {
+        SCOPED_TRACE(c);
+        CRUXGrid g;
+        ASSERT_TRUE(g.Create(dir.File("e.grd"), c, 0));
+        ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
+        ASSERT_TRUE(g.SetOrigin(1000.0 * c + 0.1, -3.7, false));
+        double x0, y0;
+        g.GetOrigin(x0, y0);
+        std::vector<double> xs, ys;
+        for (int k : {-33, -32, -31, -1, 0, 1, 2, 31, 32, 33, 64})
+            for (int ulps = -3; ulps <= 3; ++ulps)
+            {
+                double x = x0 + k * c, y = y0 + k * c;
+                for (int u = 0; u < std::abs(ulps); ++u)
+                {
+                    x = std::nextafter(x, ulps < 0 ? -1e300 : 1e300);
+                    y = std::nextafter(y, ulps < 0 ? -1e300 : 1e300);
+                }
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+        std::mt19937 random(3);
+        std::map<std::array<int, 4>, int> expected;
+        CRUXGridInserter inserter(&g, 0, false);
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            std::shuffle(xs.begin(), xs.end(), random);
+            std::shuffle(ys.begin(), ys.end(), random);
+            for (size_t n = 0; n < xs.size(); ++n)
+            {
+                std::array<int, 4> bin{};
+                ASSERT_TRUE(g.GetPartitionIndex(0, xs[n], ys[n], bin[0], bin[1]));
+                g.GetBinIndex(0, xs[n], ys[n], bin[0], bin[1], bin[2], bin[3]);
+                ++expected[bin];
+                ASSERT_TRUE(inserter.AddSounding(xs[n], ys[n], {1.0, 0, 0.0}));
+            }
+        }
+        // Coordinates outside the numbering are refused, whatever ranges
+        // have been seen.
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        for (const auto& [x, y] : {std::pair{nan, y0},
+                                   {x0, nan},
+                                   {inf, y0},
+                                   {-inf, y0},
+                                   {x0, -inf},
+                                   {1e308, y0},
+                                   {x0, -1e308},
+                                   {x0 + 1e15, y0}})
+            EXPECT_FALSE(inserter.AddSounding(x, y, {1.0, 0, 0.0})) << x << " " << y;
+        inserter.Finish();
+        std::vector<uint8_t> r(static_cast<size_t>(g.GetRecordLength(0)));
+        int total = 0;
+        for (const auto& [bin, count] : expected)
+        {
+            ASSERT_TRUE(g.GetBinRecord(0, 0, bin[0], bin[1], bin[2], bin[3], r.data()));
+            EXPECT_EQ(g.GetLayerCodec(0).GetValue(r.data(), 3), count)
+                << bin[0] << " " << bin[1] << " " << bin[2] << " " << bin[3];
+            total += count;
+        }
+        EXPECT_EQ(total, 3 * static_cast<int>(xs.size()));
+        g.Close();
+    }
+}
+
 TEST_F(InserterTest, FirstSoundingSetsTheOriginAndLandsInTheFirstBinOfEveryLevel)
 {
     Make(kAllStatistics);
@@ -171,51 +243,55 @@ TEST_F(InserterTest, FirstSoundingSetsTheOriginAndLandsInTheFirstBinOfEveryLevel
 // with a cell size that has no exact binary value.
 TEST_F(InserterTest, PositionBytesAreTheRemainderInTheCellOfEveryLevel)
 {
-    const double c = 0.075;
-    const double cases[][2] = {
-        {0.0, 0.0},
-        {c * 0.3, c * 0.7},
-        {-c * 0.3, -c * 0.7},
-        {c, -c},
-        {c * 16, c * 64},
-        {-c * 16, -c * 64},
-        {std::nextafter(c * 64, 0.0), std::nextafter(-c * 64, 0.0)},
-        {std::nextafter(c * 8, 1.0), std::nextafter(-c * 2, -1.0)},
-        {c * 63.999, -c * 127.5},
-        {1234.56789, -987.654321},
-        {-2000.0001, 1999.9999},
-    };
-    for (const auto& [x, y] : cases)
+    // Cells of a power of two take a shorter path than others.
+    for (const double c : {0.075, 1.0, 0.5, 0.25})
     {
-        SCOPED_TRACE(testing::Message() << x << " " << y);
-        CRUXGrid g;
-        const std::string file = dir.File("p.grd");
-        ASSERT_TRUE(g.Create(file, c, 0));
-        ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
-        ASSERT_TRUE(g.SetOrigin(0.0, 0.0));
+        SCOPED_TRACE(c);
+        const double cases[][2] = {
+            {0.0, 0.0},
+            {c * 0.3, c * 0.7},
+            {-c * 0.3, -c * 0.7},
+            {c, -c},
+            {c * 16, c * 64},
+            {-c * 16, -c * 64},
+            {std::nextafter(c * 64, 0.0), std::nextafter(-c * 64, 0.0)},
+            {std::nextafter(c * 8, 1.0), std::nextafter(-c * 2, -1.0)},
+            {c * 63.999, -c * 127.5},
+            {1234.56789, -987.654321},
+            {-2000.0001, 1999.9999},
+        };
+        for (const auto& [x, y] : cases)
         {
-            CRUXGridInserter inserter(&g, 0, false);
-            ASSERT_TRUE(inserter.AddSounding(x, y, {5.0, 0, 0.0}));
-            inserter.Finish();
-            for (int level = 0; level < 6; ++level)
+            SCOPED_TRACE(testing::Message() << x << " " << y);
+            CRUXGrid g;
+            const std::string file = dir.File("p.grd");
+            ASSERT_TRUE(g.Create(file, c, 0));
+            ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
+            ASSERT_TRUE(g.SetOrigin(0.0, 0.0));
             {
-                SCOPED_TRACE(level);
-                // The one bin with data, wherever the level's numbering puts it.
-                const auto bins = BinsWithData(g, 0, level);
-                ASSERT_EQ(bins.size(), 1u);
-                const std::vector<uint8_t>& r = bins.begin()->second;
-                int px = -1, py = -1;
-                inserter.GetPositionBytes(level, x, y, px, py);
-                uint8_t bytes[4] = {};
-                for (int f = 6; f <= 9; ++f)
-                    g.GetLayerCodec(0).GetByte(r.data(), f, bytes[f - 6]);
-                EXPECT_EQ(bytes[0], px);
-                EXPECT_EQ(bytes[1], px);
-                EXPECT_EQ(bytes[2], py);
-                EXPECT_EQ(bytes[3], py);
+                CRUXGridInserter inserter(&g, 0, false);
+                ASSERT_TRUE(inserter.AddSounding(x, y, {5.0, 0, 0.0}));
+                inserter.Finish();
+                for (int level = 0; level < 6; ++level)
+                {
+                    SCOPED_TRACE(level);
+                    // The one bin with data, wherever the level's numbering puts it.
+                    const auto bins = BinsWithData(g, 0, level);
+                    ASSERT_EQ(bins.size(), 1u);
+                    const std::vector<uint8_t>& r = bins.begin()->second;
+                    int px = -1, py = -1;
+                    inserter.GetPositionBytes(level, x, y, px, py);
+                    uint8_t bytes[4] = {};
+                    for (int f = 6; f <= 9; ++f)
+                        g.GetLayerCodec(0).GetByte(r.data(), f, bytes[f - 6]);
+                    EXPECT_EQ(bytes[0], px);
+                    EXPECT_EQ(bytes[1], px);
+                    EXPECT_EQ(bytes[2], py);
+                    EXPECT_EQ(bytes[3], py);
+                }
             }
+            g.Close();
         }
-        g.Close();
     }
 }
 
