@@ -771,6 +771,20 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e)
     QAbstractScrollArea::keyPressEvent(e);
 }
 
+void CGridCtrl::SetTitleTipColours(GridColour text, GridColour back)
+{
+    m_crTitleTipText = text;
+    m_crTitleTipBack = back;
+    // A tooltip takes the style sheet of the widget it is shown for, so the
+    // rule on the viewport colours this grid's title tips and no other tip.
+    QString rule;
+    if (text != kGridClrDefault)
+        rule += QStringLiteral("color: %1;").arg(GridColourToQColor(text).name());
+    if (back != kGridClrDefault)
+        rule += QStringLiteral("background-color: %1;").arg(GridColourToQColor(back).name());
+    viewport()->setStyleSheet(rule.isEmpty() ? QString() : QStringLiteral("QToolTip { %1 }").arg(rule));
+}
+
 bool CGridCtrl::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip)

@@ -148,6 +148,7 @@ void CSessionDredgingDesign::BuildRows()
     ListLayers();
     const int rows = static_cast<int>(m_rows.size()) + 1;
     m_grid->InitGrid(rows, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_grid->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     const int height = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;

@@ -160,6 +160,7 @@ void CSessionDredgingDumping::SizeColumns()
 void CSessionDredgingDumping::BuildMaterialGrid()
 {
     m_material->InitGrid(7, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_material);
     m_material->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_material->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     QStringList descriptions;
@@ -253,6 +254,7 @@ void CSessionDredgingDumping::BuildDumpingGrid()
     m_rows = DumpingRows(m_dumping ? m_dumping->DischargeMode : -1, static_cast<int>(m_system.doors.size()));
     const int rows = static_cast<int>(m_rows.size()) + 1;
     m_dumpingGrid->InitGrid(rows, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_dumpingGrid);
     m_dumpingGrid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_dumpingGrid->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     m_dumpingGrid->SetRowHeight(0, DumpingRowPixels(*m_dumpingGrid));

@@ -154,6 +154,7 @@ void CSessionDredgingEMHoist::OnContentResized()
 void CSessionDredgingEMHoist::BuildRows()
 {
     m_grid->InitGrid(kRows, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_grid->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     const bool on1 = m_source1.Enabled != 0;

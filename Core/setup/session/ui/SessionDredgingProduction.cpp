@@ -125,6 +125,7 @@ void CSessionDredgingProduction::SizeColumns()
 void CSessionDredgingProduction::BuildProductionGrid()
 {
     m_production->InitGrid(7, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_production);
     m_production->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_production->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     const struct
@@ -206,6 +207,7 @@ void CSessionDredgingProduction::BuildTripVolumeGrid()
     m_tripRows = TripVolumeRows(m_settings ? m_settings->VolumeMode : -1, m_bays);
     const int rows = static_cast<int>(m_tripRows.size()) + 1;
     m_trip->InitGrid(rows, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_trip);
     m_trip->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_trip->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     m_trip->SetRowHeight(0, RowPixels(*m_trip));

@@ -27,6 +27,7 @@ void CSessionDredgingVarious::OnInitDialog()
 {
     m_various = Dialog().m_pRun ? &Dialog().m_pRun->dredgingSetup.Various : nullptr;
     m_grid->InitGrid(2, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_grid->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     m_grid->SetCellDef({kRowSpill, 0, GCD_INFO, QStringLiteral("Spill")});

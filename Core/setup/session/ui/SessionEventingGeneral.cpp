@@ -89,6 +89,7 @@ void CSessionEventingGeneral::OnInitDialog()
 {
     m_settings = Dialog().m_pRun ? &Dialog().m_pRun->eventingSettings : nullptr;
     m_grid->InitGrid(3, 2, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
     m_grid->SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Value")});
     m_grid->SetCellDef({kRowLoggingMode, 0, GCD_INFO, QStringLiteral("Logging Mode")});

@@ -103,6 +103,7 @@ void CSessionEventingSetup::BuildRows()
 {
     const int templates = m_entry ? static_cast<int>(m_entry->templates.Templates.size()) : 0;
     m_grid->InitGrid(templates + 1, 4, 1, 0, nullptr, true);
+    EnableS52TitleTips(*m_grid);
     for (int col = 0; col < 4; ++col)
         m_grid->SetCellDef({0, col, GCD_LABEL, QString::fromUtf8(kEventingHeaders[col])});
     const int height = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;

@@ -1,6 +1,8 @@
 #include "Core/setup/session/ui/SetupPage.h"
 
+#include "Core/session/ProjectSettings.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "libraries/util/S52Colours.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +17,13 @@ void CSetupPage::OnContentResized()
 {
     if (parentWidget())
         FitWindowToParent(this);
+}
+
+void EnableS52TitleTips(CGridCtrl& grid)
+{
+    const auto scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
+    grid.EnableTitleTips(true);
+    grid.SetTitleTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(7, scheme));
 }
 
 CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption,

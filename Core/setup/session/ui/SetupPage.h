@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class CGridCtrl;
+
 namespace Rux::SessionSetup
 {
 class CDiaSessionSetup;
@@ -33,6 +35,10 @@ public:
 private:
     CDiaSessionSetup& m_dialog;
 };
+
+// Switches the grid's title tips on, in the colours the operation pages
+// use: S-52 colour 0 on colour 7 of the project's colour scheme.
+void EnableS52TitleTips(CGridCtrl& grid);
 
 // The page of a (group, page) pair whose page is not built yet: it names the
 // page so that the operator sees where it will be, and edits nothing.

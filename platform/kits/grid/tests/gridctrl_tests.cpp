@@ -4,9 +4,12 @@
 #include "platform/kits/grid/GridCtrl.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +125,53 @@ TEST(GridKit, ClassReplacementKeepsCommonAttributesAndSizesHold)
         EXPECT_FALSE(combo.SetOptions({"a", "b"}, {1}));
         EXPECT_TRUE(combo.GetOptions().isEmpty());
     }
+}
+
+// A title tip shows the whole text of a cell too narrow for it, in the
+// grid's own tip colours, and only there: a cell whose text fits shows none,
+// and another widget's tooltip keeps the system's colours.
+TEST(GridKit, TitleTipsShowClippedTextInTheGridsColours)
+{
+    CGridCtrl g(2, 2);
+    g.resize(300, 120);
+    g.SetColumnWidth(1, 40);
+    g.SetItemText(1, 0, "fits");
+    g.SetItemText(1, 1, "a text much wider than its forty pixels");
+    g.EnableTitleTips(true);
+    g.SetTitleTipColours(0x000000u, 0xFFCC66u); // black on a light blue (0x00BBGGRR)
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+
+    const auto hover = [&g](int row, int col) {
+        const QPoint at = g.GetCellRect(row, col).center();
+        QHelpEvent help(QEvent::ToolTip, at, g.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g.viewport(), &help);
+    };
+    hover(1, 0);
+    EXPECT_FALSE(QToolTip::isVisible());
+    hover(1, 1);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "a text much wider than its forty pixels");
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+    const QImage shown = tip->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() / 2), QColor(0x66, 0xCC, 0xFF));
+    QToolTip::hideText();
+
+    // The colours belong to this grid: a plain widget's tip is unchanged.
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QToolTip::showText(other.mapToGlobal(QPoint(5, 5)), "plain", &other);
+    ASSERT_TRUE(QToolTip::isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            tip = w;
+    const QImage plain = tip->grab().toImage();
+    EXPECT_NE(plain.pixelColor(plain.width() - 3, plain.height() / 2), QColor(0x66, 0xCC, 0xFF));
+    QToolTip::hideText();
 }

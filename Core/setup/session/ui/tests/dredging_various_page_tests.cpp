@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Core/app/SessionSetupRun.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "libraries/util/S52Colours.h"
 #include "platform/suite/UnitLibrary.h"
 
 #include <array>
@@ -68,4 +70,33 @@ TEST(DredgingVariousPage, SpillAsTypedReachesTheRecord)
     // The editor opens on the bare number.
     page->OnBeginEdit(CSessionDredgingVarious::kRowSpill, 1);
     EXPECT_EQ(g.GetItemText(CSessionDredgingVarious::kRowSpill, 1), "0.00");
+}
+
+// The operation pages' grids show clipped texts in title tips, in S-52
+// colours 0 and 7 of the project's colour scheme.
+TEST(DredgingVariousPage, OperationGridsHaveTitleTipsInTheSchemesColours)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    const int schemeBefore = project.GetColourScheme();
+    project.SetColourScheme(2);
+    DialogFixture f;
+    Rux::App::sSessionSetupRun run;
+    f.dialog->m_pRun = &run;
+    ASSERT_TRUE(f.dialog->OnInitDialog());
+    const std::pair<int, int> pages[] = {{25, 26}, {25, 27}, {25, 28}, {25, 29}, {25, 30}, {31, 32}};
+    for (const auto& [group, id] : pages)
+    {
+        f.dialog->Property().ShowPage(group, id, 0, true);
+        QWidget* page = f.dialog->Property().GetContent();
+        ASSERT_NE(page, nullptr) << id;
+        const auto grids = page->findChildren<CGridCtrl*>();
+        EXPECT_FALSE(grids.isEmpty()) << id;
+        for (const CGridCtrl* g : grids)
+        {
+            EXPECT_TRUE(g->GetTitleTips()) << id;
+            EXPECT_EQ(g->GetTitleTipTextClr(), GetS52ColorRGB(0, 2)) << id;
+            EXPECT_EQ(g->GetTitleTipBackClr(), GetS52ColorRGB(7, 2)) << id;
+        }
+    }
+    project.SetColourScheme(schemeBefore);
 }
