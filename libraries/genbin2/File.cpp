@@ -350,6 +350,42 @@ bool File::WriteStreamMeta()
     return WriteRecord(kMetaStreamKey, kStreamMetaRecordType, 0, 0, payload.data(), uint32_t(payload.size()));
 }
 
+// The first and last record header of every stream, read in file order
+// before the streams are followed: read stream by stream they alternate
+// between the front and the back of the file, and each read outside the
+// bytes held costs the stream back end a seek and a refill.
+struct File::HeadersRead
+{
+    // Position and the header read there; none where the read failed.
+    std::vector<std::pair<uint32_t, std::optional<RecordHeader>>> headers;
+
+    const std::optional<RecordHeader>* Find(uint32_t position) const
+    {
+        const auto found = std::lower_bound(headers.begin(), headers.end(), position,
+                                            [](const auto& h, uint32_t p) { return h.first < p; });
+        return found != headers.end() && found->first == position ? &found->second : nullptr;
+    }
+    // A link changed at a position: its header is read again when asked.
+    void Forget(uint32_t position)
+    {
+        const auto found = std::lower_bound(headers.begin(), headers.end(), position,
+                                            [](const auto& h, uint32_t p) { return h.first < p; });
+        if (found != headers.end() && found->first == position)
+            headers.erase(found);
+    }
+};
+
+bool File::ReadHeaderAt(uint32_t position, RecordHeader& header, const HeadersRead& read)
+{
+    if (const std::optional<RecordHeader>* known = read.Find(position))
+    {
+        if (*known)
+            header = **known;
+        return known->has_value();
+    }
+    return ReadHeaderAt(position, header);
+}
+
 // Each stream is followed from its last record in the index along the next
 // links written since; a link to a record that is not wholly in the file (a
 // torn write) ends the stream there, and in write mode the link is cleared.
@@ -357,7 +393,23 @@ bool File::RecoverStreams(bool repair)
 {
     if (m_header.fileVersion != 2)
         return true;
-    for (const StreamEntry& entry : m_index.All())
+    HeadersRead read;
+    const std::vector<StreamEntry> entries = m_index.All();
+    std::vector<uint32_t> ends;
+    ends.reserve(2 * entries.size());
+    for (const StreamEntry& entry : entries)
+        for (const uint32_t position : {entry.firstPosition, entry.lastPosition})
+            if (position != 0)
+                ends.push_back(position);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    read.headers.reserve(ends.size());
+    for (const uint32_t position : ends)
+    {
+        RecordHeader header;
+        read.headers.emplace_back(position, ReadHeaderAt(position, header) ? std::optional(header) : std::nullopt);
+    }
+    for (const StreamEntry& entry : entries)
     {
         const uint16_t id = uint16_t(entry.id);
         uint32_t first = entry.firstPosition;
@@ -365,7 +417,7 @@ bool File::RecoverStreams(bool repair)
         uint32_t count = entry.recordCount;
         RecordHeader header;
         const auto belongs = [&](uint32_t position, RecordHeader& h) {
-            return ReadHeaderAt(position, h) && h.streamId == id;
+            return ReadHeaderAt(position, h, read) && h.streamId == id;
         };
         if (first == 0 || !belongs(first, header))
         {
@@ -387,6 +439,7 @@ bool File::RecoverStreams(bool repair)
                 if (!belongs(header.next, next) || next.previous != position)
                 {
                     SetNextLink(position, 0, repair);
+                    read.Forget(position);
                     break;
                 }
                 position = header.next;
@@ -402,7 +455,7 @@ bool File::RecoverStreams(bool repair)
                 m_changed = true;
         }
     }
-    LinkRecordsPastTheEnds(repair);
+    LinkRecordsPastTheEnds(repair, read);
     return true;
 }
 
@@ -420,13 +473,13 @@ void File::SetNextLink(uint32_t position, uint32_t next, bool onDisk)
 // it (the process ended between the two writes) is found by walking the
 // records behind the furthest known one: it joins its stream when it names
 // that stream's last record as its previous one.
-void File::LinkRecordsPastTheEnds(bool repair)
+void File::LinkRecordsPastTheEnds(bool repair, const HeadersRead& read)
 {
     uint64_t scan = uint64_t(m_header.streamIndexPosition) + sizeof(RecordHeader) + kStreamIndexPayloadSize;
     for (const StreamEntry& entry : m_index.All())
     {
         RecordHeader header;
-        if (entry.lastPosition != 0 && ReadHeaderAt(entry.lastPosition, header))
+        if (entry.lastPosition != 0 && ReadHeaderAt(entry.lastPosition, header, read))
             scan = std::max<uint64_t>(scan, uint64_t(entry.lastPosition) + sizeof header + header.payloadSize);
     }
     while (scan + sizeof(RecordHeader) <= m_fileSize && scan < kPositionLimit)

@@ -167,7 +167,8 @@ private:
     bool StartAnew();
     bool LoadStreamIndex();
     bool RecoverStreams(bool repair);
-    void LinkRecordsPastTheEnds(bool repair);
+    struct HeadersRead;
+    void LinkRecordsPastTheEnds(bool repair, const HeadersRead& read);
     void SetNextLink(uint32_t position, uint32_t next, bool onDisk);
     bool BufferRecord(const RecordHeader& header, const void* bytes, uint32_t size);
     bool WriteOutAppends();
@@ -175,6 +176,8 @@ private:
     bool WritePendingLinks();
     bool SeekEndForAppend(uint64_t& position);
     bool ReadHeaderAt(uint32_t position, RecordHeader& header);
+    // From the headers read ahead where they hold the position.
+    bool ReadHeaderAt(uint32_t position, RecordHeader& header, const HeadersRead& read);
     bool ReadPayload(const RecordHeader& header);
     bool ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry);
     bool RecordFits(uint64_t position, uint64_t payloadSize);
