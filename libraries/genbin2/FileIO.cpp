@@ -14,7 +14,9 @@ namespace Rux::GenBin2
 
 namespace
 {
-constexpr size_t kStreamBufferSize = 16384;
+// As large as the pieces a plain sequential reader asks for: a walk over every
+// record of a file reads it front to back through this buffer.
+constexpr size_t kStreamBufferSize = 65536;
 constexpr size_t kWindowHalf = 32768;
 } // namespace
 
