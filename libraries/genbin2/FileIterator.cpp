@@ -52,13 +52,16 @@ bool CFileIterator::ReadPayload()
     return m_header.payloadSize == 0 || file->ReadBytes(m_payload.data(), m_header.payloadSize);
 }
 
+// Straight into out: only the bytes by which out grows are cleared first,
+// and a gatherer hands in buffers that held payloads of the same kinds.
 bool CFileIterator::ReadPayloadInto(std::vector<char>& out)
 {
-    if (!ReadPayload())
-        return false;
-    out.swap(m_payload);
     m_payload.clear();
-    return true;
+    File* file = CurrentFile();
+    if (!file)
+        return false;
+    out.resize(m_header.payloadSize);
+    return m_header.payloadSize == 0 || file->ReadBytes(out.data(), m_header.payloadSize);
 }
 
 bool CFileIterator::ReadObject(void* object)

@@ -31,9 +31,10 @@ public:
     virtual bool Next() = 0;
     virtual bool ReadObject(void* object);
     virtual bool ReadPayload();
-    // ReadPayload, then the bytes handed over in out and out's former storage
-    // kept to read the next payload into: a gatherer keeps every payload it
-    // takes without copying it.
+    // The payload read into out, whose storage is reused, instead of into the
+    // iterator's own buffer, which is left empty: a gatherer keeps every
+    // payload it takes without copying it. What out holds after a failed read
+    // is unspecified.
     bool ReadPayloadInto(std::vector<char>& out);
     virtual bool SkipPayload();
     virtual uint32_t GetTotalCount() = 0;

@@ -18,13 +18,6 @@
 namespace Rux::KVT2
 {
 
-namespace
-{
-// Records passed over while gathering are read when no larger than this
-// (well inside the stream back end's buffer).
-constexpr uint32_t kReadOverLimit = 4096;
-} // namespace
-
 // ------------------------------------------------------------ the holder
 
 void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
@@ -128,6 +121,7 @@ void PingIterator::Restart()
     m_currentFileInfo.reset();
     m_currentPing.reset();
     m_skippedFiles.clear();
+    m_streamOwners = {};
     ResetProgress();
 }
 
@@ -316,6 +310,23 @@ std::shared_ptr<SharedFileInfo> PingIterator::MakeSharedFileInfo(uint32_t fileIn
     return info;
 }
 
+const PingIterator::StreamOwner& PingIterator::OwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex,
+                                                             uint16_t streamId)
+{
+    StreamOwner& slot = m_streamOwners[streamId % m_streamOwners.size()];
+    if (slot.used && slot.fileIndex == fileIndex && slot.streamId == streamId)
+        return slot;
+    const GenBin2::File* file = pool.At(fileIndex);
+    const auto stream = file ? file->FindStreamById(streamId) : std::nullopt;
+    slot = {true,
+            fileIndex,
+            streamId,
+            stream.has_value(),
+            stream ? int32_t(stream->key.second) : 0,
+            stream ? int32_t(stream->key.third) : 0};
+    return slot;
+}
+
 std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& it,
                                                         std::shared_ptr<SharedFileInfo>& currentInfo)
 {
@@ -331,12 +342,11 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         int32_t transducerId = 0;
         if (header.streamId != 0)
         {
-            const GenBin2::File* file = pool.At(fileIndex);
-            const auto stream = file ? file->FindStreamById(header.streamId) : std::nullopt;
-            if (stream)
+            const StreamOwner& stream = OwnerOfStream(pool, fileIndex, header.streamId);
+            if (stream.known)
             {
-                systemId = int32_t(stream->key.second);
-                transducerId = int32_t(stream->key.third);
+                systemId = stream.systemId;
+                transducerId = stream.transducerId;
                 lastTransducer = transducerId;
             }
             else
@@ -381,14 +391,8 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         if (take && !SystemWanted(systemId))
             take = false;
         if (!take)
-        {
-            // A small payload is read over rather than passed by a seek: the
-            // stream back end drops its read buffer at every seek, so passing
-            // a few hundred bytes cost a system call and a refill. Where the
-            // read falls short the seek lands past the end, as before.
-            if (header.payloadSize > kReadOverLimit || !it.ReadPayload())
-                it.SkipPayload();
-        }
+            // A seek among the bytes the back end holds costs no system call.
+            it.SkipPayload();
         else
         {
             std::vector<char> payload;
