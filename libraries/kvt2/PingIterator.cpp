@@ -20,29 +20,41 @@ namespace Rux::KVT2
 
 // ------------------------------------------------------------ the holder
 
+void PingHolder::ReleaseView()
+{
+    if (m_view)
+        m_view->Release();
+    m_viewReady = false;
+}
+
 void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
 {
     m_stored.reset();
-    m_view.reset();
+    ReleaseView();
     m_memory = std::move(memory);
     m_attachNodeData = attachNodeData;
     m_buildBeamIndex = buildBeamIndex;
 }
 
+// The view of the ping before is made over the new records: its tables keep
+// their storage.
 bool PingHolder::AsView()
 {
-    m_view.reset();
+    ReleaseView();
     if (!m_memory || m_memory->Blocks.empty() || m_memory->Blocks.front().Header.recordVersion < 7)
         return false;
     try
     {
-        m_view.emplace(m_memory);
+        if (m_view)
+            m_view->Reset(m_memory);
+        else
+            m_view.emplace(m_memory);
     }
     catch (const std::exception&)
     {
-        m_view.reset();
-        return false;
+        return false; // the view released itself
     }
+    m_viewReady = true;
     if (m_attachNodeData)
         m_view->AttachNodeData(
             NodeDataAt(*m_memory, m_memory->SystemId, m_memory->TransducerId, m_view->GetTimeSeconds()));
@@ -51,7 +63,7 @@ bool PingHolder::AsView()
 
 void PingHolder::Clear()
 {
-    m_view.reset();
+    ReleaseView();
     m_stored.reset();
     m_memory.reset();
 }

@@ -37,7 +37,7 @@ public:
     // the current ping layout or too short for what they claim.
     bool AsView();
     // The view after AsView succeeded; null otherwise.
-    PingView* View() { return m_view ? &*m_view : nullptr; }
+    PingView* View() { return m_viewReady ? &*m_view : nullptr; }
     // The stored ping after AsStoredPing succeeded; null otherwise.
     CPing* StoredPing() { return m_stored ? &*m_stored : nullptr; }
     const std::shared_ptr<RawPingMemory>& Memory() const { return m_memory; }
@@ -48,11 +48,15 @@ public:
                                           double timeSeconds);
 
 private:
+    void ReleaseView();
+
     bool m_attachNodeData = false;
     bool m_buildBeamIndex = false;
     std::shared_ptr<RawPingMemory> m_memory;
     std::optional<CPing> m_stored;
+    // Kept between pings, ready only after AsView succeeded.
     std::optional<PingView> m_view;
+    bool m_viewReady = false;
 };
 
 class PingRange : public KVTIterator
