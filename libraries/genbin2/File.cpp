@@ -33,7 +33,9 @@ std::string NameFrom(const char* raw, size_t length)
 File::File(IFileFormat* format, int ioKind) : File(format, MakeFileIO(ioKind))
 {}
 
-File::File(IFileFormat* format, std::unique_ptr<IFileIO> io) : m_io(std::move(io)), m_format(format)
+File::File(IFileFormat* format, std::unique_ptr<IFileIO> io)
+    : m_io(std::move(io)), m_streamIO(dynamic_cast<FileIO_fStream*>(m_io.get())),
+      m_mappedIO(dynamic_cast<FileIO_mapped*>(m_io.get())), m_format(format)
 {
     if (!m_format)
     {
@@ -46,6 +48,8 @@ File::File(IFileFormat* format, std::unique_ptr<IFileIO> io) : m_io(std::move(io
 File::~File()
 {
     Close();
+    m_streamIO = nullptr;
+    m_mappedIO = nullptr;
     m_io.reset();
     if (m_ownsFormat)
         delete m_format;
@@ -514,7 +518,7 @@ bool File::ReadRecordHeader(RecordHeader& header)
 {
     if (!IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
         return false;
-    const uint64_t at = m_io->GetPosition();
+    const uint64_t at = OnIO([](auto& io) { return io.GetPosition(); });
     RecordHeader read;
     if (m_header.fileVersion == 2)
     {
@@ -552,11 +556,8 @@ bool File::ReadRecordHeader(RecordHeader& header)
     return true;
 }
 
-bool File::RecordFits(uint64_t position, uint64_t payloadSize)
+bool File::RecordFitsGrown(uint64_t end)
 {
-    const uint64_t end = position + GetRecordHeaderSize() + payloadSize;
-    if (end <= m_fileSize)
-        return true;
     if (m_mode == kWrite)
         return false;
     const uint32_t here = m_io->GetPosition();
@@ -582,20 +583,6 @@ bool File::WriteRecordHeader(const RecordHeader& header)
     if (m_header.fileVersion != 2)
         return false;
     return WriteBytes(&header, sizeof header);
-}
-
-bool File::ReadBytes(void* buffer, uint32_t n)
-{
-    if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
-        return false;
-    try
-    {
-        return m_io->Read(buffer, n) == n;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
 }
 
 bool File::WriteBytes(const void* buffer, uint32_t n)
@@ -928,24 +915,6 @@ bool File::GetHeaderInfo(int32_t& formatId, int32_t& fileVersion, std::string& f
 }
 
 // ------------------------------------------------------------ positioning
-
-bool File::Seek(uint32_t position)
-{
-    if (!IsOpen() || !WriteOutAppends())
-        return false;
-    m_atEnd = false;
-    return m_io->Seek(position, 0) == int64_t(position);
-}
-
-bool File::SeekForward(uint32_t count)
-{
-    if (!IsOpen())
-        return false;
-    const uint64_t target = uint64_t(GetPosition()) + count;
-    if (target > UINT32_MAX)
-        return false;
-    return Seek(uint32_t(target));
-}
 
 bool File::SeekToDataStart()
 {

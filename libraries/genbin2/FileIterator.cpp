@@ -13,21 +13,6 @@ namespace Rux::GenBin2
 CFileIterator::CFileIterator(FilePool* pool) : m_pool(pool)
 {}
 
-uint32_t CFileIterator::FileCount() const
-{
-    return m_pool ? uint32_t(m_pool->GetCount()) : 0;
-}
-
-File* CFileIterator::UseFile(uint32_t index) const
-{
-    return index < FileCount() ? m_pool->Use(index) : nullptr;
-}
-
-File* CFileIterator::CurrentFile() const
-{
-    return UseFile(m_fileIndex);
-}
-
 uint32_t CFileIterator::CountOfKey(const StreamKey& key) const
 {
     uint32_t total = 0;
