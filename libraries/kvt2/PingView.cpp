@@ -181,6 +181,7 @@ void PingView::Load()
         default: break;
         }
     }
+    m_validated = ComputeValidatedPosition();
 }
 
 void PingView::Release()
@@ -197,6 +198,7 @@ void PingView::Release()
     m_layout.size = 0;
     m_attributes.clear();
     m_node = nullptr;
+    m_validated = {};
     m_statusCopy[0] = m_statusCopy[1] = 0;
 }
 

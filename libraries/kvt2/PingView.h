@@ -125,7 +125,11 @@ public:
     void Release();
 
     // Set by the ping holder to the node state at the ping's time; none until then.
-    void AttachNodeData(const CKVTNodeData* node) { m_node = node; }
+    void AttachNodeData(const CKVTNodeData* node)
+    {
+        m_node = node;
+        m_validated = ComputeValidatedPosition();
+    }
     const AttributeLayout& Layout() const { return m_layout; }
     const std::vector<PingAttribute>& Attributes() const { return m_attributes; }
     // The stored value of an attribute for a beam, or null when the ping
@@ -193,7 +197,11 @@ private:
     const PingData& Data() const { return m_data ? *m_data : s_emptyData; }
     Position Reference(size_t at) const;
     Position WithBeamOffset(Position p, int32_t index) const;
-    Position ValidatedPosition() const;
+    // The ping's validated position, kept from when the view was made or
+    // node data attached: nothing writes a ping's reference through a view,
+    // and every footprint read adds it.
+    Position ValidatedPosition() const { return m_validated; }
+    Position ComputeValidatedPosition() const;
     Position FootprintOffset(int32_t index) const;
     char* Footprint(int32_t index) const;
     Position NodeOffset(bool validated) const;
@@ -208,6 +216,7 @@ private:
     std::vector<PingAttribute> m_attributes;
     AttributeLayout m_layout;
     const CKVTNodeData* m_node = nullptr;
+    Position m_validated{};
     uint32_t m_statusCopy[2] = {0, 0};
 };
 
@@ -235,7 +244,7 @@ inline Position PingView::WithBeamOffset(Position p, int32_t index) const
     return {p.x + d.get<int16_t>(at) * 0.01, p.y + d.get<int16_t>(at + 2) * 0.01, p.z + d.get<int16_t>(at + 4) * 0.01};
 }
 
-inline Position PingView::ValidatedPosition() const
+inline Position PingView::ComputeValidatedPosition() const
 {
     return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
 }
