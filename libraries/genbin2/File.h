@@ -113,7 +113,8 @@ public:
     // At the current position; checked against the index and the file size.
     bool ReadRecordHeader(RecordHeader& header);
     bool WriteRecordHeader(const RecordHeader& header);
-    bool ReadBytes(void* buffer, uint32_t n)
+    // Always inline: a record walk reads every header and payload through it.
+    [[gnu::always_inline]] bool ReadBytes(void* buffer, uint32_t n)
     {
         if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
             return false;

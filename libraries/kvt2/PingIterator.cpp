@@ -322,12 +322,10 @@ std::shared_ptr<SharedFileInfo> PingIterator::MakeSharedFileInfo(uint32_t fileIn
     return info;
 }
 
-const PingIterator::StreamOwner& PingIterator::OwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex,
-                                                             uint16_t streamId)
+const PingIterator::StreamOwner& PingIterator::FindOwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex,
+                                                                 uint16_t streamId)
 {
     StreamOwner& slot = m_streamOwners[streamId % m_streamOwners.size()];
-    if (slot.used && slot.fileIndex == fileIndex && slot.streamId == streamId)
-        return slot;
     const GenBin2::File* file = pool.At(fileIndex);
     const auto stream = file ? file->FindStreamById(streamId) : std::nullopt;
     slot = {true,

@@ -108,7 +108,14 @@ private:
         int32_t systemId = 0;
         int32_t transducerId = 0;
     };
-    const StreamOwner& OwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId);
+    const StreamOwner& OwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId)
+    {
+        const StreamOwner& slot = m_streamOwners[streamId % m_streamOwners.size()];
+        if (slot.used && slot.fileIndex == fileIndex && slot.streamId == streamId)
+            return slot;
+        return FindOwnerOfStream(pool, fileIndex, streamId);
+    }
+    const StreamOwner& FindOwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId);
     bool Gather();
     // A ping's memory to gather into: the spare one when nobody else holds
     // it any more, its payload buffers kept for the records to come.
