@@ -14,9 +14,14 @@ namespace Rux::Json
 
 ::Json::Value Parse(const std::string& text)
 {
-    ::Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    std::unique_ptr<::Json::CharReader> reader(builder.newCharReader());
+    // One reader per thread: making one builds the builder's settings tree,
+    // which cost more than parsing the short values files keep per stream. A
+    // reader starts every parse afresh.
+    thread_local const std::unique_ptr<::Json::CharReader> reader = [] {
+        ::Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        return std::unique_ptr<::Json::CharReader>(builder.newCharReader());
+    }();
     ::Json::Value value;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))

@@ -33,7 +33,9 @@ std::string NameFrom(const char* raw, size_t length)
 File::File(IFileFormat* format, int ioKind) : File(format, MakeFileIO(ioKind))
 {}
 
-File::File(IFileFormat* format, std::unique_ptr<IFileIO> io) : m_io(std::move(io)), m_format(format)
+File::File(IFileFormat* format, std::unique_ptr<IFileIO> io)
+    : m_io(std::move(io)), m_streamIO(dynamic_cast<FileIO_fStream*>(m_io.get())),
+      m_mappedIO(dynamic_cast<FileIO_mapped*>(m_io.get())), m_format(format)
 {
     if (!m_format)
     {
@@ -46,6 +48,8 @@ File::File(IFileFormat* format, std::unique_ptr<IFileIO> io) : m_io(std::move(io
 File::~File()
 {
     Close();
+    m_streamIO = nullptr;
+    m_mappedIO = nullptr;
     m_io.reset();
     if (m_ownsFormat)
         delete m_format;
@@ -350,6 +354,42 @@ bool File::WriteStreamMeta()
     return WriteRecord(kMetaStreamKey, kStreamMetaRecordType, 0, 0, payload.data(), uint32_t(payload.size()));
 }
 
+// The first and last record header of every stream, read in file order
+// before the streams are followed: read stream by stream they alternate
+// between the front and the back of the file, and each read outside the
+// bytes held costs the stream back end a seek and a refill.
+struct File::HeadersRead
+{
+    // Position and the header read there; none where the read failed.
+    std::vector<std::pair<uint32_t, std::optional<RecordHeader>>> headers;
+
+    const std::optional<RecordHeader>* Find(uint32_t position) const
+    {
+        const auto found = std::lower_bound(headers.begin(), headers.end(), position,
+                                            [](const auto& h, uint32_t p) { return h.first < p; });
+        return found != headers.end() && found->first == position ? &found->second : nullptr;
+    }
+    // A link changed at a position: its header is read again when asked.
+    void Forget(uint32_t position)
+    {
+        const auto found = std::lower_bound(headers.begin(), headers.end(), position,
+                                            [](const auto& h, uint32_t p) { return h.first < p; });
+        if (found != headers.end() && found->first == position)
+            headers.erase(found);
+    }
+};
+
+bool File::ReadHeaderAt(uint32_t position, RecordHeader& header, const HeadersRead& read)
+{
+    if (const std::optional<RecordHeader>* known = read.Find(position))
+    {
+        if (*known)
+            header = **known;
+        return known->has_value();
+    }
+    return ReadHeaderAt(position, header);
+}
+
 // Each stream is followed from its last record in the index along the next
 // links written since; a link to a record that is not wholly in the file (a
 // torn write) ends the stream there, and in write mode the link is cleared.
@@ -357,7 +397,23 @@ bool File::RecoverStreams(bool repair)
 {
     if (m_header.fileVersion != 2)
         return true;
-    for (const StreamEntry& entry : m_index.All())
+    HeadersRead read;
+    const std::vector<StreamEntry> entries = m_index.All();
+    std::vector<uint32_t> ends;
+    ends.reserve(2 * entries.size());
+    for (const StreamEntry& entry : entries)
+        for (const uint32_t position : {entry.firstPosition, entry.lastPosition})
+            if (position != 0)
+                ends.push_back(position);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    read.headers.reserve(ends.size());
+    for (const uint32_t position : ends)
+    {
+        RecordHeader header;
+        read.headers.emplace_back(position, ReadHeaderAt(position, header) ? std::optional(header) : std::nullopt);
+    }
+    for (const StreamEntry& entry : entries)
     {
         const uint16_t id = uint16_t(entry.id);
         uint32_t first = entry.firstPosition;
@@ -365,7 +421,7 @@ bool File::RecoverStreams(bool repair)
         uint32_t count = entry.recordCount;
         RecordHeader header;
         const auto belongs = [&](uint32_t position, RecordHeader& h) {
-            return ReadHeaderAt(position, h) && h.streamId == id;
+            return ReadHeaderAt(position, h, read) && h.streamId == id;
         };
         if (first == 0 || !belongs(first, header))
         {
@@ -387,6 +443,7 @@ bool File::RecoverStreams(bool repair)
                 if (!belongs(header.next, next) || next.previous != position)
                 {
                     SetNextLink(position, 0, repair);
+                    read.Forget(position);
                     break;
                 }
                 position = header.next;
@@ -402,7 +459,7 @@ bool File::RecoverStreams(bool repair)
                 m_changed = true;
         }
     }
-    LinkRecordsPastTheEnds(repair);
+    LinkRecordsPastTheEnds(repair, read);
     return true;
 }
 
@@ -420,13 +477,13 @@ void File::SetNextLink(uint32_t position, uint32_t next, bool onDisk)
 // it (the process ended between the two writes) is found by walking the
 // records behind the furthest known one: it joins its stream when it names
 // that stream's last record as its previous one.
-void File::LinkRecordsPastTheEnds(bool repair)
+void File::LinkRecordsPastTheEnds(bool repair, const HeadersRead& read)
 {
     uint64_t scan = uint64_t(m_header.streamIndexPosition) + sizeof(RecordHeader) + kStreamIndexPayloadSize;
     for (const StreamEntry& entry : m_index.All())
     {
         RecordHeader header;
-        if (entry.lastPosition != 0 && ReadHeaderAt(entry.lastPosition, header))
+        if (entry.lastPosition != 0 && ReadHeaderAt(entry.lastPosition, header, read))
             scan = std::max<uint64_t>(scan, uint64_t(entry.lastPosition) + sizeof header + header.payloadSize);
     }
     while (scan + sizeof(RecordHeader) <= m_fileSize && scan < kPositionLimit)
@@ -461,7 +518,7 @@ bool File::ReadRecordHeader(RecordHeader& header)
 {
     if (!IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
         return false;
-    const uint64_t at = m_io->GetPosition();
+    const uint64_t at = OnIO([](auto& io) { return io.GetPosition(); });
     RecordHeader read;
     if (m_header.fileVersion == 2)
     {
@@ -499,11 +556,8 @@ bool File::ReadRecordHeader(RecordHeader& header)
     return true;
 }
 
-bool File::RecordFits(uint64_t position, uint64_t payloadSize)
+bool File::RecordFitsGrown(uint64_t end)
 {
-    const uint64_t end = position + GetRecordHeaderSize() + payloadSize;
-    if (end <= m_fileSize)
-        return true;
     if (m_mode == kWrite)
         return false;
     const uint32_t here = m_io->GetPosition();
@@ -529,20 +583,6 @@ bool File::WriteRecordHeader(const RecordHeader& header)
     if (m_header.fileVersion != 2)
         return false;
     return WriteBytes(&header, sizeof header);
-}
-
-bool File::ReadBytes(void* buffer, uint32_t n)
-{
-    if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
-        return false;
-    try
-    {
-        return m_io->Read(buffer, n) == n;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
 }
 
 bool File::WriteBytes(const void* buffer, uint32_t n)
@@ -875,24 +915,6 @@ bool File::GetHeaderInfo(int32_t& formatId, int32_t& fileVersion, std::string& f
 }
 
 // ------------------------------------------------------------ positioning
-
-bool File::Seek(uint32_t position)
-{
-    if (!IsOpen() || !WriteOutAppends())
-        return false;
-    m_atEnd = false;
-    return m_io->Seek(position, 0) == int64_t(position);
-}
-
-bool File::SeekForward(uint32_t count)
-{
-    if (!IsOpen())
-        return false;
-    const uint64_t target = uint64_t(GetPosition()) + count;
-    if (target > UINT32_MAX)
-        return false;
-    return Seek(uint32_t(target));
-}
 
 bool File::SeekToDataStart()
 {

@@ -65,6 +65,17 @@ enum OpenMode : int
 
 class File
 {
+    // The back ends the library makes are final: reached through their own
+    // type, their per-record reads and moves inline into the record walks.
+    template <class F> decltype(auto) OnIO(F&& f) const
+    {
+        if (m_streamIO)
+            return f(*m_streamIO);
+        if (m_mappedIO)
+            return f(*m_mappedIO);
+        return f(*m_io);
+    }
+
 public:
     // Without a format the file makes and owns a DummyFormatter. I/O kind 0
     // file stream, 1 C file, 2 read-only mapping; another kind leaves the file
@@ -79,7 +90,10 @@ public:
     bool Open(const std::string& path, int mode, bool truncate = false);
     void Close();
     bool Reopen();
-    bool IsOpen() const { return m_io && m_io->IsOpen(); }
+    bool IsOpen() const
+    {
+        return m_io && OnIO([](auto& io) { return io.IsOpen(); });
+    }
     int GetMode() const { return m_mode; }
     std::string GetFileName() const { return m_io ? m_io->GetFileName() : std::string(); }
 
@@ -99,7 +113,20 @@ public:
     // At the current position; checked against the index and the file size.
     bool ReadRecordHeader(RecordHeader& header);
     bool WriteRecordHeader(const RecordHeader& header);
-    bool ReadBytes(void* buffer, uint32_t n);
+    // Always inline: a record walk reads every header and payload through it.
+    [[gnu::always_inline]] bool ReadBytes(void* buffer, uint32_t n)
+    {
+        if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
+            return false;
+        try
+        {
+            return OnIO([&](auto& io) { return io.Read(buffer, n) == n; });
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
     bool WriteBytes(const void* buffer, uint32_t n);
 
     bool GetStreamRecords(const StreamKey& key, StreamRecordList& list);
@@ -140,13 +167,27 @@ public:
     bool ReadHeaderAndIndex();
 
     // Positioning for walkers.
-    bool Seek(uint32_t position);
-    bool SeekForward(uint32_t count);
+    bool Seek(uint32_t position)
+    {
+        if (!IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
+            return false;
+        m_atEnd = false;
+        return OnIO([&](auto& io) { return io.Seek(position, 0); }) == int64_t(position);
+    }
+    bool SeekForward(uint32_t count)
+    {
+        if (!IsOpen())
+            return false;
+        const uint64_t target = uint64_t(GetPosition()) + count;
+        if (target > UINT32_MAX)
+            return false;
+        return Seek(uint32_t(target));
+    }
     uint32_t GetPosition() const
     {
         if (!m_appendBuffer.empty())
             return uint32_t(m_fileSize);
-        return m_io ? m_io->GetPosition() : 0;
+        return m_io ? OnIO([](auto& io) { return io.GetPosition(); }) : 0;
     }
     uint64_t GetFileSize() const { return m_fileSize; }
 
@@ -167,7 +208,8 @@ private:
     bool StartAnew();
     bool LoadStreamIndex();
     bool RecoverStreams(bool repair);
-    void LinkRecordsPastTheEnds(bool repair);
+    struct HeadersRead;
+    void LinkRecordsPastTheEnds(bool repair, const HeadersRead& read);
     void SetNextLink(uint32_t position, uint32_t next, bool onDisk);
     bool BufferRecord(const RecordHeader& header, const void* bytes, uint32_t size);
     bool WriteOutAppends();
@@ -175,9 +217,17 @@ private:
     bool WritePendingLinks();
     bool SeekEndForAppend(uint64_t& position);
     bool ReadHeaderAt(uint32_t position, RecordHeader& header);
+    // From the headers read ahead where they hold the position.
+    bool ReadHeaderAt(uint32_t position, RecordHeader& header, const HeadersRead& read);
     bool ReadPayload(const RecordHeader& header);
     bool ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry);
-    bool RecordFits(uint64_t position, uint64_t payloadSize);
+    bool RecordFits(uint64_t position, uint64_t payloadSize)
+    {
+        return position + GetRecordHeaderSize() + payloadSize <= m_fileSize ||
+               RecordFitsGrown(position + GetRecordHeaderSize() + payloadSize);
+    }
+    // Whether a file that another writer may have grown now reaches end.
+    bool RecordFitsGrown(uint64_t end);
     bool CanCreateStream(const StreamKey& key) const;
     void RefreshFileSize();
 
@@ -185,6 +235,9 @@ private:
     StreamMeta m_meta;
     int m_mode = kClosed;
     std::unique_ptr<IFileIO> m_io;
+    // m_io when it is of one of these kinds, else null.
+    FileIO_fStream* m_streamIO = nullptr;
+    FileIO_mapped* m_mappedIO = nullptr;
     IFileFormat* m_format = nullptr;
     bool m_ownsFormat = false;
     FileHeader m_header;

@@ -14,7 +14,9 @@ namespace Rux::GenBin2
 
 namespace
 {
-constexpr size_t kStreamBufferSize = 16384;
+// As large as the pieces a plain sequential reader asks for: a walk over every
+// record of a file reads it front to back through this buffer.
+constexpr size_t kStreamBufferSize = 65536;
 constexpr size_t kWindowHalf = 32768;
 } // namespace
 
@@ -30,17 +32,6 @@ std::unique_ptr<IFileIO> MakeFileIO(int ioKind)
 }
 
 // ---------------------------------------------------------------- file stream
-
-bool FileStreamBuffer::MoveInReadArea(std::streamoff delta)
-{
-    // Only a read area holds file bytes: while writing it is empty.
-    if (!gptr() || pptr() != pbase())
-        return false;
-    if (delta < eback() - gptr() || delta > egptr() - gptr())
-        return false;
-    setg(eback(), gptr() + delta, egptr());
-    return true;
-}
 
 FileIO_fStream::FileIO_fStream() : m_streamBuffer(new char[kStreamBufferSize])
 {}
@@ -100,12 +91,7 @@ void FileIO_fStream::Close()
     m_open = false;
 }
 
-bool FileIO_fStream::IsOpen() const
-{
-    return m_open;
-}
-
-int64_t FileIO_fStream::Seek(int64_t offset, int origin)
+int64_t FileIO_fStream::SeekOutside(int64_t offset, int origin)
 {
     if (!m_open)
         return -1;
@@ -142,12 +128,6 @@ int64_t FileIO_fStream::Seek(int64_t offset, int origin)
     return int64_t(reached);
 }
 
-// Kept by every move, so that asking costs no system call.
-uint32_t FileIO_fStream::GetPosition()
-{
-    return m_open ? uint32_t(uint64_t(m_position)) : 0;
-}
-
 bool FileIO_fStream::Write(const void* data, size_t count)
 {
     if (m_readOnly || !m_open)
@@ -173,15 +153,13 @@ bool FileIO_fStream::Write(const void* data, size_t count)
     return true;
 }
 
-size_t FileIO_fStream::Read(void* buffer, size_t count)
+size_t FileIO_fStream::ReadOutside(void* buffer, size_t count)
 {
     if (!m_open || count == 0)
         return 0;
     if (m_last == Operation::Write && !m_readOnly)
         m_stream.flush();
-    // Straight from the buffer: a record is read as a header and a payload,
-    // and the stream's guard around each read cost as much as the copy. A
-    // short count tells the caller; the position stays readable.
+    // A short count tells the caller; the position stays readable.
     const std::streamsize got =
         m_buffer.ReadHeld(static_cast<char*>(buffer), std::streamsize(count))
             ? std::streamsize(count)
@@ -560,33 +538,6 @@ void FileIO_mapped::Close()
     m_size = 0;
     m_position = 0;
     m_open = false;
-}
-
-int64_t FileIO_mapped::Seek(int64_t offset, int origin)
-{
-    if (!m_open)
-        return -1;
-    int64_t base = 0;
-    switch (origin)
-    {
-    case 0: base = 0; break;
-    case 1: base = int64_t(m_position); break;
-    case 2: base = int64_t(m_size); break;
-    default: return int64_t(m_position);
-    }
-    int64_t target = base + offset;
-    target = std::clamp<int64_t>(target, 0, int64_t(m_size));
-    m_position = uint64_t(target);
-    return target;
-}
-
-size_t FileIO_mapped::Read(void* buffer, size_t count)
-{
-    if (!m_open || count == 0 || m_position > m_size || count > m_size - m_position)
-        return 0;
-    std::memcpy(buffer, m_data + m_position, count);
-    m_position += count;
-    return count;
 }
 
 } // namespace Rux::GenBin2

@@ -2,6 +2,7 @@
 // The disk access of a container file, behind one small interface with three
 // back ends: a standard file stream, a C FILE behind a window buffer shared by
 // reads and writes, and a read-only memory mapping. Positions are 32-bit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,16 @@ class FileStreamBuffer final : public std::filebuf
 public:
     // Moves the read position by delta when the bytes there are held and no
     // write is pending; false leaves everything as it was.
-    bool MoveInReadArea(std::streamoff delta);
+    bool MoveInReadArea(std::streamoff delta)
+    {
+        // Only a read area holds file bytes: while writing it is empty.
+        if (!gptr() || pptr() != pbase())
+            return false;
+        if (delta < eback() - gptr() || delta > egptr() - gptr())
+            return false;
+        setg(eback(), gptr() + delta, egptr());
+        return true;
+    }
     // Copies n bytes when the read area holds them all; false leaves
     // everything as it was. A record's header and payload are mostly such
     // reads, and the file buffer's general path costs more than the copy.
@@ -60,6 +70,9 @@ public:
     }
 };
 
+// The reads and moves a record walk makes per record are defined here, so
+// that a caller holding this type (File does) has them inline; the rest of
+// each operation is in the source.
 class FileIO_fStream final : public IFileIO
 {
 public:
@@ -67,15 +80,45 @@ public:
     ~FileIO_fStream() override;
     bool Open(const std::string& path, bool readOnly, bool truncate, bool& existed) override;
     void Close() override;
-    bool IsOpen() const override;
+    bool IsOpen() const override { return m_open; }
     std::string GetFileName() const override { return m_fileName; }
-    int64_t Seek(int64_t offset, int origin) override;
-    uint32_t GetPosition() override;
+    int64_t Seek(int64_t offset, int origin) override
+    {
+        // A position among the bytes read last is reached without the system:
+        // the file position stays at their end, where the buffer expects it.
+        if (m_open && origin == 0 && m_last != Operation::Write && offset >= 0 &&
+            m_buffer.MoveInReadArea(std::streamoff(offset - m_position)))
+        {
+            if (!m_stream.good())
+                m_stream.clear();
+            m_position = offset;
+            return offset;
+        }
+        return SeekOutside(offset, origin);
+    }
+    // Kept by every move, so that asking costs no system call.
+    uint32_t GetPosition() override { return m_open ? uint32_t(uint64_t(m_position)) : 0; }
     bool Write(const void* data, size_t count) override;
-    size_t Read(void* buffer, size_t count) override;
+    size_t Read(void* buffer, size_t count) override
+    {
+        // Straight from the buffer: a record is read as a header and a
+        // payload, and the stream's guard around each read cost as much as
+        // the copy.
+        if (m_open && count != 0 && m_last != Operation::Write &&
+            m_buffer.ReadHeld(static_cast<char*>(buffer), std::streamsize(count)))
+        {
+            m_last = Operation::Read;
+            m_position += int64_t(count);
+            return count;
+        }
+        return ReadOutside(buffer, count);
+    }
     bool Flush() override;
 
 private:
+    int64_t SeekOutside(int64_t offset, int origin);
+    size_t ReadOutside(void* buffer, size_t count);
+
     enum class Operation
     {
         None,
@@ -168,10 +211,32 @@ public:
     void Close() override;
     bool IsOpen() const override { return m_open; }
     std::string GetFileName() const override { return m_fileName; }
-    int64_t Seek(int64_t offset, int origin) override;
+    int64_t Seek(int64_t offset, int origin) override
+    {
+        if (!m_open)
+            return -1;
+        int64_t base = 0;
+        switch (origin)
+        {
+        case 0: base = 0; break;
+        case 1: base = int64_t(m_position); break;
+        case 2: base = int64_t(m_size); break;
+        default: return int64_t(m_position);
+        }
+        const int64_t target = std::clamp<int64_t>(base + offset, 0, int64_t(m_size));
+        m_position = uint64_t(target);
+        return target;
+    }
     uint32_t GetPosition() override { return uint32_t(m_position); }
     bool Write(const void*, size_t) override { return false; }
-    size_t Read(void* buffer, size_t count) override;
+    size_t Read(void* buffer, size_t count) override
+    {
+        if (!m_open || count == 0 || m_position > m_size || count > m_size - m_position)
+            return 0;
+        std::memcpy(buffer, m_data + m_position, count);
+        m_position += count;
+        return count;
+    }
     bool Flush() override { return true; }
 
 private:

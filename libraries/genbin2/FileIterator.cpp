@@ -13,21 +13,6 @@ namespace Rux::GenBin2
 CFileIterator::CFileIterator(FilePool* pool) : m_pool(pool)
 {}
 
-uint32_t CFileIterator::FileCount() const
-{
-    return m_pool ? uint32_t(m_pool->GetCount()) : 0;
-}
-
-File* CFileIterator::UseFile(uint32_t index) const
-{
-    return index < FileCount() ? m_pool->Use(index) : nullptr;
-}
-
-File* CFileIterator::CurrentFile() const
-{
-    return UseFile(m_fileIndex);
-}
-
 uint32_t CFileIterator::CountOfKey(const StreamKey& key) const
 {
     uint32_t total = 0;
@@ -52,13 +37,16 @@ bool CFileIterator::ReadPayload()
     return m_header.payloadSize == 0 || file->ReadBytes(m_payload.data(), m_header.payloadSize);
 }
 
+// Straight into out: only the bytes by which out grows are cleared first,
+// and a gatherer hands in buffers that held payloads of the same kinds.
 bool CFileIterator::ReadPayloadInto(std::vector<char>& out)
 {
-    if (!ReadPayload())
-        return false;
-    out.swap(m_payload);
     m_payload.clear();
-    return true;
+    File* file = CurrentFile();
+    if (!file)
+        return false;
+    out.resize(m_header.payloadSize);
+    return m_header.payloadSize == 0 || file->ReadBytes(out.data(), m_header.payloadSize);
 }
 
 bool CFileIterator::ReadObject(void* object)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "libraries/genbin2/FileFormat.h"
+#include "libraries/genbin2/FilePool.h"
 #include "libraries/genbin2/RecordHeader.h"
 #include "libraries/genbin2/StreamIndex.h"
 
@@ -16,7 +17,6 @@ namespace Rux::GenBin2
 {
 
 class File;
-class FilePool;
 
 class CFileIterator : public IRecordInfoProvider
 {
@@ -31,9 +31,10 @@ public:
     virtual bool Next() = 0;
     virtual bool ReadObject(void* object);
     virtual bool ReadPayload();
-    // ReadPayload, then the bytes handed over in out and out's former storage
-    // kept to read the next payload into: a gatherer keeps every payload it
-    // takes without copying it.
+    // The payload read into out, whose storage is reused, instead of into the
+    // iterator's own buffer, which is left empty: a gatherer keeps every
+    // payload it takes without copying it. What out holds after a failed read
+    // is unspecified.
     bool ReadPayloadInto(std::vector<char>& out);
     virtual bool SkipPayload();
     virtual uint32_t GetTotalCount() = 0;
@@ -47,9 +48,10 @@ public:
 
 protected:
     explicit CFileIterator(FilePool* pool);
-    uint32_t FileCount() const;
-    File* UseFile(uint32_t index) const;
-    File* CurrentFile() const;
+    // Asked several times per record: inline.
+    uint32_t FileCount() const { return m_pool ? uint32_t(m_pool->GetCount()) : 0; }
+    File* UseFile(uint32_t index) const { return index < FileCount() ? m_pool->Use(index) : nullptr; }
+    File* CurrentFile() const { return UseFile(m_fileIndex); }
     // The sum over all files of the record counts of the stream with a key.
     uint32_t CountOfKey(const StreamKey& key) const;
 

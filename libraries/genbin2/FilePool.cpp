@@ -131,11 +131,4 @@ void FilePool::CloseOldest(size_t n)
     }
 }
 
-File* FilePool::Use(size_t index)
-{
-    if (index >= m_files.size())
-        return nullptr;
-    return IsTracking() ? Get(index) : m_files[index];
-}
-
 } // namespace Rux::GenBin2

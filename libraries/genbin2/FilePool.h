@@ -34,7 +34,12 @@ public:
 
     // The file for reading or writing: through Get while the pool tracks,
     // as it is otherwise. Null for an index beyond the pool.
-    File* Use(size_t index);
+    File* Use(size_t index)
+    {
+        if (index >= m_files.size())
+            return nullptr;
+        return IsTracking() ? Get(index) : m_files[index];
+    }
     // The file as it is, open or not (its index stays in memory when closed).
     File* At(size_t index) const { return index < m_files.size() ? m_files[index] : nullptr; }
     size_t GetCount() const { return m_files.size(); }

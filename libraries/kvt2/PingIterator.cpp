@@ -18,38 +18,43 @@
 namespace Rux::KVT2
 {
 
-namespace
-{
-// Records passed over while gathering are read when no larger than this
-// (well inside the stream back end's buffer).
-constexpr uint32_t kReadOverLimit = 4096;
-} // namespace
-
 // ------------------------------------------------------------ the holder
+
+void PingHolder::ReleaseView()
+{
+    if (m_view)
+        m_view->Release();
+    m_viewReady = false;
+}
 
 void PingHolder::SetPing(std::shared_ptr<RawPingMemory> memory, bool attachNodeData, bool buildBeamIndex)
 {
     m_stored.reset();
-    m_view.reset();
+    ReleaseView();
     m_memory = std::move(memory);
     m_attachNodeData = attachNodeData;
     m_buildBeamIndex = buildBeamIndex;
 }
 
+// The view of the ping before is made over the new records: its tables keep
+// their storage.
 bool PingHolder::AsView()
 {
-    m_view.reset();
+    ReleaseView();
     if (!m_memory || m_memory->Blocks.empty() || m_memory->Blocks.front().Header.recordVersion < 7)
         return false;
     try
     {
-        m_view.emplace(m_memory);
+        if (m_view)
+            m_view->Reset(m_memory);
+        else
+            m_view.emplace(m_memory);
     }
     catch (const std::exception&)
     {
-        m_view.reset();
-        return false;
+        return false; // the view released itself
     }
+    m_viewReady = true;
     if (m_attachNodeData)
         m_view->AttachNodeData(
             NodeDataAt(*m_memory, m_memory->SystemId, m_memory->TransducerId, m_view->GetTimeSeconds()));
@@ -58,7 +63,7 @@ bool PingHolder::AsView()
 
 void PingHolder::Clear()
 {
-    m_view.reset();
+    ReleaseView();
     m_stored.reset();
     m_memory.reset();
 }
@@ -128,6 +133,7 @@ void PingIterator::Restart()
     m_currentFileInfo.reset();
     m_currentPing.reset();
     m_skippedFiles.clear();
+    m_streamOwners = {};
     ResetProgress();
 }
 
@@ -316,6 +322,21 @@ std::shared_ptr<SharedFileInfo> PingIterator::MakeSharedFileInfo(uint32_t fileIn
     return info;
 }
 
+const PingIterator::StreamOwner& PingIterator::FindOwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex,
+                                                                 uint16_t streamId)
+{
+    StreamOwner& slot = m_streamOwners[streamId % m_streamOwners.size()];
+    const GenBin2::File* file = pool.At(fileIndex);
+    const auto stream = file ? file->FindStreamById(streamId) : std::nullopt;
+    slot = {true,
+            fileIndex,
+            streamId,
+            stream.has_value(),
+            stream ? int32_t(stream->key.second) : 0,
+            stream ? int32_t(stream->key.third) : 0};
+    return slot;
+}
+
 std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& it,
                                                         std::shared_ptr<SharedFileInfo>& currentInfo)
 {
@@ -331,12 +352,11 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         int32_t transducerId = 0;
         if (header.streamId != 0)
         {
-            const GenBin2::File* file = pool.At(fileIndex);
-            const auto stream = file ? file->FindStreamById(header.streamId) : std::nullopt;
-            if (stream)
+            const StreamOwner& stream = OwnerOfStream(pool, fileIndex, header.streamId);
+            if (stream.known)
             {
-                systemId = int32_t(stream->key.second);
-                transducerId = int32_t(stream->key.third);
+                systemId = stream.systemId;
+                transducerId = stream.transducerId;
                 lastTransducer = transducerId;
             }
             else
@@ -381,14 +401,8 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         if (take && !SystemWanted(systemId))
             take = false;
         if (!take)
-        {
-            // A small payload is read over rather than passed by a seek: the
-            // stream back end drops its read buffer at every seek, so passing
-            // a few hundred bytes cost a system call and a refill. Where the
-            // read falls short the seek lands past the end, as before.
-            if (header.payloadSize > kReadOverLimit || !it.ReadPayload())
-                it.SkipPayload();
-        }
+            // A seek among the bytes the back end holds costs no system call.
+            it.SkipPayload();
         else
         {
             std::vector<char> payload;

@@ -8,6 +8,7 @@
 // streams wanted, the record kinds a complete ping has and, when motion is
 // wanted, the file's configuration and node data, so that a ping carries the
 // node state of its time.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,7 +37,7 @@ public:
     // the current ping layout or too short for what they claim.
     bool AsView();
     // The view after AsView succeeded; null otherwise.
-    PingView* View() { return m_view ? &*m_view : nullptr; }
+    PingView* View() { return m_viewReady ? &*m_view : nullptr; }
     // The stored ping after AsStoredPing succeeded; null otherwise.
     CPing* StoredPing() { return m_stored ? &*m_stored : nullptr; }
     const std::shared_ptr<RawPingMemory>& Memory() const { return m_memory; }
@@ -47,11 +48,15 @@ public:
                                           double timeSeconds);
 
 private:
+    void ReleaseView();
+
     bool m_attachNodeData = false;
     bool m_buildBeamIndex = false;
     std::shared_ptr<RawPingMemory> m_memory;
     std::optional<CPing> m_stored;
+    // Kept between pings, ready only after AsView succeeded.
     std::optional<PingView> m_view;
+    bool m_viewReady = false;
 };
 
 class PingRange : public KVTIterator
@@ -90,6 +95,27 @@ public:
     bool LoadNodePositions(SharedFileInfo& info);
 
 private:
+    // The system and transducer of a stream of a file, by the stream id in a
+    // record header: asked once per record, answered from a few slots
+    // instead of the file's stream index. Streams keep their keys while a
+    // file is walked; the slots are emptied when the walk restarts.
+    struct StreamOwner
+    {
+        bool used = false;
+        uint32_t fileIndex = 0;
+        uint16_t streamId = 0;
+        bool known = false;
+        int32_t systemId = 0;
+        int32_t transducerId = 0;
+    };
+    const StreamOwner& OwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId)
+    {
+        const StreamOwner& slot = m_streamOwners[streamId % m_streamOwners.size()];
+        if (slot.used && slot.fileIndex == fileIndex && slot.streamId == streamId)
+            return slot;
+        return FindOwnerOfStream(pool, fileIndex, streamId);
+    }
+    const StreamOwner& FindOwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId);
     bool Gather();
     // A ping's memory to gather into: the spare one when nobody else holds
     // it any more, its payload buffers kept for the records to come.
@@ -106,6 +132,7 @@ private:
     // Files whose node data or configuration could not be read while motion
     // is wanted: their records are passed over.
     std::set<uint32_t> m_skippedFiles;
+    std::array<StreamOwner, 32> m_streamOwners{};
     bool m_started = false;
     bool m_atEnd = false;
 };

@@ -14,18 +14,6 @@ using View::memory_view;
 
 namespace
 {
-Position ViewAdd(const Position& a, const Position& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Position ViewOffsets(const char* p, uint32_t bits)
-{
-    int16_t v[3];
-    std::memcpy(v, p, 6);
-    return DecodePacked(v, bits);
-}
-
 int32_t ViewCount(int32_t n)
 {
     if (n < 0)
@@ -142,10 +130,33 @@ bool PingView::AttributeLayout::Add(const Attribute* a)
     return true;
 }
 
-PingView::PingView(std::shared_ptr<RawPingMemory> memory) : m_memory(std::move(memory))
+PingView::PingView(std::shared_ptr<RawPingMemory> memory)
 {
-    if (!m_memory)
+    Reset(std::move(memory));
+}
+
+void PingView::Reset(std::shared_ptr<RawPingMemory> memory)
+{
+    Release();
+    if (!memory)
         throw std::invalid_argument("a ping view needs the records of a ping");
+    m_memory = std::move(memory);
+    // Tables made for another registry size are made anew.
+    if (m_layout.index.size() != size_t(attribute_registry().count()))
+        m_layout = AttributeLayout();
+    try
+    {
+        Load();
+    }
+    catch (...)
+    {
+        Release();
+        throw;
+    }
+}
+
+void PingView::Load()
+{
     for (RawPingBlock& block : m_memory->Blocks)
     {
         const memory_view bytes(block.Payload.data(), block.Payload.data() + block.Payload.size());
@@ -170,6 +181,25 @@ PingView::PingView(std::shared_ptr<RawPingMemory> memory) : m_memory(std::move(m
         default: break;
         }
     }
+    m_validated = ComputeValidatedPosition();
+}
+
+void PingView::Release()
+{
+    m_memory.reset();
+    m_data.reset();
+    m_tpu.reset();
+    m_raw.reset();
+    m_angles.reset();
+    for (const Attribute* a : m_layout.attributes)
+        if (a->index >= 0 && size_t(a->index) < m_layout.index.size())
+            m_layout.index[size_t(a->index)] = m_layout.offset[size_t(a->index)] = -1;
+    m_layout.attributes.clear();
+    m_layout.size = 0;
+    m_attributes.clear();
+    m_node = nullptr;
+    m_validated = {};
+    m_statusCopy[0] = m_statusCopy[1] = 0;
 }
 
 namespace
@@ -177,13 +207,9 @@ namespace
 // A ping without its validated record reads as an empty record would. Made
 // once at load rather than behind a guard: every footprint read asks for it.
 char g_emptyRecord[160] = {0};
-const PingData g_emptyPingData(memory_view(g_emptyRecord, g_emptyRecord + sizeof(g_emptyRecord)));
 } // namespace
 
-inline const PingData& PingView::Data() const
-{
-    return m_data ? *m_data : g_emptyPingData;
-}
+const PingData PingView::s_emptyData(memory_view(g_emptyRecord, g_emptyRecord + sizeof(g_emptyRecord)));
 
 const char* PingView::AttributeValue(const Attribute* attribute, int32_t beam) const
 {
@@ -240,39 +266,9 @@ float PingView::GetAuxTenths2() const
     return float(Data().get<uint16_t>(PingData::kAuxiliary)) / 10.0f;
 }
 
-inline Position PingView::Reference(size_t at) const
-{
-    const PingData& d = Data();
-    return {d.get<double>(at), d.get<double>(at + 8), d.get<double>(at + 16)};
-}
-
-inline Position PingView::NodeOffset(bool validated) const
-{
-    if (!m_node)
-        return {};
-    return validated ? m_node->ValidatedOffset() : m_node->RawOffset();
-}
-
-inline Position PingView::WithBeamOffset(Position p, int32_t index) const
-{
-    const PingData& d = Data();
-    if (index < 0 || index >= d.offset_count)
-        return p;
-    const size_t at = PingData::kOffsets + size_t(index) * PingData::kOffsetSize;
-    return {p.x + d.get<int16_t>(at) * 0.01, p.y + d.get<int16_t>(at + 2) * 0.01, p.z + d.get<int16_t>(at + 4) * 0.01};
-}
-
 Position PingView::GetRawPosition() const
 {
     return m_node ? ViewAdd(Reference(PingData::kRawReference), NodeOffset(false)) : Reference(PingData::kRawReference);
-}
-
-// The helpers below are internal, so that they inline into the per-footprint
-// reads (the library is position independent: its exported functions are not
-// inlined into one another).
-inline Position PingView::ValidatedPosition() const
-{
-    return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
 }
 
 Position PingView::GetValidatedPosition() const
@@ -313,11 +309,6 @@ float PingView::GetTide() const
     return m_node ? float(m_node->Tide) * 0.01f : float(Data().get<int16_t>(PingData::kTide)) * 0.01f;
 }
 
-inline char* PingView::Footprint(int32_t index) const
-{
-    return Data().begin() + Data().footprints + size_t(index) * PingData::kFootprintSize;
-}
-
 Position PingView::GetRawFootprintOffset(int32_t index) const
 {
     // Past the raw entries the decoded ping answers with its default raw
@@ -326,19 +317,6 @@ Position PingView::GetRawFootprintOffset(int32_t index) const
         return {};
     const char* e = m_raw->begin() + PingRaw::kEntries + size_t(index) * PingRaw::kEntrySize;
     return ViewOffsets(e + 1, ResolutionBitsFromCode(uint8_t(*e)));
-}
-
-inline Position PingView::FootprintOffset(int32_t index) const
-{
-    const char* f = Footprint(index);
-    uint32_t status;
-    std::memcpy(&status, f + 8, 4);
-    return ViewOffsets(f + 2, status & kPackingMask);
-}
-
-Position PingView::GetFootprintOffset(int32_t index) const
-{
-    return FootprintOffset(index);
 }
 
 Position PingView::GetCorrectedReferencePosition(int32_t index) const
@@ -351,11 +329,6 @@ Position PingView::GetCorrectedReferencePosition(int32_t index) const
 Position PingView::GetRawFootprintPosition(int32_t index) const
 {
     return ViewAdd(GetRawReferencePosition(index), GetRawFootprintOffset(index));
-}
-
-Position PingView::GetFootprintPosition(int32_t index) const
-{
-    return ViewAdd(WithBeamOffset(ValidatedPosition(), index), FootprintOffset(index));
 }
 
 uint16_t PingView::GetBeamId(int32_t index) const

@@ -15,6 +15,7 @@
 #include "libraries/kvt2/Attribute.h"
 #include "libraries/kvt2/IPing.h"
 #include "libraries/kvt2/MemoryView.h"
+#include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/RawPingMemory.h"
 
 namespace Rux::KVT2
@@ -95,7 +96,9 @@ public:
     const char* value(int32_t beam) const;
 };
 
-class PingView : public IPing
+// Final, so that a caller holding a view reads footprints without a virtual
+// call: the per-footprint reads are defined below, in this header.
+class PingView final : public IPing
 {
 public:
     // The attributes a ping carries, and where each sits in a buffer of one
@@ -113,9 +116,20 @@ public:
 
     explicit PingView(std::shared_ptr<RawPingMemory> memory);
     ~PingView() override = default;
+    // Over the records of another ping, as a new view would be, keeping the
+    // tables' storage: a walk over many pings makes one view. On a throw the
+    // view is left released.
+    void Reset(std::shared_ptr<RawPingMemory> memory);
+    // Lets go of the ping's records; a released view is not read before the
+    // next Reset.
+    void Release();
 
     // Set by the ping holder to the node state at the ping's time; none until then.
-    void AttachNodeData(const CKVTNodeData* node) { m_node = node; }
+    void AttachNodeData(const CKVTNodeData* node)
+    {
+        m_node = node;
+        m_validated = ComputeValidatedPosition();
+    }
     const AttributeLayout& Layout() const { return m_layout; }
     const std::vector<PingAttribute>& Attributes() const { return m_attributes; }
     // The stored value of an attribute for a beam, or null when the ping
@@ -170,14 +184,29 @@ public:
     void SetFootprintOffset(int32_t index, double dx, double dy, double dz, bool verticalOnly) override;
 
 private:
+    // The views of the records, each checked against its bytes.
+    void Load();
+    static Position ViewAdd(const Position& a, const Position& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    static Position ViewOffsets(const char* p, uint32_t bits)
+    {
+        int16_t v[3];
+        std::memcpy(v, p, 6);
+        return DecodePacked(v, bits);
+    }
     // The validated ping record; a view without one answers zeros.
-    const PingData& Data() const;
+    const PingData& Data() const { return m_data ? *m_data : s_emptyData; }
     Position Reference(size_t at) const;
     Position WithBeamOffset(Position p, int32_t index) const;
-    Position ValidatedPosition() const;
+    // The ping's validated position, kept from when the view was made or
+    // node data attached: nothing writes a ping's reference through a view,
+    // and every footprint read adds it.
+    Position ValidatedPosition() const { return m_validated; }
+    Position ComputeValidatedPosition() const;
     Position FootprintOffset(int32_t index) const;
     char* Footprint(int32_t index) const;
     Position NodeOffset(bool validated) const;
+
+    static const PingData s_emptyData;
 
     std::shared_ptr<RawPingMemory> m_memory;
     std::optional<PingData> m_data;
@@ -187,7 +216,60 @@ private:
     std::vector<PingAttribute> m_attributes;
     AttributeLayout m_layout;
     const CKVTNodeData* m_node = nullptr;
+    Position m_validated{};
     uint32_t m_statusCopy[2] = {0, 0};
 };
+
+// The reads every footprint makes, inline: a loop over a ping's footprints
+// keeps the ping's reference out of the loop.
+inline Position PingView::Reference(size_t at) const
+{
+    const PingData& d = Data();
+    return {d.get<double>(at), d.get<double>(at + 8), d.get<double>(at + 16)};
+}
+
+inline Position PingView::NodeOffset(bool validated) const
+{
+    if (!m_node)
+        return {};
+    return validated ? m_node->ValidatedOffset() : m_node->RawOffset();
+}
+
+inline Position PingView::WithBeamOffset(Position p, int32_t index) const
+{
+    const PingData& d = Data();
+    if (index < 0 || index >= d.offset_count)
+        return p;
+    const size_t at = PingData::kOffsets + size_t(index) * PingData::kOffsetSize;
+    return {p.x + d.get<int16_t>(at) * 0.01, p.y + d.get<int16_t>(at + 2) * 0.01, p.z + d.get<int16_t>(at + 4) * 0.01};
+}
+
+inline Position PingView::ComputeValidatedPosition() const
+{
+    return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
+}
+
+inline char* PingView::Footprint(int32_t index) const
+{
+    return Data().begin() + Data().footprints + size_t(index) * PingData::kFootprintSize;
+}
+
+inline Position PingView::FootprintOffset(int32_t index) const
+{
+    const char* f = Footprint(index);
+    uint32_t status;
+    std::memcpy(&status, f + 8, 4);
+    return ViewOffsets(f + 2, status & kPackingMask);
+}
+
+inline Position PingView::GetFootprintOffset(int32_t index) const
+{
+    return FootprintOffset(index);
+}
+
+inline Position PingView::GetFootprintPosition(int32_t index) const
+{
+    return ViewAdd(WithBeamOffset(ValidatedPosition(), index), FootprintOffset(index));
+}
 
 } // namespace Rux::KVT2

@@ -86,8 +86,12 @@ void PingIteration(benchmark::State& state, bool mapped)
             if (!holder.AsView())
                 continue;
             const PingView& view = *holder.View();
+            // Summed per ping: the sink the benchmark keeps would otherwise
+            // stay in memory and cost a store and a reload per footprint.
+            double sum = 0.0;
             for (int32_t i = 0; i < view.GetFootprintCount(); ++i, ++footprints)
-                depth += view.GetFootprintPosition(i).z;
+                sum += view.GetFootprintPosition(i).z;
+            depth += sum;
         }
         benchmark::DoNotOptimize(depth);
     }

@@ -347,3 +347,76 @@ TEST(PingView, HolderBuildsTheView)
     EXPECT_FALSE(holder.AsView());
     EXPECT_EQ(holder.View(), nullptr);
 }
+
+// One holder walks many pings with one view, reset over each ping's records:
+// after pings with other attributes, node data or records that failed their
+// checks, every answer equals a view made afresh over the same records.
+TEST(PingView, HolderViewReusedOverPingsAnswersAsAFreshView)
+{
+    struct Step
+    {
+        const char* name;
+        unsigned drop; // side records left out, as ViewRecords takes them
+        bool attributeTwice;
+        bool cut;  // the validated ping one byte short: refused
+        bool node; // node data attached to the holder's view afterwards
+    };
+    const Step steps[] = {
+        {"all records, node data", 0, false, false, true}, {"refused", 0, false, true, false},
+        {"no attributes", 8, false, false, false},         {"attributes twice, node data", 0, true, false, true},
+        {"no side records", 15, false, false, false},      {"refused, no side records", 15, false, true, false},
+        {"all records again", 0, false, false, false},
+    };
+    std::mt19937 rng(33);
+    const CKVTNodeData node = Node();
+    PingHolder holder;
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.name);
+        CPing source = kvt2_test::GeneratedPing(rng, 3 + int32_t(rng() % 6));
+        auto memory = ViewRecords(source, s.drop, s.attributeTwice);
+        if (s.cut)
+            memory->Blocks.front().Payload.pop_back();
+        holder.SetPing(memory, false, false);
+        ASSERT_EQ(holder.AsView(), !s.cut);
+        if (s.cut)
+        {
+            EXPECT_EQ(holder.View(), nullptr);
+            continue;
+        }
+        PingView& reused = *holder.View();
+        const PingView fresh(memory);
+        EXPECT_EQ(reused.GetNodeData(), nullptr);
+        ExpectSame(reused.GetValidatedPosition(), fresh.GetValidatedPosition(), "validated position");
+        ASSERT_EQ(reused.GetFootprintCount(), fresh.GetFootprintCount());
+        ASSERT_EQ(reused.Attributes().size(), fresh.Attributes().size());
+        EXPECT_EQ(reused.Layout().attributes, fresh.Layout().attributes);
+        EXPECT_EQ(reused.Layout().index, fresh.Layout().index);
+        EXPECT_EQ(reused.Layout().offset, fresh.Layout().offset);
+        EXPECT_EQ(reused.Layout().size, fresh.Layout().size);
+        for (int32_t i = 0; i < fresh.GetFootprintCount(); ++i)
+        {
+            ExpectSame(reused.GetFootprintPosition(i), fresh.GetFootprintPosition(i), "footprint");
+            EXPECT_EQ(reused.HasTpu(), fresh.HasTpu());
+            EXPECT_EQ(reused.GetTravelTime(i), fresh.GetTravelTime(i));
+            EXPECT_EQ(reused.GetLaunchAzimuth(i), fresh.GetLaunchAzimuth(i));
+            for (const AttributeContainer& a : source.attribute_containers)
+                EXPECT_EQ(reused.AttributeValue(a.attribute, i) != nullptr,
+                          fresh.AttributeValue(a.attribute, i) != nullptr);
+        }
+        if (s.node)
+        {
+            // Attached node data moves the validated position, as on a fresh view.
+            PingView attached(memory);
+            attached.AttachNodeData(&node);
+            reused.AttachNodeData(&node);
+            ExpectSame(reused.GetValidatedPosition(), attached.GetValidatedPosition(), "with node data");
+            for (int32_t i = 0; i < fresh.GetFootprintCount(); ++i)
+                ExpectSame(reused.GetFootprintPosition(i), attached.GetFootprintPosition(i), "footprint, node data");
+        }
+    }
+    // The view lets go of the last ping's records with the holder.
+    const std::weak_ptr<RawPingMemory> last = holder.Memory();
+    holder.Clear();
+    EXPECT_TRUE(last.expired());
+}
