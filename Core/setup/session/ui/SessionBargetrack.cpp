@@ -302,6 +302,115 @@ void CSessionBargetrack::OnContentResized()
     }
 }
 
+const CAdjustDef* CSessionBargetrack::ResolveComputation(std::int32_t id) const
+{
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    if (!doc)
+        return nullptr;
+    return id == -1 ? doc->Computations().FindByPriority(0, 0) : doc->Computations().FindById(id);
+}
+
+void CSessionBargetrack::FillComputationList(sBtOptions& list, std::int32_t& selected) const
+{
+    list.texts = QStringList{QStringLiteral("[ Priority List ]")};
+    list.data = {std::uint32_t(-1)};
+    if (const IAnchorDocument* doc = Dialog().m_pAnchorDoc)
+        for (int i = 0; i < doc->Computations().GetCount(); ++i)
+        {
+            const CAdjustDef* c = doc->Computations().GetAt(i);
+            list.texts << QString::fromUtf8(c->GetName().GetString());
+            list.data.push_back(std::uint32_t(c->GetId()));
+        }
+    if (std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
+    {
+        list.texts.prepend(QStringLiteral("[ not selected ]"));
+        list.data.insert(list.data.begin(), 0);
+        selected = 0;
+    }
+}
+
+void CSessionBargetrack::FillComputationNodeList(sBtOptions& list, std::int32_t computation, std::int32_t& selected,
+                                                 std::int32_t excludedObject) const
+{
+    list.texts = QStringList{QStringLiteral("[ not selected ]")};
+    list.data = {0};
+    const CAdjustDef* c = ResolveComputation(computation);
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    if (c && doc)
+    {
+        std::vector<std::pair<QString, std::uint32_t>> sorted;
+        for (int i = 0; i < doc->Nodes().GetCount(); ++i)
+        {
+            const sNodeDef* n = doc->Nodes().GetAt(i);
+            const sObjDef* o = doc->Objects().FindById(n->objectId);
+            if (!o || (excludedObject > 0 && n->objectId == excludedObject) || !c->UsesNode(n->id, FALSE, FALSE))
+                continue;
+            sorted.emplace_back(QStringLiteral("%1 - %2").arg(QString::fromUtf8(GetObjDefName(o).GetString()),
+                                                              QString::fromUtf8(GetNodeDefName(n).GetString())),
+                                std::uint32_t(n->id));
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+        for (const auto& [name, id] : sorted)
+        {
+            list.texts << name;
+            list.data.push_back(id);
+        }
+    }
+    if (std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
+        selected = 0;
+}
+
+void CSessionBargetrack::FillLaybackSourceList(sBtOptions& list, std::int32_t computation, std::int32_t& selected) const
+{
+    list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ From Node ]")};
+    list.data = {0, std::uint32_t(-4)};
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    // USBL ranges between nodes that exist, while the barge track has a computation.
+    if (doc && ResolveComputation(computation) && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
+        for (const sSysDef* system : *Dialog().m_pSysDefList)
+        {
+            if (system->type != 2)
+                continue;
+            for (const sObsDef* o : *Dialog().m_pObsDefList)
+            {
+                const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
+                const sNodeDef* to = doc->Nodes().FindById(o->toNode);
+                if (o->systemId != system->id || o->type != 43 || !from || !to)
+                    continue;
+                list.texts << QStringLiteral("%1 - Range from %2 to %3")
+                                  .arg(QString::fromUtf8(system->name),
+                                       QString::fromUtf8(GetNodeDefName(from).GetString()),
+                                       QString::fromUtf8(GetNodeDefName(to).GetString()));
+                list.data.push_back(std::uint32_t(o->id));
+            }
+        }
+    if (selected > 0 && std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
+        selected = 0;
+}
+
+void CSessionBargetrack::FillWaterDepthSourceList(sBtOptions& list) const
+{
+    list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ Current Route ]"),
+                             QStringLiteral("[ From Additional Terrain ]")};
+    list.data = {0, std::uint32_t(-3), std::uint32_t(-2)};
+    if (!Dialog().m_pSysDefList || !Dialog().m_pObsDefList)
+        return;
+    for (const sSysDef* system : *Dialog().m_pSysDefList)
+    {
+        if (system->type != 1)
+            continue;
+        for (const sObsDef* o : *Dialog().m_pObsDefList)
+            if (o->systemId == system->id && o->type == 50)
+            {
+                list.texts << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
+                                                            QString::fromUtf8(o->name));
+                list.data.push_back(std::uint32_t(o->id));
+            }
+    }
+}
+
 void CSessionBargetrack::BuildGrid()
 {
     CBargetrack* bt = Settings();
@@ -322,21 +431,8 @@ void CSessionBargetrack::BuildGrid()
                                      "Every 10 minutes", "Every 15 minutes",    "Every hour"};
     static const std::vector<std::uint32_t> savingData{0, 30, 60, 300, 600, 900, 3600};
 
-    QStringList computations{"[ Priority List ]"}, laybacks{"[ Manual ]", "[ From Node ]"},
-        depths{"[ Manual ]", "[ Current Route ]", "[ From Additional Terrain ]"}, manualObs, noneObs, terrains;
-    std::vector<std::uint32_t> computationData{std::uint32_t(-1)}, laybackData{0, std::uint32_t(-4)},
-        depthData{0, std::uint32_t(-3), std::uint32_t(-2)}, manualData, noneData, terrainData;
-    if (doc)
-        for (int i = 0; i < doc->Computations().GetCount(); ++i)
-        {
-            const CAdjustDef* c = doc->Computations().GetAt(i);
-            computations << QString::fromUtf8(c->GetName().GetString());
-            computationData.push_back(std::uint32_t(c->GetId()));
-        }
-    // A computation that no longer exists is not selected.
-    for (int32_t* id : {&t.bargetrack_computation, &t.chute_computation, &t.touchdown_computation})
-        if (std::find(computationData.begin(), computationData.end(), std::uint32_t(*id)) == computationData.end())
-            *id = 0;
+    QStringList manualObs, noneObs, terrains;
+    std::vector<std::uint32_t> manualData, noneData, terrainData;
     std::vector<CString> names;
     std::vector<int> data;
     Dialog().FillObservationChoices(names, data, "[ Manual ]");
@@ -353,62 +449,31 @@ void CSessionBargetrack::BuildGrid()
             terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
             terrainData.push_back(std::uint32_t(i));
         }
-    // USBL ranges whose nodes exist (layback) and single-beam depths (water depth).
-    if (doc && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
-        for (const sSysDef* system : *Dialog().m_pSysDefList)
-            for (const sObsDef* o : *Dialog().m_pObsDefList)
-            {
-                if (o->systemId != system->id)
-                    continue;
-                const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
-                const sNodeDef* to = doc->Nodes().FindById(o->toNode);
-                if (system->type == 2 && o->type == 43 && from && to)
-                {
-                    laybacks << QStringLiteral("%1 - Range from %2 to %3")
-                                    .arg(QString::fromUtf8(system->name),
-                                         QString::fromUtf8(GetNodeDefName(from).GetString()),
-                                         QString::fromUtf8(GetNodeDefName(to).GetString()));
-                    laybackData.push_back(std::uint32_t(o->id));
-                }
-                else if (system->type == 1 && o->type == 50)
-                {
-                    depths << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
-                                                            QString::fromUtf8(o->name));
-                    depthData.push_back(std::uint32_t(o->id));
-                }
-            }
-    if (t.layback_observation > 0 &&
-        std::find(laybackData.begin(), laybackData.end(), std::uint32_t(t.layback_observation)) == laybackData.end())
-        t.layback_observation = 0;
-    // Nodes of the barge-track computation (or any node of an object without one), by name.
-    QStringList nodeNames{"[ not selected ]"};
-    std::vector<std::uint32_t> nodeData{0};
-    if (doc)
+
+    // In row order, since a list may correct the ids the next ones start from.
+    sBtOptions laybacks, bargetrackComputations, bargetrackNodes, chuteComputations, chuteNodes, touchdownComputations,
+        touchdownNodes, depths;
+    FillLaybackSourceList(laybacks, t.bargetrack_computation, t.layback_observation);
+    // An observation chosen while no reference node is set brings its from-node.
+    if (t.hinge_node < 1 && t.layback_observation > 0)
     {
-        const CAdjustDef* c = doc->Computations().FindById(t.bargetrack_computation);
-        std::vector<std::pair<QString, std::uint32_t>> sorted;
-        for (int i = 0; i < doc->Nodes().GetCount(); ++i)
-        {
-            const sNodeDef* n = doc->Nodes().GetAt(i);
-            const sObjDef* o = doc->Objects().FindById(n->objectId);
-            if (!o || (c && !c->UsesNode(n->id, FALSE, FALSE)))
-                continue;
-            sorted.emplace_back(QStringLiteral("%1 - %2").arg(QString::fromUtf8(GetObjDefName(o).GetString()),
-                                                              QString::fromUtf8(GetNodeDefName(n).GetString())),
-                                std::uint32_t(n->id));
-        }
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-        });
-        for (const auto& [name, id] : sorted)
-        {
-            nodeNames << name;
-            nodeData.push_back(id);
-        }
+        const sObsDef* o = Dialog().m_pObsDefList ? Dialog().m_pObsDefList->FindById(t.layback_observation) : nullptr;
+        t.hinge_node = o ? o->fromNode : 0;
     }
-    for (int32_t* id : {&t.bargetrack_node, &t.hinge_node, &t.chute_node, &t.touchdown_node})
-        if (std::find(nodeData.begin(), nodeData.end(), std::uint32_t(*id)) == nodeData.end())
-            *id = 0;
+    FillComputationList(bargetrackComputations, t.bargetrack_computation);
+    FillComputationNodeList(bargetrackNodes, t.bargetrack_computation, t.bargetrack_node, 0);
+    // The hinge node comes from the same list as the barge-track node.
+    if (std::find(bargetrackNodes.data.begin(), bargetrackNodes.data.end(), std::uint32_t(t.hinge_node)) ==
+        bargetrackNodes.data.end())
+        t.hinge_node = 0;
+    FillComputationList(chuteComputations, t.chute_computation);
+    FillComputationNodeList(chuteNodes, t.chute_computation, t.chute_node, 0);
+    FillComputationList(touchdownComputations, t.touchdown_computation);
+    // The touchdown is measured from another object than the barge-track node's.
+    const sNodeDef* bargetrackNode = doc && t.bargetrack_node > 0 ? doc->Nodes().FindById(t.bargetrack_node) : nullptr;
+    FillComputationNodeList(touchdownNodes, t.touchdown_computation, t.touchdown_node,
+                            bargetrackNode ? bargetrackNode->objectId : 0);
+    FillWaterDepthSourceList(depths);
 
     for (int row = 0; row < kBargetrackRowCount; ++row)
     {
@@ -447,14 +512,14 @@ void CSessionBargetrack::BuildGrid()
         {
         case 0: options = &methods, optionData = &methodData; break;
         case 2: options = &constructions, optionData = &constructionData; break;
-        case 4: options = &laybacks, optionData = &laybackData; break;
-        case 7:
-        case 22:
-        case 45: options = &computations, optionData = &computationData; break;
+        case 4: options = &laybacks.texts, optionData = &laybacks.data; break;
+        case 7: options = &bargetrackComputations.texts, optionData = &bargetrackComputations.data; break;
+        case 22: options = &chuteComputations.texts, optionData = &chuteComputations.data; break;
+        case 45: options = &touchdownComputations.texts, optionData = &touchdownComputations.data; break;
         case 8:
-        case 10:
-        case 23:
-        case 46: options = &nodeNames, optionData = &nodeData; break;
+        case 10: options = &bargetrackNodes.texts, optionData = &bargetrackNodes.data; break;
+        case 23: options = &chuteNodes.texts, optionData = &chuteNodes.data; break;
+        case 46: options = &touchdownNodes.texts, optionData = &touchdownNodes.data; break;
         case 30: options = &savings, optionData = &savingData; break;
         case 39:
         case 41:
@@ -463,7 +528,7 @@ void CSessionBargetrack::BuildGrid()
         case 43: options = &touchdownSources, optionData = &touchdownData; break;
         case 50:
         case 51: options = &noneObs, optionData = &noneData; break;
-        case 53: options = &depths, optionData = &depthData; break;
+        case 53: options = &depths.texts, optionData = &depths.data; break;
         case 55: options = &terrains, optionData = &terrainData; break;
         default: break;
         }
