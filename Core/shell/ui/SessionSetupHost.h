@@ -61,6 +61,7 @@ public:
     void RequestWorker(std::uint64_t mask) override;
     void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override;
     std::vector<std::string>& AnchorMessages() override;
+    void MarkLineStatisticsStale() override;
     const CObjDefList& Objects() const override;
     const CNodeDefList& Nodes() const override;
     const CAdjDefList& Computations() const override;
