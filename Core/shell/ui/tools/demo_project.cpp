@@ -1,7 +1,8 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N] [--closure ID]
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N]
+//                    [--tugs N [--program NAME]] [--closure ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -34,6 +35,13 @@
 // With --anchors N the survey also has N anchor definitions, "A1" to "AN",
 // racked on the vessel (the rig), each run out from the vessel's GNSS node.
 //
+// With --tugs N the survey also has N tugs, "Tug 1" to "Tug N", each with a
+// roller node, and the program's settings of the project hold an anchor
+// handling of several vessels: the vessel as the rig, its GNSS node as the
+// one winch, and the tugs. The settings are the program's: --program names
+// the program that reads them (default "Controller"); a project that has an
+// anchor handling setup already keeps it.
+//
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
 // whose driver controls the device (the catalogue says so, and the system's
 // control record marks it as the device). With --multibeam the echosounder,
@@ -58,6 +66,7 @@
 #include "Core/shell/ui/tools/demo_driver_definitions.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/grids/Grid.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/drivers/SideScanDevice.h"
@@ -284,10 +293,53 @@ void AddSidescan(int systemId, CHdrList& header, CSysDefList& systems)
     }
 }
 
+// Tug k (object and variable node 1 + k, the node id 40001 + k) with its roller node.
+void AddTug(CHdrList& header, int k)
+{
+    const int32_t number = 1 + k;
+    char name[36];
+    std::snprintf(name, sizeof name, "Tug %d", k);
+    std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+    std::memcpy(&object[4], name, std::strlen(name));
+    std::memcpy(&object[40], &number, 4);
+    doctest_template::PutTemplateRecord(header, HdrId::Object_iH021n, object);
+    std::vector<BYTE> node(size_t(GetHdrRecordSize(HdrId::VariableNode_iH51n0)), 0);
+    std::memcpy(&node[4], &number, 4);
+    std::memcpy(&node[8], "Roller", 6);
+    std::memcpy(&node[28], &number, 4);
+    doctest_template::PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+}
+
+// The anchor handling of the rig and its tugs in the program's settings of
+// the project, unless the project has one. The tugs follow the priority list.
+void WriteDemoAnchorSetup(const std::string& program, const std::string& projectName, int tugs)
+{
+    CRUXRegistry settings(program.c_str(), Rux::Shell::kFrameRegistryProduct, Rux::Shell::kFrameRegistryComponent);
+    CAnchors setup;
+    if (setup.LoadFromRegistry(settings, projectName.c_str()))
+        return;
+    setup.SetOperationType(1);
+    setup.Rig.object_id = 1;
+    setup.Rig.computation_id = 1;
+    CAnchors::sVesselWrap winch;
+    winch.object_id = 1;
+    winch.computation_id = 1;
+    winch.node_id = 40001;
+    setup.winches.push_back(winch);
+    for (int k = 1; k <= tugs; ++k)
+    {
+        CAnchors::sVesselWrap tug;
+        tug.object_id = 1 + k;
+        tug.node_id = 40001 + k;
+        setup.tugs.push_back(tug);
+    }
+    setup.SaveToRegistry(settings, projectName.c_str());
+}
+
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N] [--closure ID]\n";
+                 "[--anchors N] [--tugs N [--program NAME]] [--closure ID]\n";
     return 2;
 }
 } // namespace
@@ -295,7 +347,8 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0;
+    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tugs = 0;
+    std::string program = "Controller";
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -306,6 +359,10 @@ int main(int argc, char** argv)
             schema = argv[i + 1];
         else if (key == "--anchors")
             anchors = std::clamp(std::atoi(argv[i + 1]), 0, 200);
+        else if (key == "--tugs")
+            tugs = std::clamp(std::atoi(argv[i + 1]), 0, 9);
+        else if (key == "--program")
+            program = argv[i + 1];
         else if (key == "--sidescan")
         {
             sidescan = std::atoi(argv[i + 1]);
@@ -329,7 +386,7 @@ int main(int argc, char** argv)
         else
             return DemoUsage();
     }
-    if (out.empty() || schema.empty() || argc % 2 == 0 || (sidescan && sidescan == echosounder))
+    if (out.empty() || schema.empty() || program.empty() || argc % 2 == 0 || (sidescan && sidescan == echosounder))
         return DemoUsage();
     try
     {
@@ -370,9 +427,11 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, sidescan, anchors, closure](CHdrList& header, CSysDefList& systems,
-                                                                            CDbSettingsBlocks& blocks) {
+        survey.extra = [echosounder, multibeam, sidescan, anchors, tugs,
+                        closure](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
+            for (int k = 1; k <= tugs; ++k)
+                AddTug(header, k);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
             // computation of the receiver (1).
@@ -441,6 +500,8 @@ int main(int argc, char** argv)
             std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
             return 1;
         }
+        if (tugs > 0)
+            WriteDemoAnchorSetup(program, fs::absolute(root / "project").filename().string(), tugs);
         const fs::path grid = fs::absolute(root / "project/GridData/Demo.grd");
         fs::create_directories(grid.parent_path());
         if (!WriteDemoGrid(grid, fs::absolute(root / "project").filename().string()))
