@@ -4,6 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EnumTexts.h"
@@ -14,6 +15,7 @@
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/marine/Bargetrack.h"
 #include "libraries/ui/DialogLayout.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/ui/Label.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/S52Colours.h"
@@ -262,6 +264,37 @@ CSessionBargetrack::CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent
     m_notice->SetText(
         QStringLiteral("Bargetrack and touchdown is only calculated when the current mainline is a line or route"));
     connect(m_grid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnEndLabelEdit(row, col); });
+    connect(m_grid, &CGridCtrl::cellClicked, this, [this](int row, int col) { OnGridClick(row, col); });
+}
+
+void CSessionBargetrack::OnGridClick(int row, int col)
+{
+    CBargetrack* bt = Settings();
+    if (!bt || !m_grid->IsValid(row, col))
+        return;
+    m_grid->SetFocusCell(row, col);
+    if (row != kBtModelFile || col != 1)
+        return;
+    CCatenarySettings& c = bt->catenary_settings;
+    CRUXFileDialog dialog(true, nullptr, c.model_file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                          "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||", this);
+    dialog.m_pProjectSettings = &CProjectSettings::Instance();
+    dialog.SetFileType(::kProjectFolderSettings, true, 0);
+    CString title;
+    title.Format("Select OrcaFlex Model file in %s",
+                 CProjectSettings::Instance().GetFolder(::kProjectFolderSettings, false).GetString());
+    dialog.SetTitle(title);
+    const int answer = Dialog().m_fileDialogs ? Dialog().m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
+    const CString path = answer == IDOK ? dialog.GetPathName() : CString();
+    // The same file again changes nothing and tells nobody.
+    if (!path.IsEmpty() && path.CompareNoCase(CString(c.model_file.c_str())) != 0)
+    {
+        c.model_file = path.GetString();
+        c.ReadModelObjectNames();
+        if (IAnchorDocument* doc = Dialog().m_pAnchorDoc)
+            doc->RequestWorker(kRequestCatenarySettings);
+    }
+    ShowValues();
 }
 
 CBargetrack* CSessionBargetrack::Settings() const
@@ -420,9 +453,15 @@ void CSessionBargetrack::BuildGrid()
     IAnchorDocument* doc = Dialog().m_pAnchorDoc;
     m_grid->InitGrid(kBargetrackRowCount, 2, 0, 0, nullptr, false);
 
-    // Option lists.
-    static const QStringList methods{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"};
-    static const std::vector<std::uint32_t> methodData{0, 1, 3, 4, 5};
+    // Option lists. The model-file method only where the program's setting offers it.
+    const bool modelMethod = Dialog().m_pDoc && Dialog().m_pDoc->ShowOrcaFlexTouchdownMethod();
+    QStringList methods{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"};
+    std::vector<std::uint32_t> methodData{0, 1, 3, 4, 5};
+    if (modelMethod)
+    {
+        methods.insert(2, QStringLiteral("OrcaFlex"));
+        methodData.insert(methodData.begin() + 2, 2);
+    }
     static const QStringList constructions{"Stinger", "Chute"};
     static const std::vector<std::uint32_t> constructionData{0, 1};
     static const QStringList touchdownSources{"[ Manual ]", "[ From Node ]"};
@@ -442,6 +481,11 @@ void CSessionBargetrack::BuildGrid()
         manualData.push_back(std::uint32_t(data[i]));
         noneObs << (i == 0 ? QStringLiteral("[ not selected ]") : QString::fromUtf8(names[i].GetString()));
         noneData.push_back(std::uint32_t(data[i]));
+    }
+    if (t.method == 2)
+    {
+        terrains << QStringLiteral("[ From OrcaFlex Model File ]");
+        terrainData.push_back(std::uint32_t(-1));
     }
     if (CSession* session = Dialog().m_pSession)
         for (int i = 0; i < CSession::kTerrains; ++i)
@@ -484,13 +528,18 @@ void CSessionBargetrack::BuildGrid()
         CGridCellBase* labelCell = m_grid->SetCellDef({row, 0, separator ? GCD_CAPTION : GCD_INFO, label});
         QString help = BtHelp(row) ? QString::fromUtf8(BtHelp(row)) : QString();
         if (row == kBtMethod)
-            help = QStringLiteral(
-                "Select your method how the touchdown location, catenary and tension will be computed:\n- USBL "
-                "Layback: The X/Y/Z observation from a USBL/Layback system will be used. No tension will be "
-                "calculated\n- Departure Angle: The measured departure angle at the stinger or chute release point is "
-                "used\n- Tension: The measured tension at the stinger or chute release point is used to calculate "
-                "bottom tension and catenary\n- Touchdown: The measured layback between touchdown and reference is "
-                "used to calculate tension and catenary\n");
+            help =
+                QStringLiteral(
+                    "Select your method how the touchdown location, catenary and tension will be computed:\n- USBL "
+                    "Layback: The X/Y/Z observation from a USBL/Layback system will be used. No tension will be "
+                    "calculated\n%1- Departure Angle: The measured departure angle at the stinger or chute release "
+                    "point is "
+                    "used\n- Tension: The measured tension at the stinger or chute release point is used to calculate "
+                    "bottom tension and catenary\n- Touchdown: The measured layback between touchdown and reference is "
+                    "used to calculate tension and catenary\n")
+                    .arg(modelMethod ? QStringLiteral("- OrcaFlex: The touchdown location, catenary and tension "
+                                                      "are computed with the OrcaFlex model file\n")
+                                     : QString());
         else if (row == kBtReferenceNode)
             help = t.method == 1 ? QStringLiteral("Reference Node (E.g. USBL Layback 'at' location or Stinger rotation "
                                                   "location)")
@@ -534,7 +583,9 @@ void CSessionBargetrack::BuildGrid()
         }
         if (options)
             m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, options, optionData});
-        else if (row == kBtModelFile || (row >= 32 && row <= 37))
+        else if (row == kBtModelFile)
+            m_grid->SetCellDef({row, 1, GCD_LABEL | GCD_BROWSE, QString()});
+        else if (row >= 32 && row <= 37)
             m_grid->SetCellDef({row, 1, GCD_LABEL, QString()});
         else
             m_grid->SetCellDef({row, 1, GCD_EDIT, QString(), DT_RIGHT | DT_VCENTER | DT_SINGLELINE});

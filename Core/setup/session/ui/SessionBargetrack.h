@@ -45,6 +45,8 @@ public:
     void ShowValues();
     void ApplyGrid();
     void OnEndLabelEdit(int row, int col);
+    // A click: the cell takes the focus; the model file's button asks for a file.
+    void OnGridClick(int row, int col);
 
     QGridCtrl& Grid() const { return *m_grid; }
     Rux::QLabel& Notice() const { return *m_notice; }

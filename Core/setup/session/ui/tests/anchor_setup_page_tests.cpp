@@ -970,6 +970,74 @@ TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
     EXPECT_EQ(t.layback_observation, 0);
 }
 
+namespace
+{
+// The session-setup document of a program that offers the model-file touchdown method.
+class ModelMethodDocument : public Rux::SessionSetup::Testing::FakeDocument
+{
+public:
+    bool ShowOrcaFlexTouchdownMethod() const override { return true; }
+};
+} // namespace
+
+TEST(BargetrackPage, TheModelFileMethodOnlyWhereTheSettingOffersIt)
+{
+    BargetrackListFixture b;
+    auto& t = b.T();
+    t.method = 3; // a cable method, its water depth from the additional terrain
+    t.water_depth_source = -2;
+    CSessionBargetrack plain(*b.p.f.dialog, nullptr);
+    plain.OnInitDialog();
+    EXPECT_EQ(BargetrackListFixture::Options(plain, kBtMethod),
+              (QStringList{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"}));
+    EXPECT_FALSE(BargetrackListFixture::Options(plain, kBtTerrain).contains("[ From OrcaFlex Model File ]"));
+
+    ModelMethodDocument offering;
+    b.p.f.dialog->m_pDoc = &offering;
+    QTemporaryDir dir;
+    const QString model = dir.filePath("Lay.yml");
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Lines:\n  - Name: Pipe\n    # Connections\n    - [Barge, 0, 0]\n    - [Anchored, 1, 1]\nLinks:\n");
+    }
+    Rux::SessionSetup::Testing::ScriptedFileDialog files;
+    b.p.f.dialog->m_fileDialogs = &files;
+    CSessionBargetrack page(*b.p.f.dialog, nullptr);
+    page.OnInitDialog();
+    QGridCtrl& g = page.Grid();
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtMethod),
+              (QStringList{"[None]", "USBL Layback", "OrcaFlex", "Departure Angle", "Tension", "Touchdown"}));
+    g.SetItemText(kBtMethod, 1, "OrcaFlex");
+    g.GetCell(kBtMethod, 1)->SetState(GVIS_MODIFIED);
+    page.OnEndLabelEdit(kBtMethod, 1);
+    ASSERT_EQ(t.method, 2);
+    for (int row : {int(kBtModelFile), int(kBtSaving), int(kBtObservation1), int(kBtObservation2), int(kBtTerrain)})
+        EXPECT_GT(g.GetRowHeight(row), 0) << row;
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtTerrain).front(), "[ From OrcaFlex Model File ]");
+    EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "[ not selected ]");
+
+    // A model file: stored in the run's copy, its names read, the worker told once.
+    b.p.doc.requests.clear();
+    files.path = model.toStdString();
+    page.OnGridClick(kBtModelFile, 1);
+    EXPECT_EQ(files.presets.title,
+              "Select OrcaFlex Model file in " + CProjectSettings::Instance().GetFolder(kProjectFolderSettings, false));
+    EXPECT_EQ(files.presets.filter, "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||");
+    const CCatenarySettings& c = b.run.bargetrack.catenary_settings;
+    EXPECT_EQ(c.model_file, model.toStdString());
+    EXPECT_EQ(c.line_names, std::vector<std::string>{"Pipe"});
+    EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "Lay.yml");
+    EXPECT_EQ(b.p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    // The same file in other letters, or a cancelled dialog, tells nobody.
+    files.path = model.toUpper().toStdString();
+    page.OnGridClick(kBtModelFile, 1);
+    files.path.clear();
+    page.OnGridClick(kBtModelFile, 1);
+    EXPECT_EQ(c.model_file, model.toStdString());
+    EXPECT_EQ(b.p.doc.requests.size(), 1u);
+}
+
 TEST(AnchorSetupPage, SaveDroppedLocationWritesTheAnchorObject)
 {
     AnchorPageFixture p;
