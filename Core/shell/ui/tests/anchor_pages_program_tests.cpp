@@ -11,12 +11,15 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
 #include "Core/setup/session/ui/SessionBargetrack.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -101,6 +104,26 @@ std::vector<std::pair<int, int>> AnchorProgramVessels(const Json::Value& list)
     return out;
 }
 
+// The process's project folders are its project settings while the program
+// runs, as at a start (a test before may have taken them away); the
+// settings and folders are the other tests' again after it.
+struct AnchorProgramFolders
+{
+    AnchorProgramFolders()
+    {
+        if (!before)
+            Rux::SetProjectFolders(
+                std::shared_ptr<Rux::IProjectFolders>(&CProjectSettings::Instance(), [](Rux::IProjectFolders*) {}));
+    }
+    ~AnchorProgramFolders()
+    {
+        CProjectSettings::Instance().CopySettings(settingsBefore);
+        Rux::SetProjectFolders(before);
+    }
+    const std::shared_ptr<Rux::IProjectFolders> before = (CProjectSettings::Instance(), Rux::GetProjectFolders());
+    const CProjectSettings settingsBefore{CProjectSettings::Instance(), false};
+};
+
 struct AnchorProgram
 {
     Rux::Shell::CControllerApp app;
@@ -128,22 +151,20 @@ struct AnchorProgram
 TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/anchor-pages";
+    const std::string blocks = root + "/blocks", history = root + "/anchor-history.txt";
+    // The program's environment, given back on the way out. Its settings (and
+    // the project's, which the project writer stores) go to a store of their
+    // own, so that what other tests of this process stored is never read.
+    using controller_in_process::ScopedEnvironment;
+    const ScopedEnvironment config("XDG_CONFIG_HOME", root + "/config");
+    const ScopedEnvironment standIn("RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks);
+    const ScopedEnvironment install("RUX_INSTALL_DIR", root + "/install");
+    const ScopedEnvironment machine("RUX_MACHINE_DATA", root + "/machine");
     // The program in this process keeps its settings under this program's name.
     controller_run::ControllerRun run(root,
                                       {"--anchors", "3", "--tugs", "2", "--program", GetProgramName().GetString()});
-    const std::string blocks = root + "/blocks", history = root + "/anchor-history.txt";
     fs::create_directories(blocks);
-    // The program's environment as the test's run starts it, given back on the way out.
-    const std::pair<const char*, std::string> env[] = {{"RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks},
-                                                       {"RUX_INSTALL_DIR", root + "/install"},
-                                                       {"RUX_MACHINE_DATA", root + "/machine"}};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const auto& [name, value] : env)
-    {
-        const char* old = std::getenv(name);
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name, value.c_str(), 1);
-    }
+    const AnchorProgramFolders folders;
     {
         AnchorProgram program(run);
         ASSERT_TRUE(program.started);
@@ -201,9 +222,4 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
         EXPECT_EQ(AnchorProgramVessels(setup["tugs"]), (std::vector<std::pair<int, int>>{{2, 40002}, {3, 40003}}));
         EXPECT_NE(AnchorProgramRead(history).find(", A2, Dropped, "), std::string::npos) << AnchorProgramRead(history);
     }
-    for (const auto& [name, value] : saved)
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
 }

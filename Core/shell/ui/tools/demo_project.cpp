@@ -39,8 +39,9 @@
 // roller node, and the program's settings of the project hold an anchor
 // handling of several vessels: the vessel as the rig, its GNSS node as the
 // one winch, and the tugs. The settings are the program's: --program names
-// the program that reads them (default "Controller"); a project that has an
-// anchor handling setup already keeps it.
+// the program that reads them (default "Controller"). They are written with
+// a new survey only: the setup an operator made for a kept survey stays,
+// and one left from another survey of the same project name is replaced.
 //
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
 // whose driver controls the device (the catalogue says so, and the system's
@@ -311,13 +312,11 @@ void AddTug(CHdrList& header, int k)
 }
 
 // The anchor handling of the rig and its tugs in the program's settings of
-// the project, unless the project has one. The tugs follow the priority list.
+// the project. The tugs follow the priority list.
 void WriteDemoAnchorSetup(const std::string& program, const std::string& projectName, int tugs)
 {
     CRUXRegistry settings(program.c_str(), Rux::Shell::kFrameRegistryProduct, Rux::Shell::kFrameRegistryComponent);
     CAnchors setup;
-    if (setup.LoadFromRegistry(settings, projectName.c_str()))
-        return;
     setup.SetOperationType(1);
     setup.Rig.object_id = 1;
     setup.Rig.computation_id = 1;
@@ -449,7 +448,8 @@ int main(int argc, char** argv)
             if (multibeam)
                 AddEchosounderDefinition(echosounder, blocks);
         };
-        if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
+        const bool newSurvey = !fs::exists(database);
+        if (newSurvey && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -500,7 +500,7 @@ int main(int argc, char** argv)
             std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
             return 1;
         }
-        if (tugs > 0)
+        if (tugs > 0 && newSurvey)
             WriteDemoAnchorSetup(program, fs::absolute(root / "project").filename().string(), tugs);
         const fs::path grid = fs::absolute(root / "project/GridData/Demo.grd");
         fs::create_directories(grid.parent_path());
