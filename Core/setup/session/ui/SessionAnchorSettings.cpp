@@ -703,7 +703,7 @@ void CSessionAnchorSettings::OnDefaultColors()
 }
 
 QString CSessionAnchorSettings::ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter,
-                                           const char* titleFormat)
+                                           const char* titleLead)
 {
     const std::string name = current.toStdString();
     // No overwrite question on save: the history and the anchor line
@@ -712,9 +712,7 @@ QString CSessionAnchorSettings::ChooseFile(bool open, const QString& current, st
                           OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (open ? OFN_FILEMUSTEXIST : 0), filter, this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(kind, true, filter ? 0 : 1);
-    CString title;
-    title.Format(titleFormat, CProjectSettings::Instance().GetFolder(kind, false).GetString());
-    dialog.SetTitle(title);
+    dialog.SetTitle(CString(titleLead) + CProjectSettings::Instance().GetFolder(kind, false));
     const int answer = Dialog().m_fileDialogs ? Dialog().m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
     return answer == IDOK ? QString::fromUtf8(dialog.GetPathName().GetString()) : QString();
 }
@@ -745,11 +743,11 @@ void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
     {
         const bool lineData = row == kSetLineDatabase;
         const std::string filter = lineData ? LineDatabaseFilter() : std::string();
-        const QString path =
-            lineData ? ChooseFile(false, QString::fromUtf8(a->ProjectFile.c_str()), ::kProjectFolderLineData,
-                                  filter.c_str(), "Save Anchor storage file in %s")
-                     : ChooseFile(false, QString::fromUtf8(a->HistoryFile.c_str()), ::kProjectFolderLogFiles, nullptr,
-                                  "Save Anchor History file in %s");
+        const QString path = lineData
+                                 ? ChooseFile(false, QString::fromUtf8(a->ProjectFile.c_str()),
+                                              ::kProjectFolderLineData, filter.c_str(), "Save Anchor storage file in ")
+                                 : ChooseFile(false, QString::fromUtf8(a->HistoryFile.c_str()),
+                                              ::kProjectFolderLogFiles, nullptr, "Save Anchor History file in ");
         if (!path.isEmpty())
         {
             CLiveAnchorWrite write(Doc(), "CSessionAnchorSettings::OnAnchorGridClick", __LINE__);
@@ -788,7 +786,7 @@ void CSessionAnchorSettings::OnCatenaryGridClick(int row, int col)
         return;
     CCatenarySettings& c = a->catenary_settings;
     const QString path = ChooseFile(true, QString::fromUtf8(c.model_file.c_str()), ::kProjectFolderSettings,
-                                    "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||", "Select OrcaFlex Model file in %s");
+                                    "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||", "Select OrcaFlex Model file in ");
     if (path.isEmpty())
         return;
     {

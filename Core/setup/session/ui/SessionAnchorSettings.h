@@ -65,10 +65,10 @@ private:
     IAnchorDocument* Doc() const;
     void Alert();
     static void SelectClickedCell(QGridCtrl& grid, int row, int col);
-    // Asks for a file of the project folder kind, titled with that folder;
-    // empty when cancelled.
+    // Asks for a file of the project folder kind, titled with the lead and
+    // that folder; empty when cancelled.
     QString ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter,
-                       const char* titleFormat);
+                       const char* titleLead);
     // The anchor line database's filter; project files too where the
     // program's setting allows them as line databases.
     std::string LineDatabaseFilter() const;
