@@ -47,6 +47,10 @@ public:
     virtual void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) = 0;
     // Under the mutex: the anchor and catenary status messages.
     virtual std::vector<std::string>& AnchorMessages() = 0;
+    // Under the mutex: a line database the session took makes the line
+    // statistics of the document's session history stale (state bit 2), so
+    // that they are worked out again before the session next goes out.
+    virtual void MarkLineStatisticsStale() = 0;
     virtual const CObjDefList& Objects() const = 0;
     virtual const CNodeDefList& Nodes() const = 0;
     virtual const CAdjDefList& Computations() const = 0;

@@ -71,6 +71,9 @@ public:
     virtual std::string DriverExecutable(int /*driverCode*/) const { return {}; }
     // "AllowSessionPROSupport": line databases may be project files as well.
     virtual bool AllowSessionProSupport() const { return false; }
+    // "ShowOrcaFlexTouchdownMethod": the barge track may take its touchdown
+    // from a model file of the external simulation package.
+    virtual bool ShowOrcaFlexTouchdownMethod() const { return false; }
     // The computer's serial port numbers (none when they cannot be listed).
     virtual std::vector<unsigned> SerialPorts();
     // Whether the catalogue's driver reads a serial port itself (driver type 1).

@@ -232,6 +232,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindComputationSetup(m_router, doc);
     m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
     m_sessionSetup->m_allowProSupport = [this]() { return m_app.m_options.allowSessionProSupport != 0; };
+    m_sessionSetup->m_showTouchdownMethod = [this]() { return m_app.m_options.showTouchdownMethod != 0; };
     BindSessionSetup(m_router, doc);
     m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
     BindMenuCommands(m_router, doc, *m_menuDialogs);

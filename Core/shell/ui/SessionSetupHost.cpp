@@ -127,6 +127,12 @@ std::vector<std::string>& CSessionSetupHost::AnchorMessages()
     return m_doc.AnchorMessages();
 }
 
+void CSessionSetupHost::MarkLineStatisticsStale()
+{
+    SessionHistory::CHistory& history = m_doc.SessionHistory();
+    history.SetState(history.GetState() & ~int32_t(SessionHistory::CHistory::StateStatsCurrent));
+}
+
 const CObjDefList& CSessionSetupHost::Objects() const
 {
     return m_doc.Objects();

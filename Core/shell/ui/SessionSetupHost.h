@@ -52,8 +52,11 @@ public:
     void BroadcastProjectSettingsChanged() override;
     std::string DriverExecutable(int driverCode) const override;
     bool AllowSessionProSupport() const override { return m_allowProSupport && m_allowProSupport(); }
-    // The frame's "AllowSessionPROSupport" setting, read when asked.
+    bool ShowOrcaFlexTouchdownMethod() const override { return m_showTouchdownMethod && m_showTouchdownMethod(); }
+    // The frame's "AllowSessionPROSupport" and "ShowOrcaFlexTouchdownMethod"
+    // settings, read when asked.
     std::function<bool()> m_allowProSupport;
+    std::function<bool()> m_showTouchdownMethod;
 
     // The anchor pages' live writes.
     bool WaitDocumentMutex(const char* caller, int line, int timeoutMs) override;
@@ -61,6 +64,7 @@ public:
     void RequestWorker(std::uint64_t mask) override;
     void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override;
     std::vector<std::string>& AnchorMessages() override;
+    void MarkLineStatisticsStale() override;
     const CObjDefList& Objects() const override;
     const CNodeDefList& Nodes() const override;
     const CAdjDefList& Computations() const override;

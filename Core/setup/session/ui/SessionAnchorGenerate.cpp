@@ -551,7 +551,12 @@ bool CSessionAnchorGenerate::OnGenerate()
         // The geometry file is written with its own extension.
         const bool project = info.suffix().compare(QStringLiteral("pro"), Qt::CaseInsensitive) == 0;
         const QString written = project ? info.filePath() : info.path() + "/" + info.completeBaseName() + ".ylmline";
-        session->AddLineDatabase(written.toUtf8().constData(), false, false);
+        if (session->AddLineDatabase(written.toUtf8().constData(), false, false) > 0)
+        {
+            CLiveAnchorWrite write(doc, "CSessionAnchorGenerate::OnGenerate", __LINE__);
+            if (write)
+                doc->MarkLineStatisticsStale();
+        }
     }
     doc->RequestWorker(kRequestAnchorSettings);
     // On to the anchor setup, found by its ids.

@@ -4,6 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "libraries/cad/file_kinds.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/ColorCells.h"
@@ -18,7 +19,9 @@
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QMenu>
 #include <QGroupBox>
 #include <QStyle>
 
@@ -186,6 +189,42 @@ CSessionAnchorSettings::CSessionAnchorSettings(CDiaSessionSetup& dialog, QWidget
     });
     connect(m_anchorGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) { OnAnchorGridClick(row, col); });
     connect(m_catenaryGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) { OnCatenaryGridClick(row, col); });
+    for (QGridCtrl* grid : {m_anchorGrid, m_catenaryGrid})
+    {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+            int row = -1, col = -1;
+            if (!grid->CellFromPoint(pos, row, col))
+                return;
+            if (grid == m_anchorGrid)
+                OnAnchorGridRClick(row, col);
+            else
+                SelectClickedCell(*grid, row, col);
+        });
+    }
+}
+
+void CSessionAnchorSettings::SelectClickedCell(QGridCtrl& grid, int row, int col)
+{
+    grid.SetSelectedRange(row, col, row, col);
+    grid.SetFocusCell(row, col);
+}
+
+void CSessionAnchorSettings::OnAnchorGridRClick(int row, int col)
+{
+    if (!m_anchorGrid->IsValid(row, col))
+        return;
+    SelectClickedCell(*m_anchorGrid, row, col);
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Default Colors..."))->setData(kCmdDefaultColors);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cancel"))->setData(kCmdCancel);
+    const unsigned command = Dialog().m_trackPopup ? Dialog().m_trackPopup(menu) : [&menu] {
+        QAction* chosen = menu.exec(QCursor::pos());
+        return chosen ? chosen->data().toUInt() : 0u;
+    }();
+    if (command == kCmdDefaultColors)
+        OnDefaultColors();
 }
 
 CSessionAnchorSettings::~CSessionAnchorSettings() = default;
@@ -663,15 +702,32 @@ void CSessionAnchorSettings::OnDefaultColors()
     ShowAnchorValues();
 }
 
-QString CSessionAnchorSettings::ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter)
+QString CSessionAnchorSettings::ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter,
+                                           const char* titleLead)
 {
     const std::string name = current.toStdString();
+    // No overwrite question on save: the history and the anchor line
+    // database are added to, never replaced.
     CRUXFileDialog dialog(open, nullptr, name.c_str(),
-                          OFN_HIDEREADONLY | (open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT), filter, this);
+                          OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (open ? OFN_FILEMUSTEXIST : 0), filter, this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
     dialog.SetFileType(kind, true, filter ? 0 : 1);
+    dialog.SetTitle(CString(titleLead) + CProjectSettings::Instance().GetFolder(kind, false));
     const int answer = Dialog().m_fileDialogs ? Dialog().m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
     return answer == IDOK ? QString::fromUtf8(dialog.GetPathName().GetString()) : QString();
+}
+
+std::string CSessionAnchorSettings::LineDatabaseFilter() const
+{
+    const char* extension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
+    const ISessionSetupDocument* doc = Dialog().m_pDoc;
+    if (doc && doc->AllowSessionProSupport())
+    {
+        CString filter;
+        filter.Format("YLM Files (*.%s)|*.%s|PRO Files (*.pro)|*.pro||", extension, extension);
+        return filter.GetString();
+    }
+    return Rux::ylm::file_dialog_filter(Rux::ylm::kind_line_planning, true, "YLM Files");
 }
 
 void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
@@ -686,16 +742,21 @@ void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
     if (row == kSetLineDatabase || row == kSetHistoryFile)
     {
         const bool lineData = row == kSetLineDatabase;
-        const QString path = ChooseFile(false, QString::fromUtf8((lineData ? a->ProjectFile : a->HistoryFile).c_str()),
-                                        lineData ? ::kProjectFolderLineData : ::kProjectFolderLogFiles, nullptr);
+        const std::string filter = lineData ? LineDatabaseFilter() : std::string();
+        const QString path = lineData
+                                 ? ChooseFile(false, QString::fromUtf8(a->ProjectFile.c_str()),
+                                              ::kProjectFolderLineData, filter.c_str(), "Save Anchor storage file in ")
+                                 : ChooseFile(false, QString::fromUtf8(a->HistoryFile.c_str()),
+                                              ::kProjectFolderLogFiles, nullptr, "Save Anchor History file in ");
         if (!path.isEmpty())
         {
             CLiveAnchorWrite write(Doc(), "CSessionAnchorSettings::OnAnchorGridClick", __LINE__);
             if (write)
             {
                 (lineData ? a->ProjectFile : a->HistoryFile) = path.toStdString();
-                if (lineData && Dialog().m_pSession)
-                    Dialog().m_pSession->AddLineDatabase(path.toStdString().c_str(), false, false);
+                if (lineData && Dialog().m_pSession &&
+                    Dialog().m_pSession->AddLineDatabase(path.toStdString().c_str(), false, false) > 0)
+                    Doc()->MarkLineStatisticsStale();
                 stored = true;
             }
         }
@@ -725,7 +786,7 @@ void CSessionAnchorSettings::OnCatenaryGridClick(int row, int col)
         return;
     CCatenarySettings& c = a->catenary_settings;
     const QString path = ChooseFile(true, QString::fromUtf8(c.model_file.c_str()), ::kProjectFolderSettings,
-                                    "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||");
+                                    "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||", "Select OrcaFlex Model file in ");
     if (path.isEmpty())
         return;
     {

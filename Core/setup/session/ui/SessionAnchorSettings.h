@@ -9,6 +9,7 @@
 #include "Core/setup/session/ui/SetupPage.h"
 
 #include <cstdint>
+#include <string>
 
 class QGridCtrl;
 class QGroupBox;
@@ -35,6 +36,7 @@ public:
         IDC_ANCHOR_GRID = 2829,
     };
     static constexpr unsigned kCmdDefaultColors = 33175;
+    static constexpr unsigned kCmdCancel = 33176;
 
     CSessionAnchorSettings(CDiaSessionSetup& dialog, QWidget* parent);
     ~CSessionAnchorSettings() override;
@@ -51,6 +53,9 @@ public:
     // Clicks on the file buttons and the counter's arrows.
     void OnAnchorGridClick(int row, int col);
     void OnCatenaryGridClick(int row, int col);
+    // A right click in the anchor grid: the cell is selected and the
+    // context menu ("Default Colors...") shown.
+    void OnAnchorGridRClick(int row, int col);
 
     QGridCtrl& AnchorGrid() const { return *m_anchorGrid; }
     QGridCtrl& CatenaryGrid() const { return *m_catenaryGrid; }
@@ -59,8 +64,14 @@ public:
 private:
     IAnchorDocument* Doc() const;
     void Alert();
-    // Asks for a file; empty when cancelled.
-    QString ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter);
+    static void SelectClickedCell(QGridCtrl& grid, int row, int col);
+    // Asks for a file of the project folder kind, titled with the lead and
+    // that folder; empty when cancelled.
+    QString ChooseFile(bool open, const QString& current, std::uint32_t kind, const char* filter,
+                       const char* titleLead);
+    // The anchor line database's filter; project files too where the
+    // program's setting allows them as line databases.
+    std::string LineDatabaseFilter() const;
 
     QGroupBox* m_anchorGroup = nullptr;
     QGroupBox* m_catenaryGroup = nullptr;

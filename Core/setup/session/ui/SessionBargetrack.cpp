@@ -4,6 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EnumTexts.h"
@@ -14,6 +15,7 @@
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/marine/Bargetrack.h"
 #include "libraries/ui/DialogLayout.h"
+#include "libraries/ui/FileDialog.h"
 #include "libraries/ui/Label.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/S52Colours.h"
@@ -262,6 +264,37 @@ CSessionBargetrack::CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent
     m_notice->SetText(
         QStringLiteral("Bargetrack and touchdown is only calculated when the current mainline is a line or route"));
     connect(m_grid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnEndLabelEdit(row, col); });
+    connect(m_grid, &CGridCtrl::cellClicked, this, [this](int row, int col) { OnGridClick(row, col); });
+}
+
+void CSessionBargetrack::OnGridClick(int row, int col)
+{
+    CBargetrack* bt = Settings();
+    if (!bt || !m_grid->IsValid(row, col))
+        return;
+    m_grid->SetFocusCell(row, col);
+    if (row != kBtModelFile || col != 1)
+        return;
+    CCatenarySettings& c = bt->catenary_settings;
+    CRUXFileDialog dialog(true, nullptr, c.model_file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                          "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||", this);
+    dialog.m_pProjectSettings = &CProjectSettings::Instance();
+    dialog.SetFileType(::kProjectFolderSettings, true, 0);
+    CString title;
+    title.Format("Select OrcaFlex Model file in %s",
+                 CProjectSettings::Instance().GetFolder(::kProjectFolderSettings, false).GetString());
+    dialog.SetTitle(title);
+    const int answer = Dialog().m_fileDialogs ? Dialog().m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
+    const CString path = answer == IDOK ? dialog.GetPathName() : CString();
+    // The same file again changes nothing and tells nobody.
+    if (!path.IsEmpty() && path.CompareNoCase(CString(c.model_file.c_str())) != 0)
+    {
+        c.model_file = path.GetString();
+        c.ReadModelObjectNames();
+        if (IAnchorDocument* doc = Dialog().m_pAnchorDoc)
+            doc->RequestWorker(kRequestCatenarySettings);
+    }
+    ShowValues();
 }
 
 CBargetrack* CSessionBargetrack::Settings() const
@@ -302,96 +335,48 @@ void CSessionBargetrack::OnContentResized()
     }
 }
 
-void CSessionBargetrack::BuildGrid()
+const CAdjustDef* CSessionBargetrack::ResolveComputation(std::int32_t id) const
 {
-    CBargetrack* bt = Settings();
-    if (!bt)
-        return;
-    sTouchdownSettings& t = bt->catenary_settings.touchdown_settings;
-    IAnchorDocument* doc = Dialog().m_pAnchorDoc;
-    m_grid->InitGrid(kBargetrackRowCount, 2, 0, 0, nullptr, false);
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    if (!doc)
+        return nullptr;
+    return id == -1 ? doc->Computations().FindByPriority(0, 0) : doc->Computations().FindById(id);
+}
 
-    // Option lists.
-    static const QStringList methods{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"};
-    static const std::vector<std::uint32_t> methodData{0, 1, 3, 4, 5};
-    static const QStringList constructions{"Stinger", "Chute"};
-    static const std::vector<std::uint32_t> constructionData{0, 1};
-    static const QStringList touchdownSources{"[ Manual ]", "[ From Node ]"};
-    static const std::vector<std::uint32_t> touchdownData{0, std::uint32_t(-4)};
-    static const QStringList savings{"[ Disabled ]",     "Every half a minute", "Every minute", "Every 5 minutes",
-                                     "Every 10 minutes", "Every 15 minutes",    "Every hour"};
-    static const std::vector<std::uint32_t> savingData{0, 30, 60, 300, 600, 900, 3600};
-
-    QStringList computations{"[ Priority List ]"}, laybacks{"[ Manual ]", "[ From Node ]"},
-        depths{"[ Manual ]", "[ Current Route ]", "[ From Additional Terrain ]"}, manualObs, noneObs, terrains;
-    std::vector<std::uint32_t> computationData{std::uint32_t(-1)}, laybackData{0, std::uint32_t(-4)},
-        depthData{0, std::uint32_t(-3), std::uint32_t(-2)}, manualData, noneData, terrainData;
-    if (doc)
+void CSessionBargetrack::FillComputationList(sBtOptions& list, std::int32_t& selected) const
+{
+    list.texts = QStringList{QStringLiteral("[ Priority List ]")};
+    list.data = {std::uint32_t(-1)};
+    if (const IAnchorDocument* doc = Dialog().m_pAnchorDoc)
         for (int i = 0; i < doc->Computations().GetCount(); ++i)
         {
             const CAdjustDef* c = doc->Computations().GetAt(i);
-            computations << QString::fromUtf8(c->GetName().GetString());
-            computationData.push_back(std::uint32_t(c->GetId()));
+            list.texts << QString::fromUtf8(c->GetName().GetString());
+            list.data.push_back(std::uint32_t(c->GetId()));
         }
-    // A computation that no longer exists is not selected.
-    for (int32_t* id : {&t.bargetrack_computation, &t.chute_computation, &t.touchdown_computation})
-        if (std::find(computationData.begin(), computationData.end(), std::uint32_t(*id)) == computationData.end())
-            *id = 0;
-    std::vector<CString> names;
-    std::vector<int> data;
-    Dialog().FillObservationChoices(names, data, "[ Manual ]");
-    for (size_t i = 0; i < names.size(); ++i)
+    if (std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
     {
-        manualObs << QString::fromUtf8(names[i].GetString());
-        manualData.push_back(std::uint32_t(data[i]));
-        noneObs << (i == 0 ? QStringLiteral("[ not selected ]") : QString::fromUtf8(names[i].GetString()));
-        noneData.push_back(std::uint32_t(data[i]));
+        list.texts.prepend(QStringLiteral("[ not selected ]"));
+        list.data.insert(list.data.begin(), 0);
+        selected = 0;
     }
-    if (CSession* session = Dialog().m_pSession)
-        for (int i = 0; i < CSession::kTerrains; ++i)
-        {
-            terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
-            terrainData.push_back(std::uint32_t(i));
-        }
-    // USBL ranges whose nodes exist (layback) and single-beam depths (water depth).
-    if (doc && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
-        for (const sSysDef* system : *Dialog().m_pSysDefList)
-            for (const sObsDef* o : *Dialog().m_pObsDefList)
-            {
-                if (o->systemId != system->id)
-                    continue;
-                const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
-                const sNodeDef* to = doc->Nodes().FindById(o->toNode);
-                if (system->type == 2 && o->type == 43 && from && to)
-                {
-                    laybacks << QStringLiteral("%1 - Range from %2 to %3")
-                                    .arg(QString::fromUtf8(system->name),
-                                         QString::fromUtf8(GetNodeDefName(from).GetString()),
-                                         QString::fromUtf8(GetNodeDefName(to).GetString()));
-                    laybackData.push_back(std::uint32_t(o->id));
-                }
-                else if (system->type == 1 && o->type == 50)
-                {
-                    depths << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
-                                                            QString::fromUtf8(o->name));
-                    depthData.push_back(std::uint32_t(o->id));
-                }
-            }
-    if (t.layback_observation > 0 &&
-        std::find(laybackData.begin(), laybackData.end(), std::uint32_t(t.layback_observation)) == laybackData.end())
-        t.layback_observation = 0;
-    // Nodes of the barge-track computation (or any node of an object without one), by name.
-    QStringList nodeNames{"[ not selected ]"};
-    std::vector<std::uint32_t> nodeData{0};
-    if (doc)
+}
+
+void CSessionBargetrack::FillComputationNodeList(sBtOptions& list, std::int32_t computation, std::int32_t& selected,
+                                                 std::int32_t excludedObject) const
+{
+    list.texts = QStringList{QStringLiteral("[ not selected ]")};
+    list.data = {0};
+    const CAdjustDef* c = ResolveComputation(computation);
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    if (c && doc)
     {
-        const CAdjustDef* c = doc->Computations().FindById(t.bargetrack_computation);
         std::vector<std::pair<QString, std::uint32_t>> sorted;
         for (int i = 0; i < doc->Nodes().GetCount(); ++i)
         {
             const sNodeDef* n = doc->Nodes().GetAt(i);
             const sObjDef* o = doc->Objects().FindById(n->objectId);
-            if (!o || (c && !c->UsesNode(n->id, FALSE, FALSE)))
+            if (!o || (excludedObject > 0 && n->objectId == excludedObject) || !c->UsesNode(n->id, FALSE, FALSE))
                 continue;
             sorted.emplace_back(QStringLiteral("%1 - %2").arg(QString::fromUtf8(GetObjDefName(o).GetString()),
                                                               QString::fromUtf8(GetNodeDefName(n).GetString())),
@@ -402,13 +387,137 @@ void CSessionBargetrack::BuildGrid()
         });
         for (const auto& [name, id] : sorted)
         {
-            nodeNames << name;
-            nodeData.push_back(id);
+            list.texts << name;
+            list.data.push_back(id);
         }
     }
-    for (int32_t* id : {&t.bargetrack_node, &t.hinge_node, &t.chute_node, &t.touchdown_node})
-        if (std::find(nodeData.begin(), nodeData.end(), std::uint32_t(*id)) == nodeData.end())
-            *id = 0;
+    if (std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
+        selected = 0;
+}
+
+void CSessionBargetrack::FillLaybackSourceList(sBtOptions& list, std::int32_t computation, std::int32_t& selected) const
+{
+    list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ From Node ]")};
+    list.data = {0, std::uint32_t(-4)};
+    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    // USBL ranges between nodes that exist, while the barge track has a computation.
+    if (doc && ResolveComputation(computation) && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
+        for (const sSysDef* system : *Dialog().m_pSysDefList)
+        {
+            if (system->type != 2)
+                continue;
+            for (const sObsDef* o : *Dialog().m_pObsDefList)
+            {
+                const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
+                const sNodeDef* to = doc->Nodes().FindById(o->toNode);
+                if (o->systemId != system->id || o->type != 43 || !from || !to)
+                    continue;
+                list.texts << QStringLiteral("%1 - Range from %2 to %3")
+                                  .arg(QString::fromUtf8(system->name),
+                                       QString::fromUtf8(GetNodeDefName(from).GetString()),
+                                       QString::fromUtf8(GetNodeDefName(to).GetString()));
+                list.data.push_back(std::uint32_t(o->id));
+            }
+        }
+    if (selected > 0 && std::find(list.data.begin(), list.data.end(), std::uint32_t(selected)) == list.data.end())
+        selected = 0;
+}
+
+void CSessionBargetrack::FillWaterDepthSourceList(sBtOptions& list) const
+{
+    list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ Current Route ]"),
+                             QStringLiteral("[ From Additional Terrain ]")};
+    list.data = {0, std::uint32_t(-3), std::uint32_t(-2)};
+    if (!Dialog().m_pSysDefList || !Dialog().m_pObsDefList)
+        return;
+    for (const sSysDef* system : *Dialog().m_pSysDefList)
+    {
+        if (system->type != 1)
+            continue;
+        for (const sObsDef* o : *Dialog().m_pObsDefList)
+            if (o->systemId == system->id && o->type == 50)
+            {
+                list.texts << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
+                                                            QString::fromUtf8(o->name));
+                list.data.push_back(std::uint32_t(o->id));
+            }
+    }
+}
+
+void CSessionBargetrack::BuildGrid()
+{
+    CBargetrack* bt = Settings();
+    if (!bt)
+        return;
+    sTouchdownSettings& t = bt->catenary_settings.touchdown_settings;
+    IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    m_grid->InitGrid(kBargetrackRowCount, 2, 0, 0, nullptr, false);
+
+    // Option lists. The model-file method only where the program's setting offers it.
+    const bool modelMethod = Dialog().m_pDoc && Dialog().m_pDoc->ShowOrcaFlexTouchdownMethod();
+    QStringList methods{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"};
+    std::vector<std::uint32_t> methodData{0, 1, 3, 4, 5};
+    if (modelMethod)
+    {
+        methods.insert(2, QStringLiteral("OrcaFlex"));
+        methodData.insert(methodData.begin() + 2, 2);
+    }
+    static const QStringList constructions{"Stinger", "Chute"};
+    static const std::vector<std::uint32_t> constructionData{0, 1};
+    static const QStringList touchdownSources{"[ Manual ]", "[ From Node ]"};
+    static const std::vector<std::uint32_t> touchdownData{0, std::uint32_t(-4)};
+    static const QStringList savings{"[ Disabled ]",     "Every half a minute", "Every minute", "Every 5 minutes",
+                                     "Every 10 minutes", "Every 15 minutes",    "Every hour"};
+    static const std::vector<std::uint32_t> savingData{0, 30, 60, 300, 600, 900, 3600};
+
+    QStringList manualObs, noneObs, terrains;
+    std::vector<std::uint32_t> manualData, noneData, terrainData;
+    std::vector<CString> names;
+    std::vector<int> data;
+    Dialog().FillObservationChoices(names, data, "[ Manual ]");
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        manualObs << QString::fromUtf8(names[i].GetString());
+        manualData.push_back(std::uint32_t(data[i]));
+        noneObs << (i == 0 ? QStringLiteral("[ not selected ]") : QString::fromUtf8(names[i].GetString()));
+        noneData.push_back(std::uint32_t(data[i]));
+    }
+    if (t.method == 2)
+    {
+        terrains << QStringLiteral("[ From OrcaFlex Model File ]");
+        terrainData.push_back(std::uint32_t(-1));
+    }
+    if (CSession* session = Dialog().m_pSession)
+        for (int i = 0; i < CSession::kTerrains; ++i)
+        {
+            terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
+            terrainData.push_back(std::uint32_t(i));
+        }
+
+    // In row order, since a list may correct the ids the next ones start from.
+    sBtOptions laybacks, bargetrackComputations, bargetrackNodes, chuteComputations, chuteNodes, touchdownComputations,
+        touchdownNodes, depths;
+    FillLaybackSourceList(laybacks, t.bargetrack_computation, t.layback_observation);
+    // An observation chosen while no reference node is set brings its from-node.
+    if (t.hinge_node < 1 && t.layback_observation > 0)
+    {
+        const sObsDef* o = Dialog().m_pObsDefList ? Dialog().m_pObsDefList->FindById(t.layback_observation) : nullptr;
+        t.hinge_node = o ? o->fromNode : 0;
+    }
+    FillComputationList(bargetrackComputations, t.bargetrack_computation);
+    FillComputationNodeList(bargetrackNodes, t.bargetrack_computation, t.bargetrack_node, 0);
+    // The hinge node comes from the same list as the barge-track node.
+    if (std::find(bargetrackNodes.data.begin(), bargetrackNodes.data.end(), std::uint32_t(t.hinge_node)) ==
+        bargetrackNodes.data.end())
+        t.hinge_node = 0;
+    FillComputationList(chuteComputations, t.chute_computation);
+    FillComputationNodeList(chuteNodes, t.chute_computation, t.chute_node, 0);
+    FillComputationList(touchdownComputations, t.touchdown_computation);
+    // The touchdown is measured from another object than the barge-track node's.
+    const sNodeDef* bargetrackNode = doc && t.bargetrack_node > 0 ? doc->Nodes().FindById(t.bargetrack_node) : nullptr;
+    FillComputationNodeList(touchdownNodes, t.touchdown_computation, t.touchdown_node,
+                            bargetrackNode ? bargetrackNode->objectId : 0);
+    FillWaterDepthSourceList(depths);
 
     for (int row = 0; row < kBargetrackRowCount; ++row)
     {
@@ -419,13 +528,18 @@ void CSessionBargetrack::BuildGrid()
         CGridCellBase* labelCell = m_grid->SetCellDef({row, 0, separator ? GCD_CAPTION : GCD_INFO, label});
         QString help = BtHelp(row) ? QString::fromUtf8(BtHelp(row)) : QString();
         if (row == kBtMethod)
-            help = QStringLiteral(
-                "Select your method how the touchdown location, catenary and tension will be computed:\n- USBL "
-                "Layback: The X/Y/Z observation from a USBL/Layback system will be used. No tension will be "
-                "calculated\n- Departure Angle: The measured departure angle at the stinger or chute release point is "
-                "used\n- Tension: The measured tension at the stinger or chute release point is used to calculate "
-                "bottom tension and catenary\n- Touchdown: The measured layback between touchdown and reference is "
-                "used to calculate tension and catenary\n");
+            help =
+                QStringLiteral(
+                    "Select your method how the touchdown location, catenary and tension will be computed:\n- USBL "
+                    "Layback: The X/Y/Z observation from a USBL/Layback system will be used. No tension will be "
+                    "calculated\n%1- Departure Angle: The measured departure angle at the stinger or chute release "
+                    "point is "
+                    "used\n- Tension: The measured tension at the stinger or chute release point is used to calculate "
+                    "bottom tension and catenary\n- Touchdown: The measured layback between touchdown and reference is "
+                    "used to calculate tension and catenary\n")
+                    .arg(modelMethod ? QStringLiteral("- OrcaFlex: The touchdown location, catenary and tension "
+                                                      "are computed with the OrcaFlex model file\n")
+                                     : QString());
         else if (row == kBtReferenceNode)
             help = t.method == 1 ? QStringLiteral("Reference Node (E.g. USBL Layback 'at' location or Stinger rotation "
                                                   "location)")
@@ -447,14 +561,14 @@ void CSessionBargetrack::BuildGrid()
         {
         case 0: options = &methods, optionData = &methodData; break;
         case 2: options = &constructions, optionData = &constructionData; break;
-        case 4: options = &laybacks, optionData = &laybackData; break;
-        case 7:
-        case 22:
-        case 45: options = &computations, optionData = &computationData; break;
+        case 4: options = &laybacks.texts, optionData = &laybacks.data; break;
+        case 7: options = &bargetrackComputations.texts, optionData = &bargetrackComputations.data; break;
+        case 22: options = &chuteComputations.texts, optionData = &chuteComputations.data; break;
+        case 45: options = &touchdownComputations.texts, optionData = &touchdownComputations.data; break;
         case 8:
-        case 10:
-        case 23:
-        case 46: options = &nodeNames, optionData = &nodeData; break;
+        case 10: options = &bargetrackNodes.texts, optionData = &bargetrackNodes.data; break;
+        case 23: options = &chuteNodes.texts, optionData = &chuteNodes.data; break;
+        case 46: options = &touchdownNodes.texts, optionData = &touchdownNodes.data; break;
         case 30: options = &savings, optionData = &savingData; break;
         case 39:
         case 41:
@@ -463,13 +577,15 @@ void CSessionBargetrack::BuildGrid()
         case 43: options = &touchdownSources, optionData = &touchdownData; break;
         case 50:
         case 51: options = &noneObs, optionData = &noneData; break;
-        case 53: options = &depths, optionData = &depthData; break;
+        case 53: options = &depths.texts, optionData = &depths.data; break;
         case 55: options = &terrains, optionData = &terrainData; break;
         default: break;
         }
         if (options)
             m_grid->SetCellDef({row, 1, GCD_COMBO, QString(), 0, 0, -1, options, optionData});
-        else if (row == kBtModelFile || (row >= 32 && row <= 37))
+        else if (row == kBtModelFile)
+            m_grid->SetCellDef({row, 1, GCD_LABEL | GCD_BROWSE, QString()});
+        else if (row >= 32 && row <= 37)
             m_grid->SetCellDef({row, 1, GCD_LABEL, QString()});
         else
             m_grid->SetCellDef({row, 1, GCD_EDIT, QString(), DT_RIGHT | DT_VCENTER | DT_SINGLELINE});

@@ -1,8 +1,8 @@
 // Writes a demonstration installation and project that the Controller can be
 // started on with the stand-in modules:
 //
-//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N] [--closure ID]
-//                    [--tide-gauge ID] [--quality-report KIND] [--dredger ID]
+//   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N]
+//                    [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] [--dredger ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -34,6 +34,14 @@
 //
 // With --anchors N the survey also has N anchor definitions, "A1" to "AN",
 // racked on the vessel (the rig), each run out from the vessel's GNSS node.
+//
+// With --tugs N the survey also has N tugs, "Tug 1" to "Tug N", each with a
+// roller node, and the program's settings of the project hold an anchor
+// handling of several vessels: the vessel as the rig, its GNSS node as the
+// one winch, and the tugs. The settings are the program's: --program names
+// the program that reads them (default "Controller"). They are written with
+// a new survey only: the setup an operator made for a kept survey stays,
+// and one left from another survey of the same project name is replaced.
 //
 // With --echosounder the survey also has a singlebeam echosounder, system ID,
 // whose driver controls the device (the catalogue says so, and the system's
@@ -72,6 +80,7 @@
 #include "Core/shell/ui/tools/demo_driver_definitions.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/grids/Grid.h"
+#include "libraries/marine/Anchors.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/drivers/SideScanDevice.h"
@@ -343,10 +352,52 @@ void AddDredger(int systemId, CHdrList& header, CSysDefList& systems)
         doctest_template::PutTemplateRecord(header, 217, words(200, {{4, bay}, {8, systemId}}));
 }
 
+// Tug k (object and variable node 1 + k, the node id 40001 + k) with its roller node.
+void AddTug(CHdrList& header, int k)
+{
+    const int32_t number = 1 + k;
+    char name[36];
+    std::snprintf(name, sizeof name, "Tug %d", k);
+    std::vector<BYTE> object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+    std::memcpy(&object[4], name, std::strlen(name));
+    std::memcpy(&object[40], &number, 4);
+    doctest_template::PutTemplateRecord(header, HdrId::Object_iH021n, object);
+    std::vector<BYTE> node(size_t(GetHdrRecordSize(HdrId::VariableNode_iH51n0)), 0);
+    std::memcpy(&node[4], &number, 4);
+    std::memcpy(&node[8], "Roller", 6);
+    std::memcpy(&node[28], &number, 4);
+    doctest_template::PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+}
+
+// The anchor handling of the rig and its tugs in the program's settings of
+// the project. The tugs follow the priority list.
+void WriteDemoAnchorSetup(const std::string& program, const std::string& projectName, int tugs)
+{
+    CRUXRegistry settings(program.c_str(), Rux::Shell::kFrameRegistryProduct, Rux::Shell::kFrameRegistryComponent);
+    CAnchors setup;
+    setup.SetOperationType(1);
+    setup.Rig.object_id = 1;
+    setup.Rig.computation_id = 1;
+    CAnchors::sVesselWrap winch;
+    winch.object_id = 1;
+    winch.computation_id = 1;
+    winch.node_id = 40001;
+    setup.winches.push_back(winch);
+    for (int k = 1; k <= tugs; ++k)
+    {
+        CAnchors::sVesselWrap tug;
+        tug.object_id = 1 + k;
+        tug.node_id = 40001 + k;
+        setup.tugs.push_back(tug);
+    }
+    setup.SaveToRegistry(settings, projectName.c_str());
+}
+
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N] [--closure ID] [--tide-gauge ID] [--quality-report KIND] [--dredger ID]\n";
+                 "[--anchors N] [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] "
+                 "[--dredger ID]\n";
     return 2;
 }
 } // namespace
@@ -354,7 +405,9 @@ int DemoUsage()
 int main(int argc, char** argv)
 {
     std::string out, schema;
-    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1, dredger = 0;
+    int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1, dredger = 0,
+        tugs = 0;
+    std::string program = "Controller";
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -365,6 +418,10 @@ int main(int argc, char** argv)
             schema = argv[i + 1];
         else if (key == "--anchors")
             anchors = std::clamp(std::atoi(argv[i + 1]), 0, 200);
+        else if (key == "--tugs")
+            tugs = std::clamp(std::atoi(argv[i + 1]), 0, 9);
+        else if (key == "--program")
+            program = argv[i + 1];
         else if (key == "--sidescan")
         {
             sidescan = std::atoi(argv[i + 1]);
@@ -407,8 +464,8 @@ int main(int argc, char** argv)
             return DemoUsage();
     }
     const auto clash = [](int a, int b) { return a && a == b; };
-    if (out.empty() || schema.empty() || argc % 2 == 0 || clash(sidescan, echosounder) || clash(dredger, echosounder) ||
-        clash(dredger, sidescan) || clash(dredger, closure))
+    if (out.empty() || schema.empty() || program.empty() || argc % 2 == 0 || clash(sidescan, echosounder) ||
+        clash(dredger, echosounder) || clash(dredger, sidescan) || clash(dredger, closure))
         return DemoUsage();
     for (int other : {echosounder, sidescan, closure, dredger})
         if (clash(tideGauge, other))
@@ -452,9 +509,11 @@ int main(int argc, char** argv)
         }
         const fs::path database = root / "project/Database/Demo.db";
         doctest_template::sTemplateOptions survey;
-        survey.extra = [echosounder, multibeam, sidescan, anchors, closure,
+        survey.extra = [echosounder, multibeam, sidescan, anchors, tugs, closure,
                         dredger](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks) {
             wgs84_template::AddWgs84Utm31(header);
+            for (int k = 1; k <= tugs; ++k)
+                AddTug(header, k);
             // Racked on the vessel (object 1), each from its GNSS node
             // (variable node 1, id 40001), the vessel positioned by the
             // computation of the receiver (1).
@@ -480,7 +539,8 @@ int main(int argc, char** argv)
                 base(header, systems, blocks);
                 AddTideGauge(tideGauge, header, systems);
             };
-        if (!fs::exists(database) && !demo_survey::WriteDemoSurvey(database.string(), survey))
+        const bool newSurvey = !fs::exists(database);
+        if (newSurvey && !demo_survey::WriteDemoSurvey(database.string(), survey))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -531,6 +591,8 @@ int main(int argc, char** argv)
             std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
             return 1;
         }
+        if (tugs > 0 && newSurvey)
+            WriteDemoAnchorSetup(program, fs::absolute(root / "project").filename().string(), tugs);
         const fs::path grid = fs::absolute(root / "project/GridData/Demo.grd");
         fs::create_directories(grid.parent_path());
         if (!WriteDemoGrid(grid, fs::absolute(root / "project").filename().string()))

@@ -125,6 +125,7 @@ public:
     void RequestWorker(std::uint64_t) override {}
     void RecordAnchorAction(sAnchorDef&, bool) override {}
     std::vector<std::string>& AnchorMessages() override { return messages; }
+    void MarkLineStatisticsStale() override {}
     const CObjDefList& Objects() const override { return objects; }
     const CNodeDefList& Nodes() const override { return nodes; }
     const CAdjDefList& Computations() const override { return computations; }

@@ -20,8 +20,10 @@
 #include "Core/setup/session/ui/SessionBargetrack.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
+#include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
@@ -38,6 +40,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -81,11 +84,14 @@ public:
         messagesReadWhileHeld = messagesReadWhileHeld && held > 0;
         return messages;
     }
+    void MarkLineStatisticsStale() override { staleWhileHeld.push_back(held > 0); }
     const CObjDefList& Objects() const override { return objects; }
     const CNodeDefList& Nodes() const override { return nodes; }
     const CAdjDefList& Computations() const override { return computations; }
 
     bool busy = false;
+    // One entry per time the line statistics were made stale: whether the mutex was held.
+    std::vector<bool> staleWhileHeld;
     int held = 0;
     std::vector<int> waits;
     std::vector<std::uint64_t> requests;
@@ -370,23 +376,6 @@ TEST(BargetrackPage, RowsColoursAndEditsOnTheRunCopy)
     EXPECT_EQ(t.horizontal_angle_value, -90.0);
 }
 
-namespace
-{
-class ScriptedFiles : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        if (path.isEmpty())
-            return IDCANCEL;
-        dialog.SetResult({CString(path.toStdString().c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    QString path;
-};
-} // namespace
-
 TEST(AnchorSettingsPage, ColoursAndCatenaryReachTheWorkerUnderTheMutex)
 {
     AnchorPageFixture p;
@@ -458,15 +447,19 @@ TEST(AnchorSettingsPage, ChoosingTheSameModelFileKeepsTheOriginAndTellsTheWorker
     p.anchors.catenary_settings.method = 2;
     p.anchors.catenary_settings.model_file = model.toStdString();
     p.anchors.catenary_settings.origin_easting = 500000.0;
-    ScriptedFiles files;
+    Rux::SessionSetup::Testing::ScriptedFileDialog files;
     p.f.dialog->m_fileDialogs = &files;
     CSessionAnchorSettings page(*p.f.dialog, nullptr);
     page.OnInitDialog();
     p.doc.requests.clear();
 
     p.anchors.catenary_settings.line_names.clear();
-    files.path = model; // the same file again
+    files.path = model.toStdString(); // the same file again
     page.OnCatenaryGridClick(kCatModelFile, 1);
+    EXPECT_EQ(files.presets.title,
+              "Select OrcaFlex Model file in " + CProjectSettings::Instance().GetFolder(kProjectFolderSettings, false));
+    EXPECT_EQ(files.presets.filter, "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||");
+    EXPECT_NE(files.flags & OFN_FILEMUSTEXIST, 0u);
     EXPECT_EQ(p.anchors.catenary_settings.origin_easting, 500000.0);
     ASSERT_FALSE(p.anchors.catenary_settings.line_names.empty());
     EXPECT_EQ(p.anchors.catenary_settings.line_names.front(), "Line1");
@@ -481,6 +474,113 @@ TEST(AnchorSettingsPage, ChoosingTheSameModelFileKeepsTheOriginAndTellsTheWorker
     p.anchors.catenary_settings.model_file = dir.filePath("Gone.dat").toStdString();
     page.ShowCatenaryValues();
     EXPECT_EQ(page.CatenaryGrid().GetItemText(kCatModelFile, 1), "Gone.dat [NOT FOUND]");
+}
+
+namespace
+{
+// The session-setup document of a program that allows project files as line databases.
+class ProSupportDocument : public Rux::SessionSetup::Testing::FakeDocument
+{
+public:
+    bool AllowSessionProSupport() const override { return true; }
+};
+} // namespace
+
+TEST(AnchorSettingsPage, FileButtonsAskInTheProjectFoldersAndANewLineDatabaseMakesTheStatisticsStale)
+{
+    AnchorPageFixture p;
+    QTemporaryDir dir;
+    Rux::Shell::CLineProjectReader reader;
+    p.f.session.SetLineDatabaseReader(&reader);
+    const std::string planned = dir.filePath("Planned.ylmline").toStdString();
+    {
+        CYlmFile file;
+        CSurveyLine line(sLineInfo{"", "P1", CSurveyLine::SingleLine, 1, 0});
+        line.SetSection(500000.0, 6000000.0, 0, 500000.0, 6000100.0, 0, 0, 100, 0, 0, 0);
+        file.AddLine(file.AddLayer("PLAN", Rux::color{0.0f, 1.0f, 1.0f, 1.0f}), line);
+        ASSERT_TRUE(file.WriteAs(planned));
+    }
+    Rux::SessionSetup::Testing::ScriptedFileDialog files;
+    p.f.dialog->m_fileDialogs = &files;
+    p.anchors.HistoryMode = 1; // a text file
+    CSessionAnchorSettings page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    const CProjectSettings& project = CProjectSettings::Instance();
+    const char* lineExtension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
+
+    struct Case
+    {
+        const char* what;
+        bool proSupport;
+        std::string chosen;
+        bool sessionTakesIt;
+    };
+    const Case cases[] = {
+        {"a new file the session cannot read yet", false, dir.filePath("New.ylmline").toStdString(), false},
+        {"a line database of planned lines", true, planned, true},
+    };
+    ProSupportDocument proDocument;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        p.f.dialog->m_pDoc = c.proSupport ? static_cast<ISessionSetupDocument*>(&proDocument) : &p.f.doc;
+        p.doc.staleWhileHeld.clear();
+        files.path = c.chosen;
+        page.OnAnchorGridClick(kSetLineDatabase, 1);
+        EXPECT_EQ(p.anchors.ProjectFile, c.chosen);
+        EXPECT_EQ(files.presets.title,
+                  "Save Anchor storage file in " + project.GetFolder(kProjectFolderLineData, false));
+        CString proFilter;
+        proFilter.Format("YLM Files (*.%s)|*.%s|PRO Files (*.pro)|*.pro||", lineExtension, lineExtension);
+        EXPECT_EQ(files.presets.filter,
+                  c.proSupport
+                      ? proFilter
+                      : CString(Rux::ylm::file_dialog_filter(Rux::ylm::kind_line_planning, true, "YLM Files").c_str()));
+        // The storage file is added to, so no question about replacing it.
+        EXPECT_EQ(files.flags & (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR),
+                  DWORD(OFN_HIDEREADONLY | OFN_NOCHANGEDIR));
+        EXPECT_EQ(p.f.session.IsLineDatabase(CString(c.chosen.c_str())), c.sessionTakesIt);
+        EXPECT_EQ(p.doc.staleWhileHeld, c.sessionTakesIt ? std::vector<bool>{true} : std::vector<bool>{});
+    }
+
+    files.path = dir.filePath("Rig.log").toStdString();
+    page.OnAnchorGridClick(kSetHistoryFile, 1);
+    EXPECT_EQ(p.anchors.HistoryFile, files.path);
+    EXPECT_EQ(files.presets.title, "Save Anchor History file in " + project.GetFolder(kProjectFolderLogFiles, false));
+    EXPECT_EQ(page.AnchorGrid().GetItemText(kSetHistoryFile, 1), "Rig.log");
+}
+
+TEST(AnchorSettingsPage, TheAnchorGridsContextMenuGivesTheDefaultColours)
+{
+    AnchorPageFixture p;
+    QStringList offered;
+    unsigned choose = CSessionAnchorSettings::kCmdCancel;
+    p.f.dialog->m_trackPopup = [&](QMenu& menu) {
+        offered.clear();
+        for (QAction* a : menu.actions())
+            offered << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return choose;
+    };
+    p.anchors.s52StateFree = p.anchors.s52StateRacked = p.anchors.s52StateTransit = p.anchors.s52StateDropped = 2;
+    CSessionAnchorSettings page(*p.f.dialog, nullptr);
+    page.OnInitDialog();
+    p.doc.requests.clear();
+    page.OnAnchorGridRClick(kSetColourRacked, 1);
+    EXPECT_EQ(offered, (QStringList{"Default Colors...", "-", "Cancel"}));
+    EXPECT_EQ(page.AnchorGrid().GetFocusRow(), int(kSetColourRacked));
+    EXPECT_TRUE(page.AnchorGrid().IsCellSelected(kSetColourRacked, 1));
+    EXPECT_EQ(p.anchors.s52StateRacked, 2) << "Cancel changes nothing";
+    EXPECT_TRUE(p.doc.requests.empty());
+
+    choose = CSessionAnchorSettings::kCmdDefaultColors;
+    p.f.boxes->answers = {IDYES};
+    page.OnAnchorGridRClick(kSetColourRacked, 1);
+    EXPECT_EQ(p.f.boxes->texts.back(), "Are you sure to change all to default colors");
+    EXPECT_EQ((std::vector<int>{p.anchors.s52StateFree, p.anchors.s52StateRacked, p.anchors.s52StateTransit,
+                                p.anchors.s52StateDropped}),
+              (std::vector<int>{1, 11, 4, 6}));
+    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requestsWhileHeld, 0);
 }
 
 TEST(AnchorVesselSetupPage, ArraysFollowTheCountsAndTugsNeverListTheRig)
@@ -615,6 +715,8 @@ TEST(AnchorGeneratePage, GenerateWritesALineFileTheSessionReadsBack)
     }
     EXPECT_EQ(p.doc.requests.back(), kRequestAnchorSettings);
     EXPECT_EQ(p.doc.held, 0);
+    // The session took a new line database: the line statistics are worked out again.
+    EXPECT_EQ(p.doc.staleWhileHeld, std::vector<bool>{true});
 }
 
 TEST(AnchorGeneratePage, HeadingsAreNormalisedAndInputFormatSwitchesRows)
@@ -699,37 +801,157 @@ TEST(AnchorGeneratePage, GeodeticAnchorsAgreeWithProj)
     EXPECT_NEAR(found->GetSections().front().GetStartNorthing(), northing, 1e-3);
 }
 
+namespace
+{
+// The barge-track lists on a rig (object 1: "Winch 1", "Beadstall") and an
+// ROV (object 2), positioned by computation 5 (first in priority: the
+// trigger computation) over all three nodes and computation 6 over the ROV
+// alone; a USBL range from the winch to the ROV and one to a node that is
+// gone; a single-beam depth beside a generic observation of its system.
+struct BargetrackListFixture
+{
+    BargetrackListFixture()
+    {
+        auto rov = CObjDefList::NewRecord();
+        rov->id = 2;
+        std::snprintf(rov->name, sizeof rov->name, "ROV");
+        p.doc.objects.AddTail(rov.release());
+        const auto node = [&](int id, int object, const char* name) {
+            auto n = CNodeDefList::NewRecord();
+            n->id = id;
+            n->objectId = object;
+            std::snprintf(n->name, sizeof n->name, "%s", name);
+            p.doc.nodes.AddTail(n.release());
+        };
+        node(10003, 1, "Beadstall");
+        node(20001, 2, "ROV");
+        const auto system = [&](int id, int type, const char* name) {
+            auto s = CSysDefList::NewRecord();
+            s->id = id;
+            s->type = type;
+            std::snprintf(s->name, sizeof s->name, "%s", name);
+            systems.AddTail(s.release());
+        };
+        system(7, 2, "HiPAP");
+        system(8, 1, "Echo");
+        const auto observation = [&](int id, int sys, int type, int from, int to, const char* name) {
+            auto o = CObsDefList::NewRecord();
+            o->id = id;
+            o->systemId = sys;
+            o->type = type;
+            o->fromNode = from;
+            o->toNode = to;
+            std::snprintf(o->name, sizeof o->name, "%s", name);
+            return observations.Adopt(std::move(o));
+        };
+        const sObsDef* toRov = observation(70, 7, 43, 10001, 20001, "dX");
+        observation(71, 7, 43, 10001, 99999, "dX lost");
+        observation(80, 8, 50, 10003, 0, "Depth");
+        observation(81, 8, 61, 10003, 0, "Heave");
+        const sObsDef* atBeadstall = observation(90, 8, 1, 10003, 0, "Offset");
+        const auto computation = [&](int id, const char* name, int priority,
+                                     std::initializer_list<const sObsDef*> uses) {
+            auto* c = new CAdjustDef(id, CString(name));
+            c->Record().status = 0;
+            c->Record().priority = priority;
+            for (const sObsDef* o : uses)
+                c->AddEntry(o, nullptr);
+            for (sAdjObsEntry* e : c->Entries())
+                e->state = kAdjEntryActive;
+            p.doc.computations.AddTail(c);
+        };
+        const sObsDef* rovOnly = observation(91, 8, 1, 20001, 0, "ROV fix");
+        computation(6, "ROV Track", 1, {rovOnly});
+        computation(5, "Rig Position", 0, {toRov, atBeadstall});
+        p.f.dialog->m_pSysDefList = &systems;
+        p.f.dialog->m_pObsDefList = &observations;
+        p.f.dialog->m_pRun = &run;
+    }
+    Rux::Pipe::sTouchdownSettings& T() { return run.bargetrack.catenary_settings.touchdown_settings; }
+    // The texts of a row's options.
+    static QStringList Options(CSessionBargetrack& page, int row)
+    {
+        auto* combo = dynamic_cast<CGridCellCombo*>(page.Grid().GetCell(row, 1));
+        return combo ? combo->GetOptions() : QStringList{"(no combo)"};
+    }
+
+    AnchorPageFixture p;
+    CSysDefList systems;
+    CObsDefList observations;
+    Rux::App::sSessionSetupRun run;
+};
+} // namespace
+
+TEST(BargetrackPage, NodeAndSourceListsFollowTheirComputations)
+{
+    BargetrackListFixture b;
+    auto& t = b.T();
+    t.method = 1;
+    t.bargetrack_computation = -1; // "[ Priority List ]": the trigger computation, 5
+    t.bargetrack_node = 10003;
+    t.touchdown_computation = -1;
+    t.layback_observation = -4;
+    t.hinge_node = 10001;
+    CSessionBargetrack page(*b.p.f.dialog, nullptr);
+    page.OnInitDialog();
+    // Sorted without regard to case, "[ not selected ]" first.
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtNode),
+              (QStringList{"[ not selected ]", "Rig - Beadstall", "Rig - Winch 1", "ROV - ROV"}));
+    // The touchdown node leaves out the barge-track node's object (the rig).
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtTouchdownNode), (QStringList{"[ not selected ]", "ROV - ROV"}));
+    // Ranges to a node that is gone are not offered.
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtLaybackSource),
+              (QStringList{"[ Manual ]", "[ From Node ]", "HiPAP - Range from Winch 1 to ROV"}));
+    // Single-beam depths only, after the three fixed sources.
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtWaterDepthSource),
+              (QStringList{"[ Manual ]", "[ Current Route ]", "[ From Additional Terrain ]", "Echo - Depth"}));
+    // A listed computation has no "[ not selected ]" entry.
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtComputation),
+              (QStringList{"[ Priority List ]", "ROV Track", "Rig Position"}));
+    EXPECT_EQ(t.bargetrack_node, 10003);
+    EXPECT_EQ(t.hinge_node, 10001);
+
+    // The ROV's own computation for the barge track: its node lists shrink
+    // and the stored nodes it no longer lists are cleared.
+    t.bargetrack_computation = 6;
+    page.BuildGrid();
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtNode), (QStringList{"[ not selected ]", "ROV - ROV"}));
+    EXPECT_EQ(t.bargetrack_node, 0);
+    EXPECT_EQ(t.hinge_node, 0);
+    // With no barge-track node nothing is left out of the touchdown nodes.
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtTouchdownNode).size(), 4);
+}
+
+TEST(BargetrackPage, ADeletedComputationLeavesNoUsblLaybackAndNoNodes)
+{
+    BargetrackListFixture b;
+    auto& t = b.T();
+    t.method = 1;
+    t.bargetrack_computation = 99; // deleted
+    t.bargetrack_node = 10003;
+    t.layback_observation = 70;
+    CSessionBargetrack page(*b.p.f.dialog, nullptr);
+    page.OnInitDialog();
+    EXPECT_EQ(t.bargetrack_computation, 0);
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtComputation),
+              (QStringList{"[ not selected ]", "[ Priority List ]", "ROV Track", "Rig Position"}));
+    EXPECT_EQ(page.Grid().GetItemText(kBtComputation, 1), "[ not selected ]");
+    const std::uint32_t scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
+    EXPECT_EQ(std::uint32_t(page.Grid().GetCell(kBtComputation, 1)->GetTextClr()), GetS52ColorRGB(2, scheme));
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtNode), (QStringList{"[ not selected ]"}));
+    EXPECT_EQ(t.bargetrack_node, 0);
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtLaybackSource), (QStringList{"[ Manual ]", "[ From Node ]"}));
+    EXPECT_EQ(t.layback_observation, 0);
+}
+
 TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
 {
-    AnchorPageFixture p;
-    auto node = CNodeDefList::NewRecord();
-    node->id = 10002;
-    node->objectId = 1;
-    std::snprintf(node->name, sizeof node->name, "ROV");
-    p.doc.nodes.AddTail(node.release());
-    CSysDefList systems;
-    auto usbl = CSysDefList::NewRecord();
-    usbl->id = 7;
-    usbl->type = 2;
-    std::snprintf(usbl->name, sizeof usbl->name, "HiPAP");
-    systems.AddTail(usbl.release());
-    CObsDefList observations;
-    auto range = CObsDefList::NewRecord();
-    range->id = 70;
-    range->systemId = 7;
-    range->type = 43;
-    range->fromNode = 10001;
-    range->toNode = 10002;
-    std::snprintf(range->name, sizeof range->name, "dX");
-    observations.AddTail(range.release());
-    p.f.dialog->m_pSysDefList = &systems;
-    p.f.dialog->m_pObsDefList = &observations;
-    Rux::App::sSessionSetupRun run;
-    p.f.dialog->m_pRun = &run;
-    Rux::Pipe::sTouchdownSettings& t = run.bargetrack.catenary_settings.touchdown_settings;
+    BargetrackListFixture b;
+    auto& t = b.T();
     t.method = 1;
+    t.bargetrack_computation = 5;
     t.hinge_node = 0;
-    CSessionBargetrack page(*p.f.dialog, nullptr);
+    CSessionBargetrack page(*b.p.f.dialog, nullptr);
     page.OnInitDialog();
     QGridCtrl& g = page.Grid();
     g.SetItemText(kBtLaybackSource, 1, "HiPAP - Range from Winch 1 to ROV");
@@ -737,10 +959,83 @@ TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
     page.OnEndLabelEdit(kBtLaybackSource, 1);
     EXPECT_EQ(t.layback_observation, 70);
     EXPECT_EQ(t.hinge_node, 10001);
+    EXPECT_EQ(g.GetItemText(kBtReferenceNode, 0), "Layback Reference Node:");
+    // A stored observation with no reference node brings its from-node at the build too.
+    t.hinge_node = 0;
+    page.BuildGrid();
+    EXPECT_EQ(t.hinge_node, 10001);
     // A layback observation that no longer exists is not selected.
-    p.f.dialog->m_pObsDefList = nullptr;
+    b.p.f.dialog->m_pObsDefList = nullptr;
     page.BuildGrid();
     EXPECT_EQ(t.layback_observation, 0);
+}
+
+namespace
+{
+// The session-setup document of a program that offers the model-file touchdown method.
+class ModelMethodDocument : public Rux::SessionSetup::Testing::FakeDocument
+{
+public:
+    bool ShowOrcaFlexTouchdownMethod() const override { return true; }
+};
+} // namespace
+
+TEST(BargetrackPage, TheModelFileMethodOnlyWhereTheSettingOffersIt)
+{
+    BargetrackListFixture b;
+    auto& t = b.T();
+    t.method = 3; // a cable method, its water depth from the additional terrain
+    t.water_depth_source = -2;
+    CSessionBargetrack plain(*b.p.f.dialog, nullptr);
+    plain.OnInitDialog();
+    EXPECT_EQ(BargetrackListFixture::Options(plain, kBtMethod),
+              (QStringList{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"}));
+    EXPECT_FALSE(BargetrackListFixture::Options(plain, kBtTerrain).contains("[ From OrcaFlex Model File ]"));
+
+    ModelMethodDocument offering;
+    b.p.f.dialog->m_pDoc = &offering;
+    QTemporaryDir dir;
+    const QString model = dir.filePath("Lay.yml");
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Lines:\n  - Name: Pipe\n    # Connections\n    - [Barge, 0, 0]\n    - [Anchored, 1, 1]\nLinks:\n");
+    }
+    Rux::SessionSetup::Testing::ScriptedFileDialog files;
+    b.p.f.dialog->m_fileDialogs = &files;
+    CSessionBargetrack page(*b.p.f.dialog, nullptr);
+    page.OnInitDialog();
+    QGridCtrl& g = page.Grid();
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtMethod),
+              (QStringList{"[None]", "USBL Layback", "OrcaFlex", "Departure Angle", "Tension", "Touchdown"}));
+    g.SetItemText(kBtMethod, 1, "OrcaFlex");
+    g.GetCell(kBtMethod, 1)->SetState(GVIS_MODIFIED);
+    page.OnEndLabelEdit(kBtMethod, 1);
+    ASSERT_EQ(t.method, 2);
+    for (int row : {int(kBtModelFile), int(kBtSaving), int(kBtObservation1), int(kBtObservation2), int(kBtTerrain)})
+        EXPECT_GT(g.GetRowHeight(row), 0) << row;
+    EXPECT_EQ(BargetrackListFixture::Options(page, kBtTerrain).front(), "[ From OrcaFlex Model File ]");
+    EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "[ not selected ]");
+
+    // A model file: stored in the run's copy, its names read, the worker told once.
+    b.p.doc.requests.clear();
+    files.path = model.toStdString();
+    page.OnGridClick(kBtModelFile, 1);
+    EXPECT_EQ(files.presets.title,
+              "Select OrcaFlex Model file in " + CProjectSettings::Instance().GetFolder(kProjectFolderSettings, false));
+    EXPECT_EQ(files.presets.filter, "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||");
+    const CCatenarySettings& c = b.run.bargetrack.catenary_settings;
+    EXPECT_EQ(c.model_file, model.toStdString());
+    EXPECT_EQ(c.line_names, std::vector<std::string>{"Pipe"});
+    EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "Lay.yml");
+    EXPECT_EQ(b.p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    // The same file in other letters, or a cancelled dialog, tells nobody.
+    files.path = model.toUpper().toStdString();
+    page.OnGridClick(kBtModelFile, 1);
+    files.path.clear();
+    page.OnGridClick(kBtModelFile, 1);
+    EXPECT_EQ(c.model_file, model.toStdString());
+    EXPECT_EQ(b.p.doc.requests.size(), 1u);
 }
 
 TEST(AnchorSetupPage, SaveDroppedLocationWritesTheAnchorObject)

@@ -16,13 +16,15 @@
 namespace Rux::SessionSetup::Testing
 {
 // A file dialog that answers with a set path, or is cancelled while the
-// path is empty; it counts its runs.
+// path is empty; it counts its runs and keeps what the last one was set up with.
 class ScriptedFileDialog : public Rux::IFileDialogService
 {
 public:
     int RunFileDialog(CRUXFileDialog& dialog) override
     {
         ++runs;
+        presets = dialog.GetPresets();
+        flags = dialog.GetFlags();
         if (path.empty())
             return IDCANCEL;
         dialog.SetResult({CString(path.c_str())});
@@ -31,6 +33,8 @@ public:
     bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
     std::string path;
     int runs = 0;
+    sFileDialogPresets presets;
+    DWORD flags = 0;
 };
 
 class ScriptedBoxes : public Rux::IMessageBoxService
