@@ -16,6 +16,9 @@
 #include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -41,9 +44,14 @@ struct SheetFixture
         CProjectSettings::Instance().LoadProjectFile((folder + "/Project/Project.rps").c_str());
         gridData = CProjectSettings::Instance().GetFolder(kProjectFolderGridData, false).GetString();
         std::filesystem::create_directories(gridData);
+        CHdrList header;
+        DatumTestLists::MakeEd50Utm(header);
+        EXPECT_TRUE(BuildDatumTrafoDef(&datum, &header, nullptr, 0));
+        f.dialog->m_pDatumTrafo = &datum;
     }
     ~SheetFixture()
     {
+        ClearDatumTrafoDef(&datum);
         f.dialog.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -80,6 +88,7 @@ struct SheetFixture
         page.OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
     }
     std::string folder, gridData;
+    sDatumTrafoDef datum{};
     DialogFixture f;
 };
 } // namespace
