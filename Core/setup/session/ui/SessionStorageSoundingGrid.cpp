@@ -406,7 +406,8 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
     {
         // A dynamic surface is stored beside the processed-data files.
         d.m_nDtmFileType = kDtmTypeProcessedData;
-        SetFileExtension(d.m_strDtmStorageName, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
+        if (!d.m_strDtmStorageName.IsEmpty())
+            SetFileExtension(d.m_strDtmStorageName, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
         UpdatePageTitle(d.m_strSurfaceName);
     }
     if (row >= kRowOverwriteMode && format == before)
@@ -745,6 +746,12 @@ void CSessionStorageSoundingGrid::OnNew()
         CString name = CString(dialog->m_strName.c_str());
         name.Trim();
         name = RemoveFileExtension(name);
+        // The name becomes a folder and files of the grid-data folder.
+        if (!Rux::KVT2::Surface::is_valid_surface_name(name.GetString()))
+        {
+            Tell(d, "Sorry, could not create new sounding grid", MB_OK | MB_ICONWARNING);
+            return;
+        }
         d.m_strSurfaceName = name;
         d.m_dSurfaceCellSize = dialog->m_dBinSize;
         d.m_strSurfaceLayer = "SURFACE";
