@@ -3,6 +3,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
 #include "Core/dialogs/ui/DiaProgress.h"
+#include "Core/session/CtrlBatch.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
@@ -23,17 +24,21 @@
 #include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/util/Paths.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QGroupBox>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace Rux::SessionSetup
 {
@@ -99,6 +104,10 @@ CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CDiaSessionSetup& dialo
     m_import = new QPushButton(QStringLiteral("Import..."), this);
     m_import->setObjectName(QString::number(IDC_IMPORT));
     connect(m_import, &QPushButton::clicked, this, [this] { OnImport(); });
+    m_addLayers = new QPushButton(QStringLiteral("Add Extra Layers..."), this);
+    m_addLayers->setObjectName(QString::number(IDC_ADD_LAYERS));
+    connect(m_addLayers, &QPushButton::clicked, this, [this] { OnAddExtraLayers(); });
+    m_strProgramFolder = GetProgramPath(true);
     connect(m_fileGrid, &CGridCtrl::endLabelEdit, this, [this](int row, int col, int) { OnFileGridEndEdit(row, col); });
     connect(m_fileGrid, &CGridCtrl::cellClicked, this, [this](int row, int col) {
         m_systemsGrid->SetFocusCell(-1, -1);
@@ -166,6 +175,14 @@ void CSessionStorageSoundingGrid::OnInitDialog()
         else
             ReadSummary(name);
     }
+    // Written back with the value read, so that the switch shows in the settings.
+    {
+        CRUXRegistry registry(2, 1);
+        bool legacy = false;
+        registry.GetBool("Allow Legacy SoundingGridDialog", legacy, false);
+        registry.WriteBool("Allow Legacy SoundingGridDialog", legacy);
+        m_bLegacyDialog = legacy;
+    }
     m_initialised = true;
     Rebuild();
 }
@@ -196,6 +213,7 @@ void CSessionStorageSoundingGrid::OnContentResized()
     m_new->setGeometry(x, DialogUnitsToPixelsY(f, 12), buttonWidth, button);
     m_clear->setGeometry(x, DialogUnitsToPixelsY(f, 12) + step, buttonWidth, button);
     m_import->setGeometry(x, DialogUnitsToPixelsY(f, 12) + 2 * step, buttonWidth, button);
+    m_addLayers->setGeometry(x, DialogUnitsToPixelsY(f, 12) + 3 * step, buttonWidth, button);
     const int systemsTop = fileTop + fileHeight + margin;
     const int systemsHeight = std::max(0, height() - systemsTop - margin);
     m_systemsGroup->setGeometry(margin, systemsTop, std::max(0, width() - 2 * margin), systemsHeight);
@@ -761,6 +779,11 @@ void CSessionStorageSoundingGrid::OnNew()
         Rebuild();
         return;
     }
+    if (!m_bLegacyDialog)
+    {
+        RunGridCreationUtility(true);
+        return;
+    }
     CDiaEditCreateRuxGrid create(d);
     create.OnInitDialog();
     const int result = d.m_runSubDialog ? d.m_runSubDialog(create) : create.exec();
@@ -920,6 +943,86 @@ void CSessionStorageSoundingGrid::OnImport()
     }
 }
 
+void CSessionStorageSoundingGrid::OnAddExtraLayers()
+{
+    if (Format() == 1 && FileExists(GetGridFileName()))
+        RunGridCreationUtility(false);
+}
+
+bool CSessionStorageSoundingGrid::RunGridCreationUtility(bool newGrid)
+{
+    CDiaSessionSetup& d = Dialog();
+    std::string folder = m_strProgramFolder.GetString();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string program = folder + kGridCreationProgram;
+    if (!Exists(program))
+    {
+        CString text;
+        text.Format("Can not launch the Create Sounding Grid program.\nThe File \"%s\" was not found in the Dorvu "
+                    "Program Folder.",
+                    kGridCreationProgram);
+        Tell(d, text.GetString(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::string argument;
+    if (!newGrid)
+        argument = GetGridFileName().GetString();
+    else if (d.m_nRunMode == 2)
+        argument = "online";
+    else if (const CCtrlBatch* batch = d.m_pDoc ? d.m_pDoc->BatchList() : nullptr; batch && batch->GetCount() > 0)
+        argument = batch->GetEntry(0)->GetDatabaseName();
+    const std::string gridData = GridDataFolder().GetString();
+    // What the folder held before: the file clock is coarser than the
+    // program's run, so a written file is told by its changed time.
+    const auto writeTimes = [&] {
+        std::map<std::string, std::filesystem::file_time_type> times;
+        std::vector<CString> files;
+        FindFiles(files, GridDataFolder(), "*.*", false, true);
+        for (const CString& file : files)
+        {
+            std::error_code ec;
+            const auto written = std::filesystem::last_write_time(file.GetString(), ec);
+            if (!ec)
+                times[file.GetString()] = written;
+        }
+        return times;
+    };
+    const auto before = writeTimes();
+    // Started directly, never through a shell: the argument is one argument
+    // whatever it holds. The program writes into its current folder.
+    QProcess process;
+    process.setProgram(QString::fromStdString(program));
+    process.setArguments({QString::fromStdString(argument)});
+    process.setWorkingDirectory(QString::fromStdString(gridData));
+    process.start();
+    if (!process.waitForStarted())
+    {
+        Tell(d, "Launching the sounding grid creation program failed due to unknown reason.", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    d.WaitWhileProcessRuns(this, process);
+
+    // Exactly one file of the grid-data folder written meanwhile is the new grid.
+    std::vector<CString> fresh;
+    for (const auto& [file, written] : writeTimes())
+    {
+        const auto was = before.find(file);
+        if (was == before.end() || was->second != written)
+            fresh.push_back(file.c_str());
+    }
+    bool adopted = false;
+    if (fresh.size() == 1 && d.IsGridFileReady(fresh.front(), m_nGrid))
+    {
+        adopted = SetGridFileName(fresh.front());
+        if (adopted && !ReadSummary(fresh.front()))
+            Tell(d, "Invalid Sounding Grid", MB_OK);
+    }
+    Rebuild();
+    setFocus();
+    return adopted;
+}
+
 void CSessionStorageSoundingGrid::UpdateButtons()
 {
     const int format = Format();
@@ -930,5 +1033,7 @@ void CSessionStorageSoundingGrid::UpdateButtons()
     m_clear->setText(format == 3 ? QStringLiteral("Clear Surface..") : QStringLiteral("Clear Layers.."));
     m_import->setEnabled(on && exists);
     m_import->setVisible(format != 3);
+    m_addLayers->setEnabled(on && exists);
+    m_addLayers->setVisible(format != 3);
 }
 } // namespace Rux::SessionSetup

@@ -10,7 +10,8 @@
 // Switching a grid to a sounding-grid file adopts the grid-data folder's only
 // grid when there is exactly one; "New..." creates a grid (or a surface) and
 // adopts it; "Import..." fills a layer from a file; "Clear Layers.." empties
-// chosen layers and "Clear Surface.." starts the surface anew; "..." picks
+// chosen layers and "Clear Surface.." starts the surface anew; "Add Extra
+// Layers..." has the grid creation program extend the grid; "..." picks
 // another file or surface folder. A file name may serve one grid index only.
 // Imports and erases run off the window thread under the progress dialog.
 #include "Core/setup/session/SoundingGridRows.h"
@@ -41,6 +42,9 @@ public:
     static constexpr int IDC_NEW = 1406;
     static constexpr int IDC_CLEAR = 1473;
     static constexpr int IDC_IMPORT = 1405;
+    static constexpr int IDC_ADD_LAYERS = 1412;
+    // The grid creation program, looked for in the program's folder only.
+    static constexpr const char* kGridCreationProgram = "rux-create-sounding-grid";
     enum : int
     {
         kRowFormat = 0,
@@ -71,6 +75,10 @@ public:
     void OnNew();
     void OnClearLayers();
     void OnImport();
+    void OnAddExtraLayers();
+    // Runs the grid creation program (for a new grid, or to add layers to
+    // this one) with the dialog disabled; true when a new file was adopted.
+    bool RunGridCreationUtility(bool newGrid);
 
     void BuildFileGrid();
     void BuildRowModel();
@@ -90,11 +98,18 @@ public:
     QPushButton& NewButton() const { return *m_new; }
     QPushButton& ClearButton() const { return *m_clear; }
     QPushButton& ImportButton() const { return *m_import; }
+    QPushButton& AddLayersButton() const { return *m_addLayers; }
     const sGridLayerSummary& Summary() const { return m_summary; }
     const std::vector<sGridRowData>& Rows() const { return m_rows; }
     // The systems grid's row of the magnetometer corridor; -1 when it has none.
     int CorridorRow() const { return m_corridorRow; }
     const QString& Title() const { return m_title; }
+
+    // "Allow Legacy SoundingGridDialog": "New..." opens the create dialog
+    // instead of the grid creation program (read at initialisation).
+    bool m_bLegacyDialog = false;
+    // Where the grid creation program is looked for: the program's folder.
+    CString m_strProgramFolder;
 
 private:
     bool ReadSummary(const CString& path);
@@ -117,6 +132,7 @@ private:
     QPushButton* m_new = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_import = nullptr;
+    QPushButton* m_addLayers = nullptr;
     sGridLayerSummary m_summary;
     std::vector<sGridRowData> m_rows;
     int m_corridorRow = -1;

@@ -17,6 +17,7 @@
 #include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/EsDtmGridSlots.h"
 #include "libraries/database/HdrList.h"
@@ -176,6 +177,7 @@ TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
     ASSERT_TRUE(first->NewButton().isEnabled());
+    first->m_bLegacyDialog = true;
     const std::string target = s.gridData + "/survey.grd";
     s.f.dialog->m_runSubDialog = [&](QDialog& d) {
         auto& create = static_cast<CDiaEditCreateRuxGrid&>(d);
@@ -564,4 +566,55 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     first->OnNew();
     EXPECT_EQ(s.f.boxes->texts.back(), "Sorry, could not create new sounding grid");
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), file);
+}
+
+// Without the legacy switch "New..." runs the grid creation program (online:
+// "online") in the grid-data folder and adopts the one file it wrote; "Add
+// Extra Layers..." hands it the grid; a missing program is reported by name.
+TEST(SoundingGridPage, GridCreationProgramMakesAndExtendsTheGrid)
+{
+    SheetFixture s;
+    s.f.dialog->m_nSoundingFileFormat = 1;
+    CEmbeddedPropertySheet* sheet = s.Open();
+    ASSERT_NE(sheet, nullptr);
+    CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
+    {
+        // The switch is read and written back, so that it shows in the settings.
+        CRUXRegistry registry(2, 1);
+        bool legacy = true;
+        EXPECT_TRUE(registry.GetBool("Allow Legacy SoundingGridDialog", legacy, true));
+        EXPECT_FALSE(legacy);
+    }
+    ASSERT_FALSE(first->m_bLegacyDialog);
+    EXPECT_FALSE(first->AddLayersButton().isEnabled());
+
+    first->m_strProgramFolder = (s.folder + "/nowhere").c_str();
+    first->OnNew();
+    EXPECT_EQ(s.f.boxes->texts.back(), "Can not launch the Create Sounding Grid program.\nThe File "
+                                       "\"rux-create-sounding-grid\" was not found in the Dorvu Program Folder.");
+    EXPECT_TRUE(s.f.dialog->GetStorageName(0).IsEmpty());
+
+    first->m_strProgramFolder = std::filesystem::path(RUX_GRID_CREATION_PROGRAM).parent_path().string().c_str();
+    s.MakeGrid("existing.grd");
+    first->OnNew();
+    const std::string made = s.gridData + "/Online Grid.grd";
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), made);
+    EXPECT_EQ(sheet->tabText(0), "Online Grid.grd (Main)");
+    ASSERT_EQ(first->Summary().layers.size(), 1u);
+    EXPECT_TRUE(first->AddLayersButton().isEnabled());
+
+    first->OnAddExtraLayers();
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), made);
+    {
+        CRUXGrid grid;
+        ASSERT_TRUE(grid.Open(made, true));
+        EXPECT_EQ(grid.GetLayerCount(), 2);
+    }
+    EXPECT_EQ(first->Summary().layers.size(), 2u);
+
+    // A grid the document refuses is not adopted; the program's file stays.
+    s.f.doc.gridReady = false;
+    first->OnNew();
+    EXPECT_TRUE(std::filesystem::exists(s.gridData + "/Online Grid (2).grd"));
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), made);
 }
