@@ -317,6 +317,7 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
             return int(QDialog::Rejected);
         page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
         page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
+        page->m_bLegacyDialog = true;
         d.m_runSubDialog = [&](QDialog& sub) {
             auto& create = static_cast<Rux::SessionSetup::CDiaEditCreateRuxGrid&>(sub);
             create.m_grid.fileName = target.c_str();

@@ -1,8 +1,9 @@
 // The sounding-grid and monitoring pages of the session setup in the running
 // program: the Controller started online on the demonstration project with
-// the stand-in modules and a multibeam echosounder, in this process so that the test works the modal
-// dialog as an operator does. The sounding-grid page creates a grid with the
-// create dialog and adopts it as the main grid, the monitoring page adds a
+// the stand-in modules and a multibeam echosounder, in this process so that
+// the test works the modal dialog as an operator does. The sounding-grid page
+// creates a grid with the grid creation program (its stand-in, beside the
+// Controller) and adopts it as the main grid, the monitoring page adds a
 // seabed-collision monitor on an additional terrain; after OK the next
 // recording's result-output and multibeam modules are told the grid's name
 // and its storage record (their transcript lines give what their settings
@@ -10,7 +11,6 @@
 // that takes the terrain away removes the monitor with its message.
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
-#include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionMonitoringAreas.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -133,7 +133,8 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
 
     const std::string gridData = CProjectSettings::Instance().GetFolder(kProjectFolderGridData, false).GetString();
     std::filesystem::create_directories(gridData);
-    const std::string target = gridData + "/survey.grd";
+    // Online, the grid creation program names its grid so.
+    const std::string target = gridData + "/Online Grid.grd";
     // The terrain the monitor takes its seabed from, as the terrains page keeps it.
     const std::string terrainGrid = gridData + "/pre-dredge.grd";
     {
@@ -171,17 +172,10 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
             return int(QDialog::Rejected);
         page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
         page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
-        d.m_runSubDialog = [&](QDialog& sub) {
-            auto& create = static_cast<Rux::SessionSetup::CDiaEditCreateRuxGrid&>(sub);
-            create.m_grid.fileName = target.c_str();
-            create.Properties().SetItemText(create.PropertyRow(Rux::SessionSetup::CDiaEditCreateRuxGrid::kRowCellSize),
-                                            1, "0.5");
-            create.m_dCorridor = 2.5;
-            create.OnOK();
-            return create.result();
-        };
+        // "New..." runs the grid creation program installed beside the Controller.
+        page->m_strProgramFolder = std::filesystem::path(RUX_CONTROLLER).parent_path().string().c_str();
         page->OnNew();
-        EXPECT_EQ(sheet->tabText(0), "survey.grd (Main)");
+        EXPECT_EQ(sheet->tabText(0), "Online Grid.grd (Main)");
 
         d.Property().ShowPage(34, 35, 0, false);
         auto* areas = qobject_cast<Rux::SessionSetup::CSessionMonitoringAreas*>(d.Property().GetContent());
@@ -203,10 +197,15 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     ASSERT_EQ(ran, 1);
+    double corridor = -1.0;
     {
         CRUXGrid grid;
         ASSERT_TRUE(grid.Open(target, true));
-        EXPECT_DOUBLE_EQ(grid.GetCellSize(), 0.5);
+        EXPECT_EQ(grid.GetLayerCount(), 1);
+        Rux::App::CDocumentLock lock(c.Doc().Mutex());
+        EXPECT_EQ(c.Doc().GridKind(0), 1);
+        EXPECT_EQ(c.Doc().GetSoundingFile(0), target);
+        corridor = c.Doc().MakeRunPlan()->soundingCorridor;
     }
 
     // The monitoring module's buffer carries the monitor on its terrain.
@@ -241,7 +240,7 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
         EXPECT_EQ(Word(line, "grid"), target) << line;
         const Rux::Protocol::sSoundingGridStorageRecord record = DecodeRecord(Word(line, "gridrecord"));
         EXPECT_EQ(record.mainFormat, 1) << line;
-        EXPECT_DOUBLE_EQ(record.sensitivityCorridor, 2.5) << line;
+        EXPECT_DOUBLE_EQ(record.sensitivityCorridor, corridor) << line;
     }
 
     // The terrain taken away on the terrains page: the monitor goes with 5204.
