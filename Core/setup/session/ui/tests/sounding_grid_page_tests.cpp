@@ -26,6 +26,7 @@
 #include "libraries/geodesy/datum/tests/datum_test_lists.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/grids/grid5/Grid5.h"
+#include "libraries/kvt2/surface/Surface.h"
 #include "libraries/kvt2/surface/SurfaceConfiguration.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/ui/PropertyCtrl.h"
@@ -617,4 +618,63 @@ TEST(SoundingGridPage, GridCreationProgramMakesAndExtendsTheGrid)
     first->OnNew();
     EXPECT_TRUE(std::filesystem::exists(s.gridData + "/Online Grid (2).grd"));
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), made);
+}
+
+// Back to a surface whose folder exists: it is adopted by its name; browsing
+// to another surface's folder takes that surface; a lone echosounder always
+// feeds the surface, even when its tick is cleared.
+TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
+{
+    SheetFixture s;
+    SystemsSetup systems(*s.f.dialog, {{1, 20}});
+    const auto makeSurface = [&](const std::string& name, double cell) {
+        Rux::KVT2::Surface::surface_configuration configuration;
+        configuration.name = name;
+        configuration.cell_size = cell;
+        Rux::KVT2::Surface::surface surface;
+        EXPECT_TRUE(surface.create(s.gridData, configuration));
+        return s.gridData + "/" + name + "/" + name + ".surface";
+    };
+    const std::string harbour = makeSurface("Harbour", 1.0);
+    const std::string channel = makeSurface("Channel", 4.0);
+    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->m_strSurfaceName = "Harbour";
+    CEmbeddedPropertySheet* sheet = s.Open();
+    ASSERT_NE(sheet, nullptr);
+    CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
+    SheetFixture::ChooseFormat(*first, "Dynamic Surface (*.surface)");
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), harbour);
+    EXPECT_EQ(first->FileGrid().GetItemText(1, 1), "Harbour");
+
+    // The lone multibeam is ticked, and ticked again when cleared.
+    QGridCtrl& g = first->SystemsGrid();
+    ASSERT_EQ(g.GetRowCount(), 2);
+    SetCellCheck(g, 1, 0, false);
+    first->OnSystemsGridEndEdit(1, 0);
+    EXPECT_EQ(s.f.dialog->m_SurfaceSystems, std::vector<int>{1});
+    EXPECT_TRUE(GetCellCheck(g, 1, 0));
+    Rux::KVT2::Surface::lightweight_surface_configuration configuration;
+    ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(configuration, s.gridData + "/Harbour/Harbour.xml"));
+    EXPECT_EQ(configuration.systems, std::set<std::int32_t>{1});
+
+    struct Folders : Rux::IFileDialogService
+    {
+        int RunFileDialog(CRUXFileDialog&) override { return IDCANCEL; }
+        bool BrowseForFolder(CString& path, const CString& title, QWidget*, bool) override
+        {
+            titles.push_back(title.GetString());
+            path = next.c_str();
+            return true;
+        }
+        std::string next;
+        std::vector<std::string> titles;
+    } browse;
+    browse.next = s.gridData + "/Channel";
+    s.f.dialog->m_fileDialogs = &browse;
+    first->BrowseGridFile();
+    EXPECT_EQ(browse.titles, std::vector<std::string>{"Select Dynamic Surface Folder"});
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), channel);
+    EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Channel");
+    EXPECT_DOUBLE_EQ(s.f.dialog->m_dSurfaceCellSize, 4.0);
+    EXPECT_EQ(sheet->tabText(0), "Channel (Main)");
 }
