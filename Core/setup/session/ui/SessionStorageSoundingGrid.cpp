@@ -796,12 +796,23 @@ void CSessionStorageSoundingGrid::OnNew()
     Rebuild();
 }
 
+CString CSessionStorageSoundingGrid::SurfaceParentFolder() const
+{
+    // A surface adopted from elsewhere stays where its file is.
+    const std::string name = Dialog().m_strSurfaceName.GetString();
+    const std::filesystem::path file(GetGridFileName().GetString());
+    if (!name.empty() && file.extension() == kSurfaceExtension && file.stem() == name &&
+        file.parent_path().filename() == name)
+        return file.parent_path().parent_path().string().c_str();
+    return GridDataFolder();
+}
+
 void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 {
     CDiaSessionSetup& d = Dialog();
     if (Format() != 3 || !d.m_bSurfaceModified)
         return;
-    if (ask && Rux::KVT2::Surface::surface_exists(GridDataFolder().GetString(), d.m_strSurfaceName.GetString()) &&
+    if (ask && Rux::KVT2::Surface::surface_exists(SurfaceParentFolder().GetString(), d.m_strSurfaceName.GetString()) &&
         Tell(d, "Do you want to clear the existing dynamic surface? All data in the surface will be removed.",
              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -811,7 +822,7 @@ void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 void CSessionStorageSoundingGrid::CreateDynamicSurface()
 {
     CDiaSessionSetup& d = Dialog();
-    const std::string folder = GridDataFolder().GetString();
+    const std::string folder = SurfaceParentFolder().GetString();
     const std::string name = d.m_strSurfaceName.GetString();
     // The name becomes a folder and file names of its own: one plain component only.
     if (!Rux::KVT2::Surface::is_valid_surface_name(name))

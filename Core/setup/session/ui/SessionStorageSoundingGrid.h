@@ -123,6 +123,8 @@ private:
     void ConfirmAndCreateSurface(bool ask);
     void CreateDynamicSurface();
     CString GridDataFolder() const;
+    // Where the surface's own folder lies: the grid-data folder for a new one.
+    CString SurfaceParentFolder() const;
 
     int m_nGrid = 0;
     QGroupBox* m_fileGroup = nullptr;

@@ -677,4 +677,25 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Channel");
     EXPECT_DOUBLE_EQ(s.f.dialog->m_dSurfaceCellSize, 4.0);
     EXPECT_EQ(sheet->tabText(0), "Channel (Main)");
+
+    // A surface from another folder is cleared where it is.
+    const std::string elsewhere = s.folder + "/elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    {
+        Rux::KVT2::Surface::surface_configuration far;
+        far.name = "Far";
+        far.cell_size = 2.0;
+        Rux::KVT2::Surface::surface surface;
+        ASSERT_TRUE(surface.create(elsewhere, far));
+    }
+    browse.next = elsewhere + "/Far";
+    first->BrowseGridFile();
+    ASSERT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), elsewhere + "/Far/Far.surface");
+    s.f.boxes->answers = {IDYES};
+    first->OnClearLayers();
+    EXPECT_FALSE(std::filesystem::exists(s.gridData + "/Far"));
+    EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), elsewhere + "/Far/Far.surface");
+    Rux::Grid5::grid grid;
+    ASSERT_TRUE(grid.open(elsewhere + "/Far/Far.surface", true));
+    EXPECT_DOUBLE_EQ(grid.cell_size(), 2.0);
 }
