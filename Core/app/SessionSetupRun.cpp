@@ -11,6 +11,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionHistoryXml.h"
 #include "libraries/core/QLog.h"
+#include "libraries/database/EsDtmGridSlots.h"
 #include "libraries/ipc/ObjectRecords.h"
 
 namespace Rux::App
@@ -37,59 +38,17 @@ struct sRunRequests
     static constexpr uint64_t kEventing = 0x80000;
 };
 
-// The grid settings of an echosounder definition, by grid: five selection
-// words (1 used, -1 not used), an overwrite mode and an overwrite time. The
-// main grid's are at 468, 488 and 496; those of grids 1 to 4 follow the
-// definition's name field.
-constexpr size_t kGridSelectionWords = 5;
-constexpr size_t kMainSelectionOffset = 468;
-constexpr size_t kFurtherSelectionOffset = 524;
-constexpr size_t kMainOverwriteModeOffset = 488;
-constexpr size_t kMainOverwriteTimeOffset = 496;
-constexpr size_t kFurtherOverwriteModeOffset = 604;
-constexpr size_t kFurtherOverwriteTimeOffset = 624;
-static_assert(kFurtherSelectionOffset + 4 * kGridSelectionWords * sizeof(int32_t) == kFurtherOverwriteModeOffset);
-static_assert(kFurtherOverwriteModeOffset + 4 * sizeof(int32_t) + 4 == kFurtherOverwriteTimeOffset);
-static_assert(kFurtherOverwriteTimeOffset + 4 * sizeof(double) <= offsetof(sEsDtmDef, options));
-static_assert(offsetof(sEsDtmDef, selectionMode) == kMainSelectionOffset);
-
-size_t SelectionOffset(int grid)
-{
-    return grid == 0 ? kMainSelectionOffset
-                     : kFurtherSelectionOffset + size_t(grid - 1) * kGridSelectionWords * sizeof(int32_t);
-}
-size_t OverwriteModeOffset(int grid)
-{
-    return grid == 0 ? kMainOverwriteModeOffset : kFurtherOverwriteModeOffset + size_t(grid - 1) * sizeof(int32_t);
-}
-size_t OverwriteTimeOffset(int grid)
-{
-    return grid == 0 ? kMainOverwriteTimeOffset : kFurtherOverwriteTimeOffset + size_t(grid - 1) * sizeof(double);
-}
-template <class T> T ReadAt(const sEsDtmDef& def, size_t offset)
-{
-    T value;
-    std::memcpy(&value, def.bytes + offset, sizeof value);
-    return value;
-}
-template <class T> void WriteAt(sEsDtmDef& def, size_t offset, T value)
-{
-    std::memcpy(def.bytes + offset, &value, sizeof value);
-}
-
 // Grid 1 becomes the main grid of the definition; grid 1 is then unused.
 void MoveGridOneToMain(sEsDtmDef& def)
 {
-    for (size_t i = 0; i < kGridSelectionWords; ++i)
+    using namespace EsDtmGridSlots;
+    for (int i = 0; i < kSlotCount; ++i)
     {
-        const size_t from = SelectionOffset(1) + i * sizeof(int32_t);
-        WriteAt(def, SelectionOffset(0) + i * sizeof(int32_t), ReadAt<int32_t>(def, from));
-        WriteAt<int32_t>(def, from, -1);
+        SetSlot(def, 0, i, GetSlot(def, 1, i));
+        SetSlot(def, 1, i, -1);
     }
-    WriteAt(def, OverwriteModeOffset(0), ReadAt<int32_t>(def, OverwriteModeOffset(1)));
-    WriteAt(def, OverwriteTimeOffset(0), ReadAt<double>(def, OverwriteTimeOffset(1)));
-    WriteAt<int32_t>(def, OverwriteModeOffset(1), 0);
-    WriteAt<double>(def, OverwriteTimeOffset(1), 0.0);
+    SetOverwrite(def, 0, GetOverwriteMode(def, 1), GetOverwriteParameter(def, 1));
+    SetOverwrite(def, 1, 0, 0.0);
 }
 
 bool SoundingFilesDiffer(const std::map<int, std::string>& a, const std::map<int, std::string>& b)

@@ -545,7 +545,9 @@ struct sHdrDredgingSystemRecord
     int32_t upgraded;  // 0 in files from before the reference points
     int32_t firstNode; // variable node numbers of the dredge
     int32_t secondNode;
-    uint8_t reserved16[28];
+    int32_t dredgingKind;       // the dredger kind (cutter, hopper, ...): how many dredge heads it has
+    int32_t measuresProduction; // nonzero when the system measures mixture density and velocity
+    uint8_t reserved24[20];
     int32_t sequence; // the newest system has the highest; above 0, the items' nodes count too
     uint8_t reserved48[504];
 };
@@ -553,6 +555,8 @@ static_assert(sizeof(sHdrDredgingSystemRecord) == 552);
 static_assert(offsetof(sHdrDredgingSystemRecord, upgraded) == 4);
 static_assert(offsetof(sHdrDredgingSystemRecord, firstNode) == 8);
 static_assert(offsetof(sHdrDredgingSystemRecord, secondNode) == 12);
+static_assert(offsetof(sHdrDredgingSystemRecord, dredgingKind) == 16);
+static_assert(offsetof(sHdrDredgingSystemRecord, measuresProduction) == 20);
 static_assert(offsetof(sHdrDredgingSystemRecord, sequence) == 44);
 
 // Record 208, a dredge head.

@@ -240,12 +240,14 @@ std::string RecordingNames(const std::string& role, const Rux::MultiIPCBuffer& b
     // The grid name holds blanks: it goes last but for the storage names.
     if (role == "ResultOut")
         return " gridoption=" + GridOption(buffer, ResultOutBlock::kSoundingGrid) +
+               " gridrecord=" + BlockHex(buffer, ResultOutBlock::kSoundingGrid, kSoundingGridRecordSize) +
                " recording=" + BlockHex(buffer, ResultOutBlock::kStorageRecord, 16) +
                " grid=" + BlockText(buffer, ResultOutBlock::kSoundingFiles) +
                " storage=" + BlockText(buffer, ResultOutBlock::kStoragePath) +
                " dtm=" + BlockText(buffer, ResultOutBlock::kDtmFile);
     if (role == "Multibeam")
         return " gridoption=" + GridOption(buffer, MultibeamBlock::kSoundingGrid) +
+               " gridrecord=" + BlockHex(buffer, MultibeamBlock::kSoundingGrid, kSoundingGridRecordSize) +
                " recording=" + BlockHex(buffer, MultibeamBlock::kStorageRecord, 16) +
                " grid=" + BlockText(buffer, MultibeamBlock::kSoundingFile) +
                " storage=" + BlockText(buffer, MultibeamBlock::kStoragePath) +

@@ -1,5 +1,6 @@
 #include "Core/setup/session/GridImport.h"
 
+#include "libraries/geodesy/chart/ChartDatumAdapter.h"
 #include "libraries/grids/GridFormat.h"
 #include "libraries/grids/GridIO.h"
 #include "libraries/util/Paths.h"
@@ -29,6 +30,16 @@ bool CGridImport::Run()
         m_error.Format("The Grid '%s' uses unit type 'Geographical Seconds', this is not supported.",
                        targetName.GetString());
         return false;
+    }
+    {
+        // Only the answer counts: the adapter goes when the check is done.
+        const ChartDatumGridOf<CRUXGrid> units(target);
+        CChartDatumAdapter adapter(&units);
+        if (!m_datum || !adapter.Init(m_datum))
+        {
+            m_error = "Could not initialize grid units";
+            return false;
+        }
     }
     if (m_choice.targetLayer < 0 || m_choice.targetLayer >= target.GetLayerCount())
     {

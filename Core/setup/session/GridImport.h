@@ -3,9 +3,11 @@
 // file (x y z per line, coordinates taken as they are) or a layer of another
 // legacy grid file. The import opens the target for writing, refuses grids
 // it cannot serve with a reason the operator sees, and reports progress and
-// cancel through IProgress.
+// cancel through IProgress. The grid's units are checked against the
+// survey's datum set-up first: without a datum the grid cannot be placed.
 #include "platform/mfc/CString.h"
 
+struct sDatumTrafoDef;
 namespace Rux
 {
 class IProgress;
@@ -32,7 +34,10 @@ struct sGridImportChoice
 class CGridImport
 {
 public:
-    CGridImport(const sGridImportChoice& choice, Rux::IProgress* progress) : m_choice(choice), m_progress(progress) {}
+    // The datum set-up is the survey's, not owned; null counts as no datum.
+    CGridImport(const sGridImportChoice& choice, const sDatumTrafoDef* datum, Rux::IProgress* progress)
+        : m_choice(choice), m_datum(datum), m_progress(progress)
+    {}
     virtual ~CGridImport() = default;
 
     bool Run();
@@ -40,6 +45,7 @@ public:
 
 private:
     sGridImportChoice m_choice;
+    const sDatumTrafoDef* m_datum;
     Rux::IProgress* m_progress;
     CString m_error;
 };

@@ -28,6 +28,7 @@ class CNodeDefList;
 class CEsDtmDefList;
 class CAnchors;
 class CCtrlBatch;
+struct sDatumTrafoDef;
 namespace SessionHistory
 {
 class CHistory;
@@ -182,6 +183,7 @@ public:
     const CObsDefList* m_pObsDefList = nullptr;
     const CObjDefList* m_pObjDefList = nullptr;
     const CNodeDefList* m_pNodeDefList = nullptr;
+    const sDatumTrafoDef* m_pDatumTrafo = nullptr; // the survey's datum set-up (grid import)
     CSession* m_pSession = nullptr;
     SessionHistory::CHistory* m_pHistory = nullptr;
     sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
@@ -216,7 +218,8 @@ public:
     double m_dSurfaceCellSize = -1.0;
     std::vector<int> m_SurfaceSystems;
     bool m_bSurfaceModified = false;
-    // The last grid import chosen on the sounding-grid page.
+    // The grid import chosen on the sounding-grid page: the document's,
+    // copied in by the run and taken back whether or not OK ends it.
     sGridImportChoice m_GridImport;
     std::vector<CString> m_JobNumbers;
     CString m_strJobNumberAtOpen;

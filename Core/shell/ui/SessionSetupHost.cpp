@@ -41,6 +41,14 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pNodeDefList = &m_doc.Nodes();
     dialog.m_pObjDefList = &m_doc.Objects();
     dialog.m_pControllerDoc = &m_doc;
+    dialog.m_pDatumTrafo = &m_datum.Definition();
+    // The grid import the frame keeps; its target is the page's grid of the moment.
+    const App::sGridImportDialogSettings& import = m_doc.Operations().gridImport;
+    dialog.m_GridImport.sourceFormat = import.fileFormat;
+    dialog.m_GridImport.sourceFile = import.sourceFile.c_str();
+    dialog.m_GridImport.sourceLayer = import.sourceLayer;
+    dialog.m_GridImport.targetLayer = import.targetLayer;
+    dialog.m_GridImport.importMode = import.mode;
 
     // The run's copies.
     dialog.m_pRun = &run;
@@ -78,6 +86,8 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.OnInitDialog();
     const int result = m_runModal ? m_runModal(dialog) : dialog.exec();
     m_dialog = nullptr;
+    // The import settings persist whether or not OK ends the dialog.
+    KeepGridImport(dialog.m_GridImport);
     if (result != QDialog::Accepted)
         return false;
 
@@ -208,6 +218,18 @@ bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
 const CCtrlBatch* CSessionSetupHost::BatchList() const
 {
     return m_doc.BatchList();
+}
+
+void CSessionSetupHost::KeepGridImport(const SessionSetup::sGridImportChoice& choice)
+{
+    App::sGridImportDialogSettings import;
+    import.fileFormat = choice.sourceFormat;
+    import.sourceFile = choice.sourceFile.GetString();
+    import.sourceLayer = choice.sourceLayer;
+    import.targetLayer = choice.targetLayer;
+    import.mode = choice.importMode;
+    const App::sOperationsState& o = m_doc.Operations();
+    m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag, import);
 }
 
 void CSessionSetupHost::SetShowSessionFlag(unsigned flags)

@@ -72,6 +72,9 @@ public:
     const CCtrlBatch* BatchList() const override;
 
 private:
+    // The dialog's grid import back into the document, for the frame to keep.
+    void KeepGridImport(const SessionSetup::sGridImportChoice& choice);
+
     App::CControllerDoc& m_doc;
     App::CLegacyDatum& m_datum;
     QWidget* m_frame;

@@ -6,6 +6,9 @@
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/GridImport.h"
 #include "libraries/core/Progress.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
 #include "libraries/grids/Grid.h"
 
 #include <cmath>
@@ -24,9 +27,13 @@ struct ImportFixture
     {
         char tmpl[] = "/tmp/rux-grid-import-XXXXXX";
         folder = ::mkdtemp(tmpl);
+        CHdrList header;
+        DatumTestLists::MakeEd50Utm(header);
+        EXPECT_TRUE(BuildDatumTrafoDef(&datum, &header, nullptr, 0));
     }
     ~ImportFixture()
     {
+        ClearDatumTrafoDef(&datum);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -51,6 +58,7 @@ struct ImportFixture
         return d.fileName.GetString();
     }
     std::string folder;
+    sDatumTrafoDef datum{}; // the survey's: ED50 / UTM 31N
 };
 
 // The mean of the level-0 cell at (x, y); NaN when it holds nothing.
@@ -80,7 +88,7 @@ TEST(GridImport, TenPointsFillTheTargetLayer)
     choice.sourceFile = points.c_str();
     choice.targetFile = target.c_str();
     choice.targetLayer = 1;
-    CGridImport import(choice, nullptr);
+    CGridImport import(choice, &f.datum, nullptr);
     ASSERT_TRUE(import.Run()) << import.GetError().GetString();
     for (int i = 0; i < 10; ++i)
     {
@@ -97,7 +105,7 @@ TEST(GridImport, TenPointsFillTheTargetLayer)
     fromGrid.sourceLayer = 1;
     fromGrid.targetFile = copy.c_str();
     fromGrid.targetLayer = 0;
-    CGridImport gridImport(fromGrid, nullptr);
+    CGridImport gridImport(fromGrid, &f.datum, nullptr);
     ASSERT_TRUE(gridImport.Run()) << gridImport.GetError().GetString();
     EXPECT_DOUBLE_EQ(MeanAt(copy, 0, 1003.5, 2002.5), -11.0);
 }
@@ -117,7 +125,9 @@ TEST(GridImport, RefusalsGiveTheirReasons)
         int format;
         std::string source, targetFile;
         const char* error;
+        bool withDatum = true;
     } cases[] = {
+        {"no datum", sGridImportChoice::kPoints, points, target, "Could not initialize grid units", false},
         {"geographic target", sGridImportChoice::kPoints, points, geographic,
          "The Grid 'geo.grd' uses unit type 'Geographical Seconds', this is not supported."},
         {"target missing", sGridImportChoice::kPoints, points, f.folder + "/none.grd",
@@ -134,7 +144,7 @@ TEST(GridImport, RefusalsGiveTheirReasons)
         choice.sourceLayer = 0;
         choice.targetFile = c.targetFile.c_str();
         choice.targetLayer = 0;
-        CGridImport import(choice, nullptr);
+        CGridImport import(choice, c.withDatum ? &f.datum : nullptr, nullptr);
         EXPECT_FALSE(import.Run());
         EXPECT_STREQ(import.GetError().GetString(), c.error);
     }
@@ -159,7 +169,7 @@ TEST(GridImport, CancelEndsTheImport)
     choice.sourceFile = points.c_str();
     choice.targetFile = target.c_str();
     choice.targetLayer = 0;
-    CGridImport import(choice, &stop);
+    CGridImport import(choice, &f.datum, &stop);
     EXPECT_FALSE(import.Run());
     EXPECT_STREQ(import.GetError().GetString(), "Interrupted by User");
 }

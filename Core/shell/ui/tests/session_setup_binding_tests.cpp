@@ -317,6 +317,7 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
             return int(QDialog::Rejected);
         page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
         page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
+        page->m_bLegacyDialog = true;
         d.m_runSubDialog = [&](QDialog& sub) {
             auto& create = static_cast<Rux::SessionSetup::CDiaEditCreateRuxGrid&>(sub);
             create.m_grid.fileName = target.c_str();
@@ -398,4 +399,54 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     EXPECT_NE(shown.back().find("Monitor 'Seabed' was invalid and has been removed."), std::string::npos)
         << shown.back();
     Rux::SetProjectFolders(nullptr);
+}
+
+// The grid import the operator chose on the sounding-grid page is the
+// document's: the dialog starts with it, takes it back OK or not, and the
+// frame keeps it in its settings; the target file is never kept.
+TEST(SessionSetupBinding, GridImportChoiceIsKeptEvenOnCancel)
+{
+    SessionSetupFrame f;
+    {
+        const Rux::App::sOperationsState& o = f.Doc().Operations();
+        f.Doc().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag,
+                                   {6, "/grids/old.grd", 2, 1, 0});
+    }
+    f.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        EXPECT_EQ(d.m_GridImport.sourceFormat, 6);
+        EXPECT_STREQ(d.m_GridImport.sourceFile.GetString(), "/grids/old.grd");
+        EXPECT_EQ(d.m_GridImport.sourceLayer, 2);
+        EXPECT_EQ(d.m_GridImport.targetLayer, 1);
+        EXPECT_EQ(d.m_GridImport.importMode, 0);
+        EXPECT_NE(d.m_pDatumTrafo, nullptr);
+        d.m_GridImport.sourceFormat = 0;
+        d.m_GridImport.sourceFile = "/import/soundings.pts";
+        d.m_GridImport.sourceLayer = -1;
+        d.m_GridImport.targetLayer = 3;
+        d.m_GridImport.importMode = 2;
+        d.m_GridImport.targetFile = "/grids/main.grd";
+        d.OnCancel();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(f.frame->RunCommand(3200));
+    const Rux::App::sGridImportDialogSettings& kept = f.Doc().Operations().gridImport;
+    EXPECT_EQ(kept.fileFormat, 0);
+    EXPECT_EQ(kept.sourceFile, "/import/soundings.pts");
+    EXPECT_EQ(kept.sourceLayer, -1);
+    EXPECT_EQ(kept.targetLayer, 3);
+    EXPECT_EQ(kept.mode, 2);
+
+    // What the frame saves of the document.
+    Rux::Shell::sFrameSettings settings;
+    Rux::Shell::CollectFrameSettings(f.Doc(), settings);
+    CRUXRegistry stored("FrameTestGridImport", 2, 1);
+    Rux::Shell::SaveFrameSettings(stored, settings);
+    CString source;
+    ASSERT_TRUE(stored.ReadString("Grid Import - Source File", source));
+    EXPECT_STREQ(source.GetString(), "/import/soundings.pts");
+    int mode = -1, target = -1;
+    EXPECT_TRUE(stored.ReadInt("Grid Import - Mode", mode));
+    EXPECT_TRUE(stored.ReadInt("Grid Import - Target Layer", target));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(target, 3);
 }

@@ -27,6 +27,10 @@
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/EsDtmGridSlots.h"
+#include "libraries/database/SysDefList.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
 #include "platform/suite/qt/OffscreenApplication.h"
@@ -56,7 +60,9 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
 {
     sGridDescription grid;
     grid.fileName = QDir(scratch).filePath("Harbour.grd").toUtf8().constData();
-    grid.layers = {MakeNewLayer("Survey Data", kConfigStandard), MakeNewLayer("Reference", kConfigMinimum)};
+    grid.layers = {MakeNewLayer("Survey Data", kConfigStandard), MakeNewLayer("Reference", kConfigMinimum),
+                   MakeNewLayer("Magnetics", kConfigSimple)};
+    grid.layers.back().dataType = 2;
     CreateGridFile(grid, false);
     CTerrainDef terrain;
     terrain.Type = CTerrainDef::SoundingGrid;
@@ -80,8 +86,38 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
     Save(dialog, dir, "session-setup-terrains.png");
     dialog.Property().ShowPage(34, 35, 0, true);
     Save(dialog, dir, "session-setup-monitoring-areas.png");
+    // A multibeam into the survey layer and a magnetometer with its corridor.
+    static CSysDefList systems;
+    static CEsDtmDefList definitions;
+    {
+        CSysDefList::Records s;
+        CEsDtmDefList::Records e;
+        const std::pair<int, const char*> list[] = {{20, "Multibeam"}, {35, "Magnetometer"}};
+        int id = 1;
+        for (const auto& [type, name] : list)
+        {
+            s.push_back(CSysDefList::NewRecord());
+            s.back()->id = id;
+            s.back()->type = type;
+            std::strncpy(s.back()->name, name, sizeof s.back()->name - 1);
+            e.push_back(CEsDtmDefList::NewRecord());
+            e.back()->systemId = id;
+            e.back()->options = kEsDtmStoresData;
+            for (int slot = 0; slot < EsDtmGridSlots::kSlotCount; ++slot)
+                EsDtmGridSlots::SetSlot(*e.back(), 0, slot, -1);
+            EsDtmGridSlots::SetSlot(*e.back(), 0, 0, type == 20 ? 0 : 2);
+            ++id;
+        }
+        systems.AppendAll(std::move(s));
+        definitions.AppendAll(std::move(e));
+    }
+    dialog.m_pSysDefList = &systems;
+    dialog.m_pEsDtmDefList = &definitions;
+    dialog.m_dSoundingSensitivityCorridor = 2.5;
     dialog.Property().ShowPage(10, 13, 0, true);
     Save(dialog, dir, "session-setup-sounding-grid.png");
+    dialog.m_pSysDefList = nullptr;
+    dialog.m_pEsDtmDefList = nullptr;
 
     CDiaEditCreateRuxGrid create(dialog);
     create.OnInitDialog();
