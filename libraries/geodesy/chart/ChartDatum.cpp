@@ -137,6 +137,7 @@ void CChartDatum::ReleaseModel(bool level)
 {
     CGeoidModel*& model = level ? m_state.levelModel : m_state.geoidModel;
     const unsigned mark = level ? 4u : 2u;
+    m_grids.Forget(level ? 1 : 0);
     delete model;
     model = nullptr;
     std::string& copy = m_tempCopies[level ? 1 : 0];
@@ -248,6 +249,7 @@ int CChartDatum::LoadModel(bool level)
         grid->LoadValues(nullptr);
     (level ? m_state.levelKind : m_state.geoidKind) = created->IsGridCoordinateModel() ? 1 : 0;
     model = created.release();
+    m_grids.Prepare(level ? 1 : 0, model);
     return id;
 }
 
@@ -517,17 +519,19 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
 // convert on the way in or out, so every datum change of the general path
 // is 0. The arithmetic is the general path's, term for term and in its
 // order (adding a change of 0 turns a separation of -0 into +0), so the
-// answers are the same to the bit.
-[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
+// answers are the same to the bit. (lat, lon) is the point in degrees as the
+// general path has it, after its conversion to radians and back; height
+// gives a model's height there (lane 0 the geoid, 1 the level model), asked
+// only where the general path asks it.
+template <typename Height>
+[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode, double lat,
+                                                                    double lon, Height height)
 {
-    // The point in registers: the same products as converting it in place and back.
-    const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
-    const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
     double s = 0.0;
     unsigned status = m_status;
     if (CGeoidModel* geoid = m_state.geoidModel)
     {
-        const double v = geoid->GetHeightInline(lat, lon, 0.0);
+        const double v = height(0, geoid);
         if (IsNoValue(v))
             status |= kChartGeoidNoValue;
         else
@@ -537,7 +541,7 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     {
         if (CGeoidModel* level = m_state.levelModel)
         {
-            const double v = level->GetHeightInline(lat, lon, 0.0);
+            const double v = height(1, level);
             if (IsNoValue(v))
                 status |= kChartLevelNoValue;
             else
@@ -558,8 +562,40 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     return s;
 }
 
+// A sounding on the models' own datum, geographic in and out, whose grids
+// are held in memory and answer for its cell, is answered here without a
+// call; everything else goes the general way, which gives the same answers.
 double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
                                       int mode)
+{
+    CGeoidModel* const geoid = m_state.geoidModel;
+    CGeoidModel* const level = m_state.levelModel;
+    const int datum = m_state.datum;
+    // The general way's tests for this case; a datum in a loaded slot names itself.
+    if (p && GetDefinitionState() != 0 && !(m_state.geoidId > 0 && !geoid) && inKind == 0 && outKind == 0 &&
+        inDatum == datum && outDatum == datum && datum >= 0 && (datum == PrimarySlot() || datum == SecondarySlot()) &&
+        m_state.geoidKind == 0 && m_state.geoidDatum == datum &&
+        (!level || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
+    {
+        // The point in registers: the same products as converting it in place and back.
+        const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
+        const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
+        CBilinearGridPair::v2d h;
+        const unsigned answered = m_grids.Look(geoid, level, lat, lon, 0.0, h);
+        if ((!geoid || (answered & 1)) && (!level || (answered & 2)))
+        {
+            m_status &= ~(kChartConversionFailed | kChartGeoidNoValue | kChartLevelNoValue);
+            m_geoidValue = m_levelValue = 0.0;
+            return m_separation = SeparationOnDatum(p, radians, mode, lat, lon, [&](int lane, CGeoidModel* model) {
+                       return model->m_lastHeight = h[lane];
+                   });
+        }
+    }
+    return SeparationOfAnyPoint(p, inKind, outKind, inDatum, outDatum, radians, mode);
+}
+
+double CChartDatum::SeparationOfAnyPoint(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
+                                         int mode)
 {
     if (!p || GetDefinitionState() == 0 || (m_state.geoidId > 0 && !m_state.geoidModel))
         return kChartNoValue;
@@ -570,7 +606,13 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     m_geoidValue = m_levelValue = 0.0;
     if (inKind == 0 && outKind == 0 && in == datum && out == datum && m_state.geoidKind == 0 &&
         m_state.geoidDatum == datum && (!m_state.levelModel || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
-        return m_separation = SeparationOnDatum(p, radians, mode);
+    {
+        const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
+        const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
+        return m_separation = SeparationOnDatum(p, radians, mode, lat, lon, [&](int, CGeoidModel* model) {
+                   return model->GetHeightInline(lat, lon, 0.0);
+               });
+    }
     return m_separation = SeparationWithSteps(p, inKind, outKind, in, out, radians, mode);
 }
 
