@@ -121,7 +121,6 @@ bool CBilinearGridPair::Prepare(int lane, const CGeoidModel* model)
     // Row i of the first axis, as the grid stores its rows (order 0: last row first).
     m_firstRow[lane] = grid.Values() + (order == 0 ? std::ptrdiff_t(rows - 1) * columns : 0);
     m_rowStepNodes[lane] = order == 0 ? -std::ptrdiff_t(columns) : std::ptrdiff_t(columns);
-    m_rowStep[lane] = double(m_rowStepNodes[lane]);
     m_xLow[lane] = limits[0];
     m_xHigh[lane] = limits[1];
     m_yLow[lane] = limits[2];
@@ -133,6 +132,7 @@ bool CBilinearGridPair::Prepare(int lane, const CGeoidModel* model)
     // A factor of 0 leaves the value unscaled, as a factor of 1 does to the bit.
     m_factor[lane] = grid.m_factor == 0.0 ? 1.0 : grid.m_factor;
     m_offset[lane] = grid.m_offset;
+    m_unscaled = m_factor[0] == 1.0 && m_factor[1] == 1.0;
     return true;
 }
 
@@ -141,8 +141,8 @@ void CBilinearGridPair::Forget(int lane)
     m_model[lane] = nullptr;
     m_firstRow[lane] = kNoRow;
     m_rowStepNodes[lane] = 0;
-    m_rowStep[lane] = 0.0;
     m_xLow[lane] = m_xHigh[lane] = m_yLow[lane] = m_yHigh[lane] = std::nan("");
     m_e1Min[lane] = m_e2Min[lane] = m_offset[lane] = 0.0;
     m_e1Step[lane] = m_e2Step[lane] = m_factor[lane] = 1.0;
+    m_unscaled = m_factor[0] == 1.0 && m_factor[1] == 1.0;
 }
