@@ -522,8 +522,9 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
 // answers are the same to the bit. (lat, lon) is the point in degrees as the
 // general path has it, after its conversion to radians and back; height
 // gives a model's height there (lane 0 the geoid, 1 the level model), asked
-// only where the general path asks it.
-template <typename Height>
+// only where the general path asks it; kValues: those heights are known to
+// be values (never -999).
+template <bool kValues, typename Height>
 [[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode, double lat,
                                                                     double lon, Height height)
 {
@@ -532,7 +533,7 @@ template <typename Height>
     if (CGeoidModel* geoid = m_state.geoidModel)
     {
         const double v = height(0, geoid);
-        if (IsNoValue(v))
+        if (!kValues && IsNoValue(v))
             status |= kChartGeoidNoValue;
         else
             s += m_geoidValue = v;
@@ -542,7 +543,7 @@ template <typename Height>
         if (CGeoidModel* level = m_state.levelModel)
         {
             const double v = height(1, level);
-            if (IsNoValue(v))
+            if (!kValues && IsNoValue(v))
                 status |= kChartLevelNoValue;
             else
                 s += m_levelValue = v;
@@ -572,23 +573,29 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     CGeoidModel* const level = m_state.levelModel;
     const int datum = m_state.datum;
     // The general way's tests for this case; a datum in a loaded slot names itself.
-    if (p && GetDefinitionState() != 0 && !(m_state.geoidId > 0 && !geoid) && inKind == 0 && outKind == 0 &&
-        inDatum == datum && outDatum == datum && datum >= 0 && (datum == PrimarySlot() || datum == SecondarySlot()) &&
-        m_state.geoidKind == 0 && m_state.geoidDatum == datum &&
-        (!level || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
+    if (p && GetDefinitionState() != 0 && inKind == 0 && outKind == 0 && inDatum == datum && outDatum == datum &&
+        datum >= 0 && (datum == PrimarySlot() || datum == SecondarySlot()) && m_state.geoidKind == 0 &&
+        m_state.geoidDatum == datum && (!level || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
     {
         // The point in registers: the same products as converting it in place and back.
         const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
         const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
         CBilinearGridPair::v2d h;
         const unsigned answered = m_grids.Look(geoid, level, lat, lon, 0.0, h);
-        if ((!geoid || (answered & 1)) && (!level || (answered & 2)))
+        // Answered for the geoid, it is there (and the general way's test of
+        // a missing geoid holds); answered for the level model where there is one.
+        if ((answered & 1) && (!level || (answered & 2)))
         {
             m_status &= ~(kChartConversionFailed | kChartGeoidNoValue | kChartLevelNoValue);
-            m_geoidValue = m_levelValue = 0.0;
-            return m_separation = SeparationOnDatum(p, radians, mode, lat, lon, [&](int lane, CGeoidModel* model) {
-                       return model->m_lastHeight = h[lane];
-                   });
+            m_levelValue = 0.0; // the geoid's is always set here
+            // The pair answers values only: a model's -999 is left to the general way.
+            m_separation =
+                SeparationOnDatum<true>(p, radians, mode, lat, lon, [&](int lane, CGeoidModel*) { return h[lane]; });
+            // What the models' own look-ups would have kept.
+            geoid->m_lastHeight = h[0];
+            if (level)
+                level->m_lastHeight = h[1];
+            return m_separation;
         }
     }
     return SeparationOfAnyPoint(p, inKind, outKind, inDatum, outDatum, radians, mode);
@@ -609,7 +616,7 @@ double CChartDatum::SeparationOfAnyPoint(double* p, int inKind, int outKind, int
     {
         const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
         const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
-        return m_separation = SeparationOnDatum(p, radians, mode, lat, lon, [&](int, CGeoidModel* model) {
+        return m_separation = SeparationOnDatum<false>(p, radians, mode, lat, lon, [&](int, CGeoidModel* model) {
                    return model->GetHeightInline(lat, lon, 0.0);
                });
     }

@@ -158,7 +158,7 @@ private:
     bool Step(double* point, int fromKind, int toKind, int fromDatum, int toDatum, double* change);
     // ComputeSeparation where the point, both models and the answer share one
     // datum and are geographic.
-    template <typename Height>
+    template <bool kValues, typename Height>
     double SeparationOnDatum(double* point, bool radians, int mode, double lat, double lon, Height height);
     // ComputeSeparation by its general rules (out of line: the sounding's own
     // case answers without a call).
