@@ -53,9 +53,6 @@ struct AxisTests
     }
 };
 
-// The first double from which a test rising with the coordinate holds (NaN
-// when it holds for none); `rising` false: the last double up to which a
-// test falling with it holds.
 // The key halfway between two (their distance can exceed the signed range).
 int64_t Halfway(int64_t lo, int64_t hi)
 {
@@ -68,6 +65,9 @@ bool Apart(int64_t lo, int64_t hi)
     return static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo) > 1;
 }
 
+// The first double from which a test rising with the coordinate holds (NaN
+// when it holds for none); `rising` false: the last double up to which a
+// test falling with it holds.
 template <typename Test> double Boundary(const Test& holds, bool rising)
 {
     int64_t lo = OrderKey(-DBL_MAX), hi = OrderKey(DBL_MAX);

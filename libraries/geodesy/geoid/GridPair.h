@@ -60,11 +60,11 @@ public:
         // Inside, both axes are 0 or more: their floor is their truncation.
         const __m128i fi = _mm_cvttpd_epi32(f), gi = _mm_cvttpd_epi32(g);
         const __m128d fr = _mm_sub_pd(f, _mm_cvtepi32_pd(fi)), gr = _mm_sub_pd(g, _mm_cvtepi32_pd(gi));
-        // The cell's first node, counted from the first row: the lanes' two
-        // indices of each axis come out together.
-        const long long rows = _mm_cvtsi128_si64(fi), columns = _mm_cvtsi128_si64(gi);
-        const float* first0 = m_firstRow[0] + std::ptrdiff_t(int(rows)) * m_rowStepNodes[0] + int(columns);
-        const float* first1 = m_firstRow[1] + std::ptrdiff_t(int(rows >> 32)) * m_rowStepNodes[1] + int(columns >> 32);
+        // The cell's first node, counted from the first row: both lanes'
+        // indices on an axis come out of the vector together (lane 1 high).
+        const long long row = _mm_cvtsi128_si64(fi), column = _mm_cvtsi128_si64(gi);
+        const float* first0 = m_firstRow[0] + std::ptrdiff_t(int(row)) * m_rowStepNodes[0] + int(column);
+        const float* first1 = m_firstRow[1] + std::ptrdiff_t(int(row >> 32)) * m_rowStepNodes[1] + int(column >> 32);
         // A point on a grid line takes the model's own rules (its cell has
         // fewer than four distinct corners); near a node the model takes the
         // node's value. Elsewhere the cell's far nodes are the next row's and
