@@ -114,9 +114,10 @@ bool CBilinearGridPair::Prepare(int lane, const CGeoidModel* model)
                               Boundary([&](double c) { return first.High(c); }, false),
                               Boundary([&](double c) { return second.Low(c); }, true),
                               Boundary([&](double c) { return second.High(c); }, false)};
-    for (double limit : limits)
-        if (std::isnan(limit))
-            return false;
+    // A lane no point can take is not prepared (a grid of northings past 360,
+    // say, whose points the model never takes in its in-memory cell).
+    if (!(limits[0] <= limits[1]) || !(limits[2] <= limits[3]))
+        return false;
     m_model[lane] = model;
     // Row i of the first axis, as the grid stores its rows (order 0: last row first).
     m_firstRow[lane] = grid.Values() + (order == 0 ? std::ptrdiff_t(rows - 1) * columns : 0);
