@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,44 @@ TEST(BilinearGridPair, LimitsAreTheModelsToTheLastDouble)
     EXPECT_FALSE(answers(x, 361.3));
 }
 
+// Odd grids (fine, coarse, far from the origin, limits off the node lattice,
+// a second axis across -360 and 360), probed at seeded random points and a
+// few doubles either side of every limit and margin: wherever a lane answers
+// it is the model to the bit, and each grid answers somewhere.
+TEST(BilinearGridPair, OddGridsAgreeWithTheModelAtTheirEdges)
+{
+    const double grids[][6] = {
+        {-0.000123, 0.000877, 1e-5, 12.5, 12.5011, 1.1e-5}, {-80.0, 80.0, 7.3, -400.0, 400.0, 9.7},
+        {-359.9, -300.0, 1.7, 355.0, 365.0, 0.25},          {0.0, 1.0, 0.1, -360.2, -359.0, 0.05},
+        {5.5e5, 5.6e5, 250.0, -300.0, 300.0, 33.3},
+    };
+    std::mt19937_64 random(20261219);
+    for (const auto& e : grids)
+        for (int order : {0, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << "grid from " << e[0] << ", " << e[3] << " order " << order);
+            auto model = PlaneModel(e, order, order ? 1.0 : 0.5, order ? 0.0 : 3.0);
+            CBilinearGridPair pair;
+            ASSERT_TRUE(pair.Prepare(1, model.get()));
+            const double span1 = e[1] - e[0], span2 = e[4] - e[3];
+            std::uniform_real_distribution<double> u(-0.05, 1.05);
+            std::vector<std::array<double, 2>> points;
+            for (int k = 0; k < 4000; ++k)
+                points.push_back({e[0] + u(random) * span1, e[3] + u(random) * span2});
+            const double mid1 = e[0] + 0.437 * span1, mid2 = e[3] + 0.561 * span2;
+            for (double edge : {e[0], e[1], e[0] + 0.01 * e[2], e[1] - 0.01 * e[2]})
+                for (int n = -4; n <= 4; ++n)
+                    points.push_back({NextAfterN(edge, std::abs(n), n < 0 ? -INFINITY : INFINITY), mid2});
+            for (double edge : {e[3], e[4], e[3] + 0.01 * e[5], e[4] - 0.01 * e[5], -360.0, 360.0})
+                for (int n = -4; n <= 4; ++n)
+                    points.push_back({mid1, NextAfterN(edge, std::abs(n), n < 0 ? -INFINITY : INFINITY)});
+            int answered = 0;
+            for (const auto& p : points)
+                answered += LaneAgrees(pair, 1, *model, p[0], p[1], 0.0);
+            EXPECT_GT(answered, 100);
+        }
+}
+
 TEST(BilinearGridPair, ReproducesAPlaneInBothStorageOrders)
 {
     const double e[6] = {50.0, 54.0, 0.5, -3.0, 8.0, 1.0};
@@ -249,7 +288,7 @@ TEST(BilinearGridPair, LeavesToTheModelWhatIsNotAPlainCell)
     EXPECT_EQ(bits(model.get(), nullptr, 52.7, 5.3), 1u);
 
     // What cannot be prepared: another kind, values not in memory, one row,
-    // and a forgotten lane.
+    // a second axis wholly past 360; and a forgotten lane.
     auto spline = PlaneModel(e, 1, 1.0, 0.0);
     spline->m_kind = 11;
     EXPECT_FALSE(pair.Prepare(1, spline.get()));
@@ -263,6 +302,10 @@ TEST(BilinearGridPair, LeavesToTheModelWhatIsNotAPlainCell)
     const double oneRow[6] = {50.0, 50.0, 0.5, 0.0, 8.0, 1.0};
     auto flat = PlaneModel(oneRow, 1, 1.0, 0.0);
     EXPECT_FALSE(pair.Prepare(1, flat.get()));
+    // Northings past 360: the model never takes its in-memory cell there.
+    const double projected[6] = {5.5e5, 5.6e5, 250.0, 6.1e6, 6.11e6, 333.3};
+    auto northings = PlaneModel(projected, 1, 1.0, 0.0);
+    EXPECT_FALSE(pair.Prepare(1, northings.get()));
     EXPECT_EQ(pair.Model(1), nullptr);
     pair.Forget(0);
     EXPECT_EQ(bits(model.get(), nullptr, 52.7, 5.3), 0u);
