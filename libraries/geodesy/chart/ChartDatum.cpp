@@ -137,6 +137,7 @@ void CChartDatum::ReleaseModel(bool level)
 {
     CGeoidModel*& model = level ? m_state.levelModel : m_state.geoidModel;
     const unsigned mark = level ? 4u : 2u;
+    m_grids.Forget(level ? 1 : 0);
     delete model;
     model = nullptr;
     std::string& copy = m_tempCopies[level ? 1 : 0];
@@ -248,6 +249,7 @@ int CChartDatum::LoadModel(bool level)
         grid->LoadValues(nullptr);
     (level ? m_state.levelKind : m_state.geoidKind) = created->IsGridCoordinateModel() ? 1 : 0;
     model = created.release();
+    m_grids.Prepare(level ? 1 : 0, model);
     return id;
 }
 
@@ -517,18 +519,21 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
 // convert on the way in or out, so every datum change of the general path
 // is 0. The arithmetic is the general path's, term for term and in its
 // order (adding a change of 0 turns a separation of -0 into +0), so the
-// answers are the same to the bit.
-[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode)
+// answers are the same to the bit. (lat, lon) is the point in degrees as the
+// general path has it, after its conversion to radians and back; height
+// gives a model's height there (lane 0 the geoid, 1 the level model), asked
+// only where the general path asks it; kValues: those heights are known to
+// be values (never -999).
+template <bool kValues, typename Height>
+[[gnu::always_inline]] inline double CChartDatum::SeparationOnDatum(double* p, bool radians, int mode, double lat,
+                                                                    double lon, Height height)
 {
-    // The point in registers: the same products as converting it in place and back.
-    const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
-    const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
     double s = 0.0;
     unsigned status = m_status;
     if (CGeoidModel* geoid = m_state.geoidModel)
     {
-        const double v = geoid->GetHeightInline(lat, lon, 0.0);
-        if (IsNoValue(v))
+        const double v = height(0, geoid);
+        if (!kValues && IsNoValue(v))
             status |= kChartGeoidNoValue;
         else
             s += m_geoidValue = v;
@@ -537,8 +542,8 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     {
         if (CGeoidModel* level = m_state.levelModel)
         {
-            const double v = level->GetHeightInline(lat, lon, 0.0);
-            if (IsNoValue(v))
+            const double v = height(1, level);
+            if (!kValues && IsNoValue(v))
                 status |= kChartLevelNoValue;
             else
                 s += m_levelValue = v;
@@ -558,8 +563,46 @@ bool CChartDatum::Step(double* p, int fromKind, int toKind, int fromDatum, int t
     return s;
 }
 
+// A sounding on the models' own datum, geographic in and out, whose grids
+// are held in memory and answer for its cell, is answered here without a
+// call; everything else goes the general way, which gives the same answers.
 double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
                                       int mode)
+{
+    CGeoidModel* const geoid = m_state.geoidModel;
+    CGeoidModel* const level = m_state.levelModel;
+    const int datum = m_state.datum;
+    // The general way's tests for this case; a datum in a loaded slot names itself.
+    if (p && GetDefinitionState() != 0 && inKind == 0 && outKind == 0 && inDatum == datum && outDatum == datum &&
+        datum >= 0 && (datum == PrimarySlot() || datum == SecondarySlot()) && m_state.geoidKind == 0 &&
+        m_state.geoidDatum == datum && (!level || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
+    {
+        // The point in registers: the same products as converting it in place and back.
+        const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
+        const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
+        CBilinearGridPair::v2d h;
+        const unsigned answered = m_grids.Look(geoid, level, lat, lon, 0.0, h);
+        // Answered for the geoid, it is there (and the general way's test of
+        // a missing geoid holds); answered for the level model where there is one.
+        if ((answered & 1) && (!level || (answered & 2)))
+        {
+            m_status &= ~(kChartConversionFailed | kChartGeoidNoValue | kChartLevelNoValue);
+            m_levelValue = 0.0; // the geoid's is always set here
+            // The pair answers values only: a model's -999 is left to the general way.
+            m_separation =
+                SeparationOnDatum<true>(p, radians, mode, lat, lon, [&](int lane, CGeoidModel*) { return h[lane]; });
+            // What the models' own look-ups would have kept.
+            geoid->m_lastHeight = h[0];
+            if (level)
+                level->m_lastHeight = h[1];
+            return m_separation;
+        }
+    }
+    return SeparationOfAnyPoint(p, inKind, outKind, inDatum, outDatum, radians, mode);
+}
+
+double CChartDatum::SeparationOfAnyPoint(double* p, int inKind, int outKind, int inDatum, int outDatum, bool radians,
+                                         int mode)
 {
     if (!p || GetDefinitionState() == 0 || (m_state.geoidId > 0 && !m_state.geoidModel))
         return kChartNoValue;
@@ -570,7 +613,13 @@ double CChartDatum::ComputeSeparation(double* p, int inKind, int outKind, int in
     m_geoidValue = m_levelValue = 0.0;
     if (inKind == 0 && outKind == 0 && in == datum && out == datum && m_state.geoidKind == 0 &&
         m_state.geoidDatum == datum && (!m_state.levelModel || (m_state.levelKind == 0 && m_state.levelDatum == datum)))
-        return m_separation = SeparationOnDatum(p, radians, mode);
+    {
+        const double r0 = radians ? p[0] : p[0] * kDegToRad, r1 = radians ? p[1] : p[1] * kDegToRad;
+        const double lat = r0 * kRadToDeg, lon = r1 * kRadToDeg;
+        return m_separation = SeparationOnDatum<false>(p, radians, mode, lat, lon, [&](int, CGeoidModel* model) {
+                   return model->GetHeightInline(lat, lon, 0.0);
+               });
+    }
     return m_separation = SeparationWithSteps(p, inKind, outKind, in, out, radians, mode);
 }
 

@@ -16,6 +16,7 @@
 
 #include "libraries/geodesy/chart/HeightModelDefs.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
+#include "libraries/geodesy/geoid/GridPair.h"
 
 namespace Rux::Results
 {
@@ -157,7 +158,12 @@ private:
     bool Step(double* point, int fromKind, int toKind, int fromDatum, int toDatum, double* change);
     // ComputeSeparation where the point, both models and the answer share one
     // datum and are geographic.
-    double SeparationOnDatum(double* point, bool radians, int mode);
+    template <bool kValues, typename Height>
+    double SeparationOnDatum(double* point, bool radians, int mode, double lat, double lon, Height height);
+    // ComputeSeparation by its general rules (out of line: the sounding's own
+    // case answers without a call).
+    [[gnu::noinline]] double SeparationOfAnyPoint(double* point, int inKind, int outKind, int inDatum, int outDatum,
+                                                  bool radians, int mode);
     // ComputeSeparation's every other case, datums resolved: the steps between
     // the point's datum and kind, the models' and the answer's.
     double SeparationWithSteps(double* point, int inKind, int outKind, int in, int out, bool radians, int mode);
@@ -172,4 +178,7 @@ private:
     bool m_ownsProjectSettings = false;
     std::string m_tempCopies[2]; // the copies this object made: geoid, level
     unsigned m_serial = 0;       // makes this object's copy names its own
+    // The geoid (lane 0) and level (lane 1) grids as every sounding reads
+    // them; prepared when a model loads, forgotten before it is released.
+    CBilinearGridPair m_grids;
 };
