@@ -771,12 +771,12 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e)
     QAbstractScrollArea::keyPressEvent(e);
 }
 
-void CGridCtrl::SetTitleTipColours(GridColour text, GridColour back)
+void CGridCtrl::SetTipColours(GridColour text, GridColour back)
 {
-    m_crTitleTipText = text;
-    m_crTitleTipBack = back;
+    m_crTipText = text;
+    m_crTipBack = back;
     // A tooltip takes the style sheet of the widget it is shown for, so the
-    // rule on the viewport colours this grid's title tips and no other tip.
+    // rule on the viewport colours this grid's tips and no other widget's.
     QString rule;
     if (text != kGridClrDefault)
         rule += QStringLiteral("color: %1;").arg(GridColourToQColor(text).name());

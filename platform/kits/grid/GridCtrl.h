@@ -90,11 +90,11 @@ public:
     void EnableDragAndDrop(bool on) { m_bDragDrop = on; }
     void EnableTitleTips(bool on) { m_bTitleTips = on; }
     bool GetTitleTips() const { return m_bTitleTips; }
-    // The text and background of the title tips; kGridClrDefault for either
-    // leaves the system's tooltip colour.
-    void SetTitleTipColours(GridColour text, GridColour back);
-    GridColour GetTitleTipTextClr() const { return m_crTitleTipText; }
-    GridColour GetTitleTipBackClr() const { return m_crTitleTipBack; }
+    // The text and background of the grid's tips, title tips and cell tips
+    // alike; kGridClrDefault for either leaves the system's tooltip colour.
+    void SetTipColours(GridColour text, GridColour back);
+    GridColour GetTipTextClr() const { return m_crTipText; }
+    GridColour GetTipBackClr() const { return m_crTipBack; }
     void SetRowResize(bool on) { m_bRowResize = on; }
     void SetColumnResize(bool on) { m_bColResize = on; }
     // Shows each cell's own tooltip text.
@@ -210,8 +210,8 @@ private:
     bool m_bRowResize = true;
     bool m_bColResize = true;
     bool m_bCellTips = false;
-    GridColour m_crTitleTipText = kGridClrDefault;
-    GridColour m_crTitleTipBack = kGridClrDefault;
+    GridColour m_crTipText = kGridClrDefault;
+    GridColour m_crTipBack = kGridClrDefault;
     GridColour m_crGridBk = kGridClrDefault;
     const std::vector<QIcon>* m_pImages = nullptr;
 

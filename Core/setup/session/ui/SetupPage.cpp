@@ -23,7 +23,7 @@ void EnableS52TitleTips(CGridCtrl& grid)
 {
     const auto scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
     grid.EnableTitleTips(true);
-    grid.SetTitleTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(7, scheme));
+    grid.SetTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(7, scheme));
 }
 
 CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption,

@@ -138,7 +138,7 @@ TEST(GridKit, TitleTipsShowClippedTextInTheGridsColours)
     g.SetItemText(1, 0, "fits");
     g.SetItemText(1, 1, "a text much wider than its forty pixels");
     g.EnableTitleTips(true);
-    g.SetTitleTipColours(0x000000u, 0xFFCC66u); // black on a light blue (0x00BBGGRR)
+    g.SetTipColours(0x000000u, 0xFFCC66u); // black on a light blue (0x00BBGGRR)
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
 

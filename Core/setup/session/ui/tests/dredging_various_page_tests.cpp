@@ -94,8 +94,8 @@ TEST(DredgingVariousPage, OperationGridsHaveTitleTipsInTheSchemesColours)
         for (const CGridCtrl* g : grids)
         {
             EXPECT_TRUE(g->GetTitleTips()) << id;
-            EXPECT_EQ(g->GetTitleTipTextClr(), GetS52ColorRGB(0, 2)) << id;
-            EXPECT_EQ(g->GetTitleTipBackClr(), GetS52ColorRGB(7, 2)) << id;
+            EXPECT_EQ(g->GetTipTextClr(), GetS52ColorRGB(0, 2)) << id;
+            EXPECT_EQ(g->GetTipBackClr(), GetS52ColorRGB(7, 2)) << id;
         }
     }
     project.SetColourScheme(schemeBefore);
