@@ -47,6 +47,10 @@ QWidget* CSessionProperty::CreateSoundingGridSheet()
         page->OnInitDialog();
     }
     sheet->setCurrentIndex(0);
+    connect(sheet, &QTabWidget::currentChanged, sheet, [sheet](int index) {
+        if (auto* page = qobject_cast<CSetupPage*>(sheet->widget(index)))
+            page->OnSetActive();
+    });
     return sheet;
 }
 

@@ -22,10 +22,12 @@
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/GridBtnCell.h"
+#include "libraries/ui/ImageListIcons.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/util/Paths.h"
+#include "libraries/util/S52Colours.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
@@ -183,6 +185,8 @@ void CSessionStorageSoundingGrid::OnInitDialog()
         registry.WriteBool("Allow Legacy SoundingGridDialog", legacy);
         m_bLegacyDialog = legacy;
     }
+    if (const CImageList* images = Dialog().SystemTypeImages())
+        m_systemIcons = ImageListToIcons(*images);
     m_initialised = true;
     Rebuild();
 }
@@ -327,6 +331,12 @@ void CSessionStorageSoundingGrid::BuildFileGrid()
 
     UpdatePageTitle(format == 0 ? CString() : text);
     m_fileGrid->SetRedraw(true);
+}
+
+void CSessionStorageSoundingGrid::OnSetActive()
+{
+    BuildFileGrid();
+    OnContentResized();
 }
 
 void CSessionStorageSoundingGrid::UpdatePageTitle(const CString& text)
@@ -530,7 +540,11 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         m_layerData.push_back(static_cast<std::uint32_t>(i));
     }
 
-    g.InitGrid(static_cast<int>(m_rows.size()) + 1, 2, 1, 0, nullptr, false);
+    g.InitGrid(static_cast<int>(m_rows.size()) + 1, 2, 1, 0, m_systemIcons.empty() ? nullptr : &m_systemIcons, false);
+    // The corridor caption's tip, in S-52 colours 0 on 9 of the project's scheme.
+    const auto scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
+    g.EnableCellTips(true);
+    g.SetTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(9, scheme));
     g.SetCellDef({0, 0, GCD_LABEL, QStringLiteral("System")});
     g.SetCellDef({0, 1, GCD_LABEL, QStringLiteral("Layer")});
     bool magnetometerLayer = false;
@@ -562,7 +576,8 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         g.SetCellDef({m_corridorRow, 1, GCD_EDIT, QString::asprintf("%.3lf", corridor), 0x825});
         if (CGridCellBase* caption = g.GetCell(m_corridorRow, 0); caption && !tip.isEmpty())
         {
-            caption->SetTooltip(tip);
+            // Above the row, so that the tip leaves the value it explains in view.
+            caption->SetTooltip(tip, QPoint(0, -g.GetRowHeight(m_corridorRow)));
             caption->EnableTooltip(true);
         }
     }

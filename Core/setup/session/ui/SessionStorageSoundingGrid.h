@@ -19,6 +19,7 @@
 #include "libraries/grids/GridLayerSummary.h"
 #include "platform/mfc/CString.h"
 
+#include <QIcon>
 #include <QStringList>
 
 #include <vector>
@@ -69,6 +70,9 @@ public:
 
     void OnInitDialog() override;
     void OnContentResized() override;
+    // The other grid's page may have taken the dynamic surface or changed a
+    // file meanwhile: the file grid is built again.
+    void OnSetActive() override;
     void OnFileGridEndEdit(int row, int col);
     void OnSystemsGridEndEdit(int row, int col);
     void BrowseGridFile();
@@ -140,6 +144,8 @@ private:
     int m_corridorRow = -1;
     QString m_title;
     QStringList m_formatTexts, m_modeTexts, m_layerTexts;
+    // The dialog's images of the system types, for the systems grid's captions.
+    std::vector<QIcon> m_systemIcons;
     std::vector<std::uint32_t> m_formatData, m_modeData, m_layerData;
     bool m_initialised = false;
 };

@@ -29,6 +29,8 @@ public:
     virtual void OnInitDialog() {}
     // The page's layout routine; by default the page covers its host.
     virtual void OnContentResized();
+    // A page of a tab sheet: its tab was chosen again.
+    virtual void OnSetActive() {}
     // The planning pages: the line information window was switched on or off.
     virtual void UpdateLineInfo() {}
 

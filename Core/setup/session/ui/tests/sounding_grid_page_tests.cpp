@@ -31,6 +31,7 @@
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "libraries/util/S52Colours.h"
 #include "platform/kits/grid/GridCell.h"
 
 #include <QDateTime>
@@ -393,6 +394,11 @@ TEST(SoundingGridPage, SystemsChooseLayersAndTheMagnetometerCorridor)
     EXPECT_EQ(g.GetItemText(1, 0), "S1 - Bathymetry");
     EXPECT_EQ(g.GetItemText(2, 0), "S1 - Intensity (Beam Average)");
     EXPECT_EQ(g.GetItemText(3, 0), "S2");
+    // The captions show the images of their systems' types.
+    ASSERT_NE(g.GetImageList(), nullptr);
+    EXPECT_GT(g.GetImageList()->size(), 35u);
+    EXPECT_EQ(g.GetCell(1, 0)->GetImage(), 20);
+    EXPECT_EQ(g.GetCell(3, 0)->GetImage(), 35);
     for (int row = 1; row < 4; ++row)
         EXPECT_EQ(g.GetItemText(row, 1), "Disabled") << row;
     EXPECT_EQ(EsDtmGridSlots::GetSlot(systems.Def(0), 0, 4), -1);
@@ -412,6 +418,15 @@ TEST(SoundingGridPage, SystemsChooseLayersAndTheMagnetometerCorridor)
     EXPECT_EQ(g.GetCell(4, 0)->GetTooltip(),
               "Set the Corridor width (in Survey Units)\nEntire path will be filled automatically with one single "
               "magnetometer reading\n(Maximum width value 100.00)");
+    // The tip shows (cell tips on), above the row, in S-52 colours 0 on 9.
+    {
+        const auto scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
+        EXPECT_TRUE(g.GetCellTips());
+        EXPECT_TRUE(g.GetCell(4, 0)->IsTooltipEnabled());
+        EXPECT_EQ(g.GetCell(4, 0)->GetTooltipOffset(), QPoint(0, -g.GetRowHeight(4)));
+        EXPECT_EQ(g.GetTipTextClr(), GetS52ColorRGB(0, scheme));
+        EXPECT_EQ(g.GetTipBackClr(), GetS52ColorRGB(9, scheme));
+    }
 
     for (auto [typed, stored] : std::vector<std::pair<const char*, double>>{{"5000", 100.0}, {"-3", 0.0}, {"7.5", 7.5}})
     {
@@ -503,7 +518,8 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     SheetFixture::ChooseFormat(*first, "Dynamic Surface (*.surface)");
     ASSERT_EQ(s.f.dialog->GetSoundingFileFormat(0), 3);
     EXPECT_EQ(s.f.dialog->m_nDtmFileType, 14);
-    second->BuildFileGrid();
+    // Choosing the other tab builds its file grid again: the surface is taken.
+    sheet->setCurrentIndex(1);
     SheetFixture::ChooseFormat(*second, "Dynamic Surface (*.surface)");
     EXPECT_NE(s.f.dialog->GetSoundingFileFormat(1), 3);
 
