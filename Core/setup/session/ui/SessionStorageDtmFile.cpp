@@ -16,6 +16,7 @@
 #include "libraries/util/Paths.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/LocaleService.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QApplication>
 #include <QGroupBox>
