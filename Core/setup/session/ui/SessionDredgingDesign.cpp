@@ -132,13 +132,7 @@ void CSessionDredgingDesign::OnContentResized()
 
 void CSessionDredgingDesign::SizeColumns()
 {
-    if (m_grid->GetColumnCount() != 2)
-        return;
-    m_grid->AutoSizeColumn(0);
-    const int reserve = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int rest = m_grid->width() - 2 * m_grid->frameWidth() - reserve - m_grid->GetColumnWidth(0);
-    if (rest > 0)
-        m_grid->SetColumnWidth(1, rest);
+    FitValueColumn(*m_grid);
 }
 
 void CSessionDredgingDesign::BuildRows()

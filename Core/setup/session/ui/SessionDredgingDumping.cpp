@@ -146,15 +146,7 @@ void CSessionDredgingDumping::OnContentResized()
 void CSessionDredgingDumping::SizeColumns()
 {
     for (QGridCtrl* g : {m_material, m_dumpingGrid})
-    {
-        if (g->GetColumnCount() != 2)
-            continue;
-        g->AutoSizeColumn(0);
-        const int reserve = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int rest = g->width() - 2 * g->frameWidth() - reserve - g->GetColumnWidth(0);
-        if (rest > 0)
-            g->SetColumnWidth(1, rest);
-    }
+        FitValueColumn(*g);
 }
 
 void CSessionDredgingDumping::BuildMaterialGrid()

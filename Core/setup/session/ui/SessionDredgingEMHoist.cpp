@@ -141,14 +141,7 @@ void CSessionDredgingEMHoist::OnContentResized()
     m_text->setGeometry(x(5), std::max(0, h - textHeight - y(5)), std::max(0, w - x(10)), textHeight);
     m_group->setGeometry(x(5), y(5), std::max(0, w - x(10)), std::max(0, h - textHeight - y(15)));
     m_grid->setGeometry(x(10), y(15), std::max(0, w - x(20)), std::max(0, h - textHeight - y(30)));
-    if (m_grid->GetColumnCount() == 2)
-    {
-        m_grid->AutoSizeColumn(0);
-        const int reserve = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int rest = m_grid->width() - 2 * m_grid->frameWidth() - reserve - m_grid->GetColumnWidth(0);
-        if (rest > 0)
-            m_grid->SetColumnWidth(1, rest);
-    }
+    FitValueColumn(*m_grid);
 }
 
 void CSessionDredgingEMHoist::BuildRows()

@@ -111,15 +111,7 @@ void CSessionDredgingProduction::OnContentResized()
 void CSessionDredgingProduction::SizeColumns()
 {
     for (QGridCtrl* g : {m_production, m_trip})
-    {
-        if (g->GetColumnCount() != 2)
-            continue;
-        g->AutoSizeColumn(0);
-        const int reserve = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int rest = g->width() - 2 * g->frameWidth() - reserve - g->GetColumnWidth(0);
-        if (rest > 0)
-            g->SetColumnWidth(1, rest);
-    }
+        FitValueColumn(*g);
 }
 
 void CSessionDredgingProduction::BuildProductionGrid()

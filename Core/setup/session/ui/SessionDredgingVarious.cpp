@@ -50,14 +50,7 @@ void CSessionDredgingVarious::OnContentResized()
     const int innerTop = DialogUnitsToPixelsY(f, 15);
     m_grid->setGeometry(inner, innerTop, std::max(0, width() - 2 * inner),
                         std::max(0, height() - innerTop - DialogUnitsToPixelsY(f, 10)));
-    if (m_grid->GetColumnCount() == 2)
-    {
-        m_grid->AutoSizeColumn(0);
-        const int reserve = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int rest = m_grid->width() - 2 * m_grid->frameWidth() - reserve - m_grid->GetColumnWidth(0);
-        if (rest > 0)
-            m_grid->SetColumnWidth(1, rest);
-    }
+    FitValueColumn(*m_grid);
 }
 
 void CSessionDredgingVarious::FillValues()

@@ -117,14 +117,7 @@ void CSessionEventingGeneral::OnContentResized()
     m_new->setGeometry(x(10), y(69), x(60), y(14));
     m_edit->setGeometry(x(75), y(69), x(60), y(14));
     m_modified->setGeometry(x(10), y(95), std::max(0, w - x(20)), y(10));
-    if (m_grid->GetColumnCount() == 2)
-    {
-        m_grid->AutoSizeColumn(0);
-        const int reserve = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int rest = m_grid->width() - 2 * m_grid->frameWidth() - reserve - m_grid->GetColumnWidth(0);
-        if (rest > 0)
-            m_grid->SetColumnWidth(1, rest);
-    }
+    FitValueColumn(*m_grid);
 }
 
 void CSessionEventingGeneral::FillValues()
