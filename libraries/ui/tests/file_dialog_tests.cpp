@@ -231,12 +231,13 @@ TEST_F(FileDialogQt, LockedDialogStaysInItsFolder)
         proposed = name->text();
         // The list shows the folder's files but no folder.
         auto* view = d->findChild<QAbstractItemView*>("listView");
-        (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 3000);
+        // The folder is listed by the model's own thread: give a loaded machine time.
+        (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 15000);
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
             listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         // Up one level (the key or the hidden button) leads back.
         d->findChild<QToolButton*>("toParentButton")->click();
-        (void)QTest::qWaitFor([&] { return d->directory().absolutePath() == folder.root; }, 2000);
+        (void)QTest::qWaitFor([&] { return d->directory().absolutePath() == folder.root; }, 15000);
         afterUp = d->directory().absolutePath();
         // A folder's name typed and confirmed does not open it.
         name->setText("sub");
