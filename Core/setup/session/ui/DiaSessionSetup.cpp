@@ -27,6 +27,7 @@
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
 
 #include <cstring>
 
@@ -37,7 +38,7 @@
 #include <QEventLoop>
 #include <QFileSystemWatcher>
 #include <QMenu>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTimerEvent>
@@ -774,18 +775,20 @@ void CDiaSessionSetup::StopFolderWatch()
     m_watchReceiver = nullptr;
 }
 
-void CDiaSessionSetup::WaitWhileProcessRuns(QWidget* window, QProcess& process)
+void CDiaSessionSetup::WaitWhileProcessRuns(QWidget* window, Rux::Process& process)
 {
-    if (process.state() == QProcess::NotRunning)
+    if (!process.Valid() || !process.IsRunning())
         return;
     setEnabled(false);
     if (window)
         window->setEnabled(false);
+    // The process handle becomes readable when the process ends.
     QEventLoop loop;
-    connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
+    QSocketNotifier ended(process.Fd(), QSocketNotifier::Read);
+    connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    if (process.IsRunning())
         loop.exec();
+    process.Wait();
     if (window)
         window->setEnabled(true);
     setEnabled(true);

@@ -27,11 +27,11 @@ class CShortcutBarCtrl;
 class CTaboluHeader;
 class QFileSystemWatcher;
 class QMenu;
-class QProcess;
 class QPushButton;
 
 namespace Rux
 {
+class Process;
 class IFileDialogService;
 class IMessageBoxService;
 } // namespace Rux
@@ -106,7 +106,7 @@ public:
     void StopFolderWatch();
     bool IsFolderWatchRunning() const { return m_pWatch != nullptr; }
     // Disables the dialog while the process runs; the event loop keeps running.
-    void WaitWhileProcessRuns(QWidget* window, QProcess& process);
+    void WaitWhileProcessRuns(QWidget* window, Rux::Process& process);
 
     CShortcutBarCtrl& ShortcutBar() const { return *m_ShortcutBar; }
     CSessionProperty& Property() const { return *m_Property; }

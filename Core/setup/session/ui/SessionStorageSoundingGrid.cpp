@@ -31,9 +31,9 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -1017,12 +1017,12 @@ bool CSessionStorageSoundingGrid::RunGridCreationUtility(bool newGrid)
     const auto before = writeTimes();
     // Started directly, never through a shell: the argument is one argument
     // whatever it holds. The program writes into its current folder.
-    QProcess process;
-    process.setProgram(QString::fromStdString(program));
-    process.setArguments({QString::fromStdString(argument)});
-    process.setWorkingDirectory(QString::fromStdString(gridData));
-    process.start();
-    if (!process.waitForStarted())
+    Rux::SpawnOptions options;
+    options.program = program;
+    options.args = {argument};
+    options.working_directory = gridData;
+    Rux::Process process = Rux::Process::Spawn(options);
+    if (!process.Valid())
     {
         Tell(d, "Launching the sounding grid creation program failed due to unknown reason.", MB_OK | MB_ICONERROR);
         return false;

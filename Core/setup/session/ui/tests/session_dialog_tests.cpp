@@ -3,6 +3,8 @@
 // Cancel commit, the bar's menus.
 #include <gtest/gtest.h>
 
+#include "platform/win32/Process.h"
+
 #include "Core/dialogs/ui/DiaEditCreateDynamicSurface.h"
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
 #include "Core/dialogs/ui/DiaProgress.h"
@@ -23,7 +25,6 @@
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -487,15 +488,17 @@ TEST(SessionSetupDialog, FolderWatchAndProcessWait)
     EXPECT_GT(receiver.events, 0);
 
     // While the process runs the dialog is disabled; afterwards enabled again.
-    QProcess process;
-    process.start("/bin/sh", {"-c", "sleep 0.2"});
-    ASSERT_TRUE(process.waitForStarted());
+    Rux::SpawnOptions sleeper;
+    sleeper.program = "/bin/sh";
+    sleeper.args = {"-c", "sleep 0.2"};
+    Rux::Process process = Rux::Process::Spawn(sleeper);
+    ASSERT_TRUE(process.Valid());
     bool disabledWhileRunning = false;
     QTimer::singleShot(50, f.dialog.get(), [&]() { disabledWhileRunning = !f.dialog->isEnabled(); });
     f.dialog->WaitWhileProcessRuns(nullptr, process);
     EXPECT_TRUE(disabledWhileRunning);
     EXPECT_TRUE(f.dialog->isEnabled());
-    EXPECT_EQ(process.state(), QProcess::NotRunning);
+    EXPECT_FALSE(process.IsRunning());
 
     // OK stops the watch.
     f.dialog->OnOK();
