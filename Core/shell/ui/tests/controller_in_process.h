@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,17 @@ inline std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The stand-in transcript's first line of the role with the command; empty
+// if there is none.
+inline std::string ModuleLine(const std::string& transcript, const std::string& role, const std::string& command)
+{
+    std::istringstream in(ReadText(transcript));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" " + command) != std::string::npos && line.find(" role=" + role + " ") != std::string::npos)
+            return line;
+    return {};
 }
 
 // Lets the window work until the condition holds; false on time-out.

@@ -45,18 +45,9 @@ namespace session_sounding_grid_program
 {
 const auto* g_soundingGridProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 
+using controller_in_process::ModuleLine;
 using controller_in_process::ReadText;
 using controller_in_process::RunUntil;
-
-// The transcript line of the role with the command, empty if there is none.
-std::string Line(const std::string& transcript, const std::string& role, const std::string& command)
-{
-    std::istringstream in(ReadText(transcript));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" " + command) != std::string::npos && line.find(" role=" + role + " ") != std::string::npos)
-            return line;
-    return {};
-}
 
 // "gridoption=<n> gridrecord=<hex> recording=<hex> grid=<path> storage=<path> ...":
 // the grid's path holds blanks and runs to the storage name.
@@ -127,8 +118,8 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     sGridProgram c;
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().IsStarted() && !Line(c.transcript, "ResultOut", "CMD_INIT").empty() &&
-               !Line(c.transcript, "Multibeam", "CMD_INIT").empty();
+        return c.Doc().IsStarted() && !ModuleLine(c.transcript, "ResultOut", "CMD_INIT").empty() &&
+               !ModuleLine(c.transcript, "Multibeam", "CMD_INIT").empty();
     })) << ReadText(c.transcript);
 
     const std::string gridData = CProjectSettings::Instance().GetFolder(kProjectFolderGridData, false).GetString();
@@ -227,15 +218,15 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     // The next recording: both grid modules are told the main grid and its record.
     ASSERT_TRUE(SendRemote(3)) << "Record";
     ASSERT_TRUE(RunUntil([&] {
-        return !Line(c.transcript, "ResultOut", "CMD_RECORD").empty() &&
-               !Line(c.transcript, "Multibeam", "CMD_RECORD").empty();
+        return !ModuleLine(c.transcript, "ResultOut", "CMD_RECORD").empty() &&
+               !ModuleLine(c.transcript, "Multibeam", "CMD_RECORD").empty();
     })) << ReadText(c.transcript)
         << c.Messages();
     ASSERT_TRUE(SendRemote(5)) << "Stop";
     for (const char* role : {"ResultOut", "Multibeam"})
     {
         SCOPED_TRACE(role);
-        const std::string line = Line(c.transcript, role, "CMD_RECORD");
+        const std::string line = ModuleLine(c.transcript, role, "CMD_RECORD");
         EXPECT_EQ(Word(line, "gridoption"), "1") << line;
         EXPECT_EQ(Word(line, "grid"), target) << line;
         const Rux::Protocol::sSoundingGridStorageRecord record = DecodeRecord(Word(line, "gridrecord"));

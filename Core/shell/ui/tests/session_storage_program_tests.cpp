@@ -53,18 +53,9 @@ namespace session_storage_program
 namespace fs = std::filesystem;
 const auto* g_storageProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 
+using controller_in_process::ModuleLine;
 using controller_in_process::ReadText;
 using controller_in_process::RunUntil;
-
-// The transcript line of the role with the command, empty if there is none.
-std::string ModuleLine(const std::string& transcript, const std::string& role, const std::string& command)
-{
-    std::istringstream in(ReadText(transcript));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" " + command) != std::string::npos && line.find(" role=" + role + " ") != std::string::npos)
-            return line;
-    return {};
-}
 
 // A "name=value" word of a transcript line; the storage path holds blanks
 // and runs to the end of the line.
