@@ -3,6 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
@@ -132,7 +133,7 @@ void CSessionDredgingDesign::OnContentResized()
 
 void CSessionDredgingDesign::SizeColumns()
 {
-    FitValueColumn(*m_grid);
+    FitTwoColumns(*m_grid);
 }
 
 void CSessionDredgingDesign::BuildRows()

@@ -4,6 +4,7 @@
 #include "Core/dialogs/ui/DiaNewMaterial.h"
 #include "Core/setup/session/DredgingProductionRules.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -146,7 +147,7 @@ void CSessionDredgingDumping::OnContentResized()
 void CSessionDredgingDumping::SizeColumns()
 {
     for (QGridCtrl* g : {m_material, m_dumpingGrid})
-        FitValueColumn(*g);
+        FitTwoColumns(*g);
 }
 
 void CSessionDredgingDumping::BuildMaterialGrid()

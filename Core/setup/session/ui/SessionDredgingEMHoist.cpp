@@ -3,6 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/EmergencyHoistRules.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/ui/DialogLayout.h"
@@ -141,7 +142,7 @@ void CSessionDredgingEMHoist::OnContentResized()
     m_text->setGeometry(x(5), std::max(0, h - textHeight - y(5)), std::max(0, w - x(10)), textHeight);
     m_group->setGeometry(x(5), y(5), std::max(0, w - x(10)), std::max(0, h - textHeight - y(15)));
     m_grid->setGeometry(x(10), y(15), std::max(0, w - x(20)), std::max(0, h - textHeight - y(30)));
-    FitValueColumn(*m_grid);
+    FitTwoColumns(*m_grid);
 }
 
 void CSessionDredgingEMHoist::BuildRows()

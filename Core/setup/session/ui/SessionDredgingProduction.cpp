@@ -1,6 +1,7 @@
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
 
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/HdrLookups.h"
@@ -111,7 +112,7 @@ void CSessionDredgingProduction::OnContentResized()
 void CSessionDredgingProduction::SizeColumns()
 {
     for (QGridCtrl* g : {m_production, m_trip})
-        FitValueColumn(*g);
+        FitTwoColumns(*g);
 }
 
 void CSessionDredgingProduction::BuildProductionGrid()

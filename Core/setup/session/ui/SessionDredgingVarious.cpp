@@ -1,6 +1,7 @@
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
@@ -50,7 +51,7 @@ void CSessionDredgingVarious::OnContentResized()
     const int innerTop = DialogUnitsToPixelsY(f, 15);
     m_grid->setGeometry(inner, innerTop, std::max(0, width() - 2 * inner),
                         std::max(0, height() - innerTop - DialogUnitsToPixelsY(f, 10)));
-    FitValueColumn(*m_grid);
+    FitTwoColumns(*m_grid);
 }
 
 void CSessionDredgingVarious::FillValues()

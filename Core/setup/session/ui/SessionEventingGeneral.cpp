@@ -5,6 +5,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -117,7 +118,7 @@ void CSessionEventingGeneral::OnContentResized()
     m_new->setGeometry(x(10), y(69), x(60), y(14));
     m_edit->setGeometry(x(75), y(69), x(60), y(14));
     m_modified->setGeometry(x(10), y(95), std::max(0, w - x(20)), y(10));
-    FitValueColumn(*m_grid);
+    FitTwoColumns(*m_grid);
 }
 
 void CSessionEventingGeneral::FillValues()

@@ -176,10 +176,7 @@ void CSessionStorageControl::OnContentResized()
     // The first three sections keep their height; the transfer section
     // takes the rest of the page.
     const QFont f = font();
-    const int margin = DialogUnitsToPixelsX(f, 6);
-    const int inner = DialogUnitsToPixelsX(f, 12);
-    const int w = std::max(0, width() - 2 * margin);
-    const int gw = std::max(0, width() - 2 * inner);
+    const sPageSections s(*this);
     int top = DialogUnitsToPixelsY(f, 6);
     const int heights[4] = {44, 30, 150, 0};
     for (int i = 0; i < 4; ++i)
@@ -188,8 +185,8 @@ void CSessionStorageControl::OnContentResized()
         if (i == 3)
             gridH = std::max(DialogUnitsToPixelsY(f, 40), height() - top - DialogUnitsToPixelsY(f, 24));
         const int h = gridH + DialogUnitsToPixelsY(f, 18);
-        m_groups[i]->setGeometry(margin, top, w, h);
-        m_grids[i]->setGeometry(inner, top + DialogUnitsToPixelsY(f, 12), gw, gridH);
+        m_groups[i]->setGeometry(s.margin, top, s.width, h);
+        m_grids[i]->setGeometry(s.inner, top + s.caption, s.gridWidth, gridH);
         top += h + DialogUnitsToPixelsY(f, 4);
         FitTwoColumns(*m_grids[i]);
     }

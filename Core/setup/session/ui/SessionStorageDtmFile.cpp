@@ -120,27 +120,17 @@ void CSessionStorageDtmFile::OnContentResized()
     // height at the bottom and the systems section takes the rest (all of
     // it while the header is hidden).
     const QFont f = font();
-    const int margin = DialogUnitsToPixelsX(f, 6);
-    const int inner = DialogUnitsToPixelsX(f, 12);
-    const int w = std::max(0, width() - 2 * margin);
-    const int gw = std::max(0, width() - 2 * inner);
-    const int caption = DialogUnitsToPixelsY(f, 12);
-    const int pad = DialogUnitsToPixelsY(f, 6);
+    const sPageSections s(*this);
     const int fileH = DialogUnitsToPixelsY(f, 70);
     int top = DialogUnitsToPixelsY(f, 6);
-    m_fileGroup->setGeometry(margin, top, w, fileH);
-    m_fileGrid->setGeometry(inner, top + caption, gw, fileH - caption - pad);
-    top += fileH + pad;
+    s.Place(*m_fileGroup, *m_fileGrid, top, fileH);
+    top += fileH + s.pad;
     const int headerH = m_headerShown ? DialogUnitsToPixelsY(f, 150) : 0;
-    const int systemsH = std::max(DialogUnitsToPixelsY(f, 40), height() - top - headerH - 2 * pad);
-    m_systemsGroup->setGeometry(margin, top, w, systemsH);
-    m_systemsGrid->setGeometry(inner, top + caption, gw, systemsH - caption - pad);
-    top += systemsH + pad;
+    const int systemsH = std::max(DialogUnitsToPixelsY(f, 40), height() - top - headerH - 2 * s.pad);
+    s.Place(*m_systemsGroup, *m_systemsGrid, top, systemsH);
+    top += systemsH + s.pad;
     if (m_headerShown)
-    {
-        m_headerGroup->setGeometry(margin, top, w, headerH);
-        m_headerGrid->setGeometry(inner, top + caption, gw, headerH - caption - pad);
-    }
+        s.Place(*m_headerGroup, *m_headerGrid, top, headerH);
     FitTwoColumns(*m_fileGrid);
     FitTwoColumns(*m_headerGrid);
     if (m_systemsGrid->GetColumnCount() == 1)

@@ -162,26 +162,20 @@ void CSessionStorageLogFile::OnContentResized()
 {
     CSetupPage::OnContentResized();
     const QFont f = font();
-    const int margin = DialogUnitsToPixelsX(f, 6);
-    const int inner = DialogUnitsToPixelsX(f, 12);
-    const int w = std::max(0, width() - 2 * margin);
-    const int gw = std::max(0, width() - 2 * inner);
-    const int caption = DialogUnitsToPixelsY(f, 12);
-    const int pad = DialogUnitsToPixelsY(f, 6);
+    const sPageSections s(*this);
+    const int inner = s.inner, pad = s.pad;
     const int buttonH = DialogUnitsToPixelsY(f, 14);
     const int buttonW = DialogUnitsToPixelsX(f, 70);
     const int propertiesH = DialogUnitsToPixelsY(f, 130);
     const int layoutsH = std::max(DialogUnitsToPixelsY(f, 50), height() - propertiesH - buttonH - 4 * pad);
     int top = pad;
-    m_layoutsGroup->setGeometry(margin, top, w, layoutsH);
-    m_layouts->setGeometry(inner, top + caption, gw, layoutsH - caption - pad);
+    s.Place(*m_layoutsGroup, *m_layouts, top, layoutsH);
     top += layoutsH + pad;
     m_new->setGeometry(inner, top, buttonW, buttonH);
     m_edit->setGeometry(inner + buttonW + pad, top, buttonW, buttonH);
     m_openFolder->setGeometry(inner + 2 * (buttonW + pad), top, buttonW, buttonH);
     top += buttonH + pad;
-    m_propertiesGroup->setGeometry(margin, top, w, propertiesH);
-    m_properties->setGeometry(inner, top + caption, gw, propertiesH - caption - pad);
+    s.Place(*m_propertiesGroup, *m_properties, top, propertiesH);
     m_layouts->ExpandColumnsToFit();
     FitTwoColumns(*m_properties);
 }

@@ -157,21 +157,14 @@ void CSessionStorageXtf::OnContentResized()
 {
     CSetupPage::OnContentResized();
     const QFont f = font();
-    const int margin = DialogUnitsToPixelsX(f, 6);
-    const int inner = DialogUnitsToPixelsX(f, 12);
-    const int w = std::max(0, width() - 2 * margin);
-    const int gw = std::max(0, width() - 2 * inner);
-    const int caption = DialogUnitsToPixelsY(f, 12);
-    const int pad = DialogUnitsToPixelsY(f, 6);
+    const sPageSections s(*this);
     const int generalH = DialogUnitsToPixelsY(f, 90);
-    int top = pad;
-    m_generalGroup->setGeometry(margin, top, w, generalH);
-    m_general->setGeometry(inner, top + caption, gw, generalH - caption - pad);
-    top += generalH + pad;
-    const int rest = std::max(DialogUnitsToPixelsY(f, 40), height() - top - pad);
-    m_settingsGroup->setGeometry(margin, top, w, rest);
-    m_settings->setGeometry(inner, top + caption, gw, rest - caption - pad);
-    m_none->setGeometry(inner, top + caption, gw, DialogUnitsToPixelsY(f, 30));
+    int top = s.pad;
+    s.Place(*m_generalGroup, *m_general, top, generalH);
+    top += generalH + s.pad;
+    const int rest = std::max(DialogUnitsToPixelsY(f, 40), height() - top - s.pad);
+    s.Place(*m_settingsGroup, *m_settings, top, rest);
+    m_none->setGeometry(s.inner, top + s.caption, s.gridWidth, DialogUnitsToPixelsY(f, 30));
     FitTwoColumns(*m_general);
     FitTwoColumns(*m_settings);
 }

@@ -5,7 +5,6 @@
 #include "libraries/util/S52Colours.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace Rux::SessionSetup
@@ -25,17 +24,6 @@ void EnableS52TitleTips(CGridCtrl& grid)
     const auto scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
     grid.EnableTitleTips(true);
     grid.SetTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(7, scheme));
-}
-
-void FitValueColumn(CGridCtrl& grid)
-{
-    if (grid.GetColumnCount() != 2)
-        return;
-    grid.AutoSizeColumn(0);
-    const int reserve = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int rest = grid.width() - 2 * grid.frameWidth() - reserve - grid.GetColumnWidth(0);
-    if (rest > 0)
-        grid.SetColumnWidth(1, rest);
 }
 
 CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption,

@@ -41,9 +41,6 @@ private:
 // Switches the grid's title tips on, in the colours the operation pages
 // use: S-52 colour 0 on colour 7 of the project's colour scheme.
 void EnableS52TitleTips(CGridCtrl& grid);
-// A two-column parameter grid: the first column fits its texts, the value
-// column takes the rest of the width, room left for the scroll bar.
-void FitValueColumn(CGridCtrl& grid);
 
 // The page of a (group, page) pair whose page is not built yet: it names the
 // page so that the operator sees where it will be, and edits nothing.

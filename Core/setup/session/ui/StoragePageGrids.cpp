@@ -2,6 +2,7 @@
 
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -74,6 +75,23 @@ void FitTwoColumns(QGridCtrl& grid)
     const int rest = grid.width() - 2 * grid.frameWidth() - reserve - grid.GetColumnWidth(0);
     if (rest > 0)
         grid.SetColumnWidth(1, rest);
+}
+
+sPageSections::sPageSections(const QWidget& page)
+{
+    const QFont f = page.font();
+    margin = DialogUnitsToPixelsX(f, 6);
+    inner = DialogUnitsToPixelsX(f, 12);
+    width = std::max(0, page.width() - 2 * margin);
+    gridWidth = std::max(0, page.width() - 2 * inner);
+    caption = DialogUnitsToPixelsY(f, 12);
+    pad = DialogUnitsToPixelsY(f, 6);
+}
+
+void sPageSections::Place(QWidget& group, QWidget& grid, int top, int height) const
+{
+    group.setGeometry(margin, top, width, height);
+    grid.setGeometry(inner, top + caption, gridWidth, height - caption - pad);
 }
 
 QString Q8(const std::string& text)

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the storage pages share for their two-column grids: the
+// Small helpers the setup pages share for their two-column grids: the
 // standard row height, the modified marks that tell a Read routine which
 // cells the operator changed, drop-down lists built from choice lists, and
 // which button of a button cell a click hit.
@@ -12,6 +12,7 @@
 #include <vector>
 
 class QGridCtrl;
+class QWidget;
 class CGridCtrl;
 class CEsDtmDefList;
 class CSysDefList;
@@ -38,6 +39,21 @@ bool GetCellCheck(const CGridCtrl& grid, int row, int col);
 void SetCellCheck(CGridCtrl& grid, int row, int col, bool on);
 // Fits the caption column to its texts and gives the value column the rest.
 void FitTwoColumns(QGridCtrl& grid);
+
+// A page's sections, measured in dialog units of the page's font: a group
+// box across the page and its grid inside, below the group's caption.
+struct sPageSections
+{
+    explicit sPageSections(const QWidget& page);
+    // The group at top with the height given, its grid filling it.
+    void Place(QWidget& group, QWidget& grid, int top, int height) const;
+    int margin;    // the groups' left edge
+    int inner;     // the grids' left edge
+    int width;     // a group's width
+    int gridWidth; // a grid's width
+    int caption;   // from a group's top to its grid
+    int pad;       // below a grid, and between sections
+};
 QString Q8(const std::string& text);
 
 // The option bits of an echosounder/DTM definition the storage pages read:
