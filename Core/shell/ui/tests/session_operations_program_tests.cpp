@@ -128,6 +128,33 @@ struct ScopedProject
     std::unique_ptr<CProjectSettings> projectBefore =
         foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
 };
+
+// The Controller in this process, online on the run's project with the
+// stand-in modules; the worker and the program end with the object.
+struct OnlineController
+{
+    explicit OnlineController(const controller_run::ControllerRun& run)
+    {
+        if (!Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch))
+            return;
+        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
+        std::vector<std::string> args{"Controller"};
+        for (const std::string& a : run.OnlineArgs())
+            args.push_back(a);
+        started = app.InitInstance(args, frame.get());
+    }
+    ~OnlineController()
+    {
+        if (!started)
+            return;
+        app.EndWorkerThread();
+        frame.reset();
+        app.ExitInstance();
+    }
+    Rux::Shell::CControllerApp app;
+    std::unique_ptr<Rux::Shell::CMainFrame> frame;
+    bool started = false;
+};
 } // namespace session_ops_program
 
 TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
@@ -141,24 +168,10 @@ TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
     ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
     ScopedVariable standIn("RUX_STAND_IN_ARGS", "--transcript " + transcript);
 
-    Rux::Shell::CControllerApp app;
-    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
-    auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-    std::vector<std::string> args{"Controller"};
-    for (const std::string& a : run.OnlineArgs())
-        args.push_back(a);
-    ASSERT_TRUE(app.InitInstance(args, frame.get()));
-    struct Stop
-    {
-        Rux::Shell::CControllerApp& app;
-        std::unique_ptr<Rux::Shell::CMainFrame>& frame;
-        ~Stop()
-        {
-            app.EndWorkerThread();
-            frame.reset();
-            app.ExitInstance();
-        }
-    } stop{app, frame};
+    OnlineController controller(run);
+    ASSERT_TRUE(controller.started);
+    Rux::Shell::CControllerApp& app = controller.app;
+    std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
     ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
     ASSERT_TRUE(WorkUntil([&] { return !LastFixGeneratorField(transcript, "fix").empty(); }))
         << TranscriptText(transcript);
@@ -230,24 +243,10 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
     ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
     ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
     ScopedVariable standIn("RUX_STAND_IN_ARGS", "--transcript " + root + "/transcript.txt");
-    Rux::Shell::CControllerApp app;
-    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
-    auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-    std::vector<std::string> args{"Controller"};
-    for (const std::string& a : run.OnlineArgs())
-        args.push_back(a);
-    ASSERT_TRUE(app.InitInstance(args, frame.get()));
-    struct Stop
-    {
-        Rux::Shell::CControllerApp& app;
-        std::unique_ptr<Rux::Shell::CMainFrame>& frame;
-        ~Stop()
-        {
-            app.EndWorkerThread();
-            frame.reset();
-            app.ExitInstance();
-        }
-    } stop{app, frame};
+    OnlineController controller(run);
+    ASSERT_TRUE(controller.started);
+    Rux::Shell::CControllerApp& app = controller.app;
+    std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
     ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
     int32_t mode = -9;
     uint16_t counterBefore = 0;
@@ -313,24 +312,10 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
     ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
     ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
     ScopedVariable standIn("RUX_STAND_IN_ARGS", "--dredging-block " + dumped);
-    Rux::Shell::CControllerApp app;
-    ASSERT_TRUE(Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch));
-    auto frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-    std::vector<std::string> args{"Controller"};
-    for (const std::string& a : run.OnlineArgs())
-        args.push_back(a);
-    ASSERT_TRUE(app.InitInstance(args, frame.get()));
-    struct Stop
-    {
-        Rux::Shell::CControllerApp& app;
-        std::unique_ptr<Rux::Shell::CMainFrame>& frame;
-        ~Stop()
-        {
-            app.EndWorkerThread();
-            frame.reset();
-            app.ExitInstance();
-        }
-    } stop{app, frame};
+    OnlineController controller(run);
+    ASSERT_TRUE(controller.started);
+    Rux::Shell::CControllerApp& app = controller.app;
+    std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
     ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
     int32_t version = 0, discharge = -9, bays[3] = {};
     ASSERT_TRUE(WorkUntil([&] { return DumpedDredgingWords(dumped, version, discharge, bays); }));
