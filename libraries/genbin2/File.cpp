@@ -514,7 +514,7 @@ void File::LinkRecordsPastTheEnds(bool repair, const HeadersRead& read)
 
 // Reads test for pending appends before calling out: a call per header and
 // per payload showed in ping iteration.
-bool File::ReadRecordHeader(RecordHeader& header)
+bool File::ReadRecordHeaderOutside(RecordHeader& header)
 {
     if (!IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
         return false;

@@ -13,6 +13,7 @@
 // and opening a file whose index is behind follows each stream's links past
 // its last known record (a torn last record is left out).
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,11 +112,37 @@ public:
     bool WriteRecord(const StreamKey& key, uint16_t recordType, uint8_t recordVersion, uint32_t position,
                      const void* bytes, uint32_t size);
     // At the current position; checked against the index and the file size.
-    bool ReadRecordHeader(RecordHeader& header);
+    // A version-2 header among the bytes the back end holds is read where it
+    // lies, inline: a record walk reads every header, and the general path
+    // cost several times the header's own checks.
+    [[gnu::always_inline]] bool ReadRecordHeader(RecordHeader& header)
+    {
+        if (m_header.fileVersion == 2 && m_nextLinks.empty())
+            if (const char* p = Held(sizeof(RecordHeader)))
+            {
+                RecordHeader read;
+                std::memcpy(&read, p, sizeof read);
+                if (read.streamId <= m_index.LargestId() &&
+                    HeldPosition() + sizeof read + uint64_t(read.payloadSize) <= m_fileSize)
+                {
+                    Advance(sizeof read);
+                    header = read;
+                    return true;
+                }
+            }
+        return ReadRecordHeaderOutside(header);
+    }
     bool WriteRecordHeader(const RecordHeader& header);
     // Always inline: a record walk reads every header and payload through it.
     [[gnu::always_inline]] bool ReadBytes(void* buffer, uint32_t n)
     {
+        if (n != 0)
+            if (const char* p = Held(n))
+            {
+                std::memcpy(buffer, p, n);
+                Advance(n);
+                return true;
+            }
         if (n == 0 || !IsOpen() || (!m_appendBuffer.empty() && !WriteOutAppends()))
             return false;
         try
@@ -176,6 +203,12 @@ public:
     }
     bool SeekForward(uint32_t count)
     {
+        if (Held(count))
+        {
+            Advance(count);
+            m_atEnd = false;
+            return true;
+        }
         if (!IsOpen())
             return false;
         const uint64_t target = uint64_t(GetPosition()) + count;
@@ -203,6 +236,25 @@ public:
     bool IsWritable() const { return m_mode == kWrite && IsOpen(); }
 
 private:
+    // The next n bytes where the back end holds them, when nothing waits to
+    // be written: null otherwise. Advance passes bytes Held answered for.
+    const char* Held(uint32_t n) const
+    {
+        if (!m_appendBuffer.empty())
+            return nullptr;
+        if (m_streamIO)
+            return m_streamIO->Held(n);
+        return m_mappedIO ? m_mappedIO->Held(n) : nullptr;
+    }
+    uint64_t HeldPosition() const { return m_streamIO ? m_streamIO->GetPosition() : m_mappedIO->GetPosition(); }
+    void Advance(uint32_t n)
+    {
+        if (m_streamIO)
+            m_streamIO->Advance(n);
+        else
+            m_mappedIO->Advance(n);
+    }
+    bool ReadRecordHeaderOutside(RecordHeader& header);
     bool OpenAs(const std::string& path, int mode, bool truncate);
     bool TakeOver();
     bool StartAnew();

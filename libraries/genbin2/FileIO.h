@@ -68,6 +68,15 @@ public:
         setg(eback(), gptr() + n, egptr());
         return true;
     }
+    // The next n bytes when the read area holds them all, left unread; null
+    // otherwise. Pass them with Skip.
+    const char* Held(std::streamsize n) const
+    {
+        if (!gptr() || pptr() != pbase() || n > egptr() - gptr())
+            return nullptr;
+        return gptr();
+    }
+    void Skip(std::streamsize n) { setg(eback(), gptr() + n, egptr()); }
 };
 
 // The reads and moves a record walk makes per record are defined here, so
@@ -112,6 +121,21 @@ public:
             return count;
         }
         return ReadOutside(buffer, count);
+    }
+    // The next n bytes in memory, without a copy, when the buffer holds them
+    // and no write is pending; null otherwise. Advance passes them as a read
+    // would: a record walk looks at each header where it lies.
+    const char* Held(size_t n) const
+    {
+        return m_open && m_last != Operation::Write ? m_buffer.Held(std::streamsize(n)) : nullptr;
+    }
+    void Advance(size_t n)
+    {
+        m_buffer.Skip(std::streamsize(n));
+        if (!m_stream.good())
+            m_stream.clear(); // as a seek would
+        m_last = Operation::Read;
+        m_position += int64_t(n);
     }
     bool Flush() override;
 
@@ -237,6 +261,14 @@ public:
         m_position += count;
         return count;
     }
+    // As for the stream back end: every byte of the file is held.
+    const char* Held(size_t n) const
+    {
+        if (!m_open || m_position > m_size || n > m_size - m_position)
+            return nullptr;
+        return m_data + m_position;
+    }
+    void Advance(size_t n) { m_position += n; }
     bool Flush() override { return true; }
 
 private:

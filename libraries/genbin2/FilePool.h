@@ -38,7 +38,10 @@ public:
     {
         if (index >= m_files.size())
             return nullptr;
-        return IsTracking() ? Get(index) : m_files[index];
+        // The file used last is asked for once or more per record of a walk.
+        if (!IsTracking() || m_recent.front() == index)
+            return m_files[index];
+        return Get(index);
     }
     // The file as it is, open or not (its index stays in memory when closed).
     File* At(size_t index) const { return index < m_files.size() ? m_files[index] : nullptr; }

@@ -19,6 +19,7 @@ void StreamIndex::Clear()
     m_byId.clear();
     m_byKey.clear();
     m_byType.clear();
+    m_largestId = 0;
 }
 
 const StreamEntry* StreamIndex::FindByKey(const StreamKey& key) const
@@ -62,6 +63,7 @@ bool StreamIndex::Insert(const StreamEntry& entry)
     if (m_byId.count(entry.id) || m_byKey.count(entry.key))
         return false;
     m_byId.emplace(entry.id, entry);
+    m_largestId = m_byId.rbegin()->first;
     m_byKey.emplace(entry.key, entry.id);
     m_byType.emplace(entry.key.first, entry.id);
     return true;
@@ -110,6 +112,7 @@ bool StreamIndex::EraseById(uint32_t id)
         }
     m_byKey.erase(it->second.key);
     m_byId.erase(it);
+    m_largestId = m_byId.empty() ? 0 : m_byId.rbegin()->first;
     return true;
 }
 

@@ -63,7 +63,8 @@ public:
     const StreamEntry* FindFirstOfType(uint32_t streamType) const;
     std::vector<StreamEntry> All() const;
     std::vector<StreamEntry> OfType(uint32_t streamType) const;
-    uint32_t LargestId() const { return m_byId.empty() ? 0 : m_byId.rbegin()->first; }
+    // Kept by every change: a record walk checks every header against it.
+    uint32_t LargestId() const { return m_largestId; }
 
     // A new entry with the next id; none when the key exists or the index
     // already holds the 256 entries its record can store.
@@ -86,6 +87,7 @@ private:
     std::map<StreamKey, uint32_t> m_byKey;
     // Equal types keep their insertion order.
     std::multimap<uint32_t, uint32_t> m_byType;
+    uint32_t m_largestId = 0;
 };
 
 class StreamMeta final : public Rux::ISerializable
