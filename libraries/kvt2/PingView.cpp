@@ -182,6 +182,11 @@ void PingView::Load()
         }
     }
     m_validated = ComputeValidatedPosition();
+    const PingData& d = Data();
+    m_footprints = d.begin() + d.footprints;
+    m_footprintCount = d.footprint_count;
+    m_beamOffsets = d.begin() + PingData::kOffsets;
+    m_beamOffsetCount = d.offset_count;
 }
 
 void PingView::Release()
@@ -200,6 +205,9 @@ void PingView::Release()
     m_node = nullptr;
     m_validated = {};
     m_statusCopy[0] = m_statusCopy[1] = 0;
+    m_footprints = s_emptyData.begin() + s_emptyData.footprints;
+    m_beamOffsets = s_emptyData.begin() + PingData::kOffsets;
+    m_footprintCount = m_beamOffsetCount = 0;
 }
 
 namespace

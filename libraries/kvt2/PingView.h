@@ -156,7 +156,7 @@ public:
     uint32_t GetStatus() const override;
     float GetTide() const override;
     const CKVTNodeData* GetNodeData() const override { return m_node; }
-    int32_t GetFootprintCount() const override { return m_data ? m_data->footprint_count : 0; }
+    int32_t GetFootprintCount() const override { return m_footprintCount; }
     Position GetRawFootprintOffset(int32_t index) const override;
     Position GetFootprintOffset(int32_t index) const override;
     Position GetCorrectedReferencePosition(int32_t index) const override;
@@ -215,6 +215,13 @@ private:
     std::optional<PingLaunchAngles> m_angles;
     std::vector<PingAttribute> m_attributes;
     AttributeLayout m_layout;
+    // Where the footprints and the beam offsets of the validated record
+    // begin, and their counts, kept from the load: every footprint read
+    // starts from them.
+    char* m_footprints = nullptr;
+    const char* m_beamOffsets = nullptr;
+    int32_t m_footprintCount = 0;
+    int32_t m_beamOffsetCount = 0;
     const CKVTNodeData* m_node = nullptr;
     Position m_validated{};
     uint32_t m_statusCopy[2] = {0, 0};
@@ -235,13 +242,13 @@ inline Position PingView::NodeOffset(bool validated) const
     return validated ? m_node->ValidatedOffset() : m_node->RawOffset();
 }
 
-inline Position PingView::WithBeamOffset(Position p, int32_t index) const
+[[gnu::always_inline]] inline Position PingView::WithBeamOffset(Position p, int32_t index) const
 {
-    const PingData& d = Data();
-    if (index < 0 || index >= d.offset_count)
+    if (index < 0 || index >= m_beamOffsetCount)
         return p;
-    const size_t at = PingData::kOffsets + size_t(index) * PingData::kOffsetSize;
-    return {p.x + d.get<int16_t>(at) * 0.01, p.y + d.get<int16_t>(at + 2) * 0.01, p.z + d.get<int16_t>(at + 4) * 0.01};
+    int16_t v[3];
+    std::memcpy(v, m_beamOffsets + size_t(index) * PingData::kOffsetSize, sizeof v);
+    return {p.x + v[0] * 0.01, p.y + v[1] * 0.01, p.z + v[2] * 0.01};
 }
 
 inline Position PingView::ComputeValidatedPosition() const
@@ -249,12 +256,12 @@ inline Position PingView::ComputeValidatedPosition() const
     return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
 }
 
-inline char* PingView::Footprint(int32_t index) const
+[[gnu::always_inline]] inline char* PingView::Footprint(int32_t index) const
 {
-    return Data().begin() + Data().footprints + size_t(index) * PingData::kFootprintSize;
+    return m_footprints + size_t(index) * PingData::kFootprintSize;
 }
 
-inline Position PingView::FootprintOffset(int32_t index) const
+[[gnu::always_inline]] inline Position PingView::FootprintOffset(int32_t index) const
 {
     const char* f = Footprint(index);
     uint32_t status;
@@ -267,7 +274,7 @@ inline Position PingView::GetFootprintOffset(int32_t index) const
     return FootprintOffset(index);
 }
 
-inline Position PingView::GetFootprintPosition(int32_t index) const
+[[gnu::always_inline]] inline Position PingView::GetFootprintPosition(int32_t index) const
 {
     return ViewAdd(WithBeamOffset(ValidatedPosition(), index), FootprintOffset(index));
 }
