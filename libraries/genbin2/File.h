@@ -117,20 +117,34 @@ public:
     // cost several times the header's own checks.
     [[gnu::always_inline]] bool ReadRecordHeader(RecordHeader& header)
     {
-        if (m_header.fileVersion == 2 && m_nextLinks.empty())
-            if (const char* p = Held(sizeof(RecordHeader)))
-            {
-                RecordHeader read;
-                std::memcpy(&read, p, sizeof read);
-                if (read.streamId <= m_index.LargestId() &&
-                    HeldPosition() + sizeof read + uint64_t(read.payloadSize) <= m_fileSize)
-                {
-                    Advance(sizeof read);
-                    header = read;
-                    return true;
-                }
-            }
-        return ReadRecordHeaderOutside(header);
+        uint32_t at = 0;
+        return SkipToHeldHeader(0, header, at) || ReadRecordHeaderOutside(header);
+    }
+    // Past skip bytes (the payload of the record a walk stands on) and the
+    // header after them, in one step, when both lie among the bytes the back
+    // end holds and the header passes ReadRecordHeader's checks: at is the
+    // header's position. False leaves the file where it was, for the general
+    // path (a version-1 file, repaired links, a record past the known end).
+    [[gnu::always_inline]] bool SkipToHeldHeader(uint32_t skip, RecordHeader& header, uint32_t& at)
+    {
+        if (m_header.fileVersion != 2 || !m_nextLinks.empty())
+            return false;
+        const uint64_t span = uint64_t(skip) + sizeof(RecordHeader);
+        if (span > UINT32_MAX)
+            return false;
+        const char* p = Held(uint32_t(span));
+        if (!p)
+            return false;
+        RecordHeader read;
+        std::memcpy(&read, p + skip, sizeof read);
+        const uint64_t position = HeldPosition() + skip;
+        if (read.streamId > m_index.LargestId() || position + sizeof read + uint64_t(read.payloadSize) > m_fileSize)
+            return false;
+        Advance(uint32_t(span));
+        m_atEnd = false;
+        at = uint32_t(position);
+        header = read;
+        return true;
     }
     bool WriteRecordHeader(const RecordHeader& header);
     // Always inline: a record walk reads every header and payload through it.

@@ -95,11 +95,31 @@ bool CFileIteratorAll::Reset()
     return m_fileIndex < FileCount();
 }
 
-bool CFileIteratorAll::StepInFiles(bool count)
+bool CFileIteratorAll::StepInFiles(bool count, uint32_t skip)
 {
+    if (File* file = skip != 0 ? CurrentFile() : nullptr)
+    {
+        uint32_t at = 0;
+        if (file->SkipToHeldHeader(skip, m_header, at))
+        {
+            m_position = at;
+            if (count)
+                ++m_visited;
+            return true;
+        }
+        file->SeekForward(skip);
+    }
     while (m_fileIndex < FileCount())
     {
         File* file = CurrentFile();
+        uint32_t at = 0;
+        if (file && file->SkipToHeldHeader(0, m_header, at))
+        {
+            m_position = at;
+            if (count)
+                ++m_visited;
+            return true;
+        }
         if (file && file->IsOpen())
         {
             const uint32_t at = file->GetPosition();

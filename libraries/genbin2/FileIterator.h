@@ -37,6 +37,13 @@ public:
     // is unspecified.
     bool ReadPayloadInto(std::vector<char>& out);
     virtual bool SkipPayload();
+    // SkipPayload and Next in one: a walk that passes most records over
+    // makes one step per record.
+    virtual bool SkipPayloadAndNext()
+    {
+        SkipPayload();
+        return Next();
+    }
     virtual uint32_t GetTotalCount() = 0;
 
     const RecordHeader& GetHeader() const { return m_header; }
@@ -72,10 +79,17 @@ public:
     explicit CFileIteratorAll(FilePool* pool);
     bool Reset() override;
     bool Next() override;
+    bool SkipPayloadAndNext() override
+    {
+        m_payload.clear();
+        return StepInFiles(true, m_header.payloadSize);
+    }
     uint32_t GetTotalCount() override;
 
 protected:
-    bool StepInFiles(bool count);
+    // To the next record with a valid header, past skip bytes of the
+    // current file first.
+    bool StepInFiles(bool count, uint32_t skip = 0);
 };
 
 class CFileIterateRequestedRecords : public CFileIteratorAll
@@ -86,6 +100,11 @@ public:
     void SetRequests(Requests requests);
     bool Reset() override;
     bool Next() override;
+    bool SkipPayloadAndNext() override
+    {
+        m_payload.clear();
+        return StepInFiles(false, m_header.payloadSize);
+    }
     // The requested positions, ascending per file; a position without a valid
     // header ends the requests of its file.
     bool NextRequested();

@@ -163,8 +163,10 @@ std::shared_ptr<RawPingMemory> PingIterator::ReusablePing()
     std::shared_ptr<RawPingMemory> ping = std::move(m_spare);
     if (!ping || ping.use_count() != 1)
         return std::make_shared<RawPingMemory>();
-    for (RawPingBlock& block : ping->Blocks)
-        m_spareBuffers.push_back(std::move(block.Payload));
+    // Last block first: the next ping takes them back in block order, so
+    // that each record kind mostly gets a buffer of its own size again.
+    for (auto block = ping->Blocks.rbegin(); block != ping->Blocks.rend(); ++block)
+        m_spareBuffers.push_back(std::move(block->Payload));
     ping->Blocks.clear();
     ping->Info.reset();
     ping->SystemId = 0;
@@ -401,39 +403,43 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
         if (take && !SystemWanted(systemId))
             take = false;
         if (!take)
-            // A seek among the bytes the back end holds costs no system call.
-            it.SkipPayload();
-        else
         {
-            std::vector<char> payload;
-            if (!m_spareBuffers.empty())
+            // A step among the bytes the back end holds costs no system call.
+            if (!it.SkipPayloadAndNext())
             {
-                payload = std::move(m_spareBuffers.back());
-                m_spareBuffers.pop_back();
-            }
-            if (!it.ReadPayloadInto(payload))
-            {
-                m_spareBuffers.push_back(std::move(payload));
-                m_atEnd = !it.Next();
-                if (m_atEnd)
-                    break;
-                continue;
-            }
-            if (ping->Blocks.empty())
-                ping->Info = currentInfo;
-            ping->SystemId = systemId;
-            ping->TransducerId = transducerId;
-            ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, std::move(payload)});
-            kinds |= header.recordType == kPingBodyRecord       ? 1
-                     : header.recordType == kTpuRecord          ? 2
-                     : header.recordType == kRawFootprintRecord ? 4
-                     : header.recordType == kLaunchAngleRecord  ? 8
-                                                                : 0;
-            if (kinds == currentInfo->ExpectedKinds && m_requested.empty())
-            {
-                m_atEnd = !it.Next();
+                m_atEnd = true;
                 break;
             }
+            continue;
+        }
+        std::vector<char> payload;
+        if (!m_spareBuffers.empty())
+        {
+            payload = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
+        if (!it.ReadPayloadInto(payload))
+        {
+            m_spareBuffers.push_back(std::move(payload));
+            m_atEnd = !it.Next();
+            if (m_atEnd)
+                break;
+            continue;
+        }
+        if (ping->Blocks.empty())
+            ping->Info = currentInfo;
+        ping->SystemId = systemId;
+        ping->TransducerId = transducerId;
+        ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, std::move(payload)});
+        kinds |= header.recordType == kPingBodyRecord       ? 1
+                 : header.recordType == kTpuRecord          ? 2
+                 : header.recordType == kRawFootprintRecord ? 4
+                 : header.recordType == kLaunchAngleRecord  ? 8
+                                                            : 0;
+        if (kinds == currentInfo->ExpectedKinds && m_requested.empty())
+        {
+            m_atEnd = !it.Next();
+            break;
         }
         if (!it.Next())
         {

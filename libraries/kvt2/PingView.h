@@ -187,10 +187,16 @@ private:
     // The views of the records, each checked against its bytes.
     void Load();
     static Position ViewAdd(const Position& a, const Position& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    static Position ViewOffsets(const char* p, uint32_t bits)
+    // Three loads, and centimetres, the resolution nearly every footprint
+    // is stored at, ahead of the general decoding.
+    [[gnu::always_inline]] static Position ViewOffsets(const char* p, uint32_t bits)
     {
         int16_t v[3];
-        std::memcpy(v, p, 6);
+        std::memcpy(&v[0], p, 2);
+        std::memcpy(&v[1], p + 2, 2);
+        std::memcpy(&v[2], p + 4, 2);
+        if (bits == kCentimetres)
+            return {v[0] * 0.01, v[1] * 0.01, v[2] * 0.01};
         return DecodePacked(v, bits);
     }
     // The validated ping record; a view without one answers zeros.
