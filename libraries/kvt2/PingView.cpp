@@ -191,6 +191,10 @@ void PingView::Load()
 
 void PingView::Release()
 {
+    // A holder lets go of its view when it takes a ping and again when it
+    // makes the view: the second time finds nothing to clear.
+    if (!m_memory && !m_data && m_attributes.empty() && m_layout.attributes.empty() && !m_node)
+        return;
     m_memory.reset();
     m_data.reset();
     m_tpu.reset();
