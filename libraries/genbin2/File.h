@@ -169,6 +169,9 @@ public:
         }
     }
     bool WriteBytes(const void* buffer, uint32_t n);
+    // The next n bytes where the back end holds them, unread; null when it
+    // does not hold them all or appends wait to be written.
+    const char* HeldBytes(uint32_t n) const { return Held(n); }
 
     bool GetStreamRecords(const StreamKey& key, StreamRecordList& list);
     std::optional<StreamEntry> FindStream(const StreamKey& key) const;

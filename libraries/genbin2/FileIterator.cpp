@@ -49,6 +49,12 @@ bool CFileIterator::ReadPayloadInto(std::vector<char>& out)
     return m_header.payloadSize == 0 || file->ReadBytes(out.data(), m_header.payloadSize);
 }
 
+const char* CFileIterator::HeldPayload() const
+{
+    const File* file = m_fileIndex < FileCount() ? m_pool->At(m_fileIndex) : nullptr;
+    return file ? file->HeldBytes(m_header.payloadSize) : nullptr;
+}
+
 bool CFileIterator::ReadObject(void* object)
 {
     if (!object || m_fileIndex >= FileCount())

@@ -36,6 +36,9 @@ public:
     // payload it takes without copying it. What out holds after a failed read
     // is unspecified.
     bool ReadPayloadInto(std::vector<char>& out);
+    // The payload where the back end holds all of it, valid until the
+    // iterator moves; null otherwise (ReadPayloadInto reads it then).
+    const char* HeldPayload() const;
     virtual bool SkipPayload();
     // SkipPayload and Next in one: a walk that passes most records over
     // makes one step per record.

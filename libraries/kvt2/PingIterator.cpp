@@ -348,7 +348,9 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
     int32_t lastTransducer = 0;
     for (;;)
     {
-        const GenBin2::RecordHeader header = it.GetHeader();
+        // Read in place: a copy of the header just stored by the step is a
+        // wide load over narrower stores, which the processor cannot forward.
+        const GenBin2::RecordHeader& header = it.GetHeader();
         const uint32_t fileIndex = it.GetFileIndex();
         int32_t systemId = 0;
         int32_t transducerId = 0;
@@ -418,7 +420,12 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
             payload = std::move(m_spareBuffers.back());
             m_spareBuffers.pop_back();
         }
-        if (!it.ReadPayloadInto(payload))
+        // A payload the back end holds is copied from where it lies, and the
+        // step past it is the one a skipped record makes.
+        const char* held = it.HeldPayload();
+        if (held)
+            payload.assign(held, held + header.payloadSize);
+        else if (!it.ReadPayloadInto(payload))
         {
             m_spareBuffers.push_back(std::move(payload));
             m_atEnd = !it.Next();
@@ -436,18 +443,19 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
                  : header.recordType == kRawFootprintRecord ? 4
                  : header.recordType == kLaunchAngleRecord  ? 8
                                                             : 0;
-        if (kinds == currentInfo->ExpectedKinds && m_requested.empty())
+        const bool complete = kinds == currentInfo->ExpectedKinds && m_requested.empty();
+        const bool stepped = held ? it.SkipPayloadAndNext() : it.Next();
+        if (!stepped || complete)
         {
-            m_atEnd = !it.Next();
-            break;
-        }
-        if (!it.Next())
-        {
-            m_atEnd = true;
+            m_atEnd = !stepped;
             break;
         }
     }
-    return ping->Blocks.empty() ? nullptr : ping;
+    // Moved out: a copy and a release right after it load the count the
+    // copy has just stored, in a wider read the processor cannot forward.
+    if (ping->Blocks.empty())
+        return nullptr;
+    return ping;
 }
 
 } // namespace Rux::KVT2
