@@ -2,6 +2,9 @@
 // in-place modification of the records they stand on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "libraries/genbin2/File.h"
@@ -216,6 +219,103 @@ TEST(RecordIterators, AllRecordsAndRequestedPositions)
     EXPECT_FALSE(stream.ReadObject(nullptr));
     ASSERT_TRUE(stream.ReadObject(&object));
     EXPECT_EQ(std::string(object.begin(), object.end()), "a, relocated");
+}
+
+// Every record from the data start, parsed straight from the file's bytes:
+// the reference for the walks below.
+struct Parsed
+{
+    uint32_t file = 0;
+    uint32_t position = 0;
+    uint16_t type = 0;
+    std::string payload;
+    bool operator==(const Parsed&) const = default;
+};
+
+std::vector<Parsed> ParseRecords(uint32_t file, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Parsed> out;
+    for (size_t at = kFileHeaderSize; at + sizeof(RecordHeader) <= bytes.size();)
+    {
+        RecordHeader h;
+        std::memcpy(&h, bytes.data() + at, sizeof h);
+        const size_t end = at + sizeof h + h.payloadSize;
+        if (end > bytes.size())
+            break;
+        out.push_back({file, uint32_t(at), h.recordType, bytes.substr(at + sizeof h, h.payloadSize)});
+        at = end;
+    }
+    return out;
+}
+
+// Skips, copies from the held bytes and reads mixed record by record, over
+// records that straddle the read buffer's pieces, in every back end and
+// with the pool closing the file under the walk now and then: the walk
+// meets the plain parse record for record, payloads included.
+TEST(RecordIterators, HeldStepsMeetAPlainParseOfTheBytes)
+{
+    TempDir dir;
+    Pool source;
+    std::vector<std::vector<std::pair<StreamKey, std::string>>> contents(3);
+    for (size_t f = 0; f < contents.size(); ++f)
+        for (int i = 0; i < 300; ++i)
+            contents[f].push_back(
+                {i % 3 != 0 ? kPings : kFixes, std::string(1 + (i * 7919 + f * 131) % 2500, char('a' + i % 26))});
+    source.Write(dir, contents);
+    std::vector<Parsed> expected;
+    for (size_t f = 0; f < source.paths.size(); ++f)
+        for (Parsed& r : ParseRecords(uint32_t(f), source.paths[f]))
+            expected.push_back(std::move(r));
+    ASSERT_GT(expected.size(), 900u);
+
+    for (const int ioKind : {0, 1, 2})
+    {
+        Pool p;
+        p.paths = source.paths;
+        ASSERT_TRUE(p.pool.SetLimit(1));
+        p.Open(kRead, ioKind);
+        CFileIteratorAll all(&p.pool);
+        std::vector<Parsed> seen;
+        std::vector<char> buffer;
+        bool more = all.Next();
+        for (size_t i = 0; more; ++i)
+        {
+            Parsed r{all.GetFileIndex(), all.GetPosition(), all.GetHeader().recordType, {}};
+            const RecordHeader header = all.GetHeader();
+            switch (i % 4)
+            {
+            case 0: // read, then step
+                ASSERT_TRUE(all.ReadPayloadInto(buffer));
+                r.payload.assign(buffer.begin(), buffer.end());
+                more = all.Next();
+                break;
+            case 1: // copied where it lies when held, then stepped past
+                if (const char* held = all.HeldPayload())
+                {
+                    r.payload.assign(held, held + header.payloadSize);
+                    more = all.SkipPayloadAndNext();
+                }
+                else
+                {
+                    ASSERT_TRUE(all.ReadPayloadInto(buffer));
+                    r.payload.assign(buffer.begin(), buffer.end());
+                    more = all.Next();
+                }
+                break;
+            default: // passed over
+                r.payload = expected.size() > seen.size() ? expected[seen.size()].payload : std::string();
+                more = all.SkipPayloadAndNext();
+                break;
+            }
+            seen.push_back(std::move(r));
+            if (i % 37 == 36) // another file used: the pool closes this one
+                p.pool.Get((all.GetFileIndex() + 1) % p.pool.GetCount());
+        }
+        EXPECT_EQ(seen, expected) << "back end " << ioKind;
+        EXPECT_EQ(all.GetVisitedCount(), expected.size()) << "back end " << ioKind;
+    }
 }
 
 class CountingProgress : public Rux::IProgress
