@@ -12,6 +12,7 @@
 // whenever a stream is created or moves its ends and at every caller flush,
 // and opening a file whose index is behind follows each stream's links past
 // its last known record (a torn last record is left out).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -169,9 +170,45 @@ public:
         }
     }
     bool WriteBytes(const void* buffer, uint32_t n);
-    // The next n bytes where the back end holds them, unread; null when it
-    // does not hold them all or appends wait to be written.
-    const char* HeldBytes(uint32_t n) const { return Held(n); }
+    // For a walker that reads many records where they lie: the bytes held
+    // from the current position on, that position, and what a version-2
+    // header found there must satisfy to pass ReadRecordHeader's checks
+    // (Valid, for a header at offset). Empty (size 0) whenever
+    // ReadRecordHeader would take its general path. AdvanceHeld moves over
+    // bytes of the window as reads would.
+    struct Window
+    {
+        const char* bytes = nullptr;
+        uint32_t size = 0;
+        uint64_t position = 0;
+        uint32_t largestStreamId = 0;
+        uint64_t fileSize = 0;
+        bool Valid(const RecordHeader& header, uint64_t offset) const
+        {
+            return header.streamId <= largestStreamId &&
+                   position + offset + sizeof header + uint64_t(header.payloadSize) <= fileSize;
+        }
+    };
+    Window HeldWindow() const
+    {
+        Window w;
+        if (m_header.fileVersion != 2 || !m_nextLinks.empty() || !m_appendBuffer.empty())
+            return w;
+        const size_t held = m_streamIO ? m_streamIO->HeldCount() : m_mappedIO ? m_mappedIO->HeldCount() : 0;
+        if (held == 0)
+            return w;
+        w.bytes = Held(1);
+        w.size = uint32_t(std::min<size_t>(held, UINT32_MAX));
+        w.position = HeldPosition();
+        w.largestStreamId = m_index.LargestId();
+        w.fileSize = m_fileSize;
+        return w;
+    }
+    void AdvanceHeld(uint32_t n)
+    {
+        Advance(n);
+        m_atEnd = false;
+    }
 
     bool GetStreamRecords(const StreamKey& key, StreamRecordList& list);
     std::optional<StreamEntry> FindStream(const StreamKey& key) const;

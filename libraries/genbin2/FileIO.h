@@ -76,6 +76,8 @@ public:
             return nullptr;
         return gptr();
     }
+    // Everything the read area holds from the read position on.
+    std::streamsize HeldCount() const { return gptr() && pptr() == pbase() ? egptr() - gptr() : 0; }
     void Skip(std::streamsize n) { setg(eback(), gptr() + n, egptr()); }
 };
 
@@ -129,6 +131,7 @@ public:
     {
         return m_open && m_last != Operation::Write ? m_buffer.Held(std::streamsize(n)) : nullptr;
     }
+    size_t HeldCount() const { return m_open && m_last != Operation::Write ? size_t(m_buffer.HeldCount()) : 0; }
     void Advance(size_t n)
     {
         m_buffer.Skip(std::streamsize(n));
@@ -268,6 +271,7 @@ public:
             return nullptr;
         return m_data + m_position;
     }
+    size_t HeldCount() const { return m_open && m_position <= m_size ? size_t(m_size - m_position) : 0; }
     void Advance(size_t n) { m_position += n; }
     bool Flush() override { return true; }
 

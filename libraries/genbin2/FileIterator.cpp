@@ -49,12 +49,6 @@ bool CFileIterator::ReadPayloadInto(std::vector<char>& out)
     return m_header.payloadSize == 0 || file->ReadBytes(out.data(), m_header.payloadSize);
 }
 
-const char* CFileIterator::HeldPayload() const
-{
-    const File* file = m_fileIndex < FileCount() ? m_pool->At(m_fileIndex) : nullptr;
-    return file ? file->HeldBytes(m_header.payloadSize) : nullptr;
-}
-
 bool CFileIterator::ReadObject(void* object)
 {
     if (!object || m_fileIndex >= FileCount())
@@ -149,6 +143,25 @@ bool CFileIteratorAll::Next()
     return StepInFiles(true);
 }
 
+File::Window CFileIteratorAll::GetHeldWindow()
+{
+    File* file = m_fileIndex < FileCount() ? CurrentFile() : nullptr;
+    return file ? file->HeldWindow() : File::Window{};
+}
+
+void CFileIteratorAll::Land(const File::Window& window, uint64_t offset, const RecordHeader& header, uint32_t visited)
+{
+    File* file = CurrentFile();
+    if (!file)
+        return;
+    m_payload.clear();
+    file->AdvanceHeld(uint32_t(offset + sizeof header));
+    m_header = header;
+    m_position = uint32_t(window.position + offset);
+    if (m_countsVisits)
+        m_visited += visited;
+}
+
 uint32_t CFileIteratorAll::GetTotalCount()
 {
     uint32_t total = 0;
@@ -163,6 +176,7 @@ uint32_t CFileIteratorAll::GetTotalCount()
 
 CFileIterateRequestedRecords::CFileIterateRequestedRecords(FilePool* pool, Requests requests) : CFileIteratorAll(pool)
 {
+    m_countsVisits = false;
     SetRequests(std::move(requests));
 }
 

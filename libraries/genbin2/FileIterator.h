@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "libraries/genbin2/File.h"
 #include "libraries/genbin2/FileFormat.h"
 #include "libraries/genbin2/FilePool.h"
 #include "libraries/genbin2/RecordHeader.h"
@@ -36,9 +37,16 @@ public:
     // payload it takes without copying it. What out holds after a failed read
     // is unspecified.
     bool ReadPayloadInto(std::vector<char>& out);
-    // The payload where the back end holds all of it, valid until the
-    // iterator moves; null otherwise (ReadPayloadInto reads it then).
-    const char* HeldPayload() const;
+    // The records after the current one where the back end holds them, for
+    // a walker that judges many headers in a row (File::HeldWindow, from the
+    // current record's payload on); empty for an iterator that does not walk
+    // in file order. Land puts the iterator on the record whose header lies
+    // at offset in the window, as visited steps of Next would have.
+    virtual File::Window GetHeldWindow() { return {}; }
+    virtual void Land(const File::Window& window, uint64_t offset, const RecordHeader& header, uint32_t visited)
+    {
+        (void)window, (void)offset, (void)header, (void)visited;
+    }
     virtual bool SkipPayload();
     // SkipPayload and Next in one: a walk that passes most records over
     // makes one step per record.
@@ -85,11 +93,15 @@ public:
     bool SkipPayloadAndNext() override
     {
         m_payload.clear();
-        return StepInFiles(true, m_header.payloadSize);
+        return StepInFiles(m_countsVisits, m_header.payloadSize);
     }
+    File::Window GetHeldWindow() override;
+    void Land(const File::Window& window, uint64_t offset, const RecordHeader& header, uint32_t visited) override;
     uint32_t GetTotalCount() override;
 
 protected:
+    // The requested-records walk does not count its steps.
+    bool m_countsVisits = true;
     // To the next record with a valid header, past skip bytes of the
     // current file first.
     bool StepInFiles(bool count, uint32_t skip = 0);
@@ -103,11 +115,6 @@ public:
     void SetRequests(Requests requests);
     bool Reset() override;
     bool Next() override;
-    bool SkipPayloadAndNext() override
-    {
-        m_payload.clear();
-        return StepInFiles(false, m_header.payloadSize);
-    }
     // The requested positions, ascending per file; a position without a valid
     // header ends the requests of its file.
     bool NextRequested();

@@ -339,72 +339,213 @@ const PingIterator::StreamOwner& PingIterator::FindOwnerOfStream(const GenBin2::
     return slot;
 }
 
+[[gnu::always_inline]] inline PingIterator::Verdict PingIterator::Judge(const GenBin2::FilePool& pool,
+                                                                        const GenBin2::RecordHeader& header,
+                                                                        uint32_t fileIndex, GatherState& state,
+                                                                        int32_t& systemId, int32_t& transducerId)
+{
+    RawPingMemory& ping = state.ping;
+    systemId = 0;
+    transducerId = 0;
+    if (header.streamId != 0)
+    {
+        const StreamOwner& stream = OwnerOfStream(pool, fileIndex, header.streamId);
+        if (stream.known)
+        {
+            systemId = stream.systemId;
+            transducerId = stream.transducerId;
+            state.lastTransducer = transducerId;
+        }
+        else
+        {
+            systemId = -1;
+            transducerId = state.lastTransducer;
+        }
+    }
+    // A record of another system or transducer belongs to the next ping.
+    if (!ping.Blocks.empty() && (systemId != ping.SystemId || transducerId != ping.TransducerId))
+        return Verdict::EndPing;
+
+    std::shared_ptr<SharedFileInfo>& currentInfo = state.info;
+    bool take = m_skippedFiles.empty() || !m_skippedFiles.count(fileIndex);
+    if (take && (!currentInfo || currentInfo->FileIndex != int32_t(fileIndex)))
+    {
+        auto info = MakeSharedFileInfo(fileIndex);
+        if (info)
+            currentInfo = std::move(info);
+        take = currentInfo && currentInfo->FileIndex == int32_t(fileIndex);
+    }
+    if (take)
+    {
+        switch (header.recordType)
+        {
+        case kPingBodyRecord: break;
+        case kRawFootprintRecord: take = m_readRaw; break;
+        case kTpuRecord: take = m_readTpu; break;
+        case kLaunchAngleRecord: take = m_readLaunchAngles; break;
+        case kAttributeRecord: {
+            const auto found = currentInfo->AttributeByStream.find(header.streamId);
+            take = found != currentInfo->AttributeByStream.end() && found->second;
+            break;
+        }
+        default: take = false; break;
+        }
+    }
+    // A ping begins with its validated ping record, and the next one ends it.
+    if (take && ping.Blocks.empty() && header.recordType != kPingBodyRecord)
+        take = false;
+    if (take && !ping.Blocks.empty() && header.recordType == kPingBodyRecord)
+        return Verdict::EndPing;
+    if (take && !SystemWanted(systemId))
+        take = false;
+    return take ? Verdict::Take : Verdict::Skip;
+}
+
+[[gnu::always_inline]] inline RawPingBlock& PingIterator::NewBlock(GatherState& state, uint32_t fileIndex,
+                                                                   uint32_t position,
+                                                                   const GenBin2::RecordHeader& header,
+                                                                   int32_t systemId, int32_t transducerId)
+{
+    RawPingMemory& ping = state.ping;
+    if (ping.Blocks.empty())
+        ping.Info = state.info;
+    ping.SystemId = systemId;
+    ping.TransducerId = transducerId;
+    RawPingBlock& block = ping.Blocks.emplace_back();
+    block.FileIndex = int32_t(fileIndex);
+    block.Position = position;
+    block.Header = header;
+    if (!m_spareBuffers.empty())
+    {
+        block.Payload.swap(m_spareBuffers.back());
+        m_spareBuffers.pop_back();
+    }
+    return block;
+}
+
+[[gnu::always_inline]] inline bool PingIterator::Took(GatherState& state, uint16_t recordType)
+{
+    state.kinds |= recordType == kPingBodyRecord       ? 1
+                   : recordType == kTpuRecord          ? 2
+                   : recordType == kRawFootprintRecord ? 4
+                   : recordType == kLaunchAngleRecord  ? 8
+                                                       : 0;
+    return state.kinds == state.info->ExpectedKinds && m_requested.empty();
+}
+
+// The records from the current one on, judged where the back end holds
+// them: a step per record through the file iterator cost several times the
+// judgement itself. What the window does not hold whole (a header or a taken
+// payload running past its end, a header that fails the file's checks) is
+// left to the general loop, which then steps or deals with it as it would
+// have.
+PingIterator::WalkEnd PingIterator::WalkHeld(GenBin2::CFileIterator& it, const GenBin2::File::Window& window,
+                                             GatherState& state)
+{
+    const GenBin2::FilePool& pool = m_collection.GetPool();
+    const uint32_t fileIndex = it.GetFileIndex();
+    GenBin2::RecordHeader header = it.GetHeader();
+    uint64_t payload = 0; // where the payload of the record at hand lies in the window
+    uint32_t visited = 0; // records stepped onto in the window
+    // Onto the record at hand, unless the iterator stands there already.
+    const auto land = [&] {
+        if (visited != 0)
+            it.Land(window, payload - sizeof header, header, visited);
+    };
+    for (;;)
+    {
+        int32_t systemId = 0;
+        int32_t transducerId = 0;
+        const Verdict verdict = Judge(pool, header, fileIndex, state, systemId, transducerId);
+        if (verdict == Verdict::EndPing)
+        {
+            land();
+            return WalkEnd::PingEnded;
+        }
+        const uint64_t end = payload + header.payloadSize;
+        if (verdict == Verdict::Take)
+        {
+            if (end > window.size)
+            {
+                land();
+                return WalkEnd::Judge;
+            }
+            const uint32_t position = uint32_t(window.position + payload - sizeof header);
+            RawPingBlock& block = NewBlock(state, fileIndex, position, header, systemId, transducerId);
+            block.Payload.assign(window.bytes + payload, window.bytes + end);
+            if (Took(state, header.recordType))
+            {
+                // On to the record after it, as the general loop steps.
+                GenBin2::RecordHeader after;
+                if (end + sizeof after <= window.size)
+                {
+                    std::memcpy(&after, window.bytes + end, sizeof after);
+                    if (window.Valid(after, end))
+                    {
+                        it.Land(window, end, after, visited + 1);
+                        return WalkEnd::PingEnded;
+                    }
+                }
+                land();
+                return WalkEnd::StepAndEnd;
+            }
+        }
+        GenBin2::RecordHeader next;
+        if (end + sizeof next > window.size)
+        {
+            land();
+            return WalkEnd::StepOn;
+        }
+        std::memcpy(&next, window.bytes + end, sizeof next);
+        if (!window.Valid(next, end))
+        {
+            land();
+            return WalkEnd::StepOn;
+        }
+        header = next;
+        payload = end + sizeof next;
+        ++visited;
+    }
+}
+
 std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& it,
                                                         std::shared_ptr<SharedFileInfo>& currentInfo)
 {
     GenBin2::FilePool& pool = m_collection.GetPool();
     std::shared_ptr<RawPingMemory> ping = ReusablePing();
-    uint8_t kinds = 0;
-    int32_t lastTransducer = 0;
+    GatherState state{*ping, currentInfo};
     for (;;)
     {
-        // Read in place: a copy of the header just stored by the step is a
-        // wide load over narrower stores, which the processor cannot forward.
-        const GenBin2::RecordHeader& header = it.GetHeader();
-        const uint32_t fileIndex = it.GetFileIndex();
-        int32_t systemId = 0;
-        int32_t transducerId = 0;
-        if (header.streamId != 0)
+        // Where the back end holds the bytes, the walk over them deals with
+        // the records; the loop below takes what it leaves.
+        const GenBin2::File::Window window = it.GetHeldWindow();
+        if (window.size != 0)
         {
-            const StreamOwner& stream = OwnerOfStream(pool, fileIndex, header.streamId);
-            if (stream.known)
+            const WalkEnd end = WalkHeld(it, window, state);
+            if (end == WalkEnd::PingEnded)
+                break;
+            if (end == WalkEnd::StepAndEnd)
             {
-                systemId = stream.systemId;
-                transducerId = stream.transducerId;
-                lastTransducer = transducerId;
-            }
-            else
-            {
-                systemId = -1;
-                transducerId = lastTransducer;
-            }
-        }
-        // A record of another system or transducer belongs to the next ping.
-        if (!ping->Blocks.empty() && (systemId != ping->SystemId || transducerId != ping->TransducerId))
-            break;
-
-        bool take = !m_skippedFiles.count(fileIndex);
-        if (take && (!currentInfo || currentInfo->FileIndex != int32_t(fileIndex)))
-        {
-            auto info = MakeSharedFileInfo(fileIndex);
-            if (info)
-                currentInfo = std::move(info);
-            take = currentInfo && currentInfo->FileIndex == int32_t(fileIndex);
-        }
-        if (take)
-        {
-            switch (header.recordType)
-            {
-            case kPingBodyRecord: break;
-            case kRawFootprintRecord: take = m_readRaw; break;
-            case kTpuRecord: take = m_readTpu; break;
-            case kLaunchAngleRecord: take = m_readLaunchAngles; break;
-            case kAttributeRecord: {
-                const auto found = currentInfo->AttributeByStream.find(header.streamId);
-                take = found != currentInfo->AttributeByStream.end() && found->second;
+                m_atEnd = !it.SkipPayloadAndNext();
                 break;
             }
-            default: take = false; break;
+            if (end == WalkEnd::StepOn)
+            {
+                if (!it.SkipPayloadAndNext())
+                {
+                    m_atEnd = true;
+                    break;
+                }
+                continue;
             }
         }
-        // A ping begins with its validated ping record, and the next one ends it.
-        if (take && ping->Blocks.empty() && header.recordType != kPingBodyRecord)
-            take = false;
-        if (take && !ping->Blocks.empty() && header.recordType == kPingBodyRecord)
+        const GenBin2::RecordHeader& header = it.GetHeader();
+        int32_t systemId = 0;
+        int32_t transducerId = 0;
+        const Verdict verdict = Judge(pool, header, it.GetFileIndex(), state, systemId, transducerId);
+        if (verdict == Verdict::EndPing)
             break;
-        if (take && !SystemWanted(systemId))
-            take = false;
-        if (!take)
+        if (verdict == Verdict::Skip)
         {
             // A step among the bytes the back end holds costs no system call.
             if (!it.SkipPayloadAndNext())
@@ -414,37 +555,18 @@ std::shared_ptr<RawPingMemory> PingIterator::GatherPing(GenBin2::CFileIterator& 
             }
             continue;
         }
-        std::vector<char> payload;
-        if (!m_spareBuffers.empty())
+        RawPingBlock& block = NewBlock(state, it.GetFileIndex(), it.GetPosition(), header, systemId, transducerId);
+        if (!it.ReadPayloadInto(block.Payload))
         {
-            payload = std::move(m_spareBuffers.back());
-            m_spareBuffers.pop_back();
-        }
-        // A payload the back end holds is copied from where it lies, and the
-        // step past it is the one a skipped record makes.
-        const char* held = it.HeldPayload();
-        if (held)
-            payload.assign(held, held + header.payloadSize);
-        else if (!it.ReadPayloadInto(payload))
-        {
-            m_spareBuffers.push_back(std::move(payload));
+            m_spareBuffers.push_back(std::move(block.Payload));
+            ping->Blocks.pop_back();
             m_atEnd = !it.Next();
             if (m_atEnd)
                 break;
             continue;
         }
-        if (ping->Blocks.empty())
-            ping->Info = currentInfo;
-        ping->SystemId = systemId;
-        ping->TransducerId = transducerId;
-        ping->Blocks.push_back({int32_t(fileIndex), it.GetPosition(), header, std::move(payload)});
-        kinds |= header.recordType == kPingBodyRecord       ? 1
-                 : header.recordType == kTpuRecord          ? 2
-                 : header.recordType == kRawFootprintRecord ? 4
-                 : header.recordType == kLaunchAngleRecord  ? 8
-                                                            : 0;
-        const bool complete = kinds == currentInfo->ExpectedKinds && m_requested.empty();
-        const bool stepped = held ? it.SkipPayloadAndNext() : it.Next();
+        const bool complete = Took(state, block.Header.recordType);
+        const bool stepped = it.Next();
         if (!stepped || complete)
         {
             m_atEnd = !stepped;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "libraries/genbin2/File.h"
 #include "libraries/genbin2/FileFormat.h"
 #include "libraries/genbin2/FileIterator.h"
 #include "libraries/kvt2/KVTIterator.h"
@@ -117,6 +118,37 @@ private:
     }
     const StreamOwner& FindOwnerOfStream(const GenBin2::FilePool& pool, uint32_t fileIndex, uint16_t streamId);
     bool Gather();
+    // What a gather does with a record: the ping's own, passed over, or the
+    // start of the next ping (systemId and transducerId: the record's).
+    enum class Verdict
+    {
+        Take,
+        Skip,
+        EndPing
+    };
+    struct GatherState
+    {
+        RawPingMemory& ping;
+        std::shared_ptr<SharedFileInfo>& info;
+        uint8_t kinds = 0;
+        int32_t lastTransducer = 0;
+    };
+    Verdict Judge(const GenBin2::FilePool& pool, const GenBin2::RecordHeader& header, uint32_t fileIndex,
+                  GatherState& state, int32_t& systemId, int32_t& transducerId);
+    // A block for the record, its payload buffer one a ping before used.
+    RawPingBlock& NewBlock(GatherState& state, uint32_t fileIndex, uint32_t position,
+                           const GenBin2::RecordHeader& header, int32_t systemId, int32_t transducerId);
+    // After a block was filled: true when the ping is then complete.
+    bool Took(GatherState& state, uint16_t recordType);
+    // How a walk over the held records from the current one on ended.
+    enum class WalkEnd
+    {
+        StepOn,     // the iterator stands on a record dealt with: step past it
+        Judge,      // it stands on a record the general loop must deal with
+        PingEnded,  // it stands on the record after the ping
+        StepAndEnd, // the ping is complete: step past the record it stands on
+    };
+    WalkEnd WalkHeld(GenBin2::CFileIterator& it, const GenBin2::File::Window& window, GatherState& state);
     // A ping's memory to gather into: the spare one when nobody else holds
     // it any more, its payload buffers kept for the records to come.
     std::shared_ptr<RawPingMemory> ReusablePing();

@@ -279,6 +279,7 @@ TEST(RecordIterators, HeldStepsMeetAPlainParseOfTheBytes)
         CFileIteratorAll all(&p.pool);
         std::vector<Parsed> seen;
         std::vector<char> buffer;
+        size_t fromWindow = 0;
         bool more = all.Next();
         for (size_t i = 0; more; ++i)
         {
@@ -291,11 +292,22 @@ TEST(RecordIterators, HeldStepsMeetAPlainParseOfTheBytes)
                 r.payload.assign(buffer.begin(), buffer.end());
                 more = all.Next();
                 break;
-            case 1: // copied where it lies when held, then stepped past
-                if (const char* held = all.HeldPayload())
+            case 1: { // copied where it lies when held; the next record fromWindow on in the window
+                const File::Window w = all.GetHeldWindow();
+                RecordHeader next;
+                if (w.size >= header.payloadSize && w.size != 0)
                 {
-                    r.payload.assign(held, held + header.payloadSize);
-                    more = all.SkipPayloadAndNext();
+                    ++fromWindow;
+                    r.payload.assign(w.bytes, w.bytes + header.payloadSize);
+                    const uint64_t at = header.payloadSize;
+                    if (at + sizeof next <= w.size &&
+                        (std::memcpy(&next, w.bytes + at, sizeof next), w.Valid(next, at)))
+                    {
+                        all.Land(w, at, next, 1);
+                        more = true;
+                    }
+                    else
+                        more = all.SkipPayloadAndNext();
                 }
                 else
                 {
@@ -304,6 +316,7 @@ TEST(RecordIterators, HeldStepsMeetAPlainParseOfTheBytes)
                     more = all.Next();
                 }
                 break;
+            }
             default: // passed over
                 r.payload = expected.size() > seen.size() ? expected[seen.size()].payload : std::string();
                 more = all.SkipPayloadAndNext();
@@ -315,6 +328,11 @@ TEST(RecordIterators, HeldStepsMeetAPlainParseOfTheBytes)
         }
         EXPECT_EQ(seen, expected) << "back end " << ioKind;
         EXPECT_EQ(all.GetVisitedCount(), expected.size()) << "back end " << ioKind;
+        // The stream and mapped back ends hold what they read; the C file's window does not offer it.
+        if (ioKind == 1)
+            EXPECT_EQ(fromWindow, 0u);
+        else
+            EXPECT_GT(fromWindow, expected.size() / 8) << "back end " << ioKind;
     }
 }
 
