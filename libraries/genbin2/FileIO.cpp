@@ -15,8 +15,11 @@ namespace Rux::GenBin2
 namespace
 {
 // As large as the pieces a plain sequential reader asks for: a walk over every
-// record of a file reads it front to back through this buffer.
-constexpr size_t kStreamBufferSize = 65536;
+// record of a file reads it front to back through this buffer. The file
+// buffer keeps one byte of what it is given for itself, so it is given one
+// more: reads of 65535 bytes would start every piece but the first inside a
+// page and make the system copy from one page more each time.
+constexpr size_t kStreamBufferSize = 65536 + 1;
 constexpr size_t kWindowHalf = 32768;
 } // namespace
 
