@@ -95,8 +95,9 @@ bool KVTFileCatalogue::LoadRecords(entry& e, bool withIndex) const
     e.RawBox = extents.GetRawBounds();
     e.ValidatedBox = extents.GetValidatedBounds();
     e.SelectionBox = extents.version == 2 ? extents.GetSelectionBounds() : extents.GetRawBounds();
-    e.RawFootprintCount = int32_t(extents.GetRawFootprintTotal());
-    e.ValidatedFootprintCount = int32_t(extents.GetValidatedFootprintTotal());
+    // Held at the largest count rather than cut to a negative one.
+    e.RawFootprintCount = int32_t(std::min<uint64_t>(extents.GetRawFootprintTotal(), INT32_MAX));
+    e.ValidatedFootprintCount = int32_t(std::min<uint64_t>(extents.GetValidatedFootprintTotal(), INT32_MAX));
     e.SpatialIndex = std::move(index);
     e.LastWriteTime = written;
     return true;

@@ -197,8 +197,10 @@ bool KVTFileCollection::LoadExtents(size_t index)
     entry.RawBox = extents.GetRawBounds();
     entry.ValidatedBox = extents.GetValidatedBounds();
     entry.SelectionBox = extents.version == 2 ? extents.GetSelectionBounds() : extents.GetRawBounds();
-    entry.RawFootprintCount = int32_t(extents.GetRawFootprintTotal());
-    entry.ValidatedFootprintCount = int32_t(extents.GetValidatedFootprintTotal());
+    // Totals from the file: held at the largest count rather than cut to a
+    // negative one.
+    entry.RawFootprintCount = int32_t(std::min<uint64_t>(extents.GetRawFootprintTotal(), INT32_MAX));
+    entry.ValidatedFootprintCount = int32_t(std::min<uint64_t>(extents.GetValidatedFootprintTotal(), INT32_MAX));
     return true;
 }
 
@@ -299,20 +301,22 @@ KVTFileCollection::Rect KVTFileCollection::GetExtentsRectangle(BoxKind which) co
     return rect;
 }
 
+// Summed wide and held at the largest count, as the ping count is: totals
+// from many files (or from one hostile file) may not fit.
 int32_t KVTFileCollection::GetRawFootprintCount() const
 {
-    int32_t n = 0;
+    int64_t n = 0;
     for (const KVTFileEntry& entry : m_entries)
-        n += entry.RawFootprintCount;
-    return n;
+        n += std::max(entry.RawFootprintCount, 0);
+    return int32_t(std::min<int64_t>(n, INT32_MAX));
 }
 
 int32_t KVTFileCollection::GetValidatedFootprintCount() const
 {
-    int32_t n = 0;
+    int64_t n = 0;
     for (const KVTFileEntry& entry : m_entries)
-        n += entry.ValidatedFootprintCount;
-    return n;
+        n += std::max(entry.ValidatedFootprintCount, 0);
+    return int32_t(std::min<int64_t>(n, INT32_MAX));
 }
 
 int32_t KVTFileCollection::GetPingCount(size_t index) const
