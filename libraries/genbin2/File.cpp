@@ -1035,24 +1035,25 @@ bool File::ReplaceObjectAt(const StreamRecordList& list, size_t index, uint16_t 
     return WriteRecord(list.entry.key, recordType, recordVersion, list.records[index].position, m_buffer.data(), size);
 }
 
-bool File::ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry)
+bool File::ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry,
+                        int32_t recordType)
 {
     if (!object || !IsOpen() || !ReadHeaderAt(position, header) || header.streamId != uint16_t(entry.id) ||
-        !ReadPayload(header))
+        (recordType >= 0 && header.recordType != recordType) || !ReadPayload(header))
         return false;
     return m_format->Decode(object, header.recordType, header.recordVersion, m_buffer, m_meta.Value(entry.key));
 }
 
-bool File::ReadFirstObject(void* object, RecordHeader& header, const StreamKey& key)
+bool File::ReadFirstObject(void* object, RecordHeader& header, const StreamKey& key, int32_t recordType)
 {
     const StreamEntry* entry = m_index.FindByKey(key);
-    return entry && ReadObjectAt(entry->firstPosition, object, header, StreamEntry(*entry));
+    return entry && ReadObjectAt(entry->firstPosition, object, header, StreamEntry(*entry), recordType);
 }
 
-bool File::ReadLastObject(void* object, RecordHeader& header, const StreamKey& key)
+bool File::ReadLastObject(void* object, RecordHeader& header, const StreamKey& key, int32_t recordType)
 {
     const StreamEntry* entry = m_index.FindByKey(key);
-    return entry && ReadObjectAt(entry->lastPosition, object, header, StreamEntry(*entry));
+    return entry && ReadObjectAt(entry->lastPosition, object, header, StreamEntry(*entry), recordType);
 }
 
 // ------------------------------------------------------------ file info

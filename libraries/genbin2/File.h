@@ -104,8 +104,13 @@ public:
     bool AppendObject(const StreamKey& key, uint16_t recordType, uint8_t recordVersion, const void* object);
     bool ReplaceObjectAt(const StreamRecordList& list, size_t index, uint16_t recordType, uint8_t recordVersion,
                          const void* object);
-    bool ReadFirstObject(void* object, RecordHeader& header, const StreamKey& key);
-    bool ReadLastObject(void* object, RecordHeader& header, const StreamKey& key);
+    // The format decodes a record into the object by the record's own type:
+    // a caller whose object is of one record type names it (recordType), and
+    // a record of another type, as a damaged or hostile file may hold, is
+    // refused rather than decoded into an object of the wrong kind. -1 takes
+    // any type, for objects the format fills whatever the type.
+    bool ReadFirstObject(void* object, RecordHeader& header, const StreamKey& key, int32_t recordType = -1);
+    bool ReadLastObject(void* object, RecordHeader& header, const StreamKey& key, int32_t recordType = -1);
 
     // Raw records.
     bool AppendRecord(const StreamKey& key, uint16_t recordType, uint8_t recordVersion, const void* bytes,
@@ -326,7 +331,8 @@ private:
     // From the headers read ahead where they hold the position.
     bool ReadHeaderAt(uint32_t position, RecordHeader& header, const HeadersRead& read);
     bool ReadPayload(const RecordHeader& header);
-    bool ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry);
+    bool ReadObjectAt(uint32_t position, void* object, RecordHeader& header, const StreamEntry& entry,
+                      int32_t recordType);
     bool RecordFits(uint64_t position, uint64_t payloadSize)
     {
         return position + GetRecordHeaderSize() + payloadSize <= m_fileSize ||

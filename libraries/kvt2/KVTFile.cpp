@@ -62,10 +62,10 @@ void KVTFile::close()
     m_file.Close();
 }
 
-bool KVTFile::read_single(uint32_t type, void* record)
+bool KVTFile::read_single(uint32_t type, uint16_t recordType, void* record)
 {
     GenBin2::RecordHeader header;
-    return is_open() && m_file.ReadFirstObject(record, header, {type, 0, 0});
+    return is_open() && m_file.ReadFirstObject(record, header, {type, 0, 0}, recordType);
 }
 
 bool KVTFile::write_single(uint32_t type, uint16_t recordType, uint8_t version, const void* record)
@@ -75,7 +75,7 @@ bool KVTFile::write_single(uint32_t type, uint16_t recordType, uint8_t version, 
 
 bool KVTFile::read_metadata(MetaData& r)
 {
-    return read_single(kMetaDataStream, &r);
+    return read_single(kMetaDataStream, kMetaDataRecord, &r);
 }
 bool KVTFile::write_metadata(const MetaData& r)
 {
@@ -83,7 +83,7 @@ bool KVTFile::write_metadata(const MetaData& r)
 }
 bool KVTFile::read_system_extents(SystemExtentsContainer& r)
 {
-    return read_single(kSystemExtentsStream, &r);
+    return read_single(kSystemExtentsStream, kExtentsRecord, &r);
 }
 bool KVTFile::write_system_extents(const SystemExtentsContainer& r)
 {
@@ -91,7 +91,7 @@ bool KVTFile::write_system_extents(const SystemExtentsContainer& r)
 }
 bool KVTFile::read_survey_line(CSurveyLine& r)
 {
-    return read_single(kSurveyLineStream, &r);
+    return read_single(kSurveyLineStream, kSurveyLineRecord, &r);
 }
 bool KVTFile::write_survey_line(const CSurveyLine& r)
 {
@@ -99,7 +99,7 @@ bool KVTFile::write_survey_line(const CSurveyLine& r)
 }
 bool KVTFile::read_coverage(CKVTCoverageContainer& r)
 {
-    return read_single(kCoverageStream, &r);
+    return read_single(kCoverageStream, kCoverageRecord, &r);
 }
 bool KVTFile::write_coverage(const CKVTCoverageContainer& r)
 {
@@ -107,7 +107,7 @@ bool KVTFile::write_coverage(const CKVTCoverageContainer& r)
 }
 bool KVTFile::read_spatial_index(SpatialIndex& r)
 {
-    return read_single(kSpatialIndexStream, &r);
+    return read_single(kSpatialIndexStream, kSpatialIndexRecord, &r);
 }
 bool KVTFile::write_spatial_index(const SpatialIndex& r)
 {
@@ -174,7 +174,7 @@ bool KVTFile::append_history_item(const CHistoryItem& item)
 bool KVTFile::read_first_history_item(CHistoryItem& item)
 {
     GenBin2::RecordHeader header;
-    return m_file.ReadFirstObject(&item, header, {kHistoryStream, 0, 0});
+    return m_file.ReadFirstObject(&item, header, {kHistoryStream, 0, 0}, kHistoryItemRecord);
 }
 
 bool KVTFile::get_recording_span(CRUXTime& start, CRUXTime& end)
@@ -231,7 +231,8 @@ bool KVTFile::read_ref_node_range(int32_t firstKey, CKVTNodeData& first, CKVTNod
     if (entry.recordCount == 0)
         return false;
     GenBin2::RecordHeader header;
-    if (m_file.ReadFirstObject(&first, header, entry.key) && m_file.ReadLastObject(&last, header, entry.key))
+    if (m_file.ReadFirstObject(&first, header, entry.key, kNodeDataRecord) &&
+        m_file.ReadLastObject(&last, header, entry.key, kNodeDataRecord))
         return true;
     first.Reset();
     last.Reset();
@@ -251,7 +252,8 @@ bool KVTFile::get_ref_node_time_span(CRUXTime& start, CRUXTime& end)
         CKVTNodeData first;
         CKVTNodeData last;
         GenBin2::RecordHeader header;
-        if (!m_file.ReadFirstObject(&first, header, e.key) || !m_file.ReadLastObject(&last, header, e.key))
+        if (!m_file.ReadFirstObject(&first, header, e.key, kNodeDataRecord) ||
+            !m_file.ReadLastObject(&last, header, e.key, kNodeDataRecord))
             continue;
         if (!start.IsValid() || first.Time < start)
             start = first.Time;
@@ -376,7 +378,7 @@ bool KVTFile::first_validated_ping(const CSystem& system, CPing& ping, bool& has
     if (hasDetails)
         return true;
     GenBin2::RecordHeader header;
-    return m_file.ReadFirstObject(&ping, header, {kValidatedPingStream, s, t});
+    return m_file.ReadFirstObject(&ping, header, {kValidatedPingStream, s, t}, kPingBodyRecord);
 }
 
 bool KVTFile::system_has_ping_details(const CSystem& system)

@@ -142,7 +142,8 @@ public:
 
 private:
     bool has_stream(uint32_t type) const { return m_file.FindStream({type, 0, 0}).has_value(); }
-    bool read_single(uint32_t type, void* record);
+    // The first record of a single-record stream, of the record type its object is.
+    bool read_single(uint32_t type, uint16_t recordType, void* record);
     bool write_single(uint32_t type, uint16_t recordType, uint8_t version, const void* record);
     bool append_attributes(uint32_t systemId, uint32_t transducerId, const CPing& ping);
     int64_t stream_count(uint32_t type, uint32_t systemId, uint32_t transducerId) const;

@@ -126,6 +126,12 @@ TEST(ContainerFile, WritesTheReferenceLayoutInEveryWritingBackEnd)
             ASSERT_TRUE(file.ReadLastObject(&object, header, kA));
             EXPECT_EQ(std::string(object.begin(), object.end()), "third");
             EXPECT_EQ(uint32_t(header.previous), 14620u);
+            // A caller naming the record type its object is gets only records of that type.
+            object.clear();
+            EXPECT_TRUE(file.ReadLastObject(&object, header, kA, 10));
+            EXPECT_FALSE(file.ReadLastObject(&object, header, kA, 11));
+            EXPECT_FALSE(file.ReadFirstObject(&object, header, kB, 10));
+            EXPECT_TRUE(file.ReadFirstObject(&object, header, kB, 11));
             EXPECT_EQ(file.GetStreams().size(), 3u);
             EXPECT_TRUE(file.GetExistingStreamMeta(kA).isNull());
         }
