@@ -13,6 +13,7 @@
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
 
 #include <QApplication>
 #include <QTest>
@@ -52,6 +53,21 @@ inline std::string ModuleLine(const std::string& transcript, const std::string& 
     return {};
 }
 
+// The value of the " name=value" word of a transcript line. A value that
+// holds blanks runs to the text until names (the next word's " key="), or
+// to the end of the line when until is empty.
+inline std::string LineWord(const std::string& line, const std::string& name, const std::string& until = " ")
+{
+    const std::string key = " " + name + "=";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size();
+    if (until.empty())
+        return line.substr(from);
+    return line.substr(from, line.find(until, from) - from);
+}
+
 // Lets the window work until the condition holds; false on time-out.
 inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
 {
@@ -64,6 +80,20 @@ inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds lim
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Sends one remote command as the remote-control module does, letting the
+// window work meanwhile (the program runs in this process); true when the
+// program took it.
+inline bool SendRemote(int code)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
+        return false;
+    return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
 }
 
 // An environment value for as long as the object lives.
@@ -97,14 +127,17 @@ struct RunningController
     RunningController(const std::string& folder, std::vector<std::string> projectArgs)
         : RunningController(folder, false, std::move(projectArgs))
     {}
-    RunningController(const std::string& folder, bool restart, std::vector<std::string> projectArgs)
+    // standInArgs: what the stand-in modules are started with, their
+    // transcript in the run's root when empty.
+    RunningController(const std::string& folder, bool restart, std::vector<std::string> projectArgs,
+                      const std::string& standInArgs = {})
         : root(shell_test::PrivateHome::Dir() + "/" + folder), config("XDG_CONFIG_HOME", root + "/config"),
           install("RUX_INSTALL_DIR", root + "/install"), machine("RUX_MACHINE_DATA", root + "/machine"),
           project(restart ? controller_run::ControllerRun(root, controller_run::ControllerRun::Existing{})
                           : controller_run::ControllerRun(root, std::move(projectArgs))),
           transcript(root + (restart ? "/transcript-2.txt" : "/transcript.txt"))
     {
-        ::setenv("RUX_STAND_IN_ARGS", ("--transcript " + transcript).c_str(), 1);
+        ::setenv("RUX_STAND_IN_ARGS", (standInArgs.empty() ? "--transcript " + transcript : standInArgs).c_str(), 1);
         // The program's folders are its project settings, as at its start
         // (a test before may have taken them away).
         if (!Rux::GetProjectFolders())

@@ -22,6 +22,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -47,40 +48,18 @@ namespace fs = std::filesystem;
 using Rux::SessionSetup::CDiaSessionSetup;
 using Rux::SessionSetup::CSessionFixing;
 
-std::string TranscriptText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WorkUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < end)
-    {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
+using controller_in_process::LineWord;
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
 
 // The value of "key=" on the fix generator's last settings line that has it.
 std::string LastFixGeneratorField(const std::string& transcript, const std::string& key)
 {
-    std::istringstream in(TranscriptText(transcript));
+    std::istringstream in(ReadText(transcript));
     std::string value;
     for (std::string line; std::getline(in, line);)
-    {
-        if (line.find(" role=FixGenerator ") == std::string::npos)
-            continue;
-        const size_t at = line.find(" " + key + "=");
-        if (at == std::string::npos)
-            continue;
-        const size_t start = at + key.size() + 2;
-        value = line.substr(start, line.find(' ', start) - start);
-    }
+        if (line.find(" role=FixGenerator ") != std::string::npos && line.find(" " + key + "=") != std::string::npos)
+            value = LineWord(line, key);
     return value;
 }
 
@@ -90,91 +69,18 @@ void EditCell(QGridCtrl& grid, int row, int col, const QString& text)
     CGridCellBase* cell = grid.GetCell(row, col);
     cell->SetState(cell->GetState() | GVIS_MODIFIED);
 }
-
-struct ScopedVariable
-{
-    ScopedVariable(const char* n, const std::string& value) : name(n)
-    {
-        if (const char* old = std::getenv(n))
-            before = old;
-        had = std::getenv(n) != nullptr;
-        ::setenv(n, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (had)
-            ::setenv(name, before.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    std::string before;
-    bool had = false;
-};
-
-// The program runs in this process: its settings go to a store of their own
-// and the process's project is the other tests' again after it.
-struct ScopedProject
-{
-    explicit ScopedProject(const std::string& root) : config("XDG_CONFIG_HOME", root + "/config") {}
-    ~ScopedProject()
-    {
-        if (projectBefore)
-            CProjectSettings::Instance().CopySettings(*projectBefore);
-        Rux::SetProjectFolders(foldersBefore);
-    }
-    ScopedVariable config;
-    std::shared_ptr<Rux::IProjectFolders> foldersBefore = Rux::GetProjectFolders();
-    std::unique_ptr<CProjectSettings> projectBefore =
-        foldersBefore ? std::make_unique<CProjectSettings>(CProjectSettings::Instance(), false) : nullptr;
-};
-
-// The Controller in this process, online on the run's project with the
-// stand-in modules; the worker and the program end with the object.
-struct OnlineController
-{
-    explicit OnlineController(const controller_run::ControllerRun& run)
-    {
-        if (!Rux::Shell::StandInWorkerLaunch(fs::path(RUX_CONTROLLER).parent_path().string(), app.m_launch))
-            return;
-        frame = std::make_unique<Rux::Shell::CMainFrame>(app);
-        std::vector<std::string> args{"Controller"};
-        for (const std::string& a : run.OnlineArgs())
-            args.push_back(a);
-        started = app.InitInstance(args, frame.get());
-    }
-    ~OnlineController()
-    {
-        if (!started)
-            return;
-        app.EndWorkerThread();
-        frame.reset();
-        app.ExitInstance();
-    }
-    Rux::Shell::CControllerApp app;
-    std::unique_ptr<Rux::Shell::CMainFrame> frame;
-    bool started = false;
-};
 } // namespace session_ops_program
 
 TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
 {
     using namespace session_ops_program;
-    const std::string root = shell_test::PrivateHome::Dir() + "/fixing";
-    ScopedProject project(root);
-    controller_run::ControllerRun run(root, {"--closure", "5"});
-    const std::string transcript = root + "/transcript.txt";
-    ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
-    ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
-    ScopedVariable standIn("RUX_STAND_IN_ARGS", "--transcript " + transcript);
-
-    OnlineController controller(run);
+    controller_in_process::RunningController controller("fixing", false, {"--closure", "5"});
     ASSERT_TRUE(controller.started);
+    const std::string& transcript = controller.transcript;
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
-    ASSERT_TRUE(WorkUntil([&] { return !LastFixGeneratorField(transcript, "fix").empty(); }))
-        << TranscriptText(transcript);
+    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return !LastFixGeneratorField(transcript, "fix").empty(); })) << ReadText(transcript);
     frame->show();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -204,7 +110,7 @@ TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
     EXPECT_EQ(app.Document().Session().ClosureDef.GetMode(), 1);
     // struct.pack('<f', 25.0) at byte 8 of the fix record; struct.pack('<i', 1)
     // as the closure record's first word (active).
-    EXPECT_TRUE(WorkUntil([&] {
+    EXPECT_TRUE(RunUntil([&] {
         const std::string fix = LastFixGeneratorField(transcript, "fix");
         const std::string closure = LastFixGeneratorField(transcript, "closure");
         return fix.size() == 56 && fix.substr(16, 8) == "0000c841" && closure.size() == 40 &&
@@ -237,20 +143,14 @@ bool EventingRecord(int32_t& loggingMode, uint16_t& counter)
 TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheModules)
 {
     using namespace session_ops_program;
-    const std::string root = shell_test::PrivateHome::Dir() + "/operations";
-    ScopedProject project(root);
-    controller_run::ControllerRun run(root);
-    ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
-    ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
-    ScopedVariable standIn("RUX_STAND_IN_ARGS", "--transcript " + root + "/transcript.txt");
-    OnlineController controller(run);
+    controller_in_process::RunningController controller("operations");
     ASSERT_TRUE(controller.started);
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
     int32_t mode = -9;
     uint16_t counterBefore = 0;
-    ASSERT_TRUE(WorkUntil([&] { return EventingRecord(mode, counterBefore); }));
+    ASSERT_TRUE(RunUntil([&] { return EventingRecord(mode, counterBefore); }));
     ASSERT_NE(mode, 2);
 
     frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
@@ -278,7 +178,7 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
     EXPECT_EQ(app.Document().DredgingSetup().Various.Spill, -1.5);
     EXPECT_EQ(app.Document().EventingSettings().loggingMode, 2);
     uint16_t counter = 0;
-    EXPECT_TRUE(WorkUntil([&] { return EventingRecord(mode, counter) && mode == 2; }));
+    EXPECT_TRUE(RunUntil([&] { return EventingRecord(mode, counter) && mode == 2; }));
     EXPECT_EQ(counter, uint16_t(counterBefore + 1));
 }
 
@@ -305,20 +205,16 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
 {
     using namespace session_ops_program;
     using Rux::SessionSetup::eDumpingRow;
-    const std::string root = shell_test::PrivateHome::Dir() + "/dredger";
-    ScopedProject project(root);
-    controller_run::ControllerRun run(root, {"--dredger", "7"});
-    const std::string dumped = root + "/dredging.bin";
-    ScopedVariable install("RUX_INSTALL_DIR", root + "/install");
-    ScopedVariable machine("RUX_MACHINE_DATA", root + "/machine");
-    ScopedVariable standIn("RUX_STAND_IN_ARGS", "--dredging-block " + dumped);
-    OnlineController controller(run);
+    // The result output's stand-in dumps the dredging record it is sent into the run's root.
+    const std::string dumped = shell_test::PrivateHome::Dir() + "/dredger/dredging.bin";
+    controller_in_process::RunningController controller("dredger", false, {"--dredger", "7"},
+                                                        "--dredging-block " + dumped);
     ASSERT_TRUE(controller.started);
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(WorkUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
     int32_t version = 0, discharge = -9, bays[3] = {};
-    ASSERT_TRUE(WorkUntil([&] { return DumpedDredgingWords(dumped, version, discharge, bays); }));
+    ASSERT_TRUE(RunUntil([&] { return DumpedDredgingWords(dumped, version, discharge, bays); }));
     EXPECT_EQ(version, 4);
     EXPECT_EQ(discharge, 0);
     {
@@ -352,7 +248,7 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
         EXPECT_EQ(app.Document().DredgingSetup().Dumping.DischargeMode, 1);
     }
     // Bay 3 has no door: only "Not Used" (0) is offered there.
-    EXPECT_TRUE(WorkUntil([&] {
+    EXPECT_TRUE(RunUntil([&] {
         return DumpedDredgingWords(dumped, version, discharge, bays) && discharge == 1 && bays[0] == 2 &&
                bays[1] == 1 && bays[2] == 0;
     })) << "discharge "

@@ -286,37 +286,18 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
 
     // A terrain the monitor takes its seabed from.
     const std::string terrainGrid = gridData + "/pre-dredge.grd";
-    {
-        using namespace Rux::SessionSetup;
-        sGridDescription d;
-        d.fileName = terrainGrid.c_str();
-        sGridLayerDef layer;
-        layer.state = sGridLayerDef::kNew;
-        layer.name = "Pre-dredge";
-        layer.configuration = kConfigStandard;
-        d.layers.push_back(layer);
-        ASSERT_EQ(CreateGridFile(d, false), eCreateGridResult::kDone);
-    }
     CTerrainDef terrain;
-    terrain.Type = CTerrainDef::SoundingGrid;
-    terrain.FileName = terrainGrid.c_str();
-    terrain.Description = "Pre-dredge";
-    terrain.LayerId = 1;
+    ASSERT_NO_FATAL_FAILURE(setup_steps::MakeTerrainGrid(terrainGrid, terrain));
     {
         Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
         f.Doc().Session().SetTerrainDef(2, terrain);
     }
 
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        d.Property().ShowPage(10, 13, 0, false);
-        auto* sheet = qobject_cast<CEmbeddedPropertySheet*>(d.Property().GetContent());
-        EXPECT_NE(sheet, nullptr);
-        auto* page = sheet ? qobject_cast<CSessionStorageSoundingGrid*>(sheet->widget(0)) : nullptr;
-        EXPECT_NE(page, nullptr);
+        CEmbeddedPropertySheet* sheet = nullptr;
+        auto* page = setup_steps::ShowSoundingGridPage(d, sheet);
         if (!page)
             return int(QDialog::Rejected);
-        page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
-        page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
         page->m_bLegacyDialog = true;
         d.m_runSubDialog = [&](QDialog& sub) {
             auto& create = static_cast<Rux::SessionSetup::CDiaEditCreateRuxGrid&>(sub);
@@ -329,23 +310,8 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
         };
         page->OnNew();
         EXPECT_EQ(sheet->tabText(0), "survey.grd (Main)");
-
-        d.Property().ShowPage(34, 35, 0, false);
-        auto* areas = qobject_cast<Rux::SessionSetup::CSessionMonitoringAreas*>(d.Property().GetContent());
-        EXPECT_NE(areas, nullptr);
-        if (!areas)
+        if (!setup_steps::AddSeabedMonitor(d))
             return int(QDialog::Rejected);
-        using Areas = Rux::SessionSetup::CSessionMonitoringAreas;
-        const auto edit = [&](int id, const char* text) {
-            const int row = areas->RowOf(id);
-            ASSERT_GE(row, 1) << id;
-            areas->Parameters().SetItemText(row, 1, QString::fromUtf8(text));
-            areas->OnParametersEndEdit(row, 1);
-        };
-        areas->OnAdd();
-        edit(Areas::kName, "Seabed");
-        edit(Areas::kType, "Seabed Collision Avoidance");
-        edit(Areas::kSource, "Additional Terrain");
         d.OnOK();
         return d.result();
     };

@@ -20,6 +20,7 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
@@ -45,23 +46,11 @@ namespace session_sounding_grid_program
 {
 const auto* g_soundingGridProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 
+using controller_in_process::LineWord;
 using controller_in_process::ModuleLine;
 using controller_in_process::ReadText;
 using controller_in_process::RunUntil;
-
-// "gridoption=<n> gridrecord=<hex> recording=<hex> grid=<path> storage=<path> ...":
-// the grid's path holds blanks and runs to the storage name.
-std::string Word(const std::string& line, const std::string& name)
-{
-    const std::string key = " " + name + "=";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + key.size();
-    if (name == "grid")
-        return line.substr(from, line.find(" storage=", from) - from);
-    return line.substr(from, line.find(' ', from) - from);
-}
+using controller_in_process::SendRemote;
 
 Rux::Protocol::sSoundingGridStorageRecord DecodeRecord(const std::string& hex)
 {
@@ -71,17 +60,6 @@ Rux::Protocol::sSoundingGridStorageRecord DecodeRecord(const std::string& hex)
         bytes[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
     std::memcpy(&record, bytes, sizeof record);
     return record;
-}
-
-bool SendRemote(int code)
-{
-    Rux::SpawnOptions options;
-    options.program = RUX_REMOTE_TOOL;
-    options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
-    Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
-        return false;
-    return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
 }
 
 std::string RunFolder()
@@ -129,22 +107,8 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     // The terrain the monitor takes its seabed from, as the terrains page keeps it.
     const std::string terrainGrid = gridData + "/pre-dredge.grd";
     {
-        using namespace Rux::SessionSetup;
-        sGridDescription d;
-        d.fileName = terrainGrid.c_str();
-        sGridLayerDef layer;
-        layer.state = sGridLayerDef::kNew;
-        layer.name = "Pre-dredge";
-        layer.configuration = kConfigStandard;
-        d.layers.push_back(layer);
-        ASSERT_EQ(CreateGridFile(d, false), eCreateGridResult::kDone);
-    }
-    {
         CTerrainDef terrain;
-        terrain.Type = CTerrainDef::SoundingGrid;
-        terrain.FileName = terrainGrid.c_str();
-        terrain.Description = "Pre-dredge";
-        terrain.LayerId = 1;
+        ASSERT_NO_FATAL_FAILURE(setup_steps::MakeTerrainGrid(terrainGrid, terrain));
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
         c.Doc().Session().SetTerrainDef(2, terrain);
     }
@@ -155,35 +119,16 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
         d.resize(900, 600);
         d.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-        d.Property().ShowPage(10, 13, 0, false);
-        auto* sheet = qobject_cast<CEmbeddedPropertySheet*>(d.Property().GetContent());
-        auto* page = sheet ? qobject_cast<CSessionStorageSoundingGrid*>(sheet->widget(0)) : nullptr;
-        EXPECT_NE(page, nullptr);
+        CEmbeddedPropertySheet* sheet = nullptr;
+        auto* page = setup_steps::ShowSoundingGridPage(d, sheet);
         if (!page)
             return int(QDialog::Rejected);
-        page->FileGrid().SetItemText(CSessionStorageSoundingGrid::kRowFormat, 1, "Sounding Grid (*.grd)");
-        page->OnFileGridEndEdit(CSessionStorageSoundingGrid::kRowFormat, 1);
         // "New..." runs the grid creation program installed beside the Controller.
         page->m_strProgramFolder = std::filesystem::path(RUX_CONTROLLER).parent_path().string().c_str();
         page->OnNew();
         EXPECT_EQ(sheet->tabText(0), "Online Grid.grd (Main)");
-
-        d.Property().ShowPage(34, 35, 0, false);
-        auto* areas = qobject_cast<Rux::SessionSetup::CSessionMonitoringAreas*>(d.Property().GetContent());
-        EXPECT_NE(areas, nullptr);
-        if (!areas)
+        if (!setup_steps::AddSeabedMonitor(d))
             return int(QDialog::Rejected);
-        using Areas = Rux::SessionSetup::CSessionMonitoringAreas;
-        const auto edit = [&](int id, const char* text) {
-            const int row = areas->RowOf(id);
-            ASSERT_GE(row, 1) << id;
-            areas->Parameters().SetItemText(row, 1, QString::fromUtf8(text));
-            areas->OnParametersEndEdit(row, 1);
-        };
-        areas->OnAdd();
-        edit(Areas::kName, "Seabed");
-        edit(Areas::kType, "Seabed Collision Avoidance");
-        edit(Areas::kSource, "Additional Terrain");
         return PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
@@ -227,9 +172,11 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     {
         SCOPED_TRACE(role);
         const std::string line = ModuleLine(c.transcript, role, "CMD_RECORD");
-        EXPECT_EQ(Word(line, "gridoption"), "1") << line;
-        EXPECT_EQ(Word(line, "grid"), target) << line;
-        const Rux::Protocol::sSoundingGridStorageRecord record = DecodeRecord(Word(line, "gridrecord"));
+        // "gridoption=<n> gridrecord=<hex> recording=<hex> grid=<path> storage=<path> ...": the
+        // grid's path holds blanks and runs to the storage name.
+        EXPECT_EQ(LineWord(line, "gridoption"), "1") << line;
+        EXPECT_EQ(LineWord(line, "grid", " storage="), target) << line;
+        const Rux::Protocol::sSoundingGridStorageRecord record = DecodeRecord(LineWord(line, "gridrecord"));
         EXPECT_EQ(record.mainFormat, 1) << line;
         EXPECT_DOUBLE_EQ(record.sensitivityCorridor, corridor) << line;
     }

@@ -53,37 +53,11 @@ namespace session_storage_program
 namespace fs = std::filesystem;
 const auto* g_storageProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 
+using controller_in_process::LineWord;
 using controller_in_process::ModuleLine;
 using controller_in_process::ReadText;
 using controller_in_process::RunUntil;
-
-// A "name=value" word of a transcript line; the storage path holds blanks
-// and runs to the end of the line.
-std::string Field(const std::string& line, const std::string& name)
-{
-    const std::string key = " " + name + "=";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + key.size();
-    if (name == "storage")
-        return line.substr(from);
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-// Sends one remote command as the remote-control module does, letting the
-// window work meanwhile (the program runs in this process); true when the
-// program took it.
-bool SendRemote(int code)
-{
-    Rux::SpawnOptions options;
-    options.program = RUX_REMOTE_TOOL;
-    options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
-    Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
-        return false;
-    return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
-}
+using controller_in_process::SendRemote;
 
 // A folder of its own for each run: the settings stores this process has
 // read stay with their files' names, so a repeated run never reuses one.
@@ -203,8 +177,9 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     // The raw-database module was told the new name and the XTF mode before it
     // recorded, and the program wrote the storage database under that name.
     const std::string record = ModuleLine(c.transcript, "DbOut", "CMD_RECORD");
-    EXPECT_EQ(Field(record, "storage"), database + "Harbour - 0001.db") << record;
-    EXPECT_EQ(Field(record, "xtfmode"), "2") << record;
+    // The storage path holds blanks and runs to the end of the line.
+    EXPECT_EQ(LineWord(record, "storage", ""), database + "Harbour - 0001.db") << record;
+    EXPECT_EQ(LineWord(record, "xtfmode"), "2") << record;
     EXPECT_TRUE(fs::is_regular_file(database + "Harbour - 0001.db")) << c.Messages();
     EXPECT_TRUE(fs::is_regular_file(c.project.Database())) << "the template is kept";
 }
