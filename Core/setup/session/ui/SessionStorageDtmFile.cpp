@@ -299,28 +299,17 @@ void CSessionStorageDtmFile::ReadSystemsGrid()
     if (!d.m_pEsDtmDefList)
         return;
     QGridCtrl& g = *m_systemsGrid;
-    for (int row = 1; row < g.GetRowCount(); ++row)
-    {
-        const CGridCellBase* cell = g.GetCell(row, 0);
-        sEsDtmDef* def = cell ? d.m_pEsDtmDefList->FindById(static_cast<int>(cell->GetItemData())) : nullptr;
-        if (!def)
-            continue;
-        bool on = GetCellCheck(g, row, 0);
-        // A single definition is always used.
-        if (!on && d.m_pEsDtmDefList->GetCount() == 1)
-        {
-            on = true;
-            SetCellCheck(g, row, 0, true);
-        }
-        def->options = on ? (def->options | kUsedForStorage) : (def->options & ~kUsedForStorage);
+    // A single definition is always used.
+    ReadStorageSystemsGrid(g, *d.m_pEsDtmDefList, [&](int row, sEsDtmDef& def, bool on) {
+        def.options = on ? (def.options | kUsedForStorage) : (def.options & ~kUsedForStorage);
         if (g.GetColumnCount() == 2)
         {
             const std::string layer = DtmLayerName(S8(g.GetItemText(row, 1)));
-            std::memset(def->layerFile, 0, sizeof def->layerFile);
-            std::memcpy(def->layerFile, layer.data(), layer.size());
+            std::memset(def.layerFile, 0, sizeof def.layerFile);
+            std::memcpy(def.layerFile, layer.data(), layer.size());
             g.SetItemText(row, 1, Q8(layer));
         }
-    }
+    });
 }
 
 void CSessionStorageDtmFile::OnSystemsEndEdit(int row, int col)

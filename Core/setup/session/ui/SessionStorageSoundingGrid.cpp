@@ -626,25 +626,13 @@ void CSessionStorageSoundingGrid::ApplySurfaceSystems()
     QGridCtrl& g = *m_systemsGrid;
     const std::vector<int> before = d.m_SurfaceSystems;
     d.m_SurfaceSystems.clear();
-    const bool single = d.m_pEsDtmDefList->GetCount() == 1;
-    for (int row = 1; row < g.GetRowCount(); ++row)
-    {
-        const CGridCellBase* cell = g.GetCell(row, 0);
-        sEsDtmDef* def = cell ? d.m_pEsDtmDefList->FindById(static_cast<int>(cell->GetItemData())) : nullptr;
-        if (!def)
-            continue;
-        bool on = GetCellCheck(g, row, 0);
-        // A single echosounder always feeds the surface.
-        if (!on && single)
-        {
-            on = true;
-            SetCellCheck(g, row, 0, true);
-        }
+    // A single echosounder always feeds the surface.
+    ReadStorageSystemsGrid(g, *d.m_pEsDtmDefList, [&](int, sEsDtmDef& def, bool on) {
         if (on &&
-            std::find(d.m_SurfaceSystems.begin(), d.m_SurfaceSystems.end(), def->systemId) == d.m_SurfaceSystems.end())
-            d.m_SurfaceSystems.push_back(def->systemId);
-        EsDtmGridSlots::SetSlot(*def, m_nGrid, 0, on ? 1 : -1);
-    }
+            std::find(d.m_SurfaceSystems.begin(), d.m_SurfaceSystems.end(), def.systemId) == d.m_SurfaceSystems.end())
+            d.m_SurfaceSystems.push_back(def.systemId);
+        EsDtmGridSlots::SetSlot(def, m_nGrid, 0, on ? 1 : -1);
+    });
     if (d.m_SurfaceSystems == before)
         return;
     d.m_bSurfaceModified = true;

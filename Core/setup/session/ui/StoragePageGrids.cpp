@@ -103,6 +103,26 @@ std::string S8(const QString& text)
 {
     return text.toUtf8().toStdString();
 }
+void ReadStorageSystemsGrid(CGridCtrl& grid, CEsDtmDefList& definitions,
+                            const std::function<void(int row, sEsDtmDef& definition, bool chosen)>& apply)
+{
+    const bool single = definitions.GetCount() == 1;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+    {
+        const CGridCellBase* cell = grid.GetCell(row, 0);
+        sEsDtmDef* def = cell ? definitions.FindById(static_cast<int>(cell->GetItemData())) : nullptr;
+        if (!def)
+            continue;
+        bool on = GetCellCheck(grid, row, 0);
+        if (!on && single)
+        {
+            on = true;
+            SetCellCheck(grid, row, 0, true);
+        }
+        apply(row, *def, on);
+    }
+}
+
 void FillStorageSystemsGrid(QGridCtrl& grid, CEsDtmDefList& definitions, const CSysDefList& systems, bool enabled,
                             bool includeSideScan, bool echosoundersOnly)
 {

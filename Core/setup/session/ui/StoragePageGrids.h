@@ -9,12 +9,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QGridCtrl;
 class QWidget;
 class CGridCtrl;
 class CEsDtmDefList;
+struct sEsDtmDef;
 class CSysDefList;
 
 namespace Rux::SessionSetup
@@ -70,5 +72,11 @@ inline constexpr std::int32_t kEsDtmUsedForStorage = 0x4000;
 // defined, since no row can name it. Column 0 carries the system id.
 void FillStorageSystemsGrid(QGridCtrl& grid, CEsDtmDefList& definitions, const CSysDefList& systems, bool enabled,
                             bool includeSideScan, bool echosoundersOnly);
+// The choices of such rows read back: each row's definition (by the system
+// id in column 0; rows without one are passed over) and whether it is
+// chosen. A list of one definition is always chosen, and its row ticked
+// again if the operator cleared it.
+void ReadStorageSystemsGrid(CGridCtrl& grid, CEsDtmDefList& definitions,
+                            const std::function<void(int row, sEsDtmDef& definition, bool chosen)>& apply);
 std::string S8(const QString& text);
 } // namespace Rux::SessionSetup
