@@ -75,6 +75,16 @@ struct sCell
 {
     int32_t n = 0;
     double sum = 0, sumsq = 0, lo = 0, hi = 0;
+    void Add(double z)
+    {
+        if (n == 0)
+            lo = hi = z;
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+        ++n;
+        sum += z;
+        sumsq += z * z;
+    }
 };
 
 void BM_PlainAccumulation(benchmark::State& state)
@@ -85,14 +95,7 @@ void BM_PlainAccumulation(benchmark::State& state)
     {
         std::vector<sCell> cells(size_t(width * height));
         Survey([&](double x, double y, double z) {
-            sCell& c = cells[size_t(int64_t(std::floor(y)) * width + int64_t(std::floor(x)))];
-            if (c.n == 0)
-                c.lo = c.hi = z;
-            c.lo = std::min(c.lo, z);
-            c.hi = std::max(c.hi, z);
-            ++c.n;
-            c.sum += z;
-            c.sumsq += z * z;
+            cells[size_t(int64_t(std::floor(y)) * width + int64_t(std::floor(x)))].Add(z);
         });
         benchmark::DoNotOptimize(cells.data());
     }
@@ -116,15 +119,8 @@ void BM_PlainAccumulationSixLevels(benchmark::State& state)
             {
                 // The factors are powers of two: their inverses are exact.
                 const double inverse = 1.0 / kFactors[l];
-                sCell& c =
-                    levels[l][size_t(int64_t(std::floor(y * inverse)) * widths[l] + int64_t(std::floor(x * inverse)))];
-                if (c.n == 0)
-                    c.lo = c.hi = z;
-                c.lo = std::min(c.lo, z);
-                c.hi = std::max(c.hi, z);
-                ++c.n;
-                c.sum += z;
-                c.sumsq += z * z;
+                levels[l][size_t(int64_t(std::floor(y * inverse)) * widths[l] + int64_t(std::floor(x * inverse)))].Add(
+                    z);
             }
         });
         for (const auto& cells : levels)
