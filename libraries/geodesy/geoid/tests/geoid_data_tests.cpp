@@ -15,6 +15,7 @@
 
 #include "libraries/geodesy/geoid/GeoidInfo.h"
 #include "libraries/geodesy/geoid/tests/geoid_catalogue_fixture.h"
+#include "libraries/geodesy/geoid/tests/gtx_grid.h"
 
 namespace
 {
@@ -22,32 +23,7 @@ namespace
 const std::string kGridData = std::string(RUX_TESTDATA_DIR) + "/geoid/";
 const std::string kEgm = "/usr/share/proj/egm96_15.gtx";
 
-// A gtx grid described from its header, sampled from the file or held in memory.
-std::unique_ptr<CGeoidGrid> OpenGtx(const std::string& path, bool inMemory)
-{
-    CGeoidInfo d;
-    d.FileOption = 28;
-    d.GeoidFile = path;
-    if (!d.ReadFileHeader())
-        return nullptr;
-    auto g = std::make_unique<CGeoidGrid>(path.c_str());
-    g->m_format = 28;
-    g->m_storageOrder = d.StorageOrder;
-    g->m_valueType = d.ValueType;
-    g->m_byteOrder = d.ByteOrder;
-    g->m_noData = d.Mask;
-    g->m_factor = d.Factor;
-    const double e[6] = {d.FirstMin, d.FirstMax, d.FirstStep, d.SecondMin, d.SecondMax, d.SecondStep};
-    std::copy(e, e + 6, g->m_extents);
-    g->UpdateGridSize();
-    g->m_dataOffset = 40;
-    GeoidFileError error;
-    if (!g->Read(&error, 0x8000))
-        return nullptr;
-    if (inMemory && !g->LoadValues(&error))
-        return nullptr;
-    return g;
-}
+using geoid_test::OpenGtx;
 
 std::vector<std::vector<double>> Reference(const std::string& kind)
 {

@@ -3,6 +3,7 @@
 // boundary rule around its limits, kinds that never evaluate, closing and
 // releasing, and the shortened paths of its messages.
 #include "libraries/geodesy/geoid/GeoidModel.h"
+#include "libraries/geodesy/geoid/tests/gtx_grid.h"
 
 #include <filesystem>
 #include <fstream>
@@ -211,20 +212,8 @@ namespace
 // A grid evaluator as the grid-file opening leaves it: the little-endian EGM96 window.
 TEST(GeoidModel, GridHeightsWithBoundaryAndLongitudeRules)
 {
-    const std::string path = std::string(RUX_TESTDATA_DIR) + "/geoid/egm_window_le.gtx";
-    CGeoidInfo d;
-    d.FileOption = 28;
-    d.GeoidFile = path;
-    ASSERT_TRUE(d.ReadFileHeader());
-    auto grid = std::make_unique<CGeoidGrid>(path.c_str());
-    grid->m_format = 28;
-    grid->m_storageOrder = d.StorageOrder;
-    grid->m_noData = d.Mask;
-    const double e[6] = {d.FirstMin, d.FirstMax, d.FirstStep, d.SecondMin, d.SecondMax, d.SecondStep};
-    std::copy(e, e + 6, grid->m_extents);
-    grid->UpdateGridSize();
-    grid->m_dataOffset = 40;
-    ASSERT_TRUE(grid->Read(nullptr, 0x8000));
+    auto grid = geoid_test::OpenGtx(std::string(RUX_TESTDATA_DIR) + "/geoid/egm_window_le.gtx", false);
+    ASSERT_TRUE(grid);
     const double south = grid->InterpolateBilinear(-40.0, -150.0, 0.0);
     const double west = grid->InterpolateBilinear(-35.0, -155.0, 0.0);
     const double inside = grid->InterpolateSpline(4, -35.1, -150.2, 0.0);

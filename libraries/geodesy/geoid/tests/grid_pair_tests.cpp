@@ -19,6 +19,7 @@
 #include "libraries/geodesy/geoid/GeoidData.h"
 #include "libraries/geodesy/geoid/GeoidInfo.h"
 #include "libraries/geodesy/geoid/GeoidModel.h"
+#include "libraries/geodesy/geoid/tests/gtx_grid.h"
 
 namespace
 {
@@ -82,20 +83,11 @@ TEST(BilinearGridPair, AgreesWithTheModelFromItsFileToTheBit)
 {
     // The EGM96 window read from its file by the model's own positioned reads,
     // then held in memory for the pair.
-    const std::string path = std::string(RUX_TESTDATA_DIR) + "/geoid/egm_window_le.gtx";
-    CGeoidInfo info;
-    info.FileOption = 28;
-    info.GeoidFile = path;
-    ASSERT_TRUE(info.ReadFileHeader());
-    auto grid = std::make_unique<CGeoidGrid>(path.c_str());
-    grid->m_format = 28;
-    grid->m_storageOrder = info.StorageOrder;
-    grid->m_noData = info.Mask;
-    const double e[6] = {info.FirstMin, info.FirstMax, info.FirstStep, info.SecondMin, info.SecondMax, info.SecondStep};
-    std::copy(e, e + 6, grid->m_extents);
-    grid->UpdateGridSize();
-    grid->m_dataOffset = 40;
-    ASSERT_TRUE(grid->Read(nullptr, 0x8000));
+    auto grid = geoid_test::OpenGtx(std::string(RUX_TESTDATA_DIR) + "/geoid/egm_window_le.gtx", false);
+    ASSERT_TRUE(grid);
+    // The window's extents: min, max and step of each axis.
+    double e[6];
+    std::copy(grid->m_extents, grid->m_extents + 6, e);
     CGeoidModel model;
     model.m_id = 5;
     model.m_kind = 10;
