@@ -76,16 +76,7 @@ struct sGridProgram : controller_in_process::RunningController
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
 };
 
-// Shows the dialog as the operator sees it and presses OK.
-int PressOk(Rux::SessionSetup::CDiaSessionSetup& d)
-{
-    auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
-    EXPECT_NE(ok, nullptr);
-    if (!ok)
-        return int(QDialog::Rejected);
-    ok->click();
-    return d.result();
-}
+using setup_steps::PressOk;
 } // namespace session_sounding_grid_program
 
 TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)

@@ -22,6 +22,7 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -85,16 +86,7 @@ void ShowDialog(Rux::SessionSetup::CDiaSessionSetup& d)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
 }
 
-// OK as the operator clicks it; the dialog's result.
-int ClickOk(Rux::SessionSetup::CDiaSessionSetup& d)
-{
-    auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
-    EXPECT_NE(ok, nullptr);
-    if (!ok)
-        return int(QDialog::Rejected);
-    ok->click();
-    return d.result();
-}
+using setup_steps::PressOk;
 
 struct sStorageProgram : controller_in_process::RunningController
 {
@@ -154,7 +146,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         g.GetCell(0, 1)->SetState(g.GetCell(0, 1)->GetState() | GVIS_MODIFIED);
         xtf->OnGeneralGridEndEdit(0, 1);
 
-        return ClickOk(d);
+        return PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     ASSERT_EQ(ran, 1);
@@ -218,7 +210,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
             return int(QDialog::Rejected);
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderWaterway, 1, "4711");
         EditStorageCell(h, CSessionStorageDtmFile::kHeaderJobName, 1, "Harbour approach");
-        return ClickOk(d);
+        return PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     EXPECT_EQ(standard, 2) << "the dialog is given the project's report kind";

@@ -13,9 +13,11 @@
 #include "Core/setup/session/ui/SessionStorageSoundingGrid.h"
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "platform/win32/MessageBox.h"
 
 #include <string>
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -48,6 +50,17 @@ inline void TypeNominalSpeed(Rux::SessionSetup::CDiaSessionSetup& d, const char*
     page->OnEndLabelEdit(2, 1);
     page->Grid().SetItemText(3, 1, speed);
     page->OnEndLabelEdit(3, 1);
+}
+
+// OK as the operator clicks it; the dialog's result.
+inline int PressOk(Rux::SessionSetup::CDiaSessionSetup& d)
+{
+    auto* ok = d.findChild<QPushButton*>(QString::number(IDOK));
+    EXPECT_NE(ok, nullptr);
+    if (!ok)
+        return int(QDialog::Rejected);
+    ok->click();
+    return d.result();
 }
 
 // The storage group's sounding-grid page (page 13 of group 10), the first
