@@ -15,6 +15,7 @@
 
 #include "libraries/geodesy/geoid/GeoidData.h"
 #include "libraries/geodesy/geoid/GeoidInfo.h"
+#include "libraries/geodesy/geoid/tests/gtx_grid.h"
 
 namespace
 {
@@ -52,24 +53,7 @@ const std::vector<Position>& World()
 
 std::unique_ptr<CGeoidGrid> Egm(bool inMemory)
 {
-    CGeoidInfo d;
-    d.FileOption = 28;
-    d.GeoidFile = kEgm;
-    if (!d.ReadFileHeader())
-        return nullptr;
-    auto g = std::make_unique<CGeoidGrid>(kEgm);
-    g->m_format = 28;
-    g->m_storageOrder = d.StorageOrder;
-    g->m_valueType = d.ValueType;
-    g->m_byteOrder = d.ByteOrder;
-    g->m_noData = d.Mask;
-    const double e[6] = {d.FirstMin, d.FirstMax, d.FirstStep, d.SecondMin, d.SecondMax, d.SecondStep};
-    std::copy(e, e + 6, g->m_extents);
-    g->UpdateGridSize();
-    g->m_dataOffset = 40;
-    if (!g->Read(nullptr, 0x8000) || (inMemory && !g->LoadValues(nullptr)))
-        return nullptr;
-    return g;
+    return geoid_test::OpenGtx(kEgm, inMemory);
 }
 
 void Ours(benchmark::State& state, bool inMemory, const std::vector<Position>& points)
