@@ -89,12 +89,16 @@ int main(int argc, char** argv)
     sqlite3_close(db);
 
     const std::map<long, int> fixed = {{7001, 1}, {7004, 2}, {7022, 7}, {7030, 23}, {7019, 24}, {7002, 30}};
-    for (const auto& [code, id] : fixed)
+    for (const auto& entry : fixed)
+    {
+        // A named copy: clang before 16 does not capture structured bindings.
+        const long code = entry.first;
         if (std::none_of(rows.begin(), rows.end(), [code](const Row& r) { return r.code == code; }))
         {
-            std::fprintf(stderr, "make_spheroid_dat: EPSG ellipsoid %ld (id %d) is missing\n", code, id);
+            std::fprintf(stderr, "make_spheroid_dat: EPSG ellipsoid %ld (id %d) is missing\n", code, entry.second);
             return 1;
         }
+    }
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
         const bool xr = x.code >= 7000 && x.code < 8000, yr = y.code >= 7000 && y.code < 8000;
         if (xr != yr)
