@@ -25,7 +25,10 @@ public:
         bool operator==(const sRealPoint& o) const { return x == o.x && y == o.y && z == o.z; }
     };
 
-    explicit CRealPolygon(int count = 0);
+    // Not explicit, so that an aggregate holding a polygon can be
+    // initialised from {} (strict compilers refuse an explicit one there).
+    CRealPolygon() : CRealPolygon(0) {}
+    explicit CRealPolygon(int count);
     CRealPolygon(const CRealPolygon&) = default;
     CRealPolygon& operator=(const CRealPolygon&) = default;
     ~CRealPolygon() override = default;
