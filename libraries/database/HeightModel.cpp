@@ -563,8 +563,9 @@ bool IsMetaDataTimeInside(const void* rec233)
     const sMjdTime a = m.time16, b = m.time32, t = m.time56;
     if (a.day == 0 || b.day == 0 || t.day == 0)
         return false;
+    // Days from the record can lie far apart: their difference is taken wide.
     auto diff = [](const sMjdTime& x, const sMjdTime& y) {
-        return double(x.day - y.day) * 86400.0 + (x.seconds - y.seconds);
+        return double(int64_t(x.day) - int64_t(y.day)) * 86400.0 + (x.seconds - y.seconds);
     };
     return diff(t, a) > 0.0 && diff(b, t) > 0.0;
 }

@@ -219,6 +219,15 @@ TEST(HeightModel, MetaDataTimeInside)
     const sMjdTime none{0, 0.0};
     std::memcpy(rec + 16, &none, 16);
     EXPECT_FALSE(IsMetaDataTimeInside(rec));
+    // Days at the ends of their range: the order still decides.
+    const sMjdTime first{INT32_MIN + 1, 0.0}, middle{0x7000'0000, 0.0}, last{INT32_MAX, 0.0};
+    std::memcpy(rec + 16, &first, 16);
+    std::memcpy(rec + 32, &last, 16);
+    std::memcpy(rec + 56, &middle, 16);
+    EXPECT_TRUE(IsMetaDataTimeInside(rec));
+    std::memcpy(rec + 16, &last, 16);
+    std::memcpy(rec + 32, &first, 16);
+    EXPECT_FALSE(IsMetaDataTimeInside(rec));
 }
 
 // Height-model and chart-datum records written out by hand: the builders
