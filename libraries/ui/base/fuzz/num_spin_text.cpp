@@ -1,6 +1,8 @@
 // Text typed into a spin control's edit: read, stepped and formatted back
 // with ranges and formats taken from the input; every result is a number
-// inside the range or the text of one.
+// inside the range (or past a bound by no more than the tolerance the control
+// allows there) or the text of one.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double value = CNumSpinLogic::ParseValue(&text);
     spin.SetRangeAndStep(-1.0, std::isfinite(value) ? std::fabs(value) + 1.0 : 10.0, 0.25);
     const double next = spin.DeltaValue(value, delta, wrap);
-    if (std::isfinite(value) && std::isfinite(next) && delta != 0 && (next < -1.0 - 1e-6 || next > spin.m_dMax + 1e-6))
+    // A step may end past a bound by the control's tolerance (a billionth of
+    // the larger of the value and the bound), which is not clamped.
+    const auto tolerance = [next](double bound) { return std::max(1e-6, std::fabs(1e-9 * std::max(next, bound))); };
+    if (std::isfinite(value) && std::isfinite(next) && delta != 0 &&
+        (next < -1.0 - tolerance(-1.0) || next > spin.m_dMax + tolerance(spin.m_dMax)))
         if (value >= -1.0 && value <= spin.m_dMax)
             std::abort();
     const auto pos = spin.IntegerPos(next);
