@@ -1,7 +1,8 @@
 // Any bytes as a TIN model of the "pro" format (a line-database project): the
 // loader answers true or false and never throws; a network it reads names only
-// its own vertices, each of them used, every triangle counter-clockwise, and
-// the model built from it locates the centres of its triangles.
+// its own vertices, every triangle counter-clockwise, and the model built from
+// it locates the centres of its triangles. A vertex may lie on no triangle:
+// the network holds every linked point, also one whose links close none.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool loaded = loader.read_tin(mesh, areas);
   if (loaded != loader.loaded || loaded == mesh.triangles.empty())
     fail("result, loaded flag and network disagree");
-  std::vector<bool> used(mesh.vertices.size());
   for (const auto& t : mesh.triangles)
   {
     if (t[0] >= mesh.vertices.size() || t[1] >= mesh.vertices.size() || t[2] >= mesh.vertices.size())
@@ -46,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
     if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0)
       fail("triangle runs clockwise");
-    used[t[0]] = used[t[1]] = used[t[2]] = true;
   }
-  for (bool u : used)
-    if (!u)
-      fail("vertex outside every triangle");
 
   Rux::geo2::tin_shift shift;
   shift.set_model(mesh, areas);
