@@ -1,9 +1,10 @@
 // The settings page's rules over an arbitrary definition record (as a
 // database may hold it) and arbitrary typed cell texts: every grid is
-// built, filled and saved without undefined behaviour, and what a saver
-// writes stays within its bounds.
+// built, filled and saved without undefined behaviour, and a text a saver
+// writes ends within its field.
 #include "Core/setup/echosounder/ProcessingPage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,11 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 page.EndEdit(grid, r, c);
             }
     }
+    // A text field the page wrote ends within it; one it left alone (a
+    // refused choice keeps the stored polygons) is as the record held it.
     const sEsDtmDef& d = *page.Definition();
-    if (strnlen(reinterpret_cast<const char*>(d.bytes + kPolygonNamesOffset), kPolygonNamesSize) >= kPolygonNamesSize &&
-        page.Grid(CEchoSounderSettingsPage::FlagData).RowCount() > 1)
+    const auto written = [&](size_t offset, size_t size) {
+        return std::memcmp(d.bytes + offset, record.bytes + offset, size) != 0;
+    };
+    if (written(kPolygonNamesOffset, kPolygonNamesSize) &&
+        strnlen(reinterpret_cast<const char*>(d.bytes + kPolygonNamesOffset), kPolygonNamesSize) >= kPolygonNamesSize)
         std::abort();
-    if (page.Grid(CEchoSounderSettingsPage::Beam).RowCount() == 1 && strnlen(d.excludedBeams, 31) > 30)
+    const size_t beams = offsetof(sEsDtmDef, excludedBeams);
+    if (written(beams, sizeof d.excludedBeams) &&
+        strnlen(d.excludedBeams, sizeof d.excludedBeams) >= sizeof d.excludedBeams)
         std::abort();
     return 0;
 }
