@@ -2,13 +2,18 @@
 // then sampled from the file and read into memory and evaluated at positions
 // in and around it. Nothing crashes, a header promising more values than the
 // file holds is refused before anything is allocated, and file and memory give
-// the same heights.
+// the same heights but for rounding: the cell held in memory forms its weights
+// as the axis position less the cell's index, the file's look-up as the offset
+// from the cell's corner over the spacing, and the two round apart by a few
+// units of the axis position's last place.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "fuzz/TempFolder.h"
@@ -47,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             g->Read(nullptr, 0x8000);
         }
         const bool loaded = memory.LoadValues(nullptr);
+        // The weights' rounding, a few units in the last place of an axis
+        // position below 2e9, times the spread of the corner values.
+        double largest = 0.0;
+        if (loaded && memory.Values())
+            for (int64_t k = 0; k < int64_t(memory.m_rows) * memory.m_columns; ++k)
+                if (std::isfinite(memory.Values()[k]))
+                    largest = std::max(largest, double(std::fabs(memory.Values()[k])));
+        const double tolerance = 16.0 * 2e9 * std::numeric_limits<double>::epsilon() * largest;
         for (int k = 0; k < 5; ++k)
         {
             const double a1 = d.FirstMin + (d.FirstMax - d.FirstMin) * (k - 0.5) / 3.0;
@@ -58,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (loaded)
             {
                 const double m = memory.InterpolateBilinear(a1, a2, 0.0);
-                if (!(b == m || (std::isnan(b) && std::isnan(m))))
+                if (!(b == m || (std::isnan(b) && std::isnan(m)) || std::fabs(b - m) <= tolerance))
                     std::abort();
             }
         }
