@@ -20,18 +20,35 @@ std::string FourDigits(int value)
     return buf;
 }
 
+// Longer than any path: a later specifier expands the tokens an earlier
+// one's value holds, so names that hold tokens of the specifiers after them
+// would multiply the text at every specifier. Occurrences past this length
+// are left as they stand.
+constexpr std::size_t kMaxExpandedLength = 32768;
+
 // Replaces every occurrence, going on after each inserted value so that a
-// value holding the token is not expanded again.
+// value holding the token is not expanded again; the result is built once,
+// not moved along at every replacement.
 void ReplaceAll(std::string& text, const std::string& token, const std::string& value)
 {
     if (token.empty())
         return;
-    std::size_t pos = 0;
-    while ((pos = text.find(token, pos)) != std::string::npos)
+    std::size_t pos = text.find(token);
+    if (pos == std::string::npos)
+        return;
+    std::string out;
+    std::size_t from = 0;
+    do
     {
-        text.replace(pos, token.size(), value);
-        pos += value.size();
-    }
+        // This replacement made and the rest of the text as it stands.
+        if (out.size() + (pos - from) + value.size() + (text.size() - pos - token.size()) > kMaxExpandedLength)
+            break;
+        out.append(text, from, pos - from);
+        out += value;
+        from = pos + token.size();
+    } while ((pos = text.find(token, from)) != std::string::npos);
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
 }
 
 } // namespace

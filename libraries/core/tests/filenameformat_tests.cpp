@@ -107,6 +107,33 @@ TEST(FormatSpecifiers, ValuesAreNotExpandedTwiceByTheirOwnSpecifier)
     EXPECT_EQ(vesselThenLine.Expand("#L"), "A#VB#L");
 }
 
+// Names that hold the tokens of the specifiers after them multiply at every
+// specifier: a chain still expands whole while it stays short, and past the
+// longest expansion kept (32768 characters) the occurrences beyond it stay as
+// they were instead of the text growing on.
+TEST(FormatSpecifiers, ValuesHoldingLaterTokensStopGrowing)
+{
+    const auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    FakeSource source;
+    source.job = repeat("#L", 16);
+    source.line = repeat("#V", 16);
+    source.vessel = repeat("#X", 16); // out.xml, 7 characters
+    FormatSpecifierSet set(General(), &source);
+    EXPECT_EQ(set.Expand("#J"), repeat("out.xml", 16 * 16 * 16));
+    // Four of them: the vessel names fill the 32768 characters, and no name
+    // of the specifier after them fits any more (whole, 114,688 characters).
+    EXPECT_EQ(set.Expand(repeat("#J", 4)), repeat("#X", 4 * 16 * 16 * 16));
+    // Eight: the vessel names fit in part, and so on; the text stays within the length.
+    const std::string eight = set.Expand(repeat("#J", 8));
+    EXPECT_LE(eight.size(), 32768u);
+    EXPECT_EQ(eight.compare(0, 7, "out.xml"), 0);
+}
+
 TEST(FormatSpecifiers, SubstitutedValuesCannotAddFolders)
 {
     FakeSource source;
