@@ -393,7 +393,8 @@ bool BuildDatumTrafoDef(sDatumTrafoDef* def, CHdrList* list, const CSysDefList* 
         }
         if (shift.targetDatum != 1)
             continue;
-        const int k = shift.sourceDatum - 2;
+        // The datum number comes from the record: the slot is worked out wide.
+        const int64_t k = int64_t(shift.sourceDatum) - 2;
         if (k < 0 || k >= kDatumShiftSlots || def->shifts[k].targetDatum == 1)
         {
             if (reportLevel != 0)
