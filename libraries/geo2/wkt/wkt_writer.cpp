@@ -5,6 +5,7 @@
 #include "libraries/geo2/model/transform_manager.h"
 #include "platform/win32/Clock.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -260,6 +261,29 @@ std::string wkt_writer::metadata_text(const wkt_context& source) const
 {
   wkt_object node;
   return text_of(node, write_metadata(source, node));
+}
+
+bool wkt_writer::holds_non_finite(const wkt_object& node)
+{
+  for (int i = 0; i < node.value_count(); ++i)
+  {
+    if (node.value_kind(std::size_t(i)) != static_cast<int32_t>(wkt_value_kind::bare))
+      continue;
+    // As the number formatting writes them: nan, inf, with a sign or not.
+    const std::string text = node.value(std::size_t(i));
+    std::string_view t(text);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+'))
+      t.remove_prefix(1);
+    std::string lower(t);
+    for (char& c : lower)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "nan" || lower == "inf" || lower == "infinity" || lower.rfind("nan(", 0) == 0)
+      return true;
+  }
+  for (int i = 0; i < node.child_count(); ++i)
+    if (const wkt_object* child = node.child_at(std::size_t(i)); child && holds_non_finite(*child))
+      return true;
+  return false;
 }
 
 } // namespace Rux::geo2::wkt

@@ -219,10 +219,13 @@ public:
 private:
   // The entry with the manager's angular unit, resolved as an angle: what each of its GEOGCS states.
   static geodetic_datum with_angular_unit(const coordinate_manager& manager, const geodetic_datum& entry);
+  // A system holding a number the text cannot carry (not a number, infinite)
+  // is refused: it would read back as another value.
   std::string text_of(const wkt_object& node, bool written) const
   {
-    return written ? node.to_string(indented_) : std::string();
+    return written && !holds_non_finite(node) ? node.to_string(indented_) : std::string();
   }
+  static bool holds_non_finite(const wkt_object& node);
   // The value in the unit-based precision of `unit` plus the extra decimals (and `more`).
   std::string unit_number(double x, const unit_of_measure& unit, int32_t more = 0) const;
 

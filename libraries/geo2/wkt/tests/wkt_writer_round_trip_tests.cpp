@@ -254,6 +254,26 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
   }
 }
 
+// A spheroid of no size leaves the auxiliary sphere's radius not a number:
+// the system is refused (an empty text) rather than written with a number
+// that reads back as another; the same system on a real spheroid is written.
+TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
+{
+  const auto text = [](const char* axis) {
+    return std::string(R"w(PROJCS["p",GEOGCS["g",DATUM["WGS_1984",SPHEROID["s",)w") + axis +
+           R"w(,298.25723]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+           R"w(PROJECTION["Equidistant Cylindrical (Spherical)"],PARAMETER["standard_parallel_1",0],)w"
+           R"w(PARAMETER["central_meridian",0],PARAMETER["false_easting",0],PARAMETER["false_northing",0],)w"
+           R"w(UNIT["metre",1]])w";
+  };
+  wkt_reader reader;
+  coordinate_manager empty, sized;
+  ASSERT_TRUE(reader.read(text("0"), empty, false));
+  EXPECT_EQ(wkt_writer(0).crs_text(empty, false), "");
+  ASSERT_TRUE(reader.read(text("6378137"), sized, false));
+  EXPECT_NE(wkt_writer(0).crs_text(sized, false).find("radius_of_auxiliary_sphere"), std::string::npos);
+}
+
 namespace
 {
 
