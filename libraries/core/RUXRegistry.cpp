@@ -248,6 +248,15 @@ bool CRUXRegistry::ReadBinary(LPCTSTR name, BYTE* buffer, UINT size)
     return RegQueryValueEx(m_hKey, name, nullptr, nullptr, buffer, &got) == ERROR_SUCCESS;
 }
 
+bool CRUXRegistry::GetBinarySize(LPCTSTR name, UINT& size)
+{
+    DWORD stored = 0;
+    if (!m_hKey || RegQueryValueEx(m_hKey, name, nullptr, nullptr, nullptr, &stored) != ERROR_SUCCESS)
+        return false;
+    size = UINT(stored);
+    return true;
+}
+
 bool CRUXRegistry::ReadString(LPCTSTR name, CString& value)
 {
     // Read whole, whatever the length: the text ends at the first zero.

@@ -31,6 +31,7 @@ public:
     bool WriteDisplaySettings(sDisplaySettings settings) override;
 
     bool ReadBinary(LPCTSTR name, BYTE* buffer, UINT size) override;
+    bool GetBinarySize(LPCTSTR name, UINT& size) override;
     bool ReadString(LPCTSTR name, CString& value) override;
     bool ReadBarState(IDockingFrame& frame, LPCTSTR name) override;
     bool ReadWindowPlacement(WINDOWPLACEMENT& placement) override;

@@ -196,6 +196,11 @@ bool CRUXSettings::ReadBinary(LPCTSTR name, BYTE* buffer, UINT size)
     return m_document.ReadBinary(m_strNodePath, name, size, buffer, count);
 }
 
+bool CRUXSettings::GetBinarySize(LPCTSTR name, UINT& size)
+{
+    return m_document.GetBinarySize(m_strNodePath, name, size);
+}
+
 bool CRUXSettings::WriteWindowPlacement(WINDOWPLACEMENT placement)
 {
     placement.length = sizeof(WINDOWPLACEMENT);

@@ -23,7 +23,10 @@ bool ISettingsProvider::ReadByteArray(LPCTSTR name, CByteArray& value)
 {
     CString sizeName = CString(name) + kByteArraySizeSuffix;
     int count = 0;
-    if (!ReadInt(sizeName, count) || count < 0)
+    // The size companion comes from the store as the bytes do: a size beyond
+    // the stored value is refused before anything is allocated for it.
+    UINT stored = 0;
+    if (!ReadInt(sizeName, count) || count < 0 || !GetBinarySize(name, stored) || UINT(count) > stored)
     {
         value.RemoveAll();
         return false;

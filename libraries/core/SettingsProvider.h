@@ -145,6 +145,8 @@ public:
     bool ReadByteArray(LPCTSTR name, CByteArray& value);
 
     virtual bool ReadBinary(LPCTSTR name, BYTE* buffer, UINT size) = 0;
+    // The stored size of a binary value; false when there is none.
+    virtual bool GetBinarySize(LPCTSTR name, UINT& size) = 0;
     virtual bool ReadString(LPCTSTR name, CString& value) = 0;
     virtual bool ReadBarState(IDockingFrame& frame, LPCTSTR name) = 0;
     virtual bool ReadWindowPlacement(WINDOWPLACEMENT& placement) = 0;

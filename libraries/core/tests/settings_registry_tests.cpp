@@ -212,6 +212,14 @@ TEST_F(RegistrySettings, ByteArraysKeepTheirSizeCompanion)
     out.Add(9);
     EXPECT_FALSE(reg.ReadByteArray("lonely", out));
     EXPECT_TRUE(out.IsEmpty());
+    // A size companion beyond the stored bytes is refused, not allocated.
+    reg.WriteInt("lonely-size of bytearray", 2082149695);
+    out.Add(9);
+    EXPECT_FALSE(reg.ReadByteArray("lonely", out));
+    EXPECT_TRUE(out.IsEmpty());
+    reg.WriteInt("lonely-size of bytearray", 2);
+    EXPECT_TRUE(reg.ReadByteArray("lonely", out));
+    EXPECT_EQ(2, out.GetSize());
 }
 
 TEST_F(RegistrySettings, WindowLayoutRecordsForceTheirLength)

@@ -94,6 +94,13 @@ TEST_F(XmlSettingsStore, FileInTheOriginalStyleLoadsAndRoundTrips)
     EXPECT_TRUE(store.ReadByteArray("Symbol", symbol));
     ASSERT_EQ(128, symbol.GetSize());
     EXPECT_EQ(127, symbol[127]);
+    // A size companion beyond the stored bytes is refused, not allocated.
+    store.WriteInt("Symbol-size of bytearray", 2082149695);
+    CByteArray refused;
+    refused.Add(1);
+    EXPECT_FALSE(store.ReadByteArray("Symbol", refused));
+    EXPECT_EQ(0, refused.GetSize());
+    store.WriteInt("Symbol-size of bytearray", 128);
     EXPECT_TRUE(store.ReadString("Name", text));
     EXPECT_EQ(CString("Caf\xC3\xA9 & Bar"), text);
     store.SetSection("Display 1");
