@@ -209,8 +209,12 @@ private:
                 return;
             if (p.code == 9 && Pairs::Trim(p.value) == "$ACADVER")
             {
+                // Only a pair read can go back: at the file's end a push
+                // back would hand the name over again, for ever.
                 Pair v;
-                if (m_in.Next(v) && v.code == 1)
+                if (!m_in.Next(v))
+                    break;
+                if (v.code == 1)
                     m_out.version = std::string(Pairs::Trim(v.value));
                 else
                     m_in.PushBack();

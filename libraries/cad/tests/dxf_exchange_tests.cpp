@@ -174,6 +174,7 @@ TEST(DxfRead, DamagedFilesAreRefused)
         {"polyline without SEQEND",
          "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n8\n0\nVERTEX\n10\n1\n0\nENDSEC\n0\nEOF\n"},
         {"section without name", "0\nSECTION\n0\nEOF\n"},
+        {"header ending at the version's name", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n"},
         {"open section", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n"},
         {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)},
         {"empty", ""},
