@@ -144,7 +144,7 @@ public:
         RecordHeader read;
         std::memcpy(&read, p + skip, sizeof read);
         const uint64_t position = HeldPosition() + skip;
-        if (read.streamId > m_index.LargestId() || position + sizeof read + uint64_t(read.payloadSize) > m_fileSize)
+        if (!Window::Fits(read, position, m_index.LargestId(), m_fileSize))
             return false;
         Advance(uint32_t(span));
         m_atEnd = false;
@@ -190,8 +190,13 @@ public:
         uint64_t fileSize = 0;
         bool Valid(const RecordHeader& header, uint64_t offset) const
         {
-            return header.streamId <= largestStreamId &&
-                   position + offset + sizeof header + uint64_t(header.payloadSize) <= fileSize;
+            return Fits(header, position + offset, largestStreamId, fileSize);
+        }
+        // ReadRecordHeader's checks of a header at a file position: a stream
+        // of the index, and the record within the file.
+        static bool Fits(const RecordHeader& header, uint64_t at, uint32_t largestStreamId, uint64_t fileSize)
+        {
+            return header.streamId <= largestStreamId && at + sizeof header + uint64_t(header.payloadSize) <= fileSize;
         }
     };
     Window HeldWindow() const
