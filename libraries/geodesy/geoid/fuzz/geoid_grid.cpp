@@ -6,12 +6,12 @@
 // as the axis position less the cell's index, the file's look-up as the offset
 // from the cell's corner over the spacing, and the two round apart by a few
 // units of the axis position's last place.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const bool loaded = memory.LoadValues(nullptr);
         // The weights' rounding, a few units in the last place of an axis
-        // position below 2e9, times the spread of the corner values.
+        // position below 2e9, times the largest value of the grid.
         double largest = 0.0;
         if (loaded && memory.Values())
             for (int64_t k = 0; k < int64_t(memory.m_rows) * memory.m_columns; ++k)
