@@ -178,9 +178,16 @@ void BM_BoxQueryFullScan(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
-BENCHMARK(BM_CollectionPingIteration)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CollectionPingIterationMapped)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SequentialFileRead)->Args({100, 500, 32})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Pings of 32, 100 and 256 footprints: the share of the work done once per
+// ping falls as pings grow, the share done per byte stays.
+void PingSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({100, 500, 32})->Args({100, 500, 100})->Args({100, 500, 256});
+}
+
+BENCHMARK(BM_CollectionPingIteration)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CollectionPingIterationMapped)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SequentialFileRead)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BoxQueryThroughQuadTrees)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoxQueryFullScan)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
