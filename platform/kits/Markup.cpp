@@ -47,7 +47,10 @@ bool CMarkup::SetDoc(const char* doc)
 
 bool CMarkup::SetDoc(const std::string& doc)
 {
-    m_doc = doc;
+    // The text ends at a zero byte, as it does when given as a C string: no
+    // XML holds one, and names compared past it here would collapse into one
+    // when written back through C strings, which end there.
+    m_doc = doc.substr(0, doc.find('\0'));
     m_wellFormed = Parse();
     ResetPos();
     return m_wellFormed;

@@ -19,7 +19,8 @@ public:
     virtual ~CMarkup() = default;
 
     // Replaces the document text and parses it; false when it is not
-    // well-formed (the text is kept, no element can be found then).
+    // well-formed (the text is kept, no element can be found then). The
+    // text ends at its first zero byte, whichever form it is given in.
     bool SetDoc(const char* doc);
     bool SetDoc(const std::string& doc);
     bool SetDoc(const CString& doc) { return SetDoc(doc.str()); }

@@ -114,6 +114,32 @@ TEST(Markup, WellFormedness)
     }
 }
 
+// A zero byte ends the text in either form: two names that differ only past
+// one would otherwise load as two and be written back as one.
+TEST(Markup, TextEndsAtAZeroByte)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string doc;
+        const char* kept;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"<a/>\0<b/>"s, "<a/>", true},
+        {"<a><b id='x\0y'/><b id='x\0z'/></a>"s, "<a><b id='x", false},
+        {"\0<a/>"s, "", false},
+    };
+    for (const auto& c : cases)
+    {
+        CMarkup m;
+        EXPECT_EQ(m.SetDoc(c.doc), c.ok) << c.kept;
+        EXPECT_EQ(m.GetDocText(), c.kept);
+        CMarkup same;
+        EXPECT_EQ(same.SetDoc(c.doc.c_str()), c.ok) << c.kept;
+    }
+}
+
 TEST(Markup, EditsChangeOnlyTheirBytes)
 {
     CMarkup m(kDoc);
