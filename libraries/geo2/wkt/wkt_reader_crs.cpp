@@ -312,13 +312,34 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   return true;
 }
 
+namespace
+{
+
+// True when the method the factory makes of this name is one that reads no parameter.
+bool takes_no_parameters(const std::string& method_name, const datum_ellipsoid& ellipsoid)
+{
+  const unit_of_measure unity = unit_of_measure::unity();
+  const unit_of_measure metre = unit_of_measure::metre();
+  const unit_of_measure degree = unit_of_measure::degree();
+  projection_factory factory(ellipsoid, method_name, {}, degree, metre, unity);
+  const std::unique_ptr<map_projection> made = factory.make();
+  return made != nullptr && made->tag() == make_tag('f', 'p', 'p', 'c');
+}
+
+} // namespace
+
 std::unique_ptr<map_projection> wkt_reader::read_projection(const std::vector<wkt_object>& children,
                                                             const datum_ellipsoid& ellipsoid,
                                                             const unit_of_measure& angular_unit)
 {
   const parameter_list_t parameters = parameter_list(children);
   const int method = find_child_index("PROJECTION", children);
-  if (parameters.empty() || method < 0 || children[static_cast<std::size_t>(method)].value_count() < 1)
+  if (method < 0 || children[static_cast<std::size_t>(method)].value_count() < 1)
+    return nullptr;
+  // A projection without parameters is refused, but for the plate carree, which has none: it is
+  // written without any, and a system saved with it would not read back.
+  if (parameters.empty() &&
+      !takes_no_parameters(unescape_quotes(children[static_cast<std::size_t>(method)].value(0)), ellipsoid))
     return nullptr;
   unit_of_measure linear = unit_of_measure::metre();
   const int unit_index = find_child_index("UNIT", children);

@@ -553,3 +553,22 @@ TEST(WktWriterRoundTrip, PolynomialWithAnInvertedAreaIsStable)
     EXPECT_EQ(trip.first_text, trip.second_text);
   }
 }
+
+// The plate carree has no parameters and is written without any: its system reads back. Any other
+// method without parameters is still refused.
+TEST(WktWriterRoundTrip, PlateCarreeWithoutParametersReadsBack)
+{
+  const std::string geogcs = R"w(GEOGCS["g",DATUM["WGS 84",SPHEROID["WGS 84",6378137,298.257223563]],)w"
+                             R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])w";
+  wkt_reader reader;
+  coordinate_manager first, second, mercator;
+  ASSERT_TRUE(reader.read(R"w(PROJCS["c",)w" + geogcs + R"w(,PROJECTION["Plate_Carree"],UNIT["metre",1]])w", first,
+                          false));
+  const std::string written = wkt_writer(0).crs_text(first, false);
+  ASSERT_NE(written.find(R"w(PROJECTION["Plate Carree"])w"), std::string::npos) << written;
+  EXPECT_EQ(written.find("PARAMETER"), std::string::npos) << written;
+  ASSERT_TRUE(reader.read(written, second, false)) << written;
+  EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
+  EXPECT_FALSE(reader.read(R"w(PROJCS["t",)w" + geogcs + R"w(,PROJECTION["Transverse_Mercator"],UNIT["metre",1]])w",
+                           mercator, false));
+}
