@@ -61,7 +61,9 @@ bool unit_of_measure::is_equivalent(const unit_of_measure& other, double toleran
   auto stated = [](int32_t t) { return t != unit_type::none && t != unit_type::any; };
   if (stated(type) && stated(other.type) && type != other.type)
     return false;
-  return std::fabs(factor - other.factor) < tolerance;
+  // Equal factors first: the difference of two infinite ones is not a number,
+  // and a unit read with one must still equal its copy.
+  return factor == other.factor || std::fabs(factor - other.factor) < tolerance;
 }
 
 unit_of_measure unit_of_measure::find_by_factor(const unit_of_measure& unit, int32_t t)

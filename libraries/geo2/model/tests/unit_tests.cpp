@@ -93,6 +93,11 @@ TEST(Units, Equivalence)
   EXPECT_TRUE(unnamed(1.0, 10).is_equivalent(unit_of_measure::radian()));
   EXPECT_TRUE(unnamed(1.0 + 1e-12, 1).is_equivalent(unit_of_measure::metre()));
   EXPECT_FALSE(unnamed(1.0 + 1e-10, 1).is_equivalent(unit_of_measure::metre()));
+  // A factor too large for a double, as text can give one, equals itself only.
+  const double huge = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(unnamed(huge, 2).is_equivalent(unnamed(huge, 2)));
+  EXPECT_FALSE(unnamed(huge, 2).is_equivalent(unnamed(1.0, 2)));
+  EXPECT_FALSE(unnamed(huge, 2).is_equivalent(unnamed(-huge, 2)));
 }
 
 TEST(Units, CatalogueSearchAndResolution)
