@@ -562,8 +562,8 @@ TEST(WktWriterRoundTrip, PlateCarreeWithoutParametersReadsBack)
                              R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])w";
   wkt_reader reader;
   coordinate_manager first, second, mercator;
-  ASSERT_TRUE(reader.read(R"w(PROJCS["c",)w" + geogcs + R"w(,PROJECTION["Plate_Carree"],UNIT["metre",1]])w", first,
-                          false));
+  ASSERT_TRUE(
+      reader.read(R"w(PROJCS["c",)w" + geogcs + R"w(,PROJECTION["Plate_Carree"],UNIT["metre",1]])w", first, false));
   const std::string written = wkt_writer(0).crs_text(first, false);
   ASSERT_NE(written.find(R"w(PROJECTION["Plate Carree"])w"), std::string::npos) << written;
   EXPECT_EQ(written.find("PARAMETER"), std::string::npos) << written;
