@@ -16,6 +16,21 @@ bool IsReplace(const CString& input)
     return input.Left(7) == "REPLACE";
 }
 
+// Longest value a replacement rule may leave (more than any output field
+// holds): each rule replaces in what the rules before it left, so a table of
+// rules that each lengthen the text would otherwise multiply it at every rule.
+constexpr std::size_t kMaxReplacedLength = 32768;
+
+// The length of the text once every occurrence of `from` is replaced by `to`,
+// counted as CString::Replace replaces: left to right, without overlap.
+std::size_t ReplacedLength(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::size_t length = text.size();
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size()))
+        length = length - from.size() + to.size();
+    return length;
+}
+
 // The value as a number when its text starts with one.
 std::optional<double> NumberOf(const CString& text)
 {
@@ -168,6 +183,9 @@ void CTaboluTranslator::Translate(CString& value, CTaboluViewProperty* receiver,
             continue;
         const CString from = rule.output.Left(by);
         const CString to = rule.output.Mid(by + 2);
+        // A rule that would take the value past the longest one is not applied.
+        if (ReplacedLength(value.str(), from.str(), to.str()) > kMaxReplacedLength)
+            continue;
         if (value.Replace(from, to) > 0 && receiver && !receiver->m_colourApplied)
             Colour(receiver, rule);
     }

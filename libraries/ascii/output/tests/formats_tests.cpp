@@ -335,6 +335,22 @@ TEST(TaboluTranslator, Translate)
     EXPECT_FALSE(t.HasExpressions());
 }
 
+// Each REPLACE rule works on what the rules before it left: rules that each
+// lengthen the value apply while it stays within 32768 characters; a rule
+// that would take it past is left out, and the rules after it still apply.
+TEST(TaboluTranslator, ReplacementsStopAtTheLongestValue)
+{
+    CTaboluTranslator t;
+    for (int i = 0; i < 40; ++i)
+        t.AddRuleFromValues(0, "REPLACE", "aBYaa", 1, 1);
+    t.AddRuleFromValues(0, "REPLACE", "bBYc", 2, 2);
+    CString value = "ab";
+    CTaboluViewProperty view;
+    t.Translate(value, &view, 4);
+    // Fourteen doublings leave 16385 characters; the fifteenth would leave 32769.
+    EXPECT_EQ(value, CString(std::string(16384, 'a') + "c"));
+}
+
 TEST(TaboluViewProperty, ResetClearsTheTranslatedColour)
 {
     CTaboluViewProperty v;
