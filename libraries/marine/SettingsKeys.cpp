@@ -38,7 +38,9 @@ bool ReadRecordPrefix(CRUXRegistry& registry, const char* name, void* record, si
     std::vector<BYTE> stored(size);
     if (size > 0 && !registry.QueryValue(name, type, stored.data(), size))
         return false;
-    std::memcpy(record, stored.data(), std::min<size_t>(bytes, size));
+    // An empty value leaves the record as it is (and has no bytes to copy from).
+    if (size > 0)
+        std::memcpy(record, stored.data(), std::min<size_t>(bytes, size));
     return true;
 }
 
