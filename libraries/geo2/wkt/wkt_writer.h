@@ -129,9 +129,13 @@ public:
   // `manager` may be null only when `full` is false.
   bool write_projected_crs(coordinate_manager* manager, const projection& projected, const geodetic_datum& datum,
                            const transformation* t, wkt_object& node, bool full);
-  bool write_projection(const map_projection* p, wkt_object& node, bool with_header) const;
-  bool write_projection_parameter(const map_projection& p, std::pair<int32_t, double> parameter,
-                                  wkt_object& node) const;
+  // `stated`: the angular unit of the GEOGCS written beside the projection, which the reader
+  // reads its angles in; when it is usable the angles are written in it, else in the
+  // projection's own angular unit.
+  bool write_projection(const map_projection* p, wkt_object& node, bool with_header,
+                        const unit_of_measure* stated = nullptr) const;
+  bool write_projection_parameter(const map_projection& p, std::pair<int32_t, double> parameter, wkt_object& node,
+                                  const unit_of_measure* stated = nullptr) const;
   bool write_vertical_crs(const vertical_datum& vertical, wkt_object& node, bool full) const;
 
   // Parameter listings of a parameter item: the ids that belong to its method, ascending.

@@ -113,9 +113,13 @@ bool wkt_writer::write_projected_crs(coordinate_manager* manager, const projecti
   node.keyword = "PROJCS";
   node.add_value(escape_quotes(name));
   wkt_object child;
-  if (full && write_geographic_crs(datum, t, child, true))
+  const bool geographic = full && write_geographic_crs(datum, t, child, true);
+  if (geographic)
     node.add_child(child);
-  if (write_projection(p, child, true))
+  // The angles are read back in the unit this GEOGCS states, which is the manager's and may
+  // differ from the projection's own (a text of systems in several units): written in the
+  // projection's, they would read back as other angles.
+  if (write_projection(p, child, true, geographic ? &datum.unit_ : nullptr))
     node.add_child(child);
   // A correction grid that cannot be described (no files, an unknown kind) is left out rather
   // than written half: a partial grid_shift would read back as a different grid.
@@ -127,7 +131,8 @@ bool wkt_writer::write_projected_crs(coordinate_manager* manager, const projecti
   return true;
 }
 
-bool wkt_writer::write_projection(const map_projection* p, wkt_object& node, bool with_header) const
+bool wkt_writer::write_projection(const map_projection* p, wkt_object& node, bool with_header,
+                                  const unit_of_measure* stated) const
 {
   node.clear();
   if (p == nullptr)
@@ -153,7 +158,7 @@ bool wkt_writer::write_projection(const map_projection* p, wkt_object& node, boo
   for (const auto& parameter : values)
   {
     wkt_object child;
-    if (write_projection_parameter(*p, parameter, child))
+    if (write_projection_parameter(*p, parameter, child, stated))
       node.add_child(child);
   }
   // A keyword-less node collects the children; add_child flattens it into the PROJCS.
@@ -161,7 +166,7 @@ bool wkt_writer::write_projection(const map_projection* p, wkt_object& node, boo
 }
 
 bool wkt_writer::write_projection_parameter(const map_projection& p, std::pair<int32_t, double> parameter,
-                                            wkt_object& node) const
+                                            wkt_object& node, const unit_of_measure* stated) const
 {
   node.clear();
   const auto [id, stored] = parameter;
@@ -233,7 +238,11 @@ bool wkt_writer::write_projection_parameter(const map_projection& p, std::pair<i
   unit_of_measure unit;
   switch (kind)
   {
-  case angular: unit = unit_is_set(p.angular_unit) ? p.angular_unit : unit_of_measure::degree(); break;
+  case angular:
+    unit = stated != nullptr && unit_is_set(*stated) ? *stated
+           : unit_is_set(p.angular_unit)             ? p.angular_unit
+                                                     : unit_of_measure::degree();
+    break;
   case linear: unit = p.linear_unit; break;
   case unity: unit = unit_of_measure::unity(); break;
   }

@@ -572,3 +572,28 @@ TEST(WktWriterRoundTrip, PlateCarreeWithoutParametersReadsBack)
   EXPECT_FALSE(reader.read(R"w(PROJCS["t",)w" + geogcs + R"w(,PROJECTION["Transverse_Mercator"],UNIT["metre",1]])w",
                            mercator, false));
 }
+
+// A text of two systems in different angular units: the projected system's GEOGCS is written in
+// the manager's unit (that of the last one read), and its angles must be written in that unit too,
+// or the projection reads back moved. The same system alone keeps its own unit.
+TEST(WktWriterRoundTrip, ProjectionAnglesFollowTheUnitOfTheirWrittenGeogcs)
+{
+  const std::string projected =
+      R"w(PROJCS["p",GEOGCS["g",DATUM["d",SPHEROID["s",6378137,298.257223563]],PRIMEM["Greenwich",0],)w"
+      R"w(UNIT["grad",0.015707963267949]],PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",10],)w"
+      R"w(PARAMETER["latitude_of_origin",5],UNIT["metre",1]])w";
+  const std::string second = R"w(,GEOGCS["w",DATUM["WGS 84",SPHEROID["WGS 84",6378137,298.257223563]],)w"
+                             R"w(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])w";
+  for (const std::string& text : {projected + second, projected})
+  {
+    round_trip trip(text);
+    ASSERT_TRUE(trip.read_first);
+    ASSERT_TRUE(trip.read_second) << trip.first_text;
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    const vertex3d p{0.2, 0.8, 0};
+    const vertex3d a = trip.first.get_map_projection()->apply(p);
+    const vertex3d b = trip.second.get_map_projection()->apply(p);
+    EXPECT_NEAR(a.x, b.x, 1e-6) << trip.first_text;
+    EXPECT_NEAR(a.y, b.y, 1e-6) << trip.first_text;
+  }
+}
