@@ -88,13 +88,16 @@ void WriteEventElement(CQMarkup& markup, const char* name, const CLineEvent& e, 
     {
         markup.SetAttribDouble("Easting", e.Easting);
         markup.SetAttribDouble("Northing", e.Northing);
-        if (e.Latitude != 0.0 && e.Longitude != 0.0)
-        {
-            markup.m_strNumberFormat = "%.9lf";
-            markup.SetAttribDouble("Latitude", e.Latitude);
-            markup.SetAttribDouble("Longitude", e.Longitude);
-            markup.m_strNumberFormat = projectFormat;
-        }
+    }
+    // The geographic position likewise, whenever either of its values is
+    // set: a pass on the equator or the zero meridian, or one whose file gave
+    // it without a grid position, would lose it on the next save.
+    if (e.Latitude != 0.0 || e.Longitude != 0.0)
+    {
+        markup.m_strNumberFormat = "%.9lf";
+        markup.SetAttribDouble("Latitude", e.Latitude);
+        markup.SetAttribDouble("Longitude", e.Longitude);
+        markup.m_strNumberFormat = projectFormat;
     }
     // The line position of a pass is kept even where the grid position is not
     // known (the reader takes each attribute on its own): leaving it out would

@@ -409,3 +409,51 @@ TEST_F(HistoryXml, LinePositionWithoutGridPositionSurvivesASave)
     history.SetState(again.GetState());
     EXPECT_TRUE(static_cast<CHistory&>(again) == static_cast<CHistory&>(history));
 }
+
+// The geographic position of a pass survives a save whenever either of its
+// values is set (found by the fuzzer: a latitude without a longitude was
+// dropped), with or without a grid position; a pass without one writes none.
+TEST_F(HistoryXml, GeographicPositionSurvivesASave)
+{
+    struct Case
+    {
+        const char* position;
+        double latitude, longitude;
+        bool written;
+    } cases[] = {
+        {"Easting=\"10.00\" Northing=\"20.00\" Latitude=\"52.5\" Longitude=\"4.25\"", 52.5, 4.25, true},
+        {"Easting=\"10.00\" Latitude=\"20.00\"", 20.0, 0.0, true},
+        {"Northing=\"20.00\" Longitude=\"-1.5\"", 0.0, -1.5, true},
+        {"Latitude=\"0.5\" Longitude=\"0.25\"", 0.5, 0.25, true},
+        {"Easting=\"10.00\" Northing=\"20.00\"", 0.0, 0.0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        const std::string text = std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root><PROJECT "
+                                             "Name=\"P1\"/><SETTINGS><STATS SpeedMode=\"0\" Speed=\"2.000000\"/>"
+                                             "</SETTINGS><HISTORY><SESSION>"
+                                             "<LINE Name=\"L1\" Rec=\"3\" File=\"a.ylm\" Type=\"1\" Color=\"2\">"
+                                             "<EVENT Action=\"1\" Sequence=\"4\" User=\"u\">"
+                                             "<START Time=\"2024-03-05T14:00:00.250+00:00\" Fix=\"1\" ") +
+                                 c.position +
+                                 "/><END Time=\"2024-03-05T14:10:00.250+00:00\" Fix=\"9\"/><FILES Storage=\"s.db\"/>"
+                                 "</EVENT></LINE></SESSION></HISTORY></root>\n";
+        const std::string path = folder / "geographic.xml";
+        session_test::WriteAll(path, text);
+        CSessionHistoryXml history(&settings);
+        ASSERT_TRUE(history.Load(path.c_str()));
+        ASSERT_EQ(1, history.GetCount());
+        const CLineEvent& start = history.GetEntries().front().second->Entries.at(0).Start;
+        EXPECT_EQ(c.latitude, start.Latitude);
+        EXPECT_EQ(c.longitude, start.Longitude);
+
+        const std::string saved = folder / "geographic-saved.xml";
+        ASSERT_TRUE(history.Save(saved.c_str()));
+        EXPECT_EQ(c.written, session_test::ReadAll(saved).find("Latitude=") != std::string::npos);
+        CSessionHistoryXml again(&settings);
+        ASSERT_TRUE(again.Load(saved.c_str()));
+        history.SetState(again.GetState());
+        EXPECT_TRUE(static_cast<CHistory&>(again) == static_cast<CHistory&>(history));
+    }
+}
