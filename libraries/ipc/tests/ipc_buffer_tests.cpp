@@ -350,8 +350,9 @@ TEST(ipc_buffer, ReaderKeepsItsGenerationUntilItsNextLock)
     const uint32_t seen = reader.GetGeneration();
 
     // Another process grows the buffer while this one keeps the old view.
+    Signal grown("gen_grow");
     Child grower({"grow", "X_gen", "gen_grow"});
-    ASSERT_TRUE(WaitFor("gen_grow"));
+    ASSERT_TRUE(grown.Wait());
     EXPECT_EQ(grower.Wait(), 0);
     EXPECT_EQ(reader.GetBlockCount(), 1u); // still the old generation
     EXPECT_TRUE(MappingExists("X_gen_" + std::to_string(seen)));
@@ -436,8 +437,9 @@ TEST(ipc_buffer, SweepKeepsTheCurrentGenerationOfALiveBuffer)
     MultiIPCBuffer reader("X_sweep");
     ASSERT_TRUE(reader.LockShared(0));
     reader.Unlock();
+    Signal grown("sweep_grow");
     Child grower({"grow", "X_sweep", "sweep_grow"});
-    ASSERT_TRUE(WaitFor("sweep_grow"));
+    ASSERT_TRUE(grown.Wait());
     EXPECT_EQ(grower.Wait(), 0);
     // Nobody maps generation 2 now, but the reader still holds the buffer.
     Rux::Win32::SweepStaleObjects(Rux::Win32::IpcFolder());

@@ -78,6 +78,21 @@ inline bool WaitFor(const std::string& tag, const char* suffix = "_ready", DWORD
     return Rux::Win32::WaitForSingleObject(&e, ms) == WAIT_OBJECT_0;
 }
 
+// A child's signal held open from before the child starts. The last holder
+// of a named event removes it, so a child that signals and exits at once
+// (the "grow" command) would otherwise take its signal along whenever it
+// finishes before the test opens the event, and the wait would time out on a
+// fresh one.
+class Signal
+{
+public:
+    explicit Signal(const std::string& tag, const char* suffix = "_ready") : m_event(tag + suffix, true, false) {}
+    bool Wait(DWORD ms = 10000) { return Rux::Win32::WaitForSingleObject(&m_event, ms) == WAIT_OBJECT_0; }
+
+private:
+    Rux::Win32::NamedEvent m_event;
+};
+
 inline void Release(const std::string& tag)
 {
     Rux::Win32::NamedEvent e(tag + "_release", true, false);
