@@ -71,13 +71,6 @@ private:
     int m_status = -1;
 };
 
-// Waits for the helper's "<tag><suffix>" event.
-inline bool WaitFor(const std::string& tag, const char* suffix = "_ready", DWORD ms = 10000)
-{
-    Rux::Win32::NamedEvent e(tag + suffix, true, false);
-    return Rux::Win32::WaitForSingleObject(&e, ms) == WAIT_OBJECT_0;
-}
-
 // A child's signal held open from before the child starts. The last holder
 // of a named event removes it, so a child that signals and exits at once
 // (the "grow" command) would otherwise take its signal along whenever it
@@ -92,6 +85,13 @@ public:
 private:
     Rux::Win32::NamedEvent m_event;
 };
+
+// Waits for the helper's "<tag><suffix>" event, opened now: for a helper that
+// stays until it is released, whose signal cannot go with it.
+inline bool WaitFor(const std::string& tag, const char* suffix = "_ready", DWORD ms = 10000)
+{
+    return Signal(tag, suffix).Wait(ms);
+}
 
 inline void Release(const std::string& tag)
 {
