@@ -17,6 +17,7 @@
 #include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/shift/geoid_models.h"
+#include "libraries/geo2/wkt/tests/projected_corpus.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -27,57 +28,6 @@ using namespace Rux::geo2::wkt;
 
 namespace
 {
-
-constexpr double round_trip_deg = 0.017453292519943295;
-
-struct corpus_point
-{
-  double longitude;
-  double latitude;
-  double x;
-  double y;
-};
-
-struct corpus_system
-{
-  std::string label;
-  std::string wkt;
-  std::vector<corpus_point> points;
-};
-
-// The reader's corpus (tools/make_reader_references.py): a system for every projection method the
-// reader builds, EPSG texts and the state-plane list, each with points cs2cs projected.
-std::vector<corpus_system> corpus()
-{
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/reader_projected.txt");
-  std::vector<corpus_system> systems;
-  corpus_system current;
-  std::string line;
-  int row = 0;
-  while (std::getline(in, line))
-  {
-    if (line == "----")
-    {
-      systems.push_back(current);
-      current = {};
-      row = 0;
-      continue;
-    }
-    if (row == 0)
-      current.label = line;
-    else if (row == 1)
-      current.wkt = line;
-    else
-    {
-      std::istringstream fields(line);
-      corpus_point p{};
-      fields >> p.longitude >> p.latitude >> p.x >> p.y;
-      current.points.push_back(p);
-    }
-    ++row;
-  }
-  return systems;
-}
 
 // Read -> write -> read -> write: the two written texts must be equal.
 struct round_trip
@@ -101,7 +51,7 @@ struct round_trip
 // cs2cs projecting points with one projected WKT text: "x y" per point, or nothing when cs2cs is
 // not there or refuses the text. Run without a shell: the text goes as one argument, the points
 // through standard input.
-std::vector<std::pair<double, double>> cs2cs_project(const std::string& wkt, const std::vector<corpus_point>& points)
+std::vector<std::pair<double, double>> cs2cs_project(const std::string& wkt, const std::vector<corpus::point>& points)
 {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   const std::string stem = (dir / ("wkt_writer_cs2cs_" + std::to_string(getpid()))).string();
@@ -110,7 +60,7 @@ std::vector<std::pair<double, double>> cs2cs_project(const std::string& wkt, con
   {
     std::ofstream out(input);
     out.precision(12);
-    for (const corpus_point& p : points)
+    for (const corpus::point& p : points)
       out << p.longitude << ' ' << p.latitude << '\n';
   }
   posix_spawn_file_actions_t actions;
@@ -159,10 +109,10 @@ bool have_cs2cs()
 
 TEST(WktWriterRoundTrip, EveryProjectedSystemOfTheCorpusWritesTheSameTextTwice)
 {
-  const std::vector<corpus_system> systems = corpus();
+  const std::vector<corpus::projected_system> systems = corpus::projected_systems();
   ASSERT_GE(systems.size(), 660u);
   int compared = 0;
-  for (const corpus_system& s : systems)
+  for (const corpus::projected_system& s : systems)
   {
     if (s.wkt.find("Krovak") != std::string::npos)
       continue;
@@ -177,9 +127,9 @@ TEST(WktWriterRoundTrip, EveryProjectedSystemOfTheCorpusWritesTheSameTextTwice)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(trip.first.linear_unit().factor, trip.second.linear_unit().factor);
-    for (const corpus_point& r : s.points)
+    for (const corpus::point& r : s.points)
     {
-      const vertex3d geographic{r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0};
+      const vertex3d geographic{r.longitude * corpus::degree, r.latitude * corpus::degree, 0.0};
       const vertex3d pa = a->apply(geographic);
       const vertex3d pb = b->apply(geographic);
       EXPECT_NEAR(pa.x, pb.x, 1e-3) << trip.first_text;
@@ -195,7 +145,7 @@ TEST(WktWriterRoundTrip, WrittenProjectedTextsProjectLikeCs2cs)
   if (!have_cs2cs())
     GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
   int compared = 0;
-  for (const corpus_system& s : corpus())
+  for (const corpus::projected_system& s : corpus::projected_systems())
   {
     // The EPSG systems cover every method; the state-plane list adds nothing but time here.
     if (s.label.rfind("EPSG:", 0) != 0 || s.points.empty())
@@ -220,8 +170,8 @@ TEST(WktWriterRoundTrip, WrittenProjectedTextsProjectLikeCs2cs)
     const double unit = trip.first.linear_unit().factor;
     for (std::size_t i = 0; i < s.points.size(); ++i)
     {
-      const corpus_point& r = s.points[i];
-      const vertex3d grid = p->apply({r.longitude * round_trip_deg, r.latitude * round_trip_deg, 0.0});
+      const corpus::point& r = s.points[i];
+      const vertex3d grid = p->apply({r.longitude * corpus::degree, r.latitude * corpus::degree, 0.0});
       EXPECT_NEAR(grid.x / unit, reference[i].first, 1e-3 / unit) << trip.first_text;
       EXPECT_NEAR(grid.y / unit, reference[i].second, 1e-3 / unit) << trip.first_text;
       ++compared;
@@ -246,7 +196,7 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
     ASSERT_TRUE(trip.read_first);
     ASSERT_TRUE(trip.read_second);
     EXPECT_EQ(trip.first_text, trip.second_text) << parameter;
-    const vertex3d p{10 * round_trip_deg, 45 * round_trip_deg, 0};
+    const vertex3d p{10 * corpus::degree, 45 * corpus::degree, 0};
     const vertex3d a = trip.first.get_map_projection()->apply(p);
     const vertex3d b = trip.second.get_map_projection()->apply(p);
     EXPECT_NEAR(a.x, b.x, 1e-6) << parameter;
@@ -384,8 +334,8 @@ TEST_F(WktWriterDialectRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
     EXPECT_EQ(trip.first.datum_count(), trip.second.datum_count());
     // Both managers carry a table of points alike: into every datum, and through the projection.
     for (const vertex3d& p :
-         {vertex3d{2 * round_trip_deg, 48 * round_trip_deg, 100}, vertex3d{-3 * round_trip_deg, 40 * round_trip_deg, 0},
-          vertex3d{9 * round_trip_deg, 60 * round_trip_deg, -20}})
+         {vertex3d{2 * corpus::degree, 48 * corpus::degree, 100}, vertex3d{-3 * corpus::degree, 40 * corpus::degree, 0},
+          vertex3d{9 * corpus::degree, 60 * corpus::degree, -20}})
       for (int d = 0; d < trip.first.datum_count(); ++d)
       {
         trip.first.make_coordinate(p, 0, coordinate_kind::geographic);
@@ -444,9 +394,9 @@ TEST(WktWriterRoundTrip, SwissObliqueKeepsItsRectifiedGridAngle)
     const map_projection* b = trip.second.get_map_projection();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_NEAR(a->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
-    EXPECT_NEAR(b->rectified_grid_angle(), 45 * round_trip_deg, 1e-12);
-    const vertex3d p{8.5 * round_trip_deg, 47.3 * round_trip_deg, 0};
+    EXPECT_NEAR(a->rectified_grid_angle(), 45 * corpus::degree, 1e-12);
+    EXPECT_NEAR(b->rectified_grid_angle(), 45 * corpus::degree, 1e-12);
+    const vertex3d p{8.5 * corpus::degree, 47.3 * corpus::degree, 0};
     EXPECT_NEAR(a->apply(p).x, b->apply(p).x, 1e-3); // the writer's precision
     EXPECT_NEAR(a->apply(p).y, b->apply(p).y, 1e-3);
   }
@@ -457,7 +407,7 @@ TEST(WktWriterRoundTrip, SwissObliqueKeepsItsRectifiedGridAngle)
                    R"w(PARAMETER["longitude_of_center",7.439583333333333],PARAMETER["false_easting",600000],)w"
                    R"w(PARAMETER["false_northing",200000],UNIT["metre",1]])w");
   ASSERT_TRUE(plain.read_first);
-  EXPECT_NEAR(plain.first.get_map_projection()->rectified_grid_angle(), 90 * round_trip_deg, 1e-12);
+  EXPECT_NEAR(plain.first.get_map_projection()->rectified_grid_angle(), 90 * corpus::degree, 1e-12);
   EXPECT_EQ(plain.first_text, plain.second_text);
 }
 
