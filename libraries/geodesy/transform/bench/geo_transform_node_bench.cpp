@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/geodesy/transform/GeoTransformNode.h"
 #include "libraries/geodesy/transform/RecordPositions.h"
+#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
 using Rux::Results::sNodeResult;
@@ -25,11 +25,6 @@ public:
     void on_initialised() override {}
 };
 
-template <class T> void Add(CHdrList& list, int id, const T& record)
-{
-    list.AddRecord(id, int(sizeof record), &record, -1);
-}
-
 NodeTransform& Survey()
 {
     static NodeTransform* t = [] {
@@ -39,43 +34,7 @@ NodeTransform& Survey()
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
             setenv(name, root.c_str(), 1);
         CHdrList list;
-        sHdrSurveyUnitRecord unit{};
-        std::strcpy(unit.name, "metre");
-        unit.metresPerUnit = 1.0;
-        Add(list, 153, unit);
-        sHdrEllipsoidRecord datum{};
-        datum.number = 1;
-        std::strcpy(datum.datumName, "ED50");
-        std::strcpy(datum.ellipsoidName, "International 1924");
-        datum.semiMajorAxis = 6378388.0;
-        datum.metresPerUnit = 1.0;
-        datum.inverseFlattening = 297.0;
-        Add(list, 13, datum);
-        datum.number = 2;
-        std::strcpy(datum.datumName, "WGS 84");
-        std::strcpy(datum.ellipsoidName, "WGS 84");
-        datum.semiMajorAxis = 6378137.0;
-        datum.inverseFlattening = 298.257223563;
-        Add(list, 13, datum);
-        sHdrProjectionRecord projection{};
-        projection.type = 1;
-        projection.metresPerUnit = 1.0;
-        Add(list, 16, projection);
-        sHdrTransverseMercatorRecord tm{};
-        tm.centralMeridian.degrees = 3;
-        tm.centralMeridian.hemisphere = 'E';
-        tm.falseEasting = 500000.0;
-        tm.scaleFactor = 0.9996;
-        Add(list, 17, tm);
-        sHdrDatumShiftRecord shift{};
-        shift.sourceDatum = 1;
-        shift.targetDatum = 2;
-        shift.translation[0] = -89.5;
-        shift.translation[1] = -93.8;
-        shift.translation[2] = -123.1;
-        shift.rotation[2] = -0.156;
-        shift.scale = 1.2;
-        Add(list, 206, shift);
+        geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert).add_to(list);
         auto* made = new NodeTransform;
         made->init(list, false);
         return made;

@@ -15,6 +15,7 @@
 #include "libraries/database/ShortNodeDef.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
+#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
 namespace
@@ -25,45 +26,13 @@ public:
     void on_initialised() override {}
 };
 
-template <class T> void Add(CHdrList& list, int id, const T& record)
-{
-    list.AddRecord(id, int(sizeof record), &record, -1);
-}
-
 // ED50 / UTM 31N with WGS 84 beside it.
 Transform& Survey()
 {
     static Transform* t = [] {
         auto* made = new Transform;
         CHdrList list;
-        sHdrSurveyUnitRecord unit{};
-        std::strcpy(unit.name, "metre");
-        unit.metresPerUnit = 1.0;
-        Add(list, 153, unit);
-        sHdrEllipsoidRecord datum{};
-        datum.number = 1;
-        std::strcpy(datum.datumName, "ED50");
-        std::strcpy(datum.ellipsoidName, "International 1924");
-        datum.semiMajorAxis = 6378388.0;
-        datum.metresPerUnit = 1.0;
-        datum.inverseFlattening = 297.0;
-        Add(list, 13, datum);
-        datum.number = 2;
-        std::strcpy(datum.datumName, "WGS 84");
-        std::strcpy(datum.ellipsoidName, "WGS 84");
-        datum.semiMajorAxis = 6378137.0;
-        datum.inverseFlattening = 298.257223563;
-        Add(list, 13, datum);
-        sHdrProjectionRecord projection{};
-        projection.type = 1;
-        projection.metresPerUnit = 1.0;
-        Add(list, 16, projection);
-        sHdrTransverseMercatorRecord tm{};
-        tm.centralMeridian.degrees = 3;
-        tm.centralMeridian.hemisphere = 'E';
-        tm.falseEasting = 500000.0;
-        tm.scaleFactor = 0.9996;
-        Add(list, 17, tm);
+        geo_transform_test::Ed50Utm31Block().add_to(list);
         made->init(list, false);
         return made;
     }();

@@ -12,6 +12,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
+#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
 #include "platform/win32/tests/folders_fixture.h"
 
 namespace
@@ -26,22 +27,9 @@ public:
     int initialised = 0;
 };
 
-const double kEd50Helmert[7] = {-89.5, -93.8, -123.1, 0.4, -0.3, -0.156, 1.2};
-
 header_block ed50_utm31()
 {
-    header_block b;
-    b.add(153, survey_unit("metre", 1.0));
-    b.add(13, datum(1, "ED50", "International 1924", 6378388.0, 297.0));
-    b.add(13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563));
-    b.add(16, projection(1, "UTM zone 31N"));
-    sHdrTransverseMercatorRecord tm{};
-    tm.latitudeOfOrigin = lat(0.0);
-    tm.centralMeridian = lon(3.0);
-    tm.falseEasting = 500000.0;
-    tm.scaleFactor = 0.9996;
-    b.add(17, tm);
-    b.add(206, shift(1, 2, kEd50Helmert));
+    header_block b = geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert);
     b.add(1, survey_unit("not geodetic", 1.0)); // left out of the index
     return b;
 }

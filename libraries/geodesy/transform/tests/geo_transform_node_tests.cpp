@@ -17,6 +17,7 @@
 #include "libraries/geodesy/transform/HeightBudget.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/geodesy/datum/tests/node_reference_rows.h"
+#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
 #include "libraries/geodesy/transform/tests/record_position_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/Clock.h"
@@ -43,20 +44,7 @@ protected:
         TempTree::SetUp();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
             SetEnv(name, MakeDir(std::string("env/") + name));
-        const double helmert[7] = {-89.5, -93.8, -123.1, 0.4, -0.3, -0.156, 1.2};
-        header_block b;
-        b.add(153, survey_unit("metre", 1.0));
-        b.add(13, datum(1, "ED50", "International 1924", 6378388.0, 297.0));
-        b.add(13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563));
-        b.add(16, projection(1, "UTM zone 31N"));
-        sHdrTransverseMercatorRecord tm{};
-        tm.latitudeOfOrigin = lat(0.0);
-        tm.centralMeridian = lon(3.0);
-        tm.falseEasting = 500000.0;
-        tm.scaleFactor = 0.9996;
-        b.add(17, tm);
-        b.add(206, shift(1, 2, helmert));
-        b.add_to(header_);
+        geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert).add_to(header_);
         t_.init(header_, false);
         ASSERT_NE(t_.current_manager(), nullptr);
     }
