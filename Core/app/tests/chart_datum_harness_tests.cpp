@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,51 +16,15 @@
 
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/rux_ctl_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/chart/tests/chart_datum_reference_rows.h"
 #include "libraries/geodesy/geoid/tests/geoid_catalogue_fixture.h"
 #include "platform/win32/Registry.h"
 
-extern char** environ;
-
 namespace chart_datum_harness_test
 {
-
-// rux-ctl with these variables set in its environment; its output goes to outPath.
-int RunCtl(const std::vector<std::string>& args, const std::string& outPath,
-           const std::map<std::string, std::string>& variables)
-{
-    std::vector<std::string> text;
-    for (char** e = environ; *e; ++e)
-    {
-        const std::string entry = *e;
-        if (!variables.count(entry.substr(0, entry.find('='))))
-            text.push_back(entry);
-    }
-    for (const auto& [name, value] : variables)
-        text.push_back(name + "=" + value);
-    std::vector<char*> env;
-    for (std::string& e : text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 template <class T> void Add(CHdrList& list, int id, const T& record)
 {
@@ -109,7 +71,7 @@ void AddGeodesy(CHdrList& header)
 
 TEST(ChartDatumHarness, DocInfoReportsNamesListingsAndTheSeparationAtTheApproximatePosition)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     if (!std::filesystem::exists("/usr/share/proj/egm96_15.gtx"))
         GTEST_SKIP() << "proj-data grid egm96_15.gtx is not installed";
@@ -135,11 +97,11 @@ TEST(ChartDatumHarness, DocInfoReportsNamesListingsAndTheSeparationAtTheApproxim
     doctest_template::sTemplateOptions options;
     options.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) { AddGeodesy(header); };
     ASSERT_TRUE(doctest_template::WriteTemplate(db, options));
-    ASSERT_EQ(RunCtl({"doc-info", "--mode", "None", "--database", db}, out,
-                     {{"XDG_CONFIG_HOME", config},
-                      {"RUX_MACHINE_DATA", dir.File("machine")},
-                      {"RUX_COMMON_FILES", dir.File("common")},
-                      {"PROJ_DATA", "/usr/share/proj"}}),
+    ASSERT_EQ(doc_test::RunRuxCtl({"doc-info", "--mode", "None", "--database", db}, out,
+                                  {{"XDG_CONFIG_HOME", config},
+                                   {"RUX_MACHINE_DATA", dir.File("machine")},
+                                   {"RUX_COMMON_FILES", dir.File("common")},
+                                   {"PROJ_DATA", "/usr/share/proj"}}),
               0);
     Json::Value v;
     {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -22,6 +20,7 @@
 #include "Core/app/LegacyDatum.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/rux_ctl_run.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/worker/ArchiveBlocks.h"
 #include "Core/worker/RunPlan.h"
@@ -29,8 +28,6 @@
 #include "libraries/cad/ylm_file.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/mfc/ByteArray.h"
-
-extern char** environ;
 
 using namespace Rux::App;
 using doctest_fixture::BoxScope;
@@ -61,33 +58,9 @@ std::vector<BYTE> AnchorBlock()
 }
 
 // rux-ctl with its registry in the test's folder; its output into a file.
-int RunAnchorHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& config)
+int RunAnchorHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome)
 {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
-            envText.emplace_back(*e);
-    envText.push_back("XDG_CONFIG_HOME=" + config);
-    std::vector<char*> env;
-    for (std::string& e : envText)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return doc_test::RunRuxCtl(args, outPath, {{"XDG_CONFIG_HOME", configHome}});
 }
 
 std::string ReadAnchorText(const std::string& path)
@@ -192,7 +165,7 @@ TEST(DocumentAnchors, ArchiveBlocksHoldTwiceTheArchiveAndAreRewrittenWhole)
 
 TEST(DocumentAnchors, DocInfoReportsTheAnchorsLoaded)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     ScratchDir dir;
     const std::string db = dir.File("anchors.db"), out = dir.File("out.json"), config = dir.File("config");

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <json/json.h>
 
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/rux_ctl_run.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/json_file.h"
 #include "libraries/database/HdrBlob.h"
@@ -24,41 +23,13 @@
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
-extern char** environ;
-
 namespace
 {
 using doc_test::ReadJson;
-// Runs the harness with an argument vector; its standard output goes to a file.
+// rux-ctl with its registry in the test's folder; its output into a file.
 int RunHarness(const std::vector<std::string>& args, const std::string& outPath, const std::string& configHome)
 {
-    // The harness keeps its registry in a scratch folder of the test.
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
-            envText.emplace_back(*e);
-    envText.push_back("XDG_CONFIG_HOME=" + configHome);
-    std::vector<char*> env;
-    for (std::string& e : envText)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return doc_test::RunRuxCtl(args, outPath, {{"XDG_CONFIG_HOME", configHome}});
 }
 
 } // namespace
@@ -67,7 +38,7 @@ int RunHarness(const std::vector<std::string>& args, const std::string& outPath,
 // a command it does not know gets the usage on the error output and 2.
 TEST(Harness, HelpIsNotAnError)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     const std::string out = dir.File("usage.txt");
@@ -85,7 +56,7 @@ TEST(Harness, HelpIsNotAnError)
 // after an open in each mode.
 TEST(Harness, DocInfoShowsTheDocumentState)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     const std::string db = dir.File("survey line.db"); // a blank stays one argument
@@ -170,7 +141,7 @@ TEST(Harness, DocInfoShowsTheDocumentState)
 // pairs from the header list, each with the cells its model records hold.
 TEST(Harness, DocInfoReportsTheDredgeHeadPairsWithTheirCells)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     const std::string db = dir.File("dredger.db");
@@ -214,7 +185,7 @@ TEST(Harness, DocInfoReportsTheDredgeHeadPairsWithTheirCells)
 // template gets none.
 TEST(Harness, UpgradedTemplateIsSavedWithItsSystemAsWkt)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     const std::string out = dir.File("out.json");
@@ -280,7 +251,7 @@ TEST(Harness, UpgradedTemplateIsSavedWithItsSystemAsWkt)
 // document built, byte for byte what the builder makes of the file's header.
 TEST(Harness, DocInfoReportsTheDatumEngineAndItsRecord)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     const std::string db = dir.File("ed50.db"), out = dir.File("out.json"), config = dir.File("config");

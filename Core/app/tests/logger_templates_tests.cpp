@@ -5,8 +5,6 @@
 #include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/rux_ctl_run.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/ProjectFolders.h"
 
@@ -50,42 +49,6 @@ std::string WriteTemplates(const fs::path& templates, const fs::path& output)
     return (output / "positions.txt").string();
 }
 
-int RunHarness(const std::vector<std::string>& args, const std::string& outPath,
-               const std::vector<std::string>& extraEnvironment)
-{
-    // The given variables replace the inherited ones of the same name.
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-    {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
-                         [&name](const std::string& x) { return x.rfind(name, 0) == 0; }))
-            envText.push_back(entry);
-    }
-    envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> env;
-    for (std::string& e : envText)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    const std::string program = std::string(RUX_BINARY_DIR) + "/rux-ctl";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 TEST(LoggerOutputTemplates, DocumentCollectsTheEnabledTemplatesFiles)
@@ -115,7 +78,7 @@ TEST(LoggerOutputTemplates, DocumentCollectsTheEnabledTemplatesFiles)
 // the driver check finds the generic logger, and the enabled template's file is listed.
 TEST(LoggerOutputTemplates, OnlineStartUpListsTheEnabledTemplate)
 {
-    if (access((std::string(RUX_BINARY_DIR) + "/rux-ctl").c_str(), X_OK) != 0)
+    if (access(doc_test::RuxCtlPath().c_str(), X_OK) != 0)
         GTEST_SKIP() << "rux-ctl not built";
     doctest_fixture::ScratchDir dir;
     // An installation whose catalogue knows the template's receiver and the logger.
@@ -130,9 +93,9 @@ TEST(LoggerOutputTemplates, OnlineStartUpListsTheEnabledTemplate)
    "driver_specific_settings": "<settings/>"},
   {"id": 150133, "description": "Logger", "executable": "Logger.exe"}]})";
     fs::create_directories(dir.path / "machine");
-    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
-                                                  "RUX_INSTALL_DIR=" + install.string(),
-                                                  "RUX_MACHINE_DATA=" + dir.File("machine")};
+    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", dir.File("config")},
+                                                            {"RUX_INSTALL_DIR", install.string()},
+                                                            {"RUX_MACHINE_DATA", dir.File("machine")}};
 
     // The project and its log-file templates, where the project puts them.
     const std::string projectFile = dir.File("project/Harbour.rps");
@@ -145,7 +108,7 @@ TEST(LoggerOutputTemplates, OnlineStartUpListsTheEnabledTemplate)
 
     const std::string db = dir.File("survey.db");
     const std::string out = dir.File("out.json");
-    ASSERT_EQ(RunHarness({"make-template", "--out", db}, out, environment), 0);
+    ASSERT_EQ(doc_test::RunRuxCtl({"make-template", "--out", db}, out, environment), 0);
     struct Case
     {
         const char* name;
@@ -162,7 +125,7 @@ TEST(LoggerOutputTemplates, OnlineStartUpListsTheEnabledTemplate)
         std::vector<std::string> args = {"doc-info",           "--mode",    "Online",    "--database", db,
                                          "--project-settings", projectFile, "--start-up"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        ASSERT_EQ(RunHarness(args, out, environment), 0);
+        ASSERT_EQ(doc_test::RunRuxCtl(args, out, environment), 0);
         std::ifstream in(out);
         Json::Value v;
         Json::CharReaderBuilder builder;
