@@ -5,6 +5,7 @@
 #include "platform/win32/Futex.h"
 #include "platform/win32/IpcFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -154,12 +155,14 @@ bool Reap(Shared* s)
     };
     check(s->writer);
     check(s->turnstile);
-    int32_t count = 0;
+    // Summed wide: the entries are whatever the processes left there.
+    int64_t sum = 0;
     for (Holder& r : s->readers)
     {
         check(r);
-        count += static_cast<int32_t>(r.count);
+        sum += r.count;
     }
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
     if (count != s->readerCount)
     {
         s->readerCount = count;
@@ -362,8 +365,23 @@ bool NamedRWLock::LockShared(DWORD timeout)
             return false;
         }
     }
+    // A count at its limit is out of line with the record (a process died
+    // half way through a change, or wrote there): it is brought back in line
+    // before it is counted on, and a hold that still cannot be counted is
+    // refused.
     if (slot->pid == 0)
         *slot = Holder{self.pid, 0, self.start};
+    if (m_shared->readerCount < 0 || m_shared->readerCount == INT32_MAX || slot->count == UINT32_MAX)
+    {
+        Reap(m_shared);
+        if (m_shared->readerCount == INT32_MAX || slot->count == UINT32_MAX)
+        {
+            if (slot->count == 0)
+                *slot = Holder{};
+            IpcLogError("NamedRWLock::LockShared: " + m_name + " has more shared holds than it can count");
+            return false;
+        }
+    }
     ++slot->count;
     ++m_shared->readerCount;
     m_state = HeldShared;
@@ -382,7 +400,10 @@ void NamedRWLock::UnlockShared()
         {
             if (--r.count == 0)
                 r = Holder{};
-            --m_shared->readerCount;
+            if (m_shared->readerCount > 0)
+                --m_shared->readerCount;
+            else
+                Reap(m_shared);
             break;
         }
     }

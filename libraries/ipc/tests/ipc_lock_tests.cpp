@@ -1,7 +1,11 @@
 // The cross-process reader/writer lock, with real helper processes.
 #include "ipc_test_support.h"
 
+#include "libraries/ipc/NamedMapping.h"
 #include "libraries/ipc/NamedRWLock.h"
+
+#include <climits>
+#include <cstring>
 
 #include <atomic>
 #include <thread>
@@ -178,6 +182,30 @@ TEST(ipc_lock, HoldOfAKilledProcessIsReclaimed)
         NamedRWLock other(name);
         EXPECT_TRUE(other.LockShared(0));
         other.UnlockShared();
+    }
+}
+
+// The count of shared holds sits first in the record every process maps; one
+// that died half way through a change, or wrote there, can leave it anything.
+// A count at its limit is brought back in line with the holder entries before
+// a shared hold counts on it, and giving the hold back leaves the lock free.
+TEST(ipc_lock, SharedCountAtItsLimitIsBroughtBackInLine)
+{
+    for (const int32_t left : {INT32_MAX, -1, INT32_MIN})
+    {
+        SCOPED_TRACE(left);
+        const std::string name = "L_count" + std::to_string(left);
+        NamedRWLock lock(name);
+        {
+            Rux::NamedMapping record(name + "_MEM1", 1, 0, nullptr);
+            std::memcpy(record.data(), &left, sizeof left);
+        }
+        ASSERT_TRUE(lock.LockShared(0));
+        EXPECT_EQ(lock.GetSharedCount(), 1);
+        lock.UnlockShared();
+        EXPECT_EQ(lock.GetSharedCount(), 0);
+        EXPECT_TRUE(lock.LockExclusive(0));
+        lock.UnlockExclusive();
     }
 }
 
