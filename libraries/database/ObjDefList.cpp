@@ -627,8 +627,10 @@ void CObjDefList::CompleteFromHeader(const CHdrList* header)
         if (o->heaveObs[0] == 0)
         {
             int next = 0;
+            // The heave of an attitude observation's sensor is two ids on; an
+            // id too large for that names no observation.
             for (int32_t id : o->attitudeObs)
-                if (id >= 1000001)
+                if (id >= 1000001 && id <= INT32_MAX - 2)
                     o->heaveObs[next++] = id + 2;
         }
         if (o->waterDensity == 0.0f)

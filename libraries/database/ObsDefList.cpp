@@ -43,37 +43,42 @@ int NodeObject(const CNodeDefList* nodes, int nodeId)
 
 int ComputeObsDefId(sObsDef* obs, int running)
 {
-    const int t = obs->type, n = obs->number, s = obs->systemId, k = running;
+    const int t = obs->type;
+    // Worked out wide and kept to 32 bits, as the stored id is: the numbers
+    // come from the file, and an id of numbers out of range wraps rather than
+    // overflows.
+    const int64_t n = obs->number, s = obs->systemId, k = running, wide = t;
+    const auto id = [obs](int64_t value) { return obs->id = static_cast<int32_t>(value); };
     if (t == 0)
-        return obs->id = 0;
+        return id(0);
     if (ObsInRange(t, 1, 13) || ObsIn(t, {49, 51, 52, 56, 57, 59, 60, 61, 70, 77}) || ObsInRange(t, 81, 88) ||
         ObsInRange(t, 91, 95) || t == 97 || ObsInRange(t, 99, 109))
-        return obs->id = t * 1000000 + n;
+        return id(wide * 1000000 + n);
     if (ObsInRange(t, 20, 23))
-        return obs->id = t * 1000000 + s * 1000 + k;
+        return id(wide * 1000000 + s * 1000 + k);
     if (t == 30 || t == 68)
-        return obs->id = 30000000 + s * 10;
+        return id(30000000 + s * 10);
     if (t == 31 || t == 69)
-        return obs->id = 30000001 + s * 10;
+        return id(30000001 + s * 10);
     if (t == 32)
-        return obs->id = 30000002 + s * 10;
+        return id(30000002 + s * 10);
     if (t == 33)
     {
-        obs->id = t * 1000000 + n * 1000 + k;
+        id(wide * 1000000 + n * 1000 + k);
         obs->number = 0;
         return obs->id;
     }
     if (ObsInRange(t, 37, 39))
-        return obs->id = 37000000 + k * 10 + (t - 37);
+        return id(37000000 + k * 10 + (wide - 37));
     if (t == 40 || t == 71 || t == 72)
-        return obs->id = t * 1000000 + s * 10000 + k;
+        return id(wide * 1000000 + s * 10000 + k);
     if (ObsInRange(t, 43, 45))
-        return obs->id = 43000000 + (t - 43) + (s * 1000 + k) * 10;
+        return id(43000000 + (wide - 43) + (s * 1000 + k) * 10);
     if (ObsInRange(t, 46, 48))
-        return obs->id = 46000000 + s * 10 + (t - 46);
+        return id(46000000 + s * 10 + (wide - 46));
     if (ObsIn(t, {50, 53, 54, 55, 62, 63, 73, 74, 75, 76, 78, 79, 89, 90, 96, 98}) || ObsInRange(t, 110, 113))
-        return obs->id = t * 1000000 + s;
-    return obs->id = -1;
+        return id(wide * 1000000 + s);
+    return id(-1);
 }
 
 int CObsDefList::ReadBlock(CFile& file)

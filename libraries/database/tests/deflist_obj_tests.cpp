@@ -64,6 +64,7 @@ TEST(ObjDef, CompleteFromHeader)
     CObjDefList list = Objects({Obj(250, 0), Obj(251, 0), Obj(1, 0), Obj(2, 0)});
     list.GetAt(2)->squatModel = 0;
     list.GetAt(2)->attitudeObs[0] = 46000120;
+    list.GetAt(2)->attitudeObs[1] = INT32_MAX; // no observation's id: no heave beside it
     list.GetAt(2)->attitudeObs[2] = 46000240;
     list.GetAt(2)->waterDensity = 0.0f;
     list.GetAt(1)->vesselFlag = 0;
