@@ -11,6 +11,7 @@
 #include "libraries/geo2/transformations/transformation_matrix_epoch.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace Rux::geo2::wkt
@@ -94,14 +95,25 @@ bool wkt_writer::write_transformation(const transformation* t, bool as_towgs84, 
     const unit_of_measure angular = unit_is_set(g->angular_unit) ? g->angular_unit : unit_of_measure::degree();
     node.keyword = "PARAM_MT";
     // Offsets are held in radians and metres: each is written in the unit that follows it.
+    int32_t method_code = g->method_code();
     switch (g->transformation_variant())
     {
-    case 0:
-      node.add_value(near_zero(g->dz) ? "geographic_offset_2d" : "geographic_offset_3d");
+    case 0: {
+      // The method follows the height offset as written: one the text rounds to nothing reads
+      // back as a 2D offset, so it is written as one.
+      const double dz = g->dz / linear.factor;
+      const std::string dz_text = number_to_text(dz, unit_based_precision(linear, extra_decimals_));
+      double dz_written = 0.0;
+      std::from_chars(dz_text.data(), dz_text.data() + dz_text.size(), dz_written);
+      const bool three_d = !near_zero(g->dz) && dz_written != 0.0;
+      node.add_value(three_d ? "geographic_offset_3d" : "geographic_offset_2d");
       add_parameter("ex", g->dx / angular.factor, angular, node);
       add_parameter("ey", g->dy / angular.factor, angular, node);
-      add_parameter("dz", g->dz / linear.factor, linear, node);
+      add_parameter("dz", dz, linear, node);
+      if (method_code > 0)
+        method_code = three_d ? 9660 : 9619;
       break;
+    }
     case 1:
     case 2:
     case 3:
@@ -116,8 +128,8 @@ bool wkt_writer::write_transformation(const transformation* t, bool as_towgs84, 
     }
     if (g->has_parameter(transformation_parameter::accuracy))
       add_accuracy(g->accuracy, linear, node);
-    if (g->method_code() > 0)
-      add_authority(authority("EPSG", g->method_code()), node);
+    if (method_code > 0)
+      add_authority(authority("EPSG", method_code), node);
     return true;
   }
   default: {

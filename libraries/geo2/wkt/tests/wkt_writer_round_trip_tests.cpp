@@ -547,3 +547,42 @@ TEST(WktWriterRoundTrip, ProjectionAnglesFollowTheUnitOfTheirWrittenGeogcs)
     EXPECT_NEAR(a.y, b.y, 1e-6) << trip.first_text;
   }
 }
+// A geographic offset is 3D when it has a height offset: one that the text rounds to nothing reads
+// back as 2D, so it is written as 2D, and the next save writes the same.
+TEST(WktWriterRoundTrip, GeographicOffsetMethodFollowsTheHeightOffsetAsWritten)
+{
+  struct Case
+  {
+    const char* dz; // with its unit
+    const char* method;
+  };
+  const Case cases[] = {{"2.5,UNIT[\"metre\",1]", "\"geographic_offset_3d\""},
+                        {"0.0000001,UNIT[\"metre\",1]", "\"geographic_offset_3d\""},
+                        {"0.000012,UNIT[\"metre\",1]", "\"geographic_offset_2d\""}, // written as 0
+                        {"0,UNIT[\"metre\",1]", "\"geographic_offset_2d\""}};
+  const std::string geogcs =
+      "GEOGCS[\"ED50\",DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\",6378388,297]],"
+      "UNIT[\"degree\",0.0174532925199433]],GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.dz);
+    const std::string text = "TRANSFORM[\"t\"," + geogcs +
+                             ",PARAM_MT[\"geographic_offset_3d\",PARAMETER[\"ex\",5.4,UNIT[\"arc-second\","
+                             "4.84813681109536e-06]],PARAMETER[\"ey\",-1.8,UNIT[\"arc-second\",4.84813681109536e-06]],"
+                             "PARAMETER[\"dz\"," +
+                             c.dz + "]]]";
+    wkt_reader reader;
+    coordinate_manager first;
+    ASSERT_TRUE(reader.read(text, first, false));
+    const std::string written = wkt_writer(0).crs_text(first, false);
+    EXPECT_NE(written.find(std::string("PARAM_MT[") + c.method), std::string::npos) << written;
+    const bool three_d = std::string(c.method).find("3d") != std::string::npos;
+    EXPECT_NE(written.find(three_d ? "AUTHORITY[\"EPSG\",\"9660\"]]]" : "AUTHORITY[\"EPSG\",\"9619\"]]]"),
+              std::string::npos)
+        << written;
+    coordinate_manager second;
+    ASSERT_TRUE(reader.read(written, second, false));
+    EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
+  }
+}
