@@ -94,7 +94,10 @@ text_attributes::text_attributes(const Rux::cad::primitive& source, const Rux::c
     colour = source.color_property(tag("fncl"), default_colour);
     font_size = doubles.contains(tag("fsiz")) ? float(value_or(doubles, tag("fsiz"), 0.0)) : default_size;
     font_family = value_or(ints, tag("ffam"), 0);
-    font_style = value_or(ints, tag("fwgt"), 0) + 2 * value_or(ints, tag("fsla"), 0);
+    // Weight 1 and slant 1 make bold italic; other values, as a damaged model holds them, are summed
+    // wide and kept to the style's 32 bits (a style outside 0 to 3 draws regular).
+    font_style =
+        static_cast<int>(int64_t(value_or(ints, tag("fwgt"), 0)) + 2 * int64_t(value_or(ints, tag("fsla"), 0)));
     anchor = value_or(ints, tag("lbal"), default_anchor);
     offset_x = value_or(doubles, tag("lpox"), 0.0);
     offset_y = value_or(doubles, tag("lpoy"), 0.0);

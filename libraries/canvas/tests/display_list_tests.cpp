@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -91,6 +92,12 @@ TEST(DisplayList, TextAttributesFromProperties)
              EXPECT_TRUE(t.hidden);
              EXPECT_EQ(t.world_size, 3.5);
          }},
+        {"weight and slant out of range, as a damaged model holds them",
+         [](auto& p) {
+             p.int_properties.set(tag("fwgt"), INT32_MAX);
+             p.int_properties.set(tag("fsla"), INT32_MAX);
+         },
+         [](const text_attributes& t) { EXPECT_TRUE(t.font_style < 1 || t.font_style > 3); }}, // drawn regular
         {"broken text", [](auto& p) { p.string_properties.set(tag("text"), "a\xFF"); },
          [](const text_attributes& t) { EXPECT_EQ(t.text, u"???"); }},
         {"angle with the view",
