@@ -92,6 +92,15 @@ int32_t CountPlusOne(int32_t n)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u); // wraps as the stored int32 does
 }
+
+// A sum that is already not a number stays the one it is. Added to another
+// NaN, the processor hands on whichever operand comes first, and the compiler
+// may put either first, so the NaN written, and with it the file's bytes,
+// would change with the build.
+[[gnu::always_inline]] inline double Accumulate(double sum, double v)
+{
+    return std::isnan(sum) ? sum : sum + v;
+}
 } // namespace
 
 void CRUXGridInserter::ClearHeld(int level)
@@ -236,8 +245,8 @@ template <bool kStandard> void CRUXGridInserter::MergeCore(const sPlace& place, 
             e.high = place;
         }
         StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
-        StoreField(r, oSum, LoadField<double>(r, oSum) + v);
-        StoreField(r, oSumSq, LoadField<double>(r, oSumSq) + vv);
+        StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
+        StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
         r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
         if (oTime >= 0)
             StoreField(r, oTime, sounding.time);
@@ -293,8 +302,8 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
         const double sumsq = has(kSumSq) ? get(kSumSq, 0.0) : m_scratchSumSq;
         set(kCount, CountPlusOne(n));
         m_scratchCount = CountPlusOne(n);
-        m_scratchSum = sum + value;
-        m_scratchSumSq = sumsq + value * value;
+        m_scratchSum = Accumulate(sum, value);
+        m_scratchSumSq = Accumulate(sumsq, value * value);
         set(kSum, m_scratchSum);
         set(kSumSq, m_scratchSumSq);
     }
