@@ -85,6 +85,18 @@ std::string number_to_text(double x, const precision& policy)
   const auto fmt = f.notation == notation::scientific ? std::chars_format::scientific : std::chars_format::fixed;
   const auto r = std::to_chars(out.data(), out.data() + out.size(), x, fmt, decimals);
   out.resize(static_cast<std::size_t>(r.ptr - out.data()));
+  if (f.notation == notation::scientific)
+  {
+    // A number just outside the fixed range can round onto its edge (1e8 with
+    // four decimals, 1e-5 with eight): read back, that text is a number of the
+    // fixed range, which the next save writes in fixed notation. It is written
+    // so now, or each save of a stored system would differ from the one before.
+    double back = 0.0;
+    std::from_chars(out.data(), out.data() + out.size(), back, std::chars_format::scientific);
+    const double a = std::fabs(back);
+    if (a >= 1e-5 && a <= 1e8)
+      return number_to_text(back, policy);
+  }
   if (f.notation == notation::fixed && out.find('.') != std::string::npos)
   {
     while (!out.empty() && out.back() == '0')

@@ -59,14 +59,20 @@ def balanced(a, extra):
     return extra + 8
 
 
-def text_of(x, decimals):
-    """The number writer's rule, written independently with python's formatting."""
+def text_of(x, decimals_for):
+    """The number writer's rule, written independently with python's formatting.
+    decimals_for gives the decimals for a magnitude."""
     a = abs(x)
     if a <= 1e-16:
         return "0"
     if a < 1e-5 or a > 1e8:
-        return f"{x:.{decimals}e}"
-    s = f"{x:.{decimals}f}"
+        s = f"{x:.{decimals_for(a)}e}"
+        # A text that reads back inside the fixed range is written as that
+        # number in fixed notation, as the next save would write it.
+        if 1e-5 <= abs(float(s)) <= 1e8:
+            return text_of(float(s), decimals_for)
+        return s
+    s = f"{x:.{decimals_for(a)}f}"
     if "." in s:
         s = s.rstrip("0").rstrip(".")
     return s
@@ -76,16 +82,17 @@ def number_cases():
     rnd = random.Random(45)
     values = [123456.789, 0.5, 6378137, 298.257223563, 1234.5, 2e-6, 1.5e9, 1e-16, -1e-16, 1.1e-16,
               1e-5, 1e8, 1.0, 1000.0, 100000.0, 1e10, 1e-10, -0.0, -2.5, 0.1, 1 / 3, 2 / 3 * 1e7,
-              0.0174532925199433, 0.3048006096012192, 99999.99999999, 1e8 * (1 + 2**-52)]
+              0.0174532925199433, 0.3048006096012192, 99999.99999999, 1e8 * (1 + 2**-52), 100000005.0,
+              1.4e8, 9.9999999996e-6]
     for _ in range(200):
         e = rnd.uniform(-20, 20)
         values.append(rnd.choice((-1, 1)) * 10 ** e)
     with open("testdata/number_text_cases.txt", "w") as f:
         for x in values:
             for extra in (0, 3):
-                f.write(f"{x!r} balanced {extra} {text_of(x, balanced(abs(x), extra))}\n")
+                f.write(f"{x!r} balanced {extra} {text_of(x, lambda a: balanced(a, extra))}\n")
             for fixed in (0, 3, 7):
-                f.write(f"{x!r} fixed {fixed} {text_of(x, fixed)}\n")
+                f.write(f"{x!r} fixed {fixed} {text_of(x, lambda a: fixed)}\n")
 
 
 if __name__ == "__main__":

@@ -586,3 +586,38 @@ TEST(WktWriterRoundTrip, GeographicOffsetMethodFollowsTheHeightOffsetAsWritten)
     EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
   }
 }
+
+// A false easting just above 1e8 m is written in scientific notation with four decimals, and
+// 100000005 rounds onto 1e8, a number the next save writes in fixed notation: it is written so
+// at once. Numbers that keep their own digits keep their notation.
+TEST(WktWriterRoundTrip, NumberRoundingOntoTheFixedRangeIsWrittenFixed)
+{
+  struct Case
+  {
+    const char* false_easting;
+    const char* written;
+  };
+  const Case cases[] = {{"100000005", "PARAMETER[\"false_easting\",100000000]"},
+                        {"100000000", "PARAMETER[\"false_easting\",100000000]"},
+                        {"123456789", "PARAMETER[\"false_easting\",1.2346e+08]"},
+                        {"99999999.99999", "PARAMETER[\"false_easting\",100000000]"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.false_easting);
+    const std::string text =
+        std::string(
+            "PROJCS[\"WGS 84 / UPS North (E,N)\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\","
+            "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
+            "PROJECTION[\"Polar_Stereographic\"],PARAMETER[\"latitude_of_origin\",90],"
+            "PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",0.994],PARAMETER[\"false_easting\",") +
+        c.false_easting + "],PARAMETER[\"false_northing\",2000000],UNIT[\"metre\",1]]";
+    wkt_reader reader;
+    coordinate_manager first;
+    ASSERT_TRUE(reader.read(text, first, false));
+    const std::string written = wkt_writer(0).crs_text(first, false);
+    EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    coordinate_manager second;
+    ASSERT_TRUE(reader.read(written, second, false));
+    EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
+  }
+}
