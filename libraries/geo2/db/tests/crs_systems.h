@@ -1,7 +1,8 @@
 #pragma once
 // The coordinate systems of the parser's reference table as geodetic header records, one
 // builder per name of tools/make_crs_references.py: the parser's tests convert them against
-// PROJ, the formatter's tests write them back.
+// PROJ, the formatter's tests write them back, and the geo transform's tests, benchmark and
+// fuzz entry point run on ED50 / UTM 31N.
 #include <cmath>
 #include <functional>
 #include <map>
@@ -16,7 +17,8 @@ inline constexpr double kUsFoot = 0.3048006096012192;
 inline const double kEd50Helmert[7] = {-89.5, -93.8, -123.1, 0.4, -0.3, -0.156, 1.2};
 inline const double kZero[7] = {0, 0, 0, 0, 0, 0, 0};
 
-inline header_block ed50_utm31()
+// ED50 / UTM zone 31N in metres with WGS 84 beside it, without a shift between them.
+inline header_block ed50_utm31_unshifted()
 {
   header_block b;
   b.add(153, survey_unit("metre", 1.0));
@@ -30,6 +32,13 @@ inline header_block ed50_utm31()
   tm.falseEasting = 500000.0;
   tm.scaleFactor = 0.9996;
   b.add(17, tm);
+  return b;
+}
+
+// The same with the Helmert shift from ED50 to WGS 84.
+inline header_block ed50_utm31()
+{
+  header_block b = ed50_utm31_unshifted();
   b.add(206, shift(1, 2, kEd50Helmert));
   return b;
 }

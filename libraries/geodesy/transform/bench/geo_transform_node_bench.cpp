@@ -12,7 +12,7 @@
 #include "libraries/database/HdrList.h"
 #include "libraries/geodesy/transform/GeoTransformNode.h"
 #include "libraries/geodesy/transform/RecordPositions.h"
-#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
+#include "libraries/geo2/db/tests/crs_systems.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
 using Rux::Results::sNodeResult;
@@ -34,7 +34,7 @@ NodeTransform& Survey()
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
             setenv(name, root.c_str(), 1);
         CHdrList list;
-        geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert).add_to(list);
+        db_test::ed50_utm31().add_to(list);
         auto* made = new NodeTransform;
         made->init(list, false);
         return made;

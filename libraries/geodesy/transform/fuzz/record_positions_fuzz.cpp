@@ -15,7 +15,7 @@
 #include "libraries/database/ShortNodeDef.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
-#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
+#include "libraries/geo2/db/tests/crs_systems.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
 namespace
@@ -32,7 +32,7 @@ Transform& Survey()
     static Transform* t = [] {
         auto* made = new Transform;
         CHdrList list;
-        geo_transform_test::Ed50Utm31Block().add_to(list);
+        db_test::ed50_utm31_unshifted().add_to(list);
         made->init(list, false);
         return made;
     }();

@@ -12,7 +12,7 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/transform/GeoTransformBase.h"
-#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
+#include "libraries/geo2/db/tests/crs_systems.h"
 #include "platform/win32/tests/folders_fixture.h"
 
 namespace
@@ -27,9 +27,9 @@ public:
     int initialised = 0;
 };
 
-header_block ed50_utm31()
+header_block survey_block()
 {
-    header_block b = geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert);
+    header_block b = db_test::ed50_utm31();
     b.add(1, survey_unit("not geodetic", 1.0)); // left out of the index
     return b;
 }
@@ -58,7 +58,7 @@ protected:
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
             SetEnv(name, MakeDir(std::string("env/") + name));
         users_ = GeodeticLibraryUsers();
-        ed50_utm31().add_to(header_);
+        survey_block().add_to(header_);
     }
     void TearDown() override
     {
@@ -74,7 +74,7 @@ protected:
 TEST(GeoTransformBase, HeaderIndexHoldsOnlyGeodeticRecords)
 {
     CHdrList list;
-    ed50_utm31().add_to(list);
+    survey_block().add_to(list);
     const g2::db::record_index index = CGeoTransformBase::BuildGeodeticRecordIndex(list);
     EXPECT_EQ(index.count(1), 0u);
     ASSERT_EQ(index.at(13).size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(GeoTransformBaseTest, ThreeLoadsAndTheirFailures)
     expect_reference_point(fromHeader);
     EXPECT_NE(fromHeader.get_wkt_string().find("UTM zone 31N"), std::string::npos);
 
-    write_file(Path("survey.db"), ed50_utm31().database());
+    write_file(Path("survey.db"), survey_block().database());
     CountingTransform fromFile;
     fromFile.init(std::filesystem::path(Path("survey.db")), false);
     EXPECT_EQ(fromFile.initialised, 1);
@@ -146,7 +146,7 @@ TEST_F(GeoTransformBaseTest, KindsSelectorsAndDatumLookups)
     // Three managers of which only the third has a third datum.
     t.init(kWgs84Wkt, false);
     t.init(kWgs84Wkt, false);
-    header_block three = ed50_utm31();
+    header_block three = survey_block();
     three.add(13, datum(3, "ETRS89", "GRS 1980", 6378137.0, 298.257222101));
     CHdrList list;
     three.add_to(list);

@@ -15,7 +15,7 @@
 #include "libraries/geodesy/transform/GeoTransformBase.h"
 #include "libraries/geodesy/datum/PositionRecords.h"
 #include "libraries/geodesy/transform/RecordPositions.h"
-#include "libraries/geodesy/transform/tests/ed50_utm31_header.h"
+#include "libraries/geo2/db/tests/crs_systems.h"
 #include "libraries/geodesy/transform/tests/record_position_reference_rows.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/util/LatLonText.h"
@@ -57,7 +57,7 @@ protected:
         TempTree::SetUp();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "RUX_MACHINE_DATA", "RUX_COMMON_FILES"})
             SetEnv(name, MakeDir(std::string("env/") + name));
-        geo_transform_test::Ed50Utm31Block(geo_transform_test::kEd50Helmert).add_to(header_);
+        ed50_utm31().add_to(header_);
         t_.init(header_, false);
         ASSERT_NE(t_.current_manager(), nullptr);
     }
