@@ -91,8 +91,7 @@ std::string number_to_text(double x, const precision& policy)
     // four decimals, 1e-5 with eight): read back, that text is a number of the
     // fixed range, which the next save writes in fixed notation. It is written
     // so now, or each save of a stored system would differ from the one before.
-    double back = 0.0;
-    std::from_chars(out.data(), out.data() + out.size(), back, std::chars_format::scientific);
+    const double back = c_atof(out);
     const double a = std::fabs(back);
     if (a >= 1e-5 && a <= 1e8)
       return number_to_text(back, policy);

@@ -11,7 +11,6 @@
 #include "libraries/geo2/transformations/transformation_matrix_epoch.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace Rux::geo2::wkt
@@ -102,9 +101,7 @@ bool wkt_writer::write_transformation(const transformation* t, bool as_towgs84, 
       // The method follows the height offset as written: one the text rounds to nothing reads
       // back as a 2D offset, so it is written as one.
       const double dz = g->dz / linear.factor;
-      const std::string dz_text = number_to_text(dz, unit_based_precision(linear, extra_decimals_));
-      double dz_written = 0.0;
-      std::from_chars(dz_text.data(), dz_text.data() + dz_text.size(), dz_written);
+      const double dz_written = c_atof(number_to_text(dz, unit_based_precision(linear, extra_decimals_)));
       const bool three_d = !near_zero(g->dz) && dz_written != 0.0;
       node.add_value(three_d ? "geographic_offset_3d" : "geographic_offset_2d");
       add_parameter("ex", g->dx / angular.factor, angular, node);
