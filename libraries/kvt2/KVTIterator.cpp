@@ -320,16 +320,24 @@ void KVTIterator::ResetProgress()
 {
     m_progressFraction = 0.0;
     m_progressPercent = 0;
+    m_progressTotal = 0;
+    m_progressNext = 0;
     Report();
 }
 
 void KVTIterator::UpdateProgress(const GenBin2::CFileIterator& fileIterator)
 {
     const uint32_t total = fileIterator.GetExpectedTotal();
+    const uint32_t visited = fileIterator.GetVisitedCount();
+    // Worked out again only when the count reaches the next whole percent:
+    // a division per ping showed in iteration.
+    if (total == m_progressTotal && visited < m_progressNext)
+        return;
     // Every record is visited, the container's own (index, freed) ones too,
     // while the total counts the streams' records: the share stops at 100.
-    const uint32_t percent =
-        total ? uint32_t(std::min<uint64_t>(uint64_t(fileIterator.GetVisitedCount()) * 100u / total, 100u)) : 0u;
+    const uint32_t percent = total ? uint32_t(std::min<uint64_t>(uint64_t(visited) * 100u / total, 100u)) : 0u;
+    m_progressTotal = total;
+    m_progressNext = total && percent < 100 ? uint32_t((uint64_t(percent + 1) * total + 99) / 100) : UINT32_MAX;
     if (percent == m_progressPercent)
         return;
     m_progressPercent = percent;

@@ -132,6 +132,10 @@ protected:
     Rux::IProgress& m_progress;
     double m_progressFraction = 0.0;
     uint32_t m_progressPercent = 0;
+    // The visited count at which the share next changes, for the total it
+    // was worked out for.
+    uint32_t m_progressTotal = 0;
+    uint32_t m_progressNext = 0;
     std::string m_progressText;
     std::string m_progressDetail;
 };

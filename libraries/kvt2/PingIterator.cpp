@@ -168,7 +168,8 @@ std::shared_ptr<RawPingMemory> PingIterator::ReusablePing()
     for (auto block = ping->Blocks.rbegin(); block != ping->Blocks.rend(); ++block)
         m_spareBuffers.push_back(std::move(block->Payload));
     ping->Blocks.clear();
-    ping->Info.reset();
+    // The file's information is kept: the next ping mostly comes from the
+    // same file, and setting it again would cost two atomic counts.
     ping->SystemId = 0;
     ping->TransducerId = 0;
     return ping;
@@ -407,7 +408,7 @@ const PingIterator::StreamOwner& PingIterator::FindOwnerOfStream(const GenBin2::
                                                                    int32_t systemId, int32_t transducerId)
 {
     RawPingMemory& ping = state.ping;
-    if (ping.Blocks.empty())
+    if (ping.Blocks.empty() && ping.Info != state.info)
         ping.Info = state.info;
     ping.SystemId = systemId;
     ping.TransducerId = transducerId;
