@@ -188,6 +188,10 @@ public:
         uint64_t position = 0;
         uint32_t largestStreamId = 0;
         uint64_t fileSize = 0;
+        // Set where the bytes stay in place while it is held (a mapping):
+        // they may then be read after the file moves on or is closed. Null
+        // where they are the back end's buffer, valid until its next read.
+        const std::shared_ptr<const char>* lasting = nullptr;
         bool Valid(const RecordHeader& header, uint64_t offset) const
         {
             return Fits(header, position + offset, largestStreamId, fileSize);
@@ -212,6 +216,8 @@ public:
         w.position = HeldPosition();
         w.largestStreamId = m_index.LargestId();
         w.fileSize = m_fileSize;
+        if (m_mappedIO)
+            w.lasting = &m_mappedIO->Mapping();
         return w;
     }
     void AdvanceHeld(uint32_t n)

@@ -517,8 +517,11 @@ bool FileIO_mapped::Open(const std::string& path, bool readOnly, bool truncate, 
             ok = false;
         else
         {
-            m_data = static_cast<const char*>(map);
-            m_size = uint64_t(st.st_size);
+            const size_t size = size_t(st.st_size);
+            m_mapping.reset(static_cast<const char*>(map),
+                            [size](const char* p) { ::munmap(const_cast<char*>(p), size); });
+            m_data = m_mapping.get();
+            m_size = uint64_t(size);
         }
     }
     ::close(fd);
@@ -535,8 +538,7 @@ bool FileIO_mapped::Open(const std::string& path, bool readOnly, bool truncate, 
 
 void FileIO_mapped::Close()
 {
-    if (m_data)
-        ::munmap(const_cast<char*>(m_data), size_t(m_size));
+    m_mapping.reset();
     m_data = nullptr;
     m_size = 0;
     m_position = 0;

@@ -229,7 +229,8 @@ private:
     std::unique_ptr<std::iostream> m_stream;
 };
 
-// Read-only: refuses read-write opens; reads copy from the mapping.
+// Read-only: refuses read-write opens; reads copy from the mapping. What
+// reads bytes in place may hold the mapping, which then outlives Close.
 class FileIO_mapped final : public IFileIO
 {
 public:
@@ -274,10 +275,13 @@ public:
     size_t HeldCount() const { return m_open && m_position <= m_size ? size_t(m_size - m_position) : 0; }
     void Advance(size_t n) { m_position += n; }
     bool Flush() override { return true; }
+    // The mapping: the bytes Held answers for stay in place while it is held.
+    const std::shared_ptr<const char>& Mapping() const { return m_mapping; }
 
 private:
     bool m_open = false;
     std::string m_fileName;
+    std::shared_ptr<const char> m_mapping; // unmapped with its last holder
     const char* m_data = nullptr;
     uint64_t m_size = 0;
     uint64_t m_position = 0;

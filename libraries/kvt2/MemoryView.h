@@ -1,5 +1,6 @@
 #pragma once
-// Views over bytes the viewer does not own: a begin and an end pointer, and
+// Read-only views over bytes the viewer does not own (they may be a read-only
+// mapping of the file): a begin and an end pointer, and
 // the error raised when a layout computed from counts inside the bytes would
 // reach past their end. Readers check once, when the view is made, so that
 // every later access is a plain read at a fixed offset.
@@ -21,11 +22,11 @@ class memory_view
 {
 public:
     memory_view() = default;
-    memory_view(char* begin, char* end) : m_begin(begin), m_end(end) {}
+    memory_view(const char* begin, const char* end) : m_begin(begin), m_end(end) {}
     virtual ~memory_view() = default;
 
-    char* begin() const { return m_begin; }
-    char* end() const { return m_end; }
+    const char* begin() const { return m_begin; }
+    const char* end() const { return m_end; }
     size_t size() const { return size_t(m_end - m_begin); }
 
     // Raises memory_range_error unless bytes [0, offset) lie inside the view.
@@ -42,11 +43,10 @@ public:
         std::memcpy(&v, m_begin + offset, sizeof(T));
         return v;
     }
-    template <typename T> void put(size_t offset, T v) const { std::memcpy(m_begin + offset, &v, sizeof(T)); }
 
 private:
-    char* m_begin = nullptr;
-    char* m_end = nullptr;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
 };
 
 } // namespace Rux::View

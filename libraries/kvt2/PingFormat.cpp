@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "libraries/kvt2/Ping.h"
 
@@ -343,9 +344,13 @@ void CPing::load_group()
     if (!raw_memory)
         return;
     const std::vector<RawPingBlock>& blocks = raw_memory->Blocks;
+    std::vector<char> copy;
     for (const RawPingBlock& block : blocks)
     {
-        ByteVectorArchive archive(block.Payload);
+        // The archive reads a vector: a payload read in place is copied.
+        if (block.Borrowed)
+            copy.assign(block.Borrowed, block.Borrowed + block.BorrowedSize);
+        ByteVectorArchive archive(block.Borrowed ? std::as_const(copy) : block.Payload);
         switch (block.Header.recordType)
         {
         case kPingBodyRecord:

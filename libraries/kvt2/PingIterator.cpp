@@ -1,6 +1,7 @@
 #include "libraries/kvt2/PingIterator.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "libraries/core/QLog.h"
@@ -17,6 +18,10 @@
 
 namespace Rux::KVT2
 {
+// How far ahead of the record walk the bytes of a mapping are asked for:
+// the best of 256 bytes to 16 KiB tried on pings of 32 footprints; further
+// ahead, the requests wait on each other.
+constexpr uint64_t kPrefetchAhead = 2048;
 
 // ------------------------------------------------------------ the holder
 
@@ -455,6 +460,19 @@ PingIterator::WalkEnd PingIterator::WalkHeld(GenBin2::CFileIterator& it, const G
     };
     for (;;)
     {
+        if (window.lasting)
+        {
+            // Mapped bytes are read from memory, not from a buffer the
+            // system filled: asked for ahead of the walk, a cache line at a
+            // time, as the system's copy would stream them.
+            const char* at = window.bytes + payload;
+            const char* ahead = window.bytes + std::min<uint64_t>(payload + kPrefetchAhead, window.size);
+            // Pointers of another mapping compare in the total order.
+            if (std::less<const char*>()(m_prefetched, at) || std::less<const char*>()(ahead, m_prefetched))
+                m_prefetched = at;
+            for (; m_prefetched < ahead; m_prefetched += 64)
+                __builtin_prefetch(m_prefetched);
+        }
         int32_t systemId = 0;
         int32_t transducerId = 0;
         const Verdict verdict = Judge(pool, header, fileIndex, state, systemId, transducerId);
@@ -473,7 +491,17 @@ PingIterator::WalkEnd PingIterator::WalkHeld(GenBin2::CFileIterator& it, const G
             }
             const uint32_t position = uint32_t(window.position + payload - sizeof header);
             RawPingBlock& block = NewBlock(state, fileIndex, position, header, systemId, transducerId);
-            block.Payload.assign(window.bytes + payload, window.bytes + end);
+            // Bytes that stay in place are read there, the mapping held by
+            // the ping; the back end's buffer is copied out of.
+            if (window.lasting)
+            {
+                if (state.ping.Mapping != *window.lasting)
+                    state.ping.Mapping = *window.lasting;
+                block.Borrowed = window.bytes + payload;
+                block.BorrowedSize = header.payloadSize;
+            }
+            else
+                block.Payload.assign(window.bytes + payload, window.bytes + end);
             if (Took(state, header.recordType))
             {
                 // On to the record after it, as the general loop steps.

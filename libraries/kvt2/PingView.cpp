@@ -159,7 +159,7 @@ void PingView::Load()
 {
     for (RawPingBlock& block : m_memory->Blocks)
     {
-        const memory_view bytes(block.Payload.data(), block.Payload.data() + block.Payload.size());
+        const memory_view bytes(block.Data(), block.Data() + block.Size());
         switch (block.Header.recordType)
         {
         case kPingBodyRecord: m_data.emplace(bytes); break;
@@ -446,10 +446,31 @@ double PingView::GetMeanDepth(int32_t step) const
     return offsets ? mean : mean + GetValidatedPosition().z;
 }
 
+// A record read in place lies in a read-only mapping of its file: the first
+// write through the view gives the ping its own copy of the validated record,
+// which the view reads from then on.
+char* PingView::WritableFootprint(int32_t index)
+{
+    if (m_data)
+        for (RawPingBlock& block : m_memory->Blocks)
+            if (block.Borrowed && block.Borrowed == m_data->begin())
+            {
+                block.Payload.assign(block.Borrowed, block.Borrowed + block.BorrowedSize);
+                block.Borrowed = nullptr;
+                block.BorrowedSize = 0;
+                m_data.emplace(memory_view(block.Payload.data(), block.Payload.data() + block.Payload.size()));
+                m_footprints = m_data->begin() + m_data->footprints;
+                m_beamOffsets = m_data->begin() + PingData::kOffsets;
+                break;
+            }
+    // The view's own bytes, or the ping's copy: both writable.
+    return const_cast<char*>(Footprint(index));
+}
+
 bool PingView::SetFootprintStatus(int32_t index, uint32_t status, uint32_t extended)
 {
     // Through the status update rule, as every replacement of the pair is.
-    char* f = Footprint(index);
+    char* f = WritableFootprint(index);
     uint32_t words[2];
     std::memcpy(words, f + 8, 8);
     const bool changed = FootprintStatusUpdate(words[0], words[1], status, extended);
@@ -461,7 +482,7 @@ void PingView::ApplyStatusMask(const StatusMask& mask)
 {
     for (int32_t i = 0; i < GetFootprintCount(); ++i)
     {
-        char* f = Footprint(i);
+        char* f = WritableFootprint(i);
         uint32_t words[2];
         std::memcpy(words, f + 8, 8);
         mask.Apply(words[0], words[1]);
@@ -477,7 +498,7 @@ void PingView::SetFootprintPosition(int32_t index, double x, double y, double z,
 
 void PingView::SetFootprintOffset(int32_t index, double dx, double dy, double dz, bool verticalOnly)
 {
-    char* f = Footprint(index);
+    char* f = WritableFootprint(index);
     if (verticalOnly)
     {
         // Only the height moves: centimetres into the z field, the low 16

@@ -209,7 +209,8 @@ private:
     Position ValidatedPosition() const { return m_validated; }
     Position ComputeValidatedPosition() const;
     Position FootprintOffset(int32_t index) const;
-    char* Footprint(int32_t index) const;
+    const char* Footprint(int32_t index) const;
+    char* WritableFootprint(int32_t index);
     Position NodeOffset(bool validated) const;
 
     static const PingData s_emptyData;
@@ -224,7 +225,7 @@ private:
     // Where the footprints and the beam offsets of the validated record
     // begin, and their counts, kept from the load: every footprint read
     // starts from them.
-    char* m_footprints = nullptr;
+    const char* m_footprints = nullptr;
     const char* m_beamOffsets = nullptr;
     int32_t m_footprintCount = 0;
     int32_t m_beamOffsetCount = 0;
@@ -262,7 +263,7 @@ inline Position PingView::ComputeValidatedPosition() const
     return m_node ? ViewAdd(Reference(PingData::kReference), NodeOffset(true)) : Reference(PingData::kReference);
 }
 
-[[gnu::always_inline]] inline char* PingView::Footprint(int32_t index) const
+[[gnu::always_inline]] inline const char* PingView::Footprint(int32_t index) const
 {
     return m_footprints + size_t(index) * PingData::kFootprintSize;
 }

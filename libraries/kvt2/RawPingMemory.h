@@ -48,6 +48,13 @@ struct RawPingBlock
     uint32_t Position = 0;
     GenBin2::RecordHeader Header;
     std::vector<char> Payload;
+    // A payload read in place, from the mapping the ping holds: Payload is
+    // then empty. Data and Size answer for either.
+    const char* Borrowed = nullptr;
+    uint32_t BorrowedSize = 0;
+
+    const char* Data() const { return Borrowed ? Borrowed : Payload.data(); }
+    size_t Size() const { return Borrowed ? BorrowedSize : Payload.size(); }
 };
 
 struct RawPingMemory
@@ -56,6 +63,9 @@ struct RawPingMemory
     int32_t TransducerId = 0;
     std::vector<RawPingBlock> Blocks;
     std::shared_ptr<SharedFileInfo> Info;
+    // Keeps the bytes of borrowed payloads mapped, also after the pool
+    // closes their file.
+    std::shared_ptr<const char> Mapping;
 };
 
 } // namespace Rux::KVT2

@@ -1,9 +1,12 @@
 // Walking the pings and node data of a collection: the attribute selection
 // the iterators share, pings in time and file order over more files than may
 // be open at once, node states attached by time, record filters, progress and
-// write-back through the in-place modifier, each checked against the files
-// read record by record.
+// write-back through the in-place modifier, pings of mapped files read in
+// place, each checked against the files read record by record.
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,12 @@ std::vector<std::string> Names(const std::vector<const Attribute*>& list)
 const Attribute* Named(const char* name)
 {
     return attribute_registry().Find(name);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 } // namespace
 
@@ -207,6 +216,97 @@ TEST(PingIterator, PingsOfManyFilesInOrderWithNodeDataAndWriteBack)
     PingIterator ro(readOnly, progress);
     ASSERT_TRUE(ro.NextPing(ping));
     EXPECT_FALSE(ro.WriteBack(ping));
+}
+
+// Pings of files opened only to be read are read where the mapping holds
+// them: they must stay readable after the pool has closed their files and
+// after the collection is gone, and a write through a view must neither reach
+// the read-only mapping nor the file.
+TEST(PingIterator, PingsReadInPlaceFromMappedFilesOutliveTheirFiles)
+{
+    SurveyFolder folder("ping_mapped");
+    std::vector<std::string> paths;
+    std::vector<Testing::ScannedPing> expected;
+    std::vector<std::string> bytes;
+    for (int i = 0; i < 24; ++i)
+    {
+        paths.push_back(folder.AddLine("m" + std::to_string(i) + ".kvt", kIterT0 + 10.0 * i, 30.0 * i, 0.0, 3, 6));
+        ASSERT_FALSE(paths.back().empty());
+        for (auto& p : ScanPings(paths.back()))
+            expected.push_back(p);
+        bytes.push_back(FileBytes(paths.back()));
+    }
+
+    std::vector<std::shared_ptr<RawPingMemory>> kept;
+    {
+        // Fewer files open at once than there are: the pool closes files
+        // whose pings are still held.
+        KVTFileCollection c(4);
+        for (const std::string& p : paths)
+            ASSERT_TRUE(c.AddFile(p, KVTFile::kOpenRead, false, false, true));
+        c.SortByStartTime();
+        Rux::IProgress silent;
+        PingIterator it(c, silent);
+        PingHolder holder;
+        while (it.Next(holder))
+        {
+            ASSERT_TRUE(holder.Memory());
+            EXPECT_NE(holder.Memory()->Blocks.front().Borrowed, nullptr);
+            kept.push_back(holder.Memory());
+        }
+        // The iterator keeps its last pings for reuse: the kept ones must
+        // not be among them.
+    }
+    ASSERT_EQ(kept.size(), expected.size());
+    for (size_t n = 0; n < kept.size(); ++n)
+    {
+        SCOPED_TRACE(n);
+        PingView view(kept[n]);
+        CPing decoded;
+        decoded.reload(kept[n], false);
+        ASSERT_EQ(size_t(view.GetFootprintCount()), expected[n].footprints.size());
+        ASSERT_EQ(size_t(decoded.GetFootprintCount()), expected[n].footprints.size());
+        EXPECT_EQ(view.GetRecordIndex(), expected[n].position);
+        for (size_t b = 0; b < expected[n].footprints.size(); ++b)
+        {
+            EXPECT_EQ(view.GetFootprintPosition(int32_t(b)).x, expected[n].footprints[b].x);
+            EXPECT_EQ(decoded.GetFootprintPosition(int32_t(b)).z, expected[n].footprints[b].z);
+        }
+    }
+
+    // Every way of writing through a view, each on a ping of its own.
+    const struct
+    {
+        const char* what;
+        std::function<void(PingView&)> write;
+        std::function<bool(PingView&)> written;
+    } writes[] = {
+        {"status", [](PingView& v) { v.SetFootprintStatus(0, v.GetFootprintStatus(0)[0] | CPing::kMarkerA, 0x5678); },
+         [](PingView& v) { return (v.GetFootprintStatus(0)[0] & CPing::kMarkerA) != 0; }},
+        {"status mask",
+         [](PingView& v) {
+             v.ApplyStatusMask({CPing::kMarkerA, 0, CPing::kMarkerA, 0});
+         },
+         [](PingView& v) { return (v.GetFootprintStatus(1)[0] & CPing::kMarkerA) != 0; }},
+        {"offset", [](PingView& v) { v.SetFootprintOffset(0, 1.0, 2.0, -3.5, false); },
+         [](PingView& v) { return std::abs(v.GetFootprintOffset(0).z + 3.5) < 0.01; }},
+    };
+    for (size_t w = 0; w < std::size(writes); ++w)
+    {
+        SCOPED_TRACE(writes[w].what);
+        const std::shared_ptr<RawPingMemory>& memory = kept[5 * w];
+        PingView view(memory);
+        ASSERT_FALSE(writes[w].written(view));
+        writes[w].write(view);
+        EXPECT_TRUE(writes[w].written(view));
+        // The ping now holds its own copy, which a new view reads too.
+        EXPECT_EQ(memory->Blocks.front().Borrowed, nullptr);
+        PingView again(memory);
+        EXPECT_TRUE(writes[w].written(again));
+    }
+    kept.clear();
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(FileBytes(paths[i]), bytes[i]) << paths[i];
 }
 
 TEST(PingIterator, RecordFiltersAndRestart)
