@@ -2,16 +2,19 @@
 // work in the same run:
 // - every ping of 100 files gathered by the ping iterator and read through its
 //   view (records read in place, not decoded) beside the same files read
-//   front to back with read();
+//   front to back with read(), the two in turns;
 // - a box query over the footprints of a survey (10^7 at full size) through
 //   the quad trees beside a scan that decodes every ping and tests every
 //   footprint.
-// Arguments: files, pings per file, beams per ping.
+// Arguments: files, pings per file, beams per ping (and for the iteration,
+// whether the files are mapped).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -62,70 +65,88 @@ const std::vector<std::string>& Survey(int files, int pings, int beams)
     return f.paths;
 }
 
+// The baseline: the files read whole with read() in 64 KiB pieces.
+void ReadSequentially(const std::vector<std::string>& paths, std::vector<char>& buffer)
+{
+    for (const std::string& p : paths)
+    {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        while (::read(fd, buffer.data(), buffer.size()) > 0)
+            benchmark::DoNotOptimize(buffer.data());
+        ::close(fd);
+    }
+}
+
 // Every ping gathered and read through its view: each footprint's position.
-// mapped: the files are opened as a reader of files it does not write opens
-// them (the mapped back end); otherwise as Open does (the stream back end).
-void PingIteration(benchmark::State& state, bool mapped)
+// mapped: the files are opened as files opened only to be read are (the
+// mapped back end); otherwise as Open does (the stream back end).
+double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& pings, size_t& footprints)
+{
+    Rux::IProgress silent;
+    KVTFileCollection c(100);
+    for (const std::string& p : paths)
+        c.AddFile(p, KVTFile::kOpenRead, false, false, mapped);
+    c.SortByStartTime();
+    PingIterator it(c, silent);
+    PingHolder holder;
+    double depth = 0.0;
+    pings = footprints = 0;
+    while (it.Next(holder))
+    {
+        ++pings;
+        if (!holder.AsView())
+            continue;
+        const PingView& view = *holder.View();
+        // Summed per ping: the sink the benchmark keeps would otherwise
+        // stay in memory and cost a store and a reload per footprint.
+        double sum = 0.0;
+        for (int32_t i = 0; i < view.GetFootprintCount(); ++i, ++footprints)
+            sum += view.GetFootprintPosition(i).z;
+        depth += sum;
+    }
+    return depth;
+}
+
+// The iteration beside the baseline, the two taking turns: the machine's
+// speed drifts (other guests, memory bandwidth) by more than the difference
+// measured, so each round's iteration is set against the read of the round.
+// Counters: the medians of both times and of the rounds' ratios, and the
+// ratios' quartiles.
+void BM_PingIterationBesideSequentialRead(benchmark::State& state)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    Rux::IProgress silent;
+    const bool mapped = state.range(3) != 0;
+    constexpr int kRounds = 15;
+    std::vector<char> buffer(65536);
+    std::vector<double> read, iterate, ratio;
     size_t pings = 0, footprints = 0;
-    double depth = 0.0;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state)
-    {
-        KVTFileCollection c(100);
-        for (const std::string& p : paths)
-            c.AddFile(p, KVTFile::kOpenRead, false, false, mapped);
-        c.SortByStartTime();
-        PingIterator it(c, silent);
-        PingHolder holder;
-        pings = footprints = 0;
-        while (it.Next(holder))
+        for (int round = 0; round < kRounds; ++round)
         {
-            ++pings;
-            if (!holder.AsView())
-                continue;
-            const PingView& view = *holder.View();
-            // Summed per ping: the sink the benchmark keeps would otherwise
-            // stay in memory and cost a store and a reload per footprint.
-            double sum = 0.0;
-            for (int32_t i = 0; i < view.GetFootprintCount(); ++i, ++footprints)
-                sum += view.GetFootprintPosition(i).z;
-            depth += sum;
+            const Clock::time_point t0 = Clock::now();
+            ReadSequentially(paths, buffer);
+            const Clock::time_point t1 = Clock::now();
+            benchmark::DoNotOptimize(IteratePings(paths, mapped, pings, footprints));
+            const Clock::time_point t2 = Clock::now();
+            read.push_back(ms(t0, t1));
+            iterate.push_back(ms(t1, t2));
+            ratio.push_back(iterate.back() / read.back());
         }
-        benchmark::DoNotOptimize(depth);
-    }
+    const auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[size_t(q * double(v.size() - 1) + 0.5)];
+    };
+    state.counters["iterate_ms"] = quantile(iterate, 0.5);
+    state.counters["read_ms"] = quantile(read, 0.5);
+    state.counters["ratio"] = quantile(ratio, 0.5);
+    state.counters["ratio_q1"] = quantile(ratio, 0.25);
+    state.counters["ratio_q3"] = quantile(ratio, 0.75);
     state.counters["pings"] = double(pings);
     state.counters["footprints"] = double(footprints);
-}
-
-void BM_CollectionPingIteration(benchmark::State& state)
-{
-    PingIteration(state, false);
-}
-
-void BM_CollectionPingIterationMapped(benchmark::State& state)
-{
-    PingIteration(state, true);
-}
-
-// The baseline: the same files read whole with read() in 64 KiB pieces.
-void BM_SequentialFileRead(benchmark::State& state)
-{
-    const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    std::vector<char> buffer(65536);
-    size_t bytes = 0;
-    for (const std::string& p : paths)
-        bytes += fs::file_size(p);
-    state.counters["bytes"] = double(bytes);
-    for (auto _ : state)
-        for (const std::string& p : paths)
-        {
-            const int fd = ::open(p.c_str(), O_RDONLY);
-            while (::read(fd, buffer.data(), buffer.size()) > 0)
-                benchmark::DoNotOptimize(buffer.data());
-            ::close(fd);
-        }
 }
 
 // A box of a hundredth of the survey's width in the middle of its lines.
@@ -178,16 +199,17 @@ void BM_BoxQueryFullScan(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
-// Pings of 32, 100 and 256 footprints: the share of the work done once per
-// ping falls as pings grow, the share done per byte stays.
+// Pings of 32, 100 and 256 footprints, through either back end: the share of
+// the work done once per ping falls as pings grow, the share done per byte
+// stays.
 void PingSizes(benchmark::internal::Benchmark* b)
 {
-    b->Args({100, 500, 32})->Args({100, 500, 100})->Args({100, 500, 256});
+    for (const int beams : {32, 100, 256})
+        for (const int mapped : {0, 1})
+            b->Args({100, 500, beams, mapped});
 }
 
-BENCHMARK(BM_CollectionPingIteration)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CollectionPingIterationMapped)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SequentialFileRead)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PingIterationBesideSequentialRead)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoxQueryThroughQuadTrees)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoxQueryFullScan)->Args({100, 1000, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
