@@ -520,7 +520,6 @@ bool FileIO_mapped::Open(const std::string& path, bool readOnly, bool truncate, 
             const size_t size = size_t(st.st_size);
             m_mapping.reset(static_cast<const char*>(map),
                             [size](const char* p) { ::munmap(const_cast<char*>(p), size); });
-            m_data = m_mapping.get();
             m_size = uint64_t(size);
         }
     }
@@ -539,7 +538,6 @@ bool FileIO_mapped::Open(const std::string& path, bool readOnly, bool truncate, 
 void FileIO_mapped::Close()
 {
     m_mapping.reset();
-    m_data = nullptr;
     m_size = 0;
     m_position = 0;
     m_open = false;

@@ -261,7 +261,7 @@ public:
     {
         if (!m_open || count == 0 || m_position > m_size || count > m_size - m_position)
             return 0;
-        std::memcpy(buffer, m_data + m_position, count);
+        std::memcpy(buffer, m_mapping.get() + m_position, count);
         m_position += count;
         return count;
     }
@@ -270,7 +270,7 @@ public:
     {
         if (!m_open || m_position > m_size || n > m_size - m_position)
             return nullptr;
-        return m_data + m_position;
+        return m_mapping.get() + m_position;
     }
     size_t HeldCount() const { return m_open && m_position <= m_size ? size_t(m_size - m_position) : 0; }
     void Advance(size_t n) { m_position += n; }
@@ -282,7 +282,6 @@ private:
     bool m_open = false;
     std::string m_fileName;
     std::shared_ptr<const char> m_mapping; // unmapped with its last holder
-    const char* m_data = nullptr;
     uint64_t m_size = 0;
     uint64_t m_position = 0;
 };
