@@ -480,9 +480,11 @@ bool PingView::SetFootprintStatus(int32_t index, uint32_t status, uint32_t exten
 
 void PingView::ApplyStatusMask(const StatusMask& mask)
 {
+    // The ping's own copy is made once, before the first footprint.
+    char* const first = WritableFootprint(0);
     for (int32_t i = 0; i < GetFootprintCount(); ++i)
     {
-        char* f = WritableFootprint(i);
+        char* f = first + size_t(i) * PingData::kFootprintSize;
         uint32_t words[2];
         std::memcpy(words, f + 8, 8);
         mask.Apply(words[0], words[1]);
