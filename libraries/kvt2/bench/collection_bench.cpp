@@ -7,10 +7,14 @@
 //   the quad trees beside a scan that decodes every ping and tests every
 //   footprint.
 // Arguments: files, pings per file, beams per ping (and for the iteration,
-// whether the files are mapped).
+// whether the files are mapped). The iteration also reports the time its
+// collection took to open, and the least a walk over mapped files can cost:
+// the files mapped, every cache line read once, unmapped.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,16 +81,56 @@ void ReadSequentially(const std::vector<std::string>& paths, std::vector<char>& 
     }
 }
 
+// The floor of the mapped back end: each file mapped, a byte of every cache
+// line read, the file unmapped. The system's page tables and the memory the
+// bytes come from cost this much whatever the walk does.
+long TouchMapped(const std::vector<std::string>& paths)
+{
+    long sum = 0;
+    for (const std::string& p : paths)
+    {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        struct stat st
+        {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (map == MAP_FAILED)
+            continue;
+        const auto* bytes = static_cast<const volatile char*>(map);
+        for (off_t at = 0; at < st.st_size; at += 64)
+            sum += bytes[at];
+        ::munmap(map, size_t(st.st_size));
+    }
+    return sum;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
 // Every ping gathered and read through its view: each footprint's position.
 // mapped: the files are opened as files opened only to be read are (the
-// mapped back end); otherwise as Open does (the stream back end).
-double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& pings, size_t& footprints)
+// mapped back end); otherwise as Open does (the stream back end). openMs:
+// the part of the work that opened the collection.
+double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& pings, size_t& footprints,
+                    double& openMs)
 {
     Rux::IProgress silent;
+    const Clock::time_point t0 = Clock::now();
     KVTFileCollection c(100);
     for (const std::string& p : paths)
         c.AddFile(p, KVTFile::kOpenRead, false, false, mapped);
     c.SortByStartTime();
+    openMs = Milliseconds(t0, Clock::now());
     PingIterator it(c, silent);
     PingHolder holder;
     double depth = 0.0;
@@ -111,30 +155,34 @@ double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& 
 // speed drifts (other guests, memory bandwidth) by more than the difference
 // measured, so each round's iteration is set against the read of the round.
 // Counters: the medians of both times and of the rounds' ratios, and the
-// ratios' quartiles.
+// ratios' quartiles; the medians of the opening's time and of the mapped
+// floor's, and of their ratios to the read.
 void BM_PingIterationBesideSequentialRead(benchmark::State& state)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     const bool mapped = state.range(3) != 0;
     constexpr int kRounds = 15;
     std::vector<char> buffer(65536);
-    std::vector<double> read, iterate, ratio;
+    std::vector<double> read, iterate, ratio, open, openRatio, touch, touchRatio;
     size_t pings = 0, footprints = 0;
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::time_point a, Clock::time_point b) {
-        return std::chrono::duration<double, std::milli>(b - a).count();
-    };
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round)
         {
+            double openMs = 0.0;
             const Clock::time_point t0 = Clock::now();
             ReadSequentially(paths, buffer);
             const Clock::time_point t1 = Clock::now();
-            benchmark::DoNotOptimize(IteratePings(paths, mapped, pings, footprints));
+            benchmark::DoNotOptimize(IteratePings(paths, mapped, pings, footprints, openMs));
             const Clock::time_point t2 = Clock::now();
-            read.push_back(ms(t0, t1));
-            iterate.push_back(ms(t1, t2));
+            benchmark::DoNotOptimize(TouchMapped(paths));
+            const Clock::time_point t3 = Clock::now();
+            read.push_back(Milliseconds(t0, t1));
+            iterate.push_back(Milliseconds(t1, t2));
             ratio.push_back(iterate.back() / read.back());
+            open.push_back(openMs);
+            openRatio.push_back(openMs / read.back());
+            touch.push_back(Milliseconds(t2, t3));
+            touchRatio.push_back(touch.back() / read.back());
         }
     const auto quantile = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
@@ -145,6 +193,10 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
     state.counters["ratio"] = quantile(ratio, 0.5);
     state.counters["ratio_q1"] = quantile(ratio, 0.25);
     state.counters["ratio_q3"] = quantile(ratio, 0.75);
+    state.counters["open_ms"] = quantile(open, 0.5);
+    state.counters["open_ratio"] = quantile(openRatio, 0.5);
+    state.counters["map_touch_ms"] = quantile(touch, 0.5);
+    state.counters["map_touch_ratio"] = quantile(touchRatio, 0.5);
     state.counters["pings"] = double(pings);
     state.counters["footprints"] = double(footprints);
 }
