@@ -8,8 +8,11 @@
 //   footprint.
 // Arguments: files, pings per file, beams per ping (and for the iteration,
 // whether the files are mapped). The iteration also reports the time its
-// collection took to open, and the least a walk over mapped files can cost:
-// the files mapped, every cache line read once, unmapped.
+// collection took to open, the least a walk over mapped files can cost (the
+// files mapped, every cache line read once, unmapped), and a walk with the
+// least machinery that reads what the iteration reads: each record's header
+// where it lies, each validated ping record checked and its footprints'
+// positions summed, nothing gathered, no view made, no collection opened.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -19,14 +22,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
 #include <string>
 #include <vector>
 
+#include "libraries/kvt2/FileFormat.h"
+#include "libraries/kvt2/Footprint.h"
 #include "libraries/kvt2/KVTFileCollection.h"
 #include "libraries/kvt2/PingIterator.h"
+#include "libraries/kvt2/PingView.h"
 #include "libraries/kvt2/SpatialIterator.h"
 #include "libraries/kvt2/SyntheticSurvey.h"
 
@@ -110,6 +117,77 @@ long TouchMapped(const std::vector<std::string>& paths)
     return sum;
 }
 
+// The least machinery: each file mapped and walked record by record from
+// the end of the file header, the bytes asked for ahead as the iteration
+// asks for them; the depth of every footprint of every validated ping
+// record summed as the view sums it (reference, beam offset, footprint
+// offset), so that the sums must agree.
+double WalkLeast(const std::vector<std::string>& paths)
+{
+    constexpr uint64_t kAhead = 2048;
+    double depth = 0.0;
+    for (const std::string& p : paths)
+    {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        struct stat st
+        {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (map == MAP_FAILED)
+            continue;
+        const char* bytes = static_cast<const char*>(map);
+        const uint64_t size = uint64_t(st.st_size);
+        const char* asked = bytes;
+        for (uint64_t at = 256; at + sizeof(Rux::GenBin2::RecordHeader) <= size;)
+        {
+            for (const char* ahead = bytes + std::min(at + kAhead, size); asked < ahead; asked += 64)
+                __builtin_prefetch(asked);
+            Rux::GenBin2::RecordHeader header;
+            std::memcpy(&header, bytes + at, sizeof header);
+            const uint64_t payload = at + sizeof header;
+            if (payload + header.payloadSize > size)
+                break;
+            if (header.recordType == kPingBodyRecord && header.recordVersion >= 7)
+            {
+                const PingData d(Rux::View::memory_view(bytes + payload, bytes + payload + header.payloadSize));
+                double reference = 0.0;
+                std::memcpy(&reference, d.begin() + PingData::kReference + 16, sizeof reference);
+                const char* footprints = d.begin() + d.footprints;
+                const char* offsets = d.begin() + PingData::kOffsets;
+                double sum = 0.0;
+                for (int32_t i = 0; i < d.footprint_count; ++i)
+                {
+                    const char* f = footprints + size_t(i) * PingData::kFootprintSize;
+                    int16_t v[3];
+                    uint32_t status;
+                    std::memcpy(v, f + 2, sizeof v);
+                    std::memcpy(&status, f + 8, sizeof status);
+                    // Centimetres first, as the view decodes them.
+                    const uint32_t bits = status & kPackingMask;
+                    double z = reference + (bits == kCentimetres ? v[2] * 0.01 : DecodePacked(v, bits).z);
+                    if (i < d.offset_count)
+                    {
+                        int16_t b[3];
+                        std::memcpy(b, offsets + size_t(i) * PingData::kOffsetSize, sizeof b);
+                        z += b[2] * 0.01;
+                    }
+                    sum += z;
+                }
+                depth += sum;
+            }
+            at = payload + header.payloadSize;
+        }
+        ::munmap(map, size_t(st.st_size));
+    }
+    return depth;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::time_point a, Clock::time_point b)
@@ -163,7 +241,7 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
     const bool mapped = state.range(3) != 0;
     constexpr int kRounds = 15;
     std::vector<char> buffer(65536);
-    std::vector<double> read, iterate, ratio, open, openRatio, touch, touchRatio;
+    std::vector<double> read, iterate, ratio, open, openRatio, touch, touchRatio, least, leastRatio;
     size_t pings = 0, footprints = 0;
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round)
@@ -172,10 +250,18 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
             const Clock::time_point t0 = Clock::now();
             ReadSequentially(paths, buffer);
             const Clock::time_point t1 = Clock::now();
-            benchmark::DoNotOptimize(IteratePings(paths, mapped, pings, footprints, openMs));
+            const double iterated = IteratePings(paths, mapped, pings, footprints, openMs);
             const Clock::time_point t2 = Clock::now();
             benchmark::DoNotOptimize(TouchMapped(paths));
             const Clock::time_point t3 = Clock::now();
+            const double walked = WalkLeast(paths);
+            const Clock::time_point t4 = Clock::now();
+            // Both summed the same footprints in the same order.
+            if (walked != iterated)
+            {
+                state.SkipWithError("the least walk and the iteration read other depths");
+                return;
+            }
             read.push_back(Milliseconds(t0, t1));
             iterate.push_back(Milliseconds(t1, t2));
             ratio.push_back(iterate.back() / read.back());
@@ -183,6 +269,8 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
             openRatio.push_back(openMs / read.back());
             touch.push_back(Milliseconds(t2, t3));
             touchRatio.push_back(touch.back() / read.back());
+            least.push_back(Milliseconds(t3, t4));
+            leastRatio.push_back(least.back() / read.back());
         }
     const auto quantile = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
@@ -197,6 +285,8 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
     state.counters["open_ratio"] = quantile(openRatio, 0.5);
     state.counters["map_touch_ms"] = quantile(touch, 0.5);
     state.counters["map_touch_ratio"] = quantile(touchRatio, 0.5);
+    state.counters["least_walk_ms"] = quantile(least, 0.5);
+    state.counters["least_walk_ratio"] = quantile(leastRatio, 0.5);
     state.counters["pings"] = double(pings);
     state.counters["footprints"] = double(footprints);
 }
