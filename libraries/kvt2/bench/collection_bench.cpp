@@ -88,6 +88,38 @@ void ReadSequentially(const std::vector<std::string>& paths, std::vector<char>& 
     }
 }
 
+// A file mapped whole for reading, unmapped when it goes; empty when the
+// file cannot be opened or mapped, or is empty.
+struct MappedFile
+{
+    const char* bytes = nullptr;
+    uint64_t size = 0;
+    explicit MappedFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat st
+        {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0)
+        {
+            void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (map != MAP_FAILED)
+            {
+                bytes = static_cast<const char*>(map);
+                size = uint64_t(st.st_size);
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (bytes)
+            ::munmap(const_cast<char*>(bytes), size_t(size));
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+};
+
 // The floor of the mapped back end: each file mapped, a byte of every cache
 // line read, the file unmapped. The system's page tables and the memory the
 // bytes come from cost this much whatever the walk does.
@@ -96,23 +128,10 @@ long TouchMapped(const std::vector<std::string>& paths)
     long sum = 0;
     for (const std::string& p : paths)
     {
-        const int fd = ::open(p.c_str(), O_RDONLY);
-        struct stat st
-        {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0)
-        {
-            if (fd >= 0)
-                ::close(fd);
-            continue;
-        }
-        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (map == MAP_FAILED)
-            continue;
-        const auto* bytes = static_cast<const volatile char*>(map);
-        for (off_t at = 0; at < st.st_size; at += 64)
+        const MappedFile file(p);
+        const auto* bytes = reinterpret_cast<const volatile char*>(file.bytes);
+        for (uint64_t at = 0; at < file.size; at += 64)
             sum += bytes[at];
-        ::munmap(map, size_t(st.st_size));
     }
     return sum;
 }
@@ -128,21 +147,9 @@ double WalkLeast(const std::vector<std::string>& paths)
     double depth = 0.0;
     for (const std::string& p : paths)
     {
-        const int fd = ::open(p.c_str(), O_RDONLY);
-        struct stat st
-        {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0)
-        {
-            if (fd >= 0)
-                ::close(fd);
-            continue;
-        }
-        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (map == MAP_FAILED)
-            continue;
-        const char* bytes = static_cast<const char*>(map);
-        const uint64_t size = uint64_t(st.st_size);
+        const MappedFile file(p);
+        const char* bytes = file.bytes;
+        const uint64_t size = file.size;
         const char* asked = bytes;
         for (uint64_t at = 256; at + sizeof(Rux::GenBin2::RecordHeader) <= size;)
         {
@@ -183,7 +190,6 @@ double WalkLeast(const std::vector<std::string>& paths)
             }
             at = payload + header.payloadSize;
         }
-        ::munmap(map, size_t(st.st_size));
     }
     return depth;
 }
