@@ -23,7 +23,9 @@ class memory_view
 public:
     memory_view() = default;
     memory_view(const char* begin, const char* end) : m_begin(begin), m_end(end) {}
-    virtual ~memory_view() = default;
+    // A value, never owned through a pointer to it: without a virtual
+    // destructor the record views built on it are trivially destroyed, and a
+    // ping view drops them at every ping.
 
     const char* begin() const { return m_begin; }
     const char* end() const { return m_end; }
@@ -33,9 +35,12 @@ public:
     // Offsets are computed in 64 bits from counts that may be hostile.
     void require(uint64_t offset) const
     {
-        if (offset > uint64_t(size()))
-            throw memory_range_error();
+        if (offset > uint64_t(size())) [[unlikely]]
+            out_of_range();
     }
+    // Out of line and cold: a record view checks its layout several times,
+    // and a throw in each check kept them from being inlined.
+    [[noreturn, gnu::cold, gnu::noinline]] static void out_of_range() { throw memory_range_error(); }
 
     template <typename T> T get(size_t offset) const
     {

@@ -16,8 +16,8 @@ namespace
 {
 int32_t ViewCount(int32_t n)
 {
-    if (n < 0)
-        throw memory_range_error();
+    if (n < 0) [[unlikely]]
+        memory_view::out_of_range();
     return n;
 }
 } // namespace

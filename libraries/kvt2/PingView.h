@@ -10,6 +10,7 @@
 // launch-angle entries.
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "libraries/kvt2/Attribute.h"
@@ -26,7 +27,6 @@ class PingData : public View::memory_view
 {
 public:
     explicit PingData(memory_view bytes);
-    ~PingData() override = default;
 
     static constexpr size_t kTime = 1;
     static constexpr size_t kRawReference = 9;
@@ -57,7 +57,6 @@ class PingRaw : public View::memory_view
 {
 public:
     explicit PingRaw(memory_view bytes);
-    ~PingRaw() override = default;
     static constexpr size_t kEntries = 17;
     static constexpr size_t kEntrySize = 17;
     int32_t count = 0;
@@ -68,7 +67,6 @@ class PingTpu : public View::memory_view
 {
 public:
     explicit PingTpu(memory_view bytes);
-    ~PingTpu() override = default;
     static constexpr size_t kValues = 21;
     int32_t count = 0;
 };
@@ -78,7 +76,6 @@ class PingLaunchAngles : public View::memory_view
 {
 public:
     explicit PingLaunchAngles(memory_view bytes);
-    ~PingLaunchAngles() override = default;
     static constexpr size_t kEntries = 15;
     uint32_t count = 0;
 };
@@ -88,13 +85,17 @@ class PingAttribute : public View::memory_view
 {
 public:
     PingAttribute(memory_view bytes, const Attribute* attribute);
-    ~PingAttribute() override = default;
     static constexpr size_t kValues = 8;
     const Attribute* attribute = nullptr;
     uint32_t count = 0;
     // Beam i's value, or null past the values held.
     const char* value(int32_t beam) const;
 };
+
+// Made and dropped at every ping a view is made over.
+static_assert(std::is_trivially_destructible_v<PingData> && std::is_trivially_destructible_v<PingRaw> &&
+              std::is_trivially_destructible_v<PingTpu> && std::is_trivially_destructible_v<PingLaunchAngles> &&
+              std::is_trivially_destructible_v<PingAttribute>);
 
 // Final, so that a caller holding a view reads footprints without a virtual
 // call: the per-footprint reads are defined below, in this header.
