@@ -170,8 +170,10 @@ std::shared_ptr<RawPingMemory> PingIterator::ReusablePing()
         return std::make_shared<RawPingMemory>();
     // Last block first: the next ping takes them back in block order, so
     // that each record kind mostly gets a buffer of its own size again.
+    // Borrowed payloads leave no storage to keep.
     for (auto block = ping->Blocks.rbegin(); block != ping->Blocks.rend(); ++block)
-        m_spareBuffers.push_back(std::move(block->Payload));
+        if (block->Payload.capacity() != 0)
+            m_spareBuffers.push_back(std::move(block->Payload));
     ping->Blocks.clear();
     // The file's information is kept: the next ping mostly comes from the
     // same file, and setting it again would cost two atomic counts.
@@ -465,13 +467,17 @@ PingIterator::WalkEnd PingIterator::WalkHeld(GenBin2::CFileIterator& it, const G
             // Mapped bytes are read from memory, not from a buffer the
             // system filled: asked for ahead of the walk, a cache line at a
             // time, as the system's copy would stream them.
-            const char* at = window.bytes + payload;
-            const char* ahead = window.bytes + std::min<uint64_t>(payload + kPrefetchAhead, window.size);
-            // Pointers of another mapping compare in the total order.
-            if (std::less<const char*>()(m_prefetched, at) || std::less<const char*>()(ahead, m_prefetched))
-                m_prefetched = at;
-            for (; m_prefetched < ahead; m_prefetched += 64)
-                __builtin_prefetch(m_prefetched);
+            // The frontier as an address, kept in a register over the loop:
+            // a frontier in another mapping compares as a number.
+            const uintptr_t at = reinterpret_cast<uintptr_t>(window.bytes + payload);
+            const uintptr_t ahead =
+                reinterpret_cast<uintptr_t>(window.bytes + std::min<uint64_t>(payload + kPrefetchAhead, window.size));
+            uintptr_t asked = m_prefetched;
+            if (asked < at || ahead < asked)
+                asked = at;
+            for (; asked < ahead; asked += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(asked));
+            m_prefetched = asked;
         }
         int32_t systemId = 0;
         int32_t transducerId = 0;

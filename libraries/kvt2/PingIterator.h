@@ -162,7 +162,7 @@ private:
     std::shared_ptr<RawPingMemory> m_spare;
     std::vector<std::vector<char>> m_spareBuffers;
     // How far ahead of the walk a mapping's bytes have been asked for.
-    const char* m_prefetched = nullptr;
+    uintptr_t m_prefetched = 0;
     // Files whose node data or configuration could not be read while motion
     // is wanted: their records are passed over.
     std::set<uint32_t> m_skippedFiles;
