@@ -382,9 +382,18 @@ TEST(ProcessQueries, ParentChildrenNamesAndWindows)
     const auto children = GetChildProcessIds(getpid());
     EXPECT_NE(children.end(), std::find(children.begin(), children.end(), child.Pid()));
     EXPECT_EQ("process_child", GetProcessName(child.Pid()));
-    const int found = FindProcessIdByName("PROCESS_CHILD");
+    // Other tests run beside this one start and end children of the same
+    // name: the one found may be gone by the time it is asked for its name,
+    // while this test's own child stays, so the search is made again.
+    int found = -1;
+    std::string foundName;
+    for (int attempt = 0; attempt < 50 && foundName.empty(); ++attempt)
+    {
+        found = FindProcessIdByName("PROCESS_CHILD");
+        foundName = found > 0 ? GetProcessName(found) : std::string();
+    }
     EXPECT_GT(found, 0);
-    EXPECT_EQ("process_child", GetProcessName(found));
+    EXPECT_EQ("process_child", foundName);
     EXPECT_TRUE(GetProcessWindows(child.Pid()).empty());
     EXPECT_TRUE(GetProcessWindows(0).empty());
     EXPECT_EQ(0u, FindVisibleWindowOfProcessName("process_child"));
