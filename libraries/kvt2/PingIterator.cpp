@@ -1,7 +1,6 @@
 #include "libraries/kvt2/PingIterator.h"
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
 #include "libraries/core/QLog.h"
@@ -466,9 +465,9 @@ PingIterator::WalkEnd PingIterator::WalkHeld(GenBin2::CFileIterator& it, const G
         {
             // Mapped bytes are read from memory, not from a buffer the
             // system filled: asked for ahead of the walk, a cache line at a
-            // time, as the system's copy would stream them.
-            // The frontier as an address, kept in a register over the loop:
-            // a frontier in another mapping compares as a number.
+            // time, as the system's copy would stream them. The frontier is
+            // an address, kept in a register over the loop; one in another
+            // mapping compares as a number.
             const uintptr_t at = reinterpret_cast<uintptr_t>(window.bytes + payload);
             const uintptr_t ahead =
                 reinterpret_cast<uintptr_t>(window.bytes + std::min<uint64_t>(payload + kPrefetchAhead, window.size));

@@ -151,7 +151,7 @@ double WalkLeast(const std::vector<std::string>& paths)
         const char* bytes = file.bytes;
         const uint64_t size = file.size;
         const char* asked = bytes;
-        for (uint64_t at = 256; at + sizeof(Rux::GenBin2::RecordHeader) <= size;)
+        for (uint64_t at = Rux::GenBin2::kFileHeaderSize; at + sizeof(Rux::GenBin2::RecordHeader) <= size;)
         {
             for (const char* ahead = bytes + std::min(at + kAhead, size); asked < ahead; asked += 64)
                 __builtin_prefetch(asked);
@@ -175,16 +175,18 @@ double WalkLeast(const std::vector<std::string>& paths)
                     uint32_t status;
                     std::memcpy(v, f + 2, sizeof v);
                     std::memcpy(&status, f + 8, sizeof status);
-                    // Centimetres first, as the view decodes them.
-                    const uint32_t bits = status & kPackingMask;
-                    double z = reference + (bits == kCentimetres ? v[2] * 0.01 : DecodePacked(v, bits).z);
+                    // The beam offset first, then the footprint's (centimetres
+                    // ahead of the general decoding): the view's order of
+                    // additions, so that the sums agree to the bit.
+                    double z = reference;
                     if (i < d.offset_count)
                     {
                         int16_t b[3];
                         std::memcpy(b, offsets + size_t(i) * PingData::kOffsetSize, sizeof b);
                         z += b[2] * 0.01;
                     }
-                    sum += z;
+                    const uint32_t bits = status & kPackingMask;
+                    sum += z + (bits == kCentimetres ? v[2] * 0.01 : DecodePacked(v, bits).z);
                 }
                 depth += sum;
             }
@@ -239,8 +241,8 @@ double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& 
 // speed drifts (other guests, memory bandwidth) by more than the difference
 // measured, so each round's iteration is set against the read of the round.
 // Counters: the medians of both times and of the rounds' ratios, and the
-// ratios' quartiles; the medians of the opening's time and of the mapped
-// floor's, and of their ratios to the read.
+// ratios' quartiles; the medians of the opening's time, of the mapped
+// floor's and of the least walk's, and of their ratios to the read.
 void BM_PingIterationBesideSequentialRead(benchmark::State& state)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));

@@ -254,8 +254,8 @@ TEST(PingIterator, PingsReadInPlaceFromMappedFilesOutliveTheirFiles)
             EXPECT_NE(holder.Memory()->Blocks.front().Borrowed, nullptr);
             kept.push_back(holder.Memory());
         }
-        // The iterator keeps its last pings for reuse: the kept ones must
-        // not be among them.
+        // The iterator reuses only pings nobody else holds, so each kept
+        // one keeps its records: the reads below would show one refilled.
     }
     ASSERT_EQ(kept.size(), expected.size());
     for (size_t n = 0; n < kept.size(); ++n)
