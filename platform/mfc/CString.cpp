@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace
@@ -25,9 +26,272 @@ int Sign(int v)
     return (v > 0) - (v < 0);
 }
 
+// The conversions most calls make (%d, %u, %x, %s, %c with a width and the
+// '-' or '0' flag, and %%) formatted here, without the C library's locale
+// switch and general parser, which cost several times the digits themselves.
+// The result is byte for byte what vsnprintf gives. The text is built in a
+// buffer of its own (an argument may point into the string it is appended
+// to) and only appended when complete, so a format with anything else, or a
+// text longer than the buffer, leaves `out` as it was for vsnprintf (false).
+class SimpleFormatter
+{
+public:
+    // Replaces the text of `out` (or appends to it) with the formatted text.
+    static bool Write(std::string& out, bool replace, const char* fmt, va_list* args)
+    {
+        // A bare "%d" or "%u", the commonest format of all, goes straight to
+        // its digits: an integer argument cannot point into `out`.
+        if (fmt[0] == '%' && (fmt[1] == 'd' || fmt[1] == 'i' || fmt[1] == 'u') && fmt[2] == '\0')
+        {
+            unsigned magnitude = 0;
+            bool negative = false;
+            if (fmt[1] == 'u')
+                magnitude = va_arg(*args, unsigned);
+            else
+            {
+                const int v = va_arg(*args, int);
+                negative = v < 0;
+                magnitude = negative ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+            }
+            char text[12] = {'-'};
+            const size_t n = DecimalDigits(magnitude) + (negative ? 1 : 0);
+            WriteDecimal(text + n, magnitude);
+            if (replace)
+                out.clear();
+            out.append(text, n);
+            return true;
+        }
+        SimpleFormatter f;
+        for (const char* p = fmt; *p; ++p)
+        {
+            if (*p != '%')
+            {
+                if (f.m_size == kCapacity)
+                    return false;
+                f.m_buf[f.m_size++] = *p;
+            }
+            else if (!f.Convert(p, args))
+                return false;
+        }
+        if (replace)
+            out.clear();
+        out.append(f.m_buf, f.m_size);
+        return true;
+    }
+
+private:
+    static constexpr size_t kCapacity = 4096;
+    static constexpr int kMaxWidth = 512;
+    enum class Length
+    {
+        None,
+        Hh,
+        H,
+        L,
+        Ll,
+        Z
+    };
+
+    char m_buf[kCapacity];
+    size_t m_size = 0;
+
+    // Formats the conversion at `p` (on its '%') and leaves `p` on its last
+    // character; false for a conversion left to the C library.
+    bool Convert(const char*& p, va_list* args)
+    {
+        const char* q = p + 1;
+        bool left = false, zero = false;
+        for (;; ++q)
+        {
+            if (*q == '-')
+                left = true;
+            else if (*q == '0')
+                zero = true;
+            else
+                break;
+        }
+        int width = 0;
+        while (*q >= '0' && *q <= '9')
+        {
+            width = width * 10 + (*q - '0');
+            if (width > kMaxWidth)
+                return false;
+            ++q;
+        }
+        Length length = Length::None;
+        if (*q == 'h')
+            length = *++q == 'h' ? (++q, Length::Hh) : Length::H;
+        else if (*q == 'l')
+            length = *++q == 'l' ? (++q, Length::Ll) : Length::L;
+        else if (*q == 'z')
+            length = (++q, Length::Z);
+
+        char single = 0;
+        const char* text = &single;
+        size_t size = 1;
+        unsigned long long magnitude = 0;
+        int base = 0; // a number's base; 0 for text
+        bool negative = false;
+        switch (*q)
+        {
+        case '%':
+            if (q != p + 1)
+                return false;
+            single = '%';
+            break;
+        case 'c':
+            if (zero || length != Length::None)
+                return false;
+            single = static_cast<char>(va_arg(*args, int));
+            break;
+        case 's':
+            if (zero || length != Length::None)
+                return false;
+            text = va_arg(*args, const char*);
+            if (text == nullptr)
+                text = "(null)";
+            size = std::strlen(text);
+            break;
+        case 'd':
+        case 'i': {
+            long long v = 0;
+            switch (length)
+            {
+            case Length::None: v = va_arg(*args, int); break;
+            case Length::Hh: v = static_cast<signed char>(va_arg(*args, int)); break;
+            case Length::H: v = static_cast<short>(va_arg(*args, int)); break;
+            case Length::L: v = va_arg(*args, long); break;
+            case Length::Ll: v = va_arg(*args, long long); break;
+            case Length::Z: v = va_arg(*args, ssize_t); break;
+            }
+            negative = v < 0;
+            magnitude = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+            base = 10;
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            switch (length)
+            {
+            case Length::None: magnitude = va_arg(*args, unsigned); break;
+            case Length::Hh: magnitude = static_cast<unsigned char>(va_arg(*args, unsigned)); break;
+            case Length::H: magnitude = static_cast<unsigned short>(va_arg(*args, unsigned)); break;
+            case Length::L: magnitude = va_arg(*args, unsigned long); break;
+            case Length::Ll: magnitude = va_arg(*args, unsigned long long); break;
+            case Length::Z: magnitude = va_arg(*args, size_t); break;
+            }
+            base = *q == 'u' ? 10 : 16;
+            break;
+        }
+        default: return false;
+        }
+        p = q;
+
+        if (base)
+            size = base == 10 ? DecimalDigits(magnitude) : HexDigits(magnitude);
+        const size_t body = size + (negative ? 1 : 0);
+        const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
+        if (kCapacity - m_size < body + pad)
+            return false;
+        char* to = m_buf + m_size;
+        m_size += body + pad;
+        if (pad && !left && !zero)
+            to = Fill(to, ' ', pad);
+        if (negative)
+            *to++ = '-';
+        if (pad && zero && !left)
+            to = Fill(to, '0', pad);
+        if (base == 10)
+            WriteDecimal(to + size, magnitude);
+        else if (base == 16)
+            WriteHex(to + size, magnitude, *q == 'X' ? "0123456789ABCDEF" : "0123456789abcdef");
+        else
+            std::memcpy(to, text, size);
+        if (pad && left)
+            Fill(to + size, ' ', pad);
+        return true;
+    }
+
+    static size_t DecimalDigits(unsigned long long v)
+    {
+        for (size_t n = 1;; n += 4, v /= 10000)
+        {
+            if (v < 10)
+                return n;
+            if (v < 100)
+                return n + 1;
+            if (v < 1000)
+                return n + 2;
+            if (v < 10000)
+                return n + 3;
+        }
+    }
+
+    static size_t HexDigits(unsigned long long v)
+    {
+        size_t n = 1;
+        for (v >>= 4; v; v >>= 4)
+            ++n;
+        return n;
+    }
+
+    // Both write the digits of `v` backwards from `end`.
+    static void WriteDecimal(char* end, unsigned long long v)
+    {
+        // Most values fit 32 bits, whose divisions are the cheaper ones.
+        for (; v > 0xFFFFFFFFULL; v /= 100)
+            end = WritePair(end, static_cast<unsigned>(v % 100));
+        unsigned small = static_cast<unsigned>(v);
+        for (; small >= 100; small /= 100)
+            end = WritePair(end, small % 100);
+        if (small >= 10)
+            WritePair(end, small);
+        else
+            *--end = static_cast<char>('0' + small);
+    }
+
+    static char* WritePair(char* end, unsigned pair)
+    {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        *--end = kPairs[pair * 2 + 1];
+        *--end = kPairs[pair * 2];
+        return end;
+    }
+
+    static void WriteHex(char* end, unsigned long long v, const char* digits)
+    {
+        do
+        {
+            *--end = digits[v & 15];
+            v >>= 4;
+        } while (v);
+    }
+
+    static char* Fill(char* to, char c, size_t count)
+    {
+        std::memset(to, c, count);
+        return to + count;
+    }
+};
+
+// Formats through SimpleFormatter, which reads its own copy of the arguments
+// so that the C library can still take them where it declines.
+bool WriteSimple(std::string& out, bool replace, const char* fmt, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const bool done = SimpleFormatter::Write(out, replace, fmt, &copy);
+    va_end(copy);
+    return done;
+}
+
 // printf into a std::string with the "C" locale for this thread only, so a
 // locale set by the GUI never turns "1.5" into "1,5" in files we write.
-__attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const char* fmt, va_list args)
+__attribute__((format(printf, 2, 0))) void LibraryAppendVPrintf(std::string& out, const char* fmt, va_list args)
 {
     if (fmt == nullptr)
         return;
@@ -63,6 +327,20 @@ __attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const
     }
     if (cLocale)
         uselocale(previous);
+}
+
+// Formatted apart from `out`, since an argument may point into it.
+__attribute__((format(printf, 2, 0))) void ReplaceWithVPrintf(std::string& out, const char* fmt, va_list args)
+{
+    std::string text;
+    LibraryAppendVPrintf(text, fmt, args);
+    out.swap(text);
+}
+
+__attribute__((format(printf, 2, 0))) void AppendVPrintf(std::string& out, const char* fmt, va_list args)
+{
+    if (fmt != nullptr && !WriteSimple(out, false, fmt, args))
+        LibraryAppendVPrintf(out, fmt, args);
 }
 } // namespace
 
@@ -479,10 +757,18 @@ CString& CString::TrimRight(const char* pszTargets)
 
 void CString::Format(const char* pszFormat, ...)
 {
+    // The arguments are started anew for the C library where the formatter
+    // declines, which spares the copy that FormatV has to make.
     va_list args;
     va_start(args, pszFormat);
-    FormatV(pszFormat, args);
+    const bool done = pszFormat != nullptr && SimpleFormatter::Write(m_str, true, pszFormat, &args);
     va_end(args);
+    if (!done)
+    {
+        va_start(args, pszFormat);
+        ReplaceWithVPrintf(m_str, pszFormat, args);
+        va_end(args);
+    }
 }
 
 void CString::AppendFormat(const char* pszFormat, ...)
@@ -495,9 +781,8 @@ void CString::AppendFormat(const char* pszFormat, ...)
 
 void CString::FormatV(const char* pszFormat, va_list args)
 {
-    std::string out;
-    AppendVPrintf(out, pszFormat, args);
-    m_str.swap(out);
+    if (pszFormat == nullptr || !WriteSimple(m_str, true, pszFormat, args))
+        ReplaceWithVPrintf(m_str, pszFormat, args);
 }
 
 void CString::AppendFormatV(const char* pszFormat, va_list args)

@@ -1,9 +1,12 @@
 // CString's concatenation chains and long Format, each beside the same work
-// done with std::string and snprintf in the same run (the aim: within 1.3x).
+// done with std::string and snprintf in the same run (the aim: within 1.3x),
+// and the short integer Format beside std::to_string (the aim: within 2x).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/mfc/CString.h"
 
@@ -69,6 +72,60 @@ void BM_SnprintfLongFormat(benchmark::State& state)
     state.counters["chars"] = double(s.size());
 }
 BENCHMARK(BM_SnprintfLongFormat);
+// Format("%d") and std::to_string over the same integers, in alternating
+// rounds within each iteration so that both meet the same machine; the texts
+// are compared before any figure is reported.
+void BM_FormatIntBesideToString(benchmark::State& state)
+{
+    std::vector<int> values(4096);
+    unsigned seed = 12345;
+    for (int& v : values)
+    {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<int>(seed >> 1) % 2000000 - 1000000;
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0, theirsSeconds = 0;
+    size_t oursLength = 0, theirsLength = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        for (int v : values)
+        {
+            CString s;
+            s.Format("%d", v);
+            oursLength += size_t(s.GetLength());
+            benchmark::DoNotOptimize(s.GetString());
+        }
+        const auto t1 = Clock::now();
+        for (int v : values)
+        {
+            std::string s = std::to_string(v);
+            theirsLength += s.size();
+            benchmark::DoNotOptimize(s.data());
+        }
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    for (int v : values)
+    {
+        CString s;
+        s.Format("%d", v);
+        if (std::string(s) != std::to_string(v))
+        {
+            state.SkipWithError("Format and to_string disagree");
+            return;
+        }
+    }
+    if (oursLength != theirsLength)
+        state.SkipWithError("Format and to_string wrote different lengths");
+    const double calls = double(state.iterations()) * double(values.size());
+    state.counters["format_ns"] = oursSeconds / calls * 1e9;
+    state.counters["to_string_ns"] = theirsSeconds / calls * 1e9;
+    state.counters["ratio"] = oursSeconds / theirsSeconds;
+}
+BENCHMARK(BM_FormatIntBesideToString);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -278,6 +280,139 @@ TEST(CString, Format)
     CString self("abc");
     self.Format("%s%s", self.GetString(), self.GetString()); // own text as an argument
     EXPECT_EQ(self, "abcabc");
+}
+
+// Integer, text and character conversions are formatted without the C
+// library; every spelling of them must give what snprintf gives, and those it
+// does not handle (precision, '+', ' ', '#', '*', floats) must still reach it.
+std::string Snprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Snprintf(const char* fmt, ...)
+{
+    char buf[8192];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return n < 0 ? std::string("<error>") : std::string(buf, static_cast<size_t>(n));
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+TEST(CString, FormatAgreesWithSnprintf)
+{
+    const char* const flags[] = {"", "-", "0", "-0", "0-", "+", " ", "#", "00"};
+    const char* const widths[] = {"", "1", "3", "12", "*", ".2", "5.0", "600"};
+    const long long values[] = {0,
+                                1,
+                                -1,
+                                7,
+                                -42,
+                                255,
+                                65535,
+                                65536,
+                                2147483647,
+                                -2147483647 - 1,
+                                4294967295LL,
+                                -9223372036854775807LL - 1,
+                                9223372036854775807LL};
+    struct Conversion
+    {
+        const char* length;
+        char conversion;
+    };
+    const Conversion integers[] = {{"", 'd'},   {"", 'i'},  {"", 'u'},   {"", 'x'},  {"", 'X'},   {"h", 'd'},
+                                   {"hh", 'd'}, {"h", 'u'}, {"hh", 'x'}, {"l", 'd'}, {"l", 'u'},  {"ll", 'd'},
+                                   {"ll", 'X'}, {"z", 'u'}, {"z", 'd'},  {"l", 'x'}, {"ll", 'u'}, {"L", 'd'}};
+    for (const char* flag : flags)
+        for (const char* width : widths)
+        {
+            for (const Conversion& c : integers)
+                for (long long v : values)
+                {
+                    const std::string fmt = std::string("<") + "%" + flag + width + c.length + c.conversion + ">";
+                    const bool star = std::strchr(width, '*') != nullptr;
+                    const std::string ll(c.length);
+                    CString ours;
+                    std::string theirs;
+                    if (ll == "ll" || ll == "L")
+                    {
+                        if (star)
+                            continue;
+                        ours.Format(fmt.c_str(), v);
+                        theirs = Snprintf(fmt.c_str(), v);
+                    }
+                    else if (ll == "l" || ll == "z")
+                    {
+                        if (star)
+                        {
+                            ours.Format(fmt.c_str(), 6, static_cast<long>(v));
+                            theirs = Snprintf(fmt.c_str(), 6, static_cast<long>(v));
+                        }
+                        else
+                        {
+                            ours.Format(fmt.c_str(), static_cast<long>(v));
+                            theirs = Snprintf(fmt.c_str(), static_cast<long>(v));
+                        }
+                    }
+                    else if (star)
+                    {
+                        ours.Format(fmt.c_str(), -6, static_cast<int>(v));
+                        theirs = Snprintf(fmt.c_str(), -6, static_cast<int>(v));
+                    }
+                    else
+                    {
+                        ours.Format(fmt.c_str(), static_cast<int>(v));
+                        theirs = Snprintf(fmt.c_str(), static_cast<int>(v));
+                    }
+                    EXPECT_EQ(std::string(ours), theirs) << fmt << " with " << v;
+                }
+            const char* const texts[] = {"", "a", "text", "a longer piece of text", nullptr};
+            for (const char* text : texts)
+            {
+                const std::string fmt = std::string("[%") + flag + width + "s]";
+                if (std::strchr(width, '*'))
+                    continue;
+                CString ours;
+                ours.Format(fmt.c_str(), text);
+                EXPECT_EQ(std::string(ours), Snprintf(fmt.c_str(), text)) << fmt;
+            }
+            for (int ch : {int('q'), int(' '), 0x7F, 0xE9})
+            {
+                const std::string fmt = std::string("[%") + flag + width + "c]";
+                if (std::strchr(width, '*'))
+                    continue;
+                CString ours;
+                ours.Format(fmt.c_str(), ch);
+                EXPECT_EQ(std::string(ours), Snprintf(fmt.c_str(), ch)) << fmt;
+            }
+        }
+
+    for (const char* fmt : {"100%%", "%%d", "%.3f", "[%8.2e]", "%g%%"})
+    {
+        CString ours;
+        ours.Format(fmt, 2.5);
+        EXPECT_EQ(std::string(ours), Snprintf(fmt, 2.5)) << fmt;
+    }
+}
+#pragma GCC diagnostic pop
+
+TEST(CString, FormatMixedAndLong)
+{
+    CString s;
+    s.Format("%s;%d;%05u;%-4x|%c%%", "id", -12, 42u, 0xABu, 'Z');
+    EXPECT_EQ(s, "id;-12;00042;ab  |Z%");
+    // Longer than any one pass holds: formatted again into its exact size.
+    const std::string big(5000, 'w');
+    s.Format("%s%d", big.c_str(), 7);
+    EXPECT_EQ(s.GetLength(), 5001);
+    EXPECT_EQ(s.Right(2), "w7");
+    // Appending the string's own text: the argument is read before it moves.
+    CString self("0123456789");
+    for (int i = 0; i < 6; ++i)
+        self.AppendFormat("%s%d", self.GetString(), i);
+    EXPECT_EQ(self.GetLength(), 703); // 10, 21, 43, 87, 175, 351, 703
+    EXPECT_EQ(self.Left(10), "0123456789");
+    EXPECT_EQ(self.Right(1), "5");
 }
 
 TEST(CString, FormatIgnoresTheProcessLocale)
