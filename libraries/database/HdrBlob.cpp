@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "libraries/core/Archive.h"
 #include "libraries/database/HdrList.h"
 
 namespace
 {
+
+// How much of a blob's stream is gathered to read its content type and length:
+// any content type in use is far shorter.
+constexpr size_t kBlobHeadProbe = 256;
 
 int32_t WordAt(const void* payload, size_t offset)
 {
@@ -191,33 +196,86 @@ void CHdrList::ReadBlob(int blobId, std::string& contentType, std::vector<char>&
     }
     if (found != byIndex.size())
         return;
-    std::vector<char> stream;
-    size_t total = 0;
-    for (const sHdrEntry* chunk : byIndex)
-        total += chunk->Size - offsetof(sBlobChunkRecord, data);
-    stream.reserve(total);
-    for (const sHdrEntry* chunk : byIndex)
-    {
+    // The bytes each chunk holds, bounded by its record.
+    const auto chunkBytes = [](const sHdrEntry* chunk) {
         int32_t used = WordAt(chunk->data(), offsetof(sBlobChunkRecord, used));
         const int32_t room = int32_t(chunk->Size - offsetof(sBlobChunkRecord, data));
         used = used < 0 ? 0 : (used > room ? room : used);
-        const BYTE* from = chunk->data() + offsetof(sBlobChunkRecord, data);
-        stream.insert(stream.end(), from, from + used);
+        return std::span<const BYTE>(chunk->data() + offsetof(sBlobChunkRecord, data), size_t(used));
+    };
+    // The stream is the chunks one after the other: its content type and
+    // length are read from the first chunks, and the data is copied from the
+    // chunks straight into `data`, not through a copy of the whole stream.
+    std::vector<char> head;
+    size_t total = 0;
+    for (const sHdrEntry* chunk : byIndex)
+    {
+        const std::span<const BYTE> bytes = chunkBytes(chunk);
+        total += bytes.size();
+        if (head.size() < kBlobHeadProbe)
+            head.insert(head.end(), bytes.begin(), bytes.end());
     }
+    std::string type;
+    uint32_t length = 0;
+    size_t consumed = 0;
+    bool headRead = false;
     try
     {
-        const std::vector<char>& bytes = stream;
+        const std::vector<char>& bytes = head;
         Rux::ByteVectorArchive ar(bytes);
-        ar.read_string(contentType);
-        uint32_t length = 0;
+        ar.read_string(type);
         ar.read_uint32(length);
-        // Only what is really there is allocated; a short stream keeps what was read.
-        const uint64_t available = ar.remaining();
-        data.resize(size_t(std::min<uint64_t>(length, available)));
-        ar.read_bytes(data.data(), data.size());
+        consumed = head.size() - size_t(ar.remaining());
+        headRead = true;
     }
     catch (const Rux::IArchiveException&)
     {}
+    if (!headRead)
+    {
+        // A content type longer than the probe, or a stream that ends inside
+        // its head: read from the whole stream, as it always was.
+        std::vector<char> stream;
+        stream.reserve(total);
+        for (const sHdrEntry* chunk : byIndex)
+        {
+            const std::span<const BYTE> bytes = chunkBytes(chunk);
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+        }
+        try
+        {
+            const std::vector<char>& bytes = stream;
+            Rux::ByteVectorArchive ar(bytes);
+            ar.read_string(contentType);
+            ar.read_uint32(length);
+            const uint64_t available = ar.remaining();
+            data.resize(size_t(std::min<uint64_t>(length, available)));
+            ar.read_bytes(data.data(), data.size());
+        }
+        catch (const Rux::IArchiveException&)
+        {}
+        return;
+    }
+    contentType = std::move(type);
+    // Only what is really there is taken; a short stream keeps what it holds.
+    size_t need = size_t(std::min<uint64_t>(length, total - consumed));
+    data.reserve(need);
+    size_t skip = consumed;
+    for (const sHdrEntry* chunk : byIndex)
+    {
+        if (need == 0)
+            break;
+        const std::span<const BYTE> bytes = chunkBytes(chunk);
+        if (skip >= bytes.size())
+        {
+            skip -= bytes.size();
+            continue;
+        }
+        const size_t take = std::min(bytes.size() - skip, need);
+        const char* from = reinterpret_cast<const char*>(bytes.data()) + skip;
+        data.insert(data.end(), from, from + take);
+        need -= take;
+        skip = 0;
+    }
 }
 
 void CHdrList::RemoveBlob(int blobId)

@@ -7,10 +7,11 @@
 // and a single walk over the whole list (the floor: it reads the entries in
 // the order they lie in memory, the lookup in the order of their ids). Reading
 // a blob is set beside one walk over the list that copies the same chunk
-// bytes. Every pair runs at 1,000 and 100,000 records in the same run; the
-// figure to read is the ratio of the rows' times.
+// bytes, and beside a memcpy of the blob. Every pair runs at 1,000 and 100,000
+// records in the same run; the figure to read is the ratio of the rows' times.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -162,6 +163,35 @@ void BM_BaselineOneChunkPass(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
 }
+
+// The blob read beside a memcpy of its bytes into a buffer kept between
+// calls, in alternating rounds of the same iteration.
+void BM_ReadBlobBesideMemcpy(benchmark::State& state)
+{
+    const BlobList b(int(state.range(0)));
+    std::string type;
+    std::vector<char> data, copy(b.data.size());
+    using Clock = std::chrono::steady_clock;
+    double readSeconds = 0, copySeconds = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        b.list.ReadBlob(2, type, data);
+        benchmark::DoNotOptimize(data.data());
+        const auto t1 = Clock::now();
+        std::memcpy(copy.data(), b.data.data(), b.data.size());
+        benchmark::DoNotOptimize(copy.data());
+        const auto t2 = Clock::now();
+        readSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (data != b.data || copy != b.data)
+        state.SkipWithError("blob read back differs");
+    state.counters["read_us"] = readSeconds / double(state.iterations()) * 1e6;
+    state.counters["memcpy_us"] = copySeconds / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = readSeconds / copySeconds;
+}
+BENCHMARK(BM_ReadBlobBesideMemcpy)->Arg(10000)->Arg(100000);
 
 BENCHMARK(BM_ReadBlob)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BaselineOneChunkPass)->Arg(10000)->Arg(100000);

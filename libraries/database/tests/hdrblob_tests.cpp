@@ -82,6 +82,61 @@ TEST(HdrBlob, FreeBlobIdsFillGaps)
     EXPECT_EQ(list.NextFreeBlobId(), 2);
 }
 
+// Content types of every length prefix (one byte, 0xFF and two bytes, 0xFFFF
+// and four bytes), short and spanning several chunks, with data that starts
+// in the first chunk or far behind it, among other blobs' chunks.
+TEST(HdrBlob, ContentTypeAndDataOfEveryLengthReadBack)
+{
+    const size_t typeLengths[] = {0, 1, 200, 254, 255, 3000, 70000};
+    const size_t dataLengths[] = {0, 1, 2040, 2048, 5000, 70001};
+    for (size_t typeLength : typeLengths)
+        for (size_t dataLength : dataLengths)
+        {
+            CHdrList list;
+            list.WriteBlob(1, "other", std::vector<char>(3000, 'o'));
+            std::string type(typeLength, 't');
+            for (size_t i = 0; i < typeLength; ++i)
+                type[i] = char('a' + i % 26);
+            std::vector<char> data(dataLength);
+            for (size_t i = 0; i < dataLength; ++i)
+                data[i] = char(i * 7 + 3);
+            list.WriteBlob(2, type, data);
+            list.WriteBlob(3, "after", std::vector<char>(100, 'x'));
+            std::string typeBack = "stale";
+            std::vector<char> dataBack(10, 'z');
+            list.ReadBlob(2, typeBack, dataBack);
+            EXPECT_EQ(typeBack, type) << typeLength << " " << dataLength;
+            EXPECT_EQ(dataBack, data) << typeLength << " " << dataLength;
+        }
+}
+
+// A stream cut short inside its data keeps what it holds; one cut inside its
+// content type gives nothing.
+TEST(HdrBlob, StreamCutShortKeepsWhatItHolds)
+{
+    CHdrList list;
+    list.WriteBlob(1, "type", std::vector<char>(5000, 'd'));
+    // Stream: the content type and the length, then 5000 data bytes: three chunks.
+    ASSERT_EQ(list.CountRecords(270), 3);
+    const size_t head = size_t(WordAt(list.FindRecord(269, 1), 8)) - 5000;
+    void* last = list.FindRecord(270, 3);
+    const int32_t used = 100;
+    std::memcpy(static_cast<BYTE*>(last) + 8, &used, 4);
+    std::string type;
+    std::vector<char> data;
+    list.ReadBlob(1, type, data);
+    EXPECT_EQ(type, "type");
+    EXPECT_EQ(data, std::vector<char>(2048 + 2048 + 100 - head, 'd'));
+
+    CHdrList cut;
+    cut.WriteBlob(1, std::string(3000, 'T'), {});
+    void* second = cut.FindRecord(270, 2);
+    const int32_t none = 0;
+    std::memcpy(static_cast<BYTE*>(second) + 8, &none, 4);
+    cut.ReadBlob(1, type, data);
+    EXPECT_TRUE(data.empty());
+}
+
 TEST(HdrBlob, MissingChunkGivesEmptyResult)
 {
     CHdrList list;
