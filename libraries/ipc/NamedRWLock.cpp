@@ -262,6 +262,37 @@ int64_t Deadline(DWORD timeout)
     return timeout == INFINITE ? INT64_MAX : Win32::Futex::MonotonicNs() + static_cast<int64_t>(timeout) * 1000000;
 }
 
+// This process's reader entry where a lock object last found it, or null.
+Holder* OwnSlot(Shared* s, int index, const Identity& self)
+{
+    if (index < 0 || index >= kMaxReaders)
+        return nullptr;
+    Holder& r = s->readers[index];
+    return IsMe(r, self) ? &r : nullptr;
+}
+
+// A wait's deadline, read from the clock only once the wait has to sleep: an
+// uncontended lock never reads it.
+class LazyDeadline
+{
+public:
+    explicit LazyDeadline(DWORD timeout) : m_timeout(timeout) {}
+    int64_t Get()
+    {
+        if (!m_set)
+        {
+            m_deadline = Deadline(m_timeout);
+            m_set = true;
+        }
+        return m_deadline;
+    }
+
+private:
+    DWORD m_timeout;
+    bool m_set = false;
+    int64_t m_deadline = 0;
+};
+
 } // namespace
 
 NamedRWLock::NamedRWLock(const std::string& name) : m_name(name)
@@ -294,16 +325,16 @@ bool NamedRWLock::LockExclusive(DWORD timeout)
     GuardHold guard(m_shared);
 
     // The turnstile: one writer at a time, and readers queue behind it.
-    int64_t deadline = Deadline(timeout);
+    LazyDeadline turnstileDeadline(timeout);
     while (m_shared->turnstile.pid != 0)
-        if (!guard.Sleep(deadline))
+        if (!guard.Sleep(turnstileDeadline.Get()))
             return false;
     m_shared->turnstile = me;
 
-    deadline = Deadline(timeout);
+    LazyDeadline readersDeadline(timeout);
     while (m_shared->readerCount != 0 || m_shared->writer.pid != 0)
     {
-        if (!guard.Sleep(deadline))
+        if (!guard.Sleep(readersDeadline.Get()))
         {
             m_shared->turnstile = Holder{};
             Wake(m_shared);
@@ -329,26 +360,31 @@ bool NamedRWLock::LockShared(DWORD timeout)
     GuardHold guard(m_shared);
 
     // Pass the turnstile: wait while a writer holds or waits for the lock.
-    int64_t deadline = Deadline(timeout);
+    LazyDeadline turnstileDeadline(timeout);
     while (m_shared->turnstile.pid != 0)
-        if (!guard.Sleep(deadline))
+        if (!guard.Sleep(turnstileDeadline.Get()))
             return false;
     // A writer that came after we passed may already hold the lock.
-    deadline = Deadline(timeout);
+    LazyDeadline writerDeadline(timeout);
     while (m_shared->writer.pid != 0)
-        if (!guard.Sleep(deadline))
+        if (!guard.Sleep(writerDeadline.Get()))
             return false;
 
-    Holder* slot = nullptr;
-    for (Holder& r : m_shared->readers)
+    // This process's entry: where it was last time, else searched for (one
+    // entry per process), else a free one.
+    Holder* slot = OwnSlot(m_shared, m_slot, self);
+    if (!slot)
     {
-        if (IsMe(r, self))
+        for (Holder& r : m_shared->readers)
         {
-            slot = &r;
-            break;
+            if (IsMe(r, self))
+            {
+                slot = &r;
+                break;
+            }
+            if (!slot && r.pid == 0)
+                slot = &r;
         }
-        if (!slot && r.pid == 0)
-            slot = &r;
     }
     if (!slot)
     {
@@ -358,6 +394,14 @@ bool NamedRWLock::LockShared(DWORD timeout)
             {
                 slot = &r;
                 break;
+            }
+        // Entries of living processes that hold nothing are only kept so
+        // that their next hold finds its entry at once: they can be reused.
+        for (Holder& r : m_shared->readers)
+            if (!slot && r.count == 0)
+            {
+                r = Holder{};
+                slot = &r;
             }
         if (!slot)
         {
@@ -384,6 +428,7 @@ bool NamedRWLock::LockShared(DWORD timeout)
     }
     ++slot->count;
     ++m_shared->readerCount;
+    m_slot = static_cast<int>(slot - m_shared->readers);
     m_state = HeldShared;
     return true;
 }
@@ -394,18 +439,27 @@ void NamedRWLock::UnlockShared()
         return;
     const Identity self = Self();
     GuardHold guard(m_shared);
-    for (Holder& r : m_shared->readers)
+    Holder* slot = OwnSlot(m_shared, m_slot, self);
+    if (!slot || slot->count == 0)
     {
-        if (IsMe(r, self) && r.count > 0)
-        {
-            if (--r.count == 0)
-                r = Holder{};
-            if (m_shared->readerCount > 0)
-                --m_shared->readerCount;
-            else
-                Reap(m_shared);
-            break;
-        }
+        slot = nullptr;
+        for (Holder& r : m_shared->readers)
+            if (IsMe(r, self) && r.count > 0)
+            {
+                slot = &r;
+                break;
+            }
+    }
+    if (slot)
+    {
+        // The entry stays with the process, holding nothing, so that its next
+        // shared hold finds it without a search; a dead process's entry goes
+        // with the next reap.
+        --slot->count;
+        if (m_shared->readerCount > 0)
+            --m_shared->readerCount;
+        else
+            Reap(m_shared);
     }
     m_state = NotHeld;
     Wake(m_shared);

@@ -74,6 +74,7 @@ private:
     int m_state = NotHeld;
     std::shared_ptr<NamedMapping> m_mapping; // one mapping per name and process
     Shared* m_shared = nullptr;
+    int m_slot = -1; // where this process's reader entry was last found
 };
 
 // Holds a lock shared for a scope, when it could be taken within the time-out.

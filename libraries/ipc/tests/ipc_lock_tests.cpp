@@ -4,8 +4,14 @@
 #include "libraries/ipc/NamedMapping.h"
 #include "libraries/ipc/NamedRWLock.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <atomic>
 #include <thread>
@@ -248,4 +254,66 @@ TEST(ipc_lock, ThreadsSeeWritesOnlyWhole)
         t.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(pair.a, 600);
+}
+
+namespace
+{
+// The lock's shared record as the lock lays it out: the count of shared holds,
+// three words, the guard, the writer, the turnstile and the reader entries.
+struct LockRecordEntry
+{
+    int32_t pid;
+    uint32_t count;
+    uint64_t start;
+};
+struct LockRecord
+{
+    int32_t readerCount;
+    uint32_t words[3];
+    pthread_mutex_t guard;
+    LockRecordEntry writer, turnstile;
+    LockRecordEntry readers[120];
+};
+
+// A living process other than this one (the one that started the tests) and
+// its start time, as /proc gives them.
+LockRecordEntry LivingOther(uint32_t count)
+{
+    const pid_t pid = getppid();
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 20; ++i)
+        fields >> field;
+    return LockRecordEntry{int32_t(pid), count, std::stoull(field)};
+}
+} // namespace
+
+// Every reader entry taken by a living process: entries that hold nothing are
+// reused, while entries that all hold leave the new reader out and the record
+// as it was.
+TEST(ipc_lock, ReaderEntriesThatHoldNothingAreReusedWhenAllAreTaken)
+{
+    NamedRWLock lock("L_entries");
+    Rux::NamedMapping mapping("L_entries_MEM1", 1, 0, nullptr);
+    ASSERT_GE(mapping.size(), sizeof(LockRecord));
+    auto* record = static_cast<LockRecord*>(mapping.data());
+
+    for (LockRecordEntry& r : record->readers)
+        r = LivingOther(0);
+    ASSERT_TRUE(lock.LockShared(0));
+    EXPECT_EQ(lock.GetSharedCount(), 1);
+    lock.UnlockShared();
+    EXPECT_EQ(lock.GetSharedCount(), 0);
+
+    for (LockRecordEntry& r : record->readers)
+        r = LivingOther(1);
+    record->readerCount = 120;
+    EXPECT_FALSE(lock.LockShared(0));
+    EXPECT_EQ(lock.GetSharedCount(), 120);
+    for (LockRecordEntry& r : record->readers)
+        r = LockRecordEntry{};
+    record->readerCount = 0;
 }
