@@ -90,6 +90,46 @@ private:
     bool m_pushed = false;
 };
 
+// \U+XXXX is how a file holds a character its code page lacks (files
+// before R2007 do so for every character outside it). An escape that does not
+// name a character of its own is kept as it stands.
+std::string DecodeUnicodeEscapes(const std::string& s)
+{
+    if (s.find("\\U+") == std::string::npos)
+        return s;
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();)
+    {
+        unsigned code = 0;
+        if (s.compare(i, 3, "\\U+") == 0 && i + 7 <= s.size())
+        {
+            const char* first = s.data() + i + 3;
+            const auto [end, ec] = std::from_chars(first, first + 4, code, 16);
+            if (ec == std::errc() && end == first + 4 && code != 0 && (code < 0xD800 || code > 0xDFFF))
+            {
+                if (code < 0x80)
+                    out += static_cast<char>(code);
+                else if (code < 0x800)
+                {
+                    out += static_cast<char>(0xC0 | (code >> 6));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                else
+                {
+                    out += static_cast<char>(0xE0 | (code >> 12));
+                    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                i += 7;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
 double Real(const Pair& p)
 {
     const std::string_view s = Pairs::Trim(p.value);
@@ -178,6 +218,7 @@ public:
         auto decode = [utf8](std::string& s) {
             if (!utf8)
                 s = MfcArchiveText::Windows1252ToUtf8(s);
+            s = DecodeUnicodeEscapes(s);
         };
         for (Layer& l : m_out.layers)
             decode(l.name);
@@ -249,6 +290,26 @@ private:
         throw error("the tables have no end");
     }
 
+    static bool PaperSpace(const Fields& f)
+    {
+        for (const Pair& q : f.pairs)
+            if (q.code == 67)
+                return Integer(q) == 1;
+        return false;
+    }
+
+    // The VERTEX entities of a polyline up to and with its SEQEND.
+    void SkipVertices(const Pair& polyline)
+    {
+        Fields f;
+        Pair v;
+        while (m_in.Next(v) && v.code == 0 && Pairs::Trim(v.value) == "VERTEX")
+            Collect(m_in, f);
+        if (v.code != 0 || Pairs::Trim(v.value) != "SEQEND")
+            throw error("line " + std::to_string(polyline.line) + ": a polyline without its end");
+        Collect(m_in, f);
+    }
+
     // The common fields and the position of an entity.
     static void Common(const Pair& q, Entity& e)
     {
@@ -280,7 +341,17 @@ private:
             if (what == "ENDSEC")
                 return;
             Collect(m_in, f);
+            // Paper space (67 = 1) holds the sheet's frame, title block and
+            // views, not the model: it is passed over, with a polyline's
+            // vertices.
+            const bool paper = PaperSpace(f);
             Entity e;
+            if (paper)
+            {
+                if (what == "POLYLINE")
+                    SkipVertices(p);
+                continue;
+            }
             if (what == "POINT" || what == "TEXT" || what == "MTEXT" || what == "INSERT")
             {
                 e.kind = what == "POINT" ? Kind::Point : what == "INSERT" ? Kind::Insert : Kind::Text;
@@ -383,6 +454,9 @@ private:
                 e.closed = (flags & 1) != 0;
                 // Meshes and poly-face meshes are no lines.
                 const bool line = (flags & (16 | 64)) == 0;
+                // A 2D polyline lies in the plane of its elevation: the 30 of
+                // its vertices (0 as most writers put it) is no height.
+                const bool flat = (flags & 8) == 0;
                 Pair v;
                 while (m_in.Next(v) && v.code == 0 && Pairs::Trim(v.value) == "VERTEX")
                 {
@@ -392,7 +466,8 @@ private:
                     int vflags = 0;
                     for (const Pair& q : f.pairs)
                     {
-                        Position(q, vx);
+                        if (!flat || q.code != 30)
+                            Position(q, vx);
                         if (q.code == 42)
                             vx.bulge = Real(q);
                         else if (q.code == 70)
@@ -427,6 +502,29 @@ private:
     Drawing m_out;
 };
 
+// The Windows-1252 bytes of a UTF-8 text, one character at a time, so that
+// one without a byte costs only itself. Line breaks would end the pair.
+std::string Narrow(const std::string& utf8, char missing)
+{
+    std::string out, one;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        n = std::min(n, utf8.size() - i);
+        if (MfcArchiveText::Utf8ToWindows1252(utf8.substr(i, n), one))
+            out += one;
+        else
+            out += missing;
+        i += n;
+    }
+    for (char& c : out)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
 std::string Number(double v)
 {
     char buffer[40];
@@ -446,16 +544,12 @@ public:
     }
     void Pair(int code, int value) { Pair(code, std::to_string(value)); }
     void Real(int code, double value) { Pair(code, Number(value)); }
-    void Text(int code, const std::string& utf8)
-    {
-        std::string bytes;
-        MfcArchiveText::Utf8ToWindows1252(utf8, bytes); // characters without a byte become '?'
-        // Line breaks would end the pair.
-        for (char& c : bytes)
-            if (c == '\n' || c == '\r')
-                c = ' ';
-        Pair(code, bytes);
-    }
+    // A text in Windows-1252: a character without a byte there becomes
+    // '?', the rest is kept.
+    void Text(int code, const std::string& utf8) { Pair(code, Narrow(utf8, '?')); }
+    // A table name (layer, block): '?' is no character of a name, so a
+    // character without a byte becomes '_'.
+    void Name(int code, const std::string& utf8) { Pair(code, Narrow(utf8, '_')); }
     void Position(const Vertex& v, int base = 10)
     {
         Real(base, v.x);
@@ -465,7 +559,7 @@ public:
     void Head(const char* kind, const Entity& e)
     {
         Pair(0, kind);
-        Text(8, e.layer.empty() ? "0" : e.layer);
+        Name(8, e.layer.empty() ? "0" : e.layer);
         if (e.colour != kByLayer)
             Pair(62, e.colour);
     }
@@ -565,7 +659,7 @@ std::string WriteR12(const Drawing& d)
     for (const Layer& l : layers)
     {
         w.Pair(0, "LAYER");
-        w.Text(2, l.name);
+        w.Name(2, l.name);
         w.Pair(70, 0);
         w.Pair(62, l.colour > 0 && l.colour < 256 ? l.colour : 7);
         w.Pair(6, "CONTINUOUS");
@@ -581,10 +675,10 @@ std::string WriteR12(const Drawing& d)
     {
         w.Pair(0, "BLOCK");
         w.Pair(8, "0");
-        w.Text(2, b);
+        w.Name(2, b);
         w.Pair(70, 0);
         w.Position(Vertex{});
-        w.Text(3, b);
+        w.Name(3, b);
         w.Pair(1, "");
         w.Pair(0, "ENDBLK");
         w.Pair(8, "0");
@@ -616,21 +710,20 @@ std::string WriteR12(const Drawing& d)
             w.Head("POLYLINE", e);
             w.Pair(66, 1);
             // Without arcs a 3D polyline keeps every height; a polyline with
-            // arcs is a 2D one at the height of its first vertex, each vertex
-            // still stating its own.
+            // arcs is a 2D one, which has one height: its first vertex's.
             w.Position(Vertex{0, 0, arcs ? at.z : 0, 0});
             w.Pair(70, (e.closed ? 1 : 0) | (arcs ? 0 : 8));
             for (const Vertex& v : e.vertices)
             {
                 w.Pair(0, "VERTEX");
-                w.Text(8, e.layer.empty() ? "0" : e.layer);
-                w.Position(v);
+                w.Name(8, e.layer.empty() ? "0" : e.layer);
+                w.Position(arcs ? Vertex{v.x, v.y, at.z, 0} : v);
                 if (v.bulge != 0)
                     w.Real(42, v.bulge);
                 w.Pair(70, arcs ? 0 : 32);
             }
             w.Pair(0, "SEQEND");
-            w.Text(8, e.layer.empty() ? "0" : e.layer);
+            w.Name(8, e.layer.empty() ? "0" : e.layer);
             break;
         }
         case Kind::Arc:
@@ -654,7 +747,7 @@ std::string WriteR12(const Drawing& d)
             break;
         case Kind::Insert:
             w.Head("INSERT", e);
-            w.Text(2, e.text);
+            w.Name(2, e.text);
             w.Position(at);
             if (e.rotation != 0)
                 w.Real(50, e.rotation);

@@ -4,13 +4,18 @@
 // model-space entities this system exchanges with line-database projects:
 // points, lines, light-weight and classic polylines with bulges, arcs,
 // circles, texts, multi-line texts and block inserts. Everything else in a
-// file (header variables, other tables, block definitions, other entities) is
-// passed over.
+// file (header variables, other tables, block definitions, paper-space
+// entities, other entities) is passed over. A 2D polyline has the height of
+// its elevation at every vertex. An insert's scale has no field here and is
+// dropped; of a multi-line text's inline formatting only paragraph breaks are
+// read, other codes stay in the text as they stand.
 //
 // A file is read whole or not at all: a damaged pair, a number that is not a
 // finite number or an entity of impossible geometry raises `dxf::error`, and
 // the caller gets no drawing. Texts come out as UTF-8 (files before R2007 are
-// taken as Windows-1252); the writer stores Windows-1252 as R12 expects.
+// taken as Windows-1252; \U+XXXX escapes are decoded); the writer stores
+// Windows-1252 as R12 expects: a character without a byte there becomes '?'
+// in a text and '_' in a layer or block name, where '?' is not allowed.
 #include <cstddef>
 #include <stdexcept>
 #include <string>

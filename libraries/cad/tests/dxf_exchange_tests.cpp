@@ -142,7 +142,10 @@ TEST(DxfRead, FixturesReadAsEzdxfReadsThem)
 {
     if (!HaveEzdxf())
         GTEST_SKIP() << "python3-ezdxf is not installed";
-    for (const char* name : {"routes_r12.dxf", "routes_r2018.dxf"})
+    // The exchange fixtures hold paper space, which is not read, 2D
+    // polylines at an elevation and, before R2007, \U+XXXX escapes.
+    for (const char* name :
+         {"routes_r12.dxf", "routes_r2018.dxf", "exchange_r12.dxf", "exchange_r2000.dxf", "exchange_r2018.dxf"})
     {
         SCOPED_TRACE(name);
         const std::string path = std::string(RUX_TESTDATA_DIR) + "/dxf/" + name;
@@ -151,6 +154,81 @@ TEST(DxfRead, FixturesReadAsEzdxfReadsThem)
         ASSERT_TRUE(dxf::ReadFile(path, d, error)) << error;
         EXPECT_EQ(Dump(d), Reference(path));
     }
+}
+
+// What the R12 writer makes of the drawings ezdxf wrote reads back in ezdxf as
+// we read them, its auditor finding nothing, apart from the characters that
+// have no Windows-1252 byte: '?' in texts, '_' in layer names.
+TEST(DxfWrite, R12OfEzdxfDrawingsReadsBackInEzdxf)
+{
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("dxf_r12_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"routes_r12.dxf", "exchange_r12.dxf", "exchange_r2000.dxf", "exchange_r2018.dxf"})
+    {
+        SCOPED_TRACE(name);
+        dxf::Drawing d;
+        std::string error;
+        ASSERT_TRUE(dxf::ReadFile(std::string(RUX_TESTDATA_DIR) + "/dxf/" + name, d, error)) << error;
+        const std::string out = (dir / name).string();
+        std::ofstream(out, std::ios::binary) << dxf::WriteR12(d);
+        EXPECT_EQ(RunCommand("/usr/bin/python3 " + std::string(RUX_TESTDATA_DIR) +
+                             "/../../tools/dxf_reference.py audit '" + out + "'"),
+                  "errors 0 fixes 0\n");
+        std::string expected = Dump(d);
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"Trasse→Nord", "Trasse_Nord"}, {"≥", "?"}, {"Ω", "?"}})
+            for (size_t at = 0; (at = expected.find(from, at)) != std::string::npos;)
+                expected.replace(at, from.size(), to);
+        EXPECT_EQ(Reference(out), expected);
+    }
+    fs::remove_all(dir);
+}
+
+// A character without a Windows-1252 byte costs only itself.
+TEST(DxfWrite, CharactersWithoutAByteAreReplacedAlone)
+{
+    dxf::Drawing d;
+    d.layers.push_back({"Düker→Süd", 3});
+    dxf::Entity e;
+    e.kind = dxf::Kind::Text;
+    e.layer = "Düker→Süd";
+    e.text = "KP ≥ 1.5 – Ω€";
+    e.vertices.push_back({});
+    d.entities.push_back(e);
+    const std::string bytes = dxf::WriteR12(d);
+    EXPECT_NE(bytes.find("\n2\nD\xfc"
+                         "ker_S\xfc"
+                         "d\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\n8\nD\xfc"
+                         "ker_S\xfc"
+                         "d\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\n1\nKP ? 1.5 \x96 ?\x80\n"), std::string::npos);
+    const dxf::Drawing back = dxf::Read(bytes);
+    ASSERT_EQ(back.entities.size(), 1u);
+    EXPECT_EQ(back.entities[0].layer, "Düker_Süd");
+    EXPECT_EQ(back.entities[0].text, "KP ? 1.5 – ?€");
+}
+
+// Escapes: upper or lower case digits; one that names no character stays.
+TEST(DxfRead, UnicodeEscapesAndPaperSpace)
+{
+    const std::string bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                              "0\nSECTION\n2\nENTITIES\n"
+                              "0\nTEXT\n8\nL\\U+00E4\n1\n\\U+03a9 \\U+0000 \\U+D800 \\U+12 \\U+2192\n"
+                              "0\nPOINT\n67\n1\n8\nSHEET\n"
+                              "0\nPOLYLINE\n67\n1\n66\n1\n0\nVERTEX\n10\n1\n0\nSEQEND\n"
+                              "0\nPOINT\n67\n0\n8\nMODEL\n"
+                              "0\nENDSEC\n0\nEOF\n";
+    const dxf::Drawing d = dxf::Read(bytes);
+    ASSERT_EQ(d.entities.size(), 2u);
+    EXPECT_EQ(d.entities[0].layer, "Lä");
+    EXPECT_EQ(d.entities[0].text, "Ω \\U+0000 \\U+D800 \\U+12 →");
+    EXPECT_EQ(d.entities[1].layer, "MODEL");
+    EXPECT_EQ(d.skipped, 0u);
 }
 
 // Damaged and foreign files are refused whole; none may crash the reader.

@@ -3,6 +3,11 @@
 
   dxf_reference.py make FOLDER   writes the fixtures routes_r12.dxf and
                                  routes_r2018.dxf into FOLDER
+                                 and exchange_r12.dxf, exchange_r2000.dxf and
+                                 exchange_r2018.dxf (paper space, 2D polylines
+                                 with an elevation, names and texts outside
+                                 Windows-1252)
+  dxf_reference.py audit FILE    prints "errors E fixes F" of ezdxf's auditor
   dxf_reference.py dump FILE     prints the model-space entities, one a line:
 
   LAYER <name> <colour>
@@ -15,8 +20,11 @@
   INSERT <layer> <colour> <block> <x> <y> <z>
 
 The layer "Defpoints" is left out. Numbers are printed with %.9f; LWPOLYLINE and POLYLINE both print as
-POLYLINE, MTEXT as TEXT (its paragraph breaks as '|'). Colour 256 is "by layer".
+POLYLINE, MTEXT as TEXT (its paragraph breaks as '|'). Colour 256 is "by layer". A 2D POLYLINE's
+vertices have the height of its elevation. ezdxf keeps the \\U+XXXX escapes of files before R2007 as it
+reads them; the dump decodes them, as they stand for the characters ezdxf was given.
 """
+import re
 import sys
 
 import ezdxf
@@ -58,6 +66,38 @@ def make(folder):
                                                     "insert": (5.0, 6.0, 0.0)})
     doc.saveas(folder + "/routes_r2018.dxf")
 
+    # The same drawing in three releases. Before R2007 ezdxf writes a
+    # character outside the code page as a \U+XXXX escape.
+    for version, name in (("R12", "r12"), ("R2000", "r2000"), ("R2018", "r2018")):
+        doc = ezdxf.new(version)
+        doc.layers.new("Trasse→Nord", dxfattribs={"color": 2})
+        doc.layers.new("Kabel", dxfattribs={"color": 5})
+        msp = doc.modelspace()
+        # A 2D polyline at an elevation whose vertices state height 0. (Its
+        # layer is plain: ezdxf cannot read back the escaped layer name of a
+        # polyline's end marker in R2000.)
+        p = msp.add_polyline2d([(0.0, 0.0), (50.0, 0.0), (50.0, 25.0)],
+                               dxfattribs={"layer": "Kabel", "elevation": (0.0, 0.0, -7.25)})
+        p.vertices[0].dxf.bulge = 0.25
+        msp.add_polyline3d([(0.0, 0.0, -1.0), (5.0, 5.0, -2.0)], dxfattribs={"layer": "Kabel"})
+        if version != "R12":
+            msp.add_lwpolyline([(0.0, 0.0), (10.0, 10.0)], dxfattribs={"layer": "Kabel", "elevation": 4.5})
+        msp.add_line((1.0, 2.0, 3.0), (4.0, 5.0, 6.0), dxfattribs={"layer": "Trasse→Nord"})
+        msp.add_text("KP ≥ 1.5 – Ω", dxfattribs={"layer": "Trasse→Nord", "height": 2.0,
+                                                 "insert": (10.0, 20.0, 0.0)})
+        msp.add_text("Düker Süd", dxfattribs={"layer": "Kabel", "height": 1.0, "insert": (3.0, 4.0, 0.0)})
+        # The sheet: a frame, a title and a 2D polyline, none of the model.
+        psp = doc.layout("Layout1")
+        psp.add_line((0.0, 0.0), (420.0, 0.0), dxfattribs={"layer": "Kabel"})
+        psp.add_text("Sheet 1", dxfattribs={"layer": "Kabel", "height": 5.0, "insert": (10.0, 10.0)})
+        psp.add_polyline2d([(0.0, 0.0), (420.0, 297.0)], dxfattribs={"layer": "Kabel"})
+        doc.saveas(folder + "/exchange_%s.dxf" % name)
+
+
+def decode_dxf_unicode(s):
+    # ezdxf writes the hexadecimal digits in either case.
+    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), s)
+
 
 def f(v):
     return "%.9f" % (v + 0.0)
@@ -69,10 +109,10 @@ def dump(path):
     for layer in doc.layers:
         if layer.dxf.name == "Defpoints":
             continue  # ezdxf adds it to every document it loads
-        out.append("LAYER %s %d" % (layer.dxf.name, abs(layer.dxf.color)))
+        out.append("LAYER %s %d" % (decode_dxf_unicode(layer.dxf.name), abs(layer.dxf.color)))
     for e in doc.modelspace():
         t = e.dxftype()
-        head = [t, e.dxf.layer, str(e.dxf.get("color", 256))]
+        head = [t, decode_dxf_unicode(e.dxf.layer), str(e.dxf.get("color", 256))]
         if t == "POINT":
             out.append(" ".join(head + [f(c) for c in e.dxf.location]))
         elif t == "LINE":
@@ -86,8 +126,11 @@ def dump(path):
             out.append(" ".join(head + [str(int(e.closed))] + vs))
         elif t == "POLYLINE":
             vs = []
+            flat = e.is_2d_polyline
             for v in e.vertices:
                 x, y, z = v.dxf.location
+                if flat:
+                    z = e.dxf.elevation[2]
                 vs += [f(x), f(y), f(z), f(v.dxf.get("bulge", 0.0))]
             out.append(" ".join(head + [str(int(e.is_closed))] + vs))
         elif t == "ARC":
@@ -103,12 +146,22 @@ def dump(path):
             out.append(" ".join(head + [f(c) for c in e.dxf.insert] + [f(e.dxf.char_height), text]))
         elif t == "INSERT":
             out.append(" ".join(head + [e.dxf.name] + [f(c) for c in e.dxf.insert]))
-    print("\n".join(out))
+    print(decode_dxf_unicode("\n".join(out)))
+
+
+def audit(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    for e in auditor.errors + auditor.fixes:
+        print(e.message, file=sys.stderr)
+    print("errors %d fixes %d" % (len(auditor.errors), len(auditor.fixes)))
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "audit":
+        audit(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "dump":
         dump(sys.argv[2])
     else:
