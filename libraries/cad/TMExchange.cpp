@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "libraries/ascii/palette/Palette.h"
@@ -44,6 +45,36 @@ bool EndsWith(const std::string& s, const char* suffix)
 std::string ProjectPathOf(const std::string& drawing)
 {
     return drawing.substr(0, drawing.size() - 3) + "pro";
+}
+
+// Notes of a project made from a drawing: the drawing's fingerprint and the
+// digest of what the import made.
+constexpr const char* kDrawingNote = "dxf drawing";
+constexpr const char* kContentNote = "dxf content";
+
+// Size and FNV-1a of a drawing's bytes; empty when it cannot be read.
+std::string DrawingFingerprint(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    uint64_t h = 14695981039346656037ull, size = 0;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    {
+        for (std::streamsize i = 0; i < in.gcount(); ++i)
+        {
+            h ^= static_cast<unsigned char>(buffer[i]);
+            h *= 1099511628211ull;
+        }
+        size += static_cast<uint64_t>(in.gcount());
+    }
+    if (in.bad())
+        return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu %016llx", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(h));
+    return text;
 }
 
 // Colours: the engine keeps indexes of the 16-colour palette, drawings those
@@ -145,17 +176,48 @@ BOOL CTMProjectFile::NewProjectFromDwg()
         return TRUE;
     }
     const std::string project = ProjectPathOf(drawing);
+    const std::string fingerprint = DrawingFingerprint(drawing);
+    // The project beside the drawing is (re)made unless it holds work of its
+    // own: it was not made from a drawing, or was changed since.
+    bool write = true;
     std::error_code ec;
     if (std::filesystem::exists(project, ec))
     {
-        // A project kept beside the drawing may hold work of its own.
-        m_nStatus = TM_ERR_EXISTS;
-        m_strMessage.Format("The project %s already exists: the drawing %s is not imported over it", project.c_str(),
-                            drawing.c_str());
-        return TRUE;
+        write = false;
+        int lock = 0;
+        if (m_engine.TM_ReadProject(project.c_str(), &lock) == 0)
+        {
+            std::string made, content;
+            uint64_t digest = 0;
+            const bool fromDrawing = m_engine.TM_GetProjectNote(kDrawingNote, &made) == 0;
+            if (fromDrawing && !fingerprint.empty() && made == fingerprint)
+            {
+                // Made from the drawing as it is now: the project is what it
+                // holds, with the work done on it since.
+                std::strncpy(m_szProjectFile, project.c_str(), sizeof m_szProjectFile - 1);
+                m_nLockStatus = lock;
+                m_nStatus = 0;
+                return TRUE;
+            }
+            write = fromDrawing && m_engine.TM_GetProjectNote(kContentNote, &content) == 0 &&
+                    m_engine.TM_ContentDigest(&digest) == 0 && content == std::to_string(digest);
+        }
+        m_engine.TM_CloseProject();
     }
-    std::strncpy(m_szProjectFile, project.c_str(), sizeof m_szProjectFile - 1);
-    m_nStatus = m_engine.TM_NewProject(m_szProjectFile, &m_nLockStatus);
+    if (write)
+    {
+        std::strncpy(m_szProjectFile, project.c_str(), sizeof m_szProjectFile - 1);
+        m_nStatus = m_engine.TM_NewProject(m_szProjectFile, &m_nLockStatus);
+    }
+    else
+    {
+        // The drawing is read into a project of its own that no file holds;
+        // saving it names the drawing, never the project beside it.
+        QLog::Log(QLog::Warning, "The project %s holds other work: the drawing %s is read without it", project.c_str(),
+                  drawing.c_str());
+        m_nStatus = m_engine.TM_NewMemoryProject();
+        m_nLockStatus = TM_LOCK_NONE;
+    }
     m_nView = 0;
     m_nNewLayerColour = m_nNewLayerColour2 = 14;
     // Arcs become radii of set points, which need the attribute definitions.
@@ -164,10 +226,16 @@ BOOL CTMProjectFile::NewProjectFromDwg()
         LoadAttribDefs(TRUE);
     if (m_nStatus == 0 && ImportDwg(1, drawing.c_str()))
     {
-        // The project is made beside the drawing at once, as the engine's
-        // exchange did, so that the next opening finds it.
         RecomputeAllRadii();
-        m_nStatus = m_engine.TM_WriteProject(0, m_szProjectFile, &m_nLockStatus);
+        ValidateRecords();
+        // The project is made beside the drawing at once, as the engine's
+        // exchange did, so that the next opening finds it; its notes tell
+        // that opening which drawing it was made from and what it held then.
+        uint64_t digest = 0;
+        if (write && (m_nStatus = m_engine.TM_ContentDigest(&digest)) == 0 &&
+            (m_nStatus = m_engine.TM_PutProjectNote(kDrawingNote, fingerprint)) == 0 &&
+            (m_nStatus = m_engine.TM_PutProjectNote(kContentNote, std::to_string(digest))) == 0)
+            m_nStatus = m_engine.TM_WriteProject(0, m_szProjectFile, &m_nLockStatus);
         if (m_nStatus != 0)
             m_strMessage.Format("Could not write project file %s", m_szProjectFile);
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -93,6 +94,12 @@ std::string Dump(const dxf::Drawing& d)
         out << '\n';
     }
     return out.str();
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The record of a name, -1 when none has it.
@@ -327,14 +334,73 @@ TEST_F(DxfExchange, DrawingBecomesAProjectBesideIt)
         EXPECT_EQ(project.CountRecords("POINTS", 4), 1); // texts
     }
 
-    // Opening the drawing again never replaces the project made from it.
-    const auto before = fs::last_write_time(Path("Routes.pro"));
-    const auto size = fs::file_size(Path("Routes.pro"));
+    // Opening the drawing again opens the project made from it, unwritten.
+    const std::string before = Bytes(Path("Routes.pro"));
     CTMProjectFile again(drawing.c_str(), TRUE, FALSE, TRUE);
-    EXPECT_EQ(again.m_nStatus, TM_ERR_EXISTS);
-    EXPECT_NE(again.m_strMessage.str().find(Path("Routes.pro")), std::string::npos) << again.m_strMessage.str();
-    EXPECT_EQ(fs::last_write_time(Path("Routes.pro")), before);
-    EXPECT_EQ(fs::file_size(Path("Routes.pro")), size);
+    EXPECT_EQ(again.m_nStatus, 0) << again.m_strMessage.str();
+    EXPECT_EQ(std::string(again.m_szProjectFile), Path("Routes.pro"));
+    EXPECT_GT(RecordNamed(again, "ROUTES 3"), 0);
+    EXPECT_EQ(Bytes(Path("Routes.pro")), before);
+}
+
+// A drawing opened again (by a new project object, as after a restart) gives
+// its lines: the project made from it while the drawing is as it was, a fresh
+// import otherwise, written beside it only over a project that holds nothing
+// but the last import.
+TEST_F(DxfExchange, DrawingOpenedAgainGivesItsLines)
+{
+    const struct
+    {
+        const char* what;
+        bool changeDrawing; // the drawing is replaced by another one
+        int projectWork;    // 0 none, 1 a point added and saved, 2 a project not made from a drawing
+        bool projectWritten;
+        const char* line; // a record the opening gives
+    } cases[] = {
+        {"unchanged", false, 0, false, "ROUTES 3"},       {"worked on, drawing unchanged", false, 1, false, "Work"},
+        {"drawing changed", true, 0, true, "Kabel 1"},    {"worked on, drawing changed", true, 1, false, "Kabel 1"},
+        {"foreign project", false, 2, false, "ROUTES 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(Path("d.dxf"));
+        fs::remove(Path("d.pro"));
+        fs::remove(Path("d.dxf.pro"));
+        const std::string drawing = Fixture("routes_r12.dxf", "d.dxf");
+        if (c.projectWork == 2)
+        {
+            CTMProjectFile other(Path("d.pro").c_str(), TRUE, FALSE, TRUE);
+            ASSERT_TRUE(other.NewPoint(1, 2, 3, "Other", 0.0, FALSE, -1));
+            ASSERT_TRUE(other.SaveProject(nullptr, 0, FALSE));
+        }
+        else
+        {
+            CTMProjectFile first(drawing.c_str(), TRUE, FALSE, TRUE);
+            ASSERT_EQ(first.m_nStatus, 0) << first.m_strMessage.str();
+            if (c.projectWork == 1)
+            {
+                ASSERT_TRUE(first.NewPoint(1, 2, 3, "Work", 0.0, FALSE, -1));
+                ASSERT_TRUE(first.SaveProject(nullptr, 0, FALSE));
+            }
+        }
+        if (c.changeDrawing)
+        {
+            fs::remove(drawing);
+            Fixture("exchange_r12.dxf", "d.dxf");
+        }
+        const std::string before = Bytes(Path("d.pro"));
+        CTMProjectFile again(drawing.c_str(), TRUE, FALSE, TRUE);
+        ASSERT_EQ(again.m_nStatus, 0) << again.m_strMessage.str();
+        EXPECT_GT(RecordNamed(again, c.line), 0);
+        EXPECT_EQ(Bytes(Path("d.pro")) != before, c.projectWritten);
+        // A project kept for its work is never saved over.
+        if (c.projectWork != 0 && c.changeDrawing)
+        {
+            EXPECT_TRUE(again.SaveProject(nullptr, 0, FALSE));
+            EXPECT_EQ(Bytes(Path("d.pro")), before);
+        }
+    }
 }
 
 TEST_F(DxfExchange, LongArcsAreSplitAndTextsBecomeUtf8)

@@ -648,6 +648,85 @@ int CTMEngine::TM_ReadProjectHeader(const char* path, int values[10]) const
     return TM_OK;
 }
 
+int CTMEngine::TM_GetProjectNote(const char* key, std::string* value) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    if (!key || !value)
+        return TM_ERR_ARGUMENT;
+    Query q(Prepare("SELECT value FROM settings WHERE key=?"));
+    q.Bind(1, "note:" + std::string(key));
+    if (!q.Row())
+        return TM_ERR_NOT_FOUND;
+    *value = q.Text(0);
+    return TM_OK;
+}
+
+int CTMEngine::TM_PutProjectNote(const char* key, const std::string& value)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    if (!key || !*key)
+        return TM_ERR_ARGUMENT;
+    if (PutSetting(("note:" + std::string(key)).c_str(), value) != TM_OK)
+        return TM_ERR_STORE;
+    Touch();
+    return TM_OK;
+}
+
+int CTMEngine::TM_ContentDigest(uint64_t* digest) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    // FNV-1a over every value with its type, table by table in key order.
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            h ^= static_cast<const unsigned char*>(p)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (const char* sql : {"SELECT * FROM layers ORDER BY idx", "SELECT * FROM records ORDER BY rec",
+                            "SELECT * FROM attributes ORDER BY rec, def, name", "SELECT * FROM images ORDER BY idx"})
+    {
+        sqlite3_stmt* s = Prepare(sql);
+        if (!s)
+            return TM_ERR_STORE;
+        int rc = 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+            {
+                const int type = sqlite3_column_type(s, c);
+                add(&type, sizeof type);
+                if (type == SQLITE_INTEGER)
+                {
+                    const sqlite3_int64 v = sqlite3_column_int64(s, c);
+                    add(&v, sizeof v);
+                }
+                else if (type == SQLITE_FLOAT)
+                {
+                    const double v = sqlite3_column_double(s, c);
+                    add(&v, sizeof v);
+                }
+                else if (type != SQLITE_NULL)
+                {
+                    const void* p = sqlite3_column_blob(s, c);
+                    const int bytes = sqlite3_column_bytes(s, c);
+                    add(&bytes, sizeof bytes);
+                    if (p)
+                        add(p, static_cast<size_t>(bytes));
+                }
+            }
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            return TM_ERR_STORE;
+        add(sql, std::strlen(sql));
+    }
+    *digest = h;
+    return TM_OK;
+}
+
 int CTMEngine::TM_IsProjectDirty(int* dirty) const
 {
     *dirty = m_dirty ? 1 : 0;

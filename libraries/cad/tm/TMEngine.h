@@ -180,6 +180,13 @@ public:
     // id, schema version, application major and minor version, layers,
     // records, points, record limit, highest record number, highest point number.
     int TM_ReadProjectHeader(const char* path, int values[10]) const;
+    // Notes a program keeps in a project beside its records (the settings
+    // table); a note missing gives TM_ERR_NOT_FOUND.
+    int TM_GetProjectNote(const char* key, std::string* value) const;
+    int TM_PutProjectNote(const char* key, const std::string& value);
+    // A digest of what the project holds (layers, records, attributes,
+    // images; not its settings or notes), to tell whether it changed.
+    int TM_ContentDigest(uint64_t* digest) const;
     int TM_IsProjectDirty(int* dirty) const;
     int TM_SetDirtyFlag(int dirty);
     int TM_GetUnitSettings(TMUnitSettings* settings) const;
