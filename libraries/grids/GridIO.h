@@ -231,6 +231,10 @@ public:
         double x0 = 0.0, y0 = 0.0;
         bool hasNoData = false;
         std::string noData;
+        // The no-data value as a number, when the text is one: cells are
+        // compared with it by value ("-9999" and "-9999.0" are one value).
+        bool noDataIsNumber = false;
+        double noDataValue = 0;
     };
     // The header from the lines read one by one; the first line that is not
     // a header line is handed back in firstData. 0 or 300.

@@ -299,7 +299,8 @@ int CRUXGridImportFromGridV6::Run(Rux::IProgress* progress)
     {
         double x, y;
         m_source.GetOrigin(x, y);
-        m_grid->SetOrigin(x, y, true);
+        // The source grid's lattice, as it stands.
+        m_grid->SetOrigin(x, y, false);
     }
     m_grid->GetOrigin(m_targetX0, m_targetY0);
     if (m_grid->GetGridMode() == 1)
@@ -523,6 +524,8 @@ int CRUXGridImportFromArcInfo::ReadHeader(const std::function<bool(std::string&)
     const auto noData = values.find("nodata_value");
     header.hasNoData = noData != values.end();
     header.noData = header.hasNoData ? noData->second : std::string();
+    header.noDataIsNumber = header.hasNoData && number("nodata_value", header.noDataValue) &&
+                            values["nodata_value"].find_first_not_of("+-.0123456789eE") == std::string::npos;
     return RuxGridIO::kDone;
 }
 
@@ -595,8 +598,10 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
     if (code != RuxGridIO::kDone)
         return code;
     const sHeader& h = m_header;
+    // A new grid takes the source's lattice: its origin is a cell corner of
+    // the source near the middle, not a multiple of the cell size.
     if (!m_grid->IsOriginSet())
-        m_grid->SetOrigin(h.x0 + double(h.columns / 2) * h.cellSize, h.y0 + double(h.rows / 2) * h.cellSize, true);
+        m_grid->SetOrigin(h.x0 + double(h.columns / 2) * h.cellSize, h.y0 + double(h.rows / 2) * h.cellSize, false);
     if (m_direct && m_grid->GetCellSize() != h.cellSize)
         return RuxGridIO::kArcInfoCellSize;
 
@@ -636,7 +641,8 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
                 char* stop = nullptr;
                 const double value = std::strtod(token.c_str(), &stop);
                 // A cell that is no number is left out, not read as 0.
-                if (stop == token.c_str() + token.size() && std::isfinite(value))
+                if (stop == token.c_str() + token.size() && std::isfinite(value) &&
+                    !(h.noDataIsNumber && value == h.noDataValue))
                 {
                     const double x = h.x0 + double(c) * h.cellSize + h.half;
                     const double y = h.y0 + double(r) * h.cellSize + h.half;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -121,19 +122,22 @@ TEST_F(ExchangeTest, ArcInfoExportReadBack)
 // inserter and written straight into the bins.
 TEST_F(ExchangeTest, ArcInfoImportOfGdalFixtures)
 {
-    for (const char* name : {"six_line", "five_line"})
+    // off_lattice has its corner off the lattice of its cell size;
+    // nodata_spelling gives no-data as "-9999" in the header and "-9999.00" in
+    // the cells, and its reference is GDAL's own reading of it.
+    for (const char* name : {"six_line", "five_line", "off_lattice", "nodata_spelling"})
         for (bool direct : {false, true})
         {
             SCOPED_TRACE(std::string(name) + (direct ? " direct" : " inserter"));
-            ASSERT_TRUE(grid.Create(dir.File("g.grd"), 0.075, 0));
-            ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
             const std::string base = std::string(RUX_TESTDATA_DIR) + "/arcinfo/" + name;
+            const ::Json::Value raster = Rux::Json::Parse(Read(base + ".json"));
+            const double c = raster["cell"].asDouble();
+            ASSERT_TRUE(grid.Create(dir.File("g.grd"), c, 0));
+            ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
             CRUXGridImportFromArcInfo importer(&grid);
             importer.SetPath(base + ".asc");
             importer.SetDirectWrite(direct);
             ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
-            const ::Json::Value raster = Rux::Json::Parse(Read(base + ".json"));
-            const double c = raster["cell"].asDouble();
             const int rows = raster["rows"].asInt();
             int cells = 0;
             for (int r = 0; r < rows; ++r)
@@ -143,10 +147,57 @@ TEST_F(ExchangeTest, ArcInfoImportOfGdalFixtures)
                     const double y = raster["y0"].asDouble() + (rows - 1 - r + 0.5) * c;
                     const ::Json::Value& v = raster["cells"][r][k];
                     EXPECT_EQ(Mean(x, y), v.isNull() ? -1e9 : v.asDouble()) << r << "," << k;
+                    // A new grid takes the source's lattice: its bins are the cells.
+                    int col = 0, row = 0, i = 0, j = 0;
+                    double bx = 0, by = 0;
+                    ASSERT_TRUE(grid.GetPartitionIndex(0, x, y, col, row));
+                    grid.GetBinIndex(0, x, y, col, row, i, j);
+                    grid.GetBinCenter(0, col, row, i, j, bx, by);
+                    EXPECT_NEAR(bx, x, 1e-6) << r << "," << k;
+                    EXPECT_NEAR(by, y, 1e-6) << r << "," << k;
                     cells += !v.isNull();
                 }
-            EXPECT_GT(cells, 20);
+            EXPECT_GT(cells, rows * raster["cols"].asInt() / 2);
             grid.Close();
+        }
+}
+
+// A GDAL grid off the lattice imported into a new grid and exported reads
+// back in GDAL on the source's lattice, each value in its cell.
+TEST_F(ExchangeTest, ArcInfoOffTheLatticeReadsBackInGdal)
+{
+    if (grid_test::Run("/usr/bin/python3 -c 'from osgeo import gdal; print(1)' 2>/dev/null") != "1\n")
+        GTEST_SKIP() << "python3-gdal is not installed";
+    const std::string base = std::string(RUX_TESTDATA_DIR) + "/arcinfo/off_lattice";
+    ASSERT_TRUE(grid.Create(dir.File("g.grd"), 0.5, 0));
+    ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+    CRUXGridImportFromArcInfo importer(&grid);
+    importer.SetPath(base + ".asc");
+    importer.SetDirectWrite(true);
+    ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+    CRUXGridExport exporter(&grid);
+    exporter.SetPath(dir.File("out.asc"));
+    ASSERT_EQ(exporter.ExportArcInfo(nullptr), RuxGridIO::kDone);
+    const auto gdal = [&](const std::string& path) {
+        return Rux::Json::Parse(
+            grid_test::Run("/usr/bin/python3 '" + Tool("make_aaigrid.py") + "' read '" + path + "'"));
+    };
+    const ::Json::Value source = gdal(base + ".asc"), out = gdal(dir.File("out.asc"));
+    const double c = source["cell"].asDouble();
+    EXPECT_EQ(out["cell"].asDouble(), c);
+    const double dx = (source["x0"].asDouble() - out["x0"].asDouble()) / c;
+    const double dy = (source["y0"].asDouble() - out["y0"].asDouble()) / c;
+    ASSERT_NEAR(dx, std::round(dx), 1e-6);
+    ASSERT_NEAR(dy, std::round(dy), 1e-6);
+    const int rows = source["rows"].asInt(), cols = source["cols"].asInt();
+    // Source row r from the north lies (rows of the export - 1 - (dy + rows - 1 - r)) from its north.
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k)
+        {
+            const int outRow = out["rows"].asInt() - 1 - (int(std::lround(dy)) + rows - 1 - r);
+            const int outCol = int(std::lround(dx)) + k;
+            ASSERT_TRUE(outRow >= 0 && outRow < out["rows"].asInt() && outCol >= 0 && outCol < out["cols"].asInt());
+            EXPECT_EQ(out["cells"][outRow][outCol], source["cells"][r][k]) << r << "," << k;
         }
 }
 

@@ -160,12 +160,12 @@ class GridImportTest : public ImportTest
 {
 protected:
     // A source of cell size 1 whose bin at (10.5, 20.5) holds eight soundings of mean 4.
-    void Source(int unit = 0)
+    void Source(int unit = 0, double x0 = 0, double y0 = 0)
     {
         CRUXGrid source;
         ASSERT_TRUE(source.Create(dir.File("source.grd"), 1.0, unit));
         ASSERT_TRUE(source.AddLayer("Depth", kAllStatistics));
-        ASSERT_TRUE(source.SetOrigin(0, 0));
+        ASSERT_TRUE(source.SetOrigin(x0, y0, false));
         CRUXGridInserter inserter(&source, 0, false);
         for (int k = 0; k < 8; ++k)
             inserter.AddSounding(10.1 + k * 0.1, 20.1 + k * 0.1, {k < 4 ? 3.0 : 5.0, 0, 0.0});
@@ -183,6 +183,28 @@ protected:
         return importer.Run(progress);
     }
 };
+
+// A new grid takes the lattice of the source grid, off the multiples of
+// the cell size as it may be; a grid with an origin keeps its own.
+TEST_F(GridImportTest, NewGridTakesTheSourceLattice)
+{
+    for (const bool hasOrigin : {false, true})
+    {
+        SCOPED_TRACE(hasOrigin ? "grid with an origin" : "new grid");
+        std::filesystem::remove(dir.File("source.grd"));
+        std::filesystem::remove(dir.File("target.grd"));
+        Source(0, 0.25, -0.75);
+        Target(1.0);
+        if (hasOrigin)
+            ASSERT_TRUE(grid.SetOrigin(3, 4));
+        ASSERT_EQ(Run(), RuxGridIO::kDone);
+        double x = 0, y = 0;
+        grid.GetOrigin(x, y);
+        EXPECT_EQ(x, hasOrigin ? 3.0 : 0.25);
+        EXPECT_EQ(y, hasOrigin ? 4.0 : -0.75);
+        grid.Close();
+    }
+}
 
 TEST_F(GridImportTest, ResamplingToFinerAndCoarserCells)
 {
