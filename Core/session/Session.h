@@ -74,10 +74,11 @@ public:
     virtual ~ILineDatabaseReader() = default;
     // Geometry block file ("*.ylm"): the named lines of its top-level groups,
     // each with the given path as its file name. Geographic positions go
-    // through the transformation (which may be null). False when the file
-    // cannot be read.
+    // through the transformation (which may be null). False, with the reason
+    // in error, when the file cannot be read whole: a part of a file is never
+    // taken for all of it.
     virtual bool ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation* transformation,
-                                       std::vector<CSurveyLine>& lines) = 0;
+                                       std::vector<CSurveyLine>& lines, std::string& error) = 0;
     // Line-database project file: its usable records as lines. False when the
     // file cannot be opened.
     virtual bool ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines) = 0;

@@ -6,6 +6,7 @@
 
 #include "Core/session/Session.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "libraries/core/QLog.h"
 
 namespace
 {
@@ -90,9 +91,19 @@ int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
         return 0;
     }
     std::vector<CSurveyLine> read;
+    std::string error;
     const bool geometryBlock = IsGeometryBlockFile(path.str());
-    const bool ok = geometryBlock ? m_reader->ReadGeometryBlockFile(path.str(), LineTransformation, read)
+    const bool ok = geometryBlock ? m_reader->ReadGeometryBlockFile(path.str(), LineTransformation, read, error)
                                   : m_reader->ReadProjectFile(path.str(), read);
+    if (!ok && geometryBlock)
+    {
+        // The session keeps the file's lines as they were: a damaged file
+        // would otherwise take the lines it no longer shows with it.
+        m_lastError = "The line database " + path.str() + " could not be read whole" +
+                      (error.empty() ? std::string() : ": " + error);
+        QLog::LogText(QLog::Warning, m_lastError);
+        return 0;
+    }
     if (!ok || (geometryBlock && read.empty()))
         return 0;
 

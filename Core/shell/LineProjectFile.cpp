@@ -65,6 +65,21 @@ bool ConvertPrimitive(const Rux::cad::primitive& p, const Rux::cad::group& layer
     if (const auto* cadLine = dynamic_cast<const Rux::cad::line*>(&p))
     {
         line = Rux::cad::line_to_survey_line(*cadLine);
+        if (geographic && line.GetSectionCount() >= 1)
+        {
+            // Vertex by vertex to the grid, as an area's outline; an arc
+            // of degrees has no radius in metres, so its chord is kept.
+            const std::vector<CSection> sections = line.GetSections();
+            line = CSurveyLine();
+            const auto append = [&](double e, double n, double z) {
+                const Rux::cad::point3 at = ToGrid({e, n, z}, transformation);
+                line.AppendVertex(at.x, at.y, at.z, 0.0, 0.0);
+            };
+            append(sections.front().GetStartEasting(), sections.front().GetStartNorthing(),
+                   sections.front().GetStartHeight());
+            for (const CSection& s : sections)
+                append(s.GetEndEasting(), s.GetEndNorthing(), s.GetEndHeight());
+        }
         if (line.GetSectionCount() < 1)
             return false;
         line.SetInfo(identity);
@@ -108,7 +123,7 @@ bool ConvertPrimitive(const Rux::cad::primitive& p, const Rux::cad::group& layer
 } // namespace
 
 bool CLineProjectReader::ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation* transformation,
-                                               std::vector<CSurveyLine>& lines)
+                                               std::vector<CSurveyLine>& lines, std::string& error)
 {
     Rux::cad::group root;
     try
@@ -117,8 +132,8 @@ bool CLineProjectReader::ReadGeometryBlockFile(const std::string& path, CSurveyL
     }
     catch (const std::exception& e)
     {
-        // The lines of what was read before the damage are still used.
-        QLog::LogText(QLog::Warning, "Line database " + path + " is read only in part: " + e.what());
+        error = e.what();
+        return false;
     }
     for (const Rux::cad::primitive& child : root.children)
     {

@@ -20,13 +20,14 @@ bool WriteLineProject(const std::string& path, const std::vector<CSurveyLine>& l
 // The session's reader: line-database projects; geometry block
 // files through the CAD model, one line per named point, line or area of a
 // layer, with the primitive's identifier as record number. A layer whose
-// reference system is "WGS84" holds longitude and latitude: its points and
-// area outlines are converted to the project's grid.
+// reference system is "WGS84" holds longitude and latitude: its points, lines
+// and area outlines are converted to the project's grid, vertex by vertex. A
+// file that cannot be read whole gives no lines.
 class CLineProjectReader : public ILineDatabaseReader
 {
 public:
     bool ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation* transformation,
-                               std::vector<CSurveyLine>& lines) override;
+                               std::vector<CSurveyLine>& lines, std::string& error) override;
     bool ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines) override;
 };
 } // namespace Rux::Shell

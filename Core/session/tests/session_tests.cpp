@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,15 @@ CSurveyLine MakeLine(const std::string& file, int record, const std::string& nam
 class TableReader : public ILineDatabaseReader
 {
 public:
-    bool ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation*,
-                               std::vector<CSurveyLine>& lines) override
+    bool ReadGeometryBlockFile(const std::string& path, CSurveyLineTransformation*, std::vector<CSurveyLine>& lines,
+                               std::string& error) override
     {
         geometryReads.push_back(path);
+        if (damaged.count(path))
+        {
+            error = "damaged at byte 40";
+            return false;
+        }
         return Fill(path, lines);
     }
     bool ReadProjectFile(const std::string& path, std::vector<CSurveyLine>& lines) override
@@ -74,6 +80,7 @@ public:
         return true;
     }
     std::vector<std::pair<std::string, CSurveyLine>> table;
+    std::set<std::string> damaged; // geometry block files that cannot be read whole
     std::vector<std::string> geometryReads;
     std::vector<std::string> projectReads;
 };
@@ -441,6 +448,26 @@ TEST(SessionLineDatabases, MergeRefreshAndRemove)
     f.session.RemoveLineDatabase(CString(f.path.c_str()).MakeUpper());
     EXPECT_EQ(0, f.session.GetLineCount());
     EXPECT_TRUE(f.session.Selections.empty());
+}
+
+// A geometry block file that cannot be read whole changes nothing: its lines
+// stay as they were, selected as they were, and the add says which file.
+TEST(SessionLineDatabases, DamagedFileKeepsItsLinesAndIsReported)
+{
+    SessionFixture f;
+    f.reader.table.erase(f.reader.table.begin() + 1, f.reader.table.end()); // the part before the damage
+    f.reader.damaged.insert(f.path);
+    EXPECT_EQ(0, f.session.AddLineDatabase(f.path.c_str(), false, false));
+    EXPECT_EQ(4, f.session.GetLineCount());
+    EXPECT_EQ("ABCD", f.Order());
+    EXPECT_EQ(f.session.GetLastError(), "The line database " + f.path + " could not be read whole: damaged at byte 40");
+    f.session.RefreshLineDatabases(false, true);
+    EXPECT_EQ(4, f.session.GetLineCount());
+    // Read whole again, the error is gone.
+    f.reader.damaged.clear();
+    EXPECT_EQ(0, f.session.AddLineDatabase(f.path.c_str(), false, false));
+    EXPECT_EQ("A", f.Order());
+    EXPECT_TRUE(f.session.GetLastError().empty());
 }
 
 TEST(SessionLineDatabases, AddLineAtPositions)

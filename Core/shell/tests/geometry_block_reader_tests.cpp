@@ -75,6 +75,9 @@ cad::group fixture_model()
     geo->string_properties.set(tag("wkte"), "WGS84");
     named<cad::point_3d>(*geo, "geo point", 20).position = {3.5, 51.25, 0};
     named<cad::area>(*geo, "geo area", 21).edges.push_back(square_edge());
+    cad::geom::line run;
+    run.vertices = {{3.5, 51.25}, {3.75, 51.5}};
+    named<cad::line>(*geo, "geo line", 22).add_element(run);
     root.push_back(std::move(plain));
     root.push_back(std::move(geo));
     return root;
@@ -95,7 +98,8 @@ TEST(GeometryBlockReader, OneLinePerNamedPrimitive)
     transformation.SetHelper(std::make_unique<ScaleHelper>(), nullptr);
     Rux::Shell::CLineProjectReader reader;
     std::vector<CSurveyLine> lines;
-    ASSERT_TRUE(reader.ReadGeometryBlockFile(path.string(), &transformation, lines));
+    std::string error;
+    ASSERT_TRUE(reader.ReadGeometryBlockFile(path.string(), &transformation, lines, error)) << error;
 
     struct Expected
     {
@@ -115,6 +119,7 @@ TEST(GeometryBlockReader, OneLinePerNamedPrimitive)
         // No colour in the layer or the primitive: opaque black.
         {20, "geo point", CSurveyLine::Point, 0xFF000000u, 3500, 51250, 3500, 51250, 1, 0.0},
         {21, "geo area", CSurveyLine::Route, 0xFF000000u, 0, 0, 0, 0, 4, 0.0},
+        {22, "geo line", CSurveyLine::SingleLine, 0xFF000000u, 3500, 51250, 3750, 51500, 1, 0.0},
     };
     ASSERT_EQ(lines.size(), std::size(cases)); // the nameless point and the label give none
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -160,8 +165,8 @@ TEST(GeometryBlockReader, TheSessionFollowsTheFile)
 
     cad::group model = fixture_model();
     const auto path = write_model(model, "session.ylmline");
-    EXPECT_EQ(session.AddLineDatabase(CString(path.string().c_str()), true, false), 6);
-    EXPECT_EQ(session.GetLineCount(), 6);
+    EXPECT_EQ(session.AddLineDatabase(CString(path.string().c_str()), true, false), 7);
+    EXPECT_EQ(session.GetLineCount(), 7);
     EXPECT_EQ(session.GetLineDatabases(&recorded), 1);
 
     // A record gone from the file leaves the session when the file is read again.
@@ -169,14 +174,29 @@ TEST(GeometryBlockReader, TheSessionFollowsTheFile)
         .children.erase(static_cast<cad::group&>(model.children[0]).children.begin() + 1);
     write_model(model, "session.ylmline");
     EXPECT_EQ(session.AddLineDatabase(CString(path.string().c_str()), true, false), 0);
-    ASSERT_EQ(session.GetLineCount(), 5);
+    ASSERT_EQ(session.GetLineCount(), 6);
     for (int i = 0; i < session.GetLineCount(); ++i)
         EXPECT_NE(session.GetLine(i)->GetRecordNumber(), 11);
 
-    // A damaged file gives what was read before the damage; bytes that are no model give nothing.
+    // A damaged file, cut short or no model at all, gives no lines: the
+    // session keeps the lines it had and the add says which file it was.
+    const auto bytes = std::filesystem::file_size(path);
     const auto foreign = std::filesystem::path(shell_test::PrivateHome::Dir()) / "foreign.ylmline";
     std::ofstream(foreign) << "no model";
-    std::vector<CSurveyLine> lines;
-    EXPECT_TRUE(reader.ReadGeometryBlockFile(foreign.string(), nullptr, lines));
-    EXPECT_TRUE(lines.empty());
+    for (const auto& [what, damaged] :
+         {std::pair<const char*, std::filesystem::path>{"cut short", path}, {"no model", foreign}})
+    {
+        SCOPED_TRACE(what);
+        if (damaged == path)
+            std::filesystem::resize_file(path, bytes * 2 / 3);
+        std::vector<CSurveyLine> lines;
+        std::string error;
+        EXPECT_FALSE(reader.ReadGeometryBlockFile(damaged.string(), nullptr, lines, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(session.AddLineDatabase(CString(damaged.string().c_str()), true, false), 0);
+        EXPECT_EQ(session.GetLineCount(), 6);
+        EXPECT_EQ(
+            session.GetLastError().rfind("The line database " + damaged.string() + " could not be read whole: ", 0), 0u)
+            << session.GetLastError();
+    }
 }

@@ -493,6 +493,8 @@ void CSessionLineDatabases::OnAdd()
         RebuildLineGrid();
         FillLineList();
     }
+    else if (!d.m_pSession->GetLastError().empty())
+        PageMessage(d, d.m_pSession->GetLastError(), MB_OK | MB_ICONWARNING); // a file not read whole
     else
     {
         CString text;

@@ -19,6 +19,9 @@
 #include "platform/kits/grid/GridCell.h"
 #include "platform/suite/UnitLibrary.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -144,6 +147,41 @@ public:
     bool AllowSessionProSupport() const override { return true; }
 };
 } // namespace
+
+// Reads no line database whole: stands for a damaged file.
+class DamagedFiles : public ILineDatabaseReader
+{
+public:
+    bool ReadGeometryBlockFile(const std::string&, CSurveyLineTransformation*, std::vector<CSurveyLine>&,
+                               std::string& error) override
+    {
+        error = "the file ends inside a block";
+        return false;
+    }
+    bool ReadProjectFile(const std::string&, std::vector<CSurveyLine>&) override { return false; }
+};
+
+TEST(LineDatabasesPage, AddTellsWhichFileCouldNotBeReadWhole)
+{
+    PlanningDialog f;
+    DamagedFiles reader;
+    f.session.SetLineDatabaseReader(&reader);
+    const std::string path = testing::TempDir() + "/Damaged.ylmline";
+    std::ofstream(path) << "damaged";
+    LineDatabaseFileChoice files;
+    files.path = path;
+    f.dialog->m_fileDialogs = &files;
+    auto* page = f.Open<CSessionLineDatabases>(6);
+    ASSERT_NE(page, nullptr);
+    const int lines = f.session.GetLineCount();
+    page->OnAdd();
+    ASSERT_FALSE(f.boxes->texts.empty());
+    EXPECT_EQ(f.boxes->texts.back(),
+              "The line database " + path + " could not be read whole: the file ends inside a block");
+    EXPECT_EQ(f.session.GetLineCount(), lines);
+    EXPECT_FALSE(f.session.IsLineDatabase(CString(path.c_str())));
+    std::remove(path.c_str());
+}
 
 TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFile)
 {
