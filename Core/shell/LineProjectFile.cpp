@@ -258,6 +258,12 @@ bool WriteLineProject(const std::string& path, const std::vector<CSurveyLine>& l
             if (!project.PutSetPoint(set, point, static_cast<int>(i + 1)))
                 return false;
         }
+        // A radius lives in the project by its radius points: every opening
+        // recomputes the radii from them.
+        const bool arcs =
+            std::any_of(sections.begin(), sections.end(), [](const CSection& s) { return s.GetRadius() != 0; });
+        if (arcs && !project.UpdateRadiusPoints(set))
+            return false;
     }
     return project.SaveProject(nullptr, 0, FALSE) == TRUE;
 }

@@ -182,11 +182,18 @@ TEST_F(LineProject, WrittenLinesReadBackTheSame)
     CSurveyLine dogLeg(sLineInfo{"", "Route A", CSurveyLine::Route, 2, 5});
     dogLeg.SetSections(&route);
     lines.push_back(dogLeg);
+    // A right-hand quarter circle of radius 100 between two straights.
+    const std::vector<sSectionRecord> bend{{0, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0},
+                                           {0, 100, 0, 100, 200, 0, 100, 100, 257.08, 0, 0},
+                                           {100, 200, 0, 200, 200, 0, 0, 257.08, 357.08, 0, 0}};
+    CSurveyLine arc(sLineInfo{"", "Bend", CSurveyLine::Route, 3, 6});
+    arc.SetSections(&bend);
+    lines.push_back(arc);
     ASSERT_TRUE(Rux::Shell::WriteLineProject(Path("Written.pro"), lines));
 
     std::vector<CSurveyLine> back;
     ASSERT_TRUE(CLineProjectReader().ReadProjectFile(Path("Written.pro"), back));
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].GetLineName(), "Buoy");
     EXPECT_EQ(back[0].GetColour(), 3);
     EXPECT_EQ(back[0].GetSections()[0].GetRadius(), 4.0);
@@ -196,5 +203,16 @@ TEST_F(LineProject, WrittenLinesReadBackTheSame)
     ASSERT_EQ(back[1].GetSectionCount(), 2);
     EXPECT_NEAR(back[1].GetSections()[1].GetEndKP(), 882.843, 1e-9);
     EXPECT_EQ(back[1].GetSections()[1].GetEndEasting(), 200);
+    // The arc comes back an arc.
+    EXPECT_EQ(back[2].GetLineName(), "Bend");
+    ASSERT_EQ(back[2].GetSectionCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const CSection& s = back[2].GetSections()[size_t(i)];
+        EXPECT_NEAR(s.GetRadius(), bend[size_t(i)].radius, 1e-6);
+        EXPECT_NEAR(s.GetEndEasting(), bend[size_t(i)].endEasting, 1e-9);
+        EXPECT_NEAR(s.GetEndNorthing(), bend[size_t(i)].endNorthing, 1e-9);
+    }
 }
 } // namespace
