@@ -221,8 +221,7 @@ BOOL CTMProjectFile::NewProjectFromDwg()
     m_nView = 0;
     m_nNewLayerColour = m_nNewLayerColour2 = 14;
     // Arcs become radii of set points, which need the attribute definitions.
-    const std::string definitions = Rux::platform::GetInstallationFolder() + "/Varnoskel.adf";
-    if (m_nStatus == 0 && std::filesystem::is_regular_file(definitions, ec))
+    if (m_nStatus == 0 && std::filesystem::is_regular_file(GetAttribDefsFile(), ec))
         LoadAttribDefs(TRUE);
     if (m_nStatus == 0 && ImportDwg(1, drawing.c_str()))
     {

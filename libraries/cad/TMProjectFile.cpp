@@ -193,8 +193,7 @@ std::unique_ptr<CTMProjectFile> CTMProjectFile::NewInMemory(BOOL loadAttribDefs)
     // A scratch project asks nobody: without the definitions file it stays
     // without attributes, which its user sees in m_bAttribDefs.
     std::error_code ec;
-    const std::string definitions = Rux::platform::GetInstallationFolder() + "/Varnoskel.adf";
-    project->LoadAttribDefs(loadAttribDefs && std::filesystem::is_regular_file(definitions, ec));
+    project->LoadAttribDefs(loadAttribDefs && std::filesystem::is_regular_file(GetAttribDefsFile(), ec));
     project->SetSurveyLinesLayer();
     int n = 0;
     project->m_engine.TM_NumLayers(&n);
@@ -1333,15 +1332,52 @@ BOOL CTMProjectFile::NewText(double x, double y, double z, const char* text, int
     return m_nStatus == 0;
 }
 
+int CTMProjectFile::NewSetFromPoints(const double* xyz, int count, const char* name, int layer, int colour)
+{
+    if (!xyz || count < 1)
+        return -1;
+    std::vector<double> x(static_cast<size_t>(count)), y(x.size()), z(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        x[i] = xyz[3 * i];
+        y[i] = xyz[3 * i + 1];
+        z[i] = xyz[3 * i + 2];
+    }
+    return NewSet(x.data(), y.data(), z.data(), count, name, layer, colour);
+}
+
+int CTMProjectFile::PutPointLabel(int point)
+{
+    m_nStatus = m_engine.TM_PutPtLabel(point, 0.1, 0.0, 0.0, 0.0, 0.0, 0, 0, 1, 107, 0, 0);
+    return m_nStatus;
+}
+
 // ---- attributes -----------------------------------------------------------------------------------
+
+std::string CTMProjectFile::GetAttribDefsFile()
+{
+    // The installation folder (share/rux of an installation), then share/rux
+    // beside the program, where the build puts it.
+    const std::string installed = Rux::platform::GetInstallationFolder() + "/Varnoskel.adf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed, ec))
+        return installed;
+    const std::string exe = Rux::platform::GetExecutablePath();
+    if (!exe.empty())
+    {
+        const std::filesystem::path built = std::filesystem::path(exe).parent_path() / "share/rux/Varnoskel.adf";
+        if (std::filesystem::is_regular_file(built, ec))
+            return built.string();
+    }
+    return installed;
+}
 
 void CTMProjectFile::LoadAttribDefs(BOOL load)
 {
     m_bAttribDefs = FALSE;
     if (!load)
         return;
-    const std::string folder = Rux::platform::GetInstallationFolder();
-    const std::string file = folder + "/Varnoskel.adf";
+    const std::string file = GetAttribDefsFile();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
     {
@@ -1566,7 +1602,39 @@ int CTMProjectFile::ValidateRecords()
             ++repairs;
         }
     }
+    // KP: a scaled set with a start station counts its KPs from that station.
+    // A set without line attributes keeps its KPs: this system's own writers
+    // store KPs on sets they make without them, and a recount from 0 would
+    // lose those.
+    m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
+    for (int32_t set : Marked())
+    {
+        sTMLineAttr line{};
+        double station = 0;
+        if (!ReadLineAttributes(set, line) || line.kpscalefactor == 0 ||
+            m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
+            continue;
+        const std::vector<double> before = MemberKps(set);
+        if (RecomputeKp(set, station * 0.001, -1, -1, FALSE) && MemberKps(set) != before)
+        {
+            QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from its start station %.3f",
+                      m_szProjectFile, set, station);
+            ++repairs;
+        }
+    }
     return repairs;
+}
+
+std::vector<double> CTMProjectFile::MemberKps(int set)
+{
+    std::vector<double> kps;
+    const int n = GetPointCount(set);
+    for (int k = 1; k <= n; ++k)
+    {
+        sTMPoint p{};
+        kps.push_back(GetSetPoint(set, p, k) ? p.attr.kp : -1e300);
+    }
+    return kps;
 }
 
 // ---- records, points and segments --------------------------------------------------------------------

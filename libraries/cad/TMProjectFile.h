@@ -275,6 +275,12 @@ public:
     int AddPointsToSet(int set, const double* x, const double* y, const double* z, int count);
     int AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment& segment);
     BOOL NewSetOfPoints(const int32_t* points, int count, const char* name, int layer);
+    // NewSet from count (x, y, z) triples one after another.
+    int NewSetFromPoints(const double* xyz, int count, const char* name, int layer, int colour);
+    // Gives a point the label of its name; the engine's status.
+    int PutPointLabel(int point);
+    // The KPs of a set's members in order (-1e300 where one cannot be read).
+    std::vector<double> MemberKps(int set);
     BOOL NewText(double x, double y, double z, const char* text, int layer);
     BOOL NewText(const sTMPoint& point, const char* text, int layer)
     {
@@ -443,6 +449,10 @@ public:
     // True to go on: the file is at most 2.5 MB, cannot be read, or the user
     // accepts the warning.
     static BOOL CheckFileSize(const char* path);
+    // The attribute definitions file "Varnoskel.adf": in the installation
+    // folder, else in share/rux beside the running program (the build's
+    // place); the installation folder's name when neither holds it.
+    static std::string GetAttribDefsFile();
     static double GetKpScaleRatio(double a, double b);
 
     // DTMs of layers (a negative layer is the current one). A DTM handle is

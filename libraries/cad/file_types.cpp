@@ -77,6 +77,16 @@ std::int32_t file_type_of_file(const std::string& path)
     return file_type(read_file(path));
 }
 
+std::int32_t kind_from_content_of_file(const std::string& path)
+{
+    return kind_from_content(read_file(path));
+}
+
+std::int32_t possible_kinds_of_file(const std::string& path)
+{
+    return possible_kinds(read_file(path));
+}
+
 bool set_file_type(cad::primitive& root, std::int32_t mask)
 {
     const std::string name = kind_name(mask);

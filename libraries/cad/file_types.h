@@ -33,6 +33,9 @@ bool extension_matches_type(const std::string& path);
 
 std::int32_t kind_from_content(const cad::group& root);
 std::int32_t possible_kinds(const cad::group& root);
+// The same for the model read from a file; reading raises the reader's errors.
+std::int32_t kind_from_content_of_file(const std::string& path);
+std::int32_t possible_kinds_of_file(const std::string& path);
 bool is_annotation(const cad::group& root);
 
 } // namespace Rux::ylm

@@ -204,6 +204,24 @@ TEST(YlmTypes, KindsFromContent)
     EXPECT_TRUE(set_file_type(planned, possible_kinds(planned)));
     EXPECT_EQ(planned.custom_attributes.value_or("FileType", ""), "Lineplanning");
     EXPECT_FALSE(set_file_type(planned, 1));
+
+    // The file forms read the model and judge it the same; a file that
+    // cannot be read raises the reader's error.
+    KindsFolder folder;
+    for (const auto& [name, model] : {std::pair<const char*, const group*>{"contours", &contours},
+                                      {"geoid", &geoid},
+                                      {"planned", &planned},
+                                      {"empty", &empty}})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = folder.file(std::string(name) + ".ylm");
+        Rux::ylm::write_file(path, *model);
+        EXPECT_EQ(kind_from_content_of_file(path), kind_from_content(*model));
+        EXPECT_EQ(possible_kinds_of_file(path), possible_kinds(*model));
+    }
+    write_kinds_file(folder.file("cut.ylm"), one_layer_file().substr(0, 20));
+    EXPECT_ANY_THROW(kind_from_content_of_file(folder.file("cut.ylm")));
+    EXPECT_ANY_THROW(possible_kinds_of_file(folder.file("missing.ylm")));
 }
 
 TEST(YlmTypes, UniqueChildNames)

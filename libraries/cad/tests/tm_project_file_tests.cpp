@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "libraries/cad/TMProjectFile.h"
+#include "platform/win32/KnownFolders.h"
 #include "libraries/core/QLog.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
@@ -532,6 +534,101 @@ TEST_F(TMProject, TextAndLinkFieldsRoundTrip)
     ASSERT_TRUE(project.GetTextRecord(1, where));
     EXPECT_EQ(where.easting, 1);
     EXPECT_EQ(where.height, 3);
+}
+
+// The definitions are found in the installation folder and, where the build
+// puts them, in share/rux beside the program; where neither holds them the
+// message names the installation folder's file.
+TEST_F(TMProject, AttributeDefinitionsAreFoundWhereTheBuildPutsThem)
+{
+    const fs::path empty = m_dir / "empty_install";
+    fs::create_directories(empty);
+    ::setenv("RUX_INSTALL_DIR", empty.c_str(), 1);
+    const fs::path built = fs::path(Rux::platform::GetExecutablePath()).parent_path() / "share/rux/Varnoskel.adf";
+    ASSERT_FALSE(fs::exists(built)) << "the test makes this file itself";
+    fs::create_directories(built.parent_path());
+    fs::copy_file(m_dir / "install/Varnoskel.adf", built);
+    {
+        CTMProjectFile project(Path("built.pro").c_str(), TRUE, FALSE, TRUE);
+        EXPECT_TRUE(project.m_bAttribDefs);
+        EXPECT_EQ(CTMProjectFile::GetAttribDefsFile(), built.string());
+    }
+    fs::remove(built);
+    fs::remove(built.parent_path());
+    fs::remove(built.parent_path().parent_path());
+    {
+        CTMProjectFile project(Path("none.pro").c_str(), TRUE, FALSE, TRUE);
+        EXPECT_FALSE(project.m_bAttribDefs);
+    }
+    EXPECT_EQ(boxes->texts, std::vector<std::string>{"Could not find attribute definition file " +
+                                                     (empty / "Varnoskel.adf").string() +
+                                                     "\nThis file should be located in the Dorvu program folder"});
+}
+
+// The repair pass counts a scaled set's KPs from its start station; a set
+// without a start station, or without line attributes, keeps its own.
+TEST_F(TMProject, ValidateRecordsCountsKpsFromTheStartStation)
+{
+    CTMProjectFile project(Path("Stations.pro").c_str(), TRUE, FALSE, TRUE);
+    ASSERT_TRUE(project.m_bAttribDefs);
+    const int counted = Set(project, "Counted", {0, 100, 100}, {0, 0, 50}, {0, 0, 0});
+    const int unscaled = Set(project, "Own KPs", {0, 10}, {0, 0}, {7, 7.5});
+    const int zero = Set(project, "Zero station", {0, 10}, {0, 0}, {0, 0});
+    for (int set : {counted, zero})
+        ASSERT_TRUE(project.RecomputeKp(set, 0.0, -1, -1, FALSE)); // a scale factor of 1
+    ASSERT_EQ(project.Engine().TM_SetBegStation(counted, 2500.0), 0);
+    EXPECT_EQ(project.ValidateRecords(), 1);
+    const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+        if (got.size() != want.size())
+            return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::fabs(got[i] - want[i]) > 1e-12)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(project.MemberKps(counted), {2.5, 2.6, 2.65}));
+    EXPECT_TRUE(near(project.MemberKps(unscaled), {7, 7.5}));
+    EXPECT_TRUE(near(project.MemberKps(zero), {0, 0.01}));
+    EXPECT_EQ(project.ValidateRecords(), 0) << "counted once";
+}
+
+// Sets from (x, y, z) triples; a point's label kept with the point.
+TEST_F(TMProject, SetFromTriplesAndPointLabels)
+{
+    const std::string path = Path("Labels.pro");
+    int number = 0;
+    {
+        CTMProjectFile project(path.c_str(), TRUE, FALSE, TRUE);
+        const double xyz[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const int set = project.NewSetFromPoints(xyz, 3, "Triples", -1, -1);
+        ASSERT_GT(set, 0);
+        for (int k = 1; k <= 3; ++k)
+        {
+            sTMPoint p{};
+            ASSERT_TRUE(project.GetSetPoint(set, p, k));
+            EXPECT_EQ(p.easting, xyz[3 * (k - 1)]);
+            EXPECT_EQ(p.northing, xyz[3 * (k - 1) + 1]);
+            EXPECT_EQ(p.height, xyz[3 * (k - 1) + 2]);
+        }
+        EXPECT_EQ(project.NewSetFromPoints(nullptr, 3, "none", -1, -1), -1);
+        EXPECT_EQ(project.NewSetFromPoints(xyz, 0, "none", -1, -1), -1);
+
+        sTMRecInfo info{};
+        info.layer = -1;
+        sTMPoint point{};
+        const int record = project.NewPointRecord(info, point);
+        ASSERT_EQ(project.Engine().TM_PtRec2PtNum(record, &number), 0);
+        EXPECT_EQ(project.PutPointLabel(number), 0);
+        EXPECT_NE(project.PutPointLabel(999999), 0);
+        EXPECT_NE(project.m_nStatus, 0);
+        ASSERT_TRUE(project.SaveProject(nullptr, 0, FALSE));
+    }
+    CTMProjectFile again(path.c_str(), TRUE, FALSE, TRUE);
+    TMPointLabel label;
+    ASSERT_EQ(again.Engine().TM_GetPtLabel(number, &label), 0);
+    EXPECT_EQ(label.reals[0], 0.1);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(label.ints), std::end(label.ints)),
+              (std::vector<int32_t>{0, 0, 1, 107, 0, 0}));
 }
 
 TEST_F(TMProject, ValidateRecordsRepairsAndLogsEachRepair)

@@ -2079,6 +2079,51 @@ int CTMEngine::TM_GetDblAttrib(int definition, const char* name, int record, int
     return TM_OK;
 }
 
+// A label is kept as an attribute row under a definition name no
+// definitions file can give (names there are identifiers).
+constexpr const char* kLabelDefinition = "(label)";
+
+int CTMEngine::TM_PutPtLabel(int point, double r1, double r2, double r3, double r4, double r5, int i1, int i2, int i3,
+                             int i4, int i5, int i6)
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    const int record = PointRecord(point);
+    if (record <= 0)
+        return TM_ERR_NOT_FOUND;
+    TMPointLabel label;
+    const double reals[5] = {r1, r2, r3, r4, r5};
+    const int32_t ints[6] = {i1, i2, i3, i4, i5, i6};
+    for (double v : reals)
+        if (!std::isfinite(v))
+            return TM_ERR_ARGUMENT;
+    std::copy(std::begin(reals), std::end(reals), label.reals);
+    std::copy(std::begin(ints), std::end(ints), label.ints);
+    Query q(Prepare(kPutAttribute));
+    q.Bind(1, record).Bind(2, std::string(kLabelDefinition)).Bind(3, std::string("label"));
+    q.BindBlob(4, &label, sizeof label);
+    Touch();
+    return q.Run();
+}
+
+int CTMEngine::TM_GetPtLabel(int point, TMPointLabel* label) const
+{
+    if (!IsOpen())
+        return TM_ERR_NO_PROJECT;
+    const int record = PointRecord(point);
+    if (record <= 0 || !label)
+        return record <= 0 ? TM_ERR_NOT_FOUND : TM_ERR_ARGUMENT;
+    Query q(Prepare(kGetAttribute));
+    q.Bind(1, record).Bind(2, std::string(kLabelDefinition)).Bind(3, std::string("label"));
+    if (!q.Row())
+        return TM_ERR_NOT_FOUND;
+    const std::string blob = q.Blob(0);
+    if (blob.size() != sizeof(TMPointLabel))
+        return TM_ERR_FOREIGN;
+    std::memcpy(static_cast<void*>(label), blob.data(), sizeof(TMPointLabel));
+    return TM_OK;
+}
+
 int CTMEngine::TM_PutDblAttrib(int definition, const char* name, int record, int, double value)
 {
     if (int s = CheckValue(definition, name, 'd'); s != TM_OK)

@@ -151,6 +151,14 @@ struct TMDisplaySettings
     int ints[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 };
 
+// A point's label as the engine keeps it (stored little-endian, 64 bytes).
+struct TMPointLabel
+{
+    double reals[5] = {};
+    int32_t ints[6] = {};
+};
+static_assert(sizeof(TMPointLabel) == 64);
+
 class CTMEngine
 {
 public:
@@ -279,6 +287,12 @@ public:
     // Records.
     int TM_ValidRec(int record, int unused) const;
     int TM_ValidPoint(int point) const;
+    // The label of a point (by point number): five reals (the first its
+    // height) and six integers of its placement and style, kept with the
+    // point's record.
+    int TM_PutPtLabel(int point, double r1, double r2, double r3, double r4, double r5, int i1, int i2, int i3, int i4,
+                      int i5, int i6);
+    int TM_GetPtLabel(int point, TMPointLabel* label) const;
     int TM_GetRecName(int record, int size, char* name) const;
     int TM_PutRecName(int record, int length, const char* name);
     int TM_GetRecInfo(int record, int* type, int* layer, int* colour, int* value5, int* link, int* value7, int* value8,
