@@ -55,10 +55,19 @@ bool SyntheticSurvey::Start(const std::string& path)
     m_extents = SystemExtents(m_options.system_id, m_options.transducer_id);
     m_extents.raw = m_extents.validated = EmptyBox();
     m_index.Reset();
+    m_coverage = CoverageBuilder();
     if (!m_file.open(path, KVTFile::kOpenCreate))
         return false;
-    MetaData meta;
-    return m_file.write_metadata(meta);
+    // The configuration the pings came from: a vessel and one multibeam
+    // system; the fix range follows at the end.
+    m_meta = MetaData();
+    m_meta.configuration.add_vehicle("Survey vessel");
+    CSystem system;
+    system.system_id = m_options.system_id;
+    system.type = 1; // a sounding system
+    system.name = "Multibeam";
+    m_meta.systems.push_back(system);
+    return m_file.write_metadata(m_meta);
 }
 
 bool SyntheticSurvey::AddPing(double unixTime, double easting, double northing, double course)
@@ -106,6 +115,7 @@ bool SyntheticSurvey::AddPing(double unixTime, double easting, double northing, 
             m_extents.validated[k + 3] = std::max(m_extents.validated[k + 3], v[k]);
         }
     }
+    m_coverage.AddPingEdges(m_options.system_id, m_options.transducer_id, ping);
     m_extents.raw = m_extents.validated;
     m_extents.raw_count += uint32_t(n);
     m_extents.validated_count += uint32_t(n);
@@ -126,7 +136,12 @@ bool SyntheticSurvey::AddFix(int32_t number, double unixTime, double easting, do
     fix.time = FromUnix(unixTime).GetTotalSeconds();
     fix.x = easting;
     fix.y = northing;
-    return IsOpen() && m_file.append_fix(fix);
+    if (!IsOpen() || !m_file.append_fix(fix))
+        return false;
+    if (m_meta.fix_number_min < 0 || number < m_meta.fix_number_min)
+        m_meta.fix_number_min = number;
+    m_meta.fix_number_max = std::max(m_meta.fix_number_max, number);
+    return true;
 }
 
 bool SyntheticSurvey::Finish()
@@ -139,6 +154,11 @@ bool SyntheticSurvey::Finish()
     if (m_pings > 0)
         extents.entries.push_back(m_extents);
     ok = m_file.write_system_extents(extents) && ok;
+    CKVTCoverageContainer coverage;
+    m_coverage.ExportTo(coverage);
+    if (!coverage.empty())
+        ok = m_file.write_coverage(coverage) && ok;
+    ok = m_file.write_metadata(m_meta) && ok;
     m_index.Finalize();
     ok = m_file.write_spatial_index(m_index) && ok;
     m_file.close();

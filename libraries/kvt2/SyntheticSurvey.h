@@ -1,13 +1,17 @@
 #pragma once
 // A results file of a made-up survey: pings of N beams fanned across the
 // track over a seafloor that slopes and undulates, with node data, fixes,
-// a recording history item, extents and the spatial index. Tests, benchmarks and the stand-in
-// multibeam module write their files with it.
+// a recording history item, extents, the coverage of the swaths and the
+// spatial index, under metadata naming its vessel, its sounding system and
+// the range of its fixes. Tests, benchmarks and the stand-in multibeam module
+// write their files with it.
 #include <cstdint>
 #include <string>
 
 #include "libraries/core/RUXTime.h"
+#include "libraries/kvt2/Coverage.h"
 #include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/MetaData.h"
 #include "libraries/kvt2/QuadTree.h"
 #include "libraries/kvt2/SystemExtents.h"
 
@@ -42,7 +46,8 @@ public:
     // the node-data sample of that moment.
     bool AddPing(double unixTime, double easting, double northing, double course);
     bool AddFix(int32_t number, double unixTime, double easting, double northing);
-    // Writes the recording history item, the extents and the spatial index and closes.
+    // Writes the recording history item, the extents, the coverage, the
+    // metadata with the fix range and the spatial index, and closes.
     bool Finish();
     bool IsOpen() const { return m_file.is_open(); }
     uint32_t PingCount() const { return m_pings; }
@@ -55,6 +60,8 @@ private:
     KVTFile m_file;
     SystemExtents m_extents;
     SpatialIndex m_index;
+    CoverageBuilder m_coverage;
+    MetaData m_meta;
     CRUXTime m_start;
     CRUXTime m_end;
     uint32_t m_pings = 0;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "libraries/kvt2/Coverage.h"
 #include "libraries/kvt2/History.h"
 #include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/MetaData.h"
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/Ping.h"
 #include "libraries/kvt2/QuadTree.h"
@@ -28,15 +30,40 @@ TEST(SyntheticSurvey, FileHoldsPingsOverTheSeafloorWithHistoryAndExtents)
     const double t0 = 1.7e9;
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(survey.AddPing(t0 + 0.5 * i, 1000.0 + i, 5000.0 + 2.0 * i, 30.0));
-    ASSERT_TRUE(survey.AddFix(1, t0 + 1.0, 1001.0, 5002.0));
+    ASSERT_TRUE(survey.AddFix(7, t0 + 1.0, 1001.0, 5002.0));
+    ASSERT_TRUE(survey.AddFix(8, t0 + 6.0, 1011.0, 5022.0));
     ASSERT_TRUE(survey.Finish());
 
     KVTFile f;
     ASSERT_TRUE(f.open(path.string(), KVTFile::kOpenRead));
+    // What the recording came from, and the fixes it holds.
+    MetaData meta;
+    ASSERT_TRUE(f.read_metadata(meta));
+    EXPECT_EQ(meta.configuration.get_first_vehicle_name(), "Survey vessel");
+    ASSERT_NE(meta.find_system(4), nullptr);
+    EXPECT_TRUE(meta.find_system(4)->IsSoundingType());
+    EXPECT_EQ(meta.fix_number_min, 7);
+    EXPECT_EQ(meta.fix_number_max, 8);
+    // The coverage is the swath's outline: every footprint inside, the track's ends on it.
+    CKVTCoverageContainer coverage;
+    ASSERT_TRUE(f.read_coverage(coverage));
+    ASSERT_EQ(coverage.systems.count(4), 1u);
+    ASSERT_EQ(coverage.systems[4].count(2), 1u);
+    const CoverageOutline& outline = coverage.systems[4][2];
+    ASSERT_GE(outline.size(), 4u);
+    double minX = 1e300, maxX = -1e300;
+    for (const CoverageVertex& v : outline)
+    {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+    }
+    // Half the 60 m swath across a course of 30 degrees reaches 30 cos 30 east and west of the track.
+    EXPECT_NEAR(minX, 1000.0 - 30.0 * std::cos(M_PI / 6), 0.01);
+    EXPECT_NEAR(maxX, 1019.0 + 30.0 * std::cos(M_PI / 6), 0.01);
     EXPECT_EQ(f.count_records(kValidatedPingStream, 4, 2), 20);
     EXPECT_EQ(f.count_records(kRawPingStream, 4, 2), 20);
     EXPECT_EQ(f.count_records(kRefNodeStream, 4, 2), 20);
-    EXPECT_EQ(f.count_records(kFixStream, -1, -1), 1);
+    EXPECT_EQ(f.count_records(kFixStream, -1, -1), 2);
     EXPECT_EQ(f.count_attribute_records(4), 20);
     CRUXTime start;
     CRUXTime end;
