@@ -73,13 +73,16 @@ ResizableIPCBuffer::~ResizableIPCBuffer()
     // buffer (a writer may end right after filling it); the last holder of
     // the buffer takes it along, and superseded generations go with their
     // last holder.
+    const bool last = m_mngt->TryTakeLastHold();
+    const bool holdsCurrent = m_data && m_seenGeneration == GetGeneration();
     if (m_data)
-    {
-        const bool current = m_seenGeneration == GetGeneration();
-        const bool last = m_mngt->TryTakeLastHold();
-        m_data->SetRemoveOnLastClose(!current || last);
-    }
+        m_data->SetRemoveOnLastClose(!holdsCurrent || last);
     m_data.reset();
+    // A last holder that never caught up with the latest growth (a reader
+    // whose writer grew the buffer and ended) does not hold the current
+    // generation, which nobody else would remove.
+    if (last && !holdsCurrent && GetSize() != 0)
+        RemoveNamedMapping(GetDataName());
     m_mngt.reset();
 }
 

@@ -409,6 +409,36 @@ TEST(ipc_buffer, LastHolderTakesTheObjectsAlong)
     EXPECT_EQ(fresh.GetGeneration(), 1u);
 }
 
+// A reader that never took the lock after its writer grew the buffer and
+// ended is the last holder all the same: nothing of the buffer outlives it.
+TEST(ipc_buffer, LastHolderBehindTheWriterTakesTheObjectsAlong)
+{
+    for (const bool mappedBefore : {false, true})
+    {
+        SCOPED_TRACE(mappedBefore ? "reader mapped an older generation" : "reader mapped none");
+        {
+            MultiIPCBuffer reader("X_behind");
+            if (mappedBefore)
+            {
+                {
+                    Writer w("X_behind");
+                    w.buffer.AddBlock(1, 8, 8);
+                }
+                ASSERT_TRUE(reader.LockShared(0));
+                reader.Unlock();
+            }
+            {
+                Writer w("X_behind");
+                w.buffer.AddBlock(2, 64, 8);
+            }
+            EXPECT_TRUE(MappingExists("X_behind_" + std::to_string(reader.GetGeneration())));
+        }
+        for (int g = 0; g <= 4; ++g)
+            EXPECT_FALSE(MappingExists("X_behind_" + std::to_string(g))) << g;
+        EXPECT_FALSE(MappingExists("X_behind_MNGT"));
+    }
+}
+
 TEST(ipc_buffer, NamedMappingCreatesOnceAndSkipsEmptySizes)
 {
     NamedMapping none("M_zero", 0, 0, nullptr);
