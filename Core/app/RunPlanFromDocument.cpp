@@ -22,7 +22,6 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     CControllerDoc& doc = *this;
     auto plan = std::make_shared<Worker::sRunPlan>();
     plan->online = doc.GetRunMode() == RunModeOnline;
-    plan->playing = doc.IsPlaying();
     plan->multibeamVariant = doc.m_multibeamVariant;
     plan->startKvtOrganizer = doc.m_workerRequests.startKvtOrganizer;
     const std::shared_ptr<Rux::IProjectFolders> folders = doc.ProjectFolders();
@@ -51,6 +50,18 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
     plan->observationFilters.Assign(&doc.m_computationLists.m_observationFilters);
     plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    plan->heights.Assign(&doc.m_computationLists.m_heights);
+    plan->adcpSettings = doc.m_computationLists.m_adcpSettings;
+    for (const sSysDef* s : doc.m_systems)
+    {
+        if (s->type != kOutputSystemType ||
+            (doc.m_driversLoaded && doc.m_drivers.IsSuppressedInController(s->driverCode)))
+            continue;
+        std::array<int32_t, 2> values{0, 0};
+        if (COutputDef* output = doc.m_computationLists.m_outputs.FindBySystem(s->id))
+            values = {output->m_nAdjustmentId, output->m_nNodeId};
+        plan->outputBindings.emplace(s->id, values);
+    }
     plan->anchorSettings = AnchorSettingsBytes(doc.m_anchors);
     plan->bargeTrackSettings = BargeTrackBytes(doc.m_bargetrack);
     {
@@ -89,6 +100,9 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     doc.m_session.ClosureDef.GetSettings(plan->closure);
     for (size_t i = 0; i < plan->lines.size(); ++i)
         std::memcpy(plan->lines[i].data(), &doc.m_lineRecords[i], sizeof doc.m_lineRecords[i]);
+
+    plan->waterColumnStorage = (doc.m_session.OptionFlags & CSession::OptionWaterColumn) != 0 &&
+                               !doc.m_echosounders.waterColumnObservations.empty();
 
     plan->databasePath = doc.GetDatabasePath();
     plan->storagePath = doc.GetStoragePath();

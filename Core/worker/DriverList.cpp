@@ -331,6 +331,8 @@ CTaskbarSettings::CTaskbarSettings(std::string applicationName, sTaskbarPrograms
 
 bool CTaskbarSettings::IsHeightAiding(const sDriverEntry& entry) const
 {
+    if (m_programs.heightAidingProcess)
+        return entry.process.get() == m_programs.heightAidingProcess;
     return !m_programs.heightAiding.empty() &&
            ProgramBaseName(entry.commandLine) == ProgramBaseName(m_programs.heightAiding);
 }
@@ -377,11 +379,13 @@ void CTaskbarSettings::LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry
     }
 }
 
-int CTaskbarSettings::Send() const
+int CTaskbarSettings::Send(const std::vector<std::unique_ptr<sDriverEntry>>& entries) const
 {
     int told = 0;
-    for (const auto& [name, entry] : m_names)
+    for (const auto& entry : entries)
     {
+        if (!entry || entry->systems.empty() || IsHeightAiding(*entry))
+            continue;
         CIpcBuffer* buffer = entry->process ? entry->process->GetSettingsBuffer() : nullptr;
         const CIpcBufferLock lock = LockSettingsBuffer(buffer);
         if (!lock.Holds())

@@ -97,6 +97,9 @@ struct sTaskbarPrograms
 {
     std::string heightAiding; // executable file name
     std::string excluded;
+    // The running height-aiding driver, when known: it is told apart by its
+    // process, as other drivers may be started from the same program.
+    const CChildProcess* heightAidingProcess = nullptr;
 };
 
 // The program's base name as the taskbar settings compare it: the file name
@@ -116,8 +119,11 @@ public:
     // flag (stored byte, else hidden for height aiding and shown otherwise);
     // every later call saves the flags instead.
     void LoadOrSave(const std::vector<std::unique_ptr<sDriverEntry>>& entries);
-    // Hands every named driver its flag: record 1 of block 34, in use. Returns how many drivers were told.
-    int Send() const;
+    // Hands every running driver of devices its flag, record 1 of block 34 of
+    // its own buffer (in use); the height-aiding driver and drivers without
+    // systems (the replay's database driver) take no part. Returns how many
+    // drivers were told.
+    int Send(const std::vector<std::unique_ptr<sDriverEntry>>& entries) const;
     const std::map<std::string, sDriverEntry*>& Names() const { return m_names; }
 
 private:

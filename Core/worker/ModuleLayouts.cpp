@@ -186,6 +186,29 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     if (w.WriteName(B::kBeamSteeringName, kFirstRecord, "BS_Results"))
         w.SetCount(B::kBeamSteeringName, 1);
     writeName(B::kAdjustmentName, m_chain.Slot(eModuleRole::Adjustment));
+    // The output this driver's output system is bound to: the first of its
+    // systems the worker started as an output system.
+    for (const sSysDef& s : entry->systems)
+    {
+        const auto binding = m_context.Plan().outputBindings.find(s.id);
+        if (binding == m_context.Plan().outputBindings.end())
+            continue;
+        if (w.WriteRecord(B::kOutputValues, 1, &binding->second[0], sizeof(int32_t)) &&
+            w.WriteRecord(B::kOutputValues, 2, &binding->second[1], sizeof(int32_t)))
+            w.SetCount(B::kOutputValues, 2);
+        break;
+    }
+    // A driver of marked systems follows the redundancy switch by the output
+    // mode of its first one: 0 follows it, 2 is always off, others always on.
+    if (!entry->markedSystems.empty())
+    {
+        if (const sSysDef* s = m_context.Plan().systems.FindById(*entry->markedSystems.begin()))
+        {
+            const uint8_t flag = s->settingD == 0 ? (m_context.Redundancy() ? 1 : 0) : s->settingD == 2 ? 0 : 1;
+            if (w.WriteRecord(B::kRedundancy, kFirstRecord, &flag, sizeof flag))
+                w.SetCount(B::kRedundancy, 1);
+        }
+    }
     if (w.WriteRecord(B::kSteeredLine, kFirstRecord, m_context.Plan().lines[0].data(), kSteeredLineRecordSize))
         w.SetCount(B::kSteeredLine, 1);
     if (uint32_t(m_context.Plan().objects.GetCount()) <= capacity(B::kObjects))
@@ -202,6 +225,8 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
                                                                       : m_chain.Slot(eModuleRole::MultibeamOld));
     if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))
         w.SetCount(B::kSoundingFile, 1);
+    if (uint32_t(m_context.Plan().echosounders.GetCount()) <= capacity(B::kEchosounders))
+        WriteCopyToIpc(m_context.Plan().echosounders, w.Buffer(), B::kEchosounders);
     m_planBlocks.WriteSnippets(w, B::kSnippets);
     m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
     if (w.WriteText(B::kStoragePath, kFirstRecord, m_context.Plan().storagePath))
@@ -255,7 +280,7 @@ void CModuleLayouts::WriteDbOutBlocks(CSettingsWriter& w)
     w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0);           // kNames
     w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);         // kSteeredLine
     w.AppendValue(kTypeStorageValue, kStorageValueUnset);                                               // kStorageValue
-    const int32_t waterColumn = 0;
+    const int32_t waterColumn = m_context.Plan().waterColumnStorage ? 1 : 0;
     w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
     m_planBlocks.AppendFixDefinition(w);          // kFixDefinition
 }
@@ -350,7 +375,7 @@ void CModuleLayouts::WriteMultibeamBlocks(CSettingsWriter& w)
     w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
     w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize);        // kGeodetic
     w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
-    w.Append(kTypeHeights, kHeightRecordSize, 1, 0);                                             // kHeights
+    m_planBlocks.AppendHeights(w);                                                               // kHeights
     m_planBlocks.AppendDredgingSetup(w);                                                         // kDredgingSetup
     w.AppendRecord(kTypeMultibeam, m_context.Plan().dtmSockets.data(), kMultibeamBlockSize);     // kMultibeam
     // kSlot: the dredge-head pairs' archive, the block as large as it needs.
@@ -457,7 +482,11 @@ int CModuleLayouts::WriteComputationBlocks(CSettingsWriter& w, int firstBlock)
                       w.GetBlockCount());
             return last;
         }
-        const sAdjustDef& record = c->Record();
+        // An automatic prediction age (0) reaches the modules as the age the
+        // computation's filters give.
+        sAdjustDef record = c->Record();
+        if (record.predictionAge == 0.0f)
+            record.predictionAge = c->GetPredictionAge(&plan.positionFilters, &plan.objects, &plan.nodes);
         w.AppendRecord(kTypeComputation, &record, kComputationRecordSize);
         std::vector<sAdjObsEntryRecord> items;
         for (const sAdjObsEntry* e : c->Entries())
@@ -526,7 +555,7 @@ void CModuleLayouts::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, c
     WriteCopyToIpc(m_context.Plan().echosounders, w.Buffer(), B::kEchosounders);
     m_planBlocks.WriteSnippets(w, B::kSnippets);
     m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
-    const sRunStateRecord state{m_context.Plan().playing ? 1 : 0, 0};
+    const sRunStateRecord state = m_context.RunStateRecord();
     w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state);
     RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);

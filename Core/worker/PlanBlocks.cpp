@@ -99,6 +99,17 @@ void CPlanBlocks::WriteObservationFilters(CSettingsWriter& w, int block)
                         "observation filters");
 }
 
+int CPlanBlocks::AppendHeights(CSettingsWriter& w)
+{
+    return AppendList(w, kTypeHeights, Plan().heights, kHeightRecordSize);
+}
+
+void CPlanBlocks::WriteHeights(CSettingsWriter& w, int block)
+{
+    WriteRecordsInPlace(w, block, RecordsOf(Plan().heights, kHeightRecordSize), kHeightRecordSize,
+                        "height definitions");
+}
+
 int CPlanBlocks::AppendAnchors(CSettingsWriter& w)
 {
     const int block = w.Append(kTypeAnchors, kAnchorRecordSize, kAnchorRecordCount, 0);
@@ -237,7 +248,7 @@ int CPlanBlocks::AppendFixDefinition(CSettingsWriter& w)
 
 int CPlanBlocks::AppendRunState(CSettingsWriter& w)
 {
-    const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
+    const sRunStateRecord state = m_context.RunStateRecord();
     return w.AppendRecord(kTypeRunState, &state, sizeof state);
 }
 

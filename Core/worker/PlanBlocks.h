@@ -2,7 +2,7 @@
 // The settings blocks made from the run plan alone: the survey's lists
 // (systems, objects, nodes, observations, the header list, echosounders), the
 // fix definition, the run state, the sounding files and grid record, and the
-// lists that travel in blocks of their own (observation filters, anchors,
+// lists that travel in blocks of their own (observation filters, heights, anchors,
 // snippet settings, the closure, the dredging setup, the XTF storage setup).
 // The senders lay them into the modules' buffers in each module's order; the
 // record layouts are the protocol's (libraries/ipc/ModuleProtocol.h).
@@ -44,11 +44,13 @@ public:
     // room for the list (the anchor block always for 20), rewritten in place
     // by the senders as far as the block holds them.
     int AppendObservationFilters(CSettingsWriter& w);
+    int AppendHeights(CSettingsWriter& w);
     int AppendAnchors(CSettingsWriter& w);
     int AppendSnippets(CSettingsWriter& w);
     int AppendClosure(CSettingsWriter& w);
     int AppendDredgingSetup(CSettingsWriter& w);
     void WriteObservationFilters(CSettingsWriter& w, int block);
+    void WriteHeights(CSettingsWriter& w, int block);
     void WriteAnchors(CSettingsWriter& w, int block);
     void WriteSnippets(CSettingsWriter& w, int block);
     void WriteClosure(CSettingsWriter& w, int block);

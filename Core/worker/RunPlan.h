@@ -15,16 +15,19 @@
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HeightDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +40,8 @@ struct sRunPlan
     sRunPlan(const sRunPlan&) = delete;
     sRunPlan& operator=(const sRunPlan&) = delete;
 
-    // The run mode and state the settings carry.
+    // The run mode the settings carry (the run state is the worker's own).
     bool online = false;
-    bool playing = false;
     int multibeamVariant = 0; // 0 none, 1 the multibeam module, 2 the older one
     // The processed-data organiser: asked for in every mode, and the
     // project's DTM data folder it keeps a catalogue of.
@@ -65,6 +67,14 @@ struct sRunPlan
     CFiltDefList positionFilters;
     CObsFiltDefList observationFilters;
     CAnchorDefList anchors;
+    CHeightDefList heights;
+    // The template's ADCP cell-filter settings, published for the multibeam
+    // module beside its own buffer.
+    Rux::Adcp::AdcpSettingsMap adcpSettings;
+    // Every output system the worker starts a driver for, by system id, with
+    // the two values its driver is bound to: the computation and the node of
+    // the system's output definition (0 and 0 without one).
+    std::map<int32_t, std::array<int32_t, 2>> outputBindings;
     // The snippet settings as the records of their block, and their number.
     std::vector<uint8_t> snippetRecords;
     uint32_t snippetCount = 0;
@@ -83,6 +93,10 @@ struct sRunPlan
     sClosureSettings closure{};
     using LineRecord = std::array<uint8_t, Protocol::kSteeredLineRecordSize>;
     std::array<LineRecord, 10> lines{};
+
+    // Water-column data are stored: the session's option is on and the
+    // template has water-column observations to store.
+    bool waterColumnStorage = false;
 
     // Storage names and folders.
     std::string databasePath;

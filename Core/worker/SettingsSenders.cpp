@@ -22,11 +22,11 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
-void CWorker::SendSettings(CChildProcess* module, const char* function,
+bool CWorker::SendSettings(CChildProcess* module, const char* function,
                            const std::function<void(CSettingsWriter&)>& write)
 {
     if (!module)
-        return;
+        return false;
     {
         // The document is held only while the plan is taken; the buffer is
         // written from the plan.
@@ -35,7 +35,7 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
             if (!docLock.Owns())
             {
                 QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
-                return;
+                return false;
             }
             TakeRunPlan();
         }
@@ -54,13 +54,14 @@ void CWorker::SendSettings(CChildProcess* module, const char* function,
         }
     }
     ControlProcess(module, CMD_SETTINGS);
+    return true;
 }
 
 void CWorker::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PreProcessorBlock;
-        const sRunStateRecord state{Plan().playing ? 1 : 0, 0};
+        const sRunStateRecord state = RunStateRecord();
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
@@ -227,7 +228,7 @@ void CWorker::SendDrvDbOutSettings()
         m_planBlocks.WriteXtfSetup(w, B::kStorageSetup);
         if (w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size()))
             w.SetCount(B::kSteeredLine, 1);
-        const int32_t waterColumn = 0;
+        const int32_t waterColumn = Plan().waterColumnStorage ? 1 : 0;
         if (w.WriteRecord(B::kWaterColumn, kFirstRecord, &waterColumn, sizeof waterColumn))
             w.SetCount(B::kWaterColumn, 1);
         sFixRecord fix{};
@@ -252,7 +253,7 @@ void CWorker::SendDrvIOSettings()
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
         if (m_taskbar)
-            m_taskbar->Send();
+            m_taskbar->Send(m_chain.m_drivers);
     }
     for (auto& e : m_chain.m_drivers)
         ControlProcess(e->process.get(), CMD_SETTINGS);
@@ -262,7 +263,7 @@ void CWorker::SendMultiBeamerSettings()
 {
     CChildProcess* module =
         Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
-    SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
+    const bool sent = SendSettings(module, "CWorker::SendMultiBeamerSettings", [this](CSettingsWriter& w) {
         namespace B = MultibeamBlock;
         WriteCopyToIpc(Plan().echosounders, w.Buffer(), B::kEchosounders);
         m_planBlocks.WriteSnippets(w, B::kSnippets);
@@ -279,12 +280,17 @@ void CWorker::SendMultiBeamerSettings()
         w.WriteRecord(B::kSteeredLine, kFirstRecord, Plan().lines[0].data(), Plan().lines[0].size());
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
+        m_planBlocks.WriteHeights(w, B::kHeights);
         m_planBlocks.WriteDredgingSetup(w, B::kDredgingSetup);
         m_layouts.RemoveTail(w, B::kHeader193);
         m_layouts.WriteHeaderSubListBlocks(w);
         m_layouts.WriteFilterBlock(w, B::kFilters);
         m_layouts.WriteComputationBlocks(w, B::kFirstComputation);
     });
+    // The ADCP cell filters travel beside the module's own buffer, from the
+    // plan its settings were written from.
+    if (sent)
+        m_sharedSettings.WriteAdcpSettings();
 }
 
 void CWorker::SendFixGeneratorSettings(uint64_t mask)

@@ -6,6 +6,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXTime.h"
+#include "libraries/ipc/AdcpSettings.h"
 
 #include <cstring>
 
@@ -168,6 +169,32 @@ bool CSharedSettingsBuffers::InitAdcpSettingsBuffer()
         return true;
     QLog::Log(QLog::Error, "%s Failed to initialize ADCP settings IPC buffer", "CWorker::StartMultiBeamer");
     return false;
+}
+
+namespace
+{
+// The ADCP settings map as the object buffer serialises it.
+struct sAdcpSettingsPayload
+{
+    const Rux::Adcp::AdcpSettingsMap& settings;
+    void serialize_to(Rux::IArchive& archive, int32_t) const
+    {
+        Rux::Adcp::CAdcpSettingsSerializer::serialize_to(archive, settings);
+    }
+};
+} // namespace
+
+bool CSharedSettingsBuffers::WriteAdcpSettings()
+{
+    static const char* const kFunction = "CWorker::SendMultiBeamerSettings";
+    const Rux::Adcp::AdcpSettingsMap& settings = m_context.Plan().adcpSettings;
+    const int count = static_cast<int>(settings.size());
+    const bool written = m_adcpBuffer.Write(sAdcpSettingsPayload{settings}, UtcNow());
+    if (written)
+        QLog::Log(QLog::Info, "%s Successfully wrote %d ADCP settings to IPC buffer", kFunction, count);
+    else
+        QLog::Log(QLog::Error, "%s Failed while writing %d ADCP settings to IPC buffer", kFunction, count);
+    return written;
 }
 
 bool CSharedSettingsBuffers::WriteMonitorSettings()

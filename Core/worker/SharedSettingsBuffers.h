@@ -48,6 +48,9 @@ public:
     bool UpdateTideSettingsBuffer();
     bool InitMonitorSettingsBuffer();
     bool InitAdcpSettingsBuffer();
+    // Writes the ADCP settings of the plan the caller took; the result is
+    // logged, and a failure stops nothing.
+    bool WriteAdcpSettings();
     // Writes the document's monitor settings, from a plan taken under the
     // document mutex; false when the mutex was refused (nothing is then to
     // be sent).

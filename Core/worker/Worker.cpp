@@ -185,9 +185,10 @@ std::vector<CChildProcess*> CWorker::DisplayProcesses() const
 void CWorker::PublishDriverEntries()
 {
     m_taskbar = std::make_unique<CTaskbarSettings>(
-        GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), ""});
+        GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), "",
+                                                       Slot(eModuleRole::HeightAidingDriver)});
     m_taskbar->LoadOrSave(m_chain.m_drivers);
-    m_taskbar->Send();
+    m_taskbar->Send(m_chain.m_drivers);
     m_doc.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
 }
 
@@ -214,5 +215,15 @@ const sRunPlan& CWorker::Plan()
     if (!m_plan)
         TakeRunPlan();
     return *m_plan;
+}
+
+Protocol::sRunStateRecord CWorker::RunStateRecord()
+{
+    return {m_recording.m_run.state, m_displayWindowMode};
+}
+
+bool CWorker::Redundancy()
+{
+    return m_resultReaders.m_redundancy;
 }
 } // namespace Rux::Worker

@@ -479,7 +479,8 @@ public:
 
 private:
     // The common frame of a sender for one module.
-    void SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
+    // False when nothing was sent (no module, or the document mutex refused).
+    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     void ShowOnce(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
@@ -510,6 +511,8 @@ private:
     // worker wrote observation sources back; Plan() takes a first one.
     void TakeRunPlan() override;
     const sRunPlan& Plan() override;
+    Protocol::sRunStateRecord RunStateRecord() override;
+    bool Redundancy() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
     IWorkerDocument& m_doc;

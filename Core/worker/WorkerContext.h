@@ -24,6 +24,11 @@ public:
     // Tells the main window (nothing without one); a non-zero value is first
     // stored as the document's notification argument.
     virtual void PostMessageToFrame(int id, int value) = 0;
+    // What the modules are told of the worker's own state, which the document
+    // does not hold: the run state block (the run state, 0 to 5, and the
+    // display window mode) and the redundancy switch (true: primary).
+    virtual Protocol::sRunStateRecord RunStateRecord() = 0;
+    virtual bool Redundancy() = 0;
 
 protected:
     ~IWorkerContext() = default;

@@ -136,7 +136,7 @@ inline constexpr uint32_t kSoundingFileCount = 4; // sounding grids 0 to 3
 // Block type 96: the worker's run state and the display window mode.
 struct sRunStateRecord
 {
-    int32_t runState;   // 1 while playing
+    int32_t runState;   // 0 online stopped, 1 recording, 2 online paused, 3 replay stopped, 4 playing, 5 replay paused
     int32_t windowMode; // 1 freeze windows, 2 load shared settings, else 0
 };
 static_assert(sizeof(sRunStateRecord) == 8);

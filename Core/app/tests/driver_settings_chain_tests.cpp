@@ -86,9 +86,15 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
         EXPECT_EQ(entry->showInTaskbar, !firstShown) << name;
         CIpcBuffer buffer = SettingsOf(entry->process.get());
         ASSERT_TRUE(buffer.Lock()) << name;
-        uint8_t flag = 9;
-        EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::DriverBlock::kTaskbar, 1, &flag), 1) << name;
-        EXPECT_EQ(flag, firstShown ? 0 : 1) << name;
+        // The height-aiding driver keeps its flag in the map but is not told.
+        if (entry->process.get() == worker.Slot(Rux::Worker::eModuleRole::HeightAidingDriver))
+            EXPECT_EQ(buffer.GetBuffer().GetRecordCount(Rux::Protocol::DriverBlock::kTaskbar - 1), 0u) << name;
+        else
+        {
+            uint8_t flag = 9;
+            EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::DriverBlock::kTaskbar, 1, &flag), 1) << name;
+            EXPECT_EQ(flag, firstShown ? 0 : 1) << name;
+        }
         buffer.Unlock();
     }
     const std::string anyName = chain.doc.Taskbar().begin()->first;

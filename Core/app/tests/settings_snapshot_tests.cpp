@@ -13,14 +13,20 @@
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/ed50_template.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/worker/WorkerRecording.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
+#include "libraries/database/HeightDefList.h"
+#include "libraries/database/OutputDefs.h"
 #include "libraries/database/SnippetSettings.h"
+#include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/TideStrategy.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -364,5 +370,235 @@ TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
                     kTypeStorageRecord, kStorageRecordSize, {id}, "raw database");
         if (phase == "at start")
             survey.worker->SendFirstSettings();
+    }
+}
+
+namespace
+{
+// What the demonstration survey lacks for the data below to reach the
+// modules: an output system on the ASCII logger (a driver of marked systems)
+// whose output definition binds it to the vessel's computation and GNSS node,
+// an echosounder definition, the multibeam module with height definitions,
+// ADCP cell filters, water-column storage, and the active computation's
+// prediction age left automatic with its filters predicting for 3 s.
+constexpr int kOutputSystem = 30;
+constexpr int kOutputNode = 40001;
+constexpr int kAdcpObservation = 1000077;
+
+int ActiveComputationId(Survey& s)
+{
+    for (int i = 0; i < DocAccess::computations(s.doc).GetCount(); ++i)
+        if (s.doc.IsComputationActive(*DocAccess::computations(s.doc).GetAt(i)))
+            return DocAccess::computations(s.doc).GetAt(i)->GetId();
+    return 0;
+}
+
+void AddModuleData(Survey& s)
+{
+    chain_fixture::AddSystem(DocAccess::systems(s.doc), kOutputSystem, 15, 150133, "Output");
+    COutputDef output;
+    output.m_nSystemId = kOutputSystem;
+    output.m_nAdjustmentId = ActiveComputationId(s);
+    output.m_nNodeId = kOutputNode;
+    DocAccess::outputs(s.doc).Add(output);
+    auto echosounder = CEsDtmDefList::NewRecord();
+    echosounder->systemId = 1;
+    echosounder->dtmType = 2;
+    DocAccess::esDtm(s.doc).Adopt(std::move(echosounder));
+    DocAccess::multibeamVariant(s.doc) = 1;
+    for (int32_t system : {1, kOutputSystem})
+    {
+        auto height = CHeightDefList::NewRecord();
+        height->systemId = system;
+        height->enabled = system == 1 ? 1 : 0;
+        DocAccess::heights(s.doc).Adopt(std::move(height));
+    }
+    auto adcp = Rux::Adcp::sAdcpSettingsRecord::make(kAdcpObservation);
+    adcp.set_filter_flags(Rux::Adcp::kAdcpRejectBySpeed);
+    adcp.set_speed_max(2.5);
+    DocAccess::adcpSettings(s.doc)[kAdcpObservation] = adcp;
+    s.doc.Session().OptionFlags |= CSession::OptionWaterColumn;
+    DocAccess::echosounders(s.doc).waterColumnObservations = "Water column";
+    for (int i = 0; i < DocAccess::computations(s.doc).GetCount(); ++i)
+        DocAccess::computations(s.doc).GetAt(i)->Record().predictionAge = 0.0f;
+    for (sFiltDef* f : DocAccess::positionFilters(s.doc))
+        f->startPredictionAge = 3.0;
+}
+
+// The entry of the driver that serves the system.
+Rux::Worker::sDriverEntry* DriverOf(Survey& s, int systemId)
+{
+    for (const auto& e : s.worker->m_chain.m_drivers)
+        if (e->process && std::any_of(e->systems.begin(), e->systems.end(),
+                                      [&](const sSysDef& system) { return system.id == systemId; }))
+            return e.get();
+    return nullptr;
+}
+
+template <class T> T ValueAt(const sBlock& block, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, block.bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The ADCP settings as the multibeam module reads them from their buffer.
+struct sAdcpRead
+{
+    Rux::Adcp::AdcpSettingsMap settings;
+    void serialize_from(Rux::IArchive& archive)
+    {
+        Rux::Adcp::CAdcpSettingsSerializer::serialize_from(archive, settings);
+    }
+};
+} // namespace
+
+// A driver refresh carries the output its output system is bound to, the
+// redundancy byte by the system's output mode and the redundancy switch,
+// and the echosounder definitions as the document holds them now.
+TEST(SettingsSnapshot, DriverRefreshCarriesOutputRedundancyAndEchosounders)
+{
+    Survey survey(Rux::App::RunModeOnline);
+    AddModuleData(survey);
+    ASSERT_TRUE(survey.worker->StartModules());
+    Rux::Worker::sDriverEntry* logger = DriverOf(survey, kOutputSystem);
+    ASSERT_NE(logger, nullptr);
+    ASSERT_EQ(logger->markedSystems.count(kOutputSystem), 1u);
+    Rux::Worker::sDriverEntry* gnss = DriverOf(survey, 1);
+    ASSERT_NE(gnss, nullptr);
+    ASSERT_NE(gnss, logger);
+    // The echosounder definition as it is now, after the start's layout.
+    DocAccess::esDtm(survey.doc).GetAt(0)->dtmType = 3;
+    const std::vector<uint8_t> echosounder(DocAccess::esDtm(survey.doc).GetAt(0)->bytes,
+                                           DocAccess::esDtm(survey.doc).GetAt(0)->bytes + kEchosounderRecordSize);
+    sSysDef* output = DocAccess::systems(survey.doc).FindById(kOutputSystem);
+    ASSERT_NE(output, nullptr);
+    struct sCase
+    {
+        int32_t outputMode;
+        bool primary;
+        uint8_t expected;
+    } cases[] = {{0, true, 1}, {0, false, 0}, {2, true, 0}, {1, false, 1}};
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE("output mode " + std::to_string(c.outputMode) + (c.primary ? ", primary" : ", secondary"));
+        output->settingD = c.outputMode;
+        survey.worker->m_resultReaders.m_redundancy = c.primary;
+        survey.worker->SendDrvIOSettings();
+        const auto blocks = Snapshot(logger->process.get());
+        ASSERT_GE(blocks.size(), size_t(DriverBlock::kRedundancy));
+        const sBlock& values = blocks[DriverBlock::kOutputValues - 1];
+        ASSERT_EQ(values.count, 2u);
+        EXPECT_EQ(ValueAt<int32_t>(values, 0), ActiveComputationId(survey));
+        EXPECT_EQ(ValueAt<int32_t>(values, 4), kOutputNode);
+        const sBlock& redundancy = blocks[DriverBlock::kRedundancy - 1];
+        ASSERT_EQ(redundancy.count, 1u);
+        EXPECT_EQ(redundancy.bytes[0], c.expected);
+        ExpectBlock(blocks, DriverBlock::kEchosounders, kTypeEchosounders, kEchosounderRecordSize, {echosounder},
+                    "logger");
+        // A driver without output or marked systems keeps both empty.
+        const auto other = Snapshot(gnss->process.get());
+        ASSERT_GE(other.size(), size_t(DriverBlock::kRedundancy));
+        EXPECT_EQ(other[DriverBlock::kOutputValues - 1].count, 0u);
+        EXPECT_EQ(other[DriverBlock::kRedundancy - 1].count, 0u);
+        ExpectBlock(other, DriverBlock::kEchosounders, kTypeEchosounders, kEchosounderRecordSize, {echosounder},
+                    "GNSS driver");
+    }
+}
+
+// The multibeam module gets the height definitions at start and from its
+// sender, the ADCP cell filters reach their buffer, the raw-database driver
+// is told that water-column data are stored, and every computation record
+// carries the prediction age its filters give in place of the automatic 0.
+TEST(SettingsSnapshot, ModuleDataReachTheirBlocks)
+{
+    Survey survey(Rux::App::RunModeOnline);
+    AddModuleData(survey);
+    const auto heights = RecordsOf(DocAccess::heights(survey.doc));
+    ASSERT_EQ(heights.size(), 2u);
+    ASSERT_TRUE(survey.worker->StartModules());
+    CChildProcess* multibeam = survey.worker->Slot(eModuleRole::Multibeam);
+    ASSERT_NE(multibeam, nullptr);
+    ExpectBlock(Snapshot(multibeam), MultibeamBlock::kHeights, kTypeHeights, kHeightRecordSize, heights,
+                "multibeam at start");
+    ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn, kTypeWaterColumn, 4,
+                {{1, 0, 0, 0}}, "raw database at start");
+    survey.worker->SendFirstSettings();
+    ExpectBlock(Snapshot(multibeam), MultibeamBlock::kHeights, kTypeHeights, kHeightRecordSize, heights,
+                "multibeam after the first settings");
+
+    CIpcObjectBuffer adcpBuffer(CIpcObjectBuffer::kAdcpSettings);
+    ASSERT_TRUE(adcpBuffer.OpenReader());
+    sAdcpRead adcp;
+    bool changed = false;
+    ASSERT_TRUE(adcpBuffer.Read(adcp, &changed));
+    EXPECT_EQ(adcp.settings, DocAccess::adcpSettings(survey.doc));
+    ASSERT_EQ(adcp.settings.count(kAdcpObservation), 1u);
+    EXPECT_EQ(adcp.settings.at(kAdcpObservation).speed_max(), 2.5);
+
+    // Every computation record in every module that has them.
+    int records = 0;
+    for (eModuleRole role :
+         {eModuleRole::PreProcessor, eModuleRole::Adjustment, eModuleRole::PositionFilter, eModuleRole::Multibeam,
+          eModuleRole::ResultOutDriver, eModuleRole::PostProcessor, eModuleRole::Proxy})
+        for (const sBlock& b : Snapshot(survey.worker->Slot(role)))
+            if (b.type == kTypeComputation && b.count == 1)
+            {
+                ++records;
+                EXPECT_EQ(ValueAt<float>(b, 92), 3.0f) << int(role);
+            }
+    EXPECT_GE(records, 6);
+
+    // The water-column flag follows the storage option and the observations.
+    struct sCase
+    {
+        bool option;
+        const char* observations;
+        uint8_t expected;
+    } cases[] = {{true, "Water column", 1}, {false, "Water column", 0}, {true, "", 0}};
+    for (const sCase& c : cases)
+    {
+        if (c.option)
+            survey.doc.Session().OptionFlags |= CSession::OptionWaterColumn;
+        else
+            survey.doc.Session().OptionFlags &= ~CSession::OptionWaterColumn;
+        DocAccess::echosounders(survey.doc).waterColumnObservations = c.observations;
+        survey.worker->SendDrvDbOutSettings();
+        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn, kTypeWaterColumn,
+                    4, {{c.expected, 0, 0, 0}},
+                    std::string("water column ") + (c.option ? "on, " : "off, ") + "'" + c.observations + "'");
+    }
+}
+
+// The run state block holds the worker's run state and the display window
+// mode, in the pre-processor's and the display-type buffers alike.
+TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
+{
+    Survey survey(Rux::App::RunModeReplay);
+    ASSERT_TRUE(survey.worker->StartModules());
+    struct sCase
+    {
+        int state;
+        bool freeze, shared;
+        int32_t mode;
+    } cases[] = {{Rux::Worker::RunReplayStopped, true, true, 1},
+                 {Rux::Worker::RunPlaying, false, true, 2},
+                 {Rux::Worker::RunReplayPaused, false, false, 0}};
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE("run state " + std::to_string(c.state));
+        survey.worker->m_recording.m_run.state = c.state;
+        DocAccess::displaySets(survey.doc).enableFreeze = c.freeze;
+        DocAccess::displaySets(survey.doc).loadSharedSettings = c.shared;
+        survey.worker->UpdateDisplayWindowMode();
+        survey.worker->SendPreProcessorSettings();
+        survey.worker->SendProxySettings();
+        const int32_t state[2] = {c.state, c.mode};
+        const std::vector<uint8_t> record(reinterpret_cast<const uint8_t*>(state),
+                                          reinterpret_cast<const uint8_t*>(state) + sizeof state);
+        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::PreProcessor)), PreProcessorBlock::kRunState,
+                    kTypeRunState, 8, {record}, "pre-processor");
+        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::Proxy)), DisplayBlock::kRunState, kTypeRunState, 8,
+                    {record}, "proxy");
     }
 }

@@ -93,25 +93,50 @@ TEST(TaskbarSettings, NamesDefaultsAndStoredFlags)
     EXPECT_TRUE(entries[1]->showInTaskbar);
 }
 
-TEST(TaskbarSettings, SentToEveryStartedDriver)
+// The flag goes to every driver of devices, in its own buffer; the
+// height-aiding driver, started from the same program here, takes no part.
+TEST(TaskbarSettings, SentToEveryDriverOfDevices)
 {
     TaskbarRegistry registry;
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    Rux::Worker::CTaskbarSettings settings("Controller", kTaskbarPrograms);
+    CChildProcess* heightAiding = worker.Slot(Rux::Worker::eModuleRole::HeightAidingDriver);
+    ASSERT_NE(heightAiding, nullptr);
+    Rux::Worker::sTaskbarPrograms programs = kTaskbarPrograms;
+    programs.heightAiding = chain_fixture::StandInName();
+    programs.heightAidingProcess = heightAiding;
+    Rux::Worker::CTaskbarSettings settings("Controller", programs);
     settings.LoadOrSave(worker.m_chain.m_drivers);
     ASSERT_FALSE(settings.Names().empty());
-    auto hidden = settings.Names().begin()->second;
+    // Every driver keeps a name of its own although all share the program.
+    int devices = 0;
+    Rux::Worker::sDriverEntry* hidden = nullptr;
+    for (const auto& e : worker.m_chain.m_drivers)
+        if (e->process && !e->systems.empty() && e->process.get() != heightAiding)
+        {
+            ++devices;
+            hidden = e.get();
+        }
+    ASSERT_GE(devices, 2);
+    EXPECT_EQ(settings.Names().size(), size_t(devices) + 1);
     hidden->showInTaskbar = false;
-    EXPECT_EQ(settings.Send(), int(settings.Names().size()));
-    for (const auto& [name, entry] : settings.Names())
+    EXPECT_EQ(settings.Send(worker.m_chain.m_drivers), devices);
+    for (const auto& e : worker.m_chain.m_drivers)
     {
-        CIpcBuffer buffer(entry->process->GetSettingsBuffer()->GetName(), 0);
+        if (!e->process)
+            continue;
+        const std::string name = e->process->GetPrefix().GetString();
+        CIpcBuffer buffer(e->process->GetSettingsBuffer()->GetName(), 0);
         ASSERT_TRUE(buffer.Lock()) << name;
-        uint8_t flag = 9;
-        EXPECT_EQ(buffer.ReadRecord(34, 1, &flag), 1) << name;
-        EXPECT_EQ(flag, entry == hidden ? 0 : 1) << name;
+        if (e->process.get() == heightAiding)
+            EXPECT_EQ(buffer.GetBuffer().GetRecordCount(33), 0u) << name;
+        else
+        {
+            uint8_t flag = 9;
+            EXPECT_EQ(buffer.ReadRecord(34, 1, &flag), 1) << name;
+            EXPECT_EQ(flag, e.get() == hidden ? 0 : 1) << name;
+        }
         // The redundancy block before it is not touched.
         EXPECT_EQ(buffer.GetBuffer().GetRecordCount(32), 0u) << name;
         buffer.Unlock();

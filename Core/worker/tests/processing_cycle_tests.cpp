@@ -23,6 +23,8 @@ public:
     const sRunPlan& Plan() override { throw std::logic_error("no run plan in this test"); }
     void TakeRunPlan() override {}
     void PostMessageToFrame(int, int) override {}
+    Rux::Protocol::sRunStateRecord RunStateRecord() override { return {}; }
+    bool Redundancy() override { return true; }
 };
 
 class NoModules : public IModuleChainHost
