@@ -3,6 +3,7 @@
 //
 //   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N]
 //                    [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] [--dredger ID]
+//                    [--module-data ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -65,6 +66,17 @@
 // a door worked by hand, so that the Controller runs with its dredging
 // setup and the session setup shows the dredging pages.
 //
+// With --module-data the survey also holds what each module's settings
+// carry: an ADCP, system ID, with an ADCP speed observation and its cell
+// filters, and an output system, system ID + 1, on the ASCII logger's driver
+// (a driver of marked systems, so that it follows the redundancy switch);
+// height definitions of the GNSS receiver and the echosounder; a water-column
+// observation of the GNSS receiver with the sessions' water-column storage
+// on; and, in the program's settings,
+// freeze windows enabled. The recording holds the same systems (with the
+// echosounder and its definition when asked for), so that a replay carries
+// them too.
+//
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
@@ -83,6 +95,7 @@
 #include "libraries/marine/Anchors.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "libraries/ipc/AdcpSettings.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
@@ -393,11 +406,85 @@ void WriteDemoAnchorSetup(const std::string& program, const std::string& project
     setup.SaveToRegistry(settings, projectName.c_str());
 }
 
+// The systems, observations and settings blocks of --module-data (above).
+constexpr int kAdcpSystemType = 45;
+constexpr int kAdcpSpeedObservationType = 113;
+constexpr int kOutputSystemType = 15;
+constexpr int kHdrWaterColumn = 240; // the system id in word 1
+constexpr int kHdrAdcp = 262;        // the system id in word 1, the transducer's node in word 3
+constexpr uint32_t kHeightDefinitionsBlock = 31;
+constexpr uint32_t kAdcpDefinitionsBlock = 41;
+
+void AddModuleData(int adcp, int echosounder, CHdrList& header, CSysDefList& systems, CDbSettingsBlocks& blocks)
+{
+    doctest_template::AddTemplateSystem(systems, adcp, kAdcpSystemType, kAsciiLoggerDriver, "ADCP");
+    doctest_template::PutTemplateRecord(header, kHdrAdcp, doctest_template::TemplateBytes<int32_t>({0, adcp, 0, 1}));
+    doctest_template::AddTemplateSystem(systems, adcp + 1, kOutputSystemType, kAsciiLoggerDriver, "Position Output");
+    // On the GNSS receiver: online, water-column data are read only from a
+    // driver with driver-specific settings.
+    doctest_template::PutTemplateRecord(header, kHdrWaterColumn, doctest_template::TemplateBytes<int32_t>({0, 1}));
+    std::vector<BYTE> heights;
+    for (int32_t system : {1, echosounder})
+    {
+        if (system == 0)
+            continue;
+        sHeightDef h{};
+        h.recordSize = sizeof h;
+        h.version = 1;
+        h.systemId = system;
+        const auto* b = reinterpret_cast<const BYTE*>(&h);
+        heights.insert(heights.end(), b, b + sizeof h);
+    }
+    blocks.Set(kHeightDefinitionsBlock, heights);
+}
+
+// The cell filters of the ADCP's speed observation, stored once the survey
+// has given the observation its id.
+bool StoreAdcpSettings(const std::string& database)
+{
+    Rux::App::CControllerDoc doc;
+    if (!doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}))
+        return false;
+    Rux::Adcp::AdcpSettingsMap settings;
+    for (const sObsDef* o : DocAccess::observations(doc))
+    {
+        if (o->type != kAdcpSpeedObservationType)
+            continue;
+        auto record = Rux::Adcp::sAdcpSettingsRecord::make(o->id);
+        record.set_filter_flags(Rux::Adcp::kAdcpRejectBySpeed | Rux::Adcp::kAdcpRejectByDepth);
+        record.set_speed_max(2.5);
+        record.set_depth_max(40.0);
+        settings[o->id] = record;
+    }
+    std::vector<char> stream;
+    Rux::ByteVectorArchive archive(stream);
+    Rux::Adcp::CAdcpSettingsSerializer::serialize_to(archive, settings);
+    DocAccess::settingsBlocks(doc).Set(kAdcpDefinitionsBlock, std::vector<BYTE>(stream.begin(), stream.end()));
+    const bool saved = !settings.empty() && doc.SaveDatabase(database);
+    doc.OnCloseDocument();
+    return saved;
+}
+
+// Water-column data are stored in the project's sessions.
+void StoreWaterColumnData(const std::string& projectName)
+{
+    Rux::Shell::CLineProjectReader reader;
+    for (const bool online : {true, false})
+    {
+        CSession session;
+        session.SetLineDatabaseReader(&reader);
+        if (!Rux::Shell::LoadProjectSession(session, projectName, "", online))
+            continue;
+        session.OptionFlags |= CSession::OptionWaterColumn;
+        Rux::Shell::SaveProjectSession(session, projectName, "", online);
+    }
+}
+
 int DemoUsage()
 {
     std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
                  "[--anchors N] [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] "
-                 "[--dredger ID]\n";
+                 "[--dredger ID] [--module-data ID]\n";
     return 2;
 }
 } // namespace
@@ -406,7 +493,7 @@ int main(int argc, char** argv)
 {
     std::string out, schema;
     int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1, dredger = 0,
-        tugs = 0;
+        tugs = 0, moduleData = 0;
     std::string program = "Controller";
     bool multibeam = false;
     for (int i = 1; i + 1 < argc; i += 2)
@@ -446,6 +533,12 @@ int main(int argc, char** argv)
             if (tideGauge <= 1)
                 return DemoUsage();
         }
+        else if (key == "--module-data")
+        {
+            moduleData = std::atoi(argv[i + 1]);
+            if (moduleData <= 1)
+                return DemoUsage();
+        }
         else if (key == "--quality-report")
         {
             qualityReport = std::atoi(argv[i + 1]);
@@ -469,6 +562,9 @@ int main(int argc, char** argv)
         return DemoUsage();
     for (int other : {echosounder, sidescan, closure, dredger})
         if (clash(tideGauge, other))
+            return DemoUsage();
+    for (int other : {echosounder, sidescan, closure, dredger, tideGauge})
+        if (clash(moduleData, other) || clash(moduleData + 1, other))
             return DemoUsage();
     try
     {
@@ -539,8 +635,15 @@ int main(int argc, char** argv)
                 base(header, systems, blocks);
                 AddTideGauge(tideGauge, header, systems);
             };
+        if (moduleData)
+            survey.extra = [base = survey.extra, moduleData, echosounder](CHdrList& header, CSysDefList& systems,
+                                                                          CDbSettingsBlocks& blocks) {
+                base(header, systems, blocks);
+                AddModuleData(moduleData, echosounder, header, systems, blocks);
+            };
         const bool newSurvey = !fs::exists(database);
-        if (newSurvey && !demo_survey::WriteDemoSurvey(database.string(), survey))
+        if (newSurvey && (!demo_survey::WriteDemoSurvey(database.string(), survey) ||
+                          (moduleData && !StoreAdcpSettings(database.string()))))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -548,8 +651,19 @@ int main(int argc, char** argv)
         const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
         doctest_template::sTemplateOptions recorded;
         recorded.extra = AddRecordingIdentity;
+        if (moduleData)
+            recorded.extra = [moduleData, echosounder, multibeam](CHdrList& header, CSysDefList& systems,
+                                                                  CDbSettingsBlocks& blocks) {
+                AddRecordingIdentity(header, systems, blocks);
+                if (echosounder)
+                    AddEchosounder(echosounder, header, systems);
+                if (multibeam)
+                    AddEchosounderDefinition(echosounder, blocks);
+                AddModuleData(moduleData, echosounder, header, systems, blocks);
+            };
         if (!fs::exists(recording) &&
-            (!demo_survey::WriteDemoSurvey(recording.string(), recorded) || !AddRecordedEpochs(recording)))
+            (!demo_survey::WriteDemoSurvey(recording.string(), recorded) ||
+             (moduleData && !StoreAdcpSettings(recording.string())) || !AddRecordedEpochs(recording)))
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;
@@ -590,6 +704,13 @@ int main(int argc, char** argv)
         {
             std::cerr << "rux-demo-project: cannot read the lines of " << lineFile << " and " << geometryFile << "\n";
             return 1;
+        }
+        if (moduleData)
+        {
+            StoreWaterColumnData(fs::absolute(root / "project").filename().string());
+            CRUXRegistry settings(program.c_str(), Rux::Shell::kFrameRegistryProduct,
+                                  Rux::Shell::kFrameRegistryComponent);
+            settings.WriteInt("Enable Freeze Windows", 1);
         }
         if (tugs > 0 && newSurvey)
             WriteDemoAnchorSetup(program, fs::absolute(root / "project").filename().string(), tugs);
