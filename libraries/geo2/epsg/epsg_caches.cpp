@@ -36,6 +36,12 @@ void epsg_dataset::load_units()
               unit.alias.clear();
               unit.set_authority("EPSG", static_cast<int32_t>(code));
               unit.type = 0;
+              const std::string kind = column_text(st, 2);
+              unit_kinds[code] = kind == "length"  ? unit_type::linear
+                                 : kind == "angle" ? unit_type::angular
+                                 : kind == "scale" ? unit_type::scale
+                                 : kind == "time"  ? unit_type::time
+                                                   : unit_type::none;
               unit.factor = std::fabs(c) > factor_epsilon ? b / c : 1.0;
               units[code] = unit;
               units_by_name[name] = code;

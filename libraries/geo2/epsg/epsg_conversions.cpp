@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 #include <sqlite3.h>
 
@@ -15,6 +16,9 @@ namespace Rux::geo2
 
 namespace
 {
+
+// The degree as the dataset's unit table gives it (radians).
+constexpr double degree_unit_factor = 0.0174532925199433;
 
 bool in(epsg_dataset::code_t m, std::initializer_list<epsg_dataset::code_t> set)
 {
@@ -162,7 +166,7 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
   return 0;
 }
 
-epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion)
+epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion, code_t linear_unit)
 {
   parameter_map map;
   code_t linear = 0;
@@ -170,6 +174,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
       "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
       std::to_string(conversion);
   std::lock_guard guard(mutex);
+  const auto target = units.find(linear_unit);
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
   if (rc != SQLITE_OK)
@@ -178,25 +183,49 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     sqlite3_finalize(st);
     return {};
   }
-  while (sqlite3_step(st) == SQLITE_ROW)
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW)
   {
     const code_t parameter = sqlite3_column_int(st, 0);
     if (parameter == 0)
       continue;
     double value = sqlite3_column_double(st, 1);
     const code_t unit = sqlite3_column_int(st, 2);
+    const auto stored = units.find(unit);
+    const auto known_kind = unit_kinds.find(unit);
+    const int32_t kind = known_kind != unit_kinds.end() ? known_kind->second : unit_type::none;
     // The nudge keeps 52.0930 from reading as 52 degrees 9 minutes 29.999... seconds.
     if (unit == 9110)
       value = packed_dms_to_degrees(value + value * 5e-16); // DDD.MMSSsss
     else if (unit == 9121)
       value = packed_dms_int_to_degrees(value + value * 5e-16); // DDDMMSS.sss
-    else if (unit >= 9001 && unit <= 9099)
+    else if (kind == unit_type::angular && stored != units.end())
+    {
+      // Grads, radians, arc-seconds...: the map holds degrees. A unit of the degree's own
+      // factor is taken as stored, so that its digits stay as the dataset has them.
+      if (std::fabs(stored->second.factor - degree_unit_factor) > 1e-15)
+        value *= stored->second.factor / degree_unit_factor;
+    }
+    else if (kind == unit_type::linear || (kind == unit_type::none && unit >= 9001 && unit <= 9099))
+    {
       linear = unit;
+      // Lengths in the unit the caller asks for (the system's axis unit), where both are known.
+      if (target != units.end() && stored != units.end() && unit != linear_unit)
+        value *= stored->second.factor / target->second.factor;
+    }
     const std::string name = wkt_parameter_name(parameter);
     if (!name.empty())
       map[name] = value;
   }
   sqlite3_finalize(st);
+  if (step != SQLITE_DONE)
+  {
+    // A read that stops early is no answer: the rows so far would pass for the whole set.
+    set_last_error(step, nullptr, std::string());
+    return {};
+  }
+  if (target != units.end())
+    linear = linear_unit;
   if (linear != 0)
     map["UNIT"] = static_cast<double>(linear);
   return map;

@@ -224,7 +224,11 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
       return {};
     }
     text += "PROJECTION[" + quote_string(projection) + "," + authority_wkt(method->second) + "],";
-    text += parameters_wkt(conversion_parameters(conversion), errors, true);
+    // The system's unit is its axes' unit: the conversion may store its lengths in another one
+    // (feet for metre axes, or the reverse), which would put every point that far off.
+    code_t axis_unit = 0;
+    axes_wkt(coordinate_system_name(column_code(row, epsg::crs_column::coord_sys_code)), axis_unit);
+    text += parameters_wkt(conversion_parameters(conversion, axis_unit), errors, true);
   }
   return text + authority_wkt(code) + "]";
 }

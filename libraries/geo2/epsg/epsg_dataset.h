@@ -174,7 +174,9 @@ public:
   };
   static std::string wkt_parameter_name(code_t parameter);
   code_t parameter_code(code_t method, const std::string& name) const;
-  parameter_map conversion_parameters(code_t conversion);
+  // Angles in degrees whatever unit the dataset stores them in; lengths in `linear_unit` (then
+  // also the map's "UNIT") when that is a known unit, else as stored. Empty when the read fails.
+  parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0);
   static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
   bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
   std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);
@@ -315,6 +317,8 @@ public:
   std::string path;
   std::map<code_t, area_of_use_degrees> areas;
   std::map<code_t, unit_of_measure> units;
+  // The kind of each unit (`unit_type`), from the dataset's unit table; the cached units keep type 0.
+  std::map<code_t, int32_t> unit_kinds;
   std::map<code_t, datum_ellipsoid> ellipsoids;
   std::map<code_t, datum_meridian> prime_meridians;
   std::set<code_t> unsupported_methods;

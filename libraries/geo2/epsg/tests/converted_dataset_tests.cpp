@@ -279,6 +279,37 @@ TEST_F(ConvertedDataset, ConversionParametersUnderWktNames)
   EXPECT_EQ(dataset->projected_crs_code_by_zone({"32N", 4258, "UTM", ""}), 25832);
 }
 
+// Angles in grads and lengths in a unit other than the axes' (proj.db's rows; projinfo writes the
+// same values): 37 and -6 grads are 33.3 and -5.4 degrees; 62565.96 Clarke's feet are
+// 19069.9335 m; 3167's chains (9301) are a length unit outside 9001-9099.
+TEST_F(ConvertedDataset, ConversionParametersInDegreesAndTheAskedLinearUnit)
+{
+  const struct
+  {
+    int64_t conversion, linear_unit;
+    const char* name;
+    double value;
+    double unit;
+  } cases[] = {
+      {18131, 0, "latitude_of_origin", 33.3, 9001},
+      {18131, 0, "central_meridian", -5.4, 9001},
+      {19896, 0, "false_northing", 62565.96, 9005},
+      {19896, 9001, "false_northing", 19069.9335151258, 9001},
+      {19896, 9001, "central_meridian", 114.178555555556, 9001},
+      {19871, 0, "latitude_of_center", 4.0, 9301},
+      {19871, 9001, "rectified_grid_angle", 323.0 + 7.0 / 60 + 48.3685 / 3600, 9001},
+      {19871, 9001, "false_easting", 40000.0 * 20.116756, 9001},
+  };
+  for (const auto& c : cases)
+  {
+    const epsg_dataset::parameter_map p = dataset->conversion_parameters(c.conversion, c.linear_unit);
+    ASSERT_TRUE(p.count(c.name)) << c.conversion << " " << c.name;
+    EXPECT_NEAR(p.at(c.name), c.value, 1e-9) << c.conversion << " " << c.name;
+    ASSERT_TRUE(p.count("UNIT")) << c.conversion;
+    EXPECT_EQ(p.at("UNIT"), c.unit) << c.conversion;
+  }
+}
+
 TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
 {
   const std::pair<int64_t, const char*> parameters[] = {
