@@ -118,6 +118,16 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
   const double fe = length("false_easting");
   const double fn = length("false_northing");
 
+  // The angle from the rectified grid to the skew grid under either of its names; where the text
+  // gives none it equals the azimuth of the centre line, as the method defines it (0 would turn
+  // the grid by the azimuth, hundreds of kilometres off).
+  const auto grid_angle = [&] {
+    if (has_parameter("rectified_grid_angle"))
+      return angle("rectified_grid_angle");
+    if (has_parameter("xy_plane_rotation"))
+      return angle("xy_plane_rotation");
+    return angle("azimuth");
+  };
   const auto hotine_b = [&](double azimuth, double gamma) {
     return std::make_unique<hotine_oblique_mercator>(
         e, vertex3d{angle("longitude_of_center"), angle("latitude_of_center"), 0.0}, fe, fn, scale(), azimuth, gamma);
@@ -174,6 +184,22 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
   const auto pseudo = [&] { return std::make_unique<pseudo_mercator>(e, origin(), fe, fn, scale()); };
   const auto tm = [&] { return std::make_unique<transverse_mercator>(e, origin(), false_origin(), scale()); };
 
+  const auto hotine_a = [&] {
+    return std::make_unique<hotine_oblique_mercator>(
+        e, vertex3d{angle("longitude_of_center"), angle("latitude_of_center"), 0.0}, false_origin(), scale(),
+        angle("azimuth"), grid_angle());
+  };
+  // Laborde's oblique Mercator is a method of its own: built as a Hotine projection it would land
+  // hundreds of kilometres off, so it is refused as the other methods without a builder are.
+  if (contains("laborde"))
+    return nullptr;
+  // The same method under its other name (natural origin: variant A; centre: variant B).
+  if (contains("rectified skew orthomorphic"))
+  {
+    if (contains("center") || contains("centre"))
+      return hotine_b(angle("azimuth"), grid_angle());
+    return hotine_a();
+  }
   if (contains("mercator"))
   {
     if (contains("hotine"))
@@ -181,14 +207,11 @@ std::unique_ptr<map_projection> projection_factory::make_from_parameters() const
       if (variant == "c")
         return swiss();
       if (contains("center") || variant == "b")
-        return hotine_b(angle("azimuth"), angle("rectified_grid_angle"));
-      const double gamma = has_parameter("rectified_grid_angle") ? angle("rectified_grid_angle") : angle("azimuth");
-      return std::make_unique<hotine_oblique_mercator>(
-          e, vertex3d{angle("longitude_of_center"), angle("latitude_of_center"), 0.0}, false_origin(), scale(),
-          angle("azimuth"), gamma);
+        return hotine_b(angle("azimuth"), grid_angle());
+      return hotine_a();
     }
     if (contains("oblique"))
-      return hotine_b(angle("azimuth"), angle("rectified_grid_angle"));
+      return hotine_b(angle("azimuth"), grid_angle());
     if (contains("pseudo") || contains("web") || contains("auxiliary") || contains("spherical"))
       return pseudo();
     if (!contains("transverse"))

@@ -88,6 +88,10 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
       {"Cassini_Soldner", {{"latitude_of_origin", "52"}}, 9806},
       {"Polyconic", {{"latitude_of_origin", "0"}}, 9818},
       {"Krovak", {{"latitude_of_center", "49.5"}}, 0},
+      // Laborde's method has no builder: read as Hotine it lands hundreds of kilometres off.
+      {"Laborde_Oblique_Mercator", {{"azimuth", "18.9"}}, 0},
+      {"Rectified_Skew_Orthomorphic_Center", {{"azimuth", "53.3"}}, 9815},
+      {"Rectified_Skew_Orthomorphic_Natural_Origin", {{"azimuth", "53.3"}}, 9812},
       {"", {{"latitude_of_center", "49.5"}}, 0},
   };
   const datum_ellipsoid ell = datum_ellipsoid::wgs84();

@@ -65,6 +65,11 @@ TEST(WktReader, BuildResultsAndErrorTexts)
       {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Krovak"],PARAMETER["scale_factor",1]])", false,
        "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
        "failed. "},
+      {std::string(R"(PROJCS["p",)") + wgs84_geogcs +
+           R"(,PROJECTION["Laborde_Oblique_Mercator"],PARAMETER["azimuth",18.9],PARAMETER["scale_factor",0.9995]])",
+       false,
+       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
+       "failed. "},
       // A PROJECTION without PARAMETERs builds nothing and says so once.
       {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Transverse_Mercator"]])", false,
        "Projection could not be created. Creation of Projected Survey CRS failed. "},
