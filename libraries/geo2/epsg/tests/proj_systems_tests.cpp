@@ -1,0 +1,257 @@
+// Projected systems of the converted dataset against PROJ (tools/make_system_references.py):
+// the dataset's own WKT and PROJ's WKT for the same system both read by the library's reader
+// and projecting the reference points to 1 mm, and the dataset's WKT read back by pyproj
+// (tests/proj_read_back.py) giving the same points.
+#include <gtest/gtest.h>
+
+#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/tests/converted_dataset.h"
+#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/wkt/wkt_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace Rux::geo2;
+
+namespace
+{
+
+constexpr double degree = 0.017453292519943295;
+constexpr double tolerance_m = 1e-3;
+
+struct reference_point
+{
+  double longitude, latitude, x, y;
+};
+
+struct reference_system
+{
+  epsg_dataset::code_t code = 0;
+  std::string label;
+  std::string dialect;
+  std::string wkt;
+  std::vector<reference_point> points;
+};
+
+std::vector<reference_system> reference_systems()
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/system_references.txt");
+  std::vector<reference_system> systems;
+  reference_system current;
+  std::string line;
+  int row = 0;
+  while (std::getline(in, line))
+  {
+    if (line == "----")
+    {
+      systems.push_back(current);
+      current = {};
+      row = 0;
+      continue;
+    }
+    std::istringstream fields(line);
+    if (row == 0)
+    {
+      fields >> current.label >> current.dialect;
+      current.code = std::atoll(current.label.c_str() + 5); // "EPSG:"
+    }
+    else if (row == 1)
+      current.wkt = line;
+    else
+    {
+      reference_point p{};
+      fields >> p.longitude >> p.latitude >> p.x >> p.y;
+      current.points.push_back(p);
+    }
+    ++row;
+  }
+  return systems;
+}
+
+// Empty when the text reads and projects every point of the system within the tolerance;
+// else what went wrong, for the failure list.
+std::string projection_fault(const std::string& text, const reference_system& s)
+{
+  wkt::wkt_reader reader;
+  coordinate_manager manager;
+  if (!reader.read(text, manager, true))
+    return "not read: " + reader.error_text();
+  const map_projection* p = manager.get_map_projection();
+  if (p == nullptr)
+    return "no projection";
+  const double unit = manager.linear_unit().factor;
+  std::ostringstream fault;
+  for (const reference_point& r : s.points)
+  {
+    const vertex3d grid = p->apply({r.longitude * degree, r.latitude * degree, 0.0});
+    const double dx = grid.x / unit - r.x;
+    const double dy = grid.y / unit - r.y;
+    if (!(std::hypot(dx, dy) * unit <= tolerance_m))
+      fault << "point " << r.longitude << " " << r.latitude << " off by " << std::hypot(dx, dy) * unit << " m; ";
+  }
+  return fault.str();
+}
+
+void expect_no_faults(const std::map<std::string, std::string>& faults)
+{
+  std::string listing;
+  for (const auto& [label, fault] : faults)
+    listing += label + ": " + fault + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " systems:\n" << listing;
+}
+
+// The writer's own method names that PROJ does not read, the polar stereographic (variant B)
+// that its WKT1 reading takes as north-polar, and the Michigan form of the Lambert conic, which
+// PROJ's WKT1 has no form for: the system's dialect (README, geodesy notes).
+bool dialect_only(const std::string& text)
+{
+  return text.find("\"Swiss Oblique Cylindrical\"") != std::string::npos ||
+         text.find("\"Oblique Mercator\"") != std::string::npos || text.find("EPSG\",\"9829\"") != std::string::npos ||
+         text.find("EPSG\",\"1051\"") != std::string::npos;
+}
+
+std::string run(const std::string& command, int& status)
+{
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr)
+  {
+    status = -1;
+    return out;
+  }
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+    out.append(buffer, n);
+  const int raw = pclose(p);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+} // namespace
+
+TEST(ProjSystems, TheSampleCoversTheNamedSystemsAndEnoughMethods)
+{
+  const std::vector<reference_system> systems = reference_systems();
+  ASSERT_GE(systems.size(), 500u) << "testdata/system_references.txt";
+  std::map<std::string, int> projections;
+  for (const reference_system& s : systems)
+  {
+    const std::size_t at = s.wkt.find("PROJECTION[\"");
+    projections[s.wkt.substr(at + 12, s.wkt.find('"', at + 12) - at - 12)]++;
+  }
+  EXPECT_GE(projections.size(), 20u);
+}
+
+TEST(ProjSystems, DatasetWktProjectsLikeProj)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  std::map<std::string, std::string> faults;
+  for (const reference_system& s : reference_systems())
+  {
+    if (s.dialect != "WKT1_GDAL" && s.dialect != "WKT1_ESRI")
+      continue;
+    std::string errors;
+    const std::string text = dataset->crs_wkt(s.code, false, 0, errors);
+    const std::string fault = text.empty() ? "no WKT: " + errors : projection_fault(text, s);
+    if (!fault.empty())
+      faults[s.label] = fault + "\n  " + text;
+  }
+  expect_no_faults(faults);
+}
+
+TEST(ProjSystems, ProjWktProjectsLikeProj)
+{
+  std::map<std::string, std::string> faults;
+  for (const reference_system& s : reference_systems())
+  {
+    const std::string fault = projection_fault(s.wkt, s);
+    if (!fault.empty())
+      faults[s.label + " " + s.dialect] = fault + "\n  " + s.wkt;
+  }
+  expect_no_faults(faults);
+}
+
+TEST(ProjSystems, ProjReadsTheDatasetWktBack)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  const std::vector<reference_system> all = reference_systems();
+  std::vector<const reference_system*> systems;
+  std::map<std::string, std::string> texts;
+  const std::filesystem::path input =
+      std::filesystem::temp_directory_path() / ("rux-proj-read-back-" + std::to_string(getpid()) + ".txt");
+  {
+    std::ofstream out(input);
+    for (const reference_system& s : all)
+    {
+      if (texts.count(s.label))
+        continue; // a named system comes in two dialects of PROJ; its dataset text once
+      std::string errors;
+      const std::string text = dataset->crs_wkt(s.code, false, 0, errors);
+      if (text.empty())
+        continue; // DatasetWktProjectsLikeProj reports it
+      texts[s.label] = text;
+      systems.push_back(&s);
+      out << s.label << "\n" << text << "\n";
+      for (const reference_point& r : s.points)
+        out << std::to_string(r.longitude) << " " << std::to_string(r.latitude) << "\n";
+      out << "----\n";
+    }
+  }
+  int status = 0;
+  const std::string output =
+      run(std::string(RUX_PYPROJ_PYTHON) + " " + RUX_PROJ_READ_BACK + " " + input.string(), status);
+  std::filesystem::remove(input);
+  if (status == 3)
+    GTEST_SKIP() << "pyproj is not installed";
+  ASSERT_EQ(status, 0) << output;
+
+  std::map<std::string, std::vector<std::string>> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    lines[line.substr(0, line.find(' '))].push_back(line.substr(line.find(' ') + 1));
+  std::map<std::string, std::string> faults;
+  for (const reference_system* s : systems)
+  {
+    const std::vector<std::string>& got = lines[s->label];
+    std::ostringstream fault;
+    if (got.size() == 1 && got[0].rfind("refused", 0) == 0)
+      fault << got[0];
+    else if (got.size() != s->points.size())
+      fault << got.size() << " points back";
+    else
+    {
+      // The library's text names the axis unit; pyproj answers in it too.
+      wkt::wkt_reader reader;
+      coordinate_manager manager;
+      reader.read(texts[s->label], manager, true);
+      const double unit = manager.linear_unit().factor;
+      for (std::size_t i = 0; i < got.size(); ++i)
+      {
+        double x = 0, y = 0;
+        std::istringstream(got[i]) >> x >> y;
+        const reference_point& r = s->points[i];
+        if (!(std::hypot(x - r.x, y - r.y) * unit <= tolerance_m))
+          fault << "point " << r.longitude << " " << r.latitude << " off by " << std::hypot(x - r.x, y - r.y) * unit
+                << " m; ";
+      }
+    }
+    if (!fault.str().empty() && !dialect_only(texts[s->label]))
+      faults[s->label] = fault.str() + "\n  " + texts[s->label];
+  }
+  expect_no_faults(faults);
+}
