@@ -107,6 +107,8 @@ bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool ch
         {
             from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
             m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
+            if (m_shift->PointRefused())
+                return false;
         }
         else
         {
@@ -120,7 +122,11 @@ bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool ch
     if (!change)
         return true;
     if (m_shift->PointDomain() == 1 || m_shift->PointDomain() == 2)
+    {
         m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
+        if (m_shift->PointRefused())
+            return false;
+    }
     else
     {
         from.geographic.GetDatum()->GeographicToCartesian(from.geographic, from.geocentric);
@@ -149,6 +155,8 @@ bool CDatumTrafo::ToGeocentric(const double* in, int kind, int s, int t, bool ch
         {
             from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
             m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
+            if (m_shift->PointRefused())
+                return false;
             m_side[t].geographic.SetDatum(m_ellipsoid[t].get());
             m_ellipsoid[t]->GeographicToCartesian(m_side[t].geographic, m_side[t].geocentric);
         }

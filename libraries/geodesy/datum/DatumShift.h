@@ -65,6 +65,9 @@ public:
     double Scale() const { return m_scale; }
     double ReverseScale() const { return m_reverseScale; }
     const double* Angles() const { return m_angles; }
+    // True when the method could not reach the last point it was given (a point outside its
+    // grid): the result is the point unchanged, which is no shifted position.
+    bool PointRefused() const { return m_pointRefused; }
 
     friend std::ostream& operator<<(std::ostream& stream, const CDatumShift& shift);
 
@@ -79,6 +82,7 @@ protected:
     CEllipsoid* m_ellipsoidB = nullptr;
     int m_variant = 0;
     int m_pointDomain = 0; // 0 geocentric, 1 geographic, 2 geographic through grid coordinates
+    bool m_pointRefused = false;
     int m_formula = kRigorous;
     int m_rotationUnit = 0;       // 0 arc-seconds, 1 microradians
     int m_rotationConvention = 0; // 0 position vector, 1 coordinate frame

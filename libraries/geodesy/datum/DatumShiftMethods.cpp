@@ -27,6 +27,7 @@ void SetShiftLongitude(CGeographicPoint& point, double longitude)
 
 void CGeographicDatumShift::Run(const CGeographicPoint& in, CGeographicPoint& out)
 {
+    m_pointRefused = false;
     CEllipsoid* e = in.GetDatum();
     if (e && (e == m_ellipsoidA || e == m_ellipsoidB))
     {

@@ -18,8 +18,6 @@ namespace
 {
 constexpr uint16_t kGeographicRadians = 0x0112; // geographic, radians
 constexpr double kGridEllipsoidTolerance = 0.001;
-constexpr int kInverseSteps = 10;
-constexpr double kInverseTolerance = 1e-13; // radians
 } // namespace
 
 CNtv2Grid::CNtv2Grid(const std::string& baseName, int)
@@ -66,12 +64,13 @@ bool CNtv2Grid::Forward(double& latitude, double& longitude)
     {
         if (!Covers(latitude, longitude))
         {
-            if (!std::exchange(m_reportedOutside, true))
-                QLog::LogText(QLog::Warning, "NTv2 grid " + m_path + ": points outside the grid are left unchanged");
-            return true;
+            ReportOutside();
+            return false;
         }
         const Rux::geo2::coordinate out =
             m_operation->forward(Rux::geo2::coordinate("", kGeographicRadians, {longitude, latitude, 0.0}));
+        if (!out.holds_point())
+            return false;
         longitude = out.point.x;
         latitude = out.point.y;
         return true;
@@ -86,24 +85,31 @@ bool CNtv2Grid::Inverse(double& latitude, double& longitude)
 {
     if (m_type < 0)
         return false;
-    // The point less the shift found at the point, then refined: a single step
-    // leaves the round trip millimetres off where the shift changes across the grid.
-    const double targetLat = latitude, targetLon = longitude;
-    double guessLat = latitude, guessLon = longitude;
-    for (int i = 0; i < kInverseSteps; ++i)
+    // The geodetic library's reverse: the forward shift iterated until it gives the point back,
+    // converging on the borders and corners as inside (an estimate beyond the edge is the answer).
+    try
     {
-        double lat = guessLat, lon = guessLon;
-        if (!Forward(lat, lon))
+        const Rux::geo2::coordinate out =
+            m_operation->reverse(Rux::geo2::coordinate("", kGeographicRadians, {longitude, latitude, 0.0}));
+        if (!out.holds_point())
+        {
+            ReportOutside();
             return false;
-        const double dLat = lat - targetLat, dLon = lon - targetLon;
-        guessLat -= dLat;
-        guessLon -= dLon;
-        if (std::fabs(dLat) <= kInverseTolerance && std::fabs(dLon) <= kInverseTolerance)
-            break;
+        }
+        longitude = out.point.x;
+        latitude = out.point.y;
+        return true;
     }
-    latitude = guessLat;
-    longitude = guessLon;
-    return true;
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+void CNtv2Grid::ReportOutside()
+{
+    if (!std::exchange(m_reportedOutside, true))
+        QLog::LogText(QLog::Warning, "NTv2 grid " + m_path + ": points outside the grid are refused");
 }
 
 bool CNtv2Grid::MatchesSourceEllipsoid(const CEllipsoid& e) const
@@ -159,12 +165,19 @@ bool CNTv2Shift::Initialise()
 void CNTv2Shift::ApplyGrid(const CGeographicPoint& in, CGeographicPoint& out)
 {
     double latitude = in.Latitude, longitude = in.Longitude;
+    bool shifted = false;
     if (in.GetDatum() == m_source)
-        m_grid->Forward(latitude, longitude);
+        shifted = m_grid->Forward(latitude, longitude);
     else if (in.GetDatum() == m_target)
-        m_grid->Inverse(latitude, longitude);
+        shifted = m_grid->Inverse(latitude, longitude);
     else
         return;
+    if (!shifted)
+    {
+        // Unchanged, and said so: the caller's conversion fails rather than pass it on as shifted.
+        m_pointRefused = true;
+        return;
+    }
     out.Latitude = latitude;
     SetShiftLongitude(out, longitude);
 }

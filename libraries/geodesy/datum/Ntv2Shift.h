@@ -1,7 +1,7 @@
 #pragma once
 // NTv2 grids for the classic datum shifts, evaluated by the geodetic library's
 // NTv2 shift model, and the shift method that applies one between two datums.
-// Points outside the grid stay where they are (and are logged once per grid).
+// Points outside the grid are refused (and logged once per grid): the shift flags them.
 #include <memory>
 #include <string>
 
@@ -24,15 +24,16 @@ public:
     // 12 when usable, -1 otherwise.
     int MethodType() const { return m_type; }
     void Release();
-    // Radians in and out; true also for a point outside the grid (left as it is).
+    // Radians in and out; false, the point left as it is, for a point outside the grid.
     bool Forward(double& latitude, double& longitude);
-    // The point whose shift gives this one (a few steps of the forward shift).
+    // The point whose shift gives this one; false as Forward.
     bool Inverse(double& latitude, double& longitude);
     bool MatchesSourceEllipsoid(const CEllipsoid& ellipsoid) const;
     bool MatchesTargetEllipsoid(const CEllipsoid& ellipsoid) const;
 
 private:
     bool Covers(double latitude, double longitude) const;
+    void ReportOutside();
 
     int m_type = -1;
     std::unique_ptr<Rux::geo2::shift_ntv2> m_model;

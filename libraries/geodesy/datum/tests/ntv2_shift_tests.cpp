@@ -32,9 +32,12 @@ TEST(Ntv2, GridAgainstCctAndOutsidePoints)
         EXPECT_NEAR(lon / kRadPerDeg, row.longitude, 1e-10);
         EXPECT_NEAR(lat / kRadPerDeg, row.latitude, 1e-10);
     }
+    // Outside the grid the point is refused, both ways, and left as it is.
     double lat = 10.0 * kRadPerDeg, lon = 100.0 * kRadPerDeg;
-    EXPECT_TRUE(grid.Forward(lat, lon));
+    EXPECT_FALSE(grid.Forward(lat, lon));
     EXPECT_EQ(lat, 10.0 * kRadPerDeg);
+    EXPECT_EQ(lon, 100.0 * kRadPerDeg);
+    EXPECT_FALSE(grid.Inverse(lat, lon));
     EXPECT_EQ(lon, 100.0 * kRadPerDeg);
 
     CEllipsoid clarke("Clarke 1880 (IGN)", 6378249.2, 6356515.0, 1.0);
@@ -56,7 +59,54 @@ TEST(Ntv2, GridAgainstCctAndOutsidePoints)
     EXPECT_EQ(out.GetDatum(), &grs);
     EXPECT_NEAR(out.Longitude / kRadPerDeg, kNtv2ReferenceRows[0].newLongitude, 1e-9);
     EXPECT_NEAR(out.Latitude / kRadPerDeg, kNtv2ReferenceRows[0].newLatitude, 1e-9);
+    EXPECT_FALSE(shift.PointRefused());
+    // A point the grid does not cover comes back flagged, so that the conversion fails.
+    in.Latitude = 10.0 * kRadPerDeg;
+    in.Longitude = 100.0 * kRadPerDeg;
+    shift.GeographicToGeographic(in, out);
+    EXPECT_TRUE(shift.PointRefused());
 
     EXPECT_EQ(CNtv2Grid("no_such_grid", 12).MethodType(), -1);
+}
+
+// The reverse from points on the borders and corners of two proj-data grids, where the pre-image
+// lies beyond the grid: cct -d 12 -I +proj=hgridshift +grids=<grid>.gsb.
+TEST(Ntv2, ReverseOnBordersAndCornersMatchesCct)
+{
+    Rux::geo2::settings::install(Rux::geo2::settings_store{});
+    if (Rux::geo2::settings::proj_data_folder().empty())
+        GTEST_SKIP() << "proj-data is not installed";
+    const struct
+    {
+        const char* grid;
+        double longitude, latitude, cctLongitude, cctLatitude;
+    } cases[] = {
+        {"ntf_r93", -5.5, 41, -5.499018202338, 41.000036474825},
+        {"ntf_r93", 10, 52, 10.000525461411, 52.000119806384},
+        {"ntf_r93", -5.5, 52, -5.498893534472, 52.000109529716},
+        {"ntf_r93", 10, 41, 10.000355753888, 40.999894766112},
+        {"ntf_r93", 2.3, 41, 2.300600829707, 40.999942927780},
+        {"ntf_r93", 2.3, 52, 2.300753535024, 52.000064764169},
+        {"ntf_r93", -5.5, 46.7, -5.499034209463, 46.700067279284},
+        {"ntf_r93", 10, 46.7, 10.000423657501, 46.700010051111},
+        {"nzgd2kgrid0005", 166, -48, 165.999914944716, -48.001522714469},
+        {"nzgd2kgrid0005", 180, -34, 179.999876782365, -34.001850611371},
+        {"nzgd2kgrid0005", 166, -34, 165.999897689449, -34.001778175801},
+        {"nzgd2kgrid0005", 180, -48, 179.999617776940, -48.001632050023},
+        {"nzgd2kgrid0005", 172.3, -48, 172.299793396939, -48.001570133612},
+        {"nzgd2kgrid0005", 172.3, -34, 172.299831218978, -34.001824882471},
+        {"nzgd2kgrid0005", 166, -41.3, 165.999939469167, -41.301825481447},
+        {"nzgd2kgrid0005", 180, -41.3, 179.999704218006, -41.301759605946},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.grid) + " " + std::to_string(c.longitude) + " " + std::to_string(c.latitude));
+        CNtv2Grid grid(c.grid, 12);
+        ASSERT_EQ(grid.MethodType(), 12);
+        double lat = c.latitude * kRadPerDeg, lon = c.longitude * kRadPerDeg;
+        ASSERT_TRUE(grid.Inverse(lat, lon));
+        EXPECT_NEAR(lon / kRadPerDeg, c.cctLongitude, 1e-10);
+        EXPECT_NEAR(lat / kRadPerDeg, c.cctLatitude, 1e-10);
+    }
 }
 } // namespace
