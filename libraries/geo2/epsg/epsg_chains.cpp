@@ -109,8 +109,14 @@ epsg_dataset::code_t epsg_dataset::projection_conversion_code(code_t code)
   // Not recorded as the dataset's last error: a system without a conversion is no failure.
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
   {
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
       conversion = sqlite3_column_int(st, 0);
+    if (step != SQLITE_DONE)
+    {
+      set_last_error(step, nullptr, std::string());
+      conversion = 0;
+    }
   }
   sqlite3_finalize(st);
   return conversion;
@@ -152,7 +158,10 @@ bool epsg_dataset::query_codes(const std::string& query, std::vector<code_t>& co
   if (!is_open())
     return false;
   codes.clear();
-  return query_rows(*this, query, nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+  if (query_rows(*this, query, nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+    return true;
+  codes.clear();
+  return false;
 }
 
 std::vector<epsg_dataset::code_t> epsg_dataset::geocentric_transformation_codes(code_t source, code_t target,

@@ -302,7 +302,8 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
     sqlite3_finalize(st);
     return out;
   }
-  while (sqlite3_step(st) == SQLITE_ROW)
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW)
   {
     const code_t crs = sqlite3_column_int(st, 0);
     const code_t conversion = sqlite3_column_int(st, 1);
@@ -317,6 +318,11 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
     }
   }
   sqlite3_finalize(st);
+  if (step != SQLITE_DONE)
+  {
+    set_last_error(step, nullptr, std::string());
+    return {};
+  }
   return out;
 }
 

@@ -117,9 +117,16 @@ template <typename Row> bool epsg_dataset::run_query(const std::string& statemen
     sqlite3_finalize(st);
     return false;
   }
-  while (sqlite3_step(st) == SQLITE_ROW)
+  // A step that ends on an error is a failed read, not the end of the rows.
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW)
     row(st);
   sqlite3_finalize(st);
+  if (step != SQLITE_DONE)
+  {
+    set_last_error(step, nullptr, std::string());
+    return false;
+  }
   return true;
 }
 

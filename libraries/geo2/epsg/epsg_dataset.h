@@ -300,7 +300,8 @@ public:
   // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
   // region as name-and-authority stubs in the visualisation product's list format.
   bool write_coordinate_system_file(const std::string& path);
-  void add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+  // False, with the failure recorded, when a step of `statement` ends on an error.
+  bool add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
                                      const std::string& kind, std::set<std::string>& taken_names);
 
   // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0

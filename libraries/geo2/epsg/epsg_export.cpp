@@ -60,11 +60,11 @@ std::string directory_name(const std::string& area)
 
 } // namespace
 
-void epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+bool epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
                                                  const std::string& kind, std::set<std::string>& taken_names)
 {
   if (!is_open())
-    return;
+    return false;
   const auto section = std::find_if(std::begin(export_sections), std::end(export_sections),
                                     [&](const export_section& s) { return kind == s.kind; });
   const bool three_d = kind == "geographic 3D";
@@ -72,7 +72,8 @@ void epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entri
   if (section != std::end(export_sections) && section->prefix >= 0)
     prefix = naming_prefixes()[static_cast<size_t>(section->prefix)];
   const std::string keyword = section != std::end(export_sections) ? section->keyword : "";
-  while (sqlite3_step(statement) == SQLITE_ROW)
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(statement)) == SQLITE_ROW)
   {
     const code_t code = sqlite3_column_int(statement, 0);
     std::string name = column_text(statement, 1);
@@ -90,6 +91,12 @@ void epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entri
       continue;
     entries.push_back(keyword + quote_string(name) + "," + authority + "]");
   }
+  if (step != SQLITE_DONE)
+  {
+    set_last_error(step, nullptr, std::string());
+    return false;
+  }
+  return true;
 }
 
 bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
@@ -102,18 +109,26 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
   // of the thousands of statements, and one consistent view of the file.
   std::unique_lock guard(mutex);
   const bool transaction = sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // A read that fails part way is no export: a truncated file would pass for the whole list.
+  bool complete = true;
   for (const auto& section : export_sections)
   {
+    if (!complete)
+      break;
     out += "<dir=\"" + std::string(section.title) + "\">\n";
     std::map<std::string, std::vector<std::string>> directories;
     sqlite3_stmt* areas = nullptr;
     const char* area_sql = "SELECT area_code,area_name FROM epsg_area ORDER BY area_name;";
     const int rc = sqlite3_prepare_v2(db, area_sql, -1, &areas, nullptr);
     if (rc != SQLITE_OK)
+    {
       set_last_error(rc, nullptr, std::string());
+      complete = false;
+    }
     else
     {
-      while (sqlite3_step(areas) == SQLITE_ROW)
+      int step = SQLITE_ROW;
+      while (complete && (step = sqlite3_step(areas)) == SQLITE_ROW)
       {
         const code_t area = sqlite3_column_int(areas, 0);
         const std::string directory = directory_name(column_text(areas, 1));
@@ -121,9 +136,17 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
                                 std::string(section.kind) + "' AND area_of_use_code=" + std::to_string(area) +
                                 " AND coord_ref_sys_code<32767 AND deprecated=0;";
         sqlite3_stmt* systems = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &systems, nullptr) == SQLITE_OK)
-          add_coordinate_system_entries(directories[directory], systems, section.kind, taken_names);
+        const int prepared = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &systems, nullptr);
+        if (prepared != SQLITE_OK)
+          set_last_error(prepared, nullptr, std::string());
+        complete = prepared == SQLITE_OK &&
+                   add_coordinate_system_entries(directories[directory], systems, section.kind, taken_names);
         sqlite3_finalize(systems);
+      }
+      if (complete && step != SQLITE_DONE)
+      {
+        set_last_error(step, nullptr, std::string());
+        complete = false;
       }
       for (const auto& [directory, entries] : directories)
       {
@@ -141,6 +164,8 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
   if (transaction)
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
   guard.unlock();
+  if (!complete)
+    return false;
   if (!WriteFileAtomically(file_path, out))
   {
     set_last_error(file_error, nullptr, std::string());

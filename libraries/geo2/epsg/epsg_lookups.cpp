@@ -90,15 +90,21 @@ double epsg_dataset::dataset_version(std::string& text)
   if (!is_open())
     return 0.0;
   double version = 0.0;
-  query_rows(*this,
-             "SELECT version_date,version_number FROM epsg_versionhistory WHERE version_history_code=(SELECT "
-             "MAX(version_history_code) FROM epsg_versionhistory);",
-             nullptr, [&](sqlite3_stmt* st) {
-               const std::string number = column_text(st, 1);
-               text = "EPSG Geodetic Database v" + number + ", Release Date: " + column_text(st, 0);
-               // strtod stops at a second point: "10.076.1" reads 10.076.
-               version = std::strtod(number.c_str(), nullptr);
-             });
+  const bool complete =
+      query_rows(*this,
+                 "SELECT version_date,version_number FROM epsg_versionhistory WHERE version_history_code=(SELECT "
+                 "MAX(version_history_code) FROM epsg_versionhistory);",
+                 nullptr, [&](sqlite3_stmt* st) {
+                   const std::string number = column_text(st, 1);
+                   text = "EPSG Geodetic Database v" + number + ", Release Date: " + column_text(st, 0);
+                   // strtod stops at a second point: "10.076.1" reads 10.076.
+                   version = std::strtod(number.c_str(), nullptr);
+                 });
+  if (!complete)
+  {
+    text.clear();
+    return 0.0;
+  }
   return version;
 }
 
@@ -116,9 +122,9 @@ bool epsg_dataset::find_area(code_t code, area_of_use_degrees& area)
     }
   }
   bool taken = false;
-  query_rows(*this, area_columns + std::string("area_code=") + std::to_string(code) + ";", nullptr,
-             [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
-  return taken;
+  const bool complete = query_rows(*this, area_columns + std::string("area_code=") + std::to_string(code) + ";",
+                                   nullptr, [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
+  return taken && complete;
 }
 
 bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degrees& area)
@@ -153,9 +159,9 @@ bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degree
   }
   // The name is bound as a parameter: it is outside text and never part of the SQL.
   bool taken = false;
-  query_rows(*this, area_columns + std::string("area_name=?;"), &name,
-             [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
-  return taken;
+  const bool complete = query_rows(*this, area_columns + std::string("area_name=?;"), &name,
+                                   [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
+  return taken && complete;
 }
 
 bool epsg_dataset::area_contains(const std::string& name, area_of_use_degrees& area, double longitude, double latitude)
@@ -236,7 +242,8 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code(code_t datum, const std::st
   if (cs != 0)
     sql += " AND coord_sys_code=" + std::to_string(cs);
   std::vector<code_t> codes;
-  query_rows(*this, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+  if (!query_rows(*this, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+    return 0;
   return codes.size() == 1 ? codes.front() : 0;
 }
 
@@ -354,19 +361,21 @@ sqlite3_stmt* epsg_dataset::datum_record(code_t code)
 std::string epsg_dataset::coordinate_system_name(code_t code)
 {
   std::string name;
-  query_rows(*this,
-             "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=" + std::to_string(code) + ";",
-             nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); });
+  if (!query_rows(*this,
+                  "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=" + std::to_string(code) + ";",
+                  nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+    return {};
   return name;
 }
 
 std::string epsg_dataset::crs_name(code_t code)
 {
   std::string name;
-  query_rows(*this,
-             "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
-                 std::to_string(code) + ";",
-             nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); });
+  if (!query_rows(*this,
+                  "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
+                      std::to_string(code) + ";",
+                  nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+    return {};
   return name;
 }
 

@@ -150,10 +150,18 @@ bool epsg_dataset::method_parameter_codes(code_t method_code, std::vector<code_t
   bool found = false;
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
   {
-    while (sqlite3_step(st) == SQLITE_ROW)
+    const std::size_t before = out.size();
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
     {
       out.push_back(sqlite3_column_int(st, 0));
       found = true;
+    }
+    if (step != SQLITE_DONE)
+    {
+      set_last_error(step, nullptr, std::string());
+      out.resize(before);
+      found = false;
     }
   }
   sqlite3_finalize(st);
@@ -183,9 +191,15 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
       set_last_error(rc, nullptr, std::string());
       return last_error;
     }
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
       ranges.push_back({sqlite3_column_int(st, 0), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3)});
     sqlite3_finalize(st);
+    if (step != SQLITE_DONE)
+    {
+      set_last_error(step, nullptr, std::string());
+      return last_error;
+    }
   }
   std::string remarks;
   for (const range& r : ranges)

@@ -13,8 +13,10 @@ namespace Rux::geo2
 {
 
 // Runs `sql` (with `text` bound to its first parameter when given) and calls `row` for
-// each result row; false, with the failure recorded, when the prepare fails. The
-// object's mutex is held throughout, so a row callback may run further queries.
+// each result row; false, with the failure recorded, when the prepare fails or a step
+// ends on an error (an I/O error, a damaged page): the rows seen then are not the answer,
+// and the caller drops them. The object's mutex is held throughout, so a row callback may
+// run further queries.
 template <typename Row>
 bool query_rows(epsg_dataset& dataset, const std::string& sql, const std::string* text, Row&& row)
 {
@@ -29,9 +31,15 @@ bool query_rows(epsg_dataset& dataset, const std::string& sql, const std::string
   }
   if (text)
     sqlite3_bind_text(st, 1, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(st) == SQLITE_ROW)
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW)
     row(st);
   sqlite3_finalize(st);
+  if (step != SQLITE_DONE)
+  {
+    dataset.set_last_error(step, nullptr, std::string());
+    return false;
+  }
   return true;
 }
 

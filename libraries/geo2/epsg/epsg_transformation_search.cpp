@@ -87,7 +87,7 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
     code_t code = 0;
     std::string version;
   } best[2];
-  query_rows(*this, sql, nullptr, [&](sqlite3_stmt* st) {
+  const bool complete = query_rows(*this, sql, nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code == 0)
       return;
@@ -108,6 +108,8 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
       slot.version = column_text(st, 1);
     }
   });
+  if (!complete)
+    return 0; // a read that failed part way may have missed the best one
   for (const best_candidate& slot : best)
   {
     if (slot.code != 0)
@@ -177,18 +179,22 @@ std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t sour
            "epsg_coordoperation WHERE coord_op_type='transformation' AND source_crs_code=" +
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) + " ORDER BY coord_op_code;";
   };
-  query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code != 0 && supported_method_codes.count(sqlite3_column_int(st, 4)))
       codes.push_back(code);
   });
   // Only the Helmerts are reversed by negating their values.
-  query_rows(*this, statement(target, source), nullptr, [&](sqlite3_stmt* st) {
-    const code_t code = sqlite3_column_int(st, 0);
-    const code_t method = sqlite3_column_int(st, 4);
-    if (code != 0 && (method == 9603 || method == 9606 || method == 9607))
-      codes.push_back(-code);
-  });
+  complete = query_rows(*this, statement(target, source), nullptr,
+                        [&](sqlite3_stmt* st) {
+                          const code_t code = sqlite3_column_int(st, 0);
+                          const code_t method = sqlite3_column_int(st, 4);
+                          if (code != 0 && (method == 9603 || method == 9606 || method == 9607))
+                            codes.push_back(-code);
+                        }) &&
+             complete;
+  if (!complete)
+    codes.clear();
   return codes;
 }
 
@@ -203,7 +209,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) +
            " AND coord_op_method_code=9616 ORDER BY coord_op_code;";
   };
-  query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
     if (accuracy < best)
     {
@@ -211,30 +217,32 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
       operation = sqlite3_column_int(st, 0);
     }
   });
-  query_rows(*this, statement(target, source), nullptr, [&](sqlite3_stmt* st) {
-    const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
-    if (accuracy < best)
-    {
-      best = accuracy;
-      operation = -static_cast<code_t>(sqlite3_column_int(st, 0));
-    }
-  });
-  if (operation == 0)
+  complete = query_rows(*this, statement(target, source), nullptr,
+                        [&](sqlite3_stmt* st) {
+                          const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
+                          if (accuracy < best)
+                          {
+                            best = accuracy;
+                            operation = -static_cast<code_t>(sqlite3_column_int(st, 0));
+                          }
+                        }) &&
+             complete;
+  if (operation == 0 || !complete)
     return false;
   bool found = false;
-  query_rows(*this,
-             "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
-                 std::to_string(operation < 0 ? -operation : operation) + ";",
-             nullptr, [&](sqlite3_stmt* st) {
-               double value = sqlite3_column_double(st, 0);
-               const code_t unit_code = sqlite3_column_int(st, 1);
-               unit_of_measure unit;
-               if (unit_code != 9001 && find_unit(unit_code, unit))
-                 value *= unit.factor;
-               offset = operation < 0 ? -value : value;
-               found = true;
-             });
-  return found;
+  complete = query_rows(*this,
+                        "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
+                            std::to_string(operation < 0 ? -operation : operation) + ";",
+                        nullptr, [&](sqlite3_stmt* st) {
+                          double value = sqlite3_column_double(st, 0);
+                          const code_t unit_code = sqlite3_column_int(st, 1);
+                          unit_of_measure unit;
+                          if (unit_code != 9001 && find_unit(unit_code, unit))
+                            value *= unit.factor;
+                          offset = operation < 0 ? -value : value;
+                          found = true;
+                        });
+  return found && complete;
 }
 
 bool epsg_dataset::is_non_grid_method(code_t method)

@@ -43,19 +43,20 @@ struct parameter_row
 bool operation_of(epsg_dataset& dataset, code_t code, operation_row& row)
 {
   bool found = false;
-  query_rows(dataset,
-             "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,"
-             "coord_op_accuracy FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
-                 std::to_string(code) + ";",
-             nullptr, [&](sqlite3_stmt* st) {
-               row.name = epsg_dataset::column_text(st, 0);
-               row.source = sqlite3_column_int(st, 1);
-               row.target = sqlite3_column_int(st, 2);
-               row.method = sqlite3_column_int(st, 4);
-               row.accuracy = sqlite3_column_double(st, 5);
-               found = true;
-             });
-  return found;
+  const bool complete =
+      query_rows(dataset,
+                 "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,"
+                 "coord_op_accuracy FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
+                     std::to_string(code) + ";",
+                 nullptr, [&](sqlite3_stmt* st) {
+                   row.name = epsg_dataset::column_text(st, 0);
+                   row.source = sqlite3_column_int(st, 1);
+                   row.target = sqlite3_column_int(st, 2);
+                   row.method = sqlite3_column_int(st, 4);
+                   row.accuracy = sqlite3_column_double(st, 5);
+                   found = true;
+                 });
+  return found && complete;
 }
 
 // All parameter rows of the operation, read before any is evaluated; false when the
@@ -300,19 +301,20 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
   std::string name, version;
   code_t area = 0;
   double accuracy_value = 0.0;
-  query_rows(*this,
-             "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,coord_op_accuracy,remarks,"
-             "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
-                 std::to_string(code) + ";",
-             nullptr, [&](sqlite3_stmt* st) {
-               name = column_text(st, 0);
-               version = column_text(st, 1);
-               area = sqlite3_column_int(st, 2);
-               method = sqlite3_column_int(st, 3);
-               accuracy_value = sqlite3_column_double(st, 4);
-               found = true;
-             });
-  if (!found)
+  const bool complete = query_rows(
+      *this,
+      "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,coord_op_accuracy,remarks,"
+      "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
+          std::to_string(code) + ";",
+      nullptr, [&](sqlite3_stmt* st) {
+        name = column_text(st, 0);
+        version = column_text(st, 1);
+        area = sqlite3_column_int(st, 2);
+        method = sqlite3_column_int(st, 3);
+        accuracy_value = sqlite3_column_double(st, 4);
+        found = true;
+      });
+  if (!found || !complete)
     return false;
   description = "EPSG Code " + std::to_string(code) + " : " + name + " : " + version;
   area_of_use_degrees found_area;
@@ -436,10 +438,14 @@ std::string epsg_dataset::method_template_wkt(const std::string& name, int form,
     return {};
   }
   std::vector<code_t> codes;
-  query_rows(*this,
-             "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
-                 std::to_string(method) + ";",
-             nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+  if (!query_rows(*this,
+                  "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
+                      std::to_string(method) + ";",
+                  nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+  {
+    errors += "No transform found. ";
+    return {};
+  }
   std::string text = form_keyword(form) + quote_string(name) + ",";
   text += crs_wkt(source, false, 0, errors) + ",";
   text += crs_wkt(target, false, 0, errors) + ",";
