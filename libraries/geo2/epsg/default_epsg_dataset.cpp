@@ -1,5 +1,6 @@
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 
+#include "libraries/core/QLog.h"
 #include "libraries/geo2/init/settings.h"
 
 #include <atomic>
@@ -58,6 +59,19 @@ std::string normalize_dataset_path(std::string path)
   return out;
 }
 
+std::string missing_dataset_text(const std::string& path, const std::string& error)
+{
+  if (!path.empty())
+    return "The EPSG dataset " + path + " could not be opened (" + error + "): EPSG codes cannot be looked up.";
+  std::string searched;
+  for (const std::string& folder : settings::directory_folders(directory_setup))
+    searched += (searched.empty() ? "" : ", ") + normalize_dataset_path(folder + "/" + epsg_dataset_file_name);
+  if (searched.empty())
+    searched = "no setup folder \"" + settings::directory(directory_setup) + "\" exists";
+  return std::string("The EPSG dataset ") + epsg_dataset_file_name + " was not found (" + searched +
+         "): EPSG codes cannot be looked up.";
+}
+
 epsg_dataset* default_epsg_dataset()
 {
   dataset_owner& o = owner();
@@ -68,6 +82,8 @@ epsg_dataset* default_epsg_dataset()
     return existing;
   const std::string path = normalize_dataset_path(settings::find_file(epsg_dataset_file_name, directory_setup));
   auto created = std::make_unique<epsg_dataset>(path);
+  if (!created->is_open())
+    QLog::LogText(QLog::Error, missing_dataset_text(path, created->last_error));
   o.pointer.store(created.release(), std::memory_order_release);
   return o.pointer.load(std::memory_order_acquire);
 }

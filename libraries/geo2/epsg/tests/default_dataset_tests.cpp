@@ -2,6 +2,7 @@
 
 #include "rux_build_paths.h"
 
+#include "libraries/core/QLog.h"
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
@@ -9,7 +10,9 @@
 #include "platform/win32/tests/folders_fixture.h"
 
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Rux::geo2;
 
@@ -25,6 +28,54 @@ TEST(EpsgDefaultDataset, PathSeparatorsAreNormalised)
   };
   for (const auto& [path, expected] : cases)
     EXPECT_EQ(normalize_dataset_path(path), expected) << path;
+}
+
+namespace
+{
+
+class EpsgWithoutItsFile : public rux_test::TempTree
+{
+protected:
+  void SetUp() override
+  {
+    TempTree::SetUp();
+    destroy_default_epsg_dataset();
+    settings::install(settings_store{});
+  }
+  void TearDown() override
+  {
+    destroy_default_epsg_dataset();
+    settings::install(settings_store{});
+    TempTree::TearDown();
+  }
+};
+
+} // namespace
+
+// Without its file every EPSG answer is empty: the operator is told so once, with the
+// path the program looked for.
+TEST_F(EpsgWithoutItsFile, TheOperatorIsToldOnceWithThePathLookedFor)
+{
+  settings::set_path(path_project, MakeDir("data") + "/");
+  settings::set_directory(directory_setup, "Setup");
+  MakeDir("data/Setup");
+  std::vector<std::string> lines;
+  const int level = QLog::SetLevel(2);
+  const int flags = QLog::SetFlags(QLog::FlagSignal);
+  {
+    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+        [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    epsg_dataset* dataset = default_epsg_dataset();
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_FALSE(dataset->is_open());
+    EXPECT_EQ(default_epsg_dataset(), dataset);
+  }
+  QLog::SetFlags(flags);
+  QLog::SetLevel(level);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(normalize_dataset_path(Path("data/Setup") + "/EPSGGeodeticDataset.db")), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("EPSG codes cannot be looked up"), std::string::npos) << lines[0];
 }
 
 #ifdef RUX_EPSG_DATASET
