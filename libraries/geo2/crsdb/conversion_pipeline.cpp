@@ -123,7 +123,7 @@ bool crs_conversion::make_datum_pipeline(transformation* t, coordinate_manager* 
     if (grid->add_transformation(a->name, b->name, t, true) < 0)
       return false;
     grid->build_operations();
-    grid_operation = std::make_unique<grid_position_operation>(std::move(grid), a->name, b->name);
+    grid_operation = std::make_unique<crs_grid_shift>(std::move(grid), a->name, b->name);
     if (source)
       source->hub_kind = hub_coordinate_kind;
     return true;
@@ -198,7 +198,7 @@ void crs_conversion::use_epsg_transformation(int64_t code)
     return;
   set_transformation_options(t.get(), 0, 1);
   const bool keep_grid = grid_operation != nullptr;
-  std::unique_ptr<grid_position_operation> grid = std::move(grid_operation);
+  std::unique_ptr<crs_grid_shift> grid = std::move(grid_operation);
   make_datum_pipeline(t.get(), &scratch, code > 0, source->prime_meridian, target->prime_meridian);
   if (keep_grid && !grid_operation)
     grid_operation = std::move(grid);

@@ -28,14 +28,13 @@ constexpr uint16_t geographic_degrees_kind = 530; // 0x212
 
 } // namespace
 
-grid_position_operation::grid_position_operation(std::unique_ptr<coordinate_manager> manager, std::string s,
-                                                 std::string t)
+crs_grid_shift::crs_grid_shift(std::unique_ptr<coordinate_manager> manager, std::string s, std::string t)
     : manager_(std::move(manager)), source_(std::move(s)), target_(std::move(t))
 {}
 
-grid_position_operation::~grid_position_operation() = default;
+crs_grid_shift::~crs_grid_shift() = default;
 
-bool grid_position_operation::shift(const vertex3d& position, vertex3d& shifted)
+bool crs_grid_shift::shift(const vertex3d& position, vertex3d& shifted)
 {
   const int s = manager_->find_geodetic_datum_index(source_);
   const int t = manager_->find_geodetic_datum_index(target_);

@@ -37,11 +37,11 @@ struct point_2d
 
 // The grid shift of a grid-based transformation, run through a small manager holding the two
 // datums and the transformation: it answers whether a position lies on the grid and shifts it.
-class grid_position_operation
+class crs_grid_shift
 {
 public:
-  grid_position_operation(std::unique_ptr<coordinate_manager> manager, std::string source, std::string target);
-  ~grid_position_operation();
+  crs_grid_shift(std::unique_ptr<coordinate_manager> manager, std::string source, std::string target);
+  ~crs_grid_shift();
   // The shifted position (geographic radians), false when the grid does not cover it.
   bool shift(const vertex3d& position, vertex3d& shifted);
 
@@ -131,7 +131,7 @@ public:
   std::unique_ptr<transform> source_inverse;
   std::unique_ptr<transform> target_forward;
   std::unique_ptr<transform> datum_pipeline;
-  std::unique_ptr<grid_position_operation> grid_operation;
+  std::unique_ptr<crs_grid_shift> grid_operation;
   std::unique_ptr<crs_endpoint> source;
   std::unique_ptr<crs_endpoint> target;
   std::unique_ptr<wkt::wkt_object> transformation_wkt;
