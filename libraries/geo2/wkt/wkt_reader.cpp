@@ -454,6 +454,42 @@ parameter_record wkt_reader::parameter_value(const parameter_list_t& list, std::
   return r != nullptr ? *r : parameter_record{};
 }
 
+bool wkt_reader::read_authorized_definition(std::string_view keyword, const std::string& authority_name, int32_t code,
+                                            const std::vector<std::string>& texts, wkt_object& out)
+{
+  for (const std::string& text : texts)
+  {
+    const wkt_object root(text);
+    // The object is the root when it has a keyword or values, else its first child.
+    const wkt_object& node =
+        !root.keyword.empty() || root.value_count() > 0 || root.children.empty() ? root : root.children.front();
+    if (!node.keyword_is(keyword))
+      continue;
+    authority a;
+    if (read_authority(node.children, a) && a.name == authority_name && a.code == code)
+    {
+      out = node;
+      return true;
+    }
+  }
+  return add_error("Not enough parameters in authorized definition. ");
+}
+
+bool wkt_reader::read_ellipsoid_by_authority(const std::string& authority_name, int32_t code,
+                                             const std::vector<std::string>& texts, datum_ellipsoid& ellipsoid)
+{
+  wkt_object node;
+  return read_authorized_definition("SPHEROID", authority_name, code, texts, node) && read_ellipsoid(node, ellipsoid);
+}
+
+bool wkt_reader::read_prime_meridian_by_authority(const std::string& authority_name, int32_t code,
+                                                  const std::vector<std::string>& texts, datum_meridian& meridian)
+{
+  wkt_object node;
+  return read_authorized_definition("PRIMEM", authority_name, code, texts, node) &&
+         read_prime_meridian(node, meridian, unit_of_measure::degree());
+}
+
 bool wkt_reader::read_area_of_use(const wkt_object& node, area_of_use_degrees& area)
 {
   const wkt_object* a = node.keyword == "AREA" ? &node : node.child("AREA");

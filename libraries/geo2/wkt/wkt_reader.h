@@ -148,6 +148,14 @@ public:
   static const parameter_record* find_parameter(const parameter_list_t& list, std::string_view name);
   static parameter_record parameter_value(const parameter_list_t& list, std::string_view name);
   bool read_area_of_use(const wkt_object& node, area_of_use_degrees& area);
+  // Definitions kept as a list of WKT texts, found by their AUTHORITY (name compared exactly):
+  // the first text whose object has the keyword and that authority is copied to `out`.
+  bool read_authorized_definition(std::string_view keyword, const std::string& authority_name, int32_t code,
+                                  const std::vector<std::string>& texts, wkt_object& out);
+  bool read_ellipsoid_by_authority(const std::string& authority_name, int32_t code,
+                                   const std::vector<std::string>& texts, datum_ellipsoid& ellipsoid);
+  bool read_prime_meridian_by_authority(const std::string& authority_name, int32_t code,
+                                        const std::vector<std::string>& texts, datum_meridian& meridian);
   bool add_error(std::string_view message);
   static int find_child_index(std::string_view keyword, const std::vector<wkt_object>& children, int from = 0);
 

@@ -370,3 +370,39 @@ TEST(WktReader, ReadIntoAppendsOnlyWhatBuilt)
   EXPECT_EQ(managers.size(), 1);
   EXPECT_EQ(managers.coordinate_manager_at(0)->name, "WGS 84");
 }
+
+// Ellipsoids and meridians kept as a list of texts, found by authority name (exactly) and code.
+TEST(WktReader, DefinitionsByAuthority)
+{
+  const std::vector<std::string> texts = {
+      R"(PRIMEM["Paris",2.33722917,AUTHORITY["EPSG","8903"]])",
+      R"(SPHEROID["Airy 1830",6377563.396,299.3249646,AUTHORITY["EPSG","7001"]])",
+      R"(SPHEROID["GRS 1980",6378137,298.257222101,AUTHORITY["EPSG","7019"]])",
+  };
+  const struct
+  {
+    const char* authority;
+    int32_t code;
+    double semi_major; // 0: not found
+  } ellipsoids[] = {{"EPSG", 7019, 6378137.0}, {"EPSG", 7001, 6377563.396}, {"epsg", 7019, 0}, {"EPSG", 8903, 0}};
+  for (const auto& c : ellipsoids)
+  {
+    SCOPED_TRACE(std::string(c.authority) + ":" + std::to_string(c.code));
+    wkt_reader reader;
+    datum_ellipsoid e;
+    EXPECT_EQ(reader.read_ellipsoid_by_authority(c.authority, c.code, texts, e), c.semi_major != 0);
+    if (c.semi_major != 0)
+    {
+      EXPECT_EQ(e.a, c.semi_major);
+      EXPECT_EQ(reader.error_text(), "");
+    }
+    else
+      EXPECT_EQ(reader.error_text(), "Not enough parameters in authorized definition. ");
+  }
+  wkt_reader reader;
+  datum_meridian paris;
+  ASSERT_TRUE(reader.read_prime_meridian_by_authority("EPSG", 8903, texts, paris));
+  EXPECT_NEAR(paris.longitude * 180.0 / 3.141592653589793, 2.33722917, 1e-12);
+  EXPECT_FALSE(reader.read_prime_meridian_by_authority("EPSG", 7001, texts, paris));
+  EXPECT_EQ(reader.error_text(), "Not enough parameters in authorized definition. ");
+}
