@@ -18,6 +18,7 @@
 #include "libraries/geodesy/datum/DatumShiftMethods.h"
 #include "libraries/geodesy/datum/FileNames.h"
 #include "libraries/geodesy/datum/ShiftList.h"
+#include "libraries/geodesy/geoid/GeoidCodes.h"
 
 namespace
 {
@@ -35,14 +36,19 @@ std::string WithExtension(const std::string& name, const std::string& extension)
     return Lower(name).find(extension) == std::string::npos ? name + extension : name;
 }
 
-// A path that exists as given, else the file of that name in the data search
-// paths, else the bare name.
+// A path that exists as given, else the file the shift-file search of the geoid and
+// shift front end finds (the shared data folders, any letter case, PROJ's data
+// last), so that the engine and the front end take the same file; else the file of
+// that name in the geodetic library's data paths, else the bare name.
 std::string Find(const std::string& name, int32_t directory)
 {
     struct stat st;
     if (name.find_first_of("/\\") != std::string::npos && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return name;
     const std::string bare = BareName(name);
+    const std::string shared = FindShiftFile(bare);
+    if (!shared.empty())
+        return shared;
     const std::string found = Rux::geo2::settings::find_file(bare, directory);
     return found.empty() ? bare : found;
 }

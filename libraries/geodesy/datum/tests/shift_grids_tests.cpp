@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "rux_build_paths.h"
@@ -19,6 +20,7 @@
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/datum/tests/shift_grid_reference_rows.h"
+#include "libraries/geodesy/geoid/GeoidCodes.h"
 #include "platform/win32/tests/folders_fixture.h"
 
 namespace
@@ -56,6 +58,25 @@ protected:
         TempTree::TearDown();
     }
 };
+
+// The engine's grids are found as the geoid and shift front end finds them: a grid in the shared
+// data folders is the one both take; the geodetic library's own data folders only stand in where
+// that search finds nothing.
+TEST_F(ShiftGridsTest, GridsAreFoundByTheFrontEndsSearch)
+{
+    SetEnv("RUX_COMMON_FILES", MakeDir("common"));
+    MakeDir("common/RUX/Geo/Shift");
+    MakeDir("common/RUX/Geo/NadCon");
+    for (const char* name : {"common/RUX/Geo/Shift/twice.gsb", "data/Shift/twice.gsb", "data/Shift/own.gsb",
+                             "common/RUX/Geo/NadCon/LIN.LAS"})
+        std::ofstream(Path(name)) << "x";
+    const std::string shared = FindShiftFile("twice.gsb");
+    ASSERT_EQ(shared, Path("common/RUX/Geo/Shift/twice.gsb"));
+    EXPECT_EQ(FindNtv2File("twice"), shared);
+    EXPECT_EQ(FindNtv2File("own.gsb"), Path("data/Shift/own.gsb"));
+    EXPECT_EQ(FindNadconLasFile("lin"), FindShiftFile("lin.las"));
+    EXPECT_EQ(FindNtv2File("absent"), "absent.gsb");
+}
 
 TEST_F(ShiftGridsTest, NadconForwardInverseEdgesAndWrap)
 {
