@@ -8,6 +8,7 @@
 #include "libraries/geo2/epsg/tests/converted_dataset.h"
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/projections/map_projection.h"
+#include "libraries/geo2/wkt/tests/projected_corpus.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 
 #include <cmath>
@@ -29,51 +30,27 @@ namespace
 constexpr double degree = 0.017453292519943295;
 constexpr double tolerance_m = 1e-3;
 
-struct reference_point
-{
-  double longitude, latitude, x, y;
-};
+using reference_point = wkt::corpus::point;
 
-struct reference_system
+// A system of testdata/system_references.txt: its code and the dialect of PROJ's text, from the
+// label line "EPSG:<code> <dialect>".
+struct reference_system : wkt::corpus::projected_system
 {
   epsg_dataset::code_t code = 0;
-  std::string label;
   std::string dialect;
-  std::string wkt;
-  std::vector<reference_point> points;
 };
 
 std::vector<reference_system> reference_systems()
 {
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/system_references.txt");
   std::vector<reference_system> systems;
-  reference_system current;
-  std::string line;
-  int row = 0;
-  while (std::getline(in, line))
+  for (wkt::corpus::projected_system& s :
+       wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
   {
-    if (line == "----")
-    {
-      systems.push_back(current);
-      current = {};
-      row = 0;
-      continue;
-    }
-    std::istringstream fields(line);
-    if (row == 0)
-    {
-      fields >> current.label >> current.dialect;
-      current.code = std::atoll(current.label.c_str() + 5); // "EPSG:"
-    }
-    else if (row == 1)
-      current.wkt = line;
-    else
-    {
-      reference_point p{};
-      fields >> p.longitude >> p.latitude >> p.x >> p.y;
-      current.points.push_back(p);
-    }
-    ++row;
+    reference_system r;
+    static_cast<wkt::corpus::projected_system&>(r) = std::move(s);
+    std::istringstream(r.label) >> r.label >> r.dialect;
+    r.code = std::atoll(r.label.c_str() + 5); // "EPSG:"
+    systems.push_back(std::move(r));
   }
   return systems;
 }

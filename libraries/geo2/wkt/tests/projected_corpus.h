@@ -29,9 +29,10 @@ struct projected_system
   std::vector<point> points;
 };
 
-inline std::vector<projected_system> projected_systems()
+// The blocks of a file of this shape (the EPSG tests keep one of their own).
+inline std::vector<projected_system> read_projected_systems(const std::string& path)
 {
-  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/reader_projected.txt");
+  std::ifstream in(path);
   std::vector<projected_system> systems;
   projected_system current;
   std::string line;
@@ -59,6 +60,11 @@ inline std::vector<projected_system> projected_systems()
     ++row;
   }
   return systems;
+}
+
+inline std::vector<projected_system> projected_systems()
+{
+  return read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/reader_projected.txt");
 }
 
 } // namespace Rux::geo2::wkt::corpus
