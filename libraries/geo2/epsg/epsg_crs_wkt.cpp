@@ -186,6 +186,19 @@ std::string epsg_dataset::datum_wkt(code_t datum, code_t crs, code_t area, bool 
   return text + authority_wkt(datum) + "]";
 }
 
+epsg_dataset::code_t epsg_dataset::axis_unit(sqlite3_stmt* crs_row)
+{
+  code_t unit = 0;
+  axes_wkt(coordinate_system_name(column_code(crs_row, epsg::crs_column::coord_sys_code)), unit);
+  return unit;
+}
+
+epsg_dataset::code_t epsg_dataset::crs_axis_unit(code_t crs)
+{
+  const statement row(crs_record(crs));
+  return row ? axis_unit(row.get()) : 0;
+}
+
 std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int styled_names, sqlite3_stmt* row,
                                             std::string& errors)
 {
@@ -226,9 +239,7 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
     text += "PROJECTION[" + quote_string(projection) + "," + authority_wkt(method->second) + "],";
     // The system's unit is its axes' unit: the conversion may store its lengths in another one
     // (feet for metre axes, or the reverse), which would put every point that far off.
-    code_t axis_unit = 0;
-    axes_wkt(coordinate_system_name(column_code(row, epsg::crs_column::coord_sys_code)), axis_unit);
-    text += parameters_wkt(conversion_parameters(conversion, axis_unit), errors, true);
+    text += parameters_wkt(conversion_parameters(conversion, axis_unit(row)), errors, true);
   }
   return text + authority_wkt(code) + "]";
 }

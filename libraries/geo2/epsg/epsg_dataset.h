@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -295,7 +296,12 @@ public:
   // once per conversion and first candidate method and kept (under the mutex): the
   // dataset does not change while it is open.
   // The reference stays valid while the dataset lives (map nodes do not move).
-  const wkt::wkt_object& conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods);
+  // `linear_unit` (when not 0): the lengths in that unit, as the system's WKT has them.
+  const wkt::wkt_object& conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods,
+                                                    code_t linear_unit = 0);
+  // The unit of a system's axes (0 when its coordinate system names none), from its row or code.
+  code_t axis_unit(sqlite3_stmt* crs_row);
+  code_t crs_axis_unit(code_t crs);
 
   // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
   // region as name-and-authority stubs in the visualisation product's list format.
@@ -358,7 +364,7 @@ public:
   std::unique_ptr<wkt::wkt_writer> writer;
   bool initialized = false;
 
-  std::map<std::pair<code_t, code_t>, wkt::wkt_object> conversion_nodes;
+  std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
 
   // Guards what is written after construction: last_error, the naming settings, db,
   // the conversion nodes.

@@ -186,7 +186,9 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       std::string chosen_name;
       for (const auto& candidate : candidates)
       {
-        if (!conversion_parameters_node(candidate.conversion, methods).equals(target, true))
+        // Compared as the dataset writes the candidate: lengths in its axes' unit.
+        if (!conversion_parameters_node(candidate.conversion, methods, crs_axis_unit(candidate.crs))
+                 .equals(target, true))
           continue;
         const std::string name = cached_crs_name(candidate.crs);
         const bool utm = name.find("UTM") != std::string::npos;
@@ -327,13 +329,14 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   return codes.complete;
 }
 
-const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods)
+const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods,
+                                                                code_t linear_unit)
 {
-  const std::pair<code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front()};
+  const std::tuple<code_t, code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front(), linear_unit};
   std::lock_guard guard(mutex);
   if (const auto found = conversion_nodes.find(key); found != conversion_nodes.end())
     return found->second;
-  parameter_map p = conversion_parameters(conversion);
+  parameter_map p = conversion_parameters(conversion, linear_unit);
   normalize_projection_parameters(methods, p);
   wkt::wkt_object node;
   parameters_node(p, &node);

@@ -260,3 +260,25 @@ TEST(Identify, AuthoritiesFromTheCodes)
     EXPECT_EQ(tree.to_string(false), c.expected);
   }
 }
+
+// The dataset's own text of a system whose conversion stores its angles in grads or its lengths
+// in a unit other than the axes', without the system's authority: found again by its projection
+// (current systems only: a deprecated one gives way to its successor).
+TEST(Identify, OwnTextsInTheAxisUnitAreFoundByTheirProjection)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  for (const code_t code : {26191, 22391, 30491, 3167, 3407, 3404, 27700})
+  {
+    SCOPED_TRACE(code);
+    std::string errors;
+    std::string text = dataset->crs_wkt(code, false, 0, errors);
+    const std::string authority = ",AUTHORITY[\"EPSG\",\"" + std::to_string(code) + "\"]]";
+    ASSERT_EQ(text.substr(text.size() - authority.size()), authority);
+    text = text.substr(0, text.size() - authority.size()) + "]";
+    epsg_crs_codes codes;
+    dataset->identify_crs(text, codes);
+    EXPECT_EQ(codes.projected_code, code) << text;
+  }
+}
