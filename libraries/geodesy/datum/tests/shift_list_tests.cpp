@@ -3,6 +3,7 @@
 // report; and the counted start and stop of the geodetic library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/ShiftList.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
+#include "libraries/geodesy/datum/tests/ntv2_reference_rows.h"
 #include "platform/win32/tests/folders_fixture.h"
 
 namespace
@@ -273,3 +277,43 @@ TEST(GeodeticLibraryCount, LastUserStopsWhatItStarted)
     geo2_terminate();
 }
 } // namespace
+
+// The datum engine over an NTv2 shift from the catalogue: a point on the grid is shifted as
+// PROJ's cct shifts it; a point the grid does not cover is no conversion (it came back unshifted,
+// about 100 m off, reported as converted).
+TEST_F(ShiftListTest, EngineConversionOutsideTheNtv2GridFails)
+{
+    const std::string proj = settings::proj_data_folder();
+    if (proj.empty() || !std::filesystem::exists(proj + "ntf_r93.gsb"))
+        GTEST_SKIP() << "proj-data's ntf_r93.gsb is not installed";
+    std::filesystem::copy_file(proj + "ntf_r93.gsb", Path("data/Shift/ntf_r93.gsb"),
+                               std::filesystem::copy_options::overwrite_existing);
+    CHdrList list;
+    DatumTestLists::Add(list, 13, DatumTestLists::Datum(1, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269));
+    DatumTestLists::Add(list, 13, DatumTestLists::Datum(2, "RGF93", "GRS 1980", 6378137.0, 298.257222101));
+    sHdrDatumShiftRecord shift{};
+    shift.sourceDatum = 1;
+    shift.targetDatum = 2;
+    shift.shiftCode = 700;
+    DatumTestLists::Add(list, 206, shift);
+    DatumTestLists::AddUtm31(list);
+    sDatumTrafoDef def{};
+    ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
+    {
+        CDatumTrafo engine(&def, 0, 1);
+        const Ntv2ReferenceRow& row = kNtv2ReferenceRows[0];
+        double p[3] = {row.latitude, row.longitude, 0.0};
+        engine.Convert(p, 0, 0, 0, 1, 0);
+        EXPECT_TRUE(engine.LastConverted());
+        EXPECT_NEAR(p[0], row.newLatitude, 1e-9);
+        EXPECT_NEAR(p[1], row.newLongitude, 1e-9);
+
+        // South of the grid (41 to 52 degrees north), on the projection's own meridian.
+        double outside[3] = {40.0, 3.0, 0.0};
+        engine.Convert(outside, 0, 0, 0, 1, 0);
+        EXPECT_FALSE(engine.LastConverted());
+        EXPECT_EQ(outside[0], 40.0);
+        EXPECT_EQ(outside[1], 3.0);
+    }
+    ClearDatumTrafoDef(&def);
+}
