@@ -36,21 +36,20 @@ struct AllLists
     CHisList history;
     CSysDefList systems;
     CDbSettingsBlocks settings;
-    void AttachTo(CRUXDatabase& db)
+    sDbMainLists Main() { return {&header, &history, &systems}; }
+    bool LoadFrom(CRUXDatabase& db, const char* path, UINT loadFlags)
     {
-        db.Attach(&header, &history, &systems);
-        db.AttachSettings(&settings);
+        return db.LoadFileWithSettings(path, false, 0, Main(), &settings, loadFlags);
     }
+    bool SaveTo(CRUXDatabase& db, const char* path) { return db.SaveFile(path, true, 0, Main(), &settings); }
 };
 
 // The build of the file's header list; false when it cannot be read.
 bool ReadBuild(const char* path, unsigned& build)
 {
     CRUXDatabase db;
-    if (!db.Open(path, true, false, 0))
-        return false;
     CHdrList header;
-    return db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, &build, nullptr, 0);
+    return db.ReadHeaderFile(path, false, 0, &header, nullptr, nullptr, nullptr, &build, nullptr, 0);
 }
 
 } // namespace
@@ -132,8 +131,7 @@ bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& cod
     AllLists lists;
     {
         CRUXDatabase db;
-        lists.AttachTo(db);
-        if (!db.LoadFile(path, false, 0, loadFlags))
+        if (!lists.LoadFrom(db, path, loadFlags))
         {
             code = DbUpgradeLoadFailed;
             return false;
@@ -153,8 +151,7 @@ bool CRUXDatabase::LoadAndUpgrade(const char* path, unsigned loadFlags, int& cod
     if (lists.header.CountRecords(kWktRecordId) == 0)
         EnsureCrsWktThroughHook(lists.header);
     CRUXDatabase db;
-    lists.AttachTo(db);
-    if (!db.SaveFile(path, true, 0))
+    if (!lists.SaveTo(db, path))
     {
         code = DbUpgradeSaveFailed;
         return false;
@@ -300,14 +297,12 @@ bool StampHistory(const char* path, int index)
     AllLists lists;
     {
         CRUXDatabase db;
-        lists.AttachTo(db);
-        if (!db.LoadFile(path, false, 0, 0))
+        if (!lists.LoadFrom(db, path, 0))
             return false;
     }
     lists.history.SetEntryTime(index, nullptr, FALSE);
     CRUXDatabase db;
-    lists.AttachTo(db);
-    return db.SaveFile(path, true, 0);
+    return lists.SaveTo(db, path);
 }
 
 namespace
@@ -318,9 +313,7 @@ namespace
 bool ReadHeaderList(const char* path, CHdrList& header)
 {
     CRUXDatabase db;
-    if (!db.Open(path, true, false, 0))
-        return false;
-    return db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CRUXDatabase::LoadUpgrade1);
+    return db.LoadHeaderList(path, &header, CRUXDatabase::LoadUpgrade1);
 }
 
 } // namespace
@@ -353,18 +346,17 @@ bool CRUXDatabase::Resave(const char* path, const CHdrList* replacement)
     AllLists lists;
     {
         CRUXDatabase db;
-        lists.AttachTo(db);
-        if (!db.LoadFile(path, false, 0, 0))
+        if (!lists.LoadFrom(db, path, 0))
             return false;
     }
     CHdrList copy;
     if (replacement)
         copy.Assign(*replacement);
     CRUXDatabase db;
-    lists.AttachTo(db);
+    sDbMainLists main = lists.Main();
     if (replacement)
-        db.Attach(&copy, &lists.history, &lists.systems);
-    return db.SaveFile(path, true, 0);
+        main.header = &copy;
+    return db.SaveFile(path, true, 0, main, &lists.settings);
 }
 
 CString DbKindText(int kind)

@@ -112,6 +112,12 @@ bool CDbSettingsBlocks::GetStorageRecord(sDbStorageRecord& record) const
 
 CRUXDatabase::CRUXDatabase() = default;
 
+CRUXDatabase::CRUXDatabase(bool interactive)
+{
+    if (QLog::MessageBoxesEnabled() != interactive)
+        QLog::EnableMessageBoxes(interactive);
+}
+
 CRUXDatabase::~CRUXDatabase()
 {
     Abort();
@@ -549,6 +555,87 @@ bool CRUXDatabase::SaveFile(const char* path, bool exclusive, int report)
     if (!Open(path, false, exclusive, report))
         return false;
     return Save(report);
+}
+
+void CRUXDatabase::AttachMain(const sDbMainLists& lists)
+{
+    if (lists.header == nullptr)
+        return;
+    Attach(lists.header, lists.history, lists.systems);
+    AttachDefinitions(lists.objects, lists.observations, lists.nodes);
+}
+
+bool CRUXDatabase::OnFile(const char* path, bool exclusive, int report, bool forWriting,
+                          const std::function<bool()>& operation)
+{
+    const bool wasOpen = !m_closed;
+    const CString openPath = m_path;
+    if ((!wasOpen || forWriting) && !Open(path, !forWriting, exclusive, report))
+        return false;
+    const bool ok = operation();
+    // The operation closed the file; the caller had one open and gets it
+    // back, read only.
+    if (wasOpen)
+        Open(openPath.GetString(), true, exclusive, report);
+    return ok;
+}
+
+bool CRUXDatabase::LoadHeaderList(const char* path, CHdrList* header, UINT loadFlags)
+{
+    return OnFile(path, false, 0, false, [&] {
+        return ReadHeader(0, header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, loadFlags);
+    });
+}
+
+bool CRUXDatabase::LoadFile(const char* path, bool exclusive, int report, const sDbMainLists& lists, UINT loadFlags)
+{
+    AttachMain(lists);
+    return OnFile(path, exclusive, report, false, [&] { return Load(report, loadFlags); });
+}
+
+bool CRUXDatabase::LoadFileWithSettings(const char* path, bool exclusive, int report, const sDbMainLists& lists,
+                                        CDbSettingsBlocks* settings, UINT loadFlags)
+{
+    AttachMain(lists);
+    AttachSettings(settings);
+    return OnFile(path, exclusive, report, false, [&] { return Load(report, loadFlags); });
+}
+
+bool CRUXDatabase::LoadFileAll(const char* path, bool exclusive, int report, const sDbMainLists& lists,
+                               CDbSettingsBlocks* settings, UINT loadFlags)
+{
+    return LoadFileWithSettings(path, exclusive, report, lists, settings, loadFlags);
+}
+
+bool CRUXDatabase::SaveFile(const char* path, bool exclusive, int report, const sDbMainLists& lists,
+                            CDbSettingsBlocks* settings)
+{
+    AttachMain(lists);
+    AttachSettings(settings);
+    return OnFile(path, exclusive, report, true, [&] { return Save(report); });
+}
+
+bool CRUXDatabase::ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                                  CSysDefList* systems, UINT loadFlags)
+{
+    return ReadHeaderFile(path, exclusive, report, header, history, systems, nullptr, nullptr, nullptr, nullptr,
+                          loadFlags);
+}
+
+bool CRUXDatabase::ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                                  CSysDefList* systems, int* blockCount, unsigned* build, int* kind, UINT loadFlags)
+{
+    return ReadHeaderFile(path, exclusive, report, header, history, systems, nullptr, blockCount, build, kind,
+                          loadFlags);
+}
+
+bool CRUXDatabase::ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                                  CSysDefList* systems, sDbStorageRecord* storage, int* blockCount, unsigned* build,
+                                  int* kind, UINT loadFlags)
+{
+    return OnFile(path, exclusive, report, false, [&] {
+        return ReadHeader(report, header, history, systems, storage, blockCount, build, kind, loadFlags);
+    });
 }
 
 namespace

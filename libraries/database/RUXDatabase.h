@@ -95,6 +95,19 @@ enum class eDbSaveStep : int
 using DbSaveStepHook = void (*)(eDbSaveStep step);
 void SetDbSaveStepHook(DbSaveStepHook hook);
 
+// The main lists a convenience wrapper attaches before its operation: a null
+// header list leaves the lists attached before as they are; otherwise all six
+// are attached as given (null ones are not read or written).
+struct sDbMainLists
+{
+    CHdrList* header = nullptr;
+    CHisList* history = nullptr;
+    CSysDefList* systems = nullptr;
+    CObjDefList* objects = nullptr;
+    CObsDefList* observations = nullptr;
+    CNodeDefList* nodes = nullptr;
+};
+
 // Writes a whole file through a temporary file in the same folder: write,
 // fsync, rename over the path, fsync the folder. The writer composes the
 // content on the open temporary file; false from it (or any I/O error) leaves
@@ -133,6 +146,9 @@ public:
     using Question = std::function<bool(const CString& text)>;
 
     CRUXDatabase();
+    // Also sets the process-wide permission to show message boxes to the
+    // value given (a batch tool runs without them).
+    explicit CRUXDatabase(bool interactive);
     ~CRUXDatabase() override;
     CRUXDatabase(const CRUXDatabase&) = delete;
     CRUXDatabase& operator=(const CRUXDatabase&) = delete;
@@ -172,6 +188,31 @@ public:
     bool LoadFile(const char* path, bool exclusive, int report, UINT loadFlags);
     bool SaveFile(const char* path, bool exclusive, int report);
 
+    // Convenience wrappers: each opens the path (read only; SaveFile for
+    // writing) with the exclusive flag and report level given when no file is
+    // open, attaches the lists given, runs its operation at that report level
+    // and, when a file was open on entry, opens that file again read only
+    // afterwards (every operation closes the file it ran on).
+    // The header list alone, shared and without report.
+    bool LoadHeaderList(const char* path, CHdrList* header, UINT loadFlags);
+    bool LoadFile(const char* path, bool exclusive, int report, const sDbMainLists& lists, UINT loadFlags);
+    // The settings are held as one set of blocks, so loading with the settings
+    // and loading everything attach the same lists.
+    bool LoadFileWithSettings(const char* path, bool exclusive, int report, const sDbMainLists& lists,
+                              CDbSettingsBlocks* settings, UINT loadFlags);
+    bool LoadFileAll(const char* path, bool exclusive, int report, const sDbMainLists& lists,
+                     CDbSettingsBlocks* settings, UINT loadFlags);
+    // Always opens the path anew for writing.
+    bool SaveFile(const char* path, bool exclusive, int report, const sDbMainLists& lists, CDbSettingsBlocks* settings);
+    // ReadHeader of the path, with fewer or more of its outputs.
+    bool ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                        CSysDefList* systems, UINT loadFlags);
+    bool ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                        CSysDefList* systems, int* blockCount, unsigned* build, int* kind, UINT loadFlags);
+    bool ReadHeaderFile(const char* path, bool exclusive, int report, CHdrList* header, CHisList* history,
+                        CSysDefList* systems, sDbStorageRecord* storage, int* blockCount, unsigned* build, int* kind,
+                        UINT loadFlags);
+
     int GetKind();
 
     // Whole files (DbUpgrade.cpp): 0 not a complete database, 1 template,
@@ -208,6 +249,8 @@ public:
 
 private:
     bool CheckBuild(int report, unsigned build);
+    void AttachMain(const sDbMainLists& lists);
+    bool OnFile(const char* path, bool exclusive, int report, bool forWriting, const std::function<bool()>& operation);
     bool BuildDefinitions();
     void ReadSummary(UINT loadFlags);
     bool ReadSettingsBlocks();

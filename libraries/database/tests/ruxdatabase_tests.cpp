@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "libraries/core/QLog.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -611,4 +612,77 @@ TEST(RUXDatabase, SaveWritesTheSettingsBlocksInTheFormatsOrder)
         ASSERT_NE(read, nullptr) << b.type;
         EXPECT_EQ(read->data, b.data) << b.type;
     }
+}
+
+// The convenience wrappers open, attach, run and close as the operations do,
+// and give back a file that was open on entry, read only; the interactive
+// constructor sets whether message boxes may be shown.
+TEST(RUXDatabase, WrappersOpenAttachRunAndReopen)
+{
+    TempDir dir;
+    Bytes object(size_t(GetHdrRecordSize(HdrId::Object_iH021n)), 0);
+    std::memcpy(&object[4], "Vessel", 6);
+    const int32_t number = 3;
+    std::memcpy(&object[40], &number, 4);
+    Bytes hdr;
+    PutRecord33(hdr, 151, VersionPayload());
+    PutRecord33(hdr, HdrId::Object_iH021n, object);
+    DbBuilder b;
+    b.Add(33, hdr).Add(43, {}).Add(35, {});
+    const std::string path = dir.Write("w.db", b.Image());
+
+    CHdrList header;
+    CHisList history;
+    CSysDefList systems;
+    CObjDefList objects;
+    CDbSettingsBlocks settings;
+    const sDbMainLists main{&header, &history, &systems, &objects};
+    {
+        CRUXDatabase db;
+        ASSERT_TRUE(db.LoadFileWithSettings(path.c_str(), false, 0, main, &settings, 0));
+        EXPECT_TRUE(db.IsClosed());
+        ASSERT_EQ(objects.GetCount(), 1);
+        EXPECT_EQ(objects.GetAt(0)->id, 3);
+    }
+    // Saved through the wrapper and read back by the header readers.
+    const std::string copy = (dir.path / "copy.db").string();
+    {
+        CRUXDatabase db;
+        ASSERT_TRUE(db.SaveFile(copy.c_str(), true, 0, main, &settings));
+        int blocks = 0, kind = 0;
+        unsigned build = 0;
+        CHdrList read;
+        ASSERT_TRUE(db.ReadHeaderFile(copy.c_str(), false, 0, &read, nullptr, nullptr, &blocks, &build, &kind, 0));
+        EXPECT_EQ(read.GetCount(), header.GetCount());
+        EXPECT_EQ(kind, CRUXDatabase::KindTemplate);
+        EXPECT_EQ(build, CRUXDatabase::kCurrentBuild);
+        EXPECT_EQ(blocks, 3 + int(settings.Blocks().size())) << "header, systems, history and the settings";
+        CHdrList only;
+        ASSERT_TRUE(db.LoadHeaderList(copy.c_str(), &only, 0));
+        EXPECT_EQ(only.GetCount(), header.GetCount());
+    }
+    // A file open on entry is the one the operation runs on, and it is open
+    // again afterwards; a null header list keeps the lists attached before.
+    {
+        CRUXDatabase db;
+        CHdrList attached;
+        db.Attach(&attached, nullptr, nullptr);
+        ASSERT_TRUE(db.Open(copy.c_str(), true, false, 0));
+        ASSERT_TRUE(db.LoadFile("/no/such/file.db", false, 0, sDbMainLists{}, 0));
+        EXPECT_EQ(attached.GetCount(), header.GetCount());
+        EXPECT_FALSE(db.IsClosed());
+        EXPECT_STREQ(db.GetPath().GetString(), copy.c_str());
+        ASSERT_TRUE(db.LoadFile(copy.c_str(), false, 0, 0)) << "reopened read only, not for writing";
+    }
+    {
+        CRUXDatabase db;
+        EXPECT_FALSE(db.ReadHeaderFile("/no/such/file.db", false, 0, nullptr, nullptr, nullptr, 0));
+    }
+    const bool before = QLog::MessageBoxesEnabled();
+    for (const bool interactive : {true, false, true})
+    {
+        CRUXDatabase db(interactive);
+        EXPECT_EQ(QLog::MessageBoxesEnabled(), interactive);
+    }
+    QLog::EnableMessageBoxes(before);
 }
