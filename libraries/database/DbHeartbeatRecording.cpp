@@ -12,6 +12,9 @@ constexpr uint32_t kHeartbeatRecPayload = 4;
 constexpr size_t kHeartbeatRecEventSize = 24;
 // No chain starts at offset 0 of the event block.
 constexpr size_t kHeartbeatRecFirstEvent = 8;
+// What the heartbeat record adds to the header list: payload size, flag, id,
+// payload and link.
+constexpr uint32_t kHeartbeatRecAdded = 4 + 1 + 4 + kHeartbeatRecPayload + 4;
 
 void HeartbeatRecPut32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -47,14 +50,62 @@ void HeartbeatRecMjd(const SYSTEMTIME& t, int32_t& day, double& seconds)
 }
 } // namespace
 
+namespace
+{
+// The 24 bytes of epoch i of a chain whose next epoch, if any, follows it.
+void HeartbeatRecPutEpoch(std::vector<uint8_t>& out, const SYSTEMTIME& epoch, size_t i, bool last)
+{
+    HeartbeatRecPut32(out, last ? uint32_t(-1) : uint32_t(kHeartbeatRecFirstEvent + (i + 1) * kHeartbeatRecEventSize));
+    HeartbeatRecPut32(out, 0);
+    int32_t day = 0;
+    double seconds = 0;
+    HeartbeatRecMjd(epoch, day, seconds);
+    HeartbeatRecPut32(out, uint32_t(day));
+    HeartbeatRecPut32(out, 0);
+    HeartbeatRecPutDouble(out, seconds);
+}
+
+// Where the recording made from the template keeps the heartbeat record's
+// link and the event block's header; false for a template the image does
+// not extend.
+bool HeartbeatRecLayout(const std::vector<uint8_t>& templateImage, size_t& headerLinkAt, size_t& eventBlockAt)
+{
+    if (templateImage.size() < 4)
+        return false;
+    const int32_t count = int32_t(HeartbeatRecGet32(templateImage, 0));
+    if (count < 0 || count > 10000)
+        return false;
+    size_t at = 4;
+    bool header = false;
+    for (int32_t b = 0; b < count; ++b)
+    {
+        if (templateImage.size() - at < 8)
+            return false;
+        const uint32_t type = HeartbeatRecGet32(templateImage, at);
+        const uint32_t length = HeartbeatRecGet32(templateImage, at + 4);
+        at += 8;
+        if (length > templateImage.size() - at || type == kHeartbeatRecEventBlock)
+            return false;
+        if (type == kHeartbeatRecHeaderBlock && !header)
+        {
+            header = true;
+            // The link is the last word of the record appended to the list.
+            headerLinkAt = at + length + kHeartbeatRecAdded - 4;
+        }
+        at += length;
+    }
+    eventBlockAt = at + kHeartbeatRecAdded;
+    return header;
+}
+} // namespace
+
 std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templateImage,
                                                const std::vector<SYSTEMTIME>& epochs)
 {
-    if (templateImage.size() < 4)
+    size_t headerLinkAt = 0, eventBlockAt = 0;
+    if (!HeartbeatRecLayout(templateImage, headerLinkAt, eventBlockAt))
         return {};
     const int32_t count = int32_t(HeartbeatRecGet32(templateImage, 0));
-    if (count < 0 || count > 10000)
-        return {};
     std::vector<uint8_t> out;
     out.reserve(templateImage.size() + 32 + kHeartbeatRecFirstEvent + epochs.size() * kHeartbeatRecEventSize);
     HeartbeatRecPut32(out, uint32_t(count + 1));
@@ -62,19 +113,14 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
     bool header = false;
     for (int32_t b = 0; b < count; ++b)
     {
-        if (templateImage.size() - at < 8)
-            return {};
         const uint32_t type = HeartbeatRecGet32(templateImage, at);
         const uint32_t length = HeartbeatRecGet32(templateImage, at + 4);
         at += 8;
-        if (length > templateImage.size() - at || type == kHeartbeatRecEventBlock)
-            return {};
         const bool isHeader = type == kHeartbeatRecHeaderBlock && !header;
         // The heartbeat record goes at the end of the header list: its
         // payload size, flag, id, payload, and the link to the first epoch.
-        const uint32_t added = isHeader ? 4 + 1 + 4 + kHeartbeatRecPayload + 4 : 0;
         HeartbeatRecPut32(out, type);
-        HeartbeatRecPut32(out, length + added);
+        HeartbeatRecPut32(out, length + (isHeader ? kHeartbeatRecAdded : 0));
         out.insert(out.end(), templateImage.begin() + std::ptrdiff_t(at),
                    templateImage.begin() + std::ptrdiff_t(at + length));
         if (isHeader)
@@ -88,23 +134,33 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
         }
         at += length;
     }
-    if (!header)
-        return {};
     HeartbeatRecPut32(out, kHeartbeatRecEventBlock);
     HeartbeatRecPut32(out, uint32_t(kHeartbeatRecFirstEvent + epochs.size() * kHeartbeatRecEventSize));
     out.insert(out.end(), kHeartbeatRecFirstEvent, uint8_t(0xEE));
     for (size_t i = 0; i < epochs.size(); ++i)
-    {
-        const bool last = i + 1 == epochs.size();
-        HeartbeatRecPut32(out,
-                          last ? uint32_t(-1) : uint32_t(kHeartbeatRecFirstEvent + (i + 1) * kHeartbeatRecEventSize));
-        HeartbeatRecPut32(out, 0);
-        int32_t day = 0;
-        double seconds = 0;
-        HeartbeatRecMjd(epochs[i], day, seconds);
-        HeartbeatRecPut32(out, uint32_t(day));
-        HeartbeatRecPut32(out, 0);
-        HeartbeatRecPutDouble(out, seconds);
-    }
+        HeartbeatRecPutEpoch(out, epochs[i], i, i + 1 == epochs.size());
     return out;
+}
+
+bool DbHeartbeatAppend(const std::vector<uint8_t>& templateImage, size_t written, const std::vector<SYSTEMTIME>& added,
+                       sHeartbeatAppend& out)
+{
+    out = {};
+    size_t headerLinkAt = 0, eventBlockAt = 0;
+    if (!HeartbeatRecLayout(templateImage, headerLinkAt, eventBlockAt))
+        return false;
+    const size_t firstAt = eventBlockAt + 8 + kHeartbeatRecFirstEvent;
+    out.offset = firstAt + written * kHeartbeatRecEventSize;
+    if (added.empty())
+        return true;
+    for (size_t i = 0; i < added.size(); ++i)
+        HeartbeatRecPutEpoch(out.epochs, added[i], written + i, i + 1 == added.size());
+    const size_t total = written + added.size();
+    out.patches.push_back({eventBlockAt + 4, uint32_t(kHeartbeatRecFirstEvent + total * kHeartbeatRecEventSize)});
+    const uint32_t firstNew = uint32_t(kHeartbeatRecFirstEvent + written * kHeartbeatRecEventSize);
+    // The link that reaches the first new epoch: the header record's for
+    // the first epochs, else that of the last epoch written.
+    const size_t linkAt = written == 0 ? headerLinkAt : firstAt + (written - 1) * kHeartbeatRecEventSize;
+    out.patches.push_back({linkAt, firstNew});
+    return true;
 }

@@ -16,3 +16,26 @@
 // lengths past its end).
 std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templateImage,
                                                const std::vector<SYSTEMTIME>& epochs);
+
+// The writes that take a recording of `written` epochs, as the image above
+// made it from the template, to one with the further epochs: a recorder adds
+// what it receives with small writes instead of a new image each time. The
+// epochs go at `offset` (the end of the file); then the patches, each one
+// 32-bit word in place: the event block's length, and the link that reaches
+// the first new epoch. Written in that order, a reader finds the recording of
+// before until the last patch and the longer one after it; the file then
+// holds exactly DbRecordingWithHeartbeats(template, all epochs).
+struct sHeartbeatAppend
+{
+    struct sPatch
+    {
+        uint64_t offset;
+        uint32_t value;
+    };
+    uint64_t offset = 0;
+    std::vector<uint8_t> epochs;
+    std::vector<sPatch> patches;
+};
+// False when the template is not one the image above extends.
+bool DbHeartbeatAppend(const std::vector<uint8_t>& templateImage, size_t written, const std::vector<SYSTEMTIME>& added,
+                       sHeartbeatAppend& out);

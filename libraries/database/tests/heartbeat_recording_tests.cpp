@@ -59,3 +59,48 @@ TEST(DbHeartbeatRecording, ExtendsOnlyATemplateFrame)
                             HeartbeatTemplateFrame({{33, header}}, 2), cut, HeartbeatTemplateFrame({{33, header}}, -5)})
         EXPECT_TRUE(DbRecordingWithHeartbeats(bad, two).empty()) << bad.size();
 }
+
+// Epochs added with the append writes, in any batches, give byte for byte
+// the image made with all epochs at once; the patches touch only bytes the
+// recording already holds.
+TEST(DbHeartbeatRecording, AppendsGiveTheWholeImage)
+{
+    const auto tmpl = HeartbeatTemplateFrame(
+        {{5, std::vector<uint8_t>(3, 4)}, {33, std::vector<uint8_t>(12, 1)}, {43, std::vector<uint8_t>(7, 2)}});
+    std::vector<SYSTEMTIME> epochs(7);
+    for (size_t i = 0; i < epochs.size(); ++i)
+    {
+        epochs[i].wYear = 2026;
+        epochs[i].wMonth = 12;
+        epochs[i].wDay = 28;
+        epochs[i].wSecond = WORD(i);
+    }
+    const struct
+    {
+        std::vector<size_t> batches;
+    } cases[] = {{{1, 1, 1, 1, 1, 1, 1}}, {{3, 4}}, {{7}}, {{2, 0, 5}}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> file = DbRecordingWithHeartbeats(tmpl, {});
+        size_t written = 0;
+        for (const size_t n : c.batches)
+        {
+            const std::vector<SYSTEMTIME> added(epochs.begin() + long(written), epochs.begin() + long(written + n));
+            sHeartbeatAppend append;
+            ASSERT_TRUE(DbHeartbeatAppend(tmpl, written, added, append));
+            ASSERT_EQ(append.offset, file.size());
+            file.insert(file.end(), append.epochs.begin(), append.epochs.end());
+            for (const auto& patch : append.patches)
+            {
+                ASSERT_LE(patch.offset + 4, append.offset) << "a patch past what was written";
+                for (int b = 0; b < 4; ++b)
+                    file[patch.offset + b] = uint8_t(patch.value >> (8 * b));
+            }
+            written += n;
+            const std::vector<SYSTEMTIME> sofar(epochs.begin(), epochs.begin() + long(written));
+            ASSERT_EQ(file, DbRecordingWithHeartbeats(tmpl, sofar)) << written;
+        }
+    }
+    sHeartbeatAppend append;
+    EXPECT_FALSE(DbHeartbeatAppend(HeartbeatTemplateFrame({{5, {}}}), 0, epochs, append));
+}
