@@ -32,9 +32,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "libraries/core/QLog.h"
@@ -215,6 +217,12 @@ bool CRUXDatabase::Save(int report)
     if (!ok)
     {
         Abort();
+        // The open made the file for this save: a save that failed leaves
+        // no empty file behind it.
+        struct stat st
+        {};
+        if (std::exchange(m_created, false) && ::stat(m_path.GetString(), &st) == 0 && st.st_size == 0)
+            ::unlink(m_path.GetString());
         if (report != 0)
             QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "Unable to save database\n\n[%s]", m_path.GetString());
         return false;

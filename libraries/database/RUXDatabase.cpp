@@ -292,6 +292,7 @@ bool CRUXDatabase::Open(const char* path, bool readOnly, bool exclusive, int rep
         // A reader goes on without the lock: it only reads.
     }
     m_writable = !readOnly && !m_readOnlyFallback;
+    m_created = m_writable && !exists;
     m_closed = false;
     return true;
 }

@@ -267,6 +267,7 @@ private:
     UINT m_status = 0;
     bool m_closed = true;
     bool m_writable = false;
+    bool m_created = false; // the open for writing made the file
     bool m_readOnlyFallback = false;
     double m_referenceEpoch = 0;
     int32_t m_firstNumber = -1;
