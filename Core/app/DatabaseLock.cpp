@@ -11,24 +11,23 @@ namespace
 {
 int TakeDatabaseFileLock(const std::string& path)
 {
-    // A writable descriptor takes a write lock; a file we may only read still
-    // takes a read lock, which keeps a writing controller out as well.
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    short type = F_WRLCK;
-    if (fd < 0)
-    {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        type = F_RDLCK;
-    }
+    // The hold never writes the file, so it is opened read only: a read lock
+    // that a second controller finds. Read locks do not keep each other out,
+    // so the hold asks afterwards whether anyone else has one too; two
+    // controllers that take the file at the same moment then both give it up
+    // and work read only, never both writing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct flock lock
     {};
-    lock.l_type = type;
+    lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+    struct flock other = lock;
+    other.l_type = F_WRLCK;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::fcntl(fd, F_OFD_GETLK, &other) != 0 || other.l_type != F_UNLCK)
     {
         ::close(fd);
         return -1;

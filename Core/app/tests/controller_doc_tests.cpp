@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
@@ -399,4 +401,38 @@ TEST(ControllerDoc, WorkerEventNamesCarryTheProcessId)
     EXPECT_EQ(doc.CycleEventName(), "CYCLE_UI_" + pid);
     EXPECT_EQ(doc.CycleReadyEventName(), "CYCLE_UI_READY_" + pid);
     EXPECT_EQ(doc.KeyEventName(), "EVT_KEY_" + pid);
+}
+
+// The hold on the open database never writes it: its descriptor is read only,
+// and it still keeps a second holder out until it is let go.
+TEST(ControllerDoc, DatabaseHoldIsReadOnly)
+{
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    Rux::App::CDatabaseLock lock;
+    ASSERT_TRUE(lock.Acquire(path));
+    int holders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != std::filesystem::canonical(path))
+            continue;
+        ++holders;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string key;
+        std::string flags;
+        while (info >> key && key != "flags:")
+            ;
+        info >> flags;
+        EXPECT_EQ(std::stoi(flags, nullptr, 8) & O_ACCMODE, O_RDONLY) << "held open for writing: " << flags;
+    }
+    EXPECT_EQ(holders, 1);
+    {
+        OtherController other(path);
+        EXPECT_FALSE(other.held) << "a second holder got the file";
+    }
+    lock.Release();
+    OtherController other(path);
+    EXPECT_TRUE(other.held);
 }
