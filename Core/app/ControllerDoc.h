@@ -1015,6 +1015,7 @@ private:
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
+    std::atomic<int> m_storageWriteError{0};
     CDocumentMutex m_docMutex;
     // The database file: its hold, read-only and modified state.
     CDatabaseFile m_file;
@@ -1039,6 +1040,8 @@ public:
     void SetRecording(bool value) override { m_recording = value; }
     void SetPlaying(bool value) override { m_playing = value; }
     void SetPaused(bool value) override { m_paused = value; }
+    int StorageWriteError() const override { return m_storageWriteError.load(); }
+    void SetStorageWriteError(int error) override { m_storageWriteError = error; }
     bool BackupBusy() const override { return m_backupBusy.load(); }
     void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
     CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }

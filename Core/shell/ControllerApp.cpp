@@ -28,6 +28,8 @@
 #include "platform/win32/MessageBox.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -419,7 +421,19 @@ int CControllerApp::ExitInstance()
     m_shutdownSteps.push_back("exit instance");
     // A run that an essential module's crash ended says so to whoever
     // started the program.
-    return m_doc && m_doc->CrashedProcess() ? kExitModuleCrashed : 0;
+    if (m_doc && m_doc->CrashedProcess())
+        return kExitModuleCrashed;
+    // So does an end that could not save the recording.
+    if (const int error = m_doc ? m_doc->StorageWriteError() : 0)
+    {
+        // In the log and on the terminal: the window is gone by now.
+        const std::string text = "The recording " + m_doc->GetStoragePath() + " could not be written to the end (" +
+                                 std::strerror(error) + "): what was received since its last write is lost.";
+        QLog::Log(QLog::Error, "%s", text.c_str());
+        std::fprintf(stderr, "Controller: %s\n", text.c_str());
+        return kExitRecordingIncomplete;
+    }
+    return 0;
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

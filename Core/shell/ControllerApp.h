@@ -93,6 +93,8 @@ public:
     static constexpr int kExitStartFailed = 1;
     static constexpr int kExitBadCommandLine = 2;
     static constexpr int kExitModuleCrashed = 3;
+    // The recording's files could not all be written before the end.
+    static constexpr int kExitRecordingIncomplete = 4;
     // The largest step, in milliseconds, by which clock synchronisation may
     // set the system clock (program settings; absent or 0: never).
     static constexpr const char* kMaxClockStepSetting = "Time Sync Max Clock Step [ms]";
@@ -105,7 +107,8 @@ public:
     // The start-up; false ends the program (ExitInstance still runs).
     bool InitInstance(const std::vector<std::string>& argv, IAppWindow* window);
     // Releases what InitInstance took; the exit code of the program
-    // (kExitModuleCrashed after a module crash, else 0).
+    // (kExitModuleCrashed after a module crash, kExitRecordingIncomplete
+    // when the recording could not be written to the end, else 0).
     int ExitInstance();
 
     // Takes the single-instance guard, waiting while another instance runs.

@@ -104,7 +104,8 @@ std::string StartUsage(const std::string& program)
            "Only one program runs at a time: a second one waits until the first has ended.\n"
            "\n"
            "Exit codes: 0 closed normally, 1 the start failed (the reason is shown and logged),\n"
-           "2 the command line was refused, 3 an essential module crashed during the run.\n";
+           "2 the command line was refused, 3 an essential module crashed during the run,\n"
+           "4 the recording could not be written to the end (a full disk).\n";
 }
 
 eStartMode ParseStartMode(const std::string& mode)

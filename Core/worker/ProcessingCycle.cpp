@@ -124,7 +124,10 @@ void CProcessingCycle::Step()
     case STATE_LOOP_IDLE:
         m_steps.HandleUIRequests();
         if (m_steps.Online())
+        {
             m_steps.ReadLoggingAlerts();
+            m_steps.CheckRecordingWrites();
+        }
         if (m_steps.CheckExit())
             break;
         next =

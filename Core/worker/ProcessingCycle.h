@@ -82,6 +82,8 @@ public:
     // (online), and the exit test (true when the worker is to end).
     virtual void HandleUIRequests() = 0;
     virtual void ReadLoggingAlerts() = 0;
+    // Online: takes up what the raw-database output reports on its writes.
+    virtual void CheckRecordingWrites() {}
     virtual bool CheckExit() = 0;
     // The replay trigger after its pacing wait: the next state.
     virtual int ReplayPacing() = 0;

@@ -300,6 +300,7 @@ public:
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
     void ReadLoggingAlerts() override;
+    void CheckRecordingWrites() override;
     void UpdateDisplaysAndCalibrations() override;
     int ReplayPacing() override;
     void SendFirstSettings();

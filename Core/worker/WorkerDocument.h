@@ -106,6 +106,10 @@ public:
     virtual void SetRecording(bool value) = 0;
     virtual void SetPlaying(bool value) = 0;
     virtual void SetPaused(bool value) = 0;
+    // The raw-database output's report on the recording's files: 0 while
+    // they are written, else the errno of the write that fails (a full disk).
+    virtual int StorageWriteError() const = 0;
+    virtual void SetStorageWriteError(int error) = 0;
     virtual bool BackupBusy() const = 0;
     virtual void SetLastRecordingRequest(uint64_t request) = 0;
     // The requests the user interface set since the last call, cleared.

@@ -386,6 +386,11 @@ bool CWorker::CheckExit()
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
+    // The raw-database output made its last try at CMD_EXIT: what it could
+    // not write is what the program's exit reports.
+    if (m_online)
+        if (CChildProcess* out = Slot(eModuleRole::DbOutDriver))
+            m_doc.SetStorageWriteError(out->GetStorageError());
     m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
         m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
     m_exit = true;

@@ -5,6 +5,7 @@
 #include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
 
+#include <cstring>
 #include <functional>
 
 namespace Rux::Worker
@@ -27,6 +28,31 @@ void CWorker::ReportStorageFailure(const char* format)
         m_postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
+}
+
+void CWorker::CheckRecordingWrites()
+{
+    CChildProcess* out = Slot(eModuleRole::DbOutDriver);
+    const int error = out ? out->GetStorageError() : 0;
+    if (error == m_doc.StorageWriteError())
+        return;
+    m_doc.SetStorageWriteError(error);
+    if (error != 0)
+    {
+        // Told at once, as a recording that cannot start is: what the modules
+        // record now lives only in memory until the disk takes it again.
+        const std::string format =
+            std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
+            ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
+            "space again: free some space in the project's Database folder.";
+        ReportStorageFailure(format.c_str());
+    }
+    else
+    {
+        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.GetStoragePath().c_str());
+    }
+    // The view leaves "Recording" while nothing is written, and comes back.
+    PostMessageToFrame(103, 0);
 }
 
 void CWorker::CommandModule(eModuleRole role, int command)

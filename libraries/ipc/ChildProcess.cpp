@@ -109,8 +109,8 @@ void CChildProcess::OpenObjects()
     m_settings = std::make_unique<CIpcBuffer>(m_prefix + "_SETTINGS", m_parent ? 1 : 0);
     for (int i = 0; i < kEventCount; ++i)
         m_events[i] = std::make_unique<CIpcEvent>(m_prefix + kEventSuffixes[i]);
-    m_answer =
-        Rux::Win32::SharedFile::OpenOrCreate("map", std::string(m_prefix.GetString()) + "_ANSWER", sizeof(uint64_t));
+    m_answer = Rux::Win32::SharedFile::OpenOrCreate("map", std::string(m_prefix.GetString()) + "_ANSWER",
+                                                    sizeof(sModuleAnswer));
 }
 
 bool CChildProcess::StartProcess(DWORD parentProcessId, WORD showWindow)
@@ -170,8 +170,7 @@ BOOL CChildProcess::SetEvent(int index)
     {
         // The echo is stored before the event is set, so that the controller
         // finds it as soon as it wakes.
-        auto* word = static_cast<std::atomic<uint32_t>*>(m_answer->data());
-        word->store(m_sequence, std::memory_order_release);
+        static_cast<sModuleAnswer*>(m_answer->data())->sequence.store(m_sequence, std::memory_order_release);
     }
     const BOOL result = Rux::Win32::SetEvent(m_events[index]->GetHandle());
     sched_yield();
@@ -252,7 +251,20 @@ int CChildProcess::ReadCommand()
 
 uint32_t CChildProcess::LoadAnswer() const
 {
-    return static_cast<std::atomic<uint32_t>*>(m_answer->data())->load(std::memory_order_acquire);
+    return static_cast<sModuleAnswer*>(m_answer->data())->sequence.load(std::memory_order_acquire);
+}
+
+void CChildProcess::SetStorageError(int error)
+{
+    if (!m_parent && m_answer)
+        static_cast<sModuleAnswer*>(m_answer->data())->storageError.store(uint32_t(error), std::memory_order_release);
+}
+
+int CChildProcess::GetStorageError() const
+{
+    if (!m_parent || !m_answer)
+        return 0;
+    return int(static_cast<sModuleAnswer*>(m_answer->data())->storageError.load(std::memory_order_acquire));
 }
 
 bool CChildProcess::SignalNewSettings(DWORD timeout)

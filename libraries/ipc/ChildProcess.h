@@ -8,6 +8,11 @@
 // command code, then a sequence number that the module echoes with its answer
 // (so that a late answer to an earlier command is never taken for the answer
 // to the current one), then zeros.
+//
+// Answer object ("<prefix>_ANSWER", 8 bytes, sModuleAnswer): the sequence
+// number the module answers, and the state of the files the module writes
+// for the recording, so that the controller hears at once when a module can no
+// longer write them (a full disk) and when it can again.
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/mfc/CString.h"
@@ -64,6 +69,18 @@ struct sModuleCommandRecord
 };
 static_assert(sizeof(sModuleCommandRecord) == 40);
 static_assert(offsetof(sModuleCommandRecord, sequence) == 4);
+
+// The answer object's layout. storageError is 0 while everything the module
+// has to write is written, else the errno of the write that failed; the
+// module clears it when a later write succeeds.
+struct sModuleAnswer
+{
+    std::atomic<uint32_t> sequence;
+    std::atomic<uint32_t> storageError;
+};
+static_assert(sizeof(sModuleAnswer) == 8);
+static_assert(offsetof(sModuleAnswer, storageError) == 4);
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 namespace Rux
 {
@@ -150,6 +167,11 @@ public:
     const CString& GetPrefix() const { return m_prefix; }
     const CString& GetCommandLine() const { return m_commandLine; }
     CIpcBuffer* GetSettingsBuffer() { return m_settings.get(); }
+    // Module: reports that its recording files cannot be written (the errno;
+    // 0 when they are written again). Controller: the error reported, 0 when
+    // none (or no module).
+    void SetStorageError(int error);
+    int GetStorageError() const;
     // Sequence number of the last command sent (controller) or read (module).
     uint32_t GetSequence() const { return m_sequence; }
 

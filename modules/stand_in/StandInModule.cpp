@@ -125,6 +125,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
             options.dredgingBlock = value;
             continue;
         }
+        if (a == "--storage-full-while")
+        {
+            options.storageFullWhile = value;
+            continue;
+        }
         const std::optional<int> n = ToInt(value);
         if (!n)
             return "not a number after " + a + ": " + value;
@@ -464,7 +469,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     // The raw-database output driver writes the recording.
     std::unique_ptr<CStandInRecorder> recorder;
     if (options.role == "DbOut")
-        recorder = std::make_unique<CStandInRecorder>(module);
+        recorder = std::make_unique<CStandInRecorder>(module, options.storageFullWhile);
     // The multibeam module writes the processed-data file of the recording.
     std::unique_ptr<CStandInSurveyFile> surveyFile;
     // ... and fills the sounding grid from the same pings.
@@ -503,7 +508,13 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             continue;
         }
         if (r != WAIT_OBJECT_0)
-            return 0; // the controller ended (or the wait broke): end with it
+        {
+            // The controller ended (or the wait broke): end with it, and say
+            // so when the recording could not be completed.
+            if (recorder && !recorder->Finish())
+                return 1;
+            return 0;
+        }
         module.ResetEvent(EVT_NEW_SETTINGS);
         const int code = module.ReadCommand();
 
@@ -639,7 +650,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
         if (code == CMD_EXIT)
         {
             module.SetEvent(EVT_CLOSE);
-            return 0;
+            return recorder && !recorder->Finish() ? 1 : 0;
         }
     }
 }

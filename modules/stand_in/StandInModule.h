@@ -43,6 +43,9 @@ struct StandInOptions
     // The result output writes the dredging-setup block it reads at each
     // settings command into this file (see WriteDredgingBlock); empty: not.
     std::string dredgingBlock;
+    // The raw-database output fails every write of its recording with a full
+    // disk while this file exists (a disk that fills and is cleared again).
+    std::string storageFullWhile;
 };
 
 // Parses the program's arguments; an error text on a bad argument.

@@ -7,8 +7,14 @@
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/AtomicFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Rux::StandIn
 {
@@ -32,19 +38,71 @@ std::string RecorderStoragePath(CChildProcess& module)
     settings->Unlock();
     return path;
 }
+
+bool RecorderWriteAt(int fd, const void* data, size_t size, uint64_t offset)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::pwrite(fd, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+// Appends the epochs the file lacks and links them in; 0 or the errno. A
+// failed append is cut off again, so the file stays the recording of before.
+int RecorderAppend(const std::string& path, const std::vector<uint8_t>& templateImage, size_t written,
+                   const std::vector<SYSTEMTIME>& added)
+{
+    sHeartbeatAppend append;
+    if (!DbHeartbeatAppend(templateImage, written, added, append))
+        return EINVAL;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (!RecorderWriteAt(fd, append.epochs.data(), append.epochs.size(), append.offset) || ::fdatasync(fd) != 0)
+    {
+        error = errno;
+        static_cast<void>(::ftruncate(fd, off_t(append.offset)));
+    }
+    for (size_t i = 0; error == 0 && i < append.patches.size(); ++i)
+    {
+        uint8_t word[4];
+        for (int b = 0; b < 4; ++b)
+            word[b] = uint8_t(append.patches[i].value >> (8 * b));
+        if (!RecorderWriteAt(fd, word, sizeof word, append.patches[i].offset))
+            error = errno;
+    }
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
 } // namespace
 
-CStandInRecorder::CStandInRecorder(CChildProcess& module) : m_module(module)
+CStandInRecorder::CStandInRecorder(CChildProcess& module, std::string storageFullWhile)
+    : m_module(module), m_storageFullWhile(std::move(storageFullWhile))
 {}
 
 void CStandInRecorder::StartPart()
 {
-    m_epochs.clear();
-    m_template.clear();
-    m_path = RecorderStoragePath(m_module);
-    if (m_path.empty())
+    m_current = sPart();
+    m_current.path = RecorderStoragePath(m_module);
+    if (m_current.path.empty())
         return;
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(m_current.path, std::ios::binary);
     if (!in)
         return;
     in.seekg(0, std::ios::end);
@@ -52,22 +110,85 @@ void CStandInRecorder::StartPart()
     if (size <= 0 || size_t(size) > kMostTemplateBytes)
         return;
     in.seekg(0);
-    m_template.resize(size_t(size));
-    if (!in.read(reinterpret_cast<char*>(m_template.data()), size))
-        m_template.clear();
+    m_current.templateImage.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(m_current.templateImage.data()), size))
+        m_current.templateImage.clear();
     // A file this cannot extend (already recorded, not a database) is left
     // as the controller wrote it.
-    if (DbRecordingWithHeartbeats(m_template, {}).empty())
-        m_template.clear();
+    if (DbRecordingWithHeartbeats(m_current.templateImage, {}).empty())
+        m_current.templateImage.clear();
 }
 
-void CStandInRecorder::WritePart()
+void CStandInRecorder::EndPart()
 {
-    if (m_path.empty() || m_template.empty())
-        return;
-    const std::vector<uint8_t> image = DbRecordingWithHeartbeats(m_template, m_epochs);
-    if (!image.empty())
-        Rux::WriteFileAtomically(m_path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    if (!m_current.path.empty() && !m_current.templateImage.empty())
+    {
+        WritePart(m_current);
+        if (!m_current.Complete())
+            m_unfinished.push_back(std::move(m_current));
+    }
+    m_current = sPart();
+}
+
+int CStandInRecorder::WritePart(sPart& part)
+{
+    if (part.path.empty() || part.templateImage.empty() || part.Complete())
+        return 0;
+    if (!m_storageFullWhile.empty() && ::access(m_storageFullWhile.c_str(), F_OK) == 0)
+        return ENOSPC;
+    if (!part.started)
+    {
+        const std::vector<uint8_t> image = DbRecordingWithHeartbeats(part.templateImage, part.epochs);
+        std::error_code error;
+        if (!Rux::WriteFileAtomically(
+                part.path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error))
+            return error.value() ? error.value() : EIO;
+        part.started = true;
+        part.written = part.epochs.size();
+        return 0;
+    }
+    const std::vector<SYSTEMTIME> added(part.epochs.begin() + std::ptrdiff_t(part.written), part.epochs.end());
+    if (const int error = RecorderAppend(part.path, part.templateImage, part.written, added))
+        return error;
+    part.written = part.epochs.size();
+    return 0;
+}
+
+void CStandInRecorder::WriteAll()
+{
+    int error = WritePart(m_current);
+    for (auto it = m_unfinished.begin(); it != m_unfinished.end();)
+    {
+        if (const int e = WritePart(*it))
+        {
+            error = error ? error : e;
+            ++it;
+        }
+        else
+        {
+            it = m_unfinished.erase(it);
+        }
+    }
+    if (error != m_error)
+    {
+        if (error)
+            std::fprintf(stderr, "stand-in recorder: %s cannot be written: %s\n", m_current.path.c_str(),
+                         std::strerror(error));
+        else
+            std::fprintf(stderr, "stand-in recorder: the recording is written again\n");
+        m_error = error;
+        m_module.SetStorageError(error);
+    }
+}
+
+bool CStandInRecorder::Finish()
+{
+    EndPart();
+    WriteAll();
+    for (const sPart& part : m_unfinished)
+        std::fprintf(stderr, "stand-in recorder: %s is incomplete: %zu of %zu epochs written\n", part.path.c_str(),
+                     part.written, part.epochs.size());
+    return m_unfinished.empty();
 }
 
 void CStandInRecorder::OnCommand(int code)
@@ -76,22 +197,27 @@ void CStandInRecorder::OnCommand(int code)
     {
     case CMD_RECORD:
         // A recording that was paused goes on in its file.
-        if (m_path.empty())
+        if (m_current.path.empty())
+        {
             StartPart();
+            WriteAll();
+        }
         m_recording = true;
         break;
-    case CMD_PAUSE: m_recording = false; break;
+    case CMD_PAUSE:
+        m_recording = false;
+        WriteAll();
+        break;
     case CMD_SPLIT:
-        WritePart();
+        EndPart();
         StartPart();
+        WriteAll();
         break;
     case CMD_STOP:
     case CMD_EXIT:
-        WritePart();
+        EndPart();
+        WriteAll();
         m_recording = false;
-        m_path.clear();
-        m_template.clear();
-        m_epochs.clear();
         break;
     default: break;
     }
@@ -99,15 +225,22 @@ void CStandInRecorder::OnCommand(int code)
 
 void CStandInRecorder::OnTick()
 {
-    if (!m_recording || m_template.empty() || m_epochs.size() >= kMostEpochs)
-        return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastEpoch < std::chrono::seconds(1))
+    if (m_recording && !m_current.templateImage.empty() && m_current.epochs.size() < kMostEpochs &&
+        now - m_lastEpoch >= std::chrono::seconds(1))
+    {
+        m_lastEpoch = now;
+        SYSTEMTIME utc{};
+        GetSystemTime(&utc);
+        m_current.epochs.push_back(utc);
+        WriteAll();
         return;
-    m_lastEpoch = now;
-    SYSTEMTIME utc{};
-    GetSystemTime(&utc);
-    m_epochs.push_back(utc);
-    WritePart();
+    }
+    // What could not be written is tried again once a second.
+    if ((m_error != 0 || !m_unfinished.empty()) && now - m_lastRetry >= std::chrono::seconds(1))
+    {
+        m_lastRetry = now;
+        WriteAll();
+    }
 }
 } // namespace Rux::StandIn

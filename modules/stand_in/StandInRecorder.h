@@ -6,11 +6,19 @@
 // survey database layout (DbRecordingWithHeartbeats); the replay stand-in
 // plays such a recording.
 //
-// Each second the file is written anew beside itself and renamed over it, so
-// that a reader (the controller's status view, a replay) never finds it half
-// written. CMD_PAUSE holds the recording, CMD_RECORD resumes it, CMD_SPLIT
-// goes on in the storage database the settings name then, CMD_STOP and
-// CMD_EXIT end it.
+// The first write turns the template into an empty recording (a new file
+// beside it, renamed over it); every later one appends the new epochs and
+// then links them in with two small writes in place (DbHeartbeatAppend), so
+// that a write costs what it adds and a reader finds the recording of before
+// or the longer one, never half of it. CMD_PAUSE holds the recording,
+// CMD_RECORD resumes it, CMD_SPLIT goes on in the storage database the
+// settings name then, CMD_STOP and CMD_EXIT end it.
+//
+// A write that fails (a full disk) loses nothing: the epochs stay here, the
+// file stays as the last write left it, and every tick tries again, also
+// after CMD_STOP, until the part is complete. The controller is told through
+// the module's storage error (CChildProcess::SetStorageError) when writing
+// fails and when it works again.
 #include "platform/win32/SystemTime.h"
 
 #include <chrono>
@@ -25,10 +33,14 @@ namespace Rux::StandIn
 class CStandInRecorder
 {
 public:
-    explicit CStandInRecorder(CChildProcess& module);
+    // While the file storageFullWhile exists, every write fails as on a full
+    // disk (the tests fill a disk that way); empty: never.
+    CStandInRecorder(CChildProcess& module, std::string storageFullWhile);
 
     void OnCommand(int code);
     void OnTick();
+    // The last try at the end: true when every part is complete on disk.
+    bool Finish();
 
     // Templates beyond this size are not taken (a template is some kilobytes).
     static constexpr size_t kMostTemplateBytes = size_t(64) << 20;
@@ -36,15 +48,32 @@ public:
     static constexpr size_t kMostEpochs = 86400;
 
 private:
+    struct sPart
+    {
+        std::string path;
+        std::vector<uint8_t> templateImage;
+        std::vector<SYSTEMTIME> epochs;
+        bool started = false; // the empty recording replaced the template
+        size_t written = 0;   // epochs on disk
+        bool Complete() const { return started && written == epochs.size(); }
+    };
+
     // Takes the storage database the settings name as the new part.
     void StartPart();
-    void WritePart();
+    // Ends the current part; one not yet complete keeps being written.
+    void EndPart();
+    // Writes what a part lacks on disk; 0 or the errno of the failed write.
+    int WritePart(sPart& part);
+    // Writes every part that lacks something and reports the outcome.
+    void WriteAll();
 
     CChildProcess& m_module;
-    std::string m_path;
-    std::vector<uint8_t> m_template;
-    std::vector<SYSTEMTIME> m_epochs;
+    std::string m_storageFullWhile;
+    sPart m_current;
+    std::vector<sPart> m_unfinished;
+    int m_error = 0;
     bool m_recording = false;
     std::chrono::steady_clock::time_point m_lastEpoch{};
+    std::chrono::steady_clock::time_point m_lastRetry{};
 };
 } // namespace Rux::StandIn

@@ -4,6 +4,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/util/Paths.h"
@@ -148,6 +149,7 @@ void CControllerView::CollectInputs()
         return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.IsBatchRun();
+    in.storageWriteError = doc.StorageWriteError();
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.MultibeamVariant() != 0;
@@ -284,6 +286,13 @@ void CControllerView::RedrawView()
 {
     RecomputeDisplayState();
     CollectInputs();
+    // What the run state reads goes to the log when it changes, so that a
+    // session can be followed afterwards as the operator saw it.
+    if (std::string shown = RunStateText(Inputs()); shown != m_shownRunState)
+    {
+        QLog::Log(QLog::Info, "View: %s", shown.c_str());
+        m_shownRunState = std::move(shown);
+    }
     ++m_redraws;
     Redraw();
 }

@@ -82,6 +82,7 @@ private:
     bool m_beepOnFix = false;
     bool m_tideStrategyShown = false;
     int m_redraws = 0;
+    std::string m_shownRunState;
 };
 
 } // namespace Rux::Shell

@@ -143,7 +143,13 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     default: break;
     }
     std::string stateText = StatusText(state);
-    if (state == 20424 && !in.splitDescription.empty())
+    if (state == 20424 && in.storageWriteError != 0)
+    {
+        // Recording, but nothing reaches the disk: the view must not say so.
+        stateText = kStatusNotWritten;
+        warn = true;
+    }
+    else if (state == 20424 && !in.splitDescription.empty())
         stateText += " - " + in.splitDescription;
     std::string text = StatusText(mode) + " - " + stateText;
     if (in.hasRedundancy)
@@ -795,6 +801,14 @@ double RoundedBearing(double bearing)
 {
     const double rounded = std::round(bearing * 100.0) / 100.0; // std::round is half away from zero
     return rounded >= 360.0 ? 0.0 : rounded;
+}
+
+std::string RunStateText(const sStatusInputs& in)
+{
+    std::string text;
+    for (const sStatusText& part : RunStateValue(in, sStatusPalette{}))
+        text += part.text;
+    return text;
 }
 
 } // namespace Rux::Shell

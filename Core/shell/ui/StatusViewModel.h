@@ -193,9 +193,14 @@ struct sStatusLine
 
 // Everything the rows are made of, taken from the document, the session and
 // the refreshed file sizes by the main view.
+// The run state while recording and the recording's files cannot be written.
+inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
+
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
+    // Not 0 while the recording's files cannot be written (the errno).
+    int storageWriteError = 0;
     bool onlineColouring = true;
     std::uint32_t colourScheme = 1;
     bool batchRun = false;
@@ -283,6 +288,8 @@ bool IsSoundingGridNoticeShown(const sStatusInputs& in);
 std::vector<sStatusItem> BuiltInStatusItems();
 
 // Rows of the built-in layout for an item list, in item order.
+// The run-state value as the view shows it ("Online - Recording").
+std::string RunStateText(const sStatusInputs& in);
 std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, const sStatusInputs& in);
 
 // One item of the user-defined layout: its id (1..21), text and S-52 colour.

@@ -5,11 +5,15 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/LineProjectFile.h"
+#include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/DbBlockFile.h"
 #include "libraries/grids/GridIterators.h"
+#include "platform/mfc/File.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include <vector>
 
 using controller_run::ControllerRun;
+using controller_run::ReadAll;
 namespace fs = std::filesystem;
 
 // A named namespace: the test files of this folder share translation units.
@@ -141,7 +146,8 @@ struct sSettingsRemovedAtEnd
     {
         CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
         CRUXRegistry program("Controller", 2, 1);
-        for (const char* name : {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit"})
+        for (const char* name :
+             {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit", "Logging Mode", "Logging Level"})
             program.DeleteValue(name);
         DeleteRegistrySettings("Projects\\project", 2, 1);
         std::error_code ec;
@@ -352,4 +358,93 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
         if (l.role == "ResultOut" && l.command == "CMD_PLAY")
             played.push_back(fs::path(l.storage).filename().string());
     EXPECT_EQ(played, (std::vector<std::string>{"Line A.db", "Line B.db", "Line C.db"}));
+}
+
+namespace controller_recording
+{
+std::uintmax_t SizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+bool IsCompleteDatabase(const std::string& path)
+{
+    CFile file;
+    return file.Open(path.c_str(), CFile::modeRead) && DbIsComplete(file);
+}
+
+// Waits until the file has grown past the size given.
+bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (SizeOf(path) <= past && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return SizeOf(path) > past;
+}
+} // namespace controller_recording
+
+// The disk fills during a recording (the raw-database output's writes fail as
+// on a full disk while a flag file exists): the operator is told at once, the
+// view leaves "Recording", the file stays a complete database, and once there
+// is space again everything received is written. A close while the disk is
+// full says that the recording is incomplete and exits with 4.
+TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    // The program's log tells what the operator was told and shown.
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string transcript = root + "/transcript.txt";
+    const std::string full = root + "/disk-full";
+    Rux::Process controller = run.Start(
+        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --storage-full-while " + full}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
+    const controller_run::ProgramLog log(root);
+    const std::string storage = root + "/project/Database/Survey - 0001.db";
+    const std::string failed = "The recording could not be written to";
+    const std::string notRecording = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten;
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
+    // One epoch a second: the recording grows while there is space.
+    ASSERT_TRUE(WaitForGrowth(storage, 0));
+    const std::uintmax_t early = SizeOf(storage);
+    ASSERT_TRUE(WaitForGrowth(storage, early)) << "the recording does not grow";
+
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(log.WaitFor(failed)) << "the failed write was not told";
+    ASSERT_TRUE(log.WaitFor(notRecording)) << "the view still says Recording";
+    const std::uintmax_t stalled = SizeOf(storage);
+    EXPECT_TRUE(IsCompleteDatabase(storage)) << "a failed write left a broken file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(SizeOf(storage), stalled) << "written although the disk is full";
+
+    // Space again: the epochs of the full time are written with the new ones.
+    fs::remove(full);
+    ASSERT_TRUE(log.WaitFor("The recording is written again"));
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording", 2)) << "the view does not say Recording again";
+    ASSERT_TRUE(WaitForGrowth(storage, stalled + 3 * 24)) << "what was received while full is not written";
+    EXPECT_TRUE(IsCompleteDatabase(storage));
+    EXPECT_EQ(log.Count(failed), 1u) << "one failure, one message";
+
+    // Full once more, and the program asked to close: it cannot save.
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(log.WaitFor(failed, 2));
+    const std::uintmax_t last = SizeOf(storage);
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitRecordingIncomplete)));
+    EXPECT_NE(ReadAll(run.Log()).find("could not be written to the end"), std::string::npos)
+        << "the end does not say what was lost";
+    EXPECT_EQ(SizeOf(storage), last);
+    EXPECT_TRUE(IsCompleteDatabase(storage)) << "the recording is not left as its last write made it";
 }
