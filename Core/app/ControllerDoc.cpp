@@ -764,6 +764,11 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_databasePath = path;
     if (mustSave && !IsReadOnly())
         SaveDatabase(path);
+    // What the template holds now is what a later save compares with: the
+    // file is written again only when its settings change.
+    ComposeSettingsBlocks();
+    m_file.MarkSettingsSaved(TemplateLists());
+    m_originalKept = false;
     ReadPelgraLocation();
     m_file.SetModified(false);
     UpdateTitle(path);
@@ -776,7 +781,7 @@ void CControllerDoc::OnCloseDocument()
     DeleteContents();
 }
 
-bool CControllerDoc::SaveDatabase(const std::string& path)
+bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
 {
     // The worker copies the template's lists into its run plan under the
     // document mutex; writing the template updates them, so the save holds it
@@ -789,7 +794,7 @@ bool CControllerDoc::SaveDatabase(const std::string& path)
     m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
     ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
-    if (!m_file.Write(path, TemplateLists(), path == m_databasePath))
+    if (!m_file.Write(path, TemplateLists(), path == m_databasePath, report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
     if (const std::string profiles = VelocityProfileFile();
@@ -806,6 +811,34 @@ bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
     return SaveDatabase(path);
 }
 
+bool CControllerDoc::SaveDatabaseIfChanged(bool report)
+{
+    if (IsReadOnly() || m_databasePath.empty())
+        return false;
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock.Owns())
+        return false;
+    ComposeSettingsBlocks();
+    if (!m_file.SettingsChanged(TemplateLists()))
+        return true;
+    // A recording that is replayed is the survey's data: before its first
+    // change the file as recorded is kept beside it.
+    if (!m_originalKept && CRUXDatabase::ProbeKind(m_databasePath.c_str()) == CRUXDatabase::KindRecorded)
+    {
+        std::string backup;
+        CString error;
+        if (!BackupDatabaseFile(m_databasePath.c_str(), backup, error))
+        {
+            QLog::Log(QLog::Error, "The recording %s is not changed: it could not be kept first (%s)",
+                      m_databasePath.c_str(), error.GetString());
+            return false;
+        }
+        QLog::Log(QLog::Info, "The recording %s as it was is kept in %s", m_databasePath.c_str(), backup.c_str());
+        m_originalKept = true;
+    }
+    return SaveDatabase(m_databasePath, report);
+}
+
 bool CControllerDoc::SaveModified()
 {
     if (!IsReadOnly() && !m_databasePath.empty())
@@ -815,16 +848,17 @@ bool CControllerDoc::SaveModified()
 
 bool CControllerDoc::SaveDatabases(bool database, bool storage)
 {
+    // The worker tells the operator when these fail: the writes only log.
     if (database && storage)
     {
-        if (IsReadOnly() || !SaveDatabase(m_databasePath))
-            return SaveDatabase(m_storagePath);
+        if (IsReadOnly() || !SaveDatabaseIfChanged(false))
+            return SaveDatabase(m_storagePath, false);
         return CDatabaseFile::CopyTemplate(m_databasePath, m_storagePath);
     }
     if (database)
-        return SaveDatabaseIfWritable(m_databasePath);
+        return SaveDatabaseIfChanged(false);
     if (storage)
-        return SaveDatabase(m_storagePath);
+        return SaveDatabase(m_storagePath, false);
     return false;
 }
 

@@ -170,7 +170,12 @@ public:
     bool OnSaveDocument(const std::string& path) { return SaveDatabase(path); }
     // Writes the database back unless it is read only; never asks.
     bool SaveModified();
-    bool SaveDatabase(const std::string& path);
+    // report: a failure is shown (else only logged).
+    bool SaveDatabase(const std::string& path, bool report = true);
+    // Writes the database when its settings changed since it was opened or
+    // last saved (true when there was nothing to write); a recording gets
+    // its original kept first. False when read only or the write failed.
+    bool SaveDatabaseIfChanged(bool report);
     bool SaveDatabaseIfWritable(const std::string& path);
     bool SaveDatabases(bool database, bool storage) override;
 
@@ -1016,6 +1021,8 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_storageWriteError{0};
+    // The open recording was kept as it was before this run first changed it.
+    bool m_originalKept = false;
     CDocumentMutex m_docMutex;
     // The database file: its hold, read-only and modified state.
     CDatabaseFile m_file;

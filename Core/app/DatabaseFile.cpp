@@ -17,6 +17,7 @@
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
+#include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 
@@ -145,17 +146,58 @@ bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrLi
     return true;
 }
 
-bool CDatabaseFile::Write(const std::string& path, const sTemplateLists& lists, bool heldFile)
+bool CDatabaseFile::Write(const std::string& path, const sTemplateLists& lists, bool heldFile, bool report)
 {
     CRUXDatabase db;
-    db.Attach(&lists.header, &lists.history, &lists.systems);
-    db.AttachSettings(&lists.settingsBlocks);
-    if (!db.SaveFile(path.c_str(), true, 1))
+    if (!db.SaveFile(path.c_str(), true, report ? 1 : 0, sDbMainLists{&lists.header, &lists.history, &lists.systems},
+                     &lists.settingsBlocks))
+    {
+        if (!report)
+            QLog::Log(QLog::Error, "The database %s could not be written", path.c_str());
         return false;
+    }
+    // What the held file holds now; a copy elsewhere does not count.
+    if (heldFile)
+        MarkSettingsSaved(lists);
     // A template save replaces the file: keep holding the one now at the path.
     if (m_lock.IsHeld() && heldFile)
         m_lock.Renew();
     return true;
+}
+
+namespace
+{
+// The bytes a save writes for the template's settings: the header list, the
+// systems and the settings blocks in their save order.
+std::vector<BYTE> TemplateSettingsImage(const sTemplateLists& lists)
+{
+    CMemFile file;
+    lists.header.Write(file, FALSE);
+    lists.systems.WriteBlock(file);
+    for (const sDbRawBlock& b : DbBlocksInSaveOrder(lists.settingsBlocks))
+    {
+        const uint32_t head[2] = {b.type, uint32_t(b.data.size())};
+        file.Write(head, sizeof head);
+        if (!b.data.empty())
+            file.Write(b.data.data(), UINT(b.data.size()));
+    }
+    const auto size = size_t(file.GetLength());
+    std::vector<BYTE> bytes(size);
+    file.SeekToBegin();
+    if (size > 0)
+        file.Read(bytes.data(), UINT(size));
+    return bytes;
+}
+} // namespace
+
+bool CDatabaseFile::SettingsChanged(const sTemplateLists& lists) const
+{
+    return TemplateSettingsImage(lists) != m_savedSettings;
+}
+
+void CDatabaseFile::MarkSettingsSaved(const sTemplateLists& lists)
+{
+    m_savedSettings = TemplateSettingsImage(lists);
 }
 
 bool CDatabaseFile::CopyTemplate(const std::string& from, const std::string& to)

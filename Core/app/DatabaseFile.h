@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace Rux::App
 {
@@ -69,7 +70,13 @@ public:
                        bool& mustSave);
     // Writes the template (header, history, systems and settings blocks) to
     // the path; a save that replaced the held file renews the hold on it.
-    bool Write(const std::string& path, const sTemplateLists& lists, bool heldFile);
+    // report: a failure is shown (else only logged, for callers that tell
+    // the operator themselves).
+    bool Write(const std::string& path, const sTemplateLists& lists, bool heldFile, bool report = true);
+    // Whether the template's settings (all but its history, which every save
+    // extends) differ from what was last marked as saved.
+    bool SettingsChanged(const sTemplateLists& lists) const;
+    void MarkSettingsSaved(const sTemplateLists& lists);
     // Copies the template file to the storage file, all or nothing (logged
     // when it fails).
     static bool CopyTemplate(const std::string& from, const std::string& to);
@@ -90,5 +97,6 @@ private:
     std::atomic<bool> m_readOnly{false};
     bool m_modified = false;
     unsigned m_templateBuild = 0;
+    std::vector<BYTE> m_savedSettings;
 };
 } // namespace Rux::App

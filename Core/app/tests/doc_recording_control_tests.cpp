@@ -15,7 +15,10 @@
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "libraries/database/DbHeartbeatRecording.h"
 #include "platform/win32/AtomicFile.h"
+
+#include <sys/stat.h>
 
 using namespace Rux::App;
 using doctest_fixture::BoxScope;
@@ -237,9 +240,8 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
 }
 
 // A recording starts as a copy of the template. The copy replaces the storage
-// file whole: when it cannot be put in place (here the rename of the copy
-// fails after the template itself was saved) the file there stays as it was,
-// and the failure is reported.
+// file whole: when it cannot be put in place (here its rename fails) the file
+// there stays as it was, and the failure is reported.
 TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
 {
     RecordingControlScope scope;
@@ -249,21 +251,109 @@ TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
     EXPECT_EQ(doctest_fixture::FileBytes(recording), doctest_fixture::FileBytes(scope.templatePath));
 
     scope.Touch(recording);
-    static int saves;
-    saves = 0;
-    // The first save (the template) goes through; every later one fails at
-    // its rename.
-    Rux::SetAtomicWriteObserverForTest([](Rux::AtomicWriteStep step) {
-        if (step == Rux::AtomicWriteStep::SyncFolder && ++saves == 1)
-            Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
-    });
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
     const bool saved = scope.doc.SaveDatabases(true, true);
-    Rux::SetAtomicWriteObserverForTest(nullptr);
     Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, 0);
     EXPECT_FALSE(saved);
-    EXPECT_GE(saves, 1) << "the template was not saved first";
     const std::vector<char> bytes = doctest_fixture::FileBytes(recording);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "recorded");
+}
+
+namespace
+{
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st
+    {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+} // namespace
+
+// The template is written at Record only when its settings changed since it
+// was opened or last saved (a save replaces the file: a new inode); the
+// storage database is its copy either way.
+TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
+{
+    RecordingControlScope scope;
+    const ino_t opened = InodeOf(scope.templatePath);
+    const auto bytes = doctest_fixture::FileBytes(scope.templatePath);
+    for (int counter : {1, 2})
+    {
+        scope.doc.SetStoragePath(scope.Recording(counter));
+        ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+        EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(counter)), bytes);
+    }
+    EXPECT_EQ(InodeOf(scope.templatePath), opened) << "an unchanged template was written";
+    EXPECT_EQ(doctest_fixture::FileBytes(scope.templatePath), bytes);
+
+    const int32_t value = 7;
+    DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
+    scope.doc.SetStoragePath(scope.Recording(3));
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+    const ino_t changed = InodeOf(scope.templatePath);
+    EXPECT_NE(changed, opened) << "a changed template was not written";
+    EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(3)), doctest_fixture::FileBytes(scope.templatePath));
+    scope.doc.SetStoragePath(scope.Recording(4));
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+    EXPECT_EQ(InodeOf(scope.templatePath), changed) << "written again without a change";
+}
+
+// A Record whose storage database cannot be written leaves no file under the
+// storage name and logs the cause without a box of its own: the worker shows
+// the one message of the failure.
+TEST(DocRecordingControl, RefusedStorageWriteLeavesNoFileAndNoBox)
+{
+    RecordingControlScope scope;
+    const std::string recording = scope.Recording(1);
+    scope.doc.SetStoragePath(recording);
+    const int32_t value = 7;
+    // Changed: the template and the storage database are both written.
+    DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Write, ENOSPC);
+    const bool saved = scope.doc.SaveDatabases(true, true);
+    Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Write, 0);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(std::filesystem::exists(recording)) << "an empty storage database was left";
+    EXPECT_TRUE(scope.boxes.boxes->Shown().empty()) << scope.boxes.boxes->Shown().front().text;
+}
+
+// Replaying a recording does not change it: Play writes it only when its
+// settings changed, and then the recording as it was is kept first, once.
+TEST(DocRecordingControl, ReplayLeavesTheRecordingOrKeepsItsOriginal)
+{
+    ScratchDir made;
+    const std::string recording = made.File("Recorded.db");
+    {
+        ASSERT_TRUE(doctest_template::WriteTemplate(made.File("t.db")));
+        const auto t = doctest_fixture::FileBytes(made.File("t.db"));
+        const std::vector<uint8_t> image(t.begin(), t.end());
+        std::vector<SYSTEMTIME> epochs(3);
+        for (auto& e : epochs)
+            GetSystemTime(&e);
+        const std::vector<uint8_t> recorded = DbRecordingWithHeartbeats(image, epochs);
+        ASSERT_FALSE(recorded.empty());
+        std::ofstream(recording, std::ios::binary)
+            .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size()));
+    }
+    RecordingControlScope scope(0, RunModeReplay, recording);
+    const auto original = doctest_fixture::FileBytes(recording);
+    const std::string backups = (std::filesystem::path(recording).parent_path() / "Backup").string();
+    for (int play = 0; play < 2; ++play)
+        EXPECT_TRUE(scope.doc.SaveDatabases(true, false));
+    EXPECT_EQ(doctest_fixture::FileBytes(recording), original) << "an unchanged replay wrote its recording";
+    EXPECT_FALSE(std::filesystem::exists(backups));
+
+    const int32_t value = 7;
+    DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, false));
+    const auto changed = doctest_fixture::FileBytes(recording);
+    EXPECT_NE(changed, original);
+    ASSERT_TRUE(std::filesystem::exists(backups));
+    const std::filesystem::path kept = std::filesystem::path(backups) / "Recorded.db_backup";
+    EXPECT_EQ(doctest_fixture::FileBytes(kept.string()), original) << "the original was not kept";
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, false));
+    EXPECT_EQ(doctest_fixture::FileBytes(recording), changed) << "a repeated Play grew the recording";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backups), {}), 1) << "kept more than once";
 }
 
 // The history file of a recording holds the session commands; at Stop it

@@ -448,3 +448,41 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
     EXPECT_EQ(SizeOf(storage), last);
     EXPECT_TRUE(IsCompleteDatabase(storage)) << "the recording is not left as its last write made it";
 }
+
+// Play twice in Process mode: the recording replayed is read, never written;
+// its bytes are those it had before, and no copy of it was needed.
+TEST(ControllerRecording, ReplayTwiceLeavesTheRecordingAsItWas)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/replay-twice";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    CProjectSettings project;
+    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    const std::string before = ReadAll(run.Recording());
+    ASSERT_FALSE(before.empty());
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller =
+        run.Start(run.ReplayArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-step-ms 100"}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbIn", "CMD_SETTINGS"); }))
+        << "the replay driver never started";
+    for (size_t play = 0; play < 2; ++play)
+    {
+        SCOPED_TRACE(play);
+        ASSERT_TRUE(PressKey(controller, 0x72)); // F3: Play
+        ASSERT_TRUE(WaitFor(controller, transcript, [play](const auto& lines) {
+            return Find(lines, "ResultOut", "CMD_PLAY", play) != nullptr;
+        }));
+        ASSERT_TRUE(PressKey(controller, 0x72)); // F3: Stop
+        ASSERT_TRUE(WaitFor(controller, transcript, [play](const auto& lines) {
+            return Find(lines, "ResultOut", "CMD_STOP", play) != nullptr;
+        }));
+        EXPECT_EQ(ReadAll(run.Recording()), before) << "Play changed the recording";
+    }
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_EQ(ReadAll(run.Recording()), before) << "the close changed the recording";
+    EXPECT_FALSE(fs::exists(root + "/project/Database/Backup"));
+}
