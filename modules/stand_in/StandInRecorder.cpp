@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Rux::StandIn
@@ -71,6 +72,16 @@ int RecorderAppend(const std::string& path, const std::vector<uint8_t>& template
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    // A file that no longer ends where this recording's last write left it
+    // was replaced (a new recording under the same name): it is not ours to
+    // extend.
+    struct stat st
+    {};
+    if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) != append.offset)
+    {
+        ::close(fd);
+        return ESTALE;
+    }
     int error = 0;
     if (!RecorderWriteAt(fd, append.epochs.data(), append.epochs.size(), append.offset) || ::fdatasync(fd) != 0)
     {
@@ -149,7 +160,12 @@ int CStandInRecorder::WritePart(sPart& part)
     }
     const std::vector<SYSTEMTIME> added(part.epochs.begin() + std::ptrdiff_t(part.written), part.epochs.end());
     if (const int error = RecorderAppend(part.path, part.templateImage, part.written, added))
-        return error;
+    {
+        if (error != ESTALE)
+            return error;
+        std::fprintf(stderr, "stand-in recorder: %s was replaced; %zu epochs of it are not written\n",
+                     part.path.c_str(), added.size());
+    }
     part.written = part.epochs.size();
     return 0;
 }
