@@ -13,7 +13,11 @@ constexpr int kDegrees = 0;
 
 bool ChartDatumTransformationHelper::IsValid() const
 {
-    return m_engine && m_engine->GetDefinitionState() > 0;
+    // Grid points need the survey datum's projection: an engine whose
+    // projection could not be built measures nothing (a geographic survey
+    // has none by design).
+    return m_engine && m_engine->GetDefinitionState() > 0 &&
+           (m_engine->PrimaryProjection() != nullptr || m_engine->IsGeographicMode());
 }
 
 void ChartDatumTransformationHelper::DistanceAndAzimuth(const sGridPoint& from, const sGridPoint& to, double& distance,

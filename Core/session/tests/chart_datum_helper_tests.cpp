@@ -82,6 +82,21 @@ TEST_F(ChartDatumHelperTest, AnEngineWithoutDefinitionIsNotValid)
         EXPECT_FALSE(helper.GeographicToGrid(3.0, 52.0, 0.0, grid));
         EXPECT_EQ(grid.easting, 0.0);
     }
+    // A definition whose projection cannot be built: the datums load, the
+    // grid does not, and the lines are not measured over it.
+    {
+        sDatumTrafoDef broken = def;
+        broken.projectionType = 77; // no such projection
+        CDatumTrafo unprojected(&broken, 0, 1);
+        ASSERT_GT(unprojected.GetDefinitionState(), 0);
+        ASSERT_EQ(unprojected.PrimaryProjection(), nullptr);
+        ChartDatumTransformationHelper helper(&unprojected);
+        EXPECT_FALSE(helper.IsValid());
+        EXPECT_EQ(helper.GridConvergence({500000, 5800000, 0}), 0.0);
+        CSurveyLineTransformation transformation;
+        transformation.SetChartDatum(&unprojected, &settings);
+        EXPECT_FALSE(transformation.IsReady());
+    }
     // Clearing the engine later makes the installed helper invalid too.
     CSurveyLineTransformation transformation;
     EXPECT_TRUE(transformation.SetChartDatum(&engine, &settings));
