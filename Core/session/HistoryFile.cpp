@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
@@ -298,12 +299,94 @@ bool CHistoryFile::Save()
     return true;
 }
 
+int CHistoryFile::SetMode(int mode)
+{
+    if (mode == kQueryMode)
+        return m_mode;
+    m_mode = mode;
+    if (mode == Read)
+        m_openFlags = kOpenFlagsRead;
+    else if (mode == Write)
+        m_openFlags = kOpenFlagsWrite;
+    else if (mode == Append)
+        m_openFlags = kOpenFlagsAppend;
+    return m_mode;
+}
+
+uint32_t CHistoryFile::SetOpenFlags(uint32_t flags)
+{
+    if (flags != kQueryFlags)
+        m_openFlags = flags;
+    return m_openFlags;
+}
+
+const std::string& CHistoryFile::SetDefaultPath(const std::string& name)
+{
+    if (name.empty())
+        return m_path;
+    // Files named on a vessel may carry Windows separators.
+    std::string title = name.substr(name.find_last_of("/\\") + 1);
+    title = title.substr(0, title.find_last_of('.'));
+    std::string folder;
+    if (const auto folders = Rux::GetProjectFolders())
+        folder = folders->GetFolder(kProjectFolderResults, false).GetString();
+    m_path = folder + "/" + title + ".his";
+    return m_path;
+}
+
+std::string CHistoryFile::SetPathConfirmed(const std::string& path, bool confirm)
+{
+    std::error_code ec;
+    if (!path.empty() && confirm && m_mode == Write && std::filesystem::exists(path, ec))
+    {
+        char text[600];
+        // The path is outside input: it goes into the text as an argument only.
+        std::snprintf(text, sizeof text, "File %s already exists.\nDo you want to replace it?", path.c_str());
+        bool replace = false;
+        if (QLog::MessageBoxesEnabled())
+        {
+            Rux::MessageBoxRequest box;
+            box.text = text;
+            box.caption = QLog::GetMessageBoxCaption(QLog::Warning);
+            box.style = MB_YESNO | MB_ICONQUESTION;
+            replace = Rux::GetMessageBoxService()->Show(box) == IDYES;
+        }
+        if (!replace)
+        {
+            QLog::LogText(QLog::Warning, text);
+            return {};
+        }
+    }
+    if (!path.empty())
+        m_path = path;
+    return m_path;
+}
+
+bool CHistoryFile::SetHeaderAndWrite(const SYSTEMTIME& start, int32_t startFix, const std::string& templateName)
+{
+    if (!m_open || m_mode == Read)
+        return false;
+    m_blockCount = 1;
+    m_header = {};
+    m_header.link = kHistoryNoOffset;
+    m_header.time = start;
+    m_header.fix = startFix;
+    SetText(m_header, templateName);
+    return Save();
+}
+
+int32_t CHistoryFile::SetFirstEventOffset(uint64_t offset)
+{
+    m_header.link = offset;
+    return m_header.number;
+}
+
 bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& start, int32_t startFix,
                         const std::string& templateName)
 {
     Close();
     m_path = path;
-    m_mode = mode;
+    SetMode(mode);
     m_blockCount = 0;
     m_header = {};
     m_bytes.clear();

@@ -150,6 +150,37 @@ public:
     int Mode() const { return m_mode; }
     const std::string& Path() const { return m_path; }
 
+    // The file open flags a mode stands for: read, share deny none; write,
+    // create and share exclusive; append, the same without truncating.
+    static constexpr uint32_t kOpenFlagsRead = 0x0040;
+    static constexpr uint32_t kOpenFlagsWrite = 0x1011;
+    static constexpr uint32_t kOpenFlagsAppend = 0x3011;
+    static constexpr int kQueryMode = -1;
+    static constexpr uint32_t kQueryFlags = ~uint32_t(0);
+    // Sets the mode and, for the modes 0 to 2, its open flags; kQueryMode
+    // only asks. The mode of the next Open decides again.
+    int SetMode(int mode);
+    // Sets the open flags; kQueryFlags only asks. Open sets them by its mode.
+    uint32_t SetOpenFlags(uint32_t flags);
+    // The project's history folder (the folder of kind 0x1000) joined with
+    // the name's title (no folder, no extension) and ".his"; an empty name
+    // keeps the path. Returns the path.
+    const std::string& SetDefaultPath(const std::string& name);
+    // Takes a path the operator gave. In write mode a file that exists is
+    // replaced only when the operator says Yes to "File %s already
+    // exists.\nDo you want to replace it?" (asked only with `confirm` and
+    // message boxes on); refused, the question is logged as a warning, the
+    // path stays and the result is empty. Otherwise a given path becomes the
+    // path, which is returned.
+    std::string SetPathConfirmed(const std::string& path, bool confirm);
+    // Starts the header anew (block count 1, no first event, no counts, the
+    // time, fix and template name given) and saves it into the file open for
+    // writing; false when it is not open for writing or the save failed.
+    bool SetHeaderAndWrite(const SYSTEMTIME& start, int32_t startFix, const std::string& templateName);
+    // Where the events start, kept in the header's link field (saved with the
+    // header); readers start there. Returns the total number of events.
+    int32_t SetFirstEventOffset(uint64_t offset);
+
     // Writes the definitions section (the sections in the order object,
     // system, observation, node, computation lists) and its closing tag.
     // True when the block count exceeds 1 afterwards.
@@ -215,6 +246,7 @@ private:
 
     std::string m_path;
     int m_mode = Read;
+    uint32_t m_openFlags = kOpenFlagsRead;
     bool m_open = false;
     uint32_t m_blockCount = 0;
     sHistoryEvt m_header{};

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
@@ -676,5 +678,136 @@ TEST(HistoryFile, ReadReportThroughTheMessageBoxService)
     }
     QLog::EnableMessageBoxes(boxesWere);
     Rux::SetMessageBoxService(nullptr);
+}
+
+// The mode's open flags, the flags and mode queries, and the default path in
+// the project's history folder.
+TEST(HistoryFile, ModesFlagsAndTheDefaultPath)
+{
+    session_test::TempFolder folder;
+    CHistoryFile file;
+    EXPECT_EQ(file.SetOpenFlags(CHistoryFile::kQueryFlags), CHistoryFile::kOpenFlagsRead);
+    const struct
+    {
+        int mode;
+        uint32_t flags;
+    } modes[] = {{CHistoryFile::Write, 0x1011}, {CHistoryFile::Append, 0x3011}, {CHistoryFile::Read, 0x0040}};
+    for (const auto& m : modes)
+    {
+        EXPECT_EQ(file.SetMode(m.mode), m.mode);
+        EXPECT_EQ(file.SetOpenFlags(CHistoryFile::kQueryFlags), m.flags);
+    }
+    EXPECT_EQ(file.SetOpenFlags(0x0001), 0x0001u);
+    EXPECT_EQ(file.SetMode(7), 7); // no flags of its own
+    EXPECT_EQ(file.SetOpenFlags(CHistoryFile::kQueryFlags), 0x0001u);
+    EXPECT_EQ(file.SetMode(CHistoryFile::kQueryMode), 7);
+    ASSERT_TRUE(file.Open(folder / "a.his", CHistoryFile::Append, HistoryTime(1), 0, ""));
+    EXPECT_EQ(file.SetOpenFlags(CHistoryFile::kQueryFlags), CHistoryFile::kOpenFlagsAppend);
+    file.Close();
+
+    const auto previous = Rux::GetProjectFolders();
+    Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString(folder.path.c_str())));
+    for (const char* name :
+         {"Survey - 0001.db", "/data/Survey - 0001.db", "C:\\Data\\Survey - 0001.db", "Survey - 0001"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(file.SetDefaultPath(name), folder / "Survey - 0001.his");
+    }
+    EXPECT_EQ(file.SetDefaultPath(""), folder / "Survey - 0001.his"); // no name: the path stays
+    Rux::SetProjectFolders(previous);
+}
+
+// A path the operator gives: in write mode an existing file is replaced only
+// on Yes; refused, the question is logged and the path stays.
+TEST(HistoryFile, ConfirmedPathAsksBeforeReplacing)
+{
+    session_test::TempFolder folder;
+    const std::string existing = folder / "old.his";
+    session_test::WriteAll(existing, "x");
+    const std::string fresh = folder / "new.his";
+    auto script = std::make_shared<Rux::test_support::MessageBoxScript>();
+    Rux::SetMessageBoxService(script);
+    const bool boxesWere = QLog::MessageBoxesEnabled();
+    const struct
+    {
+        const char* name;
+        std::string path;
+        int mode;
+        bool confirm, boxes;
+        int answer;
+        bool asked, taken;
+    } cases[] = {
+        {"replace: yes", existing, CHistoryFile::Write, true, true, IDYES, true, true},
+        {"replace: no", existing, CHistoryFile::Write, true, true, IDNO, true, false},
+        {"no message boxes", existing, CHistoryFile::Write, true, false, IDYES, false, false},
+        {"not asked for", existing, CHistoryFile::Write, false, true, IDNO, false, true},
+        {"a new file", fresh, CHistoryFile::Write, true, true, IDNO, false, true},
+        {"reading", existing, CHistoryFile::Read, true, true, IDNO, false, true},
+        {"appending", existing, CHistoryFile::Append, true, true, IDNO, false, true},
+        {"no path", "", CHistoryFile::Write, true, true, IDNO, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QLog::EnableMessageBoxes(c.boxes);
+        script->texts.clear();
+        script->styles.clear();
+        script->answers = {c.answer};
+        CHistoryFile file;
+        file.SetMode(c.mode);
+        const std::string before = file.SetPathConfirmed(folder / "before.his", false);
+        const std::string result = file.SetPathConfirmed(c.path, c.confirm);
+        EXPECT_EQ(result, c.taken ? c.path : (c.path.empty() ? before : std::string()));
+        EXPECT_EQ(file.Path(), c.taken ? c.path : before);
+        if (c.asked)
+        {
+            ASSERT_EQ(script->texts.size(), 1u);
+            EXPECT_EQ(script->texts[0], "File " + c.path + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(script->styles[0], UINT(MB_YESNO | MB_ICONQUESTION));
+        }
+        else
+            EXPECT_TRUE(script->texts.empty());
+    }
+    QLog::EnableMessageBoxes(boxesWere);
+    Rux::SetMessageBoxService(nullptr);
+}
+
+// The header written anew, and a first-event offset that the readers start
+// from.
+TEST(HistoryFile, HeaderRewriteAndFirstEventOffset)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "h.his";
+    CHistoryFile file;
+    EXPECT_FALSE(file.SetHeaderAndWrite(HistoryTime(5), 9, "x")); // not open
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Write, HistoryTime(1), 7, "first.db"));
+    file.WriteDefinitions(HistoryDefinitions());
+    ASSERT_TRUE(file.WriteEvent(102, HistoryTime(2), 10, "a.db"));
+    const size_t second = session_test::ReadAll(path).size();
+    ASSERT_TRUE(file.WriteEvent(104, HistoryTime(3), 11, "a.db"));
+    EXPECT_EQ(file.SetFirstEventOffset(second), 2);
+    ASSERT_TRUE(file.Close());
+    {
+        CHistoryFile reader;
+        ASSERT_TRUE(reader.Open(path, CHistoryFile::Read, {}, 0, ""));
+        EXPECT_EQ(reader.Header().link, second);
+        ASSERT_EQ(reader.Events().size(), 1u); // from the offset on
+        EXPECT_EQ(reader.Events()[0].code, 104);
+    }
+
+    ASSERT_TRUE(file.Open(path, CHistoryFile::Append, HistoryTime(1), 0, ""));
+    ASSERT_TRUE(file.SetHeaderAndWrite(HistoryTime(5), 9, "second.db"));
+    const std::string bytes = session_test::ReadAll(path);
+    EXPECT_EQ(HistoryU32At(bytes, 0), 1u);
+    const sHistoryEvt header = HistoryRecordAt(bytes, 12);
+    EXPECT_EQ(header.link, SessionHistory::kHistoryNoOffset);
+    EXPECT_EQ(header.time.wSecond, 5);
+    EXPECT_EQ(header.fix, 9);
+    EXPECT_EQ(header.type, 0);
+    EXPECT_EQ(header.number, 0);
+    EXPECT_EQ(header.settings, 0);
+    EXPECT_EQ(header.session, 0);
+    EXPECT_STREQ(header.text, "second.db");
+    file.Close();
 }
 } // namespace
