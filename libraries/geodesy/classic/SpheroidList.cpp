@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "libraries/util/DataFolders.h"
@@ -185,11 +186,40 @@ bool SpheroidFileExists()
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+namespace
+{
+std::mutex g_defaultLock;
+bool g_defaultRead = false;
+std::string g_defaultPath;
+std::shared_ptr<const CSpheroidList> g_default;
+} // namespace
+
+std::shared_ptr<const CSpheroidList> DefaultSpheroidList()
+{
+    const std::string path = GetSpheroidFilePath();
+    std::lock_guard lock(g_defaultLock);
+    if (!g_defaultRead || path != g_defaultPath)
+    {
+        auto list = std::make_shared<CSpheroidList>();
+        g_default = !path.empty() && list->Load(path) ? std::move(list) : nullptr;
+        g_defaultPath = path;
+        g_defaultRead = true;
+    }
+    return g_default;
+}
+
+void ForgetDefaultSpheroidList()
+{
+    std::lock_guard lock(g_defaultLock);
+    g_default.reset();
+    g_defaultPath.clear();
+    g_defaultRead = false;
+}
+
 std::string GetSpheroidName(int number)
 {
-    CSpheroidList list;
-    list.LoadDefault();
-    const CSpheroidInfo* entry = list.FindById(number);
+    const auto list = DefaultSpheroidList();
+    const CSpheroidInfo* entry = list ? list->FindById(number) : nullptr;
     return entry ? entry->m_name : std::string();
 }
 

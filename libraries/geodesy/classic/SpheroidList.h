@@ -50,6 +50,13 @@ private:
     std::vector<std::unique_ptr<CSpheroidInfo>> m_entries;
 };
 
+// The installation's list as the look-ups share it: read once, and read again
+// only for another installation folder or after ForgetDefaultSpheroidList,
+// which the geodetic library calls when it stops or is refreshed. Null when
+// the file could not be read.
+std::shared_ptr<const CSpheroidList> DefaultSpheroidList();
+void ForgetDefaultSpheroidList();
+
 // The path of the installation's "SPHEROID.DAT"; empty when the installation folder is unknown.
 std::string GetSpheroidFilePath();
 bool SpheroidFileExists();

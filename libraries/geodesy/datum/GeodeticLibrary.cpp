@@ -5,6 +5,7 @@
 #include <string>
 
 #include "libraries/core/QLog.h"
+#include "libraries/geodesy/classic/SpheroidList.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
@@ -50,6 +51,8 @@ void ReleaseGeodeticLibrary()
     if (--g_users == 0 && g_startedHere)
     {
         g_startedHere = false;
+        // The next start reads the installation's spheroid list again.
+        ForgetDefaultSpheroidList();
         if (Rux::geo2::geo2_is_initialized())
             Rux::geo2::geo2_terminate();
     }
@@ -60,6 +63,7 @@ bool RefreshGeodeticLibrary()
     std::lock_guard lock(g_lock);
     if (!g_startedHere)
         return StartLocked();
+    ForgetDefaultSpheroidList();
     try
     {
         Rux::geo2::settings::load();

@@ -469,9 +469,8 @@ bool LoadDatumGrid(int code, double semiMajorAxis, double inverseFlattening, CNa
     const CShiftInfo* info = list.Find(code);
     if (!info || !((info->type == 2 && shift) || (info->type == 3 && ellipsoid)))
         return false;
-    CSpheroidList spheroids;
-    spheroids.LoadDefault();
-    const CSpheroidInfo* entry = spheroids.FindByAxes(semiMajorAxis, inverseFlattening);
+    const auto spheroids = DefaultSpheroidList();
+    const CSpheroidInfo* entry = spheroids ? spheroids->FindByAxes(semiMajorAxis, inverseFlattening) : nullptr;
     if (!entry)
         return false;
     if (entry->m_id != info->ellipsoidIdA)

@@ -402,12 +402,12 @@ bool IsGreenwichMeridian(int32_t type, int32_t code)
 
 int32_t FindSpheroidId(const std::string& name, double semiMajorAxis, double inverseFlattening)
 {
-    CSpheroidList spheroids;
-    if (!spheroids.LoadDefault())
+    const auto spheroids = DefaultSpheroidList();
+    if (!spheroids)
         return -1;
-    if (const CSpheroidInfo* byName = spheroids.FindByName(name))
+    if (const CSpheroidInfo* byName = spheroids->FindByName(name))
         return byName->m_id;
-    if (const CSpheroidInfo* byAxes = spheroids.FindByAxes(semiMajorAxis, inverseFlattening))
+    if (const CSpheroidInfo* byAxes = spheroids->FindByAxes(semiMajorAxis, inverseFlattening))
         return byAxes->m_id;
     return -1;
 }

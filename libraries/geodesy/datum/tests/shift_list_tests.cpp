@@ -11,6 +11,7 @@
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geodesy/classic/SpheroidList.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/ShiftList.h"
@@ -254,6 +255,40 @@ TEST(ShiftTables, TypesMessagesAndPredicates)
 }
 
 // The library runs while any user holds a count; one started by someone else is never stopped here.
+// The installation's spheroid list is read once while the library runs: a
+// file changed meanwhile counts from the library's next start, or at once
+// for another installation.
+TEST_F(ShiftListTest, SpheroidListIsReadOncePerStart)
+{
+    const std::string first = MakeDir("install");
+    Write("install/SPHEROID.DAT", "V1\n2*Bessel 1841*6377397.155*299.1528128\n");
+    SetEnv("RUX_INSTALL_DIR", first);
+    ForgetDefaultSpheroidList(); // whatever an earlier test left
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), 2);
+    Write("install/SPHEROID.DAT", "V1\n5*Bessel 1841*6377397.155*299.1528128\n");
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), 2);
+    EXPECT_EQ(FindSpheroidId("", 6377397.155, 299.1528128), 2);
+    EXPECT_EQ(GetSpheroidName(2), "Bessel 1841");
+
+    const std::string second = MakeDir("other");
+    Write("other/SPHEROID.DAT", "V1\n9*Bessel 1841*6377397.155*299.1528128\n");
+    SetEnv("RUX_INSTALL_DIR", second);
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), 9);
+    SetEnv("RUX_INSTALL_DIR", first);
+
+    // The library stops with its last user and starts again.
+    ASSERT_EQ(GeodeticLibraryUsers(), 1);
+    ReleaseGeodeticLibrary();
+    ASSERT_TRUE(AcquireGeodeticLibrary());
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), 5);
+    // A refresh reads it again too.
+    std::filesystem::remove(Path("install/SPHEROID.DAT"));
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), 5);
+    ASSERT_TRUE(RefreshGeodeticLibrary());
+    EXPECT_EQ(FindSpheroidId("Bessel 1841", 0.0, 0.0), -1);
+    ForgetDefaultSpheroidList();
+}
+
 TEST(GeodeticLibraryCount, LastUserStopsWhatItStarted)
 {
     if (geo2_is_initialized())
