@@ -906,8 +906,10 @@ bool grid::read_metadata_records()
     if (size > std::uint64_t(file_size - georef_payload))
         return false;
     m_georef_length = std::int64_t(size);
+    // Read as it stands: set_coordinate_system files it in the catalogue,
+    // once (the reader's own resolving would file it a second time).
     sd_georef georef;
-    if (sd_georef::read(georef, c, true) != 0)
+    if (sd_georef::read(georef, c, false) != 0)
         return false;
     if (!georef.wkt.empty())
         set_coordinate_system(georef.wkt);

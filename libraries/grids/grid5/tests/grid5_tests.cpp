@@ -230,9 +230,19 @@ TEST(Grid5Open, PartitionTablesChainsAndSkippedEntries)
     TempDir dir;
     const std::string path = dir.File("basic.sd");
     ASSERT_TRUE(Make("basic", path));
+    // The program's georeference resolver, which files what it is given.
+    int resolved = 0;
+    Rux::register_sd_crs_resolver([&resolved](const std::string& wkt) {
+        ++resolved;
+        return Rux::geo2::file_coordinate_system(wkt);
+    });
     grid g;
-    ASSERT_TRUE(g.open(path, true));
-    // The file's system is filed in the catalogue; the grid keeps the catalogue's text of it.
+    const bool opened = g.open(path, true);
+    Rux::register_sd_crs_resolver({});
+    ASSERT_TRUE(opened);
+    // The file's system is filed in the catalogue once, by the grid; the grid keeps the
+    // catalogue's text of it.
+    EXPECT_EQ(resolved, 0);
     EXPECT_TRUE(g.coordinate_system().starts_with("GEOGCS[\"x\","));
     EXPECT_NE(Rux::geo2::coordinate_system_database::instance().find_user_entry_exact(g.coordinate_system()), nullptr);
     EXPECT_FALSE(g.no_partitions());
