@@ -26,7 +26,7 @@ namespace Rux::App
 namespace
 {
 constexpr int kFileFormatRecord = HdrId::Version; // 151: format version and build
-constexpr int kFileLayerListRecord = 272;
+constexpr int kCrsWktRecord = HdrId::Wkt1;        // 272: the coordinate system as WKT
 } // namespace
 
 std::string DocFileNameOf(const std::string& path)
@@ -135,13 +135,13 @@ bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrLi
     }
     // The coordinate system as WKT from the geodetic records; the empty record only when it
     // could not be made.
-    if (header.CountRecords(kFileLayerListRecord) == 0)
+    if (header.CountRecords(kCrsWktRecord) == 0)
         EnsureCrsWktThroughHook(header);
-    if (header.CountRecords(kFileLayerListRecord) == 0)
+    if (header.CountRecords(kCrsWktRecord) == 0)
     {
-        const int size = std::max(GetHdrRecordSize(kFileLayerListRecord), 0);
+        const int size = std::max(GetHdrRecordSize(kCrsWktRecord), 0);
         std::vector<BYTE> empty(size_t(size) + 1, 0);
-        header.AddRecord(kFileLayerListRecord, size, empty.data(), -1);
+        header.AddRecord(kCrsWktRecord, size, empty.data(), -1);
     }
     return true;
 }
