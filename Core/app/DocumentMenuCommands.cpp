@@ -237,6 +237,7 @@ void CControllerDoc::OnOptionsTideMonitor()
     {
         // A tide monitor the operator started himself counts as well.
         const std::string wanted = std::filesystem::path(monitor.program).filename().string();
+        pid_t owner = 0;
         for (pid_t pid : Rux::ListProcessIds())
         {
             if (window != 0)
@@ -247,6 +248,7 @@ void CControllerDoc::OnOptionsTideMonitor()
                 if (finder.IsWindowVisible(w))
                 {
                     window = w;
+                    owner = pid;
                     break;
                 }
         }
@@ -255,7 +257,10 @@ void CControllerDoc::OnOptionsTideMonitor()
             RequestWorker(kRequestTideMonitor);
             return;
         }
+        // The worker's watch tests this process: it forgets the window once
+        // the process has ended.
         m_workerRequests.tideManagerWindow = window;
+        m_workerRequests.tideManagerProcessId = static_cast<DWORD>(owner);
     }
     finder.ShowWindow(window, IsMinimized(window) ? kShowRestore : kShowShow);
 }

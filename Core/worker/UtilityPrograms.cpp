@@ -194,18 +194,39 @@ void CUtilityPrograms::SuperviseUtilities()
         m_host.ForgetDisplay(r);
     }
 
-    // The tide manager: its window is gone once its process has ended.
-    bool watched = false;
+    // The tide manager: its window is gone once its process has ended. The
+    // one the worker started is tested through its own process object (which
+    // also reaps it); one the operator started is known by its process id or,
+    // failing that, by its window.
+    Rux::WindowHandle window = 0;
+    DWORD processId = 0;
     if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
     {
-        watched = m_context.Document().WorkerRequests().tideManagerWindow != 0 ||
-                  m_context.Document().WorkerRequests().tideManagerProcessId != 0;
+        window = m_context.Document().WorkerRequests().tideManagerWindow;
+        processId = m_context.Document().WorkerRequests().tideManagerProcessId;
         m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
-    if (watched && (!m_tideManager || !m_tideManager->GetProcess().IsRunning()))
+    if (window == 0 && processId == 0)
+        return;
+    bool gone = false;
+    if (m_tideManager && processId == m_tideManager->GetProcessId())
+        gone = !m_tideManager->GetProcess().IsRunning();
+    else if (processId != 0)
+        gone = Rux::ProcessExecutablePath(static_cast<pid_t>(processId)).empty();
+    else
+        gone = !Rux::GetWindowFinder().IsWindow(window);
+    if (!gone)
+        return;
+    m_tideManager.reset();
+    // Forgotten once: the next pass has nothing to watch, so the main window
+    // is told one time.
+    if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
     {
-        m_tideManager.reset();
-        m_context.PostMessageToFrame(NotifyTideManagerGone, 0);
+        const auto& requests = m_context.Document().WorkerRequests();
+        if (requests.tideManagerWindow == window && requests.tideManagerProcessId == processId)
+            m_context.Document().SetTideManagerProcess(0, 0);
+        m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
+    m_context.PostMessageToFrame(NotifyTideManagerGone, 0);
 }
 } // namespace Rux::Worker

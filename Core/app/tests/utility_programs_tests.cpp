@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -149,6 +153,47 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
+    // Told once: the document forgets the window and the process.
+    worker.SuperviseUtilities();
+    worker.SuperviseUtilities();
+    EXPECT_TRUE(bench.frame.Take().empty());
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
+}
+
+// A tide manager the operator started himself is watched through its own
+// process, and forgotten once when it ends.
+TEST(UtilityPrograms, ATideManagerStartedByHandIsToldOnceWhenItEnds)
+{
+    UtilityBench bench;
+    auto& worker = *bench.worker;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bench.doc.WorkerRequests().tideManagerWindow = 0x4711;
+    bench.doc.WorkerRequests().tideManagerProcessId = static_cast<DWORD>(child);
+    worker.SuperviseUtilities();
+    worker.SuperviseUtilities();
+    EXPECT_TRUE(bench.frame.Take().empty());
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int pass = 0; pass < 3; ++pass)
+        worker.SuperviseUtilities();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
+
+    // Known by its window alone: gone with the window.
+    bench.doc.WorkerRequests().tideManagerWindow = 0x4712;
+    for (int pass = 0; pass < 3; ++pass)
+        worker.SuperviseUtilities();
+    EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
+    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
 }
 
 TEST(UtilityPrograms, AProgramThatDoesNotStartPostsNothing)
