@@ -66,6 +66,7 @@ inline constexpr const char* kGridInUse =
 inline constexpr const char* kSurfaceInUse =
     "Could not open dynamic surface '%s'.\nPlease close other utilities using this file first.";
 inline constexpr const char* kOverwriteSurface = "Do you want to overwrite the dynamic surface?";
+inline constexpr const char* kSurfaceNotCreated = "Unable to create the dynamic surface '%s'.";
 inline constexpr const char* kAddToSurface =
     "Do you want to add these KVT's to the dynamic surface (YES) or create a new dynamic surface (NO)";
 inline constexpr const char* kDtmNameEmpty = "DTM filename is empty";

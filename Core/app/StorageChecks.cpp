@@ -205,7 +205,14 @@ bool CStorageChecks::CheckDynamicSurfaceFiles(bool& overwriteAll, const char* pa
     fresh.coordinate_system = m_crsWkt;
     fresh.files.clear();
     fresh.usable_files.clear();
-    Rux::KVT2::Surface::create_surface_files(std::filesystem::path(configurationPath).parent_path().string(), fresh);
+    // A surface that could not be written is not there to take the run's
+    // soundings: the check fails.
+    if (!Rux::KVT2::Surface::create_surface_files(std::filesystem::path(configurationPath).parent_path().string(),
+                                                  fresh))
+    {
+        m_boxes.Show(DocText::FormatText(DocText::kSurfaceNotCreated, file), MB_ICONWARNING | MB_OK);
+        return false;
+    }
     return true;
 }
 

@@ -399,6 +399,24 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         EXPECT_TRUE(grid.no_partitions());
     }
 
+    // A surface that cannot be made anew (its configuration's cell size is 0)
+    // fails the check and says so.
+    {
+        std::filesystem::remove_all(scope.dir.File("GridData/area"));
+        WriteSurfaceConfiguration(configuration, {otherKvt});
+        std::string xml = StorageFile(configuration);
+        xml.replace(xml.find("<cellsize>2<"), 12, "<cellsize>0<");
+        std::ofstream(configuration, std::ios::binary | std::ios::trunc) << xml;
+        std::ofstream(surface) << "old grid";
+        BoxScope boxes(IDNO);
+        CControllerDoc doc;
+        DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
+        bool overwriteAll = false;
+        EXPECT_FALSE(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
+        EXPECT_EQ(ShownTexts(boxes), (std::vector<std::string>{DocText::kAddToSurface,
+                                                               StorageText(DocText::kSurfaceNotCreated, surface)}));
+    }
+
     // The batch's own preparation (main grid kind 3, a dynamic surface) takes the same path.
     {
         WriteSurfaceConfiguration(configuration, {batchKvt});
