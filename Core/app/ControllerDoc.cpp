@@ -22,7 +22,10 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/drivers/DriverInstallation.h"
+#include "libraries/drivers/EventStorageXml.h"
 #include "libraries/drivers/QSerialPort.h"
+#include "libraries/drivers/RUXIniFile.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Paths.h"
@@ -174,6 +177,13 @@ std::string SystemNameOf(const sSysDef& s)
 {
     return std::string(s.name, strnlen(s.name, sizeof s.name));
 }
+
+std::string SystemPath1Of(const sSysDef& s)
+{
+    return std::string(s.path1, strnlen(s.path1, sizeof s.path1));
+}
+
+constexpr int kEventingSystemType = 28;
 } // namespace
 
 bool CControllerDoc::UnknownDriverMessage(const sSysDef& system, CString& text) const
@@ -254,6 +264,8 @@ bool CControllerDoc::CheckSystemDrivers()
                         m_drivers.GetExecutableBaseName(id).c_str(), name.c_str());
             return ReportDriverProblem(text);
         }
+        if (DriverConfigurationProblem(*system, text))
+            return ReportDriverProblem(text);
         if (id == kGenericLoggerDriver)
             m_genericLoggerPresent = true;
         int port1 = 0, port2 = 0;
@@ -273,7 +285,63 @@ bool CControllerDoc::CheckSystemDrivers()
             return m_continueOnMissingComPorts;
         }
     }
+    // Every system passed: the setup the survey starts with is a quality entry.
+    WriteQualityReportEntry(kQualityEntryObjects);
     return true;
+}
+
+bool CControllerDoc::DriverConfigurationProblem(const sSysDef& system, CString& text) const
+{
+    // The generic input drivers and the eventing drivers read their
+    // configuration file at start; a system whose file is missing or too new
+    // for them would run without its definitions.
+    // The catalogue's executable text up to its first blank, trimmed.
+    std::string program = m_drivers.GetExecutable(system.driverCode);
+    const size_t first = program.find_first_not_of(" \t");
+    program = first == std::string::npos ? std::string() : program.substr(first);
+    program = program.substr(0, program.find_first_of(" \t"));
+    const bool generic = sDriverExecutables::FromInstallation().InputKind(program) != 0;
+    if (!generic && system.type != kEventingSystemType)
+        return false;
+    const std::string file = SystemPath1Of(system);
+    const std::string name = SystemNameOf(system);
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::string folder, path;
+    int revision = 0;
+    if (strcasecmp(extension.c_str(), ".xml") == 0)
+    {
+        GetFolderPath(12, folder, false, false);
+        if (!Rux::Event::FindDefinitionFile(file, path, false))
+            path.clear();
+    }
+    else
+    {
+        // Only a plain file name of the definition folders is looked up.
+        const CRUXIniFile ini(file, true);
+        path = ini.GetPath();
+        folder = std::filesystem::path(path).parent_path().string();
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+            path.clear();
+        else
+            revision = ini.ReadRevision();
+        if (folder.empty())
+            GetFolderPath(4, folder, false, false);
+    }
+    if (path.empty())
+    {
+        text.Format("Unable to find driver configuration file '%s' in '%s' folder.\nDriver for system '%s' could not "
+                    "be started.\nTerminating application.",
+                    file.c_str(), folder.c_str(), name.c_str());
+        return true;
+    }
+    if (revision > CRUXIniFile::kCurrentRevision)
+    {
+        text.Format("The driver configuration file '%s' is not compatible.\nPlease use the Wendrel to update the file.",
+                    file.c_str());
+        return true;
+    }
+    return false;
 }
 
 bool CControllerDoc::ObservationDroppedForRun(int observationId) const

@@ -989,6 +989,9 @@ private:
     unsigned ComputationStatusLimit() const;
     bool ReportDriverProblem(CString text);
     bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
+    // The check of a system's driver configuration file; true with the
+    // message when it is missing or of a newer format.
+    bool DriverConfigurationProblem(const sSysDef& system, CString& text) const;
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);

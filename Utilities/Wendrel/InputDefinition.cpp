@@ -64,29 +64,6 @@ void OpcNodeRef::SetNamespace(const std::string& text)
     identifierType = 1;
 }
 
-sDriverExecutables sDriverExecutables::FromInstallation()
-{
-    const auto inst = DriversIO::Installation::Get();
-    auto pick = [](const std::string& configured, const char* usual) {
-        return configured.empty() ? std::string(usual) : configured;
-    };
-    return {pick(inst->serialInput, "GenericSerialInput.exe"), pick(inst->udpInput, "GenericUdpInput.exe"),
-            pick(inst->opcUaInput, "GenericOpcUaInput.exe"), pick(inst->eventOutput, "EventOutput.exe")};
-}
-
-int sDriverExecutables::InputKind(const std::string& exe) const
-{
-    if (exe.empty())
-        return 0;
-    if (exe == serialInput)
-        return 1;
-    if (exe == udpInput)
-        return 2;
-    if (exe == opcUaInput)
-        return 3;
-    return 0;
-}
-
 CInputDefinition::CInputDefinition() : items(std::make_unique<CGenericItemList>())
 {}
 CInputDefinition::~CInputDefinition() = default;

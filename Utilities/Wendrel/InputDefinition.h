@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "libraries/drivers/DriverInstallation.h"
+
 class CGenericItemList;
 
 // One OPC UA node as a definition refers to it. Two references denote the
@@ -34,18 +36,6 @@ struct OpcNodeRef
     // changes nothing.
     void SetNamespace(const std::string& text);
     bool IsValid() const { return !identifier.empty() && namespaceIndex != 0; }
-};
-
-// The configured file names of the generic driver programs, as definitions
-// name them in `Executable` (vessel names, compared exactly).
-struct sDriverExecutables
-{
-    std::string serialInput, udpInput, opcUaInput, eventOutput;
-    // From the installation's driver settings, with the usual names where the
-    // installation names none.
-    static sDriverExecutables FromInstallation();
-    // 1 serial, 2 UDP, 3 OPC UA; 0 for anything else (an empty name included).
-    int InputKind(const std::string& executable) const;
 };
 
 class CInputDefinition

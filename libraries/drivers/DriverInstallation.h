@@ -46,3 +46,15 @@ public:
 bool IsBareFileName(const std::string& name);
 
 } // namespace DriversIO
+
+// The configured file names of the generic driver programs, as definitions
+// name them in `Executable` (vessel names, compared exactly).
+struct sDriverExecutables
+{
+    std::string serialInput, udpInput, opcUaInput, eventOutput;
+    // From the installation's driver settings, with the usual names where the
+    // installation names none.
+    static sDriverExecutables FromInstallation();
+    // 1 serial, 2 UDP, 3 OPC UA; 0 for anything else (an empty name included).
+    int InputKind(const std::string& executable) const;
+};

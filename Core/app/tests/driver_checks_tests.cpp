@@ -43,8 +43,21 @@ public:
   {"id": 180000, "description": "Time sync", "executable": "Gnss.exe", "time_from_message_supported": true},
   {"id": 180001, "description": "Time sync with pulse", "executable": "Gnss.exe",
    "time_from_message_supported": true},
-  {"id": 430001, "description": "PPS pulse", "executable": "Gnss.exe"}
+  {"id": 430001, "description": "PPS pulse", "executable": "Gnss.exe"},
+  {"id": 100010, "description": "Serial input", "executable": "GenericSerialInput.exe"},
+  {"id": 100011, "description": "UDP input", "executable": "GenericUdpInput.exe"},
+  {"id": 100012, "description": "OPC UA input", "executable": "GenericOpcUaInput.exe"},
+  {"id": 280001, "description": "Events", "executable": "Events.exe"}
 ]})";
+        for (const char* program :
+             {"GenericSerialInput.exe", "GenericUdpInput.exe", "GenericOpcUaInput.exe", "Events.exe"})
+            std::ofstream(install / program) << "";
+        fs::create_directories(install / "Drivers/Definitions/Input");
+        std::ofstream(install / "Drivers/Definitions/Input/serial.ini") << "[General]\nRevision=3\n";
+        std::ofstream(install / "Drivers/Definitions/Input/newer.ini") << "[General]\nRevision=4\n";
+        std::ofstream(install / "Drivers/Definitions/Input/events.ini") << "[General]\nRevision=2\n";
+        fs::create_directories(install / "XML/Eventing");
+        std::ofstream(install / "XML/Eventing/events.xml") << "<events/>";
         fs::create_directories(dir.path / "machine");
         Point("RUX_INSTALL_DIR", install.string());
         Point("RUX_MACHINE_DATA", (dir.path / "machine").string());
@@ -128,6 +141,66 @@ TEST(DriverChecks, SystemDriversTable)
             }
         }
         EXPECT_EQ(DocAccess::genericLoggerPresent(doc).load(), c.logger);
+    }
+}
+
+// The generic input drivers and the eventing systems need their
+// configuration file, of a format they read; the check ends at the first
+// that has none. A passing check leaves the quality entry of the setup.
+TEST(DriverChecks, ConfigurationFilesOfGenericAndEventingDrivers)
+{
+    DriverCheckInstall install;
+    class Entries : public Rux::App::IDocumentTools
+    {
+    public:
+        void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
+        std::vector<int> kinds;
+    };
+    struct Case
+    {
+        const char* name;
+        int type, driver;
+        const char* file;
+        bool passes;
+        const char* message; // the box's text starts with this, "" for none
+    } cases[] = {
+        {"serial input", 11, 100010, "serial.ini", true, ""},
+        {"file name in another case", 11, 100010, "SERIAL.INI", true, ""},
+        {"serial input without its file", 11, 100010, "missing.ini", false,
+         "Unable to find driver configuration file 'missing.ini' in '"},
+        {"UDP input of a newer format", 11, 100011, "newer.ini", false,
+         "The driver configuration file 'newer.ini' is not compatible.\nPlease use the Wendrel to update the file."},
+        {"OPC UA input", 11, 100012, "serial.ini", true, ""},
+        {"OPC UA input without a file", 11, 100012, "", false, "Unable to find driver configuration file '' in '"},
+        {"a name outside the definition folders", 11, 100010, "../serial.ini", false,
+         "Unable to find driver configuration file '../serial.ini' in '"},
+        {"eventing system, XML", 28, 280001, "events.xml", true, ""},
+        {"eventing system, INI", 28, 280001, "events.ini", true, ""},
+        {"eventing system without its XML", 28, 280001, "gone.xml", false,
+         "Unable to find driver configuration file 'gone.xml' in '"},
+        {"other drivers need no file", 11, 100001, "", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doctest_fixture::BoxScope boxes;
+        Entries entries;
+        CControllerDoc doc;
+        doc.SetTools(&entries);
+        ASSERT_TRUE(doc.LoadDriverCatalogue());
+        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, c.type, c.driver, "Sys");
+        std::strncpy(DocAccess::systems(doc).FindById(2)->path1, c.file, 260);
+        EXPECT_EQ(doc.CheckSystemDrivers(), c.passes);
+        const auto shown = boxes.boxes->Shown();
+        if (*c.message == 0)
+            EXPECT_TRUE(shown.empty());
+        else
+        {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().text.rfind(c.message, 0), 0u) << shown.back().text;
+        }
+        EXPECT_EQ(entries.kinds, c.passes ? std::vector<int>{0} : std::vector<int>{});
+        doc.SetTools(nullptr);
     }
 }
 
