@@ -99,7 +99,7 @@ void CControllerDoc::QualityReportEntryNow(int kind)
     WriteLineHistoryEntry(kind);
     const auto folders = ProjectFolders();
     const CProjectSettings* settings = ReportSettings(folders.get());
-    const int report = settings ? settings->GetProcessingLevel() : kQualityReportNone;
+    const int report = settings ? settings->GetQualityReportKind() : kQualityReportNone;
     if (report == kQualityReportDaily)
         WriteAcquisitionReportEntry(kind);
     else if (report == kQualityReportPerDtm)
@@ -603,7 +603,7 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
     // would otherwise pile up and be written later as if they were new.
     const auto folders = ProjectFolders();
     const CProjectSettings* project = ReportSettings(folders.get());
-    if (!project || project->GetProcessingLevel() != kQualityReportEventLog)
+    if (!project || project->GetQualityReportKind() != kQualityReportEventLog)
         return;
     const CProjectSettings& settings = *project;
     if (!m_quality)

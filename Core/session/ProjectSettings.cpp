@@ -183,7 +183,7 @@ int CProjectSettings::LoadStored(CArchive& ar, sStored& s)
     s.colourScheme = ReadInt(ar);
     s.distanceReference = ReadInt(ar);
     s.bearingReference = ReadInt(ar);
-    s.optionWord4 = ReadInt(ar);
+    s.qualityReportKind = ReadInt(ar);
     s.decimals = ReadInt(ar);
     s.speedUnit = ReadInt(ar);
     s.optionWord5 = ReadInt(ar);
@@ -220,9 +220,9 @@ void CProjectSettings::ValidateStored(const sStored& s, const CString& fileName)
         int32_t value, low, high;
     };
     const Range ranges[] = {
-        {s.optionWord1, 0, 1},   {s.optionWord2, 0, 1},  {s.optionWord3, 0, 1},       {s.processingLevel, 0, 3},
-        {s.angleFormat, -1, 14}, {s.colourScheme, 0, 3}, {s.distanceReference, 0, 1}, {s.bearingReference, 0, 1},
-        {s.optionWord4, 0, 3},   {s.decimals, 0, 12},    {s.optionWord5, 0, 2},       {s.timeZoneOffset, -12, 14},
+        {s.optionWord1, 0, 1},       {s.optionWord2, 0, 1},  {s.optionWord3, 0, 1},       {s.processingLevel, 0, 3},
+        {s.angleFormat, -1, 14},     {s.colourScheme, 0, 3}, {s.distanceReference, 0, 1}, {s.bearingReference, 0, 1},
+        {s.qualityReportKind, 0, 3}, {s.decimals, 0, 12},    {s.optionWord5, 0, 2},       {s.timeZoneOffset, -12, 14},
         {s.optionWord6, 0, 1},
     };
     for (const Range& r : ranges)
@@ -236,8 +236,8 @@ void CProjectSettings::StoreStored(CArchive& ar, const sStored& s)
     ar << s.supportFolder << s.projectText1 << CString() << s.projectText2;
     ar << s.folderMask << s.user;
     for (int32_t v : {s.optionWord1, s.optionWord2, s.optionWord3, s.processingLevel, s.angleFormat, s.colourScheme,
-                      s.distanceReference, s.bearingReference, s.optionWord4, s.decimals, s.speedUnit, s.optionWord5,
-                      s.timeZoneOffset, s.optionWord6})
+                      s.distanceReference, s.bearingReference, s.qualityReportKind, s.decimals, s.speedUnit,
+                      s.optionWord5, s.timeZoneOffset, s.optionWord6})
         ar << v;
     ar.Write(s.pathText[0], kPathLength);
     ar.Write(s.pathText[2], kPathLength);
@@ -533,7 +533,7 @@ RUX_PS_GETTER(CString, GetCrsWkt, m_stored.crsWkt)
 RUX_PS_GETTER(CString, GetTemplateDatabase, m_stored.templateDatabase)
 RUX_PS_GETTER(CString, GetProjectText2, m_stored.projectText2)
 RUX_PS_GETTER(int, GetProcessingLevel, m_stored.processingLevel)
-RUX_PS_GETTER(int, GetQualityReportKind, m_stored.processingLevel)
+RUX_PS_GETTER(int, GetQualityReportKind, m_stored.qualityReportKind)
 RUX_PS_GETTER(int, GetAngleFormat, m_stored.angleFormat)
 RUX_PS_GETTER(int, GetColourScheme, m_stored.colourScheme)
 RUX_PS_GETTER(int, GetDistanceReference, m_stored.distanceReference)

@@ -76,12 +76,12 @@ public:
         int32_t optionWord1 = 1;
         int32_t optionWord2 = 0;
         int32_t optionWord3 = 1;
-        int32_t processingLevel = 0;
+        int32_t processingLevel = 0; // any value but 0 starts the processed-data organiser online
         int32_t angleFormat = 0;
         int32_t colourScheme = 1;
         int32_t distanceReference = 1;
         int32_t bearingReference = 0;
-        int32_t optionWord4 = 0;
+        int32_t qualityReportKind = 0; // 0 to 3, see GetQualityReportKind
         int32_t decimals = 2;
         int32_t speedUnit = 24;
         int32_t optionWord5 = 0;
@@ -178,10 +178,13 @@ public:
     CString GetTemplateDatabase() const;
     void SetTemplateDatabase(const CString& path);
     CString GetProjectText2() const;
+    // The processed-data organiser option (0 to 3): any value but 0 has the
+    // organiser started online.
     int GetProcessingLevel() const;
-    // The quality-management report kind is the processing level: 0 none,
-    // 1 the daily acquisition (NB) reports, 2 the per-DTM-file (WSV) report,
-    // 3 the daily event log. The session setup offers the WSV header with 2.
+    // The quality-management report kind, a field of its own in the file
+    // (the word after the bearing reference): 0 none, 1 the daily
+    // acquisition (NB) reports, 2 the per-DTM-file (WSV) report, 3 the daily
+    // event log. The session setup offers the WSV header with 2.
     int GetQualityReportKind() const;
     int GetAngleFormat() const;
     int GetColourScheme() const;

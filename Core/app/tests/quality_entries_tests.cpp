@@ -18,6 +18,7 @@
 #include "Core/app/QualityEntries.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/RunPlan.h"
 #include "Core/reports/tests/vrx_test_support.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -132,7 +133,7 @@ struct QualityDoc
         const std::string rps = (project.folder / "Demo 2021.rps").string();
         EXPECT_EQ(1, settings->LoadProjectFile(CString(rps.c_str())));
         CProjectSettings::sStored stored = settings->GetStored();
-        stored.processingLevel = reportKind;
+        stored.qualityReportKind = reportKind;
         settings->SetStored(stored);
         Rux::SetProjectFolders(settings);
         clock.SetUnixSeconds(k0900);
@@ -308,6 +309,34 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
     }
 }
 
+// The report kind and the processed-data organiser are two settings of the
+// project: a report kind asks for no organiser and writes its reports with
+// the organiser on or off; the organiser alone writes no day file.
+TEST(QualityEntries, TheReportKindIsNotTheOrganiserSwitch)
+{
+    struct Case
+    {
+        int reportKind, processingLevel;
+        bool organiser, dayFile;
+    } cases[] = {
+        {kQualityReportDaily, 0, false, true},     {kQualityReportPerDtm, 0, false, false},
+        {kQualityReportEventLog, 0, false, false}, {kQualityReportNone, 1, true, false},
+        {kQualityReportDaily, 3, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.reportKind) + "/" + std::to_string(c.processingLevel));
+        QualityDoc q(c.reportKind);
+        CProjectSettings::sStored stored = q.settings->GetStored();
+        stored.processingLevel = c.processingLevel;
+        q.settings->SetStored(stored);
+        EXPECT_EQ(q.doc.MakeRunPlan()->projectOrganizer, c.organiser);
+        q.Vessel().valueG = 2.35;
+        q.doc.QualityReportEntryNow(kQualityEntryObjects);
+        EXPECT_EQ(fs::exists(q.Vrx() / "20210707_Vessel_MC.XML"), c.dayFile);
+    }
+}
+
 // Report kind 2: a report per DTM file, replaced at each line start, with the
 // profile, the template, computation and echosounder entries while
 // recording, and at the end the line and geodesy with the gyro's calibration
@@ -393,7 +422,7 @@ TEST(QualityEntries, DailyLogOfSessionEvents)
     q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 7, 0, 0));
     EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
     CProjectSettings::sStored stored = q.settings->GetStored();
-    stored.processingLevel = kQualityReportEventLog;
+    stored.qualityReportKind = kQualityReportEventLog;
     q.settings->SetStored(stored);
     DocAccess::runMode(q.doc) = RunModeReplay;
     q.doc.LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 7, 30, 0));

@@ -84,6 +84,37 @@ TEST(ProjectSettings, FileLayoutHasTheFixedSizes)
     EXPECT_EQ(std::string("\xFF\xFF\xFF\xF9", 4), bytes.substr(5, 4));
 }
 
+// The processing level (the word after the first three option words) and the
+// quality-management report kind (the word after the bearing reference) are
+// two fields of the file, read back each by its own getter.
+TEST(ProjectSettings, ProcessingLevelAndReportKindAreTwoWords)
+{
+    TempFolder folder;
+    const std::string path = folder / "Kinds.jlc";
+    // schema, 4 empty texts, mask, empty user, option words 1 to 3.
+    constexpr size_t kProcessingLevel = 1 + 4 + 4 + 1 + 3 * 4;
+    constexpr size_t kReportKind = kProcessingLevel + 5 * 4;
+    struct Case
+    {
+        int processingLevel, reportKind;
+    } cases[] = {{0, 2}, {1, 0}, {3, 1}, {2, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.processingLevel) + "/" + std::to_string(c.reportKind));
+        std::string bytes = SaveWith(path, [](CProjectSettings::sStored&) {});
+        bytes[kProcessingLevel] = char(c.processingLevel);
+        bytes[kReportKind] = char(c.reportKind);
+        WriteAll(path, bytes);
+        CProjectSettings settings;
+        ASSERT_EQ(1, settings.LoadProjectFile(path.c_str()));
+        EXPECT_EQ(c.processingLevel, settings.GetProcessingLevel());
+        EXPECT_EQ(c.reportKind, settings.GetQualityReportKind());
+        // Saved back where they were read.
+        ASSERT_EQ(1, settings.SaveProjectFile());
+        EXPECT_EQ(ReadAll(path), bytes);
+    }
+}
+
 TEST(ProjectSettings, OlderSchemaLoadsWithDefaultsAndIsUpgradedOnSave)
 {
     TempFolder folder;

@@ -42,7 +42,7 @@ void PrepareQualityProject(const ControllerRun& run, int reportKind)
     CProjectSettings project(false);
     ASSERT_EQ(1, project.LoadProjectFile(CString(run.ProjectSettings().c_str())));
     CProjectSettings::sStored stored = project.GetStored();
-    stored.processingLevel = reportKind;
+    stored.qualityReportKind = reportKind;
     project.SetStored(stored);
     ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
     CRUXRegistry program("Controller", 2, 1);

@@ -262,7 +262,7 @@ bool WriteDemoProjectSettings(const fs::path& file, int qualityReport)
     if (qualityReport >= 0)
     {
         CProjectSettings::sStored stored = settings.GetStored();
-        stored.processingLevel = qualityReport;
+        stored.qualityReportKind = qualityReport;
         settings.SetStored(stored);
     }
     return settings.SaveProjectFile(path, true) == 1;
