@@ -352,8 +352,14 @@ constexpr int kSystemGyroCompass = 5;
 constexpr int kSystemSurfaceNavigation = 10;
 constexpr int kSystemSatelliteNavigation = 11;
 constexpr int kSystemPositionNavigation = 12;
+constexpr int kSystemUsbl = 2;
 constexpr int kObsHeading = 11;
 constexpr int kObsSatellite = 20;
+// The observations whose standard deviations are a transducer's roll, pitch
+// and heading accuracy.
+constexpr int kObsRollSd = 10;
+constexpr int kObsPitchSd = 13;
+constexpr int kObsHeadingSd = 16;
 // An age limit that stands for none.
 constexpr float kNoAge = -999.0f;
 
@@ -362,18 +368,36 @@ template <std::size_t N> std::string Name(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// The object a system is mounted on: the object of the node of its first
-// observation that has one.
-int ObjectOfSystem(int systemId, const CObsDefList& observations, const CNodeDefList& nodes)
+// Where a system is mounted: the node of its first observation that has
+// one, and that node's object.
+const sNodeDef* NodeOfSystem(int systemId, const CObsDefList& observations, const CNodeDefList& nodes)
 {
     for (const sObsDef* obs : observations)
     {
         if (obs->systemId != systemId)
             continue;
         if (const sNodeDef* node = nodes.FindById(obs->fromNode))
-            return node->objectId;
+            return node;
     }
-    return 0;
+    return nullptr;
+}
+
+int ObjectOfSystem(int systemId, const CObsDefList& observations, const CNodeDefList& nodes)
+{
+    const sNodeDef* node = NodeOfSystem(systemId, observations, nodes);
+    return node ? node->objectId : 0;
+}
+
+// The a-priori standard deviation of the system's observation of a type, as
+// an attribute; none without such an observation.
+void SetObservationSd(CQMarkup& m, const char* attribute, int systemId, int type, const CObsDefList& observations)
+{
+    for (const sObsDef* obs : observations)
+        if (obs->systemId == systemId && obs->type == type)
+        {
+            m.SetAttribDouble(attribute, obs->stdDev);
+            return;
+        }
 }
 
 void AddSystemElement(CQMarkup& m, const sSysDef& system)
@@ -420,7 +444,7 @@ void CWSAVRX::WriteInstallationParameters(const CEsDtmDefList* echosounders, con
             break;
         }
     }
-    WriteSystemSetup(*header, *systems, *observations, *objects, *nodes);
+    WriteSystemSetup(*header, *systems, *observations, *objects, *nodes, *echosounders);
 }
 
 void CWSAVRX::WriteComputationSetup(const CAdjDefList& computations, const CSysDefList& systems,
@@ -986,7 +1010,7 @@ void CWSAVRX::WritePositionResults(const sFiltDef& f, const CObsDefList& observa
 }
 
 void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
-                               const CObjDefList& objects, const CNodeDefList& nodes)
+                               const CObjDefList& objects, const CNodeDefList& nodes, const CEsDtmDefList& echosounders)
 {
     AddElem("SYSTEM_SETUP");
     IntoElem();
@@ -1035,13 +1059,7 @@ void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& system
             if (!antenna)
                 continue;
             IntoElem();
-            AddElem("Antenna");
-            SetAttrib("Name", Name(antenna->name).c_str());
-            IntoElem();
-            AddElem("Offset");
-            SetAttribDouble("X", antenna->x);
-            SetAttribDouble("Y", antenna->y);
-            SetAttribDouble("Z", antenna->z);
+            AddNodeOffset("Antenna", antenna);
             OutOfElem();
             OutOfElem();
         }
@@ -1081,13 +1099,7 @@ void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& system
                     break;
                 }
             IntoElem();
-            AddElem("Node");
-            SetAttrib("Name", node ? Name(node->name).c_str() : "");
-            IntoElem();
-            AddElem("Offset");
-            SetAttribDouble("X", node ? node->x : 0.0);
-            SetAttribDouble("Y", node ? node->y : 0.0);
-            SetAttribDouble("Z", node ? node->z : 0.0);
+            AddNodeOffset("Node", node);
             // The mounting corrections are kept as pitch, roll, heave.
             SetAttribDouble("Roll", sensor->correction[1]);
             SetAttribDouble("Pitch", sensor->correction[0]);
@@ -1096,9 +1108,78 @@ void CWSAVRX::WriteSystemSetup(const CHdrList& header, const CSysDefList& system
             OutOfElem();
         }
         OutOfElem();
+        // USBL systems with the node of their transducer. The mounting angles
+        // and the sound velocities of the USBL records are not read here.
+        // A group is made and entered at its first system.
+        const auto enterGroup = [this](bool& entered, const char* name) {
+            if (entered)
+                return;
+            AddElem(name);
+            IntoElem();
+            entered = true;
+        };
+        bool usbl = false;
+        for (const sSysDef* system : systems)
+        {
+            if (system->type != kSystemUsbl || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            enterGroup(usbl, "USBL");
+            AddSystemElement(*this, *system);
+            IntoElem();
+            AddNodeOffset("Node", NodeOfSystem(system->id, observations, nodes));
+            OutOfElem();
+            OutOfElem();
+        }
+        if (usbl)
+            OutOfElem();
+        // The echosounders that store soundings, with their transducer's node
+        // and the standard deviations of the system's roll, pitch and heading
+        // observations. The mounting angles, beam openings, draft and velocity
+        // settings of the echosounder records are not read here.
+        bool sounders = false;
+        for (const sEsDtmDef* record : echosounders)
+        {
+            if (!(record->options & kEsDtmOptionDtmStorage))
+                continue;
+            const sSysDef* system = systems.FindById(record->systemId);
+            if (!system || ObjectOfSystem(system->id, observations, nodes) != object->id)
+                continue;
+            enterGroup(sounders, "Echosounder");
+            AddSystemElement(*this, *system);
+            const bool transducer = system->type == kSystemSinglebeam || system->type == kSystemMultibeam;
+            if (!transducer && system->type != kSystemMultiTransducer)
+                continue;
+            IntoElem();
+            if (transducer)
+                AddNodeOffset("Transducer", NodeOfSystem(system->id, observations, nodes));
+            else
+                AddElem("Offset");
+            SetObservationSd(*this, "Sd_Roll", system->id, kObsRollSd, observations);
+            SetObservationSd(*this, "Sd_Pitch", system->id, kObsPitchSd, observations);
+            if (system->type == kSystemMultibeam)
+                SetObservationSd(*this, "Sd_Heading", system->id, kObsHeadingSd, observations);
+            if (transducer)
+                OutOfElem();
+            OutOfElem();
+        }
+        if (sounders)
+            OutOfElem();
         OutOfElem();
     }
     OutOfElem();
+}
+
+void CWSAVRX::AddNodeOffset(const char* element, const sNodeDef* node)
+{
+    // Entered, with its Offset as the current element, for the angles that
+    // follow; left by the caller.
+    AddElem(element);
+    SetAttrib("Name", node ? Name(node->name).c_str() : "");
+    IntoElem();
+    AddElem("Offset");
+    SetAttribDouble("X", node ? node->x : 0.0);
+    SetAttribDouble("Y", node ? node->y : 0.0);
+    SetAttribDouble("Z", node ? node->z : 0.0);
 }
 
 void CWSAVRX::WriteGeodesy(const CHdrList* header, const sDatumTrafoDef* datum, const WsvHeaderRecord* wsvHeader)

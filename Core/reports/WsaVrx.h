@@ -21,6 +21,7 @@ class CFiltDefList;
 struct sFiltDef;
 struct sObjDef;
 struct sSysDef;
+struct sNodeDef;
 class CAdjustDef;
 class CHisList;
 namespace Rux::Tides
@@ -189,7 +190,10 @@ private:
     void WritePositionFilter(const sFiltDef& filter, const CObsDefList& observations);
     void WritePositionResults(const sFiltDef& filter, const CObsDefList& observations);
     void WriteSystemSetup(const CHdrList& header, const CSysDefList& systems, const CObsDefList& observations,
-                          const CObjDefList& objects, const CNodeDefList& nodes);
+                          const CObjDefList& objects, const CNodeDefList& nodes, const CEsDtmDefList& echosounders);
+    // An element named by a node (an antenna, a sensor's or a transducer's
+    // node), entered, with the node's offsets as its current Offset element.
+    void AddNodeOffset(const char* element, const sNodeDef* node);
     // Enters a section of the metadata element (after OpenReport).
     bool EnterSection(const char* name);
     int m_decimals = 2;

@@ -3,6 +3,8 @@
 // the merged calibration blocks, read back by tools/vrx_check.py.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <cstring>
 
@@ -394,6 +396,29 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
     CHisList history;
     CWSAVRX report(project.settings, CWSVTable("", ""));
     report.SetEchosounderKinds(&lists.echosounders, &lists.systems);
+    // On the vessel's reference node: a USBL and the echosounders, each
+    // with the standard deviations of its roll (10), pitch (13) and heading
+    // (16) observations; a multibeam that stores nothing is not listed.
+    AddSystem(lists.systems, lists.echosounders, 13, 2, "USBL 1", false);
+    AddSystem(lists.systems, lists.echosounders, 14, 20, "MBES 1", true);
+    AddSystem(lists.systems, lists.echosounders, 15, 26, "MTE 1", true);
+    AddSystem(lists.systems, lists.echosounders, 16, 20, "MBES spare", false);
+    {
+        CObsDefList::Records obs;
+        int id = 1000100;
+        for (auto [system, type, sd] : {std::tuple{13, 43, 0.5f}, std::tuple{11, 10, 0.02f}, std::tuple{11, 13, 0.03f},
+                                        std::tuple{14, 16, 0.08f}, std::tuple{14, 10, 0.05f}, std::tuple{14, 13, 0.06f},
+                                        std::tuple{15, 10, 0.1f}, std::tuple{15, 13, 0.12f}, std::tuple{16, 10, 0.2f}})
+        {
+            obs.push_back(CObsDefList::NewRecord());
+            obs.back()->id = id++;
+            obs.back()->systemId = system;
+            obs.back()->type = type;
+            obs.back()->fromNode = 100;
+            obs.back()->stdDev = sd;
+        }
+        lists.observations.AppendAll(std::move(obs));
+    }
     const VrxTimeFix at{Utc(2021, 7, 7, 9, 15, 0), 1200};
     // A list missing writes nothing.
     report.WriteMeasurementParameters(&at, &lists.computations, &lists.systems, &lists.observations, &lists.objects,
@@ -434,6 +459,19 @@ TEST(VrxCalibrationReport, MeasurementAndInstallationParameters)
         R"(            System Type="Pitch Roll Heave Sensor" Name="MRU")",
         R"(              Node Name="CRP")",
         R"(                Offset X="1.50" Y="-2.25" Z="12.00" Roll="-0.20" Pitch="0.10" Heave="0.05")",
+        "          USBL",
+        R"(            System Type="USBL System" Name="USBL 1")",
+        R"(              Node Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00")",
+        "          Echosounder",
+        R"(            System Type="Singlebeam Echosounder" Name="SBES 1")",
+        R"(              Transducer Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00" Sd_Roll="0.02" Sd_Pitch="0.03")",
+        R"(            System Type="Multibeam Echosounder" Name="MBES 1")",
+        R"(              Transducer Name="CRP")",
+        R"(                Offset X="1.50" Y="-2.25" Z="12.00" Sd_Roll="0.05" Sd_Pitch="0.06" Sd_Heading="0.08")",
+        R"(            System Type="Multi-Transducer Echosounder" Name="MTE 1")",
+        R"(              Offset Sd_Roll="0.10" Sd_Pitch="0.12")",
         R"(        Object Name="Fish")",
         "          Position",
         "          Rotation",
