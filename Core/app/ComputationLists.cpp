@@ -144,6 +144,22 @@ void CComputationLists::Store(CDbSettingsBlocks& blocks)
         else
             QLog::LogEx(0, QLog::Warning, "The monitor settings cannot be stored; the template keeps those it had");
     }
+
+    // The ADCP settings the same way: what the computation setup applied is
+    // saved with the template.
+    Rux::Adcp::AdcpSettingsMap storedAdcp;
+    bool adcpRead = false;
+    ReadModuleSettingsBlock(blocks, kListsAdcpBlock,
+                            [&](CFile& f) { adcpRead = ReadAdcpSettingsBlock(f, storedAdcp); });
+    const bool keepAdcp = adcpRead ? storedAdcp == m_adcpSettings : m_adcpSettings.empty();
+    if (!keepAdcp)
+    {
+        CMemFile file;
+        if (WriteAdcpSettingsBlock(file, m_adcpSettings))
+            blocks.Set(kListsAdcpBlock, SettingsBlockData(file));
+        else
+            QLog::LogEx(0, QLog::Warning, "The ADCP settings cannot be stored; the template keeps those it had");
+    }
 }
 
 void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, const CObjDefList& objects,

@@ -12,6 +12,7 @@
 
 #include "Core/session/SurveyLineTransformation.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/database/DbUpgrade.h"
 #include "libraries/database/EnumTexts.h"
 #include "platform/win32/MessageBox.h"
 
@@ -33,6 +34,21 @@ bool SnippetsDiffer(const CSnippetSettingsArray& a, const CSnippetSettingsArray&
         return true;
     for (int i = 0; i < a.GetSize(); ++i)
         if (!a.GetAt(i).Equals(b.GetAt(i)))
+            return true;
+    return false;
+}
+
+// Entry by entry the same key and the same settings; the record's leading
+// version word is the stream's, not a setting.
+bool AdcpSettingsDiffer(const Rux::Adcp::AdcpSettingsMap& a, const Rux::Adcp::AdcpSettingsMap& b)
+{
+    constexpr size_t kVersionBytes = 4;
+    static_assert(sizeof(Rux::Adcp::sAdcpSettingsRecord{}.bytes) - kVersionBytes == 76);
+    if (a.size() != b.size())
+        return true;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+        if (x->first != y->first || !std::equal(x->second.bytes.begin() + kVersionBytes, x->second.bytes.end(),
+                                                y->second.bytes.begin() + kVersionBytes))
             return true;
     return false;
 }
@@ -176,6 +192,8 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->outputs.Copy(m_computationLists.m_outputs);
     copies->tides = m_computationLists.m_tides;
     copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
+    copies->importedDredgeHeadPairs = m_importedDredgeHeadPairs;
+    copies->adcpSettings = m_computationLists.m_adcpSettings;
     copies->computations.Copy(m_computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
         copies->computations.GetAt(i)->SetLists(&copies->objects, &copies->systems, &copies->observations,
@@ -205,18 +223,21 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     bool applied = false;
     if (ok)
         applied = ApplyComputationSetup(*copies);
-    else if (copies->dredgeHeadPairs != m_operations.dredgeHeadPairs)
-        KeepDredgeHeadEdits(copies->dredgeHeadPairs);
+    else if (copies->dredgeHeadPairs != m_operations.dredgeHeadPairs ||
+             !(copies->importedDredgeHeadPairs == m_importedDredgeHeadPairs))
+        KeepDredgeHeadEdits(copies->dredgeHeadPairs, copies->importedDredgeHeadPairs);
     m_tools->FillComputationCombo(m_computations);
     return applied;
 }
 
-void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs)
+void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs,
+                                         const Rux::Dredging::CDredgeHeadPairCollection& imported)
 {
     CDocumentLock lock(m_docMutex);
     if (!lock)
         return;
     m_operations.dredgeHeadPairs = pairs;
+    m_importedDredgeHeadPairs = imported;
 }
 
 bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
@@ -229,15 +250,27 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         CDocumentLock lock(m_docMutex);
         if (!lock)
             return false;
+        // The document's computations point into its node and observation
+        // records: they are compared while those records still exist, and
+        // after the records are replaced they are taken again from the
+        // copies, which point into lists that live on.
+        const bool computationsDiffer = m_computations.Compare(copies.computations) != 0;
+        bool recordsReplaced = false;
         if (m_nodes.Compare(copies.nodes) != 0)
         {
             m_nodes.Assign(&copies.nodes);
             bits |= kRequestNodes;
+            recordsReplaced = true;
         }
         if (m_observations.Compare(copies.observations) != 0)
         {
+            // Renamed transponders carry their labels into the USBL records
+            // of the header list, which the recording and the reports name
+            // them by.
+            RefreshUsblRecords(copies.observations, m_observations, m_header, copies.systems, 0, copies.objects);
             m_observations.Assign(&copies.observations);
             bits |= kRequestObservations;
+            recordsReplaced = true;
         }
         if (m_systems.Compare(copies.systems) != 0)
         {
@@ -258,17 +291,25 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
             pairs.WriteModelsToDatabase(m_header);
             bits |= kRequestEchosounders;
         }
-        if (m_computations.Compare(copies.computations) != 0)
+        // The imported pairs only serve the dialog's choice of models: no module takes them.
+        if (!(copies.importedDredgeHeadPairs == m_importedDredgeHeadPairs))
+            m_importedDredgeHeadPairs = copies.importedDredgeHeadPairs;
+        if (computationsDiffer)
         {
             m_computations.Copy(copies.computations);
             m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
             bits |= kRequestComputations;
             kinds.insert(kQualityComputations);
         }
-        else if (m_computationLists.m_positionFilters.Compare(copies.positionFilters) != 0)
+        else
         {
-            m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
-            bits |= kRequestPositionFilters;
+            if (recordsReplaced)
+                m_computations.Copy(copies.computations);
+            if (m_computationLists.m_positionFilters.Compare(copies.positionFilters) != 0)
+            {
+                m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
+                bits |= kRequestPositionFilters;
+            }
         }
         // The computations work on the document's own lists, whatever changed.
         for (int i = 0; i < m_computations.GetCount(); ++i)
@@ -292,6 +333,11 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         {
             m_computationLists.m_outputs.Copy(copies.outputs);
             bits |= kRequestOutputs;
+        }
+        if (AdcpSettingsDiffer(m_computationLists.m_adcpSettings, copies.adcpSettings))
+        {
+            m_computationLists.m_adcpSettings = copies.adcpSettings;
+            bits |= kRequestEchosounders;
         }
         if (!(m_computationLists.m_tides == copies.tides))
         {

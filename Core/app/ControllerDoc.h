@@ -465,7 +465,8 @@ public:
     static constexpr int kQualityEchosounders = 6;
     static constexpr int kQualityComputations = 7;
     // A cancelled setup still keeps the dialog's dredge-head pairs.
-    void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs);
+    void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs,
+                             const Rux::Dredging::CDredgeHeadPairCollection& imported);
     bool RecommendComputationHeights(bool priorityOnly);
     static bool CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
                                         const CObjDefList* objects, const CObsDefList* observations,

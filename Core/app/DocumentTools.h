@@ -25,6 +25,7 @@
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/core/RUXTime.h"
+#include "libraries/ipc/AdcpSettings.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
@@ -64,8 +65,12 @@ struct sComputationSetupCopies
     CSnippetSettingsArray snippets;
     COutputDefList outputs;
     Rux::Tides::CTideSettingsContainer tides;
-    // Dredge-head edits are kept even when the rest of the setup is cancelled.
+    // Dredge-head edits are kept even when the rest of the setup is cancelled:
+    // the pairs of the open database, and those imported from others.
     std::vector<sDredgeHeadModel> dredgeHeadPairs;
+    Rux::Dredging::CDredgeHeadPairCollection importedDredgeHeadPairs;
+    // The ADCP module settings by observation id.
+    Rux::Adcp::AdcpSettingsMap adcpSettings;
     sApproxPositionRecord approximatePosition{};
     int options[5] = {};
     int runMode = 0;

@@ -54,6 +54,8 @@ struct ApplyFixture
                               &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
         computation->EnableObservation(DocAccess::observations(doc).FindById(1000001));
         DocAccess::computations(doc).AddTail(computation);
+        // Linked to the document's lists, as the open leaves them.
+        DocAccess::computations(doc).Relink(&DocAccess::nodes(doc), &DocAccess::observations(doc));
         // The computation's filter of the vessel.
         doc.SyncPositionFilters();
         EXPECT_EQ(DocAccess::positionFilters(doc).GetCount(), 1);
@@ -70,6 +72,13 @@ struct ApplyFixture
         copies.outputs.Copy(DocAccess::outputs(doc));
         copies.tides = DocAccess::tides(doc);
         copies.dredgeHeadPairs = DocAccess::operations(doc).dredgeHeadPairs;
+        copies.importedDredgeHeadPairs = doc.ImportedDredgeHeadPairs();
+        copies.adcpSettings = DocAccess::adcpSettings(doc);
+        // As the setup hands them over: the computations on the copies' lists.
+        for (int i = 0; i < copies.computations.GetCount(); ++i)
+            copies.computations.GetAt(i)->SetLists(&copies.objects, &copies.systems, &copies.observations,
+                                                   &copies.nodes, &copies.positionFilters, &copies.tides);
+        copies.computations.Relink(&copies.nodes, &copies.observations);
     }
 };
 } // namespace
@@ -113,11 +122,54 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
          },
          kRequestEchosounders,
          {}},
+        // New node records: the computations, which pointed into the old
+        // ones, are compared before and taken over the new lists.
+        {"a node added",
+         [](sComputationSetupCopies& c) {
+             auto node = CNodeDefList::NewRecord();
+             node->id = 20002;
+             node->objectId = 1;
+             c.nodes.AddTail(node.release());
+         },
+         kRequestNodes,
+         {}},
+        // The pairs imported from other databases are taken without asking
+        // any module.
+        {"imported dredge heads",
+         [](sComputationSetupCopies& c) {
+             c.importedDredgeHeadPairs.Pairs.emplace_back();
+             c.importedDredgeHeadPairs.Pairs.back().Model().Create(1.0, 1.0, 4, 1);
+         },
+         0,
+         {}},
+        {"ADCP settings",
+         [](sComputationSetupCopies& c) {
+             auto record = Rux::Adcp::sAdcpSettingsRecord::make(1000001);
+             record.set_speed_max(2.5);
+             c.adcpSettings[1000001] = record;
+         },
+         kRequestEchosounders,
+         {}},
+        // Only the settings count, not the stream's version word.
+        {"ADCP version word", [](sComputationSetupCopies& c) { c.adcpSettings.begin()->second.set_version(7); }, 0, {}},
+        {"ADCP record of another key",
+         [](sComputationSetupCopies& c) {
+             auto record = c.adcpSettings.begin()->second;
+             record.set_observation_id(1000002);
+             c.adcpSettings.clear();
+             c.adcpSettings[1000002] = record;
+         },
+         kRequestEchosounders,
+         {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ApplyFixture f;
+        // One ADCP record the template had.
+        auto stored = Rux::Adcp::sAdcpSettingsRecord::make(1000001);
+        stored.set_speed_max(1.5);
+        DocAccess::adcpSettings(f.doc)[1000001] = stored;
         sComputationSetupCopies copies;
         f.Copy(copies);
         c.edit(copies);
@@ -126,7 +178,54 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         EXPECT_EQ(f.tools.kinds, c.kinds);
         EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
                   copies.positionFilters.GetAt(0)->positionNoise);
+        EXPECT_TRUE(f.doc.ImportedDredgeHeadPairs() == copies.importedDredgeHeadPairs);
+        if (c.bits & kRequestEchosounders)
+            EXPECT_EQ(DocAccess::adcpSettings(f.doc), copies.adcpSettings);
+        // What was applied is kept with the template: read back from its block.
+        const auto applied = DocAccess::adcpSettings(f.doc);
+        f.doc.ReadComputationLists();
+        EXPECT_EQ(DocAccess::adcpSettings(f.doc), applied);
     }
+}
+
+// Renamed transponders: the USBL records of the header list take the
+// observation's new labels when the computation setup is applied.
+TEST(DocApplySettings, RenamedTransponderReachesTheUsblRecords)
+{
+    ApplyFixture f;
+    auto usbl = CSysDefList::NewRecord();
+    usbl->id = 12;
+    usbl->type = 2;
+    usbl->headerKey1 = 3;
+    usbl->headerKey2 = 1;
+    DocAccess::systems(f.doc).AddTail(usbl.release());
+    auto beacon = CObsDefList::NewRecord();
+    beacon->id = 43000000 + 120070;
+    beacon->type = 43;
+    beacon->systemId = 12;
+    beacon->number = 7;
+    std::strncpy(beacon->label1, "OLD1", 10);
+    std::strncpy(beacon->label2, "OLD2", 10);
+    DocAccess::observations(f.doc).AddTail(beacon.release());
+    // Record 260: format word, system keys, transponder node, two names.
+    std::vector<BYTE> record(72, 0);
+    record[0] = 1;
+    const int32_t words[] = {3, 1, 7};
+    std::memcpy(&record[4], words, sizeof words);
+    std::memcpy(&record[16], "OLD1", 4);
+    std::memcpy(&record[27], "OLD2", 4);
+    DocAccess::header(f.doc).AddRecord(260, int(record.size()), record.data(), -1);
+
+    sComputationSetupCopies copies;
+    f.Copy(copies);
+    std::strncpy(copies.observations.FindById(43000000 + 120070)->label1, "Beacon 7", 10);
+    EXPECT_TRUE(f.doc.ApplyComputationSetup(copies));
+    EXPECT_EQ(f.doc.TakeRequests(), kRequestObservations);
+    const sHdrEntry* entry = DocAccess::header(f.doc).FindEntry(260, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data() + 16)), "Beacon 7");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data() + 27)), "OLD2");
+    EXPECT_EQ(std::string(DocAccess::observations(f.doc).FindById(43000000 + 120070)->label1), "Beacon 7");
 }
 
 // The echosounder settings: nothing without the dialog; a new profile is

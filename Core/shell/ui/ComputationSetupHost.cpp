@@ -144,11 +144,6 @@ const CSurveyLine* CComputationSetupHost::SessionMainLine() const
     return session.GetCurrentLine();
 }
 
-Rux::Dredging::CDredgeHeadPairCollection* CComputationSetupHost::BackupDredgeHeadPairs()
-{
-    return &m_doc.ImportedDredgeHeadPairs();
-}
-
 std::shared_ptr<const Rux::IProjectFolders> CComputationSetupHost::ProjectFolders() const
 {
     return m_doc.ProjectFolders();

@@ -58,7 +58,6 @@ public:
     const CDriversIO* Drivers() const override;
     // The session's first main line when it has one, else its current line.
     const CSurveyLine* SessionMainLine() const override;
-    Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() override;
     std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const override;
     bool ConvertPosition(double* point, int fromKind, int toKind, int zone) override;
     void ShowPriorityComputation(const std::string& name) override;

@@ -73,7 +73,7 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
                     pair = &head.pair;
                     break;
                 }
-            backup = m_dialog->Host().BackupDredgeHeadPairs();
+            backup = &m_dialog->Copies().importedDredgeHeadPairs;
             page->SetProjectFolders(m_dialog->Host().ProjectFolders());
         }
         page->SetModel(request.object, host.Context().lists.objects, pair, backup);

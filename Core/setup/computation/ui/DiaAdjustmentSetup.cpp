@@ -206,6 +206,7 @@ void CDiaAdjustmentSetup::BindTree()
     context.lists = lists;
     context.settings = {m_host.AdvancedUserLevel(),       m_values.syncTideSettings, m_values.syncPressureToDepth,
                         m_values.maximumDraftSensorCount, m_copies.session,          m_values.tideDefaultFolder};
+    context.adcp = &m_copies.adcpSettings;
     context.runMode = m_values.runMode;
     context.soundingGridFile = m_copies.soundingGridFile;
     context.soundingGridStorage = m_copies.mainGridKind;

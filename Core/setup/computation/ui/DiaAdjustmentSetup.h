@@ -82,9 +82,8 @@ public:
     // The driver catalogue (the single-beam page asks its driver's flags); null when there is none.
     virtual const CDriversIO* Drivers() const { return nullptr; }
     virtual const CSurveyLine* SessionMainLine() const { return nullptr; }
-    // The models other databases offer to the dredge model page, and where
-    // its database choice starts; null when there are none.
-    virtual Rux::Dredging::CDredgeHeadPairCollection* BackupDredgeHeadPairs() { return nullptr; }
+    // Where the dredge model page's choice of other databases starts; null
+    // when unknown.
     virtual std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const { return nullptr; }
     // The survey datum's conversion of a point between coordinate kinds (0
     // geographic in degrees, 1 grid, 2 geocentric); false leaves it as it is.
