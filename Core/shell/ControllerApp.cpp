@@ -177,20 +177,11 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (window)
         window->ShowMinimized();
 
-    // The catalogue of drivers comes first: the checks of the systems' drivers
-    // read it.
-    m_doc->LoadDriverCatalogue();
-    m_doc->RegisterCalibrationTools();
-    if (!OpenForMode(start))
-        return false;
-
-    if (window)
-    {
-        window->ActivateFrame();
-        CProjectSettings& project = CProjectSettings::Instance();
-        const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
-        window->FillChoosers(displays, m_doc->DisplaySets().current.m_name.GetString());
-    }
+    // The geodetic services come before anything opens a database: the
+    // batch check's upgrades and the open itself attach catalogue grids,
+    // check geoid models, build projections with their correction grids and
+    // give an older database its WKT record.
+    //
     // TIN models in geometry block files are read by a loader above the
     // geodetic library; it registers itself on every start-up.
     Rux::geo2::set_tin_loader_hook(Rux::geo2::ylm::register_geometry_tin_loaders);
@@ -210,6 +201,21 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     InstallProjectionCorrectionGrids();
     // Geometry files draw themselves through the canvas.
     Rux::canvas::register_ylm_render_service();
+
+    // The catalogue of drivers comes before the open: the checks of the
+    // systems' drivers read it.
+    m_doc->LoadDriverCatalogue();
+    m_doc->RegisterCalibrationTools();
+    if (!OpenForMode(start))
+        return false;
+
+    if (window)
+    {
+        window->ActivateFrame();
+        CProjectSettings& project = CProjectSettings::Instance();
+        const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
+        window->FillChoosers(displays, m_doc->DisplaySets().current.m_name.GetString());
+    }
     return StartWorker(window);
 }
 

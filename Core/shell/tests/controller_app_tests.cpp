@@ -15,7 +15,10 @@
 #include "libraries/geo2/shift/loader.h"
 #include "libraries/geo2/ylm/pro_loader.h"
 #include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
+#include "libraries/geodesy/datum/tests/datum_test_lists.h"
+#include "libraries/geodesy/datum/tests/ntv2_reference_rows.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/tests/db_builder.h"
@@ -490,6 +493,67 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("ylm"), nullptr);
     EXPECT_EQ(Rux::geo2::loader_registry::instance().find_tin_loader("pro"), nullptr);
     EXPECT_EQ(app.m_shutdownSteps, (std::vector<std::string>{"exit event", "worker joined", "exit instance"}));
+    ClearStartEnvironment();
+}
+
+// The geodetic services are there before the start-up database opens: a
+// datum shift that names a grid of the installation's shift catalogue by its
+// id gets its grid, and the document's positions are shifted through it
+// (compared with PROJ's cct through the same grid).
+TEST(ControllerApp, TheStartDatabaseShiftsThroughACatalogueGrid)
+{
+    const fs::path grid = "/usr/share/proj/ntf_r93.gsb";
+    if (!fs::exists(grid))
+        GTEST_SKIP() << "proj-data is not installed";
+    AppDriverInstall install;
+    ClearStartEnvironment();
+    // The installation's shift catalogue: model 700, NTF to RGF93 by NTv2.
+    fs::create_directories(install.root + "/Shift");
+    fs::copy_file(grid, install.root + "/Shift/ntf_r93.gsb", fs::copy_options::overwrite_existing);
+    std::ofstream(install.root + "/Shift/ntv2.wkt")
+        << R"(TRANSFORM["NTF to RGF93",)"
+           R"w(GEOGCS["NTF",DATUM["Nouvelle_Triangulation_Francaise",SPHEROID["Clarke 1880 (IGN)",6378249.2,293.466021293627]]],)w"
+           R"(GEOGCS["RGF93",DATUM["Reseau_Geodesique_Francais_1993",SPHEROID["GRS 1980",6378137,298.257222101]]],)"
+           R"(PARAM_MT["m",PARAMETER["latitude_longitude_difference_file","ntf_r93.gsb"],AUTHORITY["EPSG","9615"]],)"
+           R"(AUTHORITY["RUX","700"]])";
+    // A survey without a GNSS receiver: the survey has no WGS 84 datum to need.
+    doctest_template::sTemplateOptions options;
+    options.withGnssObservations = false;
+    options.extra = [](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        systems.RemoveAll();
+        DatumTestLists::Add(header, 13,
+                            DatumTestLists::Datum(1, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.466021293627));
+        DatumTestLists::Add(header, 13, DatumTestLists::Datum(2, "RGF93", "GRS 1980", 6378137.0, 298.257222101));
+        sHdrDatumShiftRecord shift{};
+        shift.sourceDatum = 1;
+        shift.targetDatum = 2;
+        shift.shiftCode = 700; // the catalogue's id
+        shift.shiftMethod = 12;
+        shift.scale = 0.0;
+        DatumTestLists::Add(header, 206, shift);
+        DatumTestLists::AddUtm31(header);
+    };
+    const std::string database = shell_test::PrivateHome::Dir() + "/ntf.db";
+    ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
+    RecordingAppWindow window;
+    std::atomic<int> started{0}, ended{0};
+    Rux::Shell::CControllerApp app;
+    app.m_workerProc = WaitingWorker(started, ended);
+    ASSERT_TRUE(
+        app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
+    CDatumTrafo& engine = app.LegacyDatum().Engine();
+    ASSERT_EQ(engine.GetDefinitionState(), 2);
+    for (const Ntv2ReferenceRow& row : kNtv2ReferenceRows)
+    {
+        SCOPED_TRACE(row.longitude);
+        double p[3] = {row.latitude, row.longitude, 0.0};
+        engine.Convert(p, 0, 0, 0, engine.SecondarySlot(), 0); // geographic, NTF to RGF93, degrees
+        ASSERT_TRUE(engine.LastConverted());
+        EXPECT_NEAR(p[0], row.newLatitude, 1e-8);
+        EXPECT_NEAR(p[1], row.newLongitude, 1e-8);
+    }
+    app.EndWorkerThread();
+    EXPECT_EQ(app.ExitInstance(), 0);
     ClearStartEnvironment();
 }
 
