@@ -1,6 +1,7 @@
 #include "libraries/ui/base/NumSpin.h"
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -23,9 +24,28 @@ std::string Printf(const char* format, double value)
     return big;
 }
 
-// One conversion of a double (flags, width, precision as digits, an 'l' or
-// 'L' length), any number of "%%": what snprintf may be handed with one
-// double argument.
+// Width and precision of a caller's format: a buddy edit shows a few dozen
+// characters, and the number snprintf is handed also sizes its output.
+constexpr int kMaxFormatWidth = 64;
+constexpr int kMaxFormatPrecision = 100;
+
+// A run of digits at i, read as a number no larger than limit; false when
+// it is larger. An empty run reads as 0.
+bool ReadFormatNumber(const std::string& format, size_t& i, int limit)
+{
+    int number = 0;
+    for (; i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])); ++i)
+    {
+        number = number * 10 + (format[i] - '0');
+        if (number > limit)
+            return false;
+    }
+    return true;
+}
+
+// One conversion of a double (flags, a width, a '.' and a precision, both
+// as digits and bounded, an 'l' or 'L' length), any number of "%%": what
+// snprintf may be handed with one double argument.
 bool TakesOneDouble(const std::string& format)
 {
     int conversions = 0;
@@ -37,8 +57,10 @@ bool TakesOneDouble(const std::string& format)
             continue;
         while (i < format.size() && std::strchr("-+ #0", format[i]))
             ++i;
-        while (i < format.size() && (std::isdigit(static_cast<unsigned char>(format[i])) || format[i] == '.'))
-            ++i;
+        if (!ReadFormatNumber(format, i, kMaxFormatWidth))
+            return false;
+        if (i < format.size() && format[i] == '.' && !ReadFormatNumber(format, ++i, kMaxFormatPrecision))
+            return false;
         if (i < format.size() && (format[i] == 'l' || format[i] == 'L'))
             ++i;
         if (i >= format.size() || !std::strchr("eEfFgGaA", format[i]))

@@ -77,6 +77,26 @@ TEST(NumSpinLogic, Formatting)
     }
     spin.SetFormatString("%5.2f%%");
     EXPECT_EQ(spin.BuddyText(2.25), " 2.25%");
+
+    // Width and precision are well formed and bounded: a huge width would
+    // have snprintf produce (and the control allocate) that many characters.
+    struct FormatCase
+    {
+        const char* format;
+        const char* text; // "2.25" where the format is refused
+    } formats[] = {
+        {"%661116168f", "2.25"}, {"%2147483648f", "2.25"}, {"%.661116168f", "2.25"}, {"%..f", "2.25"},
+        {"%1.2.3f", "2.25"},     {"%65f", "2.25"},         {"%.101f", "2.25"},       {"%.f", "2"},
+        {"%6.f", "     2"},      {"%-4.1f|", "2.2 |"},     {"%08.3f", "0002.250"},
+    };
+    for (const FormatCase& c : formats)
+    {
+        SCOPED_TRACE(c.format);
+        spin.SetFormatString(c.format);
+        EXPECT_EQ(spin.BuddyText(2.25), c.text);
+    }
+    spin.SetFormatString("%64.100f");
+    EXPECT_EQ(spin.BuddyText(2.25).size(), 102u) << "the largest width and precision are taken";
     spin.SetFormatString(nullptr);
     EXPECT_EQ(spin.BuddyText(2.25), "2.25");
 }
