@@ -1,7 +1,8 @@
 #pragma once
 // A scratch folder for entry points that must read from real files: made once
-// per fuzzing process, emptied after each input so that files one input leaves
-// never shape the next, and removed with everything in it when the process ends.
+// per fuzzing process (a function-local static) in the temporary folder ($TMPDIR,
+// else /tmp), emptied after each input so that files one input leaves never shape
+// the next, and removed with everything in it when the process ends.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,11 @@ class RuxFuzzTempFolder
 public:
     explicit RuxFuzzTempFolder(const char* tag)
     {
-        std::string tmpl = std::string("/tmp/rux-fuzz-") + tag + "-XXXXXX";
+        std::error_code noTemp;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+        if (noTemp)
+            temp = "/tmp";
+        std::string tmpl = (temp / (std::string("rux-fuzz-") + tag + "-XXXXXX")).string();
         if (const char* made = mkdtemp(tmpl.data()))
             m_path = made;
         else

@@ -1,10 +1,18 @@
 // Replays a fuzz corpus through a fuzz entry point without libFuzzer, so the
 // normal build keeps every committed input working as a regression test.
+// The entry point's scratch files go into a temporary folder of the replay's
+// own ($TMPDIR for the process), which must be empty once the entry point's
+// statics are gone: a run that leaves files behind fails.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -22,8 +30,49 @@ static int replay_file(const std::filesystem::path& p)
     return 0;
 }
 
+static std::string& replay_temp_folder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// Runs after the destructors of the statics made during the replay (it is
+// registered before any of them is made).
+static void check_temp_folder_left_empty()
+{
+    const std::filesystem::path folder = replay_temp_folder();
+    std::error_code ec;
+    bool left = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    {
+        std::fprintf(stderr, "left behind when the run ended: %s\n", entry.path().filename().c_str());
+        left = true;
+    }
+    std::filesystem::remove_all(folder, ec);
+    if (left)
+        ::_exit(1);
+}
+
+static void use_own_temp_folder()
+{
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        parent = "/tmp";
+    std::string tmpl = (parent / "rux-fuzz-replay-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+    {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    replay_temp_folder() = tmpl;
+    ::setenv("TMPDIR", tmpl.c_str(), 1);
+    std::atexit(check_temp_folder_left_empty);
+}
+
 int main(int argc, char** argv)
 {
+    use_own_temp_folder();
     int failures = 0;
     size_t count = 0;
     for (int i = 1; i < argc; ++i)

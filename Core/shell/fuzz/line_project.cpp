@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Core/shell/LineProjectFile.h"
+#include "fuzz/TempFolder.h"
 #include "libraries/geometry/SurveyLine.h"
 
 namespace
@@ -21,13 +23,11 @@ namespace
 // A private install folder holding the attribute definitions, made once.
 void PrepareInstallFolder()
 {
+    static RuxFuzzTempFolder install("line-project-install");
     static const bool ready = [] {
-        char folder[] = "/tmp/rux-fuzz-line-project-install-XXXXXX";
-        if (!::mkdtemp(folder))
-            return false;
         std::error_code ec;
-        std::filesystem::copy_file(RUX_LINE_PROJECT_ADF, std::filesystem::path(folder) / "Varnoskel.adf", ec);
-        ::setenv("RUX_INSTALL_DIR", folder, 1);
+        std::filesystem::copy_file(RUX_LINE_PROJECT_ADF, std::filesystem::path(install.Path()) / "Varnoskel.adf", ec);
+        ::setenv("RUX_INSTALL_DIR", install.Path().c_str(), 1);
         return !ec;
     }();
     (void)ready;
@@ -37,8 +37,9 @@ void PrepareInstallFolder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PrepareInstallFolder();
-    char path[] = "/tmp/rux-fuzz-line-project-XXXXXX.pro";
-    const int fd = ::mkstemps(path, 4);
+    static RuxFuzzTempFolder folder("line-project");
+    const std::string path = folder.Path() + "/input.pro";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return 0;
     const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
@@ -55,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)length;
         }
     }
-    std::remove(path);
+    folder.Clear();
     return 0;
 }

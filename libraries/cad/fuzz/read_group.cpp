@@ -6,22 +6,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/cad/file_kinds.h"
-
-namespace
-{
-std::string scratch_file()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder ? folder : "/tmp") + "/fuzz_read_group_" + std::to_string(::getpid()) + ".ylm";
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = scratch_file();
+    static RuxFuzzTempFolder folder("read-group");
+    static const std::string path = folder.Path() + "/input.ylm";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     try

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
@@ -97,10 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // What loaded can be written and read again: a copy in a folder of the
     // process's own (a save writes beside the file and renames).
-    static const std::string folder = [] {
-        char name[] = "/tmp/db_load_fuzz.XXXXXX";
-        return std::string(::mkdtemp(name) ? name : "/tmp");
-    }();
+    static RuxFuzzTempFolder scratch("db-load");
+    const std::string& folder = scratch.Path();
     const std::string outPath = folder + "/copy.db";
     ::unlink(outPath.c_str());
     db.SaveFile(outPath.c_str(), false, 0);
@@ -133,6 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             again.LoadFile(inPlacePath.c_str(), false, 0, 0);
         }
     }
-    ::unlink(inPlacePath.c_str());
+    scratch.Clear();
     return 0;
 }

@@ -1,8 +1,6 @@
 // The user's formats file may hold anything: it is read whole or keeps the
 // layouts before the damage, and every layout read can be judged usable or
 // not and drive the decoder over a small cast without harm.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,13 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/svp/ProfileReaders.h"
 #include "libraries/svp/UserFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("rux_fuzz_user_formats_" + std::to_string(::getpid()));
+    static RuxFuzzTempFolder folder("user-formats");
+    static const std::filesystem::path home = folder.Path();
     static const bool once = [] {
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         std::filesystem::create_directories(home / "RUX/DORVu");

@@ -1,25 +1,19 @@
 // The tide-file check over arbitrary file contents: long lines, no line end,
 // binary bytes. It answers pass or too-many-lines exactly as a plain count of
 // the bytes does, and reads a small file not at all.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Core/setup/computation/TideFileCheck.h"
+#include "fuzz/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Rux::ComputationSetup;
-    static const std::string path = [] {
-        char name[] = "/tmp/tide_file_check_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0)
-            ::close(fd);
-        return std::string(name);
-    }();
+    static RuxFuzzTempFolder folder("tide-file-check");
+    static const std::string path = folder.Path() + "/tide.txt";
     // The fuzzer may repeat small inputs: stretch them past the read
     // threshold by repeating, so both branches are reached.
     std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -12,18 +12,15 @@
 #include <unistd.h>
 
 #include "Core/setup/session/GridDescription.h"
+#include "fuzz/TempFolder.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/grids/Grid.h"
 
 namespace
 {
-const std::string& Folder()
+const RuxFuzzTempFolder& Folder()
 {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/rux-fuzz-grid-description-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
+    static RuxFuzzTempFolder folder("grid-description");
     return folder;
 }
 } // namespace
@@ -37,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* extension = kind == 0   ? "grd"
                             : kind == 1 ? Rux::ylm::file_extension(Rux::ylm::kind_design_model)
                                         : "pro";
-    const std::string path = Folder() + "/input." + extension;
+    const std::string path = Folder().Path() + "/input." + extension;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
@@ -68,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ListProjectDtmLayers(nullptr, path.c_str(), texts, ids);
     if (texts.size() != ids.size())
         std::abort();
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    Folder().Clear();
     return 0;
 }

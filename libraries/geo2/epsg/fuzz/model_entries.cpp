@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "fuzz/TempFolder.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     break;
   }
   default: {
-    static const std::string path = "/tmp/fuzz_geoidmodels_" + std::to_string(getpid()) + ".xml";
+    static RuxFuzzTempFolder folder("geoid-models");
+    const std::string path = folder.Path() + "/GEOIDMODELS.xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     for (const std::string& definition : geoid_model_definitions(nullptr, path, nullptr))
     {

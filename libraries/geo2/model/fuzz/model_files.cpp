@@ -12,8 +12,7 @@
 #include <set>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/TempFolder.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/model/model_file.h"
 
@@ -25,9 +24,9 @@ namespace
 // A data folder with a geoid and a shift folder holding one file each, and a file beside them.
 void install_data_folders()
 {
+  static RuxFuzzTempFolder folder("model-files");
   static const bool installed = [] {
-    const std::string root =
-        (std::filesystem::temp_directory_path() / ("rux_fuzz_model_files_" + std::to_string(getpid()))).string();
+    const std::string root = folder.Path();
     std::filesystem::create_directories(root + "/Geoid");
     std::filesystem::create_directories(root + "/Shift");
     std::ofstream(root + "/Geoid/EGM08.gtx") << "g";
