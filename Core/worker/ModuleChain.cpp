@@ -664,7 +664,8 @@ void CModuleChain::SuperviseEssentialProcesses()
 
     CString text;
     text.Format(kCrashText, crashedCommandLine.c_str());
-    m_host.ShowOnce(text.GetString());
+    // The window closes only once the operator has read why.
+    m_host.ShowOnceAndWait(text.GetString());
     m_host.CloseProgram();
 }
 

@@ -103,6 +103,9 @@ public:
     virtual void Notify(int id) = 0;
     // An error shown to the operator once per text.
     virtual void ShowOnce(const std::string& text) = 0;
+    // As ShowOnce, but the caller waits until the operator has answered the
+    // box (the crash path closes the program next).
+    virtual void ShowOnceAndWait(const std::string& text) { ShowOnce(text); }
     // Sleeps up to ms, returning early when the exit is requested.
     virtual void SleepUnlessExit(int ms) = 0;
     // Closes the program without asking (after an essential module's crash).

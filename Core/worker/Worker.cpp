@@ -48,6 +48,16 @@ void CWorker::Notify(int id)
 
 void CWorker::ShowOnce(const std::string& text)
 {
+    ShowOnceBox(text, false);
+}
+
+void CWorker::ShowOnceAndWait(const std::string& text)
+{
+    ShowOnceBox(text, true);
+}
+
+void CWorker::ShowOnceBox(const std::string& text, bool waitForAnswer)
+{
     if (!m_shownTexts.insert(text).second)
         return;
     QLog::LogText(QLog::Error, text);
@@ -55,8 +65,9 @@ void CWorker::ShowOnce(const std::string& text)
     request.text = text;
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
-    // The worker never waits for the operator: the box goes to the user
-    // interface, which shows it while the worker goes on.
+    // The worker does not wait for the operator unless asked to: the box
+    // goes to the user interface, which shows it while the worker goes on.
+    request.waitForAnswer = waitForAnswer;
     if (m_postMessageBox)
         m_postMessageBox(request);
     else

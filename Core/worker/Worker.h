@@ -483,6 +483,7 @@ private:
     // False when nothing was sent (no module, or the document mutex refused).
     bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     void ShowOnce(const std::string& text) override;
+    void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
     // The module chain as the hot keys and remote commands see it.
@@ -520,6 +521,8 @@ private:
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;
+    // An error box once per text, the worker waiting for the answer or not.
+    void ShowOnceBox(const std::string& text, bool waitForAnswer);
     std::unique_ptr<CIpcBuffer> m_steered;
     DWORD m_processId = 0;
 

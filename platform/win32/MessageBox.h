@@ -88,6 +88,11 @@ struct MessageBoxRequest
     int helpButton = 0;
     std::function<void()> help{};
     bool beep = false;
+    // Asked on a thread other than the user interface's: that thread waits
+    // until the box has been answered there (where the program's next step
+    // must come after the operator has read it). Otherwise such a thread
+    // goes on at once.
+    bool waitForAnswer = false;
 };
 
 class IMessageBoxService

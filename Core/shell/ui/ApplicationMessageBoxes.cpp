@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <future>
+
 namespace Rux::Shell
 {
 CApplicationMessageBoxService::CApplicationMessageBoxService(std::shared_ptr<IMessageBoxService> shown)
@@ -23,6 +25,20 @@ int CApplicationMessageBoxService::Show(const MessageBoxRequest& request)
         return m_shown->Show(box);
     // Logged where it was raised, so that the order in the log is kept.
     const int answer = m_headless.Show(box);
+    if (!uiThread && app && m_shown && box.waitForAnswer)
+    {
+        auto answered = std::make_shared<std::promise<int>>();
+        std::future<int> shownAnswer = answered->get_future();
+        m_queue.Post([shown = m_shown, box, answered]() { answered->set_value(shown->Show(box)); });
+        try
+        {
+            return shownAnswer.get();
+        }
+        catch (const std::future_error&) // the queue went before it showed the box
+        {
+            return answer;
+        }
+    }
     if (!uiThread && app && m_shown && (box.style & MB_TYPEMASK) == MB_OK)
         m_queue.Post([shown = m_shown, box]() { shown->Show(box); });
     return answer;

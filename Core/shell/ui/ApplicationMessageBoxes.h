@@ -5,7 +5,8 @@
 // document's work on it) never makes that thread wait for the operator: it
 // is logged at once and, when it only informs (an OK box), queued to the
 // user-interface thread, which shows it; a question asked there answers its
-// default. Without a display (offscreen) boxes are logged and answered the
+// default. A box that asks to be waited for (waitForAnswer) is queued all the
+// same and its thread waits until the operator has answered it. Without a display (offscreen) boxes are logged and answered the
 // same way, so unattended runs never block.
 #include "Core/shell/ui/UiThreadQueue.h"
 #include "platform/win32/MessageBox.h"
