@@ -44,30 +44,6 @@ std::string Text(int showCmd, const RECT& r)
     return Text(wp);
 }
 
-uint32_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-}
-
-// A request to the window manager about a window, as a pager or the
-// operator's tools send it.
-void AskWindowManager(xcb_connection_t* c, uint32_t window, const char* type, const uint32_t (&data)[5])
-{
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = Atom(c, type);
-    std::memcpy(e.data.data32, data, sizeof data);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
-}
 } // namespace
 
 TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
@@ -171,7 +147,8 @@ TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
     xcb_connection_t* c = xcb_connect(desktop.Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     const uint32_t gaugeWindow = uint32_t(windowOf(3, "Gauge"));
-    AskWindowManager(c, gaugeWindow, "_NET_MOVERESIZE_WINDOW", {1u | (0xFu << 8) | (2u << 12), 40, 60, 320, 240});
+    X11Test::AskWindowManager(c, gaugeWindow, "_NET_MOVERESIZE_WINDOW",
+                              {1u | (0xFu << 8) | (2u << 12), 40, 60, 320, 240});
     EXPECT_TRUE(worker.PumpUntil(
         [&] {
             const dm::CSet set = worker.Snapshot();
@@ -181,7 +158,7 @@ TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
         10000));
 
     // The operator closes it: the display ends and the set shows it closed.
-    AskWindowManager(c, gaugeWindow, "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0});
+    X11Test::AskWindowManager(c, gaugeWindow, "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0});
     EXPECT_TRUE(worker.PumpUntil(
         [&] { return !worker.Snapshot().FindDisplay("Gauge", 3)->m_active && !worker.Running(3, "Gauge"); }, 10000));
     xcb_disconnect(c);

@@ -122,6 +122,32 @@ private:
     std::optional<std::string> m_platform;
 };
 
+inline uint32_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const uint32_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
+// A request to the window manager about a window, as a pager or the
+// operator's tools send it (_NET_CLOSE_WINDOW is the close box of its title
+// bar).
+inline void AskWindowManager(xcb_connection_t* c, uint32_t window, const char* type, const uint32_t (&data)[5])
+{
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = Atom(c, type);
+    std::memcpy(e.data.data32, data, sizeof data);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
 // Waits for what the window manager does asynchronously; false after 5 s.
 inline bool Eventually(const std::function<bool()>& done)
 {
