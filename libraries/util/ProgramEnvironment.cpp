@@ -199,6 +199,25 @@ CString GetEnvironmentString(const char* name)
     return CString(value ? value : "");
 }
 
+bool HasWindowSystem(int argc, const char* const* argv)
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    // The library takes "-platform NAME" (also with two dashes) from the
+    // command line before anything else.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (argv[i] && (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0))
+            return true;
+    return false;
+}
+
+std::string NoWindowSystemText(const std::string& program)
+{
+    return program + " needs a display: run it in a desktop session (DISPLAY or WAYLAND_DISPLAY set), "
+                     "or set QT_QPA_PLATFORM=offscreen to run it without a window.\n";
+}
+
 // ---- versions and language ----
 
 sOSVersionInfo& GetOSVersionInfo(sOSVersionInfo& info)

@@ -122,6 +122,14 @@ void SetWindowService(std::shared_ptr<IWindowService> service);
 void RegisterResource(const std::string& module, const std::string& type, WORD id, std::vector<BYTE> bytes);
 } // namespace Rux
 
+// Whether a program can reach a window system the way the GUI library looks
+// for one when it starts: a platform named by QT_QPA_PLATFORM or by a
+// -platform argument, else a display named by DISPLAY or WAYLAND_DISPLAY.
+// The library aborts the process when it finds none, so a program asks first.
+bool HasWindowSystem(int argc, const char* const* argv);
+// What a program says on its terminal when HasWindowSystem is false.
+std::string NoWindowSystemText(const std::string& program);
+
 bool GetDesktopRect(RECT& rect);
 bool IsPointOnMonitor(const POINT& point);
 void FitRectToScreen(RECT& rect);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Utilities/Wendrel/WendrelApp.h"
+#include "libraries/util/ProgramEnvironment.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,12 @@ int main(int argc, char** argv)
     {
         std::cerr << "wendrel: " << error << "\nUsage: wendrel [--seconds N [--picture FILE]]\n";
         return 2;
+    }
+    // The window system aborts the process when it finds no display.
+    if (!HasWindowSystem(argc, argv))
+    {
+        std::cerr << NoWindowSystemText("wendrel");
+        return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(CWendrelApp::kApplicationName);

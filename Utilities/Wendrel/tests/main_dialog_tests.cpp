@@ -230,4 +230,19 @@ TEST_F(MainDialogTest, ProgramRunsUnattendedAndKeepsItsState)
     wrong.start(RUX_WENDREL, {"--bogus"});
     ASSERT_TRUE(wrong.waitForFinished(60000));
     EXPECT_EQ(wrong.exitCode(), 2);
+
+    // Without a display and without a platform named, the program says what
+    // it needs instead of the window system aborting it.
+    QProcess headless;
+    QStringList bare;
+    for (const QString& entry : QProcess::systemEnvironment())
+        if (!entry.startsWith("DISPLAY=") && !entry.startsWith("WAYLAND_DISPLAY=") &&
+            !entry.startsWith("QT_QPA_PLATFORM="))
+            bare << entry;
+    headless.setEnvironment(bare);
+    headless.start(RUX_WENDREL, {"--seconds", "0"});
+    ASSERT_TRUE(headless.waitForFinished(60000));
+    EXPECT_EQ(headless.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(headless.exitCode(), 1);
+    EXPECT_NE(headless.readAllStandardError().toStdString().find("QT_QPA_PLATFORM=offscreen"), std::string::npos);
 }
