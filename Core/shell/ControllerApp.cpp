@@ -56,6 +56,17 @@ std::string ProjectNameOf(const std::string& projectSettingsPath)
 }
 } // namespace
 
+std::string UnsupportedModeText(const std::string& mode)
+{
+    return std::string(AppText::kUnsupportedMode) + "\n\nThe mode given is \"" + mode +
+           "\"; the modes are Online, AutoStart, Process and Batch.";
+}
+
+void ReportStartFailure(const std::string& reason)
+{
+    QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, AppText::kStartFailed, reason.c_str());
+}
+
 CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>())
 {
     // The acquisition keeps its pace under load; the request may be refused
@@ -97,7 +108,7 @@ bool CControllerApp::LockInstance()
     }
     catch (const std::exception& e)
     {
-        QLog::LogEx(0, QLog::Fatal, "Instance guard: %s", e.what());
+        ReportStartFailure(e.what());
         return false;
     }
     // A second instance waits here, without a window, until the first ends
@@ -149,7 +160,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // (before a second instance waits for the first, before any window).
     if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)
     {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Fatal, UnsupportedModeText(start.mode));
         return false;
     }
     // A project settings file that cannot be read ends the start as early.
@@ -324,7 +335,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
     }
     case eStartMode::Unsupported: break;
     }
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kUnsupportedMode);
+    QLog::LogTextEx(QLog::MaskMessageBox, QLog::Fatal, UnsupportedModeText(values.mode));
     return false;
 }
 

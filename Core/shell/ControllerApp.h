@@ -56,9 +56,18 @@ inline constexpr const char* kBatchNewerFormat =
 inline constexpr const char* kWorkerTerminated = "EndWorkerThread(): Terminated workerthread";
 inline constexpr const char* kWaitingForFirstInstance =
     "Another Controller is running: this one waits, without a window, until that one has ended.";
+inline constexpr const char* kStartFailed = "Unable to start program: %s\nTerminating application";
 inline constexpr const char* kProjectSettingsUnreadable =
     "Unable to start program: the project settings file cannot be read\n%s\nTerminating application";
 } // namespace AppText
+
+// The unsupported-mode message, followed by the mode given and the modes the
+// program runs in.
+std::string UnsupportedModeText(const std::string& mode);
+
+// A start that cannot go on for a reason of the system (no named objects):
+// the reason goes to the operator's screen and the terminal.
+void ReportStartFailure(const std::string& reason);
 
 // What the start-up needs of the windows.
 class IAppWindow

@@ -121,6 +121,12 @@ CString AboutString(UINT id)
 }
 } // namespace
 
+CString OwnProgramVersionLine()
+{
+    const auto facts = ReadAboutModule(Rux::OwnModulePath().c_str());
+    return AboutVersionLine(facts.productVersion, facts);
+}
+
 CAboutBoxDlg::CAboutBoxDlg(QWidget* parent) : ::QDialog(parent)
 {}
 

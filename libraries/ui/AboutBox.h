@@ -19,6 +19,10 @@ constexpr int ABOUTBOX_CREDIT2 = 2;
 constexpr int ABOUTBOX_CREDIT3 = 4;
 constexpr int ABOUTBOX_EXTRATEXT = 8;
 
+// The version line the plain box shows for the running program ("Version
+// 8.0 (Build 1.0.0.0)"), for a program's --version to say the same.
+CString OwnProgramVersionLine();
+
 class CAboutBoxDlg : public ::QDialog
 {
 public:

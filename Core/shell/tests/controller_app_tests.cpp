@@ -182,6 +182,9 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         return std::string(text);
     };
     const std::string noiseMessage = unreadable(noise), missingMessage = unreadable(missing);
+    const std::string lowerCaseMode = Rux::Shell::UnsupportedModeText("online"),
+                      upperCaseMode = Rux::Shell::UnsupportedModeText("ONLINE"),
+                      replayMode = Rux::Shell::UnsupportedModeText("Replay");
     char newerMessage[256];
     std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
     struct Case
@@ -202,8 +205,8 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         {"lower-case mode",
          {"Controller", "--mode=online", "--database=" + database, "--project-settings=/p/x.rps"},
          nullptr,
-         Rux::Shell::AppText::kUnsupportedMode},
-        {"mode from the environment, case-sensitive", {"Controller"}, "ONLINE", Rux::Shell::AppText::kUnsupportedMode},
+         lowerCaseMode.c_str()},
+        {"mode from the environment, case-sensitive", {"Controller"}, "ONLINE", upperCaseMode.c_str()},
         {"project settings of random bytes",
          {"Controller", "--mode=Online", "--database=" + database, "--project-settings=" + noise},
          nullptr,
@@ -215,7 +218,7 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         {"mode checked before the project",
          {"Controller", "--mode=Replay", "--database=" + database, "--project-settings=" + missing},
          nullptr,
-         Rux::Shell::AppText::kUnsupportedMode},
+         replayMode.c_str()},
         {"batch list of one database", {"Controller"}, "Batch", nullptr, {database}},
         {"batch list with a newer format", {"Controller"}, "Batch", newerMessage, {database, newer, database}},
     };

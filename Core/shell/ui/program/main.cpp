@@ -1,8 +1,9 @@
 // The controller program a surveyor starts. Started by the survey console
 // with "Mode", "Database" and "Project Settings" in its environment, or by
 // hand with --mode=, --database= and --project-settings= (--help prints the
-// usage, --version the version; an unknown argument is refused). SIGTERM and SIGINT
-// close the main window without a question, through the normal shut-down.
+// usage, --version the version; an unknown argument or mode is refused). SIGTERM
+// and SIGINT close the main window without a question, through the normal
+// shut-down; during the start they close the box it shows and end the start.
 //
 // For pictures of the running program (which the offscreen platform cannot
 // show), --window-picture=FILE saves the main window as a PNG file once the
@@ -13,15 +14,19 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
 #include "libraries/core/QLog.h"
+#include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,7 +156,8 @@ int main(int argc, char** argv)
         }
         if (ask == Rux::Shell::eCommandLineAsk::Version)
         {
-            std::printf("%s %s\n", Rux::Shell::CControllerApp::kApplicationName, RUX_CONTROLLER_VERSION);
+            // As the About box says it.
+            std::printf("%s %s\n", Rux::Shell::CControllerApp::kApplicationName, OwnProgramVersionLine().GetString());
             return 0;
         }
         // An argument that is not one of the window system's own options is
@@ -163,6 +169,21 @@ int main(int argc, char** argv)
                          Rux::Shell::StartUsage(Rux::Shell::CControllerApp::kApplicationName).c_str());
             return Rux::Shell::CControllerApp::kExitBadCommandLine;
         }
+        // A mode on the command line is part of it: one the program does not
+        // run in refuses the command line.
+        if (Rux::Shell::sStartValues values;
+            Rux::Shell::ParseStartArguments(std::vector<std::string>(argv, argv + argc), values) &&
+            Rux::Shell::ParseStartMode(values.mode) == Rux::Shell::eStartMode::Unsupported)
+        {
+            std::fprintf(stderr, "Controller: %s\n", Rux::Shell::UnsupportedModeText(values.mode).c_str());
+            return Rux::Shell::CControllerApp::kExitBadCommandLine;
+        }
+    }
+    // The window system aborts the process when it finds no display.
+    if (!HasWindowSystem(argc, argv))
+    {
+        std::fputs(NoWindowSystemText(Rux::Shell::CControllerApp::kApplicationName).c_str(), stderr);
+        return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     Rux::Shell::InstallCrashReporting();
     InstallCloseSignals();
@@ -176,17 +197,53 @@ int main(int argc, char** argv)
     Rux::Shell::InstallApplicationMessageBoxes();
     Rux::Shell::InstallDisplayWindowFinder(QGuiApplication::platformName().toStdString().c_str());
 
-    Rux::Shell::CControllerApp app;
-    Rux::Shell::StandInWorkerLaunch(GetProgramPath(true).GetString(), app.m_launch);
-    Rux::Shell::CMainFrame frame(app);
-
+    // A close asked for while the program starts ends the start: the box
+    // the start shows (a start that fails says why in one) is closed, and
+    // so is any it shows after it.
+    bool starting = true, closeAskedWhileStarting = false;
+    Rux::Shell::CMainFrame* mainFrame = nullptr;
+    QTimer closeStartBoxes;
+    closeStartBoxes.setInterval(100);
+    const auto closeStartBox = []() {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        {
+            box->reject();
+            if (box->isVisible()) // a box without an Escape answer
+                box->done(QDialog::Rejected);
+        }
+    };
+    QObject::connect(&closeStartBoxes, &QTimer::timeout, &application, closeStartBox);
     QSocketNotifier closeNotifier(g_closePipe[0], QSocketNotifier::Read);
-    QObject::connect(&closeNotifier, &QSocketNotifier::activated, &frame, [&frame]() {
+    QObject::connect(&closeNotifier, &QSocketNotifier::activated, &application, [&]() {
         char buffer[16];
         while (::read(g_closePipe[0], buffer, sizeof buffer) > 0)
         {}
-        frame.CloseWithoutConfirmation();
+        if (!starting && mainFrame)
+        {
+            mainFrame->CloseWithoutConfirmation();
+            return;
+        }
+        closeAskedWhileStarting = true;
+        closeStartBoxes.start();
+        closeStartBox();
     });
+
+    // The document makes its named objects as it is made: a failure there
+    // (a named-object folder that is not safe to use) ends the start.
+    std::unique_ptr<Rux::Shell::CControllerApp> program;
+    try
+    {
+        program = std::make_unique<Rux::Shell::CControllerApp>();
+    }
+    catch (const std::exception& e)
+    {
+        Rux::Shell::ReportStartFailure(e.what());
+        return Rux::Shell::CControllerApp::kExitStartFailed;
+    }
+    Rux::Shell::CControllerApp& app = *program;
+    Rux::Shell::StandInWorkerLaunch(GetProgramPath(true).GetString(), app.m_launch);
+    Rux::Shell::CMainFrame frame(app);
+    mainFrame = &frame;
 
     // What is left once the window system took its own options.
     std::vector<std::string> args(argv, argv + argc);
@@ -202,7 +259,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Controller: --window-picture-after needs a whole number of seconds\n");
         return Rux::Shell::CControllerApp::kExitBadCommandLine;
     }
-    if (!app.InitInstance(args, &frame))
+    const bool started = app.InitInstance(args, &frame);
+    starting = false;
+    closeStartBoxes.stop();
+    if (!started || closeAskedWhileStarting)
     {
         app.ExitInstance();
         return Rux::Shell::CControllerApp::kExitStartFailed;

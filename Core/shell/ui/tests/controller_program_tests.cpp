@@ -5,6 +5,7 @@
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/ui/AboutBox.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::
 } // namespace controller_program
 
 // The usage and the version need no display and exit 0; an unknown argument
-// is refused with the usage and exit code 2, before anything starts.
+// or mode is refused with exit code 2, before anything starts.
 TEST(ControllerProgram, HelpVersionAndUnknownArguments)
 {
     const std::string log = shell_test::PrivateHome::Dir() + "/command-line.log";
@@ -189,9 +190,15 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
     } cases[] = {
         {{"--help"}, 0, "Usage: Controller --mode=MODE --database=FILE --project-settings=FILE"},
         {{"-h"}, 0, "Usage: Controller"},
-        {{"--version"}, 0, "Controller 1."},
+        {{"--version"}, 0, "Controller Version "},
         {{"--mode", "Online"}, 2, "Controller: unknown argument '--mode'"},
         {{"--databse=/tmp/x.db"}, 2, "Usage: Controller"},
+        {{"--mode=Foo", "--database=/tmp/x.db", "--project-settings=/tmp/p.rps"},
+         2,
+         "Unsupported program mode\nTerminating application\n\nThe mode given is \"Foo\"; the modes are Online, "
+         "AutoStart, Process and Batch."},
+        // Without a display and without a platform named, it says what it needs.
+        {{"--mode=Online", "--database=/tmp/x.db", "--project-settings=/tmp/p.rps"}, 1, "QT_QPA_PLATFORM=offscreen"},
     };
     for (const auto& c : cases)
     {
@@ -200,6 +207,9 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
         EXPECT_EQ(code, std::optional<uint32_t>(c.code)) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
     }
+    // One version: the line the About box shows for the program.
+    EXPECT_EQ(controller_program::RunToEnd({"--version"}, log).second,
+              "Controller " + std::string(OwnProgramVersionLine().GetString()) + "\n");
 }
 
 // An essential module that dies (killed here) brings the program down the

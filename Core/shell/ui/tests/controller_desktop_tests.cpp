@@ -1,0 +1,156 @@
+// The Controller on a desktop (a private X server with a window manager), as
+// an operator meets it: what it tells in a box is on the screen, and the box
+// holds the program where the operator has to read it first.
+#include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "platform/win32/x11/X11WindowFinder.h"
+#include "platform/win32/x11/tests/private_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+
+using controller_run::ControllerRun;
+
+namespace controller_desktop
+{
+// The program shows its windows on the private desktop. The window system's
+// libraries keep caches they never free; leak checks are the offscreen
+// tests' part.
+std::vector<std::pair<std::string, std::string>> DesktopEnvironment()
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"QT_QPA_PLATFORM", "xcb"},
+            {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0"}};
+}
+
+// The titles of the program's visible windows, one a line.
+std::string Titles(Rux::X11::CX11WindowFinder& finder, pid_t pid)
+{
+    std::string titles;
+    for (Rux::WindowHandle w : finder.WindowsOfProcess(pid))
+        if (finder.IsWindowVisible(w))
+            titles += "'" + finder.WindowTitle(w) + "'\n";
+    return titles;
+}
+
+// Waits until the program shows a window whose title holds the text; 0 when
+// it does not within the limit or the program ends.
+Rux::WindowHandle WaitForWindow(Rux::X11::CX11WindowFinder& finder, Rux::Process& program, const std::string& title,
+                                std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (program.IsRunning() && std::chrono::steady_clock::now() < end)
+    {
+        for (Rux::WindowHandle w : finder.WindowsOfProcess(program.Pid()))
+            if (finder.IsWindowVisible(w) && finder.WindowTitle(w).find(title) != std::string::npos)
+                return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+std::string ReadLog(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace controller_desktop
+
+// An essential module that dies: the operator is told which one in a box
+// while the main window is still up, and the window closes once the box is
+// answered (here with the close box of its title bar), with the exit code of
+// a crash.
+TEST(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
+{
+    X11Test::PrivateDesktop desktop;
+    if (desktop.Display().empty())
+        GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
+    std::unique_ptr<Rux::X11::CX11WindowFinder> finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
+    ASSERT_NE(finder, nullptr);
+    const std::string root = shell_test::PrivateHome::Dir() + "/crash-on-desktop";
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), controller_desktop::DesktopEnvironment());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
+    ASSERT_TRUE(controller.IsRunning());
+    pid_t driver = 0;
+    for (pid_t pid : children)
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (text.find("Driver") != std::string::npos)
+            driver = pid;
+    }
+    ASSERT_NE(driver, 0);
+    const size_t windowsBefore = finder->WindowsOfProcess(controller.Pid()).size();
+    ASSERT_GE(windowsBefore, 1u) << "the main window is not on the desktop";
+    ASSERT_EQ(::kill(driver, SIGKILL), 0);
+
+    const Rux::WindowHandle box =
+        controller_desktop::WaitForWindow(*finder, controller, "Error", std::chrono::seconds(60));
+    ASSERT_NE(box, 0u) << "no box before the program ended; its windows:\n"
+                       << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+                       << controller_desktop::ReadLog(run.Log());
+    // The box holds the program: the main window stays while it is open.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(controller.IsRunning()) << "the program ended under its box";
+    EXPECT_GE(finder->WindowsOfProcess(controller.Pid()).size(), windowsBefore + 1)
+        << controller_desktop::Titles(*finder, controller.Pid());
+
+    xcb_connection_t* c = xcb_connect(desktop.Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    // As an operator clicks again when a loaded desktop missed the click.
+    for (int click = 0; click < 20 && controller.IsRunning(); ++click)
+    {
+        X11Test::AskWindowManager(c, uint32_t(box), "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0});
+        controller.Wait(3000);
+    }
+    xcb_disconnect(c);
+    ASSERT_TRUE(controller.Wait(10000)) << "the program stayed up once the box was answered; its windows:\n"
+                                        << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+                                        << controller_desktop::ReadLog(run.Log());
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
+    const std::string output = controller_desktop::ReadLog(run.Log());
+    EXPECT_NE(output.find("Unfortunately an essential Process ("), std::string::npos) << output;
+}
+
+// A named-object folder that other users may enter ends the start: the
+// reason is on the screen and on the terminal. SIGTERM while that box is open
+// closes it and ends the start (exit code 1) instead of waiting for the
+// operator.
+TEST(ControllerOnDesktop, AnOpenNamedObjectFolderIsShownAndSigtermEndsTheStart)
+{
+    X11Test::PrivateDesktop desktop;
+    if (desktop.Display().empty())
+        GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
+    std::unique_ptr<Rux::X11::CX11WindowFinder> finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
+    ASSERT_NE(finder, nullptr);
+    const std::string root = shell_test::PrivateHome::Dir() + "/open-ipc-folder";
+    ControllerRun run(root);
+    const std::string folder = root + "/ipc";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::vector<std::pair<std::string, std::string>> env = controller_desktop::DesktopEnvironment();
+    env.emplace_back("RUX_IPC_DIR", folder);
+    Rux::Process controller = run.Start(run.OnlineArgs(), env);
+
+    const Rux::WindowHandle box = controller_desktop::WaitForWindow(*finder, controller, "", std::chrono::seconds(60));
+    ASSERT_NE(box, 0u) << "no box before the program ended:\n" << controller_desktop::ReadLog(run.Log());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(controller.IsRunning());
+    ASSERT_EQ(::kill(controller.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(controller.Wait(20000)) << "SIGTERM left the box open";
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
+    const std::string output = controller_desktop::ReadLog(run.Log());
+    EXPECT_NE(output.find("Named object folder " + folder + " is open to other users"), std::string::npos) << output;
+}
