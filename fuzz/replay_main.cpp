@@ -36,6 +36,14 @@ static std::string& replay_temp_folder()
     return folder;
 }
 
+// The window system's runtime folder, when the environment names none (it
+// would otherwise make one in the temporary folder); removed at the end.
+static std::string& replay_runtime_folder()
+{
+    static std::string folder;
+    return folder;
+}
+
 // Runs after the destructors of the statics made during the replay (it is
 // registered before any of them is made).
 static void check_temp_folder_left_empty()
@@ -49,6 +57,8 @@ static void check_temp_folder_left_empty()
         left = true;
     }
     std::filesystem::remove_all(folder, ec);
+    if (!replay_runtime_folder().empty())
+        std::filesystem::remove_all(replay_runtime_folder(), ec);
     if (left)
         ::_exit(1);
 }
@@ -66,6 +76,15 @@ static void use_own_temp_folder()
         std::exit(1);
     }
     replay_temp_folder() = tmpl;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || !*runtime)
+    {
+        std::string runtimeTmpl = (parent / "rux-fuzz-runtime-XXXXXX").string();
+        if (::mkdtemp(runtimeTmpl.data()))
+        {
+            replay_runtime_folder() = runtimeTmpl;
+            ::setenv("XDG_RUNTIME_DIR", runtimeTmpl.c_str(), 1);
+        }
+    }
     ::setenv("TMPDIR", tmpl.c_str(), 1);
     std::atexit(check_temp_folder_left_empty);
 }
