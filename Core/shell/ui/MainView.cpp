@@ -182,7 +182,8 @@ void CControllerView::CollectInputs()
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
-    in.fastestReplay = doc.FullSpeedReplay();
+    // "Cycle Mode" 1 paces the replay as fast as the modules go.
+    in.fastestReplay = doc.WorkerRequests().replayCycle == 1;
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";

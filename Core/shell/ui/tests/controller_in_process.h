@@ -129,8 +129,9 @@ struct RunningController
     {}
     // standInArgs: what the stand-in modules are started with, their
     // transcript in the run's root when empty.
+    // replay: started in process mode on the demonstration's recording.
     RunningController(const std::string& folder, bool restart, std::vector<std::string> projectArgs,
-                      const std::string& standInArgs = {})
+                      const std::string& standInArgs = {}, bool replay = false)
         : root(shell_test::PrivateHome::Dir() + "/" + folder), config("XDG_CONFIG_HOME", root + "/config"),
           install("RUX_INSTALL_DIR", root + "/install"), machine("RUX_MACHINE_DATA", root + "/machine"),
           project(restart ? controller_run::ControllerRun(root, controller_run::ControllerRun::Existing{})
@@ -155,7 +156,7 @@ struct RunningController
                                                     app.m_launch));
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
         std::vector<std::string> args{"Controller"};
-        for (const std::string& a : project.OnlineArgs())
+        for (const std::string& a : replay ? project.ReplayArgs() : project.OnlineArgs())
             args.push_back(a);
         started = app.InitInstance(args, frame.get());
         EXPECT_TRUE(started);
