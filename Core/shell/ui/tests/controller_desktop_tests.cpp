@@ -65,17 +65,27 @@ std::string ReadLog(const std::string& path)
 }
 } // namespace controller_desktop
 
+// Each test has a desktop of its own and finds the program's windows on it.
+class ControllerOnDesktop : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (desktop.Display().empty())
+            GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
+        finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
+        ASSERT_NE(finder, nullptr);
+    }
+    X11Test::PrivateDesktop desktop;
+    std::unique_ptr<Rux::X11::CX11WindowFinder> finder;
+};
+
 // An essential module that dies: the operator is told which one in a box
 // while the main window is still up, and the window closes once the box is
 // answered (here with the close box of its title bar), with the exit code of
 // a crash.
-TEST(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
+TEST_F(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
 {
-    X11Test::PrivateDesktop desktop;
-    if (desktop.Display().empty())
-        GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
-    std::unique_ptr<Rux::X11::CX11WindowFinder> finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
-    ASSERT_NE(finder, nullptr);
     const std::string root = shell_test::PrivateHome::Dir() + "/crash-on-desktop";
     ControllerRun run(root);
     Rux::Process controller = run.Start(run.OnlineArgs(), controller_desktop::DesktopEnvironment());
@@ -128,13 +138,8 @@ TEST(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
 // reason is on the screen and on the terminal. SIGTERM while that box is open
 // closes it and ends the start (exit code 1) instead of waiting for the
 // operator.
-TEST(ControllerOnDesktop, AnOpenNamedObjectFolderIsShownAndSigtermEndsTheStart)
+TEST_F(ControllerOnDesktop, AnOpenNamedObjectFolderIsShownAndSigtermEndsTheStart)
 {
-    X11Test::PrivateDesktop desktop;
-    if (desktop.Display().empty())
-        GTEST_SKIP() << "Xvfb and openbox are needed (scripts/bootstrap installs them)";
-    std::unique_ptr<Rux::X11::CX11WindowFinder> finder = Rux::X11::CX11WindowFinder::Connect(desktop.Display().c_str());
-    ASSERT_NE(finder, nullptr);
     const std::string root = shell_test::PrivateHome::Dir() + "/open-ipc-folder";
     ControllerRun run(root);
     const std::string folder = root + "/ipc";
