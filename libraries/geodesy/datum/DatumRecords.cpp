@@ -231,6 +231,52 @@ double CDatumTrafo::FillWgs84Position(sNodeResult* record, int kind, int selecto
     return result;
 }
 
+bool CDatumTrafo::CompletePositionRecord(sNodeResult* record)
+{
+    if (!record || GetDefinitionState() == 0)
+        return false;
+    const bool grid = record->easting != 0.0 || record->northing != 0.0;
+    const bool geographic = record->latitude != 0.0 || record->longitude != 0.0;
+    const bool wgs84 = record->wgs84Latitude != 0.0 || record->wgs84Longitude != 0.0;
+    if (!grid && !geographic)
+        return false;
+    const sNodeResult given = *record;
+    // Factors a module computed stay; a record without any gets the
+    // projection's at its position.
+    const bool hasFactors = given.convergence != 0.0f || given.scale1 != 1.0 || given.scale2 != 1.0;
+    const sNodeResult* factors = hasFactors ? &given : nullptr;
+    // The fills return early without converting on a datum not loaded.
+    m_lastConverted = false;
+    if (!geographic)
+    {
+        FillPositionFromGrid(record, factors, 0);
+        if (!m_lastConverted)
+        {
+            *record = given;
+            return false;
+        }
+    }
+    else if (!grid)
+    {
+        FillPositionFromGeographic(record, factors, 0);
+        if (!m_lastConverted)
+        {
+            *record = given;
+            return false;
+        }
+    }
+    // Without a WGS 84 datum in the definition the WGS 84 position stays
+    // missing; the survey datum's kinds are complete all the same.
+    if (!wgs84 && m_def.wgs84Slot >= 0)
+    {
+        m_lastConverted = false;
+        FillWgs84Position(record, 0, 0);
+        if (!m_lastConverted)
+            record->wgs84Latitude = record->wgs84Longitude = record->wgs84Height = 0.0;
+    }
+    return true;
+}
+
 bool CDatumTrafo::DeadReckonPosition(sNodeResult* record, double time)
 {
     if (!record || record->speed == 0.0f || time == 0.0)

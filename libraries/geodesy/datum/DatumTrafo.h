@@ -216,6 +216,14 @@ public:
     double GetWgs84HeightChange(const double* point, int kind, int selector, int radians);
     double ConvertPositionToWgs84(const sNodeResult* record, int kind, int selector);
     double FillWgs84Position(sNodeResult* record, int kind, int selector);
+    // A node record that carries one kind of position on the survey datum
+    // (grid, or geographic) gets the other one, and its WGS 84 position when
+    // it has none and the definition has a WGS 84 datum; what the record
+    // carries is kept, and so are grid factors it was given. A coordinate
+    // pair of exact zeros counts as missing. False when the record has no
+    // position or the missing survey-datum kind cannot be converted (the
+    // record is then as it came).
+    bool CompletePositionRecord(sNodeResult* record);
     // Moves the grid position by speed x time along the course and refreshes
     // its geographic and WGS 84 positions; false when nothing moved.
     bool DeadReckonPosition(sNodeResult* record, double time);

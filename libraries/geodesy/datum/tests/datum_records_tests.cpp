@@ -149,6 +149,81 @@ TEST_F(DatumRecordsTest, Wgs84FillsAndHeightChange)
     ClearDatumTrafoDef(&single);
 }
 
+// A record with one kind of position on the survey datum gets the other and
+// its WGS 84 position, as PROJ gives them; what it carried stays, and so do
+// grid factors it was given, or a WGS 84 position.
+TEST_F(DatumRecordsTest, CompletedRecordsMatchProj)
+{
+    int rows = 0;
+    for (const DatumTrafoReferenceRow& row : kDatumTrafoReferenceRows)
+    {
+        if (row.sourceSlot != 0 || row.targetSlot != 0 || row.sourceKind > 1 || row.targetKind != 1 - row.sourceKind)
+            continue;
+        const DatumTrafoReferenceRow* wgs84 = nullptr;
+        for (const DatumTrafoReferenceRow& w : kDatumTrafoReferenceRows)
+            if (w.sourceKind == row.sourceKind && w.sourceSlot == 0 && w.targetKind == 0 && w.targetSlot == 1 &&
+                std::memcmp(w.in, row.in, sizeof w.in) == 0)
+                wgs84 = &w;
+        ASSERT_NE(wgs84, nullptr);
+        ++rows;
+        SCOPED_TRACE(::testing::Message() << "from kind " << row.sourceKind << " at " << row.in[0]);
+        sNodeResult r = Record();
+        CDatumTrafo::SetRecordPoint(row.in, r, row.sourceKind, 0);
+        ASSERT_TRUE(engine.CompletePositionRecord(&r));
+        double out[3], in[3];
+        CDatumTrafo::GetRecordPoint(out, r, row.targetKind, 0);
+        CDatumTrafo::GetRecordPoint(in, r, row.sourceKind, 0);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(out[i], row.out[i], row.targetKind == 0 ? kAngle : 1e-3) << i;
+            EXPECT_EQ(in[i], row.in[i]) << i;
+        }
+        EXPECT_NEAR(r.wgs84Latitude, wgs84->out[0], kAngle);
+        EXPECT_NEAR(r.wgs84Longitude, wgs84->out[1], kAngle);
+        EXPECT_NE(r.scale1, 1.0) << "the projection's scale factor at the point";
+
+        sNodeResult given = Record();
+        CDatumTrafo::SetRecordPoint(row.in, given, row.sourceKind, 0);
+        given.convergence = 1.5f;
+        given.scale1 = given.scale2 = 0.9996;
+        given.wgs84Latitude = 10.0;
+        given.wgs84Longitude = 20.0;
+        ASSERT_TRUE(engine.CompletePositionRecord(&given));
+        EXPECT_EQ(given.convergence, 1.5f);
+        EXPECT_EQ(given.scale1, 0.9996);
+        EXPECT_EQ(given.wgs84Latitude, 10.0);
+        EXPECT_EQ(given.wgs84Longitude, 20.0);
+    }
+    EXPECT_GE(rows, 2) << "both directions";
+}
+
+// Nothing to complete from, or nothing to complete with: the record stays as
+// it came.
+TEST_F(DatumRecordsTest, IncompletableRecordsStayAsTheyCame)
+{
+    CDatumTrafo empty;
+    sNodeResult grid = Record();
+    grid.easting = 500000.0;
+    grid.northing = 5800000.0;
+    struct Case
+    {
+        const char* name;
+        CDatumTrafo* engine;
+        sNodeResult record;
+    } const cases[] = {
+        {"no position", &engine, Record()},
+        {"nothing loaded", &empty, grid},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sNodeResult r = c.record;
+        EXPECT_FALSE(c.engine->CompletePositionRecord(&r));
+        EXPECT_EQ(std::memcmp(&r, &c.record, sizeof r), 0);
+    }
+    EXPECT_FALSE(engine.CompletePositionRecord(nullptr));
+}
+
 TEST_F(DatumRecordsTest, WaypointsGetTheOtherPositionInTheirDatum)
 {
     for (const DatumTrafoReferenceRow& row : kDatumTrafoReferenceRows)
