@@ -12,6 +12,11 @@ class CNodeDefList;
 class CEsDtmDefList;
 class CSession;
 
+namespace Rux::Results
+{
+struct sNodeResult;
+}
+
 namespace Rux::App
 {
 
@@ -43,6 +48,10 @@ public:
     // Datum front end: the geodetic parameter record (3080 bytes) the modules
     // are given, or null when there is none.
     virtual const void* GeodeticParameters() const { return nullptr; }
+    // Datum front end: a position record that carries only one kind of
+    // position (grid, or geographic) gets the other, and its WGS 84 position,
+    // through the document's datum engine. False: the record is unchanged.
+    virtual bool CompletePosition(Rux::Results::sNodeResult& /*record*/) { return false; }
     // Geometry files: the survey-line transformation handed to the session.
     virtual void SetUpSurveyLineTransformation(CSession& /*session*/) {}
     // Setup dialogs: an open echosounder settings dialog takes the new list.

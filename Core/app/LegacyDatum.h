@@ -23,6 +23,10 @@ public:
     void SetUpLegacyDatum(CHdrList& header, const CSysDefList& systems, CNodeDefList& nodes) override;
     bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override;
     void ClearGeodeticParameters() override;
+    bool CompletePosition(Rux::Results::sNodeResult& record) override
+    {
+        return m_engine.CompletePositionRecord(&record);
+    }
     void ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile) override;
     void LoadAnchors(const CAnchorDefList& definitions, const CHdrList& header, const CObjDefList& objects,
                      const CNodeDefList& nodes) override; // DocumentAnchors.cpp

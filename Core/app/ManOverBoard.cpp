@@ -65,6 +65,9 @@ bool CControllerDoc::ManOverBoard(bool /*ask*/)
             return false;
         m_manOverBoardPosition = m_workerResults.currentPosition;
     }
+    // The dialog, the report and the file give the position in both kinds;
+    // a computation that gave only one is converted on the survey datum.
+    m_subsystems->CompletePosition(m_manOverBoardPosition);
     m_tools->AddQualityLogEntry(kDailyManOverBoard, CRUXTimeToSystemTime(m_manOverBoardTime));
 
     sManOverBoardDialog dialog;

@@ -18,10 +18,13 @@
 #include "Core/app/QualityEntries.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/proj_reference.h"
+#include "Core/app/tests/wgs84_template.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/reports/tests/vrx_test_support.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "libraries/util/LatLonText.h"
 #include "platform/win32/Clock.h"
 
 using namespace vrx_test;
@@ -125,10 +128,11 @@ public:
 
 // The demonstration survey open in a project whose report kind is given,
 // online, with a planned line of the project's line folder as the current
-// line and the steered node at a known position.
+// line and the steered node at a known position; on WGS 84 / UTM zone 31N
+// when utm31 is set (else without a datum).
 struct QualityDoc
 {
-    explicit QualityDoc(int reportKind)
+    explicit QualityDoc(int reportKind, bool utm31 = false)
     {
         const std::string rps = (project.folder / "Demo 2021.rps").string();
         EXPECT_EQ(1, settings->LoadProjectFile(CString(rps.c_str())));
@@ -140,7 +144,12 @@ struct QualityDoc
         const fs::path database = project.folder / "Database" / "Demo.db";
         fs::create_directories(database.parent_path());
         fs::create_directories(project.folder / "LineData");
-        EXPECT_TRUE(demo_survey::WriteDemoSurvey(database.string()));
+        doctest_template::sTemplateOptions options;
+        if (utm31)
+            options.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+                wgs84_template::AddWgs84Utm31(header);
+            };
+        EXPECT_TRUE(demo_survey::WriteDemoSurvey(database.string(), options));
         datum.Install(doc);
         EXPECT_TRUE(doc.OnOpenDocument(database.string(), sOpenOptions{RunModeNone, false, false}));
         doc.SetTools(&tools);
@@ -567,6 +576,72 @@ TEST(QualityEntries, ManOverBoardTextFileOfTwoEvents)
     q.clock.SetUnixSeconds(k0900 + 20 * 60);
     ASSERT_TRUE(q.doc.ManOverBoard(true));
     EXPECT_EQ(ReadAll(q.project.folder / "LogFiles" / "MOB.txt"), ReadAll(fs::path(RUX_TESTDATA_DIR) / "MOB.txt"));
+}
+
+// A computation that gives the steered node's position in one kind only:
+// the dialog, the report and MOB.txt show it in both, the missing kind
+// converted on the survey's WGS 84 / UTM zone 31N as PROJ converts it.
+TEST(QualityEntries, ManOverBoardShowsBothKindsOfPosition)
+{
+    constexpr double kEasting = 565000.0, kNorthing = 5785000.0; // off the Dutch coast
+    const auto geographic = proj_reference::Utm31ToGeographic(kEasting, kNorthing);
+    ASSERT_TRUE(geographic) << "cs2cs (scripts/bootstrap installs it)";
+    const auto [latitude, longitude] = *geographic;
+    const auto dms = [](double degrees, bool isLatitude) {
+        return std::string(FormatLatLon(4, degrees, isLatitude, false).GetString());
+    };
+    const struct
+    {
+        const char* name;
+        bool grid;
+    } cases[] = {{"grid only", true}, {"geographic only", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QualityDoc q(kQualityReportNone, true);
+        RecordingPrintView printer;
+        q.doc.SetPrintView(&printer);
+        q.tools.choice.saveToFile = true;
+        q.tools.choice.print = true;
+        Rux::Results::sPositionResult& at = DocAccess::workerResults(q.doc).currentPosition;
+        at = Rux::Results::sPositionResult::Default();
+        at.nodeId = 1;
+        at.status = 0;
+        if (c.grid)
+        {
+            at.easting = kEasting;
+            at.northing = kNorthing;
+        }
+        else
+        {
+            at.latitude = latitude;
+            at.longitude = longitude;
+        }
+        ASSERT_TRUE(q.doc.ManOverBoard(true));
+        const Rux::Results::sPositionResult& shown = q.tools.shown.position;
+        EXPECT_NEAR(shown.latitude, latitude, 1e-8);
+        EXPECT_NEAR(shown.longitude, longitude, 1e-8);
+        EXPECT_NEAR(shown.easting, kEasting, 1e-3);
+        EXPECT_NEAR(shown.northing, kNorthing, 1e-3);
+        // The survey datum is WGS 84 itself.
+        EXPECT_NEAR(shown.wgs84Latitude, latitude, 1e-8);
+        EXPECT_NEAR(shown.wgs84Longitude, longitude, 1e-8);
+
+        const std::string text = ReadAll(q.project.folder / "LogFiles" / "MOB.txt");
+        for (const std::string& line :
+             {"Latitude  " + dms(latitude, true) + "  ", "Longitude " + dms(longitude, false) + " ",
+              "Latitude  WGS84  " + dms(latitude, true) + "  ", "Longitude WGS84 " + dms(longitude, false) + " ",
+              std::string("Easting     565000.00\n"), std::string("Northing   5785000.00\n")})
+            EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        const auto printed = [&](const std::string& label, double degrees, bool isLatitude) {
+            const std::string value = FormatLatLon(0, degrees, isLatitude, false).GetString();
+            return label + "|" + value.substr(0, 13) + "|" + value.substr(value.size() - 1) + "|3";
+        };
+        for (const std::string& call : {printed("Latitude", latitude, true), printed("Longitude", longitude, false),
+                                        printed("Latitude WGS84", latitude, true)})
+            EXPECT_NE(std::find(printer.calls.begin(), printer.calls.end(), call), printer.calls.end()) << call;
+        q.doc.SetPrintView(nullptr);
+    }
 }
 
 // The report is one page: the heading in upper case, the time once as time
