@@ -203,6 +203,7 @@ void CStandInResults::TakeSettings()
         const std::vector<int32_t> computations =
             IdsInSettings(in, kTypeComputation, kComputationRecordSize, kComputationIdOffset);
         m_computationId = computations.empty() ? 0 : computations.front();
+        TakeGeodeticRecord(in);
     }
     else
     {
@@ -237,6 +238,25 @@ void CStandInResults::TakeSettings()
                          sizeof(Results::sHeightAidingResult));
     }
     m_results->Unlock();
+}
+
+void CStandInResults::TakeGeodeticRecord(const MultiIPCBuffer& in)
+{
+    for (uint32_t i = 0; i < in.GetBlockCount(); ++i)
+    {
+        if (in.GetBlockType(i) != kTypeGeodetic || in.GetRecordSize(i) != sizeof(sDatumTrafoDef) ||
+            in.GetRecordCount(i) < 1 || in.GetBlockSize(i) < sizeof(sDatumTrafoDef))
+            continue;
+        sDatumTrafoDef definition;
+        std::memcpy(&definition, in.GetBlockData(i), sizeof definition);
+        // The WGS 84 slot indexes the record's datums.
+        if (definition.wgs84Slot < -1 || definition.wgs84Slot >= kDatumSlots)
+            definition.wgs84Slot = -1;
+        if (!m_datum.IsDefinitionEqual(&definition))
+            m_datum.SetDefinition(&definition, 0, 1);
+        return;
+    }
+    m_datum.Clear();
 }
 
 std::chrono::milliseconds CStandInResults::PublishPeriod() const
@@ -331,6 +351,7 @@ void CStandInResults::PublishPositions()
             r.northing = kLineNorthing + kLineSpeed * seconds * std::cos(course);
             r.speed = float(kLineSpeed);
             r.course = float(kLineCourse);
+            m_datum.CompletePositionRecord(&r);
             std::memcpy(records + size_t(k) * sizeof r, &r, sizeof r);
         }
         out.SetRecordCount(kNodes, count);

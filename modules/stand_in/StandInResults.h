@@ -17,7 +17,9 @@
 //   PositionFilter one computation (its first computation record's id): the
 //                 result header and a position result per node of its
 //                 settings, every node moving along a straight line at
-//                 kLineSpeed on kLineCourse from its start point;
+//                 kLineSpeed on kLineCourse from its start point, in grid,
+//                 geographic and WGS 84 coordinates (the geodetic record of
+//                 its settings converts them; grid only without one);
 //   Heartbeat     block 1 type 68, an epoch a second, with update-ready;
 //   DbIn          the replay driver: once playing, epochs (type 68), status
 //                 records with a driver id (type 26) and event records
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/ui/base/GridRowContainer.h"
 #include "platform/win32/SystemTime.h"
 
@@ -79,9 +82,11 @@ public:
     static constexpr int32_t kHeightAidingStatus = 1;
     static constexpr double kLineSpeed = 2.0;   // m/s
     static constexpr double kLineCourse = 30.0; // degrees from north
-    // Node k starts at (kLineEasting + 10 k, kLineNorthing).
-    static constexpr double kLineEasting = 1000.0;
-    static constexpr double kLineNorthing = 5000.0;
+    // Node k starts at (kLineEasting + 10 k, kLineNorthing): in the
+    // demonstration's WGS 84 / UTM zone 31N at sea off the Dutch coast
+    // (52.21 N, 3.95 E), 100 m short of the start of its first planned line.
+    static constexpr double kLineEasting = 564990.0;
+    static constexpr double kLineNorthing = 5784900.0;
     // A driver's device has two settings, keyed "<command>|<device id>|0"
     // as remote driver control names them: a gain (integer, kGainMin to
     // kGainMax) and a power (Low 0, Medium 2, High 4; Medium at first).
@@ -100,6 +105,9 @@ private:
     // Reads the ids the results are published for from the settings buffer
     // and sizes the result blocks for them.
     void TakeSettings();
+    // The position filter's datum engine from the geodetic record of its
+    // settings (cleared when there is none).
+    void TakeGeodeticRecord(const Rux::MultiIPCBuffer& in);
     void PublishFix();
     // Reads the fix definition from the settings buffer: the pace of the
     // events and, when it changed, the number the next one gets.
@@ -132,6 +140,8 @@ private:
     int32_t m_fixIncrement = 1;
     bool m_fixStarted = false;
     int32_t m_computationId = 0;
+    // The survey's datum engine, from the geodetic record of the settings.
+    CDatumTrafo m_datum;
     std::vector<int32_t> m_ids; // nodes (filter) or objects (height aiding)
     std::map<int32_t, CGridRowContainer> m_deviceSettings;
     std::chrono::system_clock::time_point m_lineStart = std::chrono::system_clock::now();

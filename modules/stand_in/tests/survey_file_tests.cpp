@@ -11,9 +11,11 @@
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/kvt2/KVTFile.h"
 #include "libraries/kvt2/SystemExtents.h"
+#include "modules/stand_in/StandInResults.h"
 #include "modules/stand_in/StandInSurveyFile.h"
 
 namespace fs = std::filesystem;
+using Rux::StandIn::CStandInResults;
 using Rux::StandIn::CStandInSurveyFile;
 
 namespace
@@ -60,8 +62,9 @@ TEST(StandInSurveyFile, EachPartWritesTheFileItsSettingsName)
         ASSERT_TRUE(f.read_system_extents(extents));
         ASSERT_EQ(extents.entries.size(), 1u);
         // The footprints lie around the steered line near its start.
-        EXPECT_LT(extents.entries[0].validated[0], 1000.0 + 60.0);
-        EXPECT_GT(extents.entries[0].validated[3], 1000.0 - 60.0);
+        constexpr double lineStart = CStandInResults::kLineEasting;
+        EXPECT_LT(extents.entries[0].validated[0], lineStart + 60.0);
+        EXPECT_GT(extents.entries[0].validated[3], lineStart - 60.0);
     }
 
     // Settings naming no processed-data file write none.

@@ -216,7 +216,8 @@ TEST(ControllerProcessedData, RecordingsWriteFilesTheOrganiserCatalogues)
             EXPECT_GE(unix, start - 1e-3);
             EXPECT_LE(unix, end + 1e-3);
             const auto p = ping.GetValidatedPosition();
-            const double dx = p.x - 1000.0, dy = p.y - 5000.0;
+            // From the stand-in vessel's start, off the Dutch coast.
+            const double dx = p.x - 564990.0, dy = p.y - 5784900.0;
             EXPECT_NEAR(dx * std::cos(course) - dy * std::sin(course), 0.0, 0.5) << p.x << "," << p.y;
             const double along = dx * std::sin(course) + dy * std::cos(course);
             EXPECT_GT(along, lastAlong);

@@ -8,6 +8,7 @@
 // (Core/reports/tools/vrx_check.py), the point by the geometry file reader,
 // the PDF by poppler's tools.
 #define VRX_CHECK_TOOL std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/Core/reports/tools/vrx_check.py"
+#include "Core/app/tests/proj_reference.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/reports/tests/vrx_test_support.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -144,6 +145,27 @@ TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
         << text;
     std::smatch easting;
     ASSERT_TRUE(std::regex_search(text, easting, std::regex(R"(Easting +(-?[0-9]+\.[0-9]{2})\n)"))) << text;
+    // Both kinds of the steered node's position, as PROJ converts them: the
+    // grid's and the survey datum's (and WGS 84's, the survey datum's own)
+    // degrees and decimal minutes, at sea off the Dutch coast in zone 31.
+    std::smatch northing;
+    ASSERT_TRUE(std::regex_search(text, northing, std::regex(R"(Northing +([0-9]+\.[0-9]{2})\n)"))) << text;
+    const auto geographic =
+        proj_reference::Utm31ToGeographic(std::stod(easting[1].str()), std::stod(northing[1].str()));
+    ASSERT_TRUE(geographic) << "cs2cs (scripts/bootstrap installs it)";
+    for (const char* kind : {"Latitude  ", "Longitude ", "Latitude  WGS84 ", "Longitude WGS84 "})
+    {
+        SCOPED_TRACE(kind);
+        std::smatch m;
+        const std::regex minutes(std::string(kind) + R"( *\S+ [NSEW] +([0-9]+);([0-9]+\.[0-9]+) ([NSEW])\n)");
+        ASSERT_TRUE(std::regex_search(text, m, minutes)) << text;
+        const bool latitude = kind[1] == 'a';
+        EXPECT_EQ(m[3].str(), latitude ? "N" : "E");
+        const double degrees = std::stod(m[1].str()) + std::stod(m[2].str()) / 60.0;
+        // Five decimals of the minute, 2 cm.
+        EXPECT_NEAR(degrees, (*geographic)[latitude ? 0 : 1], 2e-7);
+        EXPECT_NEAR(degrees, latitude ? 52.21 : 3.95, 0.05);
+    }
     std::vector<std::string> ylm;
     for (const auto& entry : fs::recursive_directory_iterator(project + "/LineData"))
         if (entry.path().extension() == ".ylmline")

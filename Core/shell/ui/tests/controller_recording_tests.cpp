@@ -299,9 +299,9 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
                 soundings += codec.GetValue(record.data(), 3);
                 double x, y;
                 grid.GetBinCenter(level, col, row, i, j, x, y);
-                // Across the track (from (1000, 5000) on course 30): within the
-                // swath and the bin.
-                const double across = (x - 1000.0) * std::cos(M_PI / 6) - (y - 5000.0) * std::sin(M_PI / 6);
+                // Across the track (from the stand-in vessel's start (564990,
+                // 5784900) on course 30): within the swath and the bin.
+                const double across = (x - 564990.0) * std::cos(M_PI / 6) - (y - 5784900.0) * std::sin(M_PI / 6);
                 EXPECT_LE(std::abs(across), 30.0 + grid.GetLevelCellSize(level)) << x << "," << y;
             }
         EXPECT_EQ(soundings, inserted);

@@ -152,21 +152,24 @@ constexpr int kTideGaugeSystemType = 22;
 constexpr int kTideGaugeObservationType = 59;
 
 // Four parallel survey lines, north to south and back, and a route with a
-// dog-leg, in the project's grid.
+// dog-leg, in the project's grid (WGS 84 / UTM zone 31N): at sea in the
+// southern North Sea, some 30 km off the Dutch coast at Noordwijk
+// (52.21 N, 3.95 E), where the stand-in vessel sails.
 std::vector<CSurveyLine> DemoLines()
 {
+    constexpr double e0 = 565000.0, n0 = 5785000.0;
     std::vector<CSurveyLine> lines;
     for (int i = 0; i < 4; ++i)
     {
-        const double e = 500000.0 + 50.0 * i;
+        const double e = e0 + 50.0 * i;
         const bool north = i % 2 == 0;
         CSurveyLine line(sLineInfo{"", "Line " + std::to_string(i + 1), CSurveyLine::SingleLine, i + 1, 0});
-        line.SetSection(e, north ? 6000000.0 : 6001000.0, 0, e, north ? 6001000.0 : 6000000.0, 0, 0, 1000, 0, 0, 0);
+        line.SetSection(e, north ? n0 : n0 + 1000.0, 0, e, north ? n0 + 1000.0 : n0, 0, 0, 1000, 0, 0, 0);
         lines.push_back(line);
     }
     const std::vector<sSectionRecord> route{
-        {500300, 6000000, 0, 500300, 6000600, 0, 0, 0, 600, 0, 0},
-        {500300, 6000600, 0, 500500, 6000800, 0, 0, 600, 882.843, 0, 0},
+        {e0 + 300, n0, 0, e0 + 300, n0 + 600, 0, 0, 0, 600, 0, 0},
+        {e0 + 300, n0 + 600, 0, e0 + 500, n0 + 800, 0, 0, 600, 882.843, 0, 0},
     };
     CSurveyLine dogLeg(sLineInfo{"", "Route A", CSurveyLine::Route, 5, 0});
     dogLeg.SetSections(&route);
