@@ -189,6 +189,14 @@ unsigned long GetGlobalProcessId()
     return h.processId;
 }
 
+bool IsHookEnabled()
+{
+    HookState& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    const sKeyHookRecord* r = h.Record();
+    return r && r->installed.load() && r->enabled.load();
+}
+
 bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId)
 {
     HookState& h = Hook();

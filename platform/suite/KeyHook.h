@@ -43,6 +43,10 @@ unsigned long GetGlobalProcessId();
 // True for the keys the hook watches.
 bool IsHookedKey(unsigned short virtualKey);
 
+// True while this process's hook is installed and enabled (a press is then
+// taken).
+bool IsHookEnabled();
+
 // A hot-key press seen by one of the program's windows. True when the hook
 // took it (installed, enabled and one of the hot keys).
 bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId);

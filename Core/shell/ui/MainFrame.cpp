@@ -13,6 +13,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/FrameDialogs.h"
+#include "Core/shell/ui/HotKeyFilter.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "Core/shell/ui/WorkerNotifications.h"
 #include "libraries/core/QLog.h"
@@ -248,14 +249,23 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_socketServerAvailable = socketServer != programs.end() &&
                                   Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
+    m_hotKeys = std::make_unique<CHotKeyFilter>();
+    QCoreApplication::instance()->installEventFilter(m_hotKeys.get());
     // Ctrl+C, as the Settings menu shows it.
     auto* computationSetup = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
     connect(computationSetup, &QShortcut::activated, this, [this]() { RunCommand(Cmd::ComputationSetup); });
     BuildMenu();
     RegisterCommands();
-    // Commands that only a key gives (the keys the key hook watches come
-    // through the worker instead).
+    // The accelerators of the menus and the commands that only a key gives.
+    // The keys the key hook watches (the function keys, Page Up and Down,
+    // Shift+PrintScrn and Ctrl+F12) come through the worker instead, from
+    // every window of the program (the application's hot-key filter).
     const std::pair<unsigned, const char*> accelerators[] = {
+        {Cmd::AlwaysOnTop, "Ctrl+A"},
+        {Cmd::MenuAndTitle, "Ctrl+M"},
+        {Cmd::EchosounderSettings, "Ctrl+E"},
+        {Cmd::DriverSettings, "Ctrl+H"},
+        {Cmd::DisplayManager, "Ctrl+D"},
         {Cmd::AutoSurveyArea, "Ctrl+R"},
         {Cmd::ExploreProjectFolder, "Ctrl+F"},
         {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},

@@ -60,6 +60,7 @@ class CComputationSetupHost;
 class CSessionSetupHost;
 class CMenuDialogsHost;
 class CDriverSettingsHost;
+class CHotKeyFilter;
 
 class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
 {
@@ -197,6 +198,8 @@ public:
     std::unique_ptr<Rux::Reports::CDocumentPrintView> m_documentPrintView;
     std::unique_ptr<CMenuDialogsHost> m_menuDialogs;
     std::unique_ptr<CDriverSettingsHost> m_driverSettings;
+    // The hot keys of every window of the program go to the key hook.
+    std::unique_ptr<CHotKeyFilter> m_hotKeys;
     bool m_socketServerAvailable = false;
     // Another program changed the global project settings ("_RUXMESSAGE_PS"):
     // the document follows the new references and the recording names.

@@ -21,8 +21,10 @@ TEST(SuiteKeyHook, HotKeysSetTheControllersKeyEventOnlyWhileHooked)
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), Rux::Suite::kNoHotKey);
     EXPECT_FALSE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManualFix, 42)) << "not installed";
     Rux::Suite::InstallHook(nullptr);
+    EXPECT_FALSE(Rux::Suite::IsHookEnabled());
     EXPECT_FALSE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManualFix, 42)) << "not enabled";
     Rux::Suite::EnableHook(1);
+    EXPECT_TRUE(Rux::Suite::IsHookEnabled());
     EXPECT_FALSE(Rux::Suite::PressHotKey(65, 42)) << "not a hot key";
     EXPECT_FALSE(keyEvent.IsSet());
 
@@ -39,6 +41,7 @@ TEST(SuiteKeyHook, HotKeysSetTheControllersKeyEventOnlyWhileHooked)
 
     keyEvent.Reset();
     Rux::Suite::RemoveHook();
+    EXPECT_FALSE(Rux::Suite::IsHookEnabled());
     EXPECT_FALSE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManualFix, 1));
     EXPECT_FALSE(keyEvent.IsSet());
     std::system((std::string("rm -rf ") + tmpl).c_str());

@@ -1,0 +1,206 @@
+// The operator's keys in the whole program: the Controller started in this
+// process online on the demonstration project with the stand-in modules. The
+// keys are key events delivered to the focused widget of the program's
+// windows, as the window system delivers them; what they change is read back
+// from the run (recording, the current line, the man-overboard dialog, the
+// setup dialogs).
+#include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/proj_reference.h"
+#include "Core/dialogs/ui/DiaManOverBoard.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/shell/ui/DiaDM.h"
+#include "Core/shell/ui/FrameDialogs.h"
+#include "Core/shell/ui/HotKeyFilter.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
+#include "libraries/util/LatLonText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace controller_hot_keys
+{
+using controller_in_process::RunUntil;
+using Rux::SessionSetup::CDiaSessionSetup;
+
+std::string CurrentLine(Rux::App::CControllerDoc& doc)
+{
+    return doc.Session().GetCurrentLineName().str();
+}
+
+// A key pressed and released on the widget that has the focus in the
+// window (the window itself when none has).
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
+// Lets the program work for a while (the worker takes a key within a pass).
+void Settle()
+{
+    RunUntil([] { return false; }, std::chrono::seconds(2));
+}
+} // namespace controller_hot_keys
+
+// Each key the hook watches, with the modifiers it is watched with; the
+// same keys otherwise held are left to the windows.
+TEST(HotKeyFilter, KeysTheHookWatches)
+{
+    using Rux::Shell::HotKeyOf;
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<unsigned short> code;
+    } cases[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, 0x21},
+        {Qt::Key_PageDown, Qt::KeypadModifier, 0x22},
+        {Qt::Key_Print, Qt::ShiftModifier, 0x2C},
+        {Qt::Key_Print, Qt::NoModifier, std::nullopt},
+        {Qt::Key_1, Qt::ControlModifier, 0x31},
+        {Qt::Key_7, Qt::ControlModifier, 0x37},
+        {Qt::Key_8, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_1, Qt::NoModifier, std::nullopt},
+        {Qt::Key_F3, Qt::NoModifier, 0x72},
+        {Qt::Key_F3, Qt::ShiftModifier, std::nullopt},
+        {Qt::Key_F4, Qt::NoModifier, 0x73},
+        {Qt::Key_F7, Qt::NoModifier, 0x76},
+        {Qt::Key_F8, Qt::NoModifier, 0x77},
+        {Qt::Key_F9, Qt::NoModifier, 0x78},
+        {Qt::Key_F11, Qt::NoModifier, 0x7A},
+        {Qt::Key_F12, Qt::ControlModifier, 0x7B},
+        {Qt::Key_F12, Qt::NoModifier, std::nullopt},
+        {Qt::Key_F8, Qt::AltModifier, std::nullopt},
+        {Qt::Key_A, Qt::ControlModifier, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HotKeyOf(c.key, c.modifiers), c.code)
+            << QKeySequence(c.key | int(c.modifiers)).toString().toStdString();
+}
+
+// F3 starts and stops a recording, Page Down moves to the next line (and is
+// not taken while recording), F8 opens the man-overboard dialog on the
+// steered node's position in both kinds, Ctrl+3 opens the fixing setup once,
+// Ctrl+A and Ctrl+D work as the menus show; F8 and Ctrl+3 pressed in the
+// Display Manager reach the program as from the main window.
+TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("hot-keys");
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    QWidget* frame = c.frame.get();
+    ASSERT_TRUE(RunUntil([&] { return doc.IsStarted() && doc.SteeredPosition().easting != 0.0; }));
+    ASSERT_EQ(CurrentLine(doc), "Line 1");
+
+    // The stand-in computation gives its nodes in both kinds, as PROJ
+    // converts them, at sea off the Dutch coast in zone 31 (the worker's copy
+    // of the steered node's record, taken while it holds still between two
+    // updates).
+    Rux::Results::sPositionResult computed{}, again{};
+    ASSERT_TRUE(RunUntil([&] {
+        computed = DocAccess::workerResults(doc).currentPosition;
+        again = DocAccess::workerResults(doc).currentPosition;
+        return computed.IsValid() && std::memcmp(&computed, &again, sizeof computed) == 0;
+    }));
+    {
+        const auto geographic = proj_reference::Utm31ToGeographic(computed.easting, computed.northing);
+        ASSERT_TRUE(geographic) << "cs2cs (scripts/bootstrap installs it)";
+        EXPECT_NEAR(computed.latitude, (*geographic)[0], 1e-7);
+        EXPECT_NEAR(computed.longitude, (*geographic)[1], 1e-7);
+        EXPECT_NEAR(computed.wgs84Latitude, (*geographic)[0], 1e-7);
+        EXPECT_NEAR(computed.wgs84Longitude, (*geographic)[1], 1e-7);
+        EXPECT_NEAR(computed.latitude, 52.21, 0.05);
+        EXPECT_NEAR(computed.longitude, 3.95, 0.05);
+    }
+
+    Press(frame, Qt::Key_PageDown);
+    EXPECT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 2"; }, std::chrono::seconds(20))) << CurrentLine(doc);
+
+    Press(frame, Qt::Key_F3);
+    ASSERT_TRUE(RunUntil([&] { return doc.IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
+    Press(frame, Qt::Key_PageDown);
+    Settle();
+    EXPECT_EQ(CurrentLine(doc), "Line 2") << "no line change while recording";
+    EXPECT_TRUE(doc.IsRecording()) << "one press, one start";
+    // A held key's repeats do not count.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(frame, &repeat);
+    Settle();
+    EXPECT_TRUE(doc.IsRecording());
+    Press(frame, Qt::Key_F3);
+    ASSERT_TRUE(RunUntil([&] { return !doc.IsRecording(); }, std::chrono::seconds(20)));
+
+    int dialogs = 0;
+    QString latitudeShown, longitudeShown;
+    Rux::Shell::SetManOverBoardRunner([&](CDiaManOverBoard& d) {
+        d.OnInitDialog();
+        ++dialogs;
+        latitudeShown = d.Edit(CDiaManOverBoard::IDC_LATITUDE)->text();
+        longitudeShown = d.Edit(CDiaManOverBoard::IDC_LONGITUDE)->text();
+        return int(IDCANCEL);
+    });
+    struct RunnerReset
+    {
+        ~RunnerReset() { Rux::Shell::SetManOverBoardRunner({}); }
+    } runnerReset;
+    Press(frame, Qt::Key_F8);
+    ASSERT_TRUE(RunUntil([&] { return dialogs == 1; }, std::chrono::seconds(20)));
+    // The stand-in computation's position as PROJ converts it, at sea off the
+    // Dutch coast in zone 31.
+    const Rux::Results::sPositionResult& at = doc.ManOverBoardPosition();
+    const auto geographic = proj_reference::Utm31ToGeographic(at.easting, at.northing);
+    ASSERT_TRUE(geographic) << "cs2cs (scripts/bootstrap installs it)";
+    EXPECT_NEAR(at.latitude, (*geographic)[0], 1e-7);
+    EXPECT_NEAR(at.longitude, (*geographic)[1], 1e-7);
+    EXPECT_NEAR(at.latitude, 52.21, 0.05);
+    EXPECT_NEAR(at.longitude, 3.95, 0.05);
+    EXPECT_EQ(latitudeShown.toStdString(), FormatLatLon(4, (*geographic)[0], true, false).GetString());
+    EXPECT_EQ(longitudeShown.toStdString(), FormatLatLon(4, (*geographic)[1], false, false).GetString());
+
+    int setups = 0, group = -1;
+    c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        ++setups;
+        group = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
+        d.OnCancel();
+        return d.result();
+    };
+    // The main window's accelerator runs the fixing setup; the hook, which
+    // also watches the key, does not run it again.
+    Press(frame, Qt::Key_3, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(group, 17);
+
+    Press(frame, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(c.frame->AlwaysOnTop());
+    Press(frame, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(c.frame->AlwaysOnTop());
+
+    Press(frame, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(c.frame->DisplayManager()->IsOpen());
+    QWidget* manager = c.frame->DisplayManager()->Dialog();
+    manager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager));
+    Press(manager, Qt::Key_F8);
+    EXPECT_TRUE(RunUntil([&] { return dialogs == 2; }, std::chrono::seconds(20))) << "F8 in the Display Manager";
+    group = -1;
+    Press(manager, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(RunUntil([&] { return setups == 2; }, std::chrono::seconds(20))) << "Ctrl+3 in the Display Manager";
+    EXPECT_EQ(group, 17);
+    Settle();
+    EXPECT_EQ(setups, 2);
+    EXPECT_EQ(dialogs, 2);
+    manager->close();
+}
