@@ -33,12 +33,13 @@ namespace Rux::SessionSetup
 {
 namespace
 {
-// Rows in the host's order. Pages still to come have a null factory.
+// Rows in the host's order. The Planning page shown for ids 2 to 4 (after a
+// line database was added or removed) is laid out by nobody.
 const sSessionPageEntry kPages[] = {
     {kGroupPlanning, 1, 2804, "CSessionPlanning", "Planning", 1, MakePage<CSessionPlanning>, true},
-    {kGroupPlanning, 2, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
-    {kGroupPlanning, 3, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
-    {kGroupPlanning, 4, 2804, "CSessionPlanning", "Planning", 0, nullptr, false},
+    {kGroupPlanning, 2, 2804, "CSessionPlanning", "Planning", 0, MakePage<CSessionPlanning>, false},
+    {kGroupPlanning, 3, 2804, "CSessionPlanning", "Planning", 0, MakePage<CSessionPlanning>, false},
+    {kGroupPlanning, 4, 2804, "CSessionPlanning", "Planning", 0, MakePage<CSessionPlanning>, false},
     {kGroupPlanning, 5, 2816, "CSessionPlanningMainLines", "Additional Mainlines", 0,
      MakePage<CSessionPlanningMainLines>, true},
     {kGroupPlanning, 6, 2846, "CSessionLineDatabases", "Line Databases", 0, MakePage<CSessionLineDatabases>, true},

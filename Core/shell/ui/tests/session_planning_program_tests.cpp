@@ -13,6 +13,7 @@
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionLinePlanning.h"
 #include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/SetupPage.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/worker/DocumentMutex.h"
@@ -121,4 +122,43 @@ TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesThe
     c.frame->CloseWithoutConfirmation();
     QApplication::processEvents();
     EXPECT_FALSE(std::filesystem::exists(waypoints));
+}
+
+// Removing a line database and adding it again, as the bar's menu does: the
+// right pane shows the Planning page both times, not a placeholder.
+TEST(SessionPlanningProgram, PlanningPageFollowsRemoveAndAddOfALineDatabase)
+{
+    const StartFolder start(shell_test::PrivateHome::Dir() + "/session-planning-databases");
+    RunningController c{"session-planning-databases"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+
+    std::vector<std::string> shown;
+    c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
+        std::vector<CString> files;
+        d.m_pSession->GetLineDatabases(&files);
+        EXPECT_EQ(files.size(), 2u);
+        if (files.empty())
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        const CString removed = files[0];
+        const auto shownNow = [&] {
+            QWidget* content = d.Property().GetContent();
+            const bool placeholder = qobject_cast<Rux::SessionSetup::CPlaceholderPage*>(content) != nullptr;
+            shown.push_back(!content ? std::string()
+                                     : (placeholder ? "placeholder " : "") + content->objectName().toStdString());
+        };
+        d.OnLineDatabaseCommand(Rux::SessionSetup::CDiaSessionSetup::kCmdRemoveFirst); // the boxes answer Yes
+        shownNow();
+        EXPECT_TRUE(d.AddLineDatabase(removed));
+        shownNow();
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3201));
+    EXPECT_EQ(shown, (std::vector<std::string>{"CSessionPlanning", "CSessionPlanning"}));
+    c.frame->CloseWithoutConfirmation();
+    QApplication::processEvents();
 }

@@ -59,13 +59,15 @@ bool UseProjectIn(CProjectSettings& project, const std::string& folder)
     return project.SaveProjectFile(file.c_str(), false) != 0 && project.LoadProjectFile(file.c_str()) != 0;
 }
 
+// The class of the page the host shows; a placeholder says so, since the
+// operator reads "not available" there instead of the page.
 QString ShownClass(CSessionProperty& host)
 {
     QWidget* content = host.GetContent();
     if (!content)
         return {};
     if (auto* placeholder = qobject_cast<CPlaceholderPage*>(content))
-        return placeholder->ClassName();
+        return QStringLiteral("placeholder for ") + placeholder->ClassName();
     return content->objectName();
 }
 } // namespace
@@ -143,6 +145,9 @@ TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
     };
     const Case cases[] = {
         {0, -1, 1, "CSessionPlanning"},
+        {0, 2, 2, "CSessionPlanning"},
+        {0, 3, 3, "CSessionPlanning"},
+        {0, 4, 4, "CSessionPlanning"},
         {0, 8, 8, "CSessionPlanningSettings"},
         {0, 42, 42, "CSessionPlanning"},
         {0, 6, 6, "CSessionLineDatabases"},
