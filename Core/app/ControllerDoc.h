@@ -728,6 +728,8 @@ public:
     void SetAutoStart(bool on) { m_autoStart = on; }
     bool IsGenericLoggerPresent() const { return m_genericLoggerPresent.load(); }
     const std::vector<std::string>& LoggerOutputTemplates() const { return m_loggerOutputTemplates; }
+    // The session setup rebuilds the list when its OK saves the layouts.
+    std::vector<std::string>& LoggerOutputTemplates() { return m_loggerOutputTemplates; }
     int ActiveComputations() const { return m_activeComputations.load(); }
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
     // A batch run: the application starts it after opening its first

@@ -19,10 +19,7 @@ void CControllerDoc::LoadLoggerOutputTemplates()
     {
         if (!(header->m_output.m_flags & CQOutput::kEnabled))
             continue;
-        std::string path = header->m_output.m_folder.str();
-        if (!path.empty() && path.back() != '/' && path.back() != '\\')
-            path += '/';
-        m_loggerOutputTemplates.push_back(path + header->m_output.m_filename.str());
+        m_loggerOutputTemplates.push_back(header->m_output.GetOutputPath().str());
     }
 }
 

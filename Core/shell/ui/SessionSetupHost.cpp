@@ -41,6 +41,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pNodeDefList = &m_doc.Nodes();
     dialog.m_pObjDefList = &m_doc.Objects();
     dialog.m_pControllerDoc = &m_doc;
+    dialog.m_pAsciiOutputs = &m_doc.LoggerOutputTemplates();
     dialog.m_pDatumTrafo = &m_datum.Definition();
     // The grid import the frame keeps; its target is the page's grid of the moment.
     const App::sGridImportDialogSettings& import = m_doc.Operations().gridImport;

@@ -95,6 +95,14 @@ void CQOutput::Reset()
     m_commentsFilename.Empty();
 }
 
+CString CQOutput::GetOutputPath() const
+{
+    std::string path = m_folder.str();
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return CString((path + m_filename.str()).c_str());
+}
+
 CString CQOutput::GetTriggerWord() const
 {
     if (m_trigger < 0 || m_trigger > 6)

@@ -48,6 +48,8 @@ public:
 
     void Reset();
 
+    // The file the output writes: its folder and file name joined by one separator.
+    CString GetOutputPath() const;
     CString GetTriggerWord() const;
     void SetTriggerFromWord(const CString& word);
     CString GetChecksumText() const;

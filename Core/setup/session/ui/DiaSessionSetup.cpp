@@ -565,7 +565,7 @@ bool CDiaSessionSetup::CommitFiles()
         for (const std::unique_ptr<CTaboluHeader>& header : *m_pAsciiHeaders)
         {
             if (m_pAsciiOutputs && (header->m_output.m_flags & CQOutput::kEnabled))
-                m_pAsciiOutputs->push_back(header->m_filePath.GetString());
+                m_pAsciiOutputs->push_back(header->m_output.GetOutputPath().str());
             if (!header->m_modified)
                 continue;
             CTaboluXml xml;

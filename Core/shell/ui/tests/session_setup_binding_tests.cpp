@@ -16,6 +16,7 @@
 #include "Core/setup/session/ui/SessionPlanningSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageDatabase.h"
+#include "Core/setup/session/ui/SessionStorageLogFile.h"
 #include "Core/setup/session/ui/SessionStorageXtf.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -24,10 +25,12 @@
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/SessionBuffers.h"
+#include "libraries/ascii/output/Tabolu.h"
 #include "libraries/core/QLog.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ui/PropertyCtrl.h"
+#include "platform/kits/grid/GridCell.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/suite/UnitLibrary.h"
@@ -40,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -259,6 +263,51 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
     EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
     EXPECT_EQ(f.Doc().XtfSetup().GetStorageMode(), 2);
     Rux::SetProjectFolders(nullptr);
+}
+
+// A log-file layout switched off or on on the Log File page and OK: the
+// document's list of the files the logger writes follows at once, not at the
+// next start.
+TEST(SessionSetupBinding, LogFileLayoutsSwitchedReachTheLoggerOutputs)
+{
+    SessionSetupFrame f;
+    CProjectSettings& project = CProjectSettings::Instance();
+    const std::string folder = shell_test::PrivateHome::Dir() + "/logger-project";
+    std::filesystem::create_directories(folder);
+    ASSERT_NE(project.SaveProjectFile((folder + "/Logger.rps").c_str(), false), 0);
+    ASSERT_NE(project.LoadProjectFile((folder + "/Logger.rps").c_str()), 0);
+    const std::string layouts = GetTemplateFolder(3, &project).GetString();
+    std::filesystem::create_directories(layouts);
+    std::ofstream(layouts + "/positions.xml")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Positions\">\n"
+           "<Header Mode=\"Log File\">\n<Output Enabled=\"1\" Folder=\""
+        << folder
+        << "\" Filename=\"pos.txt\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n"
+           "</Layout>\n</Template>\n";
+    f.Doc().LoadLoggerOutputTemplates();
+    const std::vector<std::string> enabled{folder + "/pos.txt"};
+    ASSERT_EQ(f.Doc().LoggerOutputTemplates(), enabled);
+
+    const auto tick = [&](bool on) {
+        f.Host().m_runModal = [&, on](CDiaSessionSetup& d) {
+            d.Property().ShowPage(10, 16, 0, false);
+            auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageLogFile*>(d.Property().GetContent());
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return int(QDialog::Rejected);
+            QGridCtrl& g = page->LayoutsGrid();
+            if (auto* check = dynamic_cast<CGridCellCheck*>(g.GetCell(1, 0)))
+                check->SetCheck(on);
+            g.NotifyEndEdit(1, 0, 0);
+            d.OnOK();
+            return d.result();
+        };
+        EXPECT_TRUE(f.frame->RunCommand(3200));
+    };
+    tick(false);
+    EXPECT_TRUE(f.Doc().LoggerOutputTemplates().empty());
+    tick(true);
+    EXPECT_EQ(f.Doc().LoggerOutputTemplates(), enabled);
 }
 
 // The storage group's sounding-grid page creates a grid and adopts it as the

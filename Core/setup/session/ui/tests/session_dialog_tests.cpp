@@ -356,14 +356,16 @@ TEST(SessionSetupDialog, OkSavesModifiedAsciiHeadersAndListsTheEnabledOnes)
     ASSERT_TRUE(UseProjectIn(project, folder));
     const std::string layouts = GetTemplateFolder(3, &project).GetString();
     std::filesystem::create_directories(layouts);
-    const auto layout = [](const char* enabled) {
+    // Each layout writes its own file in the project folder.
+    const auto layout = [&](const char* enabled, const char* file) {
         return std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Minimal\">\n"
                            "<Header Mode=\"Log File\">\n<Output Enabled=\"") +
-               enabled + "\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n</Layout>\n</Template>\n";
+               enabled + "\" Folder=\"" + folder + "\" Filename=\"" + file +
+               "\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n</Layout>\n</Template>\n";
     };
-    std::ofstream(layouts + "/a.xml") << layout("1");
-    std::ofstream(layouts + "/b.xml") << layout("0");
-    std::ofstream(layouts + "/c.xml") << layout("1");
+    std::ofstream(layouts + "/a.xml") << layout("1", "a.log");
+    std::ofstream(layouts + "/b.xml") << layout("0", "b.log");
+    std::ofstream(layouts + "/c.xml") << layout("1", "c.log");
     const auto bytes = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -386,7 +388,8 @@ TEST(SessionSetupDialog, OkSavesModifiedAsciiHeadersAndListsTheEnabledOnes)
     f.dialog->OnOK();
     EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
 
-    EXPECT_EQ(outputs, std::vector<std::string>{folder + "/gone/c.xml"});
+    // The document's list names the files the enabled layouts write.
+    EXPECT_EQ(outputs, std::vector<std::string>{folder + "/c.log"});
     // (The dialog has released its headers with its window.)
     CTaboluXml back;
     ASSERT_TRUE(back.Load((layouts + "/a.xml").c_str(), 3));
