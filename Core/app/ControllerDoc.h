@@ -889,6 +889,10 @@ public:
     // Whether the display's window is known and visible.
     bool IsTimeSyncDisplayVisible() const;
     bool IsLogEditorVisible() const;
+    // What the Display Manager's links show: -1 while the display has no
+    // window, else 1 shown and 0 hidden.
+    int TimeSyncDisplayState() const;
+    int LogEditorDisplayState() const;
     // Whether a time-synchronisation display runs (the worker started it).
     bool IsTimeSyncDisplayConfigured() const { return m_workerRequests.timeSyncDisplay.processId != 0; }
     // The line-offset search settings the main frame keeps in the registry.

@@ -330,4 +330,25 @@ bool CControllerDoc::IsLogEditorVisible() const
 {
     return m_logEditorWindow != 0 && Rux::GetWindowFinder().IsWindowVisible(m_logEditorWindow);
 }
+
+namespace
+{
+int DisplayWindowState(Rux::WindowHandle window)
+{
+    Rux::IWindowFinder& finder = Rux::GetWindowFinder();
+    if (window == 0 || !finder.IsWindow(window))
+        return -1;
+    return finder.IsWindowVisible(window) ? 1 : 0;
+}
+} // namespace
+
+int CControllerDoc::TimeSyncDisplayState() const
+{
+    return DisplayWindowState(m_timeSyncWindow);
+}
+
+int CControllerDoc::LogEditorDisplayState() const
+{
+    return DisplayWindowState(m_logEditorWindow);
+}
 } // namespace Rux::App

@@ -124,14 +124,12 @@ bool CDiaDM::ShowOptionsDialog()
 
 bool CDiaDM::ToggleTimeSyncDisplay()
 {
-    // This program runs no time-synchronisation display window of its own.
-    return false;
+    return m_doc.ToggleTimeSyncDisplay();
 }
 
 bool CDiaDM::ToggleLogEditorDisplay()
 {
-    // Nor a log-editor window: the link reports it hidden.
-    return false;
+    return m_doc.ToggleLogEditorDisplay();
 }
 
 bool CDiaDM::SetActiveDisplaySet(const CString& name, bool quiet)
@@ -186,8 +184,9 @@ void CDisplayManagerHost::Open()
     data.activeSet = &m_doc.ActiveDisplaySet();
     data.displayKinds = &m_doc.DisplaySets().available;
     data.projectSettings = m_projectSettings.get();
-    // No time-synchronisation window is run by this program: its link stays away.
-    auto* dialog = new CDiaDM(m_doc, data, -1, 0, nullptr, [this](::QDialog& d) { return m_runModal(d); });
+    // The time-synchronisation link is offered only while that display has a window.
+    auto* dialog = new CDiaDM(m_doc, data, m_doc.TimeSyncDisplayState(), m_doc.LogEditorDisplayState(), nullptr,
+                              [this](::QDialog& d) { return m_runModal(d); });
     m_dialog = dialog;
     connect(dialog, &CDiaDisplayManager::displayManagerClosed, this, [this]() { OnClosed(); });
     m_doc.SetCloseDisplayManager([this]() {

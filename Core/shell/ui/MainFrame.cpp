@@ -291,6 +291,13 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     if (!m_toolBars.Create(this))
         return false;
     RebuildToolbars(false);
+    connect(&m_toolBars.m_displaySetCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        // Not offered (not running, or the Display Manager is open):
+        // the combo goes back to the active set.
+        if (!RunCommand(Cmd::DisplaySetCombo) && m_doc)
+            CDisplaySetComboBox::SelectSetByName(&m_toolBars.m_displaySetCombo,
+                                                 CString(m_doc->GetActiveDisplaySetName().c_str()));
+    });
     connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { RunCommand(Cmd::ComputationCombo); });
 
@@ -392,6 +399,14 @@ void CMainFrame::RegisterCommands()
         about.m_strName = CControllerApp::kApplicationName;
         about.m_strModulePath = GetProgramPath();
         about.exec();
+    });
+    m_router.Add(Cmd::DisplaySetCombo, [this]() {
+        // A switch the document refuses (the operator said No, or the lock
+        // was not granted) leaves the combo on the set still active.
+        CDisplaySetComboBox& combo = m_toolBars.m_displaySetCombo;
+        if (!m_doc->SetActiveDisplaySet(combo.GetSelectedSetName().str(), false))
+            CDisplaySetComboBox::SelectSetByName(&combo, CString(m_doc->GetActiveDisplaySetName().c_str()));
+        setFocus();
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)

@@ -12,14 +12,21 @@
 #include "Core/shell/ui/WindowFinderChoice.h"
 #include "libraries/ipc/DisplayWindowChannel.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/WndDirectUI.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <map>
 
 namespace
 {
@@ -110,6 +117,210 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
     doc.ReapplyDisplaySet();
     EXPECT_FALSE(host->IsOpen());
 
+    Rux::SetMessageBoxService(nullptr);
+    Rux::SetProjectFolders(nullptr);
+}
+
+// The Display toolbar's set combo, worked with the keyboard as an operator
+// does: a set chosen becomes the active one after the question; declined,
+// or while the Display Manager is open, the combo shows the active set again.
+TEST(DisplayManagerBinding, SetComboSwitchesTheActiveSet)
+{
+    const fs::path root = fs::path(shell_test::PrivateHome::Dir()) / "dm_combo_project";
+    const std::string displays = (root / "Settings/Display").string();
+    fs::create_directories(displays);
+    Rux::SetProjectFolders(std::make_shared<dialog_test::ScratchFolders>(root.string()));
+    std::deque<int> answers;
+    std::vector<std::string> asked;
+    class Answering : public Rux::IMessageBoxService
+    {
+    public:
+        Answering(std::deque<int>& answers, std::vector<std::string>& asked) : m_answers(answers), m_asked(asked) {}
+        int Show(const Rux::MessageBoxRequest& r) override
+        {
+            m_asked.push_back(r.text);
+            if (m_answers.empty())
+                return IDNO;
+            const int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        }
+
+    private:
+        std::deque<int>& m_answers;
+        std::vector<std::string>& m_asked;
+    };
+    Rux::SetMessageBoxService(std::make_shared<Answering>(answers, asked));
+    for (const char* name : {"Harbour", "Survey"})
+    {
+        dm::CSet set(name, "", false);
+        set.AddDisplay(dm::CDisplay(kNavigation, "Bridge", true, true));
+        ASSERT_TRUE(set.Save(displays.c_str(), true));
+    }
+
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestDisplaySetCombo", 2, 1);
+    CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    AllKinds icons;
+    std::array<bool, kDisplayKindCount + 1> offered{};
+    offered.fill(true);
+    Rux::App::CControllerDocTestAccess::displaySets(doc).available.Build(dm::CKindImageList(16, 16), offered, "/none/",
+                                                                         &icons);
+    ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
+    doc.SetStarted(true);
+    frame.FillDisplaySetCombo(displays, "Survey");
+    frame.show();
+    CDisplaySetComboBox& combo = frame.ToolBars().m_displaySetCombo;
+    ASSERT_EQ(combo.count(), 3);
+    ASSERT_EQ(combo.currentText(), "Survey");
+    const int changes = doc.ActiveDisplaySet().m_changeCount;
+
+    // Up to "Harbour", declined: the active set stays, and so does the combo.
+    answers = {IDNO};
+    QTest::keyClick(&combo, Qt::Key_Up);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "Do you really want to switch to display set 'Harbour' ?\n[This will close all active displays]");
+    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Survey");
+    EXPECT_EQ(combo.currentText(), "Survey");
+    EXPECT_EQ(doc.ActiveDisplaySet().m_changeCount, changes);
+
+    // Accepted: "Harbour" is the document's active set, for the worker to follow.
+    answers = {IDYES};
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Harbour");
+    EXPECT_EQ(combo.currentText(), "Harbour");
+    EXPECT_GT(doc.ActiveDisplaySet().m_changeCount, changes);
+
+    // "<None>" closes the active set.
+    answers = {IDYES};
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(asked.back(), "Do you really want to close active set 'Harbour' ?");
+    EXPECT_EQ(doc.GetActiveDisplaySetName(), "");
+
+    // While the Display Manager is open the combo does not switch.
+    ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
+    frame.FillDisplaySetCombo(displays, "Survey");
+    ASSERT_TRUE(frame.RunCommand(32825));
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Survey");
+    EXPECT_EQ(combo.currentText(), "Survey");
+    frame.DisplayManager()->Dialog()->OnCancel();
+
+    Rux::SetMessageBoxService(nullptr);
+    Rux::SetProjectFolders(nullptr);
+}
+
+namespace
+{
+// The standalone displays' windows as the test arranges them.
+class StandaloneWindows : public Rux::IWindowFinder
+{
+public:
+    std::map<pid_t, Rux::WindowHandle> windows;
+    std::map<Rux::WindowHandle, bool> visible;
+    std::vector<Rux::WindowHandle> WindowsOfProcess(pid_t pid) override
+    {
+        const auto it = windows.find(pid);
+        return it == windows.end() ? std::vector<Rux::WindowHandle>{} : std::vector<Rux::WindowHandle>{it->second};
+    }
+    bool IsWindow(Rux::WindowHandle window) override { return visible.count(window) != 0; }
+    bool IsWindowVisible(Rux::WindowHandle window) override { return visible.count(window) && visible[window]; }
+    bool ShowWindow(Rux::WindowHandle window, int showCmd) override
+    {
+        visible[window] = showCmd != 0;
+        return true;
+    }
+};
+
+CDirectUIItem* PanelLink(CWndDirectUI& panel, int command)
+{
+    for (int g = 0; g < panel.GetGroupCount(); ++g)
+        for (CDirectUIItem* item : panel.GetGroup(g)->Items())
+            if (item->GetCommandId() == command)
+                return item;
+    return nullptr;
+}
+
+// Paints the panel and clicks the centre of the link, as the mouse does.
+void ClickLink(CWndDirectUI& panel, int command)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        QApplication::processEvents();
+        panel.viewport()->repaint();
+    }
+    CDirectUIItem* item = PanelLink(panel, command);
+    ASSERT_NE(item, nullptr) << command;
+    const RECT& r = item->GetHitRect();
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2 - panel.GetScrollPosition());
+    QWidget* vp = panel.viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+} // namespace
+
+// The Display Manager's "Core Displays" links show and hide the standalone
+// displays' windows through the document, and show what they did.
+TEST(DisplayManagerBinding, CoreDisplayLinksToggleTheWindows)
+{
+    const fs::path root = fs::path(shell_test::PrivateHome::Dir()) / "dm_core_project";
+    fs::create_directories(root / "Settings/Display");
+    Rux::SetProjectFolders(std::make_shared<dialog_test::ScratchFolders>(root.string()));
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    StandaloneWindows windows;
+    Rux::SetWindowFinder(&windows);
+    CRUXRegistry(2, 1).DeleteValue("HideTimeSyncDisplay");
+    CRUXRegistry(2, 1).DeleteValue("HideLogEditorDisplay");
+
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestCoreDisplays", 2, 1);
+    CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    Rux::App::CControllerDoc& doc = app.Document();
+    doc.SetStarted(true);
+
+    // Without a time-synchronisation window its link is not offered.
+    ASSERT_TRUE(frame.RunCommand(32825));
+    EXPECT_EQ(PanelLink(*frame.DisplayManager()->Dialog()->TaskPanel(), CDiaDisplayManager::ID_TIME_SYNC_DISPLAY),
+              nullptr);
+    frame.DisplayManager()->Dialog()->OnCancel();
+
+    // Both displays run; their windows start hidden (nothing stored).
+    doc.WorkerRequests().timeSyncDisplay.processId = 4242;
+    doc.WorkerRequests().logEditor.processId = 5151;
+    windows.windows = {{4242, 77}, {5151, 88}};
+    windows.visible = {{77, true}, {88, true}};
+    EXPECT_FALSE(doc.ToggleTimeSyncDisplay());
+    EXPECT_FALSE(doc.ToggleLogEditorDisplay());
+    ASSERT_FALSE(windows.visible[77]);
+
+    ASSERT_TRUE(frame.RunCommand(32825));
+    Rux::Shell::CDiaDM* dialog = frame.DisplayManager()->Dialog();
+    dialog->resize(420, 640);
+    dialog->show();
+    CWndDirectUI& panel = *dialog->TaskPanel();
+    const int hiddenImage = PanelLink(panel, CDiaDisplayManager::ID_LOG_EDITOR_DISPLAY)->GetImageIndex();
+    ClickLink(panel, CDiaDisplayManager::ID_TIME_SYNC_DISPLAY);
+    EXPECT_TRUE(windows.visible[77]);
+    ClickLink(panel, CDiaDisplayManager::ID_LOG_EDITOR_DISPLAY);
+    EXPECT_TRUE(windows.visible[88]);
+    EXPECT_NE(PanelLink(panel, CDiaDisplayManager::ID_LOG_EDITOR_DISPLAY)->GetImageIndex(), hiddenImage)
+        << "the link shows the window shown";
+    ClickLink(panel, CDiaDisplayManager::ID_TIME_SYNC_DISPLAY);
+    EXPECT_FALSE(windows.visible[77]);
+    EXPECT_EQ(PanelLink(panel, CDiaDisplayManager::ID_TIME_SYNC_DISPLAY)->GetImageIndex(), hiddenImage);
+    int hide = -1;
+    CRUXRegistry(2, 1).GetInt("HideLogEditorDisplay", hide, -1);
+    EXPECT_EQ(hide, 0);
+    dialog->OnCancel();
+
+    Rux::SetWindowFinder(nullptr);
     Rux::SetMessageBoxService(nullptr);
     Rux::SetProjectFolders(nullptr);
 }
