@@ -1,5 +1,7 @@
 #include "Core/setup/computation/ui/AdjustmentProperty.h"
 
+#include "libraries/core/QLog.h"
+
 #include <QTabBar>
 
 #include "libraries/database/AdjDefList.h"
@@ -102,6 +104,12 @@ int CAdjustmentProperty::Show(const PagePlan& plan)
             if (int(i) == plan.active)
                 active = int(pages.size());
             pages.push_back(page);
+        }
+        else
+        {
+            // The operator sees less than the plan offers; the log says which.
+            QLog::Log(QLog::Warning, "Computation setup: page kind %d was planned but could not be made",
+                      plan.pages[i].kind);
         }
     if (pages.empty())
         return 0;

@@ -21,9 +21,48 @@
 #include "Core/setup/computation/ui/PageSystemSurface.h"
 #include "Core/setup/computation/ui/PageSystemUSBL.h"
 #include "Core/setup/computation/ui/PageSystemOutput.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 
 namespace Rux::ComputationSetup
 {
+
+namespace
+{
+// The echosounder settings page of a multibeam or multi-transducer system,
+// hosted alone in the page host.
+class CSystemEchoSounderPage final : public Echosounder::ui::CPageEchoSounderSettings, public IComputationPage
+{
+public:
+    using CPageEchoSounderSettings::CPageEchoSounderSettings;
+    int PageKind() const override { return kPageEchoSounderSettings; }
+    QString PageTitle() const override { return QStringLiteral("Settings"); }
+    void OnPageActivated() override { OnSetActive(); }
+};
+} // namespace
+
+std::function<Echosounder::sProcessingContext()> CComputationPageFactory::ProcessingContext(const sSysDef* system,
+                                                                                            CSession* session) const
+{
+    return [dialog = m_dialog, system, session] {
+        // The dialog's session copy gives the polygon lines; the document
+        // the driver's flags and the section limit.
+        Echosounder::sProcessingContext c;
+        if (dialog)
+        {
+            if (const CDriversIO* drivers = dialog->Host().Drivers())
+                c.drivers = Echosounder::DriverCapabilities(*drivers, system->driverCode);
+            c.olderMultibeamModule = dialog->IsOldMultibeamModule();
+            c.polygonSectionLimit = dialog->GetAreaBlockingMaxPolygonSections();
+        }
+        Echosounder::ReadProjectSettings(c);
+        if (session)
+        {
+            c.hasSession = true;
+            c.lines = Echosounder::SessionLines(*session);
+        }
+        return c;
+    };
+}
 
 QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjustmentProperty& host)
 {
@@ -161,25 +200,17 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         page->SetDefinitionLists(host.Context().lists);
         const sSysDef* system = request.system;
         CSession* session = host.Context().settings.session;
-        page->SetSystem(system, host.Context().lists.esDtm, [this, system, session] {
-            // The dialog's session copy gives the polygon lines; the
-            // document the driver's flags and the section limit.
-            Echosounder::sProcessingContext c;
-            if (m_dialog)
-            {
-                if (const CDriversIO* drivers = m_dialog->Host().Drivers())
-                    c.drivers = Echosounder::DriverCapabilities(*drivers, system->driverCode);
-                c.olderMultibeamModule = m_dialog->IsOldMultibeamModule();
-                c.polygonSectionLimit = m_dialog->GetAreaBlockingMaxPolygonSections();
-            }
-            Echosounder::ReadProjectSettings(c);
-            if (session)
-            {
-                c.hasSession = true;
-                c.lines = Echosounder::SessionLines(*session);
-            }
-            return c;
-        });
+        page->SetSystem(system, host.Context().lists.esDtm, ProcessingContext(system, session));
+        page->OnInitDialog();
+        return page;
+    }
+    case kPageEchoSounderSettings: {
+        if (!request.system)
+            return nullptr;
+        auto* page = new CSystemEchoSounderPage(&host);
+        page->host = &host;
+        page->context = ProcessingContext(request.system, host.Context().settings.session);
+        page->SetEchoSounder(request.system, host.Context().lists.esDtm);
         page->OnInitDialog();
         return page;
     }

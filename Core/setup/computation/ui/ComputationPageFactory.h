@@ -3,6 +3,12 @@
 // page host from a plan's requests and the host's working set. A kind not
 // made here yields no page.
 #include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "Core/setup/echosounder/ProcessingPage.h"
+
+#include <functional>
+
+class CSession;
+struct sSysDef;
 
 namespace Rux::ComputationSetup
 {
@@ -17,6 +23,11 @@ public:
     QWidget* CreatePage(const PageRequest& request, CAdjustmentProperty& host) override;
 
 private:
+    // What the echosounder pages read of the setup at each activation: the
+    // driver's flags, the processing module, the section limit and the
+    // session's lines.
+    std::function<Echosounder::sProcessingContext()> ProcessingContext(const sSysDef* system, CSession* session) const;
+
     CDiaAdjustmentSetup* m_dialog = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "Core/setup/computation/ui/PageNodeDCS.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemSinglebeam.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -339,4 +340,56 @@ TEST(ComputationSetupBinding, SinglebeamPageEditsReachTheDocument)
     const sEsDtmDef* stored = f.Doc().EchosounderDefinitions().FindById(2);
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(stored->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+}
+
+// A multibeam (20) or multi-transducer (26) echosounder selected in the tree
+// shows the echosounder settings page; a depth window switched on there
+// reaches the document on OK.
+TEST(ComputationSetupBinding, MultibeamPageEditsReachTheDocument)
+{
+    for (const int type : {20, 26})
+    {
+        Frame f;
+        auto system = CSysDefList::NewRecord();
+        system->id = 3;
+        system->type = type;
+        std::strcpy(system->name, "Swath");
+        CControllerDocTestAccess::systems(f.Doc()).Adopt(std::move(system));
+        auto obs = CObsDefList::NewRecord();
+        obs->id = 1000004;
+        obs->type = 50;
+        obs->systemId = 3;
+        obs->fromNode = 40001;
+        std::strcpy(obs->name, "Depth");
+        const sObsDef* depth = CControllerDocTestAccess::observations(f.Doc()).Adopt(std::move(obs));
+        CAdjustDef* c = CControllerDocTestAccess::computations(f.Doc()).GetAt(0);
+        c->AddEntry(depth, nullptr);
+        c->EnableObservation(depth);
+        auto d = CEsDtmDefList::NewRecord();
+        InitEsDtmDef(d.get());
+        d->systemId = 3;
+        CControllerDocTestAccess::esDtm(f.Doc()).AddTail(d.release());
+
+        bool shown = false;
+        f.Host().m_runModal = [&](CDiaAdjustmentSetup& dialog) {
+            EXPECT_TRUE(dialog.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 3, 1)) << type;
+            using Page = Rux::Echosounder::ui::CPageEchoSounderSettings;
+            auto* page = dynamic_cast<Page*>(dialog.Property()->ActivePage());
+            EXPECT_NE(page, nullptr) << type;
+            if (!page)
+                return 0;
+            shown = true;
+            CGridCtrl* flags = page->GridCtrl(Rux::Echosounder::CEchoSounderSettingsPage::FlagData);
+            EXPECT_EQ(flags->GetItemText(1, 0), "Depth outside") << type;
+            EXPECT_TRUE(flags->EditCell(1, 0, QChar(' ')));
+            EXPECT_TRUE(dialog.IsModified()) << type;
+            dialog.OkButton()->click();
+            return dialog.result();
+        };
+        EXPECT_TRUE(f.frame->RunCommand(32800));
+        EXPECT_TRUE(shown) << type;
+        const sEsDtmDef* stored = f.Doc().EchosounderDefinitions().FindById(3);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_NE(stored->options & Rux::Echosounder::ProcessingOption::Depth, 0) << type;
+    }
 }
