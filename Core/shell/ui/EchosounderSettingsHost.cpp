@@ -87,8 +87,10 @@ const CSysDefList& CEchosounderSettingsHost::Systems() const
 
 Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
 {
-    // The worker changes the device list and results under the mutex.
-    App::CDocumentLock lock(m_doc.Mutex(), false);
+    // The worker changes the device list and results under the mutex. As
+    // the other dialogs do, a lock not granted in time is told to the
+    // operator: the dialog then opens without the devices.
+    App::CDocumentLock lock(m_doc.Mutex(), true);
     Echosounder::sEchosounderWorkingCopies copies;
     copies.esDtm.Assign(&m_doc.EchosounderDefinitions());
     copies.snippets.Copy(m_doc.SnippetSettings());

@@ -22,6 +22,7 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "libraries/ui/base/GridRows.h"
+#include "Core/worker/DocumentMutex.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -160,6 +164,66 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     EXPECT_FALSE(doc.IsEchosounderSettingsOpen());
     EXPECT_EQ(CControllerDocTestAccess::echosounderDialog(doc), nullptr);
     Rux::SetMessageBoxService(nullptr);
+}
+
+// The dialog opened while the worker holds the document lock waits for it:
+// held briefly, the device-control page is there; held past the time-out,
+// the operator is told why the dialog has no devices.
+TEST(EchosounderSettingsBinding, OpeningWaitsForTheWorkersLock)
+{
+    struct Case
+    {
+        std::chrono::milliseconds held;
+        bool devicePage;
+    };
+    const Case cases[] = {
+        {std::chrono::milliseconds(300), true},
+        {Rux::App::CDocumentMutex::kWaitLimit + std::chrono::milliseconds(400), false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> boxes;
+        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+            [&](const Rux::MessageBoxRequest& r) { boxes.push_back(r.text); }));
+        Rux::Shell::CControllerApp app;
+        app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestEchosounderLock", 2, 1);
+        Rux::Shell::CMainFrame frame(app);
+        ASSERT_TRUE(frame.Create(app.Document()));
+        Rux::App::CControllerDoc& doc = app.Document();
+        AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
+        AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
+        AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
+        auto& device = doc.DeviceControl();
+        device.entries.resize(1);
+        device.entries[0].deviceId = 40;
+        device.entries[0].systemIds = {2};
+        doc.SetStarted(true);
+
+        // The command is offered only while the lock is free; the dialog it
+        // opens is then opened while the worker has taken the lock.
+        auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(frame.CommandState().running);
+        std::promise<void> taken;
+        std::thread worker([&] {
+            Rux::App::CDocumentLock lock(doc.Mutex(), false);
+            taken.set_value();
+            std::this_thread::sleep_for(c.held);
+        });
+        taken.get_future().wait();
+        host->Open(-1);
+        worker.join();
+        ASSERT_TRUE(host->IsOpen());
+        CEmbeddedPropertySheet* sheet = host->Dialog()->Sheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->tabText(sheet->count() - 1) == "Device Control", c.devicePage) << c.held.count();
+        EXPECT_EQ(boxes, c.devicePage ? std::vector<std::string>{}
+                                      : std::vector<std::string>{Rux::App::CDocumentMutex::kBusyText})
+            << c.held.count();
+        host->Dialog()->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Rux::SetMessageBoxService(nullptr);
+    }
 }
 
 // On a survey opened from its database, the document's own definition of
