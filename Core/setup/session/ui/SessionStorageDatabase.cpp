@@ -224,9 +224,13 @@ void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
     else if (row == kNameRowFileButton && button == 0)
     {
         CProjectSettings& project = CProjectSettings::Instance();
-        CRUXFileDialog dialog(false, nullptr, d.m_strStorageDatabase.GetString(), OFN_HIDEREADONLY, nullptr, this);
+        CRUXFileDialog dialog(false, nullptr, d.m_strStorageDatabase.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                              nullptr, this);
         dialog.m_pProjectSettings = &project;
         dialog.SetFileType(kProjectFolderDatabaseFiles);
+        CString title;
+        title.Format("Save Storage database in %s", project.GetFolder(kProjectFolderDatabaseFiles, false).GetString());
+        dialog.SetTitle(title);
         IFileDialogService* service = d.m_fileDialogs ? d.m_fileDialogs : Rux::GetFileDialogService().get();
         if (service->RunFileDialog(dialog) == IDOK)
         {

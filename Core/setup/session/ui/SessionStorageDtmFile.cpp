@@ -250,10 +250,13 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
         return;
     }
     CProjectSettings& project = CProjectSettings::Instance();
-    CRUXFileDialog dialog(false, nullptr, GetFileNameFromPath(d.m_strDtmStorageName).GetString(), OFN_HIDEREADONLY,
-                          nullptr, this);
+    CRUXFileDialog dialog(false, nullptr, GetFileNameFromPath(d.m_strDtmStorageName).GetString(),
+                          OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr, this);
     dialog.m_pProjectSettings = &project;
     dialog.SetFileType(kProjectFolderDtmData);
+    CString title;
+    title.Format("Save DTM in %s", project.GetFolder(kProjectFolderDtmData, false).GetString());
+    dialog.SetTitle(title);
     IFileDialogService* service = d.m_fileDialogs ? d.m_fileDialogs : Rux::GetFileDialogService().get();
     if (service->RunFileDialog(dialog) == IDOK && d.CheckDtmFile(dialog.GetPathName()))
     {

@@ -6,7 +6,11 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "libraries/ui/FileDialog.h"
+#include "libraries/ui/GridBtnCell.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -36,6 +40,16 @@ public:
     sFileDialogPresets presets;
     DWORD flags = 0;
 };
+
+// Presses and releases a button of a button cell, then the grid's click.
+inline void ClickButton(QGridCtrl& g, int row, int col, int button)
+{
+    auto* b = dynamic_cast<CGridBtnCellBase*>(g.GetCell(row, col));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->ClickBtn(button, 0, &g));
+    b->ClickBtn(button, 1, &g);
+    g.NotifyClick(row, col);
+}
 
 class ScriptedBoxes : public Rux::IMessageBoxService
 {

@@ -15,26 +15,11 @@
 #include <QGroupBox>
 
 using namespace Rux::SessionSetup;
+using Rux::SessionSetup::Testing::ClickButton;
 using Rux::SessionSetup::Testing::DialogFixture;
 
 namespace
 {
-class PickFile : public Rux::IFileDialogService
-{
-public:
-    int RunFileDialog(CRUXFileDialog& dialog) override
-    {
-        ++runs;
-        if (answer.empty())
-            return IDCANCEL;
-        dialog.SetResult({CString(answer.c_str())});
-        return IDOK;
-    }
-    bool BrowseForFolder(CString&, const CString&, QWidget*, bool) override { return false; }
-    std::string answer;
-    int runs = 0;
-};
-
 CSessionStorageDatabase* OpenPage(DialogFixture& f)
 {
     f.dialog->m_nInitialGroup = kGroupStorage;
@@ -51,15 +36,6 @@ void Type(QGridCtrl& g, int row, int col, const QString& text)
     g.SetItemText(row, col, text);
     g.GetCell(row, col)->SetState(g.GetCell(row, col)->GetState() | GVIS_MODIFIED);
     g.NotifyEndEdit(row, col, 0);
-}
-
-void ClickButton(QGridCtrl& g, int row, int col, int button)
-{
-    auto* b = dynamic_cast<CGridBtnCellBase*>(g.GetCell(row, col));
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->ClickBtn(button, 0, &g));
-    b->ClickBtn(button, 1, &g);
-    g.NotifyClick(row, col);
 }
 
 // A click on the text part of a button cell (the buttons sit at the right).
@@ -111,7 +87,7 @@ TEST(StorageDatabasePage, NumbersArrowsAndPickedFile)
 {
     DialogFixture f;
     f.session.PredefinedStorageName = 5;
-    PickFile files;
+    Testing::ScriptedFileDialog files;
     f.dialog->m_fileDialogs = &files;
     CSessionStorageDatabase* page = OpenPage(f);
     ASSERT_NE(page, nullptr);
@@ -135,14 +111,18 @@ TEST(StorageDatabasePage, NumbersArrowsAndPickedFile)
     EXPECT_EQ(f.session.UniqueCounter, 2);
 
     // The "..." button: the picked name without its file number.
-    files.answer = "/p/Database/Survey - 0003.db";
+    files.path = "/p/Database/Survey - 0003.db";
     ClickButton(g, 7, 1, 0);
     EXPECT_EQ(files.runs, 1);
     EXPECT_EQ(f.session.UserFormat, "Survey");
+    EXPECT_EQ(files.presets.title.str(),
+              "Save Storage database in " +
+                  CProjectSettings::Instance().GetFolder(kProjectFolderDatabaseFiles, false).str());
+    EXPECT_EQ(files.flags & (OFN_HIDEREADONLY | OFN_NOCHANGEDIR), DWORD(OFN_HIDEREADONLY | OFN_NOCHANGEDIR));
     // A click on the text opens nothing; Cancel changes nothing.
     ClickText(g, 7, 1);
     EXPECT_EQ(files.runs, 1);
-    files.answer.clear();
+    files.path.clear();
     ClickButton(g, 7, 1, 0);
     EXPECT_EQ(files.runs, 2);
     EXPECT_EQ(f.session.UserFormat, "Survey");

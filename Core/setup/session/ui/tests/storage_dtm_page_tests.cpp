@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/reports/WSVTable.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/setup/session/ui/SessionStorageDtmFile.h"
 #include "Core/setup/session/ui/tests/session_dialog_fixture.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 
 using namespace Rux::SessionSetup;
+using Rux::SessionSetup::Testing::ClickButton;
 using Rux::SessionSetup::Testing::DialogFixture;
 namespace fs = std::filesystem;
 
@@ -121,6 +123,27 @@ TEST(StorageDtmPage, TypesNamesAndRows)
         c->SetCheck(false);
     Choose(s, 1, 0, s.GetItemText(1, 0));
     EXPECT_NE(f.echosounders.FindById(3)->options & CSessionStorageDtmFile::kUsedForStorage, 0);
+    f.dialog->OnCancel();
+}
+
+// The "..." of a user-defined name asks under its own title in the DTM
+// folder; with the database's name it only beeps.
+TEST(StorageDtmPage, SaveDialogTitle)
+{
+    DtmFixture f;
+    f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
+    f.dialog->m_nDtmFileType = 3;
+    f.dialog->m_nDtmOption = 1;
+    f.dialog->m_strDtmStorageName = "Line 7.pts";
+    Testing::ScriptedFileDialog files;
+    f.dialog->m_fileDialogs = &files;
+    CSessionStorageDtmFile* page = f.Open();
+    ASSERT_NE(page, nullptr);
+    ClickButton(page->FileGrid(), CSessionStorageDtmFile::kFileUserName, 1, 0);
+    ASSERT_EQ(files.runs, 1);
+    EXPECT_EQ(files.presets.title.str(),
+              "Save DTM in " + CProjectSettings::Instance().GetFolder(kProjectFolderDtmData, false).str());
+    EXPECT_EQ(files.flags & (OFN_HIDEREADONLY | OFN_NOCHANGEDIR), DWORD(OFN_HIDEREADONLY | OFN_NOCHANGEDIR));
     f.dialog->OnCancel();
 }
 
