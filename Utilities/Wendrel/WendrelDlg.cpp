@@ -8,18 +8,22 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QUrl>
 
 #include <filesystem>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/WendrelApp.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/drivers/EventStorageXml.h"
 #include "libraries/drivers/RUXIniFile.h"
+#include "libraries/ui/AboutBox.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/util/DataFolders.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/KnownFolders.h"
@@ -149,6 +153,7 @@ CWendrelDlg::CWendrelDlg(QWidget* parent) : Rux::QDialog(parent), m_executables(
     connect(m_grid, &CGridCtrl::cellDoubleClicked, this, [this](int row, int) { OnNMDblclkDriverGrid(row); });
     connect(m_typeCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeType);
     connect(m_ioCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeIoType);
+    connect(this, &Rux::QDialog::systemCommand, this, &CWendrelDlg::OnSysCommand);
     OnInitDialog();
 }
 
@@ -159,6 +164,9 @@ CWendrelDlg::~CWendrelDlg()
 
 void CWendrelDlg::OnInitDialog()
 {
+    InitDialog();
+    SystemMenu()->addSeparator();
+    SystemMenu()->addAction(QString::fromUtf8(kAboutText))->setData(kAboutCommand);
     CRUXRegistry store("Wendrel", 2, 5);
     DWORD version = 0;
     store.ReadDWord("Version", version);
@@ -191,6 +199,22 @@ void CWendrelDlg::OnInitDialog()
     AddEventXmlRows(m_driverList);
     InitDriverGrid();
     FillDriverGrid();
+}
+
+void CWendrelDlg::OnSysCommand(unsigned command)
+{
+    if ((command & 0xFFF0) != kAboutCommand)
+        return;
+    CAboutBoxDlg about(this);
+    about.m_strName = CWendrelApp::kApplicationName;
+    about.m_strModulePath = GetProgramPath();
+    if (m_runAbout)
+    {
+        about.OnInitDialog();
+        m_runAbout(about);
+    }
+    else
+        about.exec();
 }
 
 void CWendrelDlg::CheckDefinitionFolders()

@@ -7,6 +7,7 @@
 // the machine's data folder.
 #include <QPointer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     static constexpr int IDD = 102;
     static constexpr int kMinWidth = 383;
     static constexpr int kMinHeight = 390;
+    // The system menu's about command and its text.
+    static constexpr unsigned kAboutCommand = 0x0010;
+    static constexpr const char* kAboutText = "&About I/O Driver Editor...";
 
     explicit CWendrelDlg(QWidget* parent = nullptr);
     ~CWendrelDlg() override;
@@ -62,6 +66,10 @@ public:
     void OnCbnSelchangeType();
     void OnCbnSelchangeIoType();
     void OnDestroy();
+    // The system menu: the about command shows the common about box.
+    void OnSysCommand(unsigned command);
+    // Runs the about box modally (tests answer it); empty: exec().
+    std::function<int(::QDialog&)> m_runAbout;
 
     const std::vector<FileInfo>& DriverList() const { return m_driverList; }
     CGridCtrl* Grid() const { return m_grid; }

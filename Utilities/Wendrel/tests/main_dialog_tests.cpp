@@ -1,6 +1,8 @@
 // The main dialog over a test installation: the definition list, and the
 // wizard run from it on new and existing definitions.
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
@@ -15,8 +17,10 @@
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
+#include "libraries/ui/AboutBox.h"
 #include "libraries/ui/CheckListBoxEx.h"
 #include "libraries/ui/DialogControls.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/kits/grid/GridCtrl.h"
 
@@ -245,4 +249,36 @@ TEST_F(MainDialogTest, ProgramRunsUnattendedAndKeepsItsState)
     EXPECT_EQ(headless.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(headless.exitCode(), 1);
     EXPECT_NE(headless.readAllStandardError().toStdString().find("QT_QPA_PLATFORM=offscreen"), std::string::npos);
+}
+
+// The system menu (the dialog's context menu here) ends with a separator and
+// the about entry, which shows the common about box of the program.
+TEST_F(MainDialogTest, SystemMenuShowsTheAboutBox)
+{
+    CWendrelDlg dlg;
+    dlg.show();
+    QString shownTitle;
+    std::string modulePath;
+    int runs = 0;
+    dlg.m_runAbout = [&](::QDialog& box) {
+        ++runs;
+        shownTitle = box.windowTitle();
+        if (auto* common = dynamic_cast<CAboutBoxDlg*>(&box))
+            modulePath = common->m_strModulePath.str();
+        return int(::QDialog::Accepted);
+    };
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), dlg.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&dlg, &click);
+    QMenu* menu = dlg.SystemMenu();
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    QAction* about = actions.back();
+    EXPECT_EQ(about->text(), "&About I/O Driver Editor...");
+    about->trigger();
+    menu->hide();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shownTitle, "About Wendrel");
+    EXPECT_EQ(modulePath, GetProgramPath().str());
 }
