@@ -670,8 +670,12 @@ void CDiaDisplayManager::OnImportDisplay()
 void CDiaDisplayManager::OnManageSets()
 {
     dm::CSet& set = *m_data.activeSet;
-    if (set.m_open)
+    // The worker writes window states into the set: it is saved under the lock.
+    if (set.m_open && Lock())
+    {
         set.Save(DisplaysFolder(false), false);
+        Unlock();
+    }
     CDiaManageSets dialog(set.m_open ? set.m_name : CString(), m_data.projectSettings, this, this);
     m_runningChild = &dialog;
     RunModal(dialog);
@@ -706,12 +710,23 @@ void CDiaDisplayManager::OnSaveLayout()
     DisplayManagerMessageBox(text, MB_ICONERROR, this);
 }
 
+bool CDiaDisplayManager::CopySelectedDisplay(dm::CDisplay& display)
+{
+    if (!GetSelectedDisplay() || !Lock())
+        return false;
+    // The worker writes window states into the record: it is read under the lock.
+    const dm::CDisplay* selected = GetSelectedDisplay();
+    if (selected)
+        display = *selected;
+    Unlock();
+    return selected != nullptr;
+}
+
 void CDiaDisplayManager::OnRemove()
 {
-    const dm::CDisplay* selected = GetSelectedDisplay();
-    if (!selected)
+    dm::CDisplay display;
+    if (!CopySelectedDisplay(display))
         return;
-    const dm::CDisplay display = *selected;
     CString text;
     text.Format(display.m_active ? kRemoveActive : kRemoveIdle, display.m_title.GetString());
     if (DisplayManagerMessageBox(text, MB_ICONQUESTION | MB_YESNO, this) != IDYES || !Lock())
@@ -732,15 +747,14 @@ void CDiaDisplayManager::OnRemove()
 
 void CDiaDisplayManager::OnRename()
 {
-    const dm::CDisplay* selected = GetSelectedDisplay();
-    if (!selected)
+    dm::CDisplay display;
+    if (!CopySelectedDisplay(display))
         return;
-    if (selected->m_active)
+    if (display.m_active)
     {
         DisplayManagerMessageBox(kActiveNotRenamed, MB_ICONWARNING, this);
         return;
     }
-    const dm::CDisplay display = *selected;
     dm::CSet& set = *m_data.activeSet;
     CDiaEditTitle dialog(set, display, this);
     if (RunModal(dialog) != QDialog::Accepted || !Lock())
@@ -756,10 +770,9 @@ void CDiaDisplayManager::OnRename()
 
 void CDiaDisplayManager::OnClone()
 {
-    const dm::CDisplay* selected = GetSelectedDisplay();
-    if (!selected)
+    dm::CDisplay display;
+    if (!CopySelectedDisplay(display))
         return;
-    const dm::CDisplay display = *selected;
     dm::CSet& set = *m_data.activeSet;
     std::error_code ec;
     fs::create_directories(DisplaysFolder(false).GetString(), ec);
@@ -815,7 +828,10 @@ void CDiaDisplayManager::OnClone()
     }
     if (!Lock())
         return;
-    dm::CDisplay clone = display;
+    // The record as it is now: its window may have moved while the dialog ran.
+    const dm::CDisplay* current = GetSelectedDisplay();
+    dm::CDisplay clone =
+        current && current->m_title == display.m_title && current->m_kind == display.m_kind ? *current : display;
     clone.m_active = dialog.m_launchImmediately != 0;
     clone.m_title = dialog.m_title;
     clone.m_rcNormal.left += kCloneOffset;

@@ -127,6 +127,9 @@ public:
     void LoadListImages();
     // The selected item's display in the active set; null without one.
     dm::CDisplay* GetSelectedDisplay();
+    // A copy of the selected display taken under the lock; false without a
+    // selection or when the lock is not granted.
+    bool CopySelectedDisplay(dm::CDisplay& display);
     std::vector<CString> GetSetNames() const;
     void MarkSetChanged();
 
