@@ -143,8 +143,9 @@ TEST(DialogsWorkerSharing, DisplayManagerCommandsWhileTheWorkerWritesWindowState
         WorkerPasses worker(f.Doc(), [&] {
             ++step;
             dm::CDspLayOutMap states;
-            states.Put(id, dm::CDspLayOut(dm::CDspLayOut::kShowStateValid | dm::CDspLayOut::kRectValid, true,
-                                          1 + step % 2, RECT{step % 50, 10, 400 + step % 50, 300}));
+            states.Put(id, dm::CDspLayOut(dm::CDspLayOut::kActiveValid | dm::CDspLayOut::kShowStateValid |
+                                              dm::CDspLayOut::kRectValid,
+                                          true, 1 + step % 2, RECT{step % 50, 10, 400 + step % 50, 300}));
             if (active.MergeWindowStates(states, true))
                 ++active.m_changeCount;
         });
