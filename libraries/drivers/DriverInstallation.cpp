@@ -60,6 +60,7 @@ void Installation::Reload()
             next->socketOutput = get("SocketOutput");
             next->opcUaInput = get("OpcUaInput");
             next->eventOutput = get("EventOutput");
+            next->manualInput = get("ManualInput");
             next->placeholder = get("Placeholder");
             for (const std::string& key : doc.Keys("Executables"))
                 if (!next->programs.count(key)) // the first of duplicate keys wins

@@ -10,6 +10,7 @@
 //   SerialInput=...  UdpInput=...  SocketInput=...     (catalogue names)
 //   SerialOutput=... SocketOutput=... OpcUaInput=...
 //   EventOutput=...                                    (the old event driver)
+//   ManualInput=...                                    (the manual generic input driver)
 //   Placeholder=...
 //
 // A catalogue name without a mapping stands for a file of that name in the
@@ -37,6 +38,7 @@ public:
     bool ExecutableExists(const std::string& catalogueName) const;
 
     std::string serialInput, udpInput, socketInput, serialOutput, socketOutput, opcUaInput, eventOutput;
+    std::string manualInput;
     std::string placeholder;
     std::string folder; // the installation folder
     std::map<std::string, std::string> programs;

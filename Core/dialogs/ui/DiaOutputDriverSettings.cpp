@@ -450,9 +450,13 @@ void CDiaOutputDriverSettings::FillTaskbarGrid()
     for (const auto& [displayName, entry] : m_taskbarEntries)
     {
         m_taskbarRows.push_back(entry);
-        const std::string driverName =
-            entry->systems.empty() ? std::string() : DriverSystemName(entry->systems.front());
         const std::string& command = entry->commandLine;
+        const std::string base = Rux::Worker::ProgramBaseName(command);
+        std::string driverName = entry->systems.empty() ? std::string() : DriverSystemName(entry->systems.front());
+        if (!base.empty() && base == Rux::Worker::ProgramBaseName(m_taskbarNames.heightAiding))
+            driverName = "Height Aiding QC Display";
+        else if (!base.empty() && base == Rux::Worker::ProgramBaseName(m_taskbarNames.manualInput))
+            driverName = "Manual Input Driver ";
         const size_t exe = command.find(".exe");
         const std::string program = exe == std::string::npos ? command : command.substr(0, exe + 4);
         int image = -1;

@@ -67,6 +67,16 @@ public:
     // The icon number (0 none, 1 to 10) of a driver program.
     static int DriverIconNumber(const std::string& executable);
 
+    // Two driver programs whose rows carry a name of their own instead of
+    // their first system's (program base names as ProgramBaseName gives
+    // them; empty: none is configured).
+    struct sTaskbarNames
+    {
+        std::string heightAiding;
+        std::string manualInput;
+    };
+    sTaskbarNames m_taskbarNames;
+
     BOOL OnInitDialog();
     int exec() override;
     void OnApply();

@@ -6,6 +6,7 @@
 #include "Core/dialogs/ui/DiaDtmSocketSetup.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/shell/CommandRouter.h"
+#include "libraries/drivers/DriverInstallation.h"
 
 namespace Rux::Shell
 {
@@ -23,6 +24,9 @@ void CDriverSettingsHost::OnOutputDriverSettings()
         m_doc.CopyDriverSettings(copies);
     CDiaOutputDriverSettings dialog(std::move(copies.drivers), copies.outputs, copies.nodes, copies.redundancyActive,
                                     copies.master, m_doc.Taskbar(), &m_doc, m_frame);
+    // Both programs are configuration: the module chain's and the installation's.
+    dialog.m_taskbarNames = {m_heightAidingProgram ? m_heightAidingProgram() : std::string(),
+                             DriversIO::Installation::Get()->manualInput};
     dialog.m_bOutputPageAvailable = output;
     dialog.m_bTaskbarPageAvailable = taskbar;
     App::CControllerDoc& doc = m_doc;

@@ -5,6 +5,7 @@
 // socket outputs, and the two "Show ... Setup" commands choose whether the
 // session setup offers the anchor and barge-track groups.
 #include <functional>
+#include <string>
 
 #include "Core/app/DtmSocketOutput.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -35,6 +36,9 @@ public:
     // Toggles a group bit of the session setup's shown-groups word.
     void ToggleShownGroup(unsigned bit);
 
+    // The height-aiding driver's program (the module configuration's); its
+    // taskbar row gets the name of its display.
+    std::function<std::string()> m_heightAidingProgram;
     // The modal run of every dialog (tests answer without exec()).
     std::function<int(::QDialog&)> m_runModal;
 

@@ -239,6 +239,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindMenuCommands(m_router, doc, *m_menuDialogs);
     m_driverSettings = std::make_unique<CDriverSettingsHost>(
         doc, this, [this]() { return m_frameSettings ? &m_frameSettings->lastDriverSettingsMenu : nullptr; });
+    m_driverSettings->m_heightAidingProgram = [this]() {
+        return Worker::RoleProgramName(m_app.m_launch.config, Worker::eModuleRole::HeightAidingDriver);
+    };
     BindDriverCommands(m_router, doc, *m_driverSettings);
     m_notificationHooks.toggleTimeSyncDisplay = [this]() { m_doc->ToggleTimeSyncDisplay(); };
     m_notificationHooks.toggleLogEditorDisplay = [this]() { m_doc->ToggleLogEditorDisplay(); };

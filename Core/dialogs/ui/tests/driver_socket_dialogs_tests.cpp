@@ -170,6 +170,31 @@ TEST_F(DriverDialog, TaskbarPageOnlyAndTogglesApplyAtOnce)
     EXPECT_TRUE(crane.showInTaskbar);
 }
 
+// The height-aiding and the manual input drivers' rows carry their own
+// names, whatever the case or folder of their programs; the others their
+// first system's.
+TEST_F(DriverDialog, TaskbarRowsOfTheNamedPrograms)
+{
+    RecordingApplier applier;
+    sDriverEntry height, manual, gnss;
+    height.systems = {System(1, "Heave", 1)};
+    height.commandLine = "/opt/drv/HEIGHTAIDING.exe";
+    manual.systems = {System(2, "Keyed", 1)};
+    manual.commandLine = "C:\\Drivers\\ManualInput.exe 2";
+    gnss.systems = {System(3, "GNSS", 1)};
+    gnss.commandLine = "/opt/drv/serial.exe 1";
+    const CDiaOutputDriverSettings::TaskbarMap taskbar = {{"a", &height}, {"b", &manual}, {"c", &gnss}};
+    CDiaOutputDriverSettings dialog({}, COutputDefList(), CNodeDefList(), false, false, taskbar, &applier);
+    dialog.m_bTaskbarPageAvailable = true;
+    dialog.m_taskbarNames = {"heightaiding", "ManualInput.exe"};
+    dialog.OnInitDialog();
+    std::vector<std::string> names;
+    for (int row = 1; row < dialog.TaskbarGrid()->GetRowCount(); ++row)
+        names.push_back(dialog.TaskbarGrid()->GetItemText(row, 1).toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Height Aiding QC Display", "Manual Input Driver ", "GNSS"}));
+    dialog.reject();
+}
+
 TEST(DriverDialogTexts, PeerAndSettingTexts)
 {
     sSysDef s = System(1, "x", 1, 4001);
