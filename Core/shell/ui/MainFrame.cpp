@@ -999,6 +999,8 @@ void CMainFrame::OnProjectSettingsMessage()
 {
     if (!m_doc || m_destroyed)
         return;
+    // The toolbars take the project's colour scheme, as at the first activation.
+    m_toolBars.RefreshImages(CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle));
     m_doc->OnProjectSettingsChanged();
     if (m_doc->GetRunMode() == App::RunModeOnline)
         m_doc->SettleRecordingFileNames(false);

@@ -644,6 +644,43 @@ TEST(MainFrame, ProjectSettingsMessageReachesTheDocument)
     DocAccess::tools(doc) = &Rux::App::DefaultDocumentTools();
 }
 
+// Another program switches the project to the monochrome scheme: when its
+// message arrives the toolbars' images follow, without a restart.
+TEST(MainFrame, ProjectSettingsMessageRecoloursTheToolbars)
+{
+    auto project = std::make_shared<CProjectSettings>();
+    project->SetColourScheme(1);
+    Rux::SetProjectFolders(project);
+    FrameHarness h("FrameTestProjectColours");
+    CMainFrame& frame = *h.frame;
+    frame.ActivateFrame();
+    const auto coloured = [&] {
+        auto* toolbar = frame.ToolBars().GetToolbar(128);
+        for (int i = 0; i < toolbar->GetButtonCount(); ++i)
+            if (QAction* action = toolbar->GetButtonAction(i); action && !action->icon().isNull())
+            {
+                const QImage image = action->icon().pixmap(toolbar->iconSize()).toImage();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                    {
+                        const QRgb p = image.pixel(x, y);
+                        if (qAlpha(p) > 0 && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)))
+                            return true;
+                    }
+            }
+        return false;
+    };
+    ASSERT_TRUE(coloured());
+    project->SetColourScheme(0);
+    Rux::WindowMessageService::Instance().Send(Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName), 0, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (coloured() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(coloured());
+    h.frame.reset();
+    Rux::SetProjectFolders(nullptr);
+}
+
 // With a dredging system the frame reads the project's material file and the
 // session's dredging setup when it reads its settings, keeps the emergency
 // hoist's line data file read-only while its source is in use, and writes
