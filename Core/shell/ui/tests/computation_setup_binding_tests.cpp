@@ -104,6 +104,31 @@ struct Frame
     int GpsState() { return Doc().Computations().GetAt(0)->FindEntry(kSecondGps)->state; }
 };
 
+// A sounding system of the type with its depth observation in the
+// computation and its echosounder definition.
+void AddSounder(Rux::App::CControllerDoc& doc, int id, int type, int observationId)
+{
+    auto system = CSysDefList::NewRecord();
+    system->id = id;
+    system->type = type;
+    std::strcpy(system->name, "Sounder");
+    CControllerDocTestAccess::systems(doc).Adopt(std::move(system));
+    auto obs = CObsDefList::NewRecord();
+    obs->id = observationId;
+    obs->type = 50;
+    obs->systemId = id;
+    obs->fromNode = 40001;
+    std::strcpy(obs->name, "Depth");
+    const sObsDef* depth = CControllerDocTestAccess::observations(doc).Adopt(std::move(obs));
+    CAdjustDef* c = CControllerDocTestAccess::computations(doc).GetAt(0);
+    c->AddEntry(depth, nullptr);
+    c->EnableObservation(depth);
+    auto d = CEsDtmDefList::NewRecord();
+    InitEsDtmDef(d.get());
+    d->systemId = id;
+    CControllerDocTestAccess::esDtm(doc).AddTail(d.release());
+}
+
 // The operator switches the second GPS to standby in the dialog's copies.
 void SwitchGpsOff(CDiaAdjustmentSetup& d)
 {
@@ -297,25 +322,7 @@ TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
 TEST(ComputationSetupBinding, SinglebeamPageEditsReachTheDocument)
 {
     Frame f;
-    auto system = CSysDefList::NewRecord();
-    system->id = 2;
-    system->type = 1;
-    std::strcpy(system->name, "Sounder");
-    CControllerDocTestAccess::systems(f.Doc()).Adopt(std::move(system));
-    auto obs = CObsDefList::NewRecord();
-    obs->id = 1000003;
-    obs->type = 50;
-    obs->systemId = 2;
-    obs->fromNode = 40001;
-    std::strcpy(obs->name, "Depth");
-    const sObsDef* depth = CControllerDocTestAccess::observations(f.Doc()).Adopt(std::move(obs));
-    CAdjustDef* c = CControllerDocTestAccess::computations(f.Doc()).GetAt(0);
-    c->AddEntry(depth, nullptr);
-    c->EnableObservation(depth);
-    auto d = CEsDtmDefList::NewRecord();
-    InitEsDtmDef(d.get());
-    d->systemId = 2;
-    CControllerDocTestAccess::esDtm(f.Doc()).AddTail(d.release());
+    AddSounder(f.Doc(), 2, 1, 1000003);
 
     f.Host().m_runModal = [&](CDiaAdjustmentSetup& dialog) {
         EXPECT_TRUE(dialog.Tree()->SelectItem(Rux::ComputationSetup::kKindSystem, 2, 1));
@@ -350,25 +357,7 @@ TEST(ComputationSetupBinding, MultibeamPageEditsReachTheDocument)
     for (const int type : {20, 26})
     {
         Frame f;
-        auto system = CSysDefList::NewRecord();
-        system->id = 3;
-        system->type = type;
-        std::strcpy(system->name, "Swath");
-        CControllerDocTestAccess::systems(f.Doc()).Adopt(std::move(system));
-        auto obs = CObsDefList::NewRecord();
-        obs->id = 1000004;
-        obs->type = 50;
-        obs->systemId = 3;
-        obs->fromNode = 40001;
-        std::strcpy(obs->name, "Depth");
-        const sObsDef* depth = CControllerDocTestAccess::observations(f.Doc()).Adopt(std::move(obs));
-        CAdjustDef* c = CControllerDocTestAccess::computations(f.Doc()).GetAt(0);
-        c->AddEntry(depth, nullptr);
-        c->EnableObservation(depth);
-        auto d = CEsDtmDefList::NewRecord();
-        InitEsDtmDef(d.get());
-        d->systemId = 3;
-        CControllerDocTestAccess::esDtm(f.Doc()).AddTail(d.release());
+        AddSounder(f.Doc(), 3, type, 1000004);
 
         bool shown = false;
         f.Host().m_runModal = [&](CDiaAdjustmentSetup& dialog) {

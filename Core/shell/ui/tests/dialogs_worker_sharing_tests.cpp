@@ -18,6 +18,7 @@
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/display_kinds_support.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
@@ -36,16 +37,6 @@ namespace
 const auto* g_sharingHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
 namespace fs = std::filesystem;
 constexpr int kSharingNavigation = 12;
-
-class SharingKinds : public dm::IDisplayIconSource
-{
-public:
-    bool GetIcon(int, const CString&, int w, int h, std::vector<uint32_t>& pixels) override
-    {
-        pixels.assign(size_t(w) * size_t(h), 0xFF336699u);
-        return true;
-    }
-};
 
 // The operator answers No to every question (Remove asks).
 class AnswerNo : public Rux::IMessageBoxService
@@ -122,11 +113,7 @@ TEST(DialogsWorkerSharing, DisplayManagerCommandsWhileTheWorkerWritesWindowState
     }
     SharingFrame f("FrameTestSharingDisplays");
     Rux::SetMessageBoxService(std::make_shared<AnswerNo>());
-    SharingKinds icons;
-    std::array<bool, kDisplayKindCount + 1> offered{};
-    offered.fill(true);
-    Rux::App::CControllerDocTestAccess::displaySets(f.Doc()).available.Build(dm::CKindImageList(16, 16), offered,
-                                                                             "/none/", &icons);
+    display_kinds_support::OfferEveryKind(f.Doc());
     ASSERT_TRUE(f.Doc().SetActiveDisplaySet("Survey", true));
     ASSERT_TRUE(f.frame->RunCommand(32825));
     Rux::Shell::CDisplayManagerHost* host = f.frame->DisplayManager();

@@ -10,6 +10,7 @@
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
+#include "Core/shell/ui/tests/display_kinds_support.h"
 #include "libraries/ipc/DisplayWindowChannel.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -34,17 +35,6 @@ const auto* g_dmHome = ::testing::AddGlobalTestEnvironment(new shell_test::Priva
 namespace fs = std::filesystem;
 using Rux::Shell::CMainFrame;
 constexpr int kNavigation = 12;
-
-// Every kind has a display program here.
-class AllKinds : public dm::IDisplayIconSource
-{
-public:
-    bool GetIcon(int, const CString&, int w, int h, std::vector<uint32_t>& pixels) override
-    {
-        pixels.assign(size_t(w) * size_t(h), 0xFF336699u);
-        return true;
-    }
-};
 } // namespace
 
 TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
@@ -65,11 +55,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
     CMainFrame frame(app);
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
-    AllKinds icons;
-    std::array<bool, kDisplayKindCount + 1> offered{};
-    offered.fill(true);
-    Rux::App::CControllerDocTestAccess::displaySets(doc).available.Build(dm::CKindImageList(16, 16), offered, "/none/",
-                                                                         &icons);
+    display_kinds_support::OfferEveryKind(doc);
     ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
 
     // Offered only while running.
@@ -163,11 +149,7 @@ TEST(DisplayManagerBinding, SetComboSwitchesTheActiveSet)
     CMainFrame frame(app);
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
-    AllKinds icons;
-    std::array<bool, kDisplayKindCount + 1> offered{};
-    offered.fill(true);
-    Rux::App::CControllerDocTestAccess::displaySets(doc).available.Build(dm::CKindImageList(16, 16), offered, "/none/",
-                                                                         &icons);
+    display_kinds_support::OfferEveryKind(doc);
     ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
     doc.SetStarted(true);
     frame.FillDisplaySetCombo(displays, "Survey");

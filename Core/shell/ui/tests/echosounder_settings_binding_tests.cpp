@@ -59,6 +59,18 @@ void AddDefinition(CEsDtmDefList& list, int systemId, double maxDepth)
     d->maxDepth = maxDepth;
     list.AddTail(d.release());
 }
+
+// Multibeam 2 with its definitions and a controllable device (40) serving it.
+void AddMultibeamWithDevice(Rux::App::CControllerDoc& doc)
+{
+    AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
+    AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
+    AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
+    auto& device = doc.DeviceControl();
+    device.entries.resize(1);
+    device.entries[0].deviceId = 40;
+    device.entries[0].systemIds = {2};
+}
 } // namespace
 
 TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument)
@@ -69,13 +81,8 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     Rux::Shell::CMainFrame frame(app);
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
-    AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
-    AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
-    AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
+    AddMultibeamWithDevice(doc);
     auto& device = doc.DeviceControl();
-    device.entries.resize(1);
-    device.entries[0].deviceId = 40;
-    device.entries[0].systemIds = {2};
     auto gain = std::make_unique<QGridRowInt>();
     gain->m_strId = Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str();
     gain->m_nMin = 0;
@@ -190,13 +197,7 @@ TEST(EchosounderSettingsBinding, OpeningWaitsForTheWorkersLock)
         Rux::Shell::CMainFrame frame(app);
         ASSERT_TRUE(frame.Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
-        AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
-        AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
-        AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
-        auto& device = doc.DeviceControl();
-        device.entries.resize(1);
-        device.entries[0].deviceId = 40;
-        device.entries[0].systemIds = {2};
+        AddMultibeamWithDevice(doc);
         doc.SetStarted(true);
 
         // The command is offered only while the lock is free; the dialog it
