@@ -271,12 +271,16 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
 TEST(SessionSetupBinding, LogFileLayoutsSwitchedReachTheLoggerOutputs)
 {
     SessionSetupFrame f;
-    CProjectSettings& project = CProjectSettings::Instance();
+    // The process's project, as the dialog and the document both read it.
+    CProjectSettings& instance = CProjectSettings::Instance();
+    const CProjectSettings before{instance, false};
     const std::string folder = shell_test::PrivateHome::Dir() + "/logger-project";
     std::filesystem::create_directories(folder);
-    ASSERT_NE(project.SaveProjectFile((folder + "/Logger.rps").c_str(), false), 0);
-    ASSERT_NE(project.LoadProjectFile((folder + "/Logger.rps").c_str()), 0);
-    const std::string layouts = GetTemplateFolder(3, &project).GetString();
+    ASSERT_NE(instance.SaveProjectFile((folder + "/Logger.rps").c_str(), false), 0);
+    ASSERT_NE(instance.LoadProjectFile((folder + "/Logger.rps").c_str()), 0);
+    const std::shared_ptr<CProjectSettings> project(&instance, [](CProjectSettings*) {});
+    Rux::SetProjectFolders(project);
+    const std::string layouts = GetTemplateFolder(3, project.get()).GetString();
     std::filesystem::create_directories(layouts);
     std::ofstream(layouts + "/positions.xml")
         << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Template>\n<Layout Name=\"Positions\">\n"
@@ -308,6 +312,8 @@ TEST(SessionSetupBinding, LogFileLayoutsSwitchedReachTheLoggerOutputs)
     EXPECT_TRUE(f.Doc().LoggerOutputTemplates().empty());
     tick(true);
     EXPECT_EQ(f.Doc().LoggerOutputTemplates(), enabled);
+    Rux::SetProjectFolders(nullptr);
+    instance.CopySettings(before);
 }
 
 // The storage group's sounding-grid page creates a grid and adopts it as the
