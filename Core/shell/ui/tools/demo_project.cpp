@@ -463,6 +463,9 @@ bool StoreAdcpSettings(const std::string& database)
     Rux::ByteVectorArchive archive(stream);
     Rux::Adcp::CAdcpSettingsSerializer::serialize_to(archive, settings);
     DocAccess::settingsBlocks(doc).Set(kAdcpDefinitionsBlock, std::vector<BYTE>(stream.begin(), stream.end()));
+    // The document stores its own settings with the template when it saves:
+    // they are what the block now holds.
+    DocAccess::adcpSettings(doc) = settings;
     const bool saved = !settings.empty() && doc.SaveDatabase(database);
     doc.OnCloseDocument();
     return saved;
