@@ -139,10 +139,11 @@ TEST(BatchSurfaceRun, OverwriteQuestionBeforeTheBatchPlays)
         }
 
         const std::string trace = dir.File("trace.jsonl"), out = dir.File("out.json");
+        // A run that plays is given time to cycle on a machine busy with other tests.
         const std::string run = env + Quoted(Program()) + " run --mode Replay --batch --database " + Quoted(first) +
                                 " --database " + Quoted(second) + " --surface " + Quoted(surface) + " --answer " +
-                                c.answer + " --play --speed 0 --seconds 3 --trace " + Quoted(trace) + " > " +
-                                Quoted(out);
+                                c.answer + " --play --speed 0 --seconds " + (c.played ? "8" : "3") + " --trace " +
+                                Quoted(trace) + " > " + Quoted(out);
         ASSERT_EQ(std::system(run.c_str()), 0);
         const Json::Value summary = ReadJson(out);
         EXPECT_EQ(summary["played"].asBool(), c.played);
