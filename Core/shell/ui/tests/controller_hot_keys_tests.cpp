@@ -101,7 +101,11 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     ASSERT_TRUE(c.started);
     Rux::App::CControllerDoc& doc = c.Doc();
     QWidget* frame = c.frame.get();
-    ASSERT_TRUE(RunUntil([&] { return doc.IsStarted() && doc.SteeredPosition().easting != 0.0; }));
+    // What the worker writes is read under the document lock, as the view reads it.
+    ASSERT_TRUE(RunUntil([&] {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        return lock.Owns() && doc.IsStarted() && doc.SteeredPosition().easting != 0.0;
+    }));
     ASSERT_EQ(CurrentLine(doc), "Line 1");
 
     // The stand-in computation gives its nodes in both kinds, as PROJ
@@ -110,6 +114,9 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     // updates).
     Rux::Results::sPositionResult computed{}, again{};
     ASSERT_TRUE(RunUntil([&] {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        if (!lock.Owns())
+            return false;
         computed = DocAccess::workerResults(doc).currentPosition;
         again = DocAccess::workerResults(doc).currentPosition;
         return computed.IsValid() && std::memcmp(&computed, &again, sizeof computed) == 0;
