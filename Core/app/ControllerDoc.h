@@ -1192,9 +1192,11 @@ private:
     // The latest recording request, written by the worker and read by the
     // user interface.
     std::atomic<uint64_t> m_lastRecordingRequest{0};
-    double m_replayProgress = 0;
-    double m_replaySpeed = 0;
-    double m_replayRemaining = -1.0;
+    // The worker writes the replay's progress while the view reads it and a
+    // stop resets it: each figure is atomic (a view may mix two updates).
+    std::atomic<double> m_replayProgress{0};
+    std::atomic<double> m_replaySpeed{0};
+    std::atomic<double> m_replayRemaining{-1.0};
     std::atomic<int> m_currentFix{0};
     bool m_backupEnabled = false;
     std::atomic<bool> m_backupBusy{false};
