@@ -336,21 +336,22 @@ TEST(DocRecordingControl, ReplayLeavesTheRecordingOrKeepsItsOriginal)
             .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size()));
     }
     RecordingControlScope scope(0, RunModeReplay, recording);
-    const auto original = doctest_fixture::FileBytes(recording);
+    const auto asRecorded = doctest_fixture::FileBytes(recording);
     const std::string backups = (std::filesystem::path(recording).parent_path() / "Backup").string();
     for (int play = 0; play < 2; ++play)
         EXPECT_TRUE(scope.doc.SaveDatabases(true, false));
-    EXPECT_EQ(doctest_fixture::FileBytes(recording), original) << "an unchanged replay wrote its recording";
+    EXPECT_EQ(doctest_fixture::FileBytes(recording), asRecorded) << "an unchanged replay wrote its recording";
     EXPECT_FALSE(std::filesystem::exists(backups));
 
     const int32_t value = 7;
     DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
     ASSERT_TRUE(scope.doc.SaveDatabases(true, false));
     const auto changed = doctest_fixture::FileBytes(recording);
-    EXPECT_NE(changed, original);
+    EXPECT_NE(changed, asRecorded);
     ASSERT_TRUE(std::filesystem::exists(backups));
     const std::filesystem::path kept = std::filesystem::path(backups) / "Recorded.db_backup";
-    EXPECT_EQ(doctest_fixture::FileBytes(kept.string()), original) << "the original was not kept";
+    EXPECT_EQ(doctest_fixture::FileBytes(kept.string()), asRecorded)
+        << "the backup does not hold the recording as it was recorded";
     ASSERT_TRUE(scope.doc.SaveDatabases(true, false));
     EXPECT_EQ(doctest_fixture::FileBytes(recording), changed) << "a repeated Play grew the recording";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backups), {}), 1) << "kept more than once";
