@@ -46,6 +46,28 @@ if(RUX_CCACHE AND CCACHE_PROGRAM AND RUX_ENV_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${RUX_CCACHE_LAUNCHER})
 endif()
 
+# Shared libraries: every test program, fuzz replay, benchmark and gallery of a
+# static build carried its own copy of the library stack it uses (a sanitized
+# test program up to 400 MB, 228 replay programs 19 GB), and linking those
+# copies was a tenth of the build. Shared, each library is written and linked
+# once. The Release build, where the benchmarks are measured, stays static so
+# that calls between the libraries are direct. -fno-semantic-interposition
+# lets a library call its own functions directly, as in a static build.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(_rux_shared_default OFF)
+else()
+  set(_rux_shared_default ON)
+endif()
+option(RUX_SHARED_LIBS "Build the project's libraries as shared libraries" ${_rux_shared_default})
+if(RUX_SHARED_LIBS)
+  set(RUX_LIBRARY_KIND SHARED)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fno-semantic-interposition)
+  endif()
+else()
+  set(RUX_LIBRARY_KIND STATIC)
+endif()
+
 # lld links the sanitized test programs in well under half the time of the
 # default linker; the others stay usable where it is missing.
 option(RUX_LLD "Link with lld when it is installed" ON)

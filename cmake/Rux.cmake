@@ -1,7 +1,7 @@
 # Helpers shared by every folder of the project.
 #
 # rux_library(<target> [FOLDERS <subfolders...>] [DEPENDS <libs...>])
-#   One static library per folder from the folder's *.cpp files (not recursive;
+#   One library per folder from the folder's *.cpp files (not recursive;
 #   tests/, bench/, fuzz/ and testdata/ are separate). Tests in tests/*.cpp become
 #   one GoogleTest executable <target>_tests, registered with CTest as one entry
 #   per test suite (cmake/RuxTestSuites.cmake), labelled <target>_tests.
@@ -10,6 +10,9 @@
 #   one library whose folders are its organisation. Each subfolder's unity batches
 #   hold only its own files, so file-local names stay unique per folder, and each
 #   subfolder declares its tests and benchmarks with rux_folder_checks.
+#
+#   The library is shared when RUX_SHARED_LIBS is on (cmake/BuildCost.cmake says
+#   when and why), static otherwise.
 #
 # rux_folder_checks(<name> LIBRARY <library>)
 #   The tests and benchmarks of a subfolder of a FOLDERS library: <name>_tests and
@@ -46,12 +49,12 @@ function(rux_library target)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   endif()
   if(NOT srcs)
-    # A folder whose code is all in headers still gives a static library, so that
+    # A folder whose code is all in headers still gives a library, so that
     # folders may name one another freely.
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
     file(WRITE ${srcs} "// no sources yet\n")
   endif()
-  add_library(${target} STATIC ${srcs} ${hdrs})
+  add_library(${target} ${RUX_LIBRARY_KIND} ${srcs} ${hdrs})
   if(ARG_FOLDERS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
   endif()
