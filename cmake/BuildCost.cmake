@@ -12,7 +12,9 @@
 # - Precompiled headers: the standard library (and GoogleTest for the tests) is
 #   parsed once into one PCH per kind of target and reused by every target of
 #   that kind. GCC refuses a PCH built with other -fPIC/-fPIE settings, so
-#   libraries, programs and test programs each have their own donor.
+#   libraries, programs and test programs each have their own donor; the
+#   targets on Qt Widgets have three more, with Qt's headers and flags.
+# - Shared libraries outside the Release build (RUX_SHARED_LIBS).
 # - lld for linking.
 #
 # rux_build_cost_apply() at the end of the top-level CMakeLists gives every
@@ -120,6 +122,22 @@ function(rux_path_definition target macro path)
   set_property(TARGET ${target} PROPERTY RUX_NEEDS_BUILD_PATHS ON)
 endfunction()
 
+# The Qt headers every widget translation unit reads; the Qt targets share
+# one precompiled header per kind as the others do (rux_qt_pch).
+set(RUX_PCH_QT <QtWidgets/QWidget> <QtWidgets/QAbstractScrollArea> <QtGui/QPainter> <QtGui/QImage>)
+
+# rux_qt_pch(<targets...>)
+#   The targets on Qt Widgets take the shared Qt precompiled header of their
+#   kind. They cannot take the plain one: Qt builds its users with -fPIC and
+#   its own definitions, which GCC checks a precompiled header against.
+function(rux_qt_pch)
+  foreach(t IN LISTS ARGN)
+    if(TARGET ${t})
+      set_property(TARGET ${t} PROPERTY RUX_QT_PCH ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(_rux_pch_donor name kind)
   set(src ${CMAKE_BINARY_DIR}/rux_pch/${name}.cpp)
   if(kind STREQUAL "library")
@@ -168,6 +186,26 @@ function(rux_build_cost_apply)
       # Same interface flags as the test programs, so GCC accepts the PCH.
       target_link_libraries(rux_pch_tests PRIVATE GTest::gmock GTest::gtest_main Threads::Threads)
     endif()
+    set(qt_users)
+    foreach(t IN LISTS targets)
+      get_target_property(qt ${t} RUX_QT_PCH)
+      if(qt)
+        list(APPEND qt_users ${t})
+      endif()
+    endforeach()
+    if(qt_users)
+      # Qt Widgets' interface flags and definitions, as its users have them
+      # (Qt's imported targets belong to the folders that found Qt).
+      find_package(Qt6 REQUIRED COMPONENTS Widgets)
+      _rux_pch_donor(rux_pch_qt_library library ${RUX_PCH_STD} ${RUX_PCH_QT})
+      target_link_libraries(rux_pch_qt_library PRIVATE Qt6::Widgets)
+      _rux_pch_donor(rux_pch_qt_program program ${RUX_PCH_STD} <rux_build_paths.h> ${RUX_PCH_QT})
+      target_link_libraries(rux_pch_qt_program PRIVATE Qt6::Widgets)
+      if(RUX_TESTS)
+        _rux_pch_donor(rux_pch_qt_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h> ${RUX_PCH_QT})
+        target_link_libraries(rux_pch_qt_tests PRIVATE Qt6::Widgets GTest::gmock GTest::gtest_main Threads::Threads)
+      endif()
+    endif()
   endif()
 
   foreach(t IN LISTS targets)
@@ -178,20 +216,26 @@ function(rux_build_cost_apply)
     get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
     get_target_property(paths ${t} RUX_NEEDS_BUILD_PATHS)
+    get_target_property(qt ${t} RUX_QT_PCH)
+    if(qt)
+      set(prefix rux_pch_qt_)
+    else()
+      set(prefix rux_pch_)
+    endif()
     if(RUX_PCH AND NOT reuse AND NOT own)
       if(type STREQUAL "EXECUTABLE")
         if(RUX_TESTS AND t MATCHES "_tests$")
-          set(donor rux_pch_tests)
+          set(donor ${prefix}tests)
         else()
-          set(donor rux_pch_program)
+          set(donor ${prefix}program)
         endif()
       else()
-        set(donor rux_pch_library)
+        set(donor ${prefix}library)
       endif()
       target_precompile_headers(${t} REUSE_FROM ${donor})
       # If GCC turns the PCH down it reads the headers instead.
       target_include_directories(${t} PRIVATE ${RUX_ROOT}/cmake/include)
-      if(paths AND donor STREQUAL "rux_pch_library")
+      if(paths AND donor MATCHES "_library$")
         target_compile_options(${t} PRIVATE -include rux_build_paths.h)
       endif()
     elseif(paths)
