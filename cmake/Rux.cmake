@@ -23,6 +23,11 @@
 #   libFuzzer; otherwise it links a replay driver and runs the committed corpus
 #   as a CTest test.
 
+# rux_system_python(<var>)
+#   Sets <var> to the system's python3 (/usr/bin), else any python3 found: the
+#   Debian packages the reference scripts use (pyproj, ezdxf, GDAL) are the
+#   system python's, and it starts fastest.
+#
 get_filename_component(RUX_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 function(rux_library target)
@@ -148,4 +153,14 @@ function(rux_fuzzer name)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY RUX_FUZZERS "${name}|${ARG_CORPUS}")
+endfunction()
+
+function(rux_system_python var)
+  find_program(RUX_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(RUX_SYSTEM_PYTHON3)
+    set(${var} ${RUX_SYSTEM_PYTHON3} PARENT_SCOPE)
+  else()
+    find_package(Python3 COMPONENTS Interpreter)
+    set(${var} ${Python3_EXECUTABLE} PARENT_SCOPE)
+  endif()
 endfunction()
