@@ -8,13 +8,13 @@
 // refused. Pixel bytes are blue, green, red (and alpha for 32 bits); pixel
 // coordinates count y from the top.
 //
-// CDibCapture (libraries/canvas/dib/qt) adds the bridge to the screen and
+// CDibCapture (libraries/dib/qt) adds the bridge to the screen and
 // the painter.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "libraries/canvas/dib/BmpLayout.h"
+#include "libraries/dib/BmpLayout.h"
 
 class CDibImage
 {

@@ -1,4 +1,4 @@
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 
 #include <algorithm>
 #include <cstring>

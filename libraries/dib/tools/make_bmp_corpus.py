@@ -131,4 +131,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "libraries/canvas/dib/tests/testdata")
+    main(sys.argv[1] if len(sys.argv) > 1 else "libraries/dib/tests/testdata")

@@ -16,7 +16,7 @@ struct GuiEnvironment : ::testing::Environment
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
-        static char name[] = "rux_canvas_dib_qt_tests";
+        static char name[] = "rux_dib_qt_tests";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }

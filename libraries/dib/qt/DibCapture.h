@@ -10,7 +10,7 @@
 // capture composes those over white.
 #include <QImage>
 
-#include "libraries/canvas/dib/DibImage.h"
+#include "libraries/dib/DibImage.h"
 #include "platform/win32/WindowPlacement.h"
 
 class QPainter;

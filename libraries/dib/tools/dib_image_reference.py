@@ -128,4 +128,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "libraries/canvas/dib/tests/testdata/dib_image_reference.inc")
+    main(sys.argv[1] if len(sys.argv) > 1 else "libraries/dib/tests/testdata/dib_image_reference.inc")

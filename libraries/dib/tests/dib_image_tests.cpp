@@ -8,13 +8,13 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "libraries/canvas/dib/DibImage.h"
+#include "libraries/dib/DibImage.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-#include "libraries/canvas/dib/tests/testdata/dib_image_reference.inc"
+#include "libraries/dib/tests/testdata/dib_image_reference.inc"
 
 const fs::path kImageData = RUX_TESTDATA_DIR;
 

@@ -1,4 +1,4 @@
-#include "libraries/canvas/dib/DibImage.h"
+#include "libraries/dib/DibImage.h"
 
 #include <algorithm>
 #include <cmath>

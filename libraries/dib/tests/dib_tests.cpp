@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"

@@ -10,12 +10,12 @@
 //
 // The drawing members (DrawAt, StretchTo, ToImage, FromImage and
 // MakeDeviceBitmap) and CDIBPal::DrawSwatches paint with Qt and are defined
-// in libraries/canvas/dib/qt: a caller that draws links that library.
+// in libraries/dib/qt: a caller that draws links that library.
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "libraries/canvas/dib/BmpLayout.h"
+#include "libraries/dib/BmpLayout.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -103,7 +103,7 @@ public:
     virtual void CopyBlock(CDIB* destination, int dx, int dy, int width, int height, int sx, int sy,
                            int transparent = -1) const;
 
-    // Drawn with the painter (libraries/canvas/dib/qt).
+    // Drawn with the painter (libraries/dib/qt).
     void DrawAt(QPainter& painter, int x, int y) const;
     // Halftone stretch of the whole image onto the rectangle.
     void StretchTo(QPainter& painter, int x, int y, int width, int height) const;
@@ -156,7 +156,7 @@ public:
     ~CDIBPal() override = default;
     bool CreateFromDib(const CDIB& dib);
     int EntryCount() const { return GetEntryCount(); }
-    // 16 swatches a row over the rectangle (libraries/canvas/dib/qt).
+    // 16 swatches a row over the rectangle (libraries/dib/qt).
     void DrawSwatches(QPainter& painter, const RECT& rect, bool background) const;
     // Reserving the static colours of an 8-bit display; no display here has
     // a palette, so nothing is reserved.

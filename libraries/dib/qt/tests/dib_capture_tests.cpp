@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "libraries/canvas/dib/qt/DibCapture.h"
+#include "libraries/dib/qt/DibCapture.h"
 
 namespace
 {

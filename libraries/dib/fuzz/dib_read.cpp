@@ -3,7 +3,7 @@
 // pixel, copy blocks and write itself again without reading out of bounds.
 #include <cstdint>
 
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 #include "platform/mfc/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

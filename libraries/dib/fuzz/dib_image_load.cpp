@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "libraries/canvas/dib/DibImage.h"
+#include "libraries/dib/DibImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 #include "platform/mfc/File.h"
 
 namespace fs = std::filesystem;

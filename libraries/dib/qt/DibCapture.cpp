@@ -1,4 +1,4 @@
-#include "libraries/canvas/dib/qt/DibCapture.h"
+#include "libraries/dib/qt/DibCapture.h"
 
 #include <QFont>
 #include <QGuiApplication>

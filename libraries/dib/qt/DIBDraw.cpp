@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 
 QImage CDIB::ToImage() const
 {

@@ -3,7 +3,7 @@
 // loads must convert and flip within its blocks.
 #include <cstdint>
 
-#include "libraries/canvas/dib/DibImage.h"
+#include "libraries/dib/DibImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
