@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 
 #include <array>
 #include <stdexcept>
