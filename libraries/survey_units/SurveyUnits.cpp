@@ -1,4 +1,4 @@
-#include "libraries/geo2/survey_units/SurveyUnits.h"
+#include "libraries/survey_units/SurveyUnits.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "libraries/geo2/survey_units/SurveyUnits.h"
+#include "libraries/survey_units/SurveyUnits.h"
 
 using namespace Rux::geo2;
 

@@ -1,4 +1,4 @@
-#include "libraries/geo2/survey_units/RunningStats.h"
+#include "libraries/survey_units/RunningStats.h"
 
 #include <algorithm>
 

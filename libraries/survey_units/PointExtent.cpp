@@ -1,4 +1,4 @@
-#include "libraries/geo2/survey_units/PointExtent.h"
+#include "libraries/survey_units/PointExtent.h"
 
 #include <algorithm>
 #include <limits>

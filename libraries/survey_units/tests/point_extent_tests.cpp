@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "libraries/geo2/survey_units/PointExtent.h"
+#include "libraries/survey_units/PointExtent.h"
 
 using namespace Rux::geo2;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "libraries/geo2/survey_units/ErrorMeasures.h"
+#include "libraries/survey_units/ErrorMeasures.h"
 
 using namespace Rux::geo2;
 

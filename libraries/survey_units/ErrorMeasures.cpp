@@ -1,4 +1,4 @@
-#include "libraries/geo2/survey_units/ErrorMeasures.h"
+#include "libraries/survey_units/ErrorMeasures.h"
 
 #include <algorithm>
 #include <cmath>

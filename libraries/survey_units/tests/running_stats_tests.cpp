@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "libraries/geo2/survey_units/RunningStats.h"
-#include "libraries/geo2/survey_units/tests/reference_rows.h"
+#include "libraries/survey_units/RunningStats.h"
+#include "libraries/survey_units/tests/reference_rows.h"
 
 using namespace Rux::geo2;
 
