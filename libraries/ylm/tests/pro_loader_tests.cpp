@@ -9,9 +9,9 @@
 
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/geo2/init/settings.h"
-#include "libraries/geo2/ylm/pro_loader.h"
-#include "libraries/geo2/ylm/tests/ylm_fixtures.h"
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/pro_loader.h"
+#include "libraries/ylm/tests/ylm_fixtures.h"
+#include "libraries/ylm/ylm_loader.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::ylm::test_support;

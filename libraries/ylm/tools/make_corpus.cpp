@@ -6,7 +6,7 @@
 #include <string>
 
 #include "libraries/cad/file_writer.h"
-#include "libraries/geo2/ylm/tests/ylm_fixtures.h"
+#include "libraries/ylm/tests/ylm_fixtures.h"
 
 using namespace Rux::geo2::ylm::test_support;
 

@@ -1,4 +1,4 @@
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/ylm_loader.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "libraries/cad/tag.h"
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
-#include "libraries/geo2/ylm/pro_loader.h"
+#include "libraries/ylm/pro_loader.h"
 
 namespace Rux::cad
 {

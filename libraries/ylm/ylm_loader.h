@@ -5,7 +5,7 @@
 // named by the geodetic settings "geoid_layer_name" and "area_layer_name";
 // names are compared exactly.
 //
-// The library below this folder knows nothing of CAD files, so the loader
+// The geodetic library below knows nothing of CAD files, so the loader
 // reaches the registry through the start-up hook that geo2_initialize runs:
 // a program installs `register_geometry_tin_loaders` with
 // `set_tin_loader_hook` before the library starts.

@@ -8,7 +8,7 @@
 
 #include "fuzz/TempFolder.h"
 #include "libraries/geo2/shift/tin_shift.h"
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/ylm_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -10,7 +10,7 @@
 
 #include "fuzz/TempFolder.h"
 #include "libraries/geo2/shift/tin_shift.h"
-#include "libraries/geo2/ylm/pro_loader.h"
+#include "libraries/ylm/pro_loader.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "libraries/geo2/model/grid_model_item.h"
 #include "libraries/geo2/operations/geoid_registry.h"
 #include "libraries/geo2/shift/geoid_models.h"
-#include "libraries/geo2/ylm/tests/ylm_fixtures.h"
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/tests/ylm_fixtures.h"
+#include "libraries/ylm/ylm_loader.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::ylm::test_support;
