@@ -13,7 +13,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/QualityEntries.h"
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/QLog.h"

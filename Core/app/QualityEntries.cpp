@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RecordingNames.h"
 #include "Core/reports/DailyXml.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionHistoryXml.h"
@@ -383,23 +384,8 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     if (!m_quality)
         m_quality = std::make_unique<sQualityReportState>();
     sQualityReportState& state = *m_quality;
-    if (m_multibeamVariant == 0)
+    if (m_multibeamVariant == 0 || !Rux::App::IsQualityReportedDtmType(m_dtmStorageType))
         return;
-    switch (m_dtmStorageType)
-    {
-    case 1:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14: break;
-    default: return;
-    }
     const sObjDef* vessel = m_objects.FindVesselObject();
     if (!vessel)
         return;

@@ -115,6 +115,25 @@ std::string DtmFileExtension(int dtmType)
     }
 }
 
+bool IsQualityReportedDtmType(int dtmType)
+{
+    switch (dtmType)
+    {
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return true;
+    default: return false;
+    }
+}
+
 DWORD DtmFolderKind(int dtmType)
 {
     if (dtmType == 2)

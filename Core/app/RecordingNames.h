@@ -23,6 +23,9 @@ bool NamingHasOwnCounter(int namingType, const std::string& userName);
 // extension for types without a file.
 std::string DtmFileExtension(int dtmType);
 DWORD DtmFolderKind(int dtmType);
+// Whether the quality reports cover recordings of a DTM storage type (1, 3, 5 to 7, 9 to 14): only then is a
+// calibration report entry written and the storage page's WSV header section shown.
+bool IsQualityReportedDtmType(int dtmType);
 
 // "name - 0004.db" becomes "name - ????.db" (earlier parts of a recording);
 // any other path comes back unchanged.

@@ -13,7 +13,7 @@
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/ylm_loader.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/geoid/GeoidInfo.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/geometry/SurveyLine.h"
 
 namespace Rux::App

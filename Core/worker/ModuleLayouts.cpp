@@ -28,6 +28,33 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
+namespace
+{
+// Each append of a layout names the block it writes, since the modules find their settings by these numbers
+// (libraries/ipc/ModuleProtocol.h): an append that lands on another block means the layout's order and its names
+// disagree, and the module would read the wrong settings. A refused append (0) was logged by the writer.
+int Placed(int named, int appended)
+{
+    if (appended != 0 && appended != named)
+        QLog::Log(QLog::Error, "CModuleLayouts: settings block %d was written as block %d", named, appended);
+    return appended;
+}
+
+// The senders rebuild each layout's tail after its last fixed block: the header sub-lists (records 193 and 194, one
+// block each, WriteHeaderSubListBlocks), then the computations (WriteComputationBlocks) or the filters.
+static_assert(PreProcessorBlock::kHeader193 == PreProcessorBlock::kBargeTrack + 1 &&
+              PreProcessorBlock::kFirstComputation == PreProcessorBlock::kHeader193 + 2);
+static_assert(DriverBlock::kHeader193 == DriverBlock::kTaskbar + 1 &&
+              DriverBlock::kFirstComputation == DriverBlock::kHeader193 + 2);
+static_assert(DbOutBlock::kHeader193 == DbOutBlock::kFixDefinition + 1);
+static_assert(ResultOutBlock::kHeader193 == ResultOutBlock::kSteeredLine + 1 &&
+              ResultOutBlock::kFirstComputation == ResultOutBlock::kHeader193 + 2);
+static_assert(MultibeamBlock::kHeader193 == MultibeamBlock::kSlot + 1 &&
+              MultibeamBlock::kFilters == MultibeamBlock::kHeader193 + 2);
+static_assert(DisplayBlock::kHeader193 == DisplayBlock::kRunState + 1 &&
+              DisplayBlock::kFirstComputation == DisplayBlock::kHeader193 + 2);
+} // namespace
+
 int CModuleLayouts::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegistered)
 {
     std::vector<std::string> names = {
@@ -49,17 +76,20 @@ int CModuleLayouts::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegis
 
 void CModuleLayouts::WritePreProcessorBlocks(CSettingsWriter& w)
 {
-    m_planBlocks.AppendRunState(w);                                                       // kRunState
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    m_planBlocks.AppendObjects(w);                                                        // kObjects
-    m_planBlocks.AppendNodes(w);                                                          // kNodes
-    m_planBlocks.AppendSystems(w);                                                        // kSystems
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kPositionFilterName
-    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
-    m_planBlocks.AppendAnchors(w);                                                        // kAnchors
-    AppendArchiveBlock(w, kTypeAnchorHandling, m_context.Plan().anchorSettings);          // kAnchorHandling, serialised
-    AppendArchiveBlock(w, kTypeBargeTrack, m_context.Plan().bargeTrackSettings);          // kBargeTrack, serialised
+    Placed(PreProcessorBlock::kRunState, m_planBlocks.AppendRunState(w));
+    Placed(PreProcessorBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(PreProcessorBlock::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(PreProcessorBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(PreProcessorBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(PreProcessorBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(PreProcessorBlock::kPositionFilterName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(PreProcessorBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(PreProcessorBlock::kAnchors, m_planBlocks.AppendAnchors(w));
+    Placed(PreProcessorBlock::kAnchorHandling,
+           AppendArchiveBlock(w, kTypeAnchorHandling, m_context.Plan().anchorSettings)); // serialised
+    Placed(PreProcessorBlock::kBargeTrack,
+           AppendArchiveBlock(w, kTypeBargeTrack, m_context.Plan().bargeTrackSettings)); // serialised
 }
 
 int CModuleLayouts::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name)
@@ -82,13 +112,14 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
     sSysDef first{};
     if (!entry.systems.empty())
         first = entry.systems.front();
-    const int firstSystem = w.Append(kTypeFirstSystem, kSystemRecordSize, 1, heightAiding ? 0 : 1);
+    const int firstSystem =
+        Placed(B::kFirstSystem, w.Append(kTypeFirstSystem, kSystemRecordSize, 1, heightAiding ? 0 : 1));
     if (!heightAiding)
         w.WriteRecord(firstSystem, kFirstRecord, &first, sizeof first);
-    w.AppendNames({name}); // kOwnName
+    Placed(B::kOwnName, w.AppendNames({name}));
     m_chain.m_registeredNames.push_back(name);
 
-    CObsDefList observations; // kOwnObservations
+    CObsDefList observations;
     if (heightAiding)
     {
         for (const sSysDef* s : m_context.Plan().systems)
@@ -102,44 +133,44 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
     }
     // The sources written back are part of the full list below.
     m_context.TakeRunPlan();
-    m_planBlocks.AppendObservations(w, observations);
-    m_planBlocks.AppendNodes(w);                                                          // kNodes
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kPositionFilterName
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                          // kAdjustmentName
-    w.Append(kTypeValues, kValueRecordSize, 2, 0);                                        // kOutputValues
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
+    Placed(B::kOwnObservations, m_planBlocks.AppendObservations(w, observations));
+    Placed(B::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(B::kPositionFilterName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(B::kAdjustmentName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(B::kOutputValues, w.Append(kTypeValues, kValueRecordSize, 2, 0));
+    Placed(B::kGeodetic, w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
     // Header record 138 (the closure) goes to the modules as it stands.
     const void* h138 = m_context.Plan().header.FindRecord(HdrId::Closure, 1);
-    const int header138 = w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0);
+    const int header138 = Placed(B::kHeader138, w.Append(kTypeHeader138, kHeader138RecordSize, 1, h138 ? 1 : 0));
     if (h138)
     {
         const sHdrEntry* e = m_context.Plan().header.FindEntry(HdrId::Closure, 1);
         w.WriteRecord(header138, kFirstRecord, h138, std::min<size_t>(e->Size, kHeader138RecordSize));
     }
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                                                // kFixGeneratorName
-    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize); // kSteeredLine
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                          // kObservations
-    for (int block = B::kSteeredBufferName; block <= B::kMultibeamName; ++block)
-        w.Append(kTypeNames, kNameRecordSize, 1, 0);
+    Placed(B::kFixGeneratorName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(B::kSteeredLine, w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize));
+    Placed(B::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    for (int block : {B::kSteeredBufferName, B::kSkewerName, B::kHeartbeatName, B::kMultibeamName})
+        Placed(block, w.Append(kTypeNames, kNameRecordSize, 1, 0));
     const int32_t navigationValue = -1;
-    w.AppendValue(kTypeValues, navigationValue);                          // kNavigationValue
-    m_planBlocks.AppendSystems(w);                                        // kSystems
-    m_planBlocks.AppendObjects(w);                                        // kObjects
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                          // kBeamSteeringName
-    m_planBlocks.AppendAnchors(w);                                        // kAnchors
-    m_planBlocks.AppendHeaderList(w);                                     // kHeaderList
-    w.Append(kTypeText, kPathTextSize, 1, 0);                             // kSoundingFile
-    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);                // kEchosounders
-    m_planBlocks.AppendSnippets(w);                                       // kSnippets
-    m_planBlocks.AppendDredgingSetup(w);                                  // kDredgingSetup
-    w.AppendText(kTypeText, m_context.Plan().storagePath, kPathTextSize); // kStoragePath
-    w.Append(kTypeNames, kNameRecordSize, 1, 0);                          // kHeightAidingName
-    w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1,
-             0);                              // kDeviceCommand
-    w.Append(kTypeText, kPathTextSize, 1, 0); // kDtmFile
-    m_planBlocks.AppendFixDefinition(w);      // kFixDefinition
-    w.Append(kTypeByte120, kSlotSize, 1, 0);  // kRedundancy
-    w.Append(kTypeByte128, kSlotSize, 1, 0);  // kTaskbar
+    Placed(B::kNavigationValue, w.AppendValue(kTypeValues, navigationValue));
+    Placed(B::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(B::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(B::kBeamSteeringName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(B::kAnchors, m_planBlocks.AppendAnchors(w));
+    Placed(B::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(B::kSoundingFile, w.Append(kTypeText, kPathTextSize, 1, 0));
+    Placed(B::kEchosounders, m_planBlocks.AppendEchosounders(w, kTypeEchosounders));
+    Placed(B::kSnippets, m_planBlocks.AppendSnippets(w));
+    Placed(B::kDredgingSetup, m_planBlocks.AppendDredgingSetup(w));
+    Placed(B::kStoragePath, w.AppendText(kTypeText, m_context.Plan().storagePath, kPathTextSize));
+    Placed(B::kHeightAidingName, w.Append(kTypeNames, kNameRecordSize, 1, 0));
+    Placed(B::kDeviceCommand,
+           w.Append(kTypeDeviceCommand, entry.deviceControl ? kDeviceControlCommandSize : kDeviceCommandSize, 1, 0));
+    Placed(B::kDtmFile, w.Append(kTypeText, kPathTextSize, 1, 0));
+    Placed(B::kFixDefinition, m_planBlocks.AppendFixDefinition(w));
+    Placed(B::kRedundancy, w.Append(kTypeByte120, kSlotSize, 1, 0));
+    Placed(B::kTaskbar, w.Append(kTypeByte128, kSlotSize, 1, 0));
 }
 
 int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
@@ -252,13 +283,13 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
 
 void CModuleLayouts::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)
 {
-    w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize); // kDatabasePath
-    w.AppendNames({prefix});                                                   // kOwnName
+    Placed(DbInBlock::kDatabasePath, w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize));
+    Placed(DbInBlock::kOwnName, w.AppendNames({prefix}));
     m_chain.m_registeredNames.push_back(prefix);
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
-    m_planBlocks.AppendNodes(w);                                                          // kNodes
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0);        // kTriggerSystems
+    Placed(DbInBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(DbInBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(DbInBlock::kGeodetic, w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(DbInBlock::kTriggerSystems, w.Append(kTypeValues, kValueRecordSize, DbInBlock::kTriggerSystemCapacity, 0));
 }
 
 namespace
@@ -270,128 +301,141 @@ constexpr int32_t kStorageValueUnset = 0;
 
 void CModuleLayouts::WriteDbOutBlocks(CSettingsWriter& w)
 {
-    w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize);                   // kDatabasePath
-    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
-    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
-    m_planBlocks.WriteXtfSetup(w,
-                               m_planBlocks.AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize)); // kStorageSetup
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                                  // kObservations
-    m_planBlocks.AppendNodes(w);                                                                        // kNodes
-    w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0);           // kNames
-    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);         // kSteeredLine
-    w.AppendValue(kTypeStorageValue, kStorageValueUnset);                                               // kStorageValue
+    Placed(DbOutBlock::kDatabasePath, w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize));
+    Placed(DbOutBlock::kStoragePath, w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize));
+    Placed(DbOutBlock::kStorageRecord,
+           w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize));
+    m_planBlocks.WriteXtfSetup(
+        w, Placed(DbOutBlock::kStorageSetup, m_planBlocks.AppendZeroRecord(w, kTypeStorageSetup, kStorageSetupSize)));
+    Placed(DbOutBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(DbOutBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(DbOutBlock::kNames,
+           w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0));
+    Placed(DbOutBlock::kSteeredLine,
+           w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize));
+    Placed(DbOutBlock::kStorageValue, w.AppendValue(kTypeStorageValue, kStorageValueUnset));
     const int32_t waterColumn = m_context.Plan().waterColumnStorage ? 1 : 0;
-    w.AppendValue(kTypeWaterColumn, waterColumn); // kWaterColumn
-    m_planBlocks.AppendFixDefinition(w);          // kFixDefinition
+    Placed(DbOutBlock::kWaterColumn, w.AppendValue(kTypeWaterColumn, waterColumn));
+    Placed(DbOutBlock::kFixDefinition, m_planBlocks.AppendFixDefinition(w));
 }
 
 void CModuleLayouts::WriteResultOutBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, false);                                                     // kModuleNames
-    m_planBlocks.AppendNodes(w);                                                          // kNodes
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
-    m_planBlocks.AppendObjects(w);                                                        // kObjects
-    m_planBlocks.AppendSystems(w);                                                        // kSystems
-    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
-    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);             // kStoragePath
-    m_planBlocks.AppendDredgingSetup(w);                                                  // kDredgingSetup
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);                                // kEchosounders
-    m_planBlocks.AppendSnippets(w);                                                       // kSnippets
-    m_planBlocks.AppendSoundingGridRecord(w);                                             // kSoundingGrid
-    w.AppendText(kTypeText, m_context.Plan().dtmPath,
-                 kLongPathTextSize);                                                             // kDtmFile
-    m_planBlocks.AppendSoundingNames(w);                                                         // kSoundingFiles
-    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
+    Placed(ResultOutBlock::kModuleNames, WriteModuleBufferNames(w, false));
+    Placed(ResultOutBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(ResultOutBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(ResultOutBlock::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(ResultOutBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(ResultOutBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(ResultOutBlock::kStoragePath, w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize));
+    Placed(ResultOutBlock::kDredgingSetup, m_planBlocks.AppendDredgingSetup(w));
+    Placed(ResultOutBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(ResultOutBlock::kEchosounders, m_planBlocks.AppendEchosounders(w, kTypeEchosounders));
+    Placed(ResultOutBlock::kSnippets, m_planBlocks.AppendSnippets(w));
+    Placed(ResultOutBlock::kSoundingGrid, m_planBlocks.AppendSoundingGridRecord(w));
+    Placed(ResultOutBlock::kDtmFile, w.AppendText(kTypeText, m_context.Plan().dtmPath, kLongPathTextSize));
+    Placed(ResultOutBlock::kSoundingFiles, m_planBlocks.AppendSoundingNames(w));
+    Placed(ResultOutBlock::kStorageRecord,
+           w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize));
+    Placed(ResultOutBlock::kSteeredLine,
+           w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize));
 }
 
 void CModuleLayouts::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
-    w.AppendNames(m_chain.m_registeredNames, uint32_t(m_chain.m_registeredNames.size()) + 1); // kNames
-    m_planBlocks.AppendNodes(w);                                                              // kNodes
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                        // kObservations
-    m_planBlocks.AppendSystems(w);                                                            // kSystems
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize);     // kGeodetic
-    m_planBlocks.AppendHeaderList(w);                                                         // kHeaderList
-    m_planBlocks.AppendObservationFilters(w);                                                 // kObsFilters
-    m_planBlocks.AppendObjects(w);                                                            // kObjects
+    Placed(AdjustmentBlock::kNames,
+           w.AppendNames(m_chain.m_registeredNames, uint32_t(m_chain.m_registeredNames.size()) + 1));
+    Placed(AdjustmentBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(AdjustmentBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(AdjustmentBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(AdjustmentBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(AdjustmentBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(AdjustmentBlock::kObsFilters, m_planBlocks.AppendObservationFilters(w));
+    Placed(AdjustmentBlock::kObjects, m_planBlocks.AppendObjects(w));
 }
 
 void CModuleLayouts::WritePositionFilterBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::Adjustment)),
-                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
-                   App::kHeightAidingResults});                                           // kNames
-    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
-    m_planBlocks.AppendSystems(w);                                                        // kSystems
-    m_planBlocks.AppendObjects(w);                                                        // kObjects
-    m_planBlocks.AppendNodes(w);                                                          // kNodes
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations);                    // kObservations
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_context.Plan().objects.GetCount(), 1)),
-             0); // kResetObjects
+    Placed(
+        PositionFilterBlock::kNames,
+        w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::Adjustment)),
+                       CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)), App::kHeightAidingResults}));
+    Placed(PositionFilterBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(PositionFilterBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(PositionFilterBlock::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(PositionFilterBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(PositionFilterBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(PositionFilterBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(PositionFilterBlock::kResetObjects,
+           w.Append(kTypeValues, kValueRecordSize, uint32_t(std::max(m_context.Plan().objects.GetCount(), 1)), 0));
     // A Kalman-filter reset names objects of these.
     m_filterObjectIds.clear();
     for (const sObjDef* o : m_context.Plan().objects)
         m_filterObjectIds.push_back(o->id);
-    WriteFilterBlock(w, PositionFilterBlock::kFilters); // kFilters
+    WriteFilterBlock(w, PositionFilterBlock::kFilters);
 }
 
 void CModuleLayouts::WriteSkewerBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
-                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator))});   // kNames
-    m_planBlocks.AppendHeaderList(w);                                                     // kHeaderList
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    w.AppendValue(kTypeNodeCount, m_context.Plan().nodes.GetCount());                     // kNodeCount
-    w.AppendValue(kTypeActiveComputations, m_context.Plan().activeComputations);          // kActiveComputations
+    Placed(SkewerBlock::kNames, w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
+                                               CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator))}));
+    Placed(SkewerBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(SkewerBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(SkewerBlock::kNodeCount, w.AppendValue(kTypeNodeCount, m_context.Plan().nodes.GetCount()));
+    Placed(SkewerBlock::kActiveComputations,
+           w.AppendValue(kTypeActiveComputations, m_context.Plan().activeComputations));
 }
 
 void CModuleLayouts::WriteFixGeneratorBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({m_steeredName}, 2);   // kNames
-    m_planBlocks.AppendFixDefinition(w); // kFixDefinition
-    m_planBlocks.AppendClosure(w);       // kClosure
+    Placed(FixGeneratorBlock::kNames, w.AppendNames({m_steeredName}, 2));
+    Placed(FixGeneratorBlock::kFixDefinition, m_planBlocks.AppendFixDefinition(w));
+    Placed(FixGeneratorBlock::kClosure, m_planBlocks.AppendClosure(w));
 }
 
 void CModuleLayouts::WriteMultibeamBlocks(CSettingsWriter& w)
 {
-    w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
-                   CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
-                   App::kHeightAidingResults});                        // kNames
-    m_planBlocks.AppendHeaderList(w);                                  // kHeaderList
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations); // kObservations
-    m_planBlocks.AppendNodes(w);                                       // kNodes
-    m_planBlocks.AppendSystems(w);                                     // kSystems
-    m_planBlocks.AppendEchosounders(w, kTypeEchosounders);             // kEchosounders
-    m_planBlocks.AppendSnippets(w);                                    // kSnippets
-    m_planBlocks.AppendObjects(w);                                     // kObjects
-    m_planBlocks.AppendSoundingGridRecord(w);                          // kSoundingGrid
-    w.AppendText(kTypeText, m_context.Plan().dtmPath,
-                 kLongPathTextSize);                                                             // kDtmFile
-    w.AppendText(kTypeText, m_planBlocks.GetSoundingFileName(0), kLongPathTextSize);             // kSoundingFile
-    w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize); // kStorageRecord
-    w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize);  // kSteeredLine
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize);        // kGeodetic
-    w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize);                    // kStoragePath
-    m_planBlocks.AppendHeights(w);                                                               // kHeights
-    m_planBlocks.AppendDredgingSetup(w);                                                         // kDredgingSetup
-    w.AppendRecord(kTypeMultibeam, m_context.Plan().dtmSockets.data(), kMultibeamBlockSize);     // kMultibeam
-    // kSlot: the dredge-head pairs' archive, the block as large as it needs.
+    Placed(MultibeamBlock::kNames, w.AppendNames({CModuleChain::ModuleName(m_chain.Slot(eModuleRole::PositionFilter)),
+                                                  CModuleChain::ModuleName(m_chain.Slot(eModuleRole::FixGenerator)),
+                                                  App::kHeightAidingResults}));
+    Placed(MultibeamBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(MultibeamBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(MultibeamBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(MultibeamBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(MultibeamBlock::kEchosounders, m_planBlocks.AppendEchosounders(w, kTypeEchosounders));
+    Placed(MultibeamBlock::kSnippets, m_planBlocks.AppendSnippets(w));
+    Placed(MultibeamBlock::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(MultibeamBlock::kSoundingGrid, m_planBlocks.AppendSoundingGridRecord(w));
+    Placed(MultibeamBlock::kDtmFile, w.AppendText(kTypeText, m_context.Plan().dtmPath, kLongPathTextSize));
+    Placed(MultibeamBlock::kSoundingFile,
+           w.AppendText(kTypeText, m_planBlocks.GetSoundingFileName(0), kLongPathTextSize));
+    Placed(MultibeamBlock::kStorageRecord,
+           w.AppendRecord(kTypeStorageRecord, m_context.Plan().recordingId.data(), kStorageRecordSize));
+    Placed(MultibeamBlock::kSteeredLine,
+           w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize));
+    Placed(MultibeamBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(MultibeamBlock::kStoragePath, w.AppendText(kTypeText, m_context.Plan().storagePath, kLongPathTextSize));
+    Placed(MultibeamBlock::kHeights, m_planBlocks.AppendHeights(w));
+    Placed(MultibeamBlock::kDredgingSetup, m_planBlocks.AppendDredgingSetup(w));
+    Placed(MultibeamBlock::kMultibeam,
+           w.AppendRecord(kTypeMultibeam, m_context.Plan().dtmSockets.data(), kMultibeamBlockSize));
+    // The dredge-head pairs' archive, the block as large as it needs.
     const std::vector<uint8_t>& pairs = m_context.Plan().dredgeHeadPairs;
-    if (pairs.empty())
-        w.Append(kTypeByte109, kSlotSize, 1, 0);
-    else
-        w.AppendRecord(kTypeByte109, pairs.data(), uint32_t(pairs.size()));
+    Placed(MultibeamBlock::kSlot, pairs.empty() ? w.Append(kTypeByte109, kSlotSize, 1, 0)
+                                                : w.AppendRecord(kTypeByte109, pairs.data(), uint32_t(pairs.size())));
 }
 
 void CModuleLayouts::WritePostProcessorBlocks(CSettingsWriter& w)
 {
-    WriteModuleBufferNames(w, true);                                   // kModuleNames
-    m_planBlocks.AppendHeaderList(w);                                  // kHeaderList
-    m_planBlocks.AppendObservations(w, m_context.Plan().observations); // kObservations
-    w.Append(kTypeText, kPathTextSize, 1, 0);                          // kPath
+    Placed(PostProcessorBlock::kModuleNames, WriteModuleBufferNames(w, true));
+    Placed(PostProcessorBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(PostProcessorBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(PostProcessorBlock::kPath, w.Append(kTypeText, kPathTextSize, 1, 0));
 }
 
 CObsDefList CModuleLayouts::ToolObservations(const sCalEntry& tool) const
@@ -403,29 +447,28 @@ CObsDefList CModuleLayouts::ToolObservations(const sCalEntry& tool) const
 
 void CModuleLayouts::WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool)
 {
-    WriteModuleBufferNames(w, true);  // kModuleNames
-    m_planBlocks.AppendHeaderList(w); // kHeaderList
-    m_planBlocks.AppendSystems(w);    // kSystems
-    m_planBlocks.AppendObjects(w);    // kObjects
-    m_planBlocks.AppendNodes(w);      // kNodes
-    if (tool && tool->systemId != 0)  // kObservations
-        m_planBlocks.AppendObservations(w, ToolObservations(*tool));
-    else
-        m_planBlocks.AppendObservations(w, m_context.Plan().observations);
-    w.AppendText(kTypeText, m_context.Plan().databasePath, kPathTextSize); // kDatabasePath
-    w.AppendText(kTypeText, std::string(), kPathTextSize);                 // kStoragePath
-    w.AppendText(kTypeText, std::string(), kPathTextSize);                 // kDtmFile
-    if (proxy)                                                             // kSoundingFiles
-        w.AppendText(kTypeText, std::string(), kPathTextSize);
-    else
-        m_planBlocks.AppendSoundingNames(w);
-    w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize); // kGeodetic
-    m_planBlocks.AppendAnchors(w);                                                        // kAnchors
-    m_planBlocks.AppendFixDefinition(w);                                                  // kFixDefinition
-    m_planBlocks.AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders); // kEchosounders
-    m_planBlocks.AppendSnippets(w);                                                       // kSnippets
-    m_planBlocks.AppendDredgingSetup(w);                                                  // kDredgingSetup
-    m_planBlocks.AppendRunState(w);                                                       // kRunState
+    Placed(DisplayBlock::kModuleNames, WriteModuleBufferNames(w, true));
+    Placed(DisplayBlock::kHeaderList, m_planBlocks.AppendHeaderList(w));
+    Placed(DisplayBlock::kSystems, m_planBlocks.AppendSystems(w));
+    Placed(DisplayBlock::kObjects, m_planBlocks.AppendObjects(w));
+    Placed(DisplayBlock::kNodes, m_planBlocks.AppendNodes(w));
+    Placed(DisplayBlock::kObservations, tool && tool->systemId != 0
+                                            ? m_planBlocks.AppendObservations(w, ToolObservations(*tool))
+                                            : m_planBlocks.AppendObservations(w, m_context.Plan().observations));
+    Placed(DisplayBlock::kDatabasePath, w.AppendText(kTypeText, m_context.Plan().databasePath, kPathTextSize));
+    Placed(DisplayBlock::kStoragePath, w.AppendText(kTypeText, std::string(), kPathTextSize));
+    Placed(DisplayBlock::kDtmFile, w.AppendText(kTypeText, std::string(), kPathTextSize));
+    Placed(DisplayBlock::kSoundingFiles,
+           proxy ? w.AppendText(kTypeText, std::string(), kPathTextSize) : m_planBlocks.AppendSoundingNames(w));
+    Placed(DisplayBlock::kGeodetic,
+           w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
+    Placed(DisplayBlock::kAnchors, m_planBlocks.AppendAnchors(w));
+    Placed(DisplayBlock::kFixDefinition, m_planBlocks.AppendFixDefinition(w));
+    Placed(DisplayBlock::kEchosounders,
+           m_planBlocks.AppendEchosounders(w, tool ? kTypeToolEchosounders : kTypeEchosounders));
+    Placed(DisplayBlock::kSnippets, m_planBlocks.AppendSnippets(w));
+    Placed(DisplayBlock::kDredgingSetup, m_planBlocks.AppendDredgingSetup(w));
+    Placed(DisplayBlock::kRunState, m_planBlocks.AppendRunState(w));
 }
 
 namespace

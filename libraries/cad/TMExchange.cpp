@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/dxf.h"
 #include "libraries/core/QLog.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/PrivateProfile.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/geometry.h"
 #include "libraries/cad/tag.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sys/stat.h>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/annotations.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/file_types.h"

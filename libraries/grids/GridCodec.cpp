@@ -1,6 +1,6 @@
 #include "libraries/grids/GridCodec.h"
 
-#include "libraries/geo2/survey_units/ErrorMeasures.h"
+#include "libraries/survey_units/ErrorMeasures.h"
 
 #include <algorithm>
 #include <cmath>

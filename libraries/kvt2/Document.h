@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "libraries/geo2/survey_units/PointExtent.h"
+#include "libraries/survey_units/PointExtent.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/kvt2/Configuration.h"
 #include "libraries/kvt2/Coverage.h"

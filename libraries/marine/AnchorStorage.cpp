@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/ProjectFolders.h"

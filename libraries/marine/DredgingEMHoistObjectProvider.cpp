@@ -1,6 +1,6 @@
 #include "libraries/marine/DredgingEMHoistObjectProvider.h"
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/canvas/Shape.h"

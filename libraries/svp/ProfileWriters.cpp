@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "libraries/core/RUXTime.h"
-#include "libraries/geo2/survey_units/SurveyUnits.h"
+#include "libraries/survey_units/SurveyUnits.h"
 
 namespace Rux::Svp
 {

@@ -1,6 +1,6 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 #include "libraries/core/RUXRegistry.h"
 
 #include <QApplication>

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CProjectSettings settings;
     if (settings.LoadProjectFile(path.c_str()))
     {
-        (void)settings.GetFolder(0x1, true);
+        (void)settings.GetFolder(kProjectFolderDatabase, true);
         (void)settings.GetNumberFormat();
         (void)settings.GetDescription();
     }

@@ -1,7 +1,7 @@
 #include "Core/setup/session/LineInfoText.h"
 
 #include "Core/session/SurveyLineTransformation.h"
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/base/VgaColours.h"
 #include "libraries/util/Paths.h"

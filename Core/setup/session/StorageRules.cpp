@@ -354,21 +354,7 @@ std::string DtmNameAfterChange(const std::string& base, int dtmFileType)
 
 bool WsvHeaderShown(int qualityStandard, int t)
 {
-    switch (t)
-    {
-    case 1:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14: return qualityStandard == 2;
-    default: return false;
-    }
+    return qualityStandard == 2 && Rux::App::IsQualityReportedDtmType(t);
 }
 
 std::string DtmLayerName(const std::string& text)

@@ -11,7 +11,7 @@
 
 #include <boost/regex.hpp>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/core/RUXTime.h"
 
 namespace Rux::Format::ASCII

@@ -5,7 +5,7 @@
 // transform the value before it is written. The statistics and the window of
 // values are the evaluating module's state; here they start empty and are
 // copied with the format.
-#include "libraries/geo2/survey_units/RunningStats.h"
+#include "libraries/survey_units/RunningStats.h"
 #include "platform/mfc/CString.h"
 
 #include <boost/circular_buffer.hpp>

@@ -10,7 +10,7 @@
 #include <set>
 #include <unistd.h>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/geometry.h"
 #include "libraries/cad/pro_reader.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "libraries/ascii/palette/Palette.h"
+#include "libraries/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/file_writer.h"
 #include "libraries/cad/tag.h"

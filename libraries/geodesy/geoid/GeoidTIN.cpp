@@ -5,8 +5,8 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/shift/tin_operation.h"
-#include "libraries/geo2/ylm/pro_loader.h"
-#include "libraries/geo2/ylm/ylm_loader.h"
+#include "libraries/ylm/pro_loader.h"
+#include "libraries/ylm/ylm_loader.h"
 #include "libraries/geodesy/geoid/GeoidFieldPath.h"
 
 namespace

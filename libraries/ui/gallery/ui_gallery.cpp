@@ -4,7 +4,7 @@
 // check box and All buttons, the three about boxes, the task panel, the
 // labels, the project file dialog, toolbars with their combos, a context
 // menu with images and the toolbar customiser. Run by scripts/screenshots.
-#include "libraries/canvas/dib/DIB.h"
+#include "libraries/dib/DIB.h"
 #include "libraries/ui/AboutBox.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "libraries/ui/ColorCells.h"

@@ -100,7 +100,7 @@ protected:
 TEST(FileDialog, WithoutProjectOnlyTheTypeAndLockAreKept)
 {
     CRUXFileDialog dlg(true, "set", "D:\\Jobs\\P1\\Settings\\Display\\Pipelay.xml", OFN_HIDEREADONLY, "Sets|*.set|");
-    dlg.SetFileType(0x200000, false, 1);
+    dlg.SetFileType(kProjectFolderDisplaySettings, false, 1);
     const sFileDialogPresets& p = dlg.GetPresets();
     EXPECT_EQ(p.fileType, 0x200000u);
     EXPECT_FALSE(p.allowBrowsing);
@@ -125,7 +125,7 @@ TEST(FileDialog, WithoutProjectOnlyTheTypeAndLockAreKept)
     for (const auto& c : cases)
     {
         CRUXFileDialog folderDlg(false, nullptr, c.preset);
-        folderDlg.SetFileType(0x10);
+        folderDlg.SetFileType(kProjectFolderTide);
         folderDlg.SetInitialFolder("/srv/jobs/P1/Tide", c.browse);
         EXPECT_EQ(folderDlg.GetPresets().fileType, 0u);
         EXPECT_EQ(folderDlg.GetPresets().fileName, CString(c.proposed)) << c.preset;

@@ -497,9 +497,9 @@ bool CDiaSessionSetup::AddLineDatabase(CString path)
     {
         CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, nullptr, this);
         dialog.m_pProjectSettings = &CProjectSettings::Instance();
-        dialog.SetFileType(8, true, 1);
+        dialog.SetFileType(kProjectFolderLineData, true, 1);
         CString title;
-        title.Format("Select Linedatabase from %s", CProjectSettings::Instance().GetFolder(8, false).GetString());
+        title.Format("Select Linedatabase from %s", CProjectSettings::Instance().GetLineDataFolder(false).GetString());
         dialog.SetTitle(title);
         const int answer = m_fileDialogs ? m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
         if (answer == IDOK)

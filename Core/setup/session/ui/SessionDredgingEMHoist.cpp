@@ -309,7 +309,7 @@ bool CSessionDredgingEMHoist::ChooseFile(int row)
     CRUXFileDialog dialog(true, nullptr, m_source1.FileName.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                           filter.c_str(), this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
-    dialog.SetFileType(8, true, 0);
+    dialog.SetFileType(kProjectFolderLineData, true, 0);
     Rux::IFileDialogService* service = Dialog().m_fileDialogs;
     if ((service ? service->RunFileDialog(dialog) : dialog.DoModal()) != IDOK)
         return false;

@@ -472,9 +472,9 @@ void CSessionLineDatabases::OnAdd()
     CRUXFileDialog dialog(true, nullptr, "", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, filter.GetString(),
                           this);
     dialog.m_pProjectSettings = &CProjectSettings::Instance();
-    dialog.SetFileType(8, true, 0);
+    dialog.SetFileType(kProjectFolderLineData, true, 0);
     CString title;
-    title.Format("Select Line Database from %s", CProjectSettings::Instance().GetFolder(8, false).GetString());
+    title.Format("Select Line Database from %s", CProjectSettings::Instance().GetLineDataFolder(false).GetString());
     dialog.SetTitle(title);
     const int answer = d.m_fileDialogs ? d.m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
     const CString path = answer == IDOK ? dialog.GetPathName() : CString();

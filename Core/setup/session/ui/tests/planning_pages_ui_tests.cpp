@@ -194,8 +194,8 @@ TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFi
     page->OnAdd(); // the session reads no file here: nothing is added
     ASSERT_EQ(files.filters.size(), 1u);
     EXPECT_EQ(files.filters[0].find("PRO Files"), std::string::npos);
-    EXPECT_EQ(files.titles[0],
-              "Select Line Database from " + std::string(CProjectSettings::Instance().GetFolder(8, false).GetString()));
+    EXPECT_EQ(files.titles[0], "Select Line Database from " +
+                                   std::string(CProjectSettings::Instance().GetLineDataFolder(false).GetString()));
     ASSERT_FALSE(f.boxes->texts.empty());
     EXPECT_EQ(f.boxes->texts.back(), "No objects have been added to /p/LineData/Empty.ylmline\nVerify that "
                                      "linedatabase contains points, lines or routes with names");

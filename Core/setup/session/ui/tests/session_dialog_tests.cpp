@@ -326,7 +326,8 @@ TEST(SessionSetupDialog, OkWritesTheWsvHeaderAtTheStartOfItsFile)
     CProjectSettings& project = CProjectSettings::Instance();
     const std::string folder = std::string(std::getenv("HOME")) + "/project-wsv";
     ASSERT_TRUE(UseProjectIn(project, folder));
-    const std::string file = std::string(project.GetFolder(64, false).GetString()) + "/wsvheader.bin";
+    const std::string file =
+        std::string(project.GetFolder(kProjectFolderSupport, false).GetString()) + "/wsvheader.bin";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     // An older, longer file: the record replaces its start, the rest stays.
     std::ofstream(file, std::ios::binary) << std::string(600, 'x');
@@ -421,8 +422,8 @@ TEST(SessionSetupDialog, AddLineDatabaseAsksUnderItsTitle)
     ASSERT_TRUE(f.dialog->OnInitDialog());
     EXPECT_FALSE(f.dialog->AddLineDatabase(""));
     ASSERT_EQ(dialogs.titles.size(), 1u);
-    EXPECT_EQ(dialogs.titles[0],
-              std::string("Select Linedatabase from ") + CProjectSettings::Instance().GetFolder(8, false).GetString());
+    EXPECT_EQ(dialogs.titles[0], std::string("Select Linedatabase from ") +
+                                     CProjectSettings::Instance().GetLineDataFolder(false).GetString());
     EXPECT_EQ(f.session.GetLineDatabases(nullptr), 0);
     f.dialog->OnCancel();
 }
