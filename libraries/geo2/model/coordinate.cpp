@@ -127,21 +127,9 @@ bool coordinate::matches(const vertex3d& p, double factor) const
   return std::fabs(point.x - p.x) < t && std::fabs(point.y - p.y) < t && std::fabs(point.z - p.z) < t;
 }
 
-bool coordinate::same_reference(int32_t index, uint16_t k) const
-{
-  return datum_index == index && compatible_kinds(kind, k);
-}
-
 bool coordinate::same_reference(const std::string& name, uint16_t k) const
 {
   return compatible_kinds(kind, k) && datum_name == name;
-}
-
-bool coordinate::same_reference(const coordinate& other) const
-{
-  if (datum_index >= 0 && other.datum_index >= 0)
-    return datum_index == other.datum_index && compatible_kinds(kind, other.kind);
-  return compatible_kinds(kind, other.kind) && datum_name == other.datum_name;
 }
 
 bool coordinate::same_datum(const coordinate& other) const

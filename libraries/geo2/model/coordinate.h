@@ -54,9 +54,15 @@ public:
   bool matches(const vertex3d& p, double factor) const;
 
   static bool compatible_kinds(uint16_t a, uint16_t b) { return a == b || a == kind_bits::any || b == kind_bits::any; }
-  bool same_reference(int32_t index, uint16_t kind) const;
+  // Inline: every step of a conversion asks these of both ends of its operations.
+  bool same_reference(int32_t index, uint16_t k) const { return datum_index == index && compatible_kinds(kind, k); }
   bool same_reference(const std::string& name, uint16_t kind) const;
-  bool same_reference(const coordinate& other) const;
+  bool same_reference(const coordinate& other) const
+  {
+    if (datum_index >= 0 && other.datum_index >= 0)
+      return datum_index == other.datum_index && compatible_kinds(kind, other.kind);
+    return compatible_kinds(kind, other.kind) && datum_name == other.datum_name;
+  }
   bool same_datum(const coordinate& other) const;
 
   bool convert_angle_unit(uint16_t wanted_kind);
