@@ -1,5 +1,5 @@
 // Making reference-system definitions from EPSG codes: 5,000 systems of the converted dataset,
-// every kind in the dataset's proportions, through crs_definition::init_from_epsg beside PROJ's
+// every kind made here in the dataset's proportions, through crs_definition::init_from_epsg beside PROJ's
 // proj_create_from_database making the same systems from proj.db, in alternating rounds within
 // each iteration so that both meet the same machine. Before any figure is reported the two must
 // agree on which systems could be made.
@@ -8,10 +8,12 @@
 #include "rux_build_paths.h"
 
 #include "libraries/geo2/crsdb/crs_definition.h"
+#include "libraries/geo2/crsdb/tests/unbuilt_systems.h"
 
 #include <proj.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -29,9 +31,12 @@ epsg_dataset* definition_bench_dataset()
   return d;
 }
 
-// Every n-th system of the dataset in code order, n chosen to give 5,000 of them.
-std::vector<int32_t> definition_bench_sample()
+// Every n-th system of the dataset in code order, n chosen to give 5,000 of them, leaving out the
+// kinds a definition is not made from here (the definition test holds them to failing).
+std::vector<int32_t> definition_bench_sample(epsg_dataset& dataset)
 {
+  std::vector<epsg_dataset::code_t> unbuilt;
+  dataset.query_codes(crsdb_test::unbuilt_systems_sql, unbuilt);
   std::vector<int32_t> all;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(RUX_EPSG_DATASET, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
@@ -42,7 +47,8 @@ std::vector<int32_t> definition_bench_sample()
                            "coord_ref_sys_code;",
                            -1, &st, nullptr) == SQLITE_OK)
       while (sqlite3_step(st) == SQLITE_ROW)
-        all.push_back(sqlite3_column_int(st, 0));
+        if (std::find(unbuilt.begin(), unbuilt.end(), sqlite3_column_int(st, 0)) == unbuilt.end())
+          all.push_back(sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
   }
   sqlite3_close_v2(db);
@@ -60,7 +66,7 @@ void BM_InitFromEpsgBesideProj(benchmark::State& state)
     state.SkipWithError("no converted EPSG dataset");
     return;
   }
-  const std::vector<int32_t> codes = definition_bench_sample();
+  const std::vector<int32_t> codes = definition_bench_sample(*dataset);
   if (codes.size() != definition_bench_codes)
   {
     state.SkipWithError("the dataset holds fewer systems than the sample");

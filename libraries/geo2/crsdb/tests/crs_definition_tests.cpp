@@ -4,6 +4,7 @@
 
 #include "libraries/geo2/crsdb/crs_definition.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/crsdb/tests/unbuilt_systems.h"
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "rux_build_paths.h"
 
@@ -320,11 +321,8 @@ TEST(CrsDefinition, AssignCopiesEverythingButTheErrorText)
 
 #ifdef RUX_EPSG_DATASET
 // Every system of the dataset converted from proj.db against PROJ making it from its code
-// (testdata/proj_buildable_systems.txt, tools/make_buildable_systems.py). Two kinds PROJ makes are
-// not built here, and are held to failing so that the list is mended when one is built: a
-// vertical system alone (a coordinate manager stands on a horizontal datum, and the reader passes
-// over a VERT_CS at the top level) and a projected system whose method has no projection in the
-// library.
+// (testdata/proj_buildable_systems.txt, tools/make_buildable_systems.py); the kinds not built here
+// (unbuilt_systems.h) are held to failing, so that the list is mended when one is built.
 TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
 {
   static epsg_dataset* converted = new epsg_dataset(RUX_EPSG_DATASET);
@@ -345,24 +343,9 @@ TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
       }
   }
   ASSERT_GT(proj_makes.size(), 7000u);
-  // Methods without a projection here: the Krovak forms, Bonne (South Orientated), Colombia Urban,
-  // Equal Earth, the Guam projection, Lambert Cylindrical Equal Area (both), Modified Azimuthal
-  // Equidistant and Tunisia Mining Grid.
-  const std::set<epsg_dataset::code_t> unbuilt_methods = {9819, 1041, 1042, 1043, 9828, 1052,
-                                                          1078, 9831, 9834, 9835, 9832, 9816};
-  std::string methods;
-  for (const epsg_dataset::code_t method : unbuilt_methods)
-    methods += (methods.empty() ? "" : ",") + std::to_string(method);
-  std::vector<epsg_dataset::code_t> vertical, projected;
-  ASSERT_TRUE(converted->query_codes(
-      "SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='vertical';", vertical));
-  ASSERT_TRUE(converted->query_codes(
-      "SELECT c.coord_ref_sys_code FROM epsg_coordinatereferencesystem c JOIN epsg_coordoperation o ON "
-      "o.coord_op_code=c.projection_conv_code WHERE c.coord_ref_sys_kind='projected' AND o.coord_op_method_code IN (" +
-          methods + ");",
-      projected));
-  std::set<epsg_dataset::code_t> unbuilt(vertical.begin(), vertical.end());
-  unbuilt.insert(projected.begin(), projected.end());
+  std::vector<epsg_dataset::code_t> unbuilt_list;
+  ASSERT_TRUE(converted->query_codes(crsdb_test::unbuilt_systems_sql, unbuilt_list));
+  const std::set<epsg_dataset::code_t> unbuilt(unbuilt_list.begin(), unbuilt_list.end());
 
   std::vector<epsg_dataset::code_t> all;
   ASSERT_TRUE(converted->query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", all));
