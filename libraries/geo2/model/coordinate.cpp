@@ -94,18 +94,6 @@ void coordinate::set(const std::string& name, int32_t index, uint16_t k, const v
   status = status_holds_point;
 }
 
-void coordinate::assign_values(const coordinate& other)
-{
-  if (&other == this)
-    return;
-  datum_index = other.datum_index;
-  kind = other.kind;
-  point = other.point;
-  second_point = other.second_point;
-  status = other.status;
-  tolerance = other.tolerance;
-}
-
 void coordinate::reset()
 {
   datum_index = -1;

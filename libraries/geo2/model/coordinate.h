@@ -45,7 +45,18 @@ public:
   void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point);
   void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point, const vertex3d& second);
 
-  void assign_values(const coordinate& other);
+  // Every member but the tag; inline, as each step of a conversion takes its result so.
+  void assign_values(const coordinate& other)
+  {
+    if (&other == this)
+      return;
+    datum_index = other.datum_index;
+    kind = other.kind;
+    point = other.point;
+    second_point = other.second_point;
+    status = other.status;
+    tolerance = other.tolerance;
+  }
   void clear_status() { status = 0; }
   void reset();
   bool holds_point() const { return status > 0 && status < 0x0100; }
