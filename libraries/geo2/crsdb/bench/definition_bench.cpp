@@ -5,7 +5,7 @@
 // agree on which systems could be made.
 #include <benchmark/benchmark.h>
 
-#include "rux_build_paths.h"
+#include "libraries/geo2/crsdb/bench/bench_dataset.h"
 
 #include "libraries/geo2/crsdb/crs_definition.h"
 #include "libraries/geo2/crsdb/tests/unbuilt_systems.h"
@@ -24,12 +24,6 @@ namespace
 {
 
 constexpr size_t definition_bench_codes = 5000;
-
-epsg_dataset* definition_bench_dataset()
-{
-  static epsg_dataset* d = new epsg_dataset(RUX_EPSG_DATASET);
-  return d;
-}
 
 // Every n-th system of the dataset in code order, n chosen to give 5,000 of them, leaving out the
 // kinds a definition is not made from here (the definition test holds them to failing).
@@ -60,7 +54,7 @@ std::vector<int32_t> definition_bench_sample(epsg_dataset& dataset)
 
 void BM_InitFromEpsgBesideProj(benchmark::State& state)
 {
-  epsg_dataset* dataset = definition_bench_dataset();
+  epsg_dataset* dataset = crsdb_bench::converted_dataset();
   if (!dataset->is_open())
   {
     state.SkipWithError("no converted EPSG dataset");

@@ -36,6 +36,20 @@ const std::vector<g2::vertex3d>& grid_points()
   return pts;
 }
 
+// A transform over a copy of the built manager, set up by one of its presets.
+g2::coordinate_transform bench_transform(g2::coordinate_manager& m, bool (g2::coordinate_transform::*set_up)(),
+                                         const char* failure)
+{
+  m.set_linear_unit(g2::unit_of_measure::metre());
+  m.set_angular_unit(g2::unit_of_measure::degree());
+  m.build_operations();
+  g2::coordinate_transform t;
+  t.use_manager(m);
+  if (!(t.*set_up)())
+    throw std::runtime_error(failure);
+  return t;
+}
+
 g2::coordinate_transform grid_to_wgs84_transform()
 {
   g2::coordinate_manager m;
@@ -44,14 +58,7 @@ g2::coordinate_transform grid_to_wgs84_transform()
   m.set_utm_projection(31, true);
   g2::transformation_matrix helmert({-87.0, -98.0, -121.0}, g2::unit_of_measure::metre());
   m.add_transformation("ED50", "WGS 84", &helmert, true);
-  m.set_linear_unit(g2::unit_of_measure::metre());
-  m.set_angular_unit(g2::unit_of_measure::degree());
-  m.build_operations();
-  g2::coordinate_transform t;
-  t.use_manager(m);
-  if (!t.set_up_grid_to_wgs84())
-    throw std::runtime_error("no path from the grid to WGS 84");
-  return t;
+  return bench_transform(m, &g2::coordinate_transform::set_up_grid_to_wgs84, "no path from the grid to WGS 84");
 }
 
 constexpr const char* proj_grid_to_wgs84 =
@@ -121,14 +128,7 @@ g2::coordinate_transform wgs84_to_grid_transform()
   g2::coordinate_manager m;
   m.add_survey_datum(g2::geodetic_datum::wgs84());
   m.set_utm_projection(31, true);
-  m.set_linear_unit(g2::unit_of_measure::metre());
-  m.set_angular_unit(g2::unit_of_measure::degree());
-  m.build_operations();
-  g2::coordinate_transform t;
-  t.use_manager(m);
-  if (!t.set_up_wgs84_to_grid())
-    throw std::runtime_error("no path from WGS 84 to the grid");
-  return t;
+  return bench_transform(m, &g2::coordinate_transform::set_up_wgs84_to_grid, "no path from WGS 84 to the grid");
 }
 
 constexpr const char* proj_wgs84_to_grid =
