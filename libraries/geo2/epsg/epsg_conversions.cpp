@@ -3,6 +3,7 @@
 // degrees and its linear unit, the normalisation that makes two parameter sets of one
 // projection comparable, and projected systems on a base system or by name parts.
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_query.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
 #include <algorithm>
@@ -170,19 +171,14 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
 {
   parameter_map map;
   code_t linear = 0;
-  const std::string sql =
-      "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
-      std::to_string(conversion);
   std::lock_guard guard(mutex);
   const auto target = units.find(linear_unit);
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK)
-  {
-    set_last_error(rc, nullptr, std::string());
-    sqlite3_finalize(st);
+  kept_statement kept(
+      *this, "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
+  if (!kept)
     return {};
-  }
+  kept.bind_codes({conversion});
+  sqlite3_stmt* const st = kept.get();
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(st)) == SQLITE_ROW)
   {
@@ -217,7 +213,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     if (!name.empty())
       map[name] = value;
   }
-  sqlite3_finalize(st);
+  kept.give_back();
   if (step != SQLITE_DONE)
   {
     // A read that stops early is no answer: the rows so far would pass for the whole set.

@@ -4,6 +4,7 @@
 // with its EPSG authority. An element whose text comes back empty is left out with
 // its comma; failures only append fixed sentences to the caller's error text.
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_query.h"
 #include "libraries/geo2/epsg/epsg_schema.h"
 
 #include <memory>
@@ -23,12 +24,6 @@ enum prefix_index
   compound_prefix = 3,
   datum_prefix = 4,
 };
-
-struct finalizer
-{
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using statement = std::unique_ptr<sqlite3_stmt, finalizer>;
 
 epsg_dataset::code_t column_code(sqlite3_stmt* row, int column)
 {
@@ -61,7 +56,7 @@ void epsg_dataset::set_name_style(int style)
 
 std::string epsg_dataset::crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors)
 {
-  const statement row(crs_record(code));
+  const kept_record row(*this, crs_record_sql, code);
   if (!row)
     return {};
   const std::string kind = column_text(row.get(), epsg::crs_column::kind);
@@ -101,7 +96,7 @@ std::string geogcs_wkt(epsg_dataset& dataset, epsg_dataset::code_t code, epsg_da
   std::string text = "GEOGCS[" + epsg_dataset::quote_string(name) + ",";
   const epsg_dataset::code_t datum_code = column_code(row, epsg::crs_column::datum_code);
   const epsg_dataset::code_t cs_code = column_code(row, epsg::crs_column::coord_sys_code);
-  const statement datum_row(dataset.datum_record(datum_code));
+  const kept_record datum_row(dataset, datum_record_sql, datum_code);
   if (datum_row)
   {
     const std::string datum = dataset.datum_wkt(datum_code, code, area, with_towgs84, datum_row.get(), errors);
@@ -195,7 +190,7 @@ epsg_dataset::code_t epsg_dataset::axis_unit(sqlite3_stmt* crs_row)
 
 epsg_dataset::code_t epsg_dataset::crs_axis_unit(code_t crs)
 {
-  const statement row(crs_record(crs));
+  const kept_record row(*this, crs_record_sql, crs);
   return row ? axis_unit(row.get()) : 0;
 }
 
@@ -206,7 +201,7 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
   const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
   const std::string name =
       sanitized_name(naming_prefixes()[projected_prefix], column_text(row, epsg::crs_column::name), naming_case());
-  const statement base_row(crs_record(base));
+  const kept_record base_row(*this, crs_record_sql, base);
   std::string text = "PROJCS[" + quote_string(name) + ",";
   if (!base_row)
   {
@@ -253,7 +248,7 @@ std::string epsg_dataset::compound_crs_wkt(code_t code, bool with_towgs84, int s
   const code_t vertical = column_code(row, epsg::crs_column::cmpd_vertcrs_code);
   const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
   std::string text = "COMPD_CS[" + quote_string(name) + ",";
-  const statement horizontal_row(crs_record(horizontal));
+  const kept_record horizontal_row(*this, crs_record_sql, horizontal);
   if (!horizontal_row)
   {
     errors += "Horizontal system not found.";
@@ -285,7 +280,7 @@ std::string epsg_dataset::compound_crs_wkt(code_t code, bool with_towgs84, int s
 
 std::string epsg_dataset::vertical_crs_wkt(code_t code, std::string& errors)
 {
-  const statement row(crs_record(code));
+  const kept_record row(*this, crs_record_sql, code);
   if (!row)
   {
     errors += "Vertical system not found.";
@@ -312,7 +307,7 @@ std::string epsg_dataset::vertical_crs_wkt(code_t code, std::string& errors)
 std::string epsg_dataset::vertical_datum_wkt(code_t datum, std::string& errors)
 {
   (void)errors; // a missing datum row leaves the element out without a word
-  const statement row(datum_record(datum));
+  const kept_record row(*this, datum_record_sql, datum);
   if (!row)
     return {};
   const std::string name = sanitized_name(naming_prefixes()[vertical_prefix],

@@ -1,5 +1,6 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include "libraries/geo2/epsg/epsg_query.h"
 #include "libraries/geo2/epsg/method_codes.h"
 
 #include <charconv>
@@ -38,8 +39,67 @@ epsg_dataset::epsg_dataset(std::string path_) : path(std::move(path_))
   initialize();
 }
 
+namespace
+{
+
+// Idle statements beyond this many are finalised when given back: the texts are the library's
+// own, a few dozen, but a text that embeds a value must not grow the pool without end.
+constexpr std::size_t idle_statement_limit = 128;
+
+} // namespace
+
+kept_statement::kept_statement(epsg_dataset& dataset, std::string_view sql) : dataset_(dataset), sql_(sql)
+{
+  std::lock_guard guard(dataset_.mutex);
+  if (const auto idle = dataset_.idle_statements.find(sql_); idle != dataset_.idle_statements.end())
+  {
+    statement_ = idle->second;
+    dataset_.idle_statements.erase(idle);
+    return;
+  }
+  const int rc = sqlite3_prepare_v2(dataset_.db, sql_.c_str(), static_cast<int>(sql_.size()), &statement_, nullptr);
+  if (rc != SQLITE_OK)
+  {
+    dataset_.set_last_error(rc, nullptr, std::string());
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+  }
+}
+
+void kept_statement::bind_codes(std::initializer_list<epsg_dataset::code_t> codes) const
+{
+  int parameter = 1;
+  for (const epsg_dataset::code_t code : codes)
+    sqlite3_bind_int64(statement_, parameter++, code);
+}
+
+void kept_statement::give_back()
+{
+  if (!statement_)
+    return;
+  std::lock_guard guard(dataset_.mutex);
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  // A statement of a connection closed meanwhile was finalised with it; none is handed out then.
+  if (dataset_.db && sqlite3_db_handle(statement_) == dataset_.db &&
+      dataset_.idle_statements.size() < idle_statement_limit)
+    dataset_.idle_statements.emplace(std::move(sql_), statement_);
+  else
+    sqlite3_finalize(statement_);
+  statement_ = nullptr;
+}
+
+void epsg_dataset::finalize_idle_statements()
+{
+  std::lock_guard guard(mutex);
+  for (auto& [sql, statement] : idle_statements)
+    sqlite3_finalize(statement);
+  idle_statements.clear();
+}
+
 epsg_dataset::~epsg_dataset()
 {
+  finalize_idle_statements();
   if (db)
     sqlite3_close_v2(db);
   db = nullptr;
@@ -83,12 +143,17 @@ bool epsg_dataset::open_connection()
     db = nullptr;
     return false;
   }
+  // The dataset does not change while it is open (it is only ever replaced whole, by a rename):
+  // the shared lock is taken at the first read and kept, instead of taken and dropped, with the
+  // file's header read again, around every statement.
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr);
   return true;
 }
 
 void epsg_dataset::close_connection()
 {
   std::lock_guard guard(mutex);
+  finalize_idle_statements();
   if (db)
     sqlite3_close_v2(db);
   db = nullptr;
@@ -130,10 +195,10 @@ template <typename Row> bool epsg_dataset::run_query(const std::string& statemen
   return true;
 }
 
-std::string epsg_dataset::key_query(const std::string& key_column, code_t code, const std::string& column,
-                                    const std::string& table, const std::string& condition) const
+std::string epsg_dataset::key_query(const std::string& key_column, const std::string& column, const std::string& table,
+                                    const std::string& condition) const
 {
-  std::string sql = "SELECT " + column + " FROM " + table + " WHERE " + key_column + "=" + std::to_string(code);
+  std::string sql = "SELECT " + column + " FROM " + table + " WHERE " + key_column + "=?";
   if (!condition.empty())
     sql += " AND " + condition;
   return sql + ";";
@@ -146,7 +211,7 @@ epsg_dataset::code_t epsg_dataset::select_code(const std::string& key_column, co
     return 0;
   code_t value = 0;
   int count = 0;
-  run_query(key_query(key_column, code, column, table, condition), [&](sqlite3_stmt* st) {
+  query_kept_rows(*this, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
     value = sqlite3_column_int(st, 0);
     ++count;
   });
@@ -160,7 +225,7 @@ std::string epsg_dataset::select_text(const std::string& key_column, code_t code
     return {};
   std::string value;
   int count = 0;
-  run_query(key_query(key_column, code, column, table, condition), [&](sqlite3_stmt* st) {
+  query_kept_rows(*this, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
     value = column_text(st, 0);
     ++count;
   });
@@ -172,8 +237,8 @@ std::vector<epsg_dataset::code_t> epsg_dataset::select_codes(const std::string& 
                                                              const std::string& condition)
 {
   std::vector<code_t> codes;
-  run_query(key_query(key_column, code, column, table, condition),
-            [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+  query_kept_rows(*this, key_query(key_column, column, table, condition), {code},
+                  [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
   return codes;
 }
 

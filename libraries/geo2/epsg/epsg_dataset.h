@@ -366,6 +366,13 @@ public:
 
   std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
 
+  // Statements kept prepared between queries, by their SQL text (epsg_query.h): a lookup binds
+  // its codes instead of writing them into the text, so the text repeats and SQLite parses it
+  // once. Several of one text are kept when queries nest. Written under the mutex; finalised
+  // before the connection closes.
+  std::multimap<std::string, sqlite3_stmt*, std::less<>> idle_statements;
+  void finalize_idle_statements();
+
   // Guards what is written after construction: last_error, the naming settings, db,
   // the conversion nodes.
   mutable std::recursive_mutex mutex;
@@ -373,7 +380,9 @@ public:
 private:
   // Runs `statement` and calls `row` for each result row; false when the prepare failed.
   template <typename Row> bool run_query(const std::string& statement, Row&& row);
-  std::string key_query(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
+  // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
+  // repeats for every code and its statement is kept.
+  std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
                         const std::string& condition) const;
 
   std::once_flag areas_once;

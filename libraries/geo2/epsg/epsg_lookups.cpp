@@ -326,7 +326,8 @@ epsg_dataset::code_t epsg_dataset::ellipsoid_code(const std::string& name) const
 namespace
 {
 
-sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql)
+// A statement of its own (the caller finalises it), with the code bound to its one parameter.
+sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql, epsg_dataset::code_t code)
 {
   std::lock_guard guard(dataset.mutex);
   sqlite3_stmt* st = nullptr;
@@ -337,6 +338,7 @@ sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql)
     sqlite3_finalize(st);
     return nullptr;
   }
+  sqlite3_bind_int64(st, 1, code);
   if (sqlite3_step(st) != SQLITE_ROW)
   {
     sqlite3_finalize(st);
@@ -349,21 +351,19 @@ sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql)
 
 sqlite3_stmt* epsg_dataset::crs_record(code_t code)
 {
-  return first_row(
-      *this, "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" + std::to_string(code) + ";");
+  return first_row(*this, std::string(crs_record_sql), code);
 }
 
 sqlite3_stmt* epsg_dataset::datum_record(code_t code)
 {
-  return first_row(*this, "SELECT * FROM epsg_datum WHERE datum_code=" + std::to_string(code) + ";");
+  return first_row(*this, std::string(datum_record_sql), code);
 }
 
 std::string epsg_dataset::coordinate_system_name(code_t code)
 {
   std::string name;
-  if (!query_rows(*this,
-                  "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=" + std::to_string(code) + ";",
-                  nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+  if (!query_kept_rows(*this, "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=?;", {code},
+                       [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
     return {};
   return name;
 }
@@ -371,10 +371,9 @@ std::string epsg_dataset::coordinate_system_name(code_t code)
 std::string epsg_dataset::crs_name(code_t code)
 {
   std::string name;
-  if (!query_rows(*this,
-                  "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
-                      std::to_string(code) + ";",
-                  nullptr, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+  if (!query_kept_rows(*this,
+                       "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;",
+                       {code}, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
     return {};
   return name;
 }

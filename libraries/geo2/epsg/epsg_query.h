@@ -1,16 +1,93 @@
 #pragma once
-// The one statement loop the dataset's own source files share: prepare, step while a row
-// comes, finalise, with a failed prepare recorded in the dataset's last error. Internal
-// to the library; callers outside it use the dataset's query functions.
+// The statement loops the dataset's own source files share: prepare (or take a kept statement),
+// step while a row comes, finalise (or give it back), with a failed prepare recorded in the
+// dataset's last error. Internal to the library; callers outside it use the dataset's query
+// functions.
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 namespace Rux::geo2
 {
+
+// A statement of the dataset's pool: taken prepared for its text (prepared now when none of that
+// text is idle, a failure recorded in the dataset's last error) and given back reset, with its
+// bindings cleared, when it goes. Taking and giving back hold the dataset's mutex; in between the
+// statement is used as a freshly prepared one would be.
+class kept_statement
+{
+public:
+  kept_statement(epsg_dataset& dataset, std::string_view sql);
+  ~kept_statement() { give_back(); }
+  kept_statement(const kept_statement&) = delete;
+  kept_statement& operator=(const kept_statement&) = delete;
+
+  sqlite3_stmt* get() const { return statement_; }
+  explicit operator bool() const { return statement_ != nullptr; }
+  // Binds the codes to the parameters 1, 2, ... in order.
+  void bind_codes(std::initializer_list<epsg_dataset::code_t> codes) const;
+  // Gives the statement back now; get() is null afterwards.
+  void give_back();
+
+private:
+  epsg_dataset& dataset_;
+  std::string sql_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// The record of a code through a kept statement of `sql` (one parameter, the code), stepped once
+// and standing on the row; empty when there is no row.
+class kept_record
+{
+public:
+  kept_record(epsg_dataset& dataset, std::string_view sql, epsg_dataset::code_t code)
+  {
+    std::lock_guard guard(dataset.mutex);
+    auto st = std::make_unique<kept_statement>(dataset, sql);
+    if (!*st)
+      return;
+    st->bind_codes({code});
+    if (sqlite3_step(st->get()) == SQLITE_ROW)
+      statement_ = std::move(st);
+  }
+
+  explicit operator bool() const { return statement_ != nullptr; }
+  sqlite3_stmt* get() const { return statement_ ? statement_->get() : nullptr; }
+
+private:
+  std::unique_ptr<kept_statement> statement_;
+};
+
+inline constexpr std::string_view crs_record_sql =
+    "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;";
+inline constexpr std::string_view datum_record_sql = "SELECT * FROM epsg_datum WHERE datum_code=?;";
+
+// `query_rows` over a kept statement whose parameters take `codes` in order.
+template <typename Row>
+bool query_kept_rows(epsg_dataset& dataset, std::string_view sql, std::initializer_list<epsg_dataset::code_t> codes,
+                     Row&& row)
+{
+  std::lock_guard guard(dataset.mutex);
+  const kept_statement st(dataset, sql);
+  if (!st)
+    return false;
+  st.bind_codes(codes);
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st.get())) == SQLITE_ROW)
+    row(st.get());
+  if (step != SQLITE_DONE)
+  {
+    dataset.set_last_error(step, nullptr, std::string());
+    return false;
+  }
+  return true;
+}
 
 // Runs `sql` (with `text` bound to its first parameter when given) and calls `row` for
 // each result row; false, with the failure recorded, when the prepare fails or a step

@@ -94,18 +94,6 @@ void coordinate::set(const std::string& name, int32_t index, uint16_t k, const v
   status = status_holds_point;
 }
 
-void coordinate::assign_values(const coordinate& other)
-{
-  if (&other == this)
-    return;
-  datum_index = other.datum_index;
-  kind = other.kind;
-  point = other.point;
-  second_point = other.second_point;
-  status = other.status;
-  tolerance = other.tolerance;
-}
-
 void coordinate::reset()
 {
   datum_index = -1;
@@ -127,21 +115,9 @@ bool coordinate::matches(const vertex3d& p, double factor) const
   return std::fabs(point.x - p.x) < t && std::fabs(point.y - p.y) < t && std::fabs(point.z - p.z) < t;
 }
 
-bool coordinate::same_reference(int32_t index, uint16_t k) const
-{
-  return datum_index == index && compatible_kinds(kind, k);
-}
-
 bool coordinate::same_reference(const std::string& name, uint16_t k) const
 {
   return compatible_kinds(kind, k) && datum_name == name;
-}
-
-bool coordinate::same_reference(const coordinate& other) const
-{
-  if (datum_index >= 0 && other.datum_index >= 0)
-    return datum_index == other.datum_index && compatible_kinds(kind, other.kind);
-  return compatible_kinds(kind, other.kind) && datum_name == other.datum_name;
 }
 
 bool coordinate::same_datum(const coordinate& other) const

@@ -45,7 +45,18 @@ public:
   void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point);
   void set(const std::string& name, int32_t index, uint16_t kind, const vertex3d& point, const vertex3d& second);
 
-  void assign_values(const coordinate& other);
+  // Every member but the tag; inline, as each step of a conversion takes its result so.
+  void assign_values(const coordinate& other)
+  {
+    if (&other == this)
+      return;
+    datum_index = other.datum_index;
+    kind = other.kind;
+    point = other.point;
+    second_point = other.second_point;
+    status = other.status;
+    tolerance = other.tolerance;
+  }
   void clear_status() { status = 0; }
   void reset();
   bool holds_point() const { return status > 0 && status < 0x0100; }
@@ -54,9 +65,15 @@ public:
   bool matches(const vertex3d& p, double factor) const;
 
   static bool compatible_kinds(uint16_t a, uint16_t b) { return a == b || a == kind_bits::any || b == kind_bits::any; }
-  bool same_reference(int32_t index, uint16_t kind) const;
+  // Inline: every step of a conversion asks these of both ends of its operations.
+  bool same_reference(int32_t index, uint16_t k) const { return datum_index == index && compatible_kinds(kind, k); }
   bool same_reference(const std::string& name, uint16_t kind) const;
-  bool same_reference(const coordinate& other) const;
+  bool same_reference(const coordinate& other) const
+  {
+    if (datum_index >= 0 && other.datum_index >= 0)
+      return datum_index == other.datum_index && compatible_kinds(kind, other.kind);
+    return compatible_kinds(kind, other.kind) && datum_name == other.datum_name;
+  }
   bool same_datum(const coordinate& other) const;
 
   bool convert_angle_unit(uint16_t wanted_kind);

@@ -215,8 +215,10 @@ void coordinate_manager::set_input(const vertex3d& p, int datum, uint16_t base)
   if (input_.holds_point() && input_.matches(p) && input_.datum_index == datum &&
       coordinate::compatible_kinds(input_.kind, base))
     return;
-  coordinate c(std::string(), datum, base, p);
-  c.status = status_holds_point;
+  // The input is made in place (an untagged coordinate) and handed to the operations from there.
+  input_.datum_name.clear();
+  input_.set(input_.datum_name, datum, base, p, vertex3d{});
+  const coordinate& c = input_;
   for (const auto* list : {&datum_operations_, &transformation_operations_})
     for (operation* op : *list)
       if (op)
@@ -225,7 +227,6 @@ void coordinate_manager::set_input(const vertex3d& p, int datum, uint16_t base)
         op->set_value(c);
       }
   attached_.set_value(c);
-  input_ = c;
   output_.reset();
   convergence_cache_ = conversion_nan;
   scale_cache_ = {conversion_nan, conversion_nan};

@@ -410,7 +410,7 @@ void coordinate_manager::convert(coordinate& c, int32_t datum, uint16_t kind)
     return;
   check_thread();
   rebuild_if_pending();
-  c = attached_.convert(c, datum == c.datum_index ? kind : coordinate_kind::geographic);
+  attached_.convert_into(c, datum == c.datum_index ? kind : coordinate_kind::geographic);
   const bool changes_form = (c.kind & 0x0F) != (kind & 0x0F) && (c.kind & 0x03) != 0;
   if (datum != c.datum_index || changes_form)
   {
@@ -424,7 +424,7 @@ void coordinate_manager::convert(coordinate& c, int32_t datum, uint16_t kind)
       return;
     }
   }
-  c = attached_.convert(c, kind);
+  attached_.convert_into(c, kind);
 }
 
 void coordinate_manager::convert(coordinate& c, const std::string& datum, uint16_t kind)

@@ -14,12 +14,11 @@ constexpr uint16_t radians_bit = 0x100;
 constexpr uint16_t metres_bit = 0x1000;
 constexpr uint16_t geographic_radians = 0x0112;
 
-// A coordinate takes an operation's result whole but keeps its own tag.
+// A coordinate takes an operation's result whole but keeps its own tag: every member but the
+// tag, with no copy of the text at each step.
 void take_result(coordinate& c, const coordinate& result)
 {
-  const std::string tag = c.datum_name;
-  c = result;
-  c.datum_name = tag;
+  c.assign_values(result);
 }
 
 uint16_t added_bits(const operation& op)
@@ -204,6 +203,18 @@ bool datum_conversion::can_step_backward(uint16_t current, uint16_t wanted, cons
 
 coordinate datum_conversion::walk_forward(coordinate c, uint16_t wanted)
 {
+  walk_forward_into(c, wanted);
+  return c;
+}
+
+coordinate datum_conversion::walk_backward(coordinate c, uint16_t wanted)
+{
+  walk_backward_into(c, wanted);
+  return c;
+}
+
+void datum_conversion::walk_forward_into(coordinate& c, uint16_t wanted)
+{
   for (operation* op : operations)
   {
     if (!op)
@@ -227,10 +238,9 @@ coordinate datum_conversion::walk_forward(coordinate c, uint16_t wanted)
         break;
     }
   }
-  return c;
 }
 
-coordinate datum_conversion::walk_backward(coordinate c, uint16_t wanted)
+void datum_conversion::walk_backward_into(coordinate& c, uint16_t wanted)
 {
   for (auto it = operations.rbegin(); it != operations.rend(); ++it)
   {
@@ -256,21 +266,26 @@ coordinate datum_conversion::walk_backward(coordinate c, uint16_t wanted)
         break;
     }
   }
-  return c;
 }
 
 coordinate datum_conversion::convert(const coordinate& c, uint16_t wanted)
 {
+  coordinate result = c;
+  convert_into(result, wanted);
+  return result;
+}
+
+void datum_conversion::convert_into(coordinate& c, uint16_t wanted)
+{
   const uint16_t cur = c.kind;
   if ((cur & geocentric_bit) || operations.empty())
-    return c;
+    return;
   const int m = (cur & 0x0c) != (wanted & 0x0c) ? 0x0c : 0x30;
   const int d = (wanted & m) - (cur & m);
   if (d > 0)
-    return walk_forward(c, wanted);
-  if (d < 0)
-    return walk_backward(c, wanted);
-  return c;
+    walk_forward_into(c, wanted);
+  else if (d < 0)
+    walk_backward_into(c, wanted);
 }
 
 coordinate datum_conversion::make_coordinate(const vertex3d& p, int32_t datum, uint16_t kind, uint16_t wanted)
@@ -363,8 +378,16 @@ void conversion_map::set_value(const coordinate& c)
 
 coordinate conversion_map::convert(const coordinate& c, uint16_t wanted)
 {
+  coordinate result = c;
+  convert_into(result, wanted);
+  return result;
+}
+
+void conversion_map::convert_into(coordinate& c, uint16_t wanted)
+{
   const auto it = entries.find(c.datum_index);
-  return it == entries.end() ? c : it->second.convert(c, wanted);
+  if (it != entries.end())
+    it->second.convert_into(c, wanted);
 }
 
 bool conversion_map::link_all()

@@ -48,6 +48,8 @@ public:
   void clear_values();
   // The walk inside the datum towards `wanted` kind flags.
   coordinate convert(const coordinate& c, uint16_t wanted);
+  // The same walk on `c` itself, which keeps its tag.
+  void convert_into(coordinate& c, uint16_t wanted);
   coordinate make_coordinate(const vertex3d& p, int32_t datum, uint16_t kind, uint16_t wanted);
   coordinate walk_forward(coordinate c, uint16_t wanted);
   coordinate walk_backward(coordinate c, uint16_t wanted);
@@ -58,6 +60,8 @@ public:
   int32_t datum_index = -1;
 
 private:
+  void walk_forward_into(coordinate& c, uint16_t wanted);
+  void walk_backward_into(coordinate& c, uint16_t wanted);
   // Inserts before position `at` a clone of the step that leads from `prev`'s target to the
   // operation there; false when the kinds cannot be bridged or the chain lacks that step.
   bool bridge(const operation* prev, size_t at);
@@ -87,6 +91,7 @@ public:
   void set_value(const vertex3d& p, int32_t datum, uint16_t kind);
   void set_value(const coordinate& c);
   coordinate convert(const coordinate& c, uint16_t wanted);
+  void convert_into(coordinate& c, uint16_t wanted);
   bool link_all();
   void clear_values();
   void clear() { entries.clear(); }

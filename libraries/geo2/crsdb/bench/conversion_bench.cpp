@@ -4,7 +4,7 @@
 // objects show what the process-wide conversion lock costs: it serialises them.
 #include <benchmark/benchmark.h>
 
-#include "rux_build_paths.h"
+#include "libraries/geo2/crsdb/bench/bench_dataset.h"
 
 #include "libraries/geo2/crsdb/crs_conversion.h"
 
@@ -22,12 +22,6 @@ namespace
 
 constexpr int point_count = 100000;
 
-epsg_dataset* dataset()
-{
-  static epsg_dataset* d = new epsg_dataset(RUX_EPSG_DATASET);
-  return d;
-}
-
 // The same grid points for both: a lattice over the zone's northern half.
 void fill_points(std::vector<double>& x, std::vector<double>& y)
 {
@@ -44,13 +38,13 @@ void fill_points(std::vector<double>& x, std::vector<double>& y)
 // one at a time, since the dataset's caches fill on first use.
 struct utm_to_geographic
 {
-  utm_to_geographic() : source(dataset()), target(dataset())
+  utm_to_geographic() : source(crsdb_bench::converted_dataset()), target(crsdb_bench::converted_dataset())
   {
     static std::mutex making;
     const std::lock_guard lock(making);
     source.init_from_epsg(32631);
     target.init_from_epsg(4326);
-    conversion = std::make_unique<crs_conversion>(dataset(), nullptr, &source, &target);
+    conversion = std::make_unique<crs_conversion>(crsdb_bench::converted_dataset(), nullptr, &source, &target);
   }
   crs_definition source;
   crs_definition target;
@@ -91,7 +85,7 @@ BENCHMARK(baseline_proj_trans_generic)->Unit(benchmark::kMillisecond);
 
 void crs_conversion_convert_points(benchmark::State& state)
 {
-  if (!dataset()->is_open())
+  if (!crsdb_bench::converted_dataset()->is_open())
   {
     state.SkipWithError("no converted EPSG dataset");
     return;

@@ -4,10 +4,17 @@
 
 #include "libraries/geo2/crsdb/crs_definition.h"
 #include "libraries/geo2/crsdb/tests/test_dataset.h"
+#include "libraries/geo2/crsdb/tests/unbuilt_systems.h"
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "rux_build_paths.h"
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Rux::geo2;
 using crsdb_test::test_dataset;
@@ -311,3 +318,55 @@ TEST(CrsDefinition, AssignCopiesEverythingButTheErrorText)
   EXPECT_EQ(copy.manager, nullptr);
   EXPECT_EQ(copy.combined_code, 1);
 }
+
+#ifdef RUX_EPSG_DATASET
+// Every system of the dataset converted from proj.db against PROJ making it from its code
+// (testdata/proj_buildable_systems.txt, tools/make_buildable_systems.py); the kinds not built here
+// (unbuilt_systems.h) are held to failing, so that the list is mended when one is built.
+TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
+{
+  static epsg_dataset* converted = new epsg_dataset(RUX_EPSG_DATASET);
+  if (!converted->initialized)
+    GTEST_SKIP() << "no converted dataset";
+  std::map<epsg_dataset::code_t, bool> proj_makes;
+  {
+    std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/proj_buildable_systems.txt");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#')
+      {
+        std::istringstream fields(line);
+        epsg_dataset::code_t code = 0;
+        int made = 0;
+        if (fields >> code >> made)
+          proj_makes[code] = made != 0;
+      }
+  }
+  ASSERT_GT(proj_makes.size(), 7000u);
+  std::vector<epsg_dataset::code_t> unbuilt_list;
+  ASSERT_TRUE(converted->query_codes(crsdb_test::unbuilt_systems_sql, unbuilt_list));
+  const std::set<epsg_dataset::code_t> unbuilt(unbuilt_list.begin(), unbuilt_list.end());
+
+  std::vector<epsg_dataset::code_t> all;
+  ASSERT_TRUE(converted->query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", all));
+  ASSERT_GT(all.size(), 7000u);
+  std::string wrong;
+  size_t compared = 0;
+  for (const epsg_dataset::code_t code : all)
+  {
+    const auto reference = proj_makes.find(code);
+    if (reference == proj_makes.end())
+      continue; // a code of another PROJ release than the table's
+    ++compared;
+    crs_definition d(converted);
+    const bool made = d.init_from_epsg(static_cast<int32_t>(code));
+    const bool expected = reference->second && unbuilt.count(code) == 0;
+    if (made != expected)
+      wrong += " " + std::to_string(code) + (made ? " (made)" : " (not made: " + d.error_text + ")");
+    if (made)
+      EXPECT_NE(d.manager, nullptr) << code;
+  }
+  EXPECT_GT(compared, 7000u);
+  EXPECT_TRUE(wrong.empty()) << wrong;
+}
+#endif

@@ -4,6 +4,9 @@
 // run hands the same point in again and again: the manager's one-entry cache answers it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <proj.h>
 #include <random>
 #include <stdexcept>
@@ -33,6 +36,20 @@ const std::vector<g2::vertex3d>& grid_points()
   return pts;
 }
 
+// A transform over a copy of the built manager, set up by one of its presets.
+g2::coordinate_transform bench_transform(g2::coordinate_manager& m, bool (g2::coordinate_transform::*set_up)(),
+                                         const char* failure)
+{
+  m.set_linear_unit(g2::unit_of_measure::metre());
+  m.set_angular_unit(g2::unit_of_measure::degree());
+  m.build_operations();
+  g2::coordinate_transform t;
+  t.use_manager(m);
+  if (!(t.*set_up)())
+    throw std::runtime_error(failure);
+  return t;
+}
+
 g2::coordinate_transform grid_to_wgs84_transform()
 {
   g2::coordinate_manager m;
@@ -41,14 +58,7 @@ g2::coordinate_transform grid_to_wgs84_transform()
   m.set_utm_projection(31, true);
   g2::transformation_matrix helmert({-87.0, -98.0, -121.0}, g2::unit_of_measure::metre());
   m.add_transformation("ED50", "WGS 84", &helmert, true);
-  m.set_linear_unit(g2::unit_of_measure::metre());
-  m.set_angular_unit(g2::unit_of_measure::degree());
-  m.build_operations();
-  g2::coordinate_transform t;
-  t.use_manager(m);
-  if (!t.set_up_grid_to_wgs84())
-    throw std::runtime_error("no path from the grid to WGS 84");
-  return t;
+  return bench_transform(m, &g2::coordinate_transform::set_up_grid_to_wgs84, "no path from the grid to WGS 84");
 }
 
 constexpr const char* proj_grid_to_wgs84 =
@@ -107,5 +117,124 @@ void BM_GridToWgs84_TransformRepeated(benchmark::State& state)
   state.SetItemsProcessed(int64_t(state.iterations() * grid_batch));
 }
 BENCHMARK(BM_GridToWgs84_TransformRepeated);
+
+// ---- 10^6 points beside PROJ, both directions of the survey's use ----
+
+constexpr size_t beside_points = 1000000;
+
+// WGS 84 / UTM zone 31N: WGS 84 geographic degrees to the grid, no datum change.
+g2::coordinate_transform wgs84_to_grid_transform()
+{
+  g2::coordinate_manager m;
+  m.add_survey_datum(g2::geodetic_datum::wgs84());
+  m.set_utm_projection(31, true);
+  return bench_transform(m, &g2::coordinate_transform::set_up_wgs84_to_grid, "no path from WGS 84 to the grid");
+}
+
+constexpr const char* proj_wgs84_to_grid =
+    "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=utm +zone=31 +ellps=WGS84";
+
+struct beside_case
+{
+  const char* name;
+  g2::coordinate_transform (*ours)();
+  const char* pipeline;
+  std::vector<g2::vertex3d> (*input)();
+  // The agreement asked of the two results: plane and height, in the target's units.
+  double plane;
+  double height;
+};
+
+std::vector<g2::vertex3d> beside_geographic_points()
+{
+  std::mt19937 rng(43);
+  std::uniform_real_distribution<double> lon(0.0, 6.0), lat(38.0, 49.0), h(-50, 500);
+  std::vector<g2::vertex3d> v(beside_points);
+  for (g2::vertex3d& p : v)
+    p = {lon(rng), lat(rng), h(rng)};
+  return v;
+}
+
+std::vector<g2::vertex3d> beside_grid_points()
+{
+  std::mt19937 rng(47);
+  std::uniform_real_distribution<double> e(300000, 700000), n(4200000, 5400000), h(-50, 500);
+  std::vector<g2::vertex3d> v(beside_points);
+  for (g2::vertex3d& p : v)
+    p = {e(rng), n(rng), h(rng)};
+  return v;
+}
+
+const beside_case beside_cases[] = {
+    {"WGS 84 to UTM 31N", wgs84_to_grid_transform, proj_wgs84_to_grid, beside_geographic_points, 1e-6, 1e-6},
+    {"ED50 / UTM 31N to WGS 84", grid_to_wgs84_transform, proj_grid_to_wgs84, beside_grid_points, 1e-10, 1e-5},
+};
+
+// The transform and PROJ's pipeline over the same 10^6 points in alternating rounds within each
+// iteration, so that both meet the same machine; the results are compared point by point before
+// any figure is reported.
+void BM_CoordinateTransformBesideProj(benchmark::State& state)
+{
+  const beside_case& c = beside_cases[state.range(0)];
+  state.SetLabel(c.name);
+  const g2::coordinate_transform t = c.ours();
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* pj = proj_create(context, c.pipeline);
+  if (!pj)
+  {
+    proj_context_destroy(context);
+    state.SkipWithError("PROJ cannot make the pipeline");
+    return;
+  }
+  const std::vector<g2::vertex3d> input = c.input();
+  std::vector<g2::vertex3d> ours(input.size()), theirs;
+  using Clock = std::chrono::steady_clock;
+  double ours_seconds = 0, theirs_seconds = 0;
+  bool all_succeeded = true;
+  for (auto _ : state)
+  {
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+      ours[i] = t.apply(input[i]);
+      all_succeeded = all_succeeded && t.succeeded();
+    }
+    benchmark::DoNotOptimize(ours.data());
+    const auto t1 = Clock::now();
+    theirs = input;
+    proj_trans_generic(pj, PJ_FWD, &theirs[0].x, sizeof(g2::vertex3d), theirs.size(), &theirs[0].y,
+                       sizeof(g2::vertex3d), theirs.size(), &theirs[0].z, sizeof(g2::vertex3d), theirs.size(), nullptr,
+                       0, 0);
+    benchmark::DoNotOptimize(theirs.data());
+    const auto t2 = Clock::now();
+    ours_seconds += std::chrono::duration<double>(t1 - t0).count();
+    theirs_seconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  proj_destroy(pj);
+  proj_context_destroy(context);
+  if (!all_succeeded)
+  {
+    state.SkipWithError("a conversion failed");
+    return;
+  }
+  double plane = 0, height = 0;
+  for (size_t i = 0; i < input.size(); ++i)
+  {
+    plane = std::max({plane, std::fabs(ours[i].x - theirs[i].x), std::fabs(ours[i].y - theirs[i].y)});
+    height = std::max(height, std::fabs(ours[i].z - theirs[i].z));
+  }
+  if (!(plane <= c.plane && height <= c.height))
+  {
+    state.SkipWithError("the transform and PROJ disagree");
+    return;
+  }
+  const double points = double(state.iterations()) * double(input.size());
+  state.counters["ours_ns"] = ours_seconds / points * 1e9;
+  state.counters["proj_ns"] = theirs_seconds / points * 1e9;
+  state.counters["ratio"] = ours_seconds / theirs_seconds;
+  state.counters["plane_diff"] = plane;
+  state.counters["height_diff"] = height;
+}
+BENCHMARK(BM_CoordinateTransformBesideProj)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
