@@ -61,6 +61,18 @@ void ArenaUnpoison(void*, size_t)
 {}
 #endif
 
+// An entry and its payload share one piece of the arena, the payload aligned
+// behind the entry.
+constexpr size_t kArenaEntryHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
+
+// The arena bytes CHdrArena::Allocate takes for the piece of an entry with a
+// payload of size bytes (an empty payload still has one byte).
+constexpr size_t ArenaEntryBytes(size_t size)
+{
+    const size_t usable = kArenaEntryHead + std::max<size_t>(size, 1);
+    return (usable + kArenaAlign - 1) / kArenaAlign * kArenaAlign + kArenaRedZone;
+}
+
 // Chunks of arenas that have been released, and the scratch blocks of loads,
 // kept for the next load. Fresh memory costs a page fault per page the first
 // time it is touched, which for a large block costs more than the whole parse;
@@ -188,6 +200,77 @@ void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
         QLog::Log(QLog::Warning, "Unsupported header record in file %s", title.GetString());
 }
 
+// One record of a header block as it lies in the block: its payload at
+// payloadAt, size bytes; links absent from the block stay -1.
+struct HeaderBlockRecord
+{
+    uint32_t size = 0;
+    uint8_t flag = 0;
+    int32_t recId = 0;
+    size_t payloadAt = 0;
+    int32_t link = -1;
+    int32_t link2 = -1;
+};
+
+// Walks the records of a header block (the current layout: size, flag, id,
+// payload, link; the old one: id, payload of the catalogue's size, two
+// links), handing each to visit. False, after the records before it, at the
+// first record that is not whole or not of its catalogue size. A walk over
+// a block that has passed a checked walk may skip the checks (Checked
+// false): it meets the same records.
+template <bool Checked, class Visit> bool WalkHeaderBlock(const BYTE* base, size_t end, bool current, Visit&& visit)
+{
+    size_t at = 0;
+    auto word = [&](auto& target) {
+        std::memcpy(&target, base + at, sizeof target);
+        at += sizeof target;
+    };
+    while (at + 4 <= end)
+    {
+        HeaderBlockRecord r;
+        if (current)
+        {
+            // Size, flag and id take 9 bytes; the link follows the payload.
+            if (Checked && end - at < 9)
+                return false;
+            word(r.size);
+            word(r.flag);
+            word(r.recId);
+            if constexpr (Checked)
+            {
+                const int catalogue = GetHdrRecordSize(r.recId);
+                if ((catalogue != 0 && uint32_t(catalogue) != r.size) || r.size > end - at)
+                    return false;
+            }
+        }
+        else
+        {
+            word(r.recId);
+            const int catalogue = GetHdrRecordSize(r.recId);
+            if (Checked && (catalogue == 0 || uint32_t(catalogue) > end - at))
+                return false;
+            r.size = uint32_t(catalogue);
+        }
+        r.payloadAt = at;
+        at += r.size;
+        if (end - at >= 4)
+            word(r.link);
+        if (!current && end - at >= 4)
+            word(r.link2);
+        visit(r);
+    }
+    return true;
+}
+
+// What the first walk of a load counts: the records, the arena bytes their
+// entries take, the records of each id of the index's table.
+struct HeaderBlockCounts
+{
+    size_t records = 0;
+    size_t arenaBytes = 0;
+    std::vector<uint32_t> perId = std::vector<uint32_t>(CHdrIdIndex::kTableSize);
+};
+
 } // namespace
 
 CHdrArena::CHdrArena(CHdrArena&& o) noexcept
@@ -214,6 +297,20 @@ CHdrArena& CHdrArena::operator=(CHdrArena&& o) noexcept
     return *this;
 }
 
+void CHdrArena::NewChunk(size_t least)
+{
+    // Chunks double, so a load that outgrows the estimate still makes only a
+    // logarithmic number of allocations.
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_sizes.reserve(m_sizes.size() + 1);
+    PooledChunk chunk = ChunkPool::Instance().Take(std::max({m_next, least, kArenaFirstChunk}));
+    m_at = chunk.bytes.get();
+    m_left = chunk.size;
+    m_next = chunk.size * 2;
+    m_chunks.push_back(std::move(chunk.bytes));
+    m_sizes.push_back(chunk.size);
+}
+
 void* CHdrArena::Allocate(size_t n)
 {
     // A piece of 0 bytes still gets one, so that every payload has an address
@@ -221,23 +318,22 @@ void* CHdrArena::Allocate(size_t n)
     const size_t usable = std::max<size_t>(n, 1);
     const size_t step = (usable + kArenaAlign - 1) / kArenaAlign * kArenaAlign + kArenaRedZone;
     if (step > m_left)
-    {
-        // Chunks double, so a load that outgrows the estimate still makes
-        // only a logarithmic number of allocations.
-        m_chunks.reserve(m_chunks.size() + 1);
-        m_sizes.reserve(m_sizes.size() + 1);
-        PooledChunk chunk = ChunkPool::Instance().Take(std::max({m_next, step, kArenaFirstChunk}));
-        m_at = chunk.bytes.get();
-        m_left = chunk.size;
-        m_next = chunk.size * 2;
-        m_chunks.push_back(std::move(chunk.bytes));
-        m_sizes.push_back(chunk.size);
-    }
+        NewChunk(step);
     std::byte* const piece = m_at;
     m_at += step;
     m_left -= step;
     ArenaUnpoison(piece, usable);
     return piece;
+}
+
+std::byte* CHdrArena::AllocateRun(size_t n)
+{
+    if (n > m_left)
+        NewChunk(n);
+    std::byte* const run = m_at;
+    m_at += n;
+    m_left -= n;
+    return run;
 }
 
 void CHdrArena::Release() noexcept
@@ -271,13 +367,15 @@ const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
     return it == m_other.end() ? nullptr : &it->second;
 }
 
-void CHdrIdIndex::Append(sHdrEntry* e)
+void CHdrIdIndex::Reserve(const std::vector<uint32_t>& counts)
 {
-    // The table first: a load files every record here.
-    if (e->RecId >= 0 && e->RecId < kTableSize)
-        m_table[size_t(e->RecId)].push_back(e);
-    else
-        m_other[e->RecId].push_back(e);
+    for (size_t id = 0; id < counts.size() && id < m_table.size(); ++id)
+        m_table[id].reserve(m_table[id].size() + counts[id]);
+}
+
+void CHdrIdIndex::AppendOther(sHdrEntry* e)
+{
+    m_other[e->RecId].push_back(e);
 }
 
 void CHdrIdIndex::RemoveNth(int recId, int n)
@@ -336,12 +434,10 @@ void CHdrList::Swap(CHdrList& other) noexcept
 
 HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
 {
-    // The entry and its payload share one piece, the payload aligned behind
-    // the entry: one step of the arena and neighbouring memory per record.
-    constexpr size_t kHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
-    // An empty payload still has one byte, as new BYTE[1] gave it.
-    auto* piece = static_cast<BYTE*>(m_arena.Allocate(kHead + std::max<size_t>(size, 1)));
-    BYTE* const payload = piece + kHead;
+    // One step of the arena and neighbouring memory per record. An empty
+    // payload still has one byte, as new BYTE[1] gave it.
+    auto* piece = static_cast<BYTE*>(m_arena.Allocate(kArenaEntryHead + std::max<size_t>(size, 1)));
+    BYTE* const payload = piece + kArenaEntryHead;
     if (size == 0)
         payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
     HdrEntryPtr e(new (piece) sHdrEntry(), HdrEntryDelete(true));
@@ -589,72 +685,53 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // The entries and their payloads are carved from the new list's arena:
-    // a few chunk allocations for the whole block instead of two per record.
-    CHdrList loaded;
-    loaded.m_entries.reserve(blockSize / 16);
-    loaded.m_arena.Expect(blockSize * 2);
+    // The block is walked twice: first to check every record and to count
+    // the records, the arena bytes and the records of each id, then to copy
+    // them. The second walk then takes one arena chunk and vectors of their
+    // final size, so that nothing is grown, moved or faulted in record by
+    // record; a block that fails the first walk allocates nothing.
     const BYTE* const base = block.get();
-    size_t at = 0;
-    const size_t end = blockSize;
-    auto remaining = [&]() { return uint64_t(end - at); };
-    auto take = [&](void* target, uint32_t n) {
-        std::memcpy(target, base + at, n);
-        at += n;
-    };
-
-    while (at + 4 <= end)
+    HeaderBlockCounts counts;
+    if (!WalkHeaderBlock<true>(base, blockSize, current, [&](const HeaderBlockRecord& r) {
+            ++counts.records;
+            counts.arenaBytes += ArenaEntryBytes(r.size);
+            if (r.recId >= 0 && r.recId < int32_t(counts.perId.size()))
+                ++counts.perId[size_t(r.recId)];
+        }))
     {
-        uint32_t size = 0;
-        uint8_t flag = 0;
-        int32_t recId = 0;
-        if (current)
-        {
-            // Size, flag and id take 9 bytes; the link follows the payload.
-            if (remaining() < 9)
-            {
-                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-                return FALSE;
-            }
-            take(&size, 4);
-            take(&flag, 1);
-            take(&recId, 4);
-            const int catalogue = GetHdrRecordSize(recId);
-            if ((catalogue != 0 && uint32_t(catalogue) != size) || size > remaining())
-            {
-                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-                return FALSE;
-            }
-        }
-        else
-        {
-            take(&recId, 4);
-            const int catalogue = GetHdrRecordSize(recId);
-            if (catalogue == 0 || uint32_t(catalogue) > remaining())
-            {
-                ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-                return FALSE;
-            }
-            size = uint32_t(catalogue);
-        }
-        // Every byte of the payload is written by the copy: no zero fill first.
-        HdrEntryPtr e = loaded.NewArenaEntry(size);
-        e->RecId = recId;
-        e->Flag = flag;
-        take(e->data(), size);
-        e->FilePos = int32_t(dataStart + at);
-        if (remaining() >= 4)
-            take(&e->Link, 4);
-        if (!current && remaining() >= 4)
-            take(&e->Link2, 4);
-        loaded.Push(std::move(e));
+        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+        return FALSE;
     }
-
-    if (!hasEvents)
-    {
-        for (auto& e : loaded.m_entries)
-            e->Link = -1;
-    }
+    // The entries and their payloads are carved from one run of the new
+    // list's arena, a piece per record as NewArenaEntry cuts it; the list
+    // replaces this one only once the whole block is in it.
+    CHdrList loaded;
+    loaded.m_entries.reserve(counts.records);
+    loaded.m_index.Reserve(counts.perId);
+    std::byte* run = loaded.m_arena.AllocateRun(counts.arenaBytes);
+    WalkHeaderBlock<false>(base, blockSize, current, [&](const HeaderBlockRecord& r) {
+        BYTE* const piece = reinterpret_cast<BYTE*>(run);
+        run += ArenaEntryBytes(r.size);
+        ArenaUnpoison(piece, kArenaEntryHead + std::max<size_t>(r.size, 1));
+        BYTE* const payload = piece + kArenaEntryHead;
+        // Every byte of the payload is written by the copy: no zero fill
+        // first. An empty one has the zero byte a heap payload of 0 has.
+        payload[0] = 0;
+        std::memcpy(payload, base + r.payloadAt, r.size);
+        auto* e = new (piece) sHdrEntry();
+        e->pData = HdrPayload::Borrow(payload);
+        e->RecId = r.recId;
+        e->Size = r.size;
+        e->Flag = r.flag;
+        e->FilePos = int32_t(dataStart + r.payloadAt + r.size);
+        // Links point into the event block: without it they mean nothing.
+        e->Link = hasEvents ? r.link : -1;
+        e->Link2 = r.link2;
+        loaded.m_entries.emplace_back(e, HdrEntryDelete(true));
+        loaded.m_index.Append(e);
+        if (r.recId == kLeapSecondsId || r.recId == kSurveyUnitId)
+            loaded.RefreshCaches(r.recId, payload, r.size);
+    });
     Swap(loaded);
     if (hasEventBlock)
         *hasEventBlock = hasEvents;

@@ -127,11 +127,17 @@ public:
 
     // n bytes (n may be 0: a distinct piece all the same).
     void* Allocate(size_t n);
+    // n bytes in one chunk, for the caller to cut into pieces as Allocate
+    // would (under the address sanitizer still poisoned: the caller
+    // unpoisons each piece it hands out).
+    std::byte* AllocateRun(size_t n);
     // Makes the next chunk at least this large (the caller's estimate).
     void Expect(size_t bytes) { m_next = std::max(m_next, bytes); }
     void Release() noexcept;
 
 private:
+    // Starts a chunk of at least least bytes.
+    void NewChunk(size_t least);
     std::vector<std::unique_ptr<std::byte[]>> m_chunks;
     std::vector<size_t> m_sizes;
     std::byte* m_at = nullptr;
@@ -149,11 +155,20 @@ public:
 
     void Clear();
     // Files an entry that has just been appended to the end of the list.
-    void Append(sHdrEntry* e);
+    void Append(sHdrEntry* e)
+    {
+        // The table first: a load files every record here.
+        if (e->RecId >= 0 && e->RecId < kTableSize)
+            m_table[size_t(e->RecId)].push_back(e);
+        else
+            AppendOther(e);
+    }
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
     // Refiles every entry of the id from the list, in list order.
     void Refile(int recId, const std::vector<HdrEntryPtr>& list);
+    // Makes room for counts[id] more entries of each id of the table.
+    void Reserve(const std::vector<uint32_t>& counts);
     // The entries of the id, or null when the list holds none.
     const Entries* Of(int recId) const
     {
@@ -162,10 +177,13 @@ public:
         return OfOther(recId);
     }
 
+    // Ids below this sit in the table.
+    static constexpr int kTableSize = 512;
+
 private:
     Entries& Slot(int recId);
     const Entries* OfOther(int recId) const;
-    static constexpr int kTableSize = 512;
+    void AppendOther(sHdrEntry* e);
     std::vector<Entries> m_table = std::vector<Entries>(kTableSize);
     std::unordered_map<int32_t, Entries> m_other;
 };

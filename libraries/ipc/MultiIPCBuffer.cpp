@@ -309,17 +309,22 @@ const sIpcBlockInfo* MultiIPCBuffer::Info(uint32_t i) const
 sIpcBlockInfo* MultiIPCBuffer::MutableInfo(uint32_t i)
 {
     auto* info = const_cast<sIpcBlockInfo*>(Info(i));
+    CountWrite(info);
+    return info;
+}
+
+void MultiIPCBuffer::CountWrite(sIpcBlockInfo* info)
+{
+    // Only a writer changes the block; readers are handed it unchanged.
     if (m_lock.IsExclusive())
     {
         ++info->writeCount;
         m_modified = true;
     }
-    return info;
 }
 
-uint8_t* MultiIPCBuffer::BlockBytes(uint32_t i) const
+uint8_t* MultiIPCBuffer::BlockBytesOf(uint32_t i, const sIpcBlockInfo* info) const
 {
-    const sIpcBlockInfo* info = Info(i);
     const uint64_t start = HeaderSizeOf(m_header->blockCount) + info->dataOffset;
     if (start + info->size > m_viewSize)
         throw IpcBuffer::FormatError("IPCBuffer: block " + std::to_string(i) + " of " + m_name +
@@ -708,19 +713,29 @@ void* MultiIPCBuffer::GetBlockData(uint32_t i)
     return BlockBytes(i);
 }
 
+uint8_t* MultiIPCBuffer::RecordBytes(uint32_t i, uint32_t r, const sIpcBlockInfo*& info) const
+{
+    info = Info(i);
+    uint8_t* const block = BlockBytesOf(i, info);
+    // A block without a record size has no record slots.
+    const uint32_t capacity = info->recordSize ? info->size / info->recordSize : 0;
+    if (r >= capacity)
+        ThrowInvalidRecord();
+    return block + static_cast<uint64_t>(r) * info->recordSize;
+}
+
 const void* MultiIPCBuffer::GetRecordData(uint32_t i, uint32_t r) const
 {
-    if (r >= GetCapacity(i))
-        ThrowInvalidRecord();
-    return BlockBytes(i) + static_cast<uint64_t>(r) * Info(i)->recordSize;
+    const sIpcBlockInfo* info = nullptr;
+    return RecordBytes(i, r, info);
 }
 
 void* MultiIPCBuffer::GetRecordData(uint32_t i, uint32_t r)
 {
-    if (r >= GetCapacity(i))
-        ThrowInvalidRecord();
-    MutableInfo(i);
-    return BlockBytes(i) + static_cast<uint64_t>(r) * Info(i)->recordSize;
+    const sIpcBlockInfo* info = nullptr;
+    uint8_t* const record = RecordBytes(i, r, info);
+    CountWrite(const_cast<sIpcBlockInfo*>(info));
+    return record;
 }
 
 void MultiIPCBuffer::AddRingRecord(uint32_t i, const void* data, uint32_t length)

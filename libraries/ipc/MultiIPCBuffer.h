@@ -233,9 +233,16 @@ private:
     const sIpcBufferHeader* Header() const;
     sIpcBufferHeader* MutableHeader();
     const sIpcBlockInfo* Info(uint32_t i) const;
+    // Counts a write of the block while the lock is held exclusive.
     sIpcBlockInfo* MutableInfo(uint32_t i);
+    void CountWrite(sIpcBlockInfo* info);
     // Start of block i's data in the view, checked against the view.
-    uint8_t* BlockBytes(uint32_t i) const;
+    uint8_t* BlockBytes(uint32_t i) const { return BlockBytesOf(i, Info(i)); }
+    uint8_t* BlockBytesOf(uint32_t i, const sIpcBlockInfo* info) const;
+    // Record r of block i, checked as GetCapacity and BlockBytes check it,
+    // with one look at the header and the block table: a record is the unit
+    // most callers move under a lock of its own.
+    uint8_t* RecordBytes(uint32_t i, uint32_t r, const sIpcBlockInfo*& info) const;
 
     sIpcBufferHeader* m_header = nullptr;
     bool m_modified = false;

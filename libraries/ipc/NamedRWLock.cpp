@@ -71,11 +71,14 @@ struct Identity
 
 std::atomic<bool> g_identityValid{false};
 Identity g_identity;
-pthread_once_t g_atforkOnce = PTHREAD_ONCE_INIT;
 
 Identity Self()
 {
-    pthread_once(&g_atforkOnce, [] { pthread_atfork(nullptr, nullptr, [] { g_identityValid.store(false); }); });
+    // A child forked from this process is another process: it finds its own
+    // identity again. Registered once; every hold and release asks here, so
+    // the check of a local static (one load) is all they pay.
+    static const bool forkHandled = pthread_atfork(nullptr, nullptr, [] { g_identityValid.store(false); }) == 0;
+    (void)forkHandled;
     if (!g_identityValid.load(std::memory_order_acquire))
     {
         static std::atomic_flag busy = ATOMIC_FLAG_INIT;

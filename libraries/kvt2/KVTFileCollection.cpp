@@ -1,5 +1,9 @@
 #include "libraries/kvt2/KVTFileCollection.h"
 
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -25,6 +29,31 @@ template <class F> bool Reads(F&& read)
     catch (const std::exception&)
     {
         return false;
+    }
+}
+
+// Whether a file opened only to be read is read through a mapping: a regular
+// file on a file system of this machine. A mapping of a file that another
+// machine may change under it sees those changes late or not at all (network
+// file systems, user-space ones that may be remote), so those keep the stream.
+bool MapsForReading(const std::string& path)
+{
+    struct stat st = {};
+    struct statfs fs = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::statfs(path.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case FUSE_SUPER_MAGIC: return false;
+    default: return true;
     }
 }
 } // namespace
@@ -90,8 +119,14 @@ int32_t KVTFileCollection::Open(const std::vector<std::string>& fileNames, bool 
     Close();
     int32_t opened = 0;
     for (const std::string& name : fileNames)
-        if (AddFile(name, readOnly ? KVTFile::kOpenRead : KVTFile::kOpenAppend, loadExtents, false, false))
+    {
+        // Files opened only to be read are read through their mapping where
+        // they map: the same records, without a system read per buffer.
+        // The stream back end stays for the rest.
+        const bool mapped = readOnly && MapsForReading(name);
+        if (AddFile(name, readOnly ? KVTFile::kOpenRead : KVTFile::kOpenAppend, loadExtents, false, mapped))
             ++opened;
+    }
     SortByStartTime();
     return opened;
 }
@@ -109,7 +144,14 @@ bool KVTFileCollection::AddFile(const std::string& fileName, int32_t openMode, b
                                 bool memoryMapped)
 {
     auto file = std::make_unique<KVTFile>(memoryMapped);
-    if (!file->open(fileName, openMode))
+    bool opened = file->open(fileName, openMode);
+    if (!opened && memoryMapped && openMode == KVTFile::kOpenRead)
+    {
+        // A file the system refuses to map is still read, through the stream.
+        file = std::make_unique<KVTFile>(false);
+        opened = file->open(fileName, openMode);
+    }
+    if (!opened)
     {
         QLog::Log(QLog::Warning, "%s cannot be opened; it is left out of the collection", fileName.c_str());
         return false;

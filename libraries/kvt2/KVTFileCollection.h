@@ -92,10 +92,13 @@ public:
     KVTFileCollection& operator=(const KVTFileCollection&) = delete;
 
     // Starts anew; the number of files opened. Files that cannot be opened
-    // or have no history are left out and logged.
+    // or have no history are left out and logged. Read-only files on a file
+    // system of this machine are read through a mapping, the others through
+    // the stream back end; both read the same records.
     int32_t Open(const std::vector<std::string>& fileNames, bool readOnly, bool loadExtents);
     bool OpenSingle(const std::string& fileName, bool loadExtents);
-    // openMode is a KVTFile mode (read or append).
+    // openMode is a KVTFile mode (read or append). A file that does not map
+    // is read through the stream back end instead.
     bool AddFile(const std::string& fileName, int32_t openMode, bool loadExtents, bool loadSpatialIndex,
                  bool memoryMapped);
     // Opens the entry's file again and takes over what the entry knows unread.

@@ -3,9 +3,9 @@
 // records are generated once (a realistic mix of record kinds and sizes);
 // both sides read from the page cache.
 //
-// Figures: "x_fread" is the load's time over fread's for the same file (the
-// aim is below 10); "ns_per_record" should stay level from 1k to 100k
-// records (within 1.5x), i.e. the load is linear.
+// Figures: "ratio" is the load's time over fread's for the same file, the
+// two timed in turns (the aim is 2 at most); "ns_per_record" should stay
+// level from 1k to 100k records (within 1.5x), i.e. the load is linear.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -91,20 +92,6 @@ size_t FreadWhole(const std::string& path, std::vector<char>& buffer)
     return total;
 }
 
-double FreadSeconds(const std::string& path)
-{
-    std::vector<char> buffer;
-    std::vector<double> times;
-    for (int i = 0; i < 31; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(FreadWhole(path, buffer));
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 15, times.end());
-    return times[15];
-}
-
 void BM_FreadWholeFile(benchmark::State& state)
 {
     const std::string& path = Database(int(state.range(0)));
@@ -116,36 +103,60 @@ void BM_FreadWholeFile(benchmark::State& state)
 }
 BENCHMARK(BM_FreadWholeFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Open and load, timed by hand so that freeing the loaded list afterwards is
-// not counted.
+// The file read whole with fread and then opened and loaded, the two in
+// turns within each iteration (the machine's speed drifts by more than the
+// difference measured), timed by hand so that freeing the loaded list is
+// not counted. Before any figure is reported, the last list loaded is
+// written back and must give the bytes fread read.
 template <typename OpenFile> void OpenAndLoad(benchmark::State& state, OpenFile open)
 {
     const int records = int(state.range(0));
     const std::string& path = Database(records);
-    const double fread = FreadSeconds(path);
-    double total = 0;
-    int64_t runs = 0;
+    std::vector<char> freadBuffer;
+    size_t freadBytes = 0;
+    double loadSeconds = 0, freadSeconds = 0;
+    CHdrList last;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
+        freadBytes = FreadWhole(path, freadBuffer);
+        benchmark::DoNotOptimize(freadBuffer.data());
+        const auto t1 = std::chrono::steady_clock::now();
         auto file = open(path);
         CHdrList list;
         const BOOL loaded = list.Load(*file, FALSE, 0);
         benchmark::DoNotOptimize(loaded);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto t2 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
+        loadSeconds += seconds;
+        freadSeconds += std::chrono::duration<double>(t1 - t0).count();
         if (!loaded || list.GetCount() != records)
         {
             state.SkipWithError("the generated database did not load");
-            break;
+            return;
         }
+        last.Swap(list);
     }
-    state.counters["ns_per_record"] = benchmark::Counter(
-        double(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (runs > 0 && fread > 0)
-        state.counters["x_fread"] = total / double(runs) / fread;
+    // The block count the file starts with, then the list as Write stores it.
+    CMemFile image;
+    const int32_t blocks = 1;
+    image.Write(&blocks, 4);
+    const BOOL written = last.Write(image, FALSE);
+    const ULONGLONG length = image.GetLength();
+    BYTE* bytes = image.Detach();
+    const bool same = written && length == freadBytes && std::memcmp(bytes, freadBuffer.data(), freadBytes) == 0;
+    std::free(bytes);
+    if (!same)
+    {
+        state.SkipWithError("the loaded list is not what fread read");
+        return;
+    }
+    const double runs = double(state.iterations());
+    state.counters["load_us"] = loadSeconds / runs * 1e6;
+    state.counters["fread_us"] = freadSeconds / runs * 1e6;
+    state.counters["ratio"] = loadSeconds / freadSeconds;
+    state.counters["ns_per_record"] = loadSeconds / runs / double(records) * 1e9;
 }
 
 void BM_OpenAndLoadHeaderList(benchmark::State& state)

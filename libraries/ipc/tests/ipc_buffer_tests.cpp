@@ -151,6 +151,17 @@ TEST(ipc_buffer, UnlockRaisesTheChangeCounterOnlyAfterChanges)
     EXPECT_FALSE(w.buffer.Unlock()); // nothing held
     ASSERT_TRUE(w.buffer.LockShared(0));
     EXPECT_EQ(w.buffer.GetChangeCounter(), base + 1);
+    // A record reached for writing counts as a write of its block only
+    // under the exclusive lock.
+    w.buffer.GetRecordData(0, 0);
+    EXPECT_EQ(w.buffer.GetBlockWriteCount(0), writes + 1);
+    w.buffer.Unlock();
+    ASSERT_TRUE(w.buffer.LockExclusive(0));
+    static_cast<uint8_t*>(w.buffer.GetRecordData(0, 0))[0] = 7;
+    EXPECT_EQ(w.buffer.GetBlockWriteCount(0), writes + 2);
+    w.buffer.Unlock();
+    ASSERT_TRUE(w.buffer.LockShared(0));
+    EXPECT_EQ(w.buffer.GetChangeCounter(), base + 2);
     w.buffer.Unlock();
 }
 

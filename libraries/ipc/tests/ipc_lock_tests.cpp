@@ -5,6 +5,7 @@
 #include "libraries/ipc/NamedRWLock.h"
 
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -189,6 +190,31 @@ TEST(ipc_lock, HoldOfAKilledProcessIsReclaimed)
         EXPECT_TRUE(other.LockShared(0));
         other.UnlockShared();
     }
+}
+
+// A child forked from a process that has held the lock is a process of its
+// own: its holds are recorded under its identity, not its parent's, so they
+// are reclaimed when it ends although the parent lives on.
+TEST(ipc_lock, HoldOfAForkedChildIsItsOwn)
+{
+    NamedRWLock lock("L_fork");
+    ASSERT_TRUE(lock.LockShared(0)); // the parent's identity is known before the fork
+    lock.UnlockShared();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        NamedRWLock mine("L_fork");
+        _exit(mine.LockShared(0) ? 0 : 1); // ends holding it
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(lock.GetSharedCount(), 1);
+    EXPECT_TRUE(lock.LockExclusive(2000));
+    EXPECT_EQ(lock.GetSharedCount(), 0);
+    lock.UnlockExclusive();
 }
 
 // The count of shared holds sits first in the record every process maps; one

@@ -7,7 +7,8 @@
 //   the quad trees beside a scan that decodes every ping and tests every
 //   footprint.
 // Arguments: files, pings per file, beams per ping (and for the iteration,
-// whether the files are mapped). The iteration also reports the time its
+// whether the collection is opened with Open, which maps these files, or on
+// the stream back end). The iteration also reports the time its
 // collection took to open, the least a walk over mapped files can cost (the
 // files mapped, every cache line read once, unmapped), and a walk with the
 // least machinery that reads what the iteration reads: each record's header
@@ -204,18 +205,24 @@ double Milliseconds(Clock::time_point a, Clock::time_point b)
 }
 
 // Every ping gathered and read through its view: each footprint's position.
-// mapped: the files are opened as files opened only to be read are (the
-// mapped back end); otherwise as Open does (the stream back end). openMs:
-// the part of the work that opened the collection.
-double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& pings, size_t& footprints,
+// throughOpen: the collection is opened with Open, read only (these local
+// files then map); otherwise each file is added on the stream back end, the
+// one Open keeps for files that do not map. openMs: the part of the work
+// that opened the collection.
+double IteratePings(const std::vector<std::string>& paths, bool throughOpen, size_t& pings, size_t& footprints,
                     double& openMs)
 {
     Rux::IProgress silent;
     const Clock::time_point t0 = Clock::now();
     KVTFileCollection c(100);
-    for (const std::string& p : paths)
-        c.AddFile(p, KVTFile::kOpenRead, false, false, mapped);
-    c.SortByStartTime();
+    if (throughOpen)
+        c.Open(paths, true, false);
+    else
+    {
+        for (const std::string& p : paths)
+            c.AddFile(p, KVTFile::kOpenRead, false, false, false);
+        c.SortByStartTime();
+    }
     openMs = Milliseconds(t0, Clock::now());
     PingIterator it(c, silent);
     PingHolder holder;
@@ -246,7 +253,7 @@ double IteratePings(const std::vector<std::string>& paths, bool mapped, size_t& 
 void BM_PingIterationBesideSequentialRead(benchmark::State& state)
 {
     const auto& paths = Survey(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    const bool mapped = state.range(3) != 0;
+    const bool throughOpen = state.range(3) != 0;
     constexpr int kRounds = 15;
     std::vector<char> buffer(65536);
     std::vector<double> read, iterate, ratio, open, openRatio, touch, touchRatio, least, leastRatio;
@@ -258,7 +265,7 @@ void BM_PingIterationBesideSequentialRead(benchmark::State& state)
             const Clock::time_point t0 = Clock::now();
             ReadSequentially(paths, buffer);
             const Clock::time_point t1 = Clock::now();
-            const double iterated = IteratePings(paths, mapped, pings, footprints, openMs);
+            const double iterated = IteratePings(paths, throughOpen, pings, footprints, openMs);
             const Clock::time_point t2 = Clock::now();
             benchmark::DoNotOptimize(TouchMapped(paths));
             const Clock::time_point t3 = Clock::now();
@@ -349,14 +356,14 @@ void BM_BoxQueryFullScan(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
-// Pings of 32, 100 and 256 footprints, through either back end: the share of
-// the work done once per ping falls as pings grow, the share done per byte
-// stays.
+// Pings of 32, 100 and 256 footprints, through Open and through the stream
+// back end: the share of the work done once per ping falls as pings grow,
+// the share done per byte stays.
 void PingSizes(benchmark::internal::Benchmark* b)
 {
     for (const int beams : {32, 100, 256})
-        for (const int mapped : {0, 1})
-            b->Args({100, 500, beams, mapped});
+        for (const int throughOpen : {0, 1})
+            b->Args({100, 500, beams, throughOpen});
 }
 
 BENCHMARK(BM_PingIterationBesideSequentialRead)->Apply(PingSizes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -218,6 +218,52 @@ TEST(PingIterator, PingsOfManyFilesInOrderWithNodeDataAndWriteBack)
     EXPECT_FALSE(ro.WriteBack(ping));
 }
 
+// Open reads files opened only to be read through their mapping (their pings
+// are read in place), files opened to be written through the stream; both
+// give every ping as the file holds it.
+TEST(PingIterator, OpenMapsFilesOpenedForReading)
+{
+    SurveyFolder folder("ping_open_mapped");
+    std::vector<std::string> paths;
+    std::vector<Testing::ScannedPing> expected;
+    for (int i = 0; i < 6; ++i)
+    {
+        paths.push_back(folder.AddLine("o" + std::to_string(i) + ".kvt", kIterT0 + 10.0 * i, 30.0 * i, 0.0, 3, 5));
+        ASSERT_FALSE(paths.back().empty());
+        for (auto& p : ScanPings(paths.back()))
+            expected.push_back(p);
+    }
+    for (const bool readOnly : {true, false})
+    {
+        SCOPED_TRACE(readOnly ? "read only" : "for writing");
+        KVTFileCollection c(3);
+        ASSERT_EQ(c.Open(paths, readOnly, false), int32_t(paths.size()));
+        Rux::IProgress silent;
+        PingIterator it(c, silent);
+        PingHolder holder;
+        size_t n = 0;
+        while (it.Next(holder))
+        {
+            ASSERT_LT(n, expected.size());
+            ASSERT_TRUE(holder.Memory());
+            EXPECT_EQ(holder.Memory()->Blocks.front().Borrowed != nullptr, readOnly) << n;
+            ASSERT_TRUE(holder.AsView());
+            const PingView& view = *holder.View();
+            EXPECT_EQ(view.GetRecordIndex(), expected[n].position);
+            ASSERT_EQ(size_t(view.GetFootprintCount()), expected[n].footprints.size());
+            for (size_t b = 0; b < expected[n].footprints.size(); ++b)
+            {
+                const Position q = view.GetFootprintPosition(int32_t(b));
+                EXPECT_EQ(q.x, expected[n].footprints[b].x);
+                EXPECT_EQ(q.y, expected[n].footprints[b].y);
+                EXPECT_EQ(q.z, expected[n].footprints[b].z);
+            }
+            ++n;
+        }
+        EXPECT_EQ(n, expected.size());
+    }
+}
+
 // Pings of files opened only to be read are read where the mapping holds
 // them: they must stay readable after the pool has closed their files and
 // after the collection is gone, and a write through a view must neither reach
