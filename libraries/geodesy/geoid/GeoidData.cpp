@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "libraries/geodesy/geoid/GeoidInfo.h"
@@ -596,12 +597,53 @@ void CGeoidGrid::StoreScaledInto(int index, double raw, float* array, bool check
     array[index] = !(std::fabs(scaled) < 1e6) ? static_cast<float>(kNoValue) : static_cast<float>(scaled);
 }
 
+namespace
+{
+
+// The bulk store's two loops. In place (raw == out) the value is read through out alone: the
+// compiler then need not guard against the two arrays overlapping, and the loops stay on vectors.
+template <bool kInPlace> void KeepInRange(const float* raw, float* out, int count, float lo, float hi)
+{
+    auto keep = [lo, hi](float v) { return !((v >= lo) & (v <= hi)) & (std::fabs(v) < 1e6f); };
+    if (kInPlace)
+    {
+        // Most grids have no node to mark: looking costs a read of the values, marking a write.
+        int marks = 0;
+        for (int k = 0; k < count; ++k)
+            marks |= !keep(out[k]);
+        if (marks == 0)
+            return;
+    }
+    const float none = static_cast<float>(kNoValue);
+    for (int k = 0; k < count; ++k)
+    {
+        const float v = kInPlace ? out[k] : raw[k];
+        out[k] = keep(v) ? v : none;
+    }
+}
+
+template <bool kInPlace>
+void ScaleAndKeep(const float* raw, float* out, int count, double factor, double offset, double noData)
+{
+    // Without branches where the compiler allows.
+    for (int k = 0; k < count; ++k)
+    {
+        const double v = kInPlace ? out[k] : raw[k];
+        const double scaled = offset + factor * v;
+        const bool keep = (std::fabs(v - noData) >= 1e-4) & (std::fabs(scaled) < 1e6);
+        out[k] = keep ? static_cast<float>(scaled) : static_cast<float>(kNoValue);
+    }
+}
+
+} // namespace
+
 void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
 {
     if (!m_values || first < 0 || count <= 0 || first >= m_nodeCount)
         return;
     count = std::min(count, m_nodeCount - first);
     float* out = m_values.get() + first;
+    const bool inPlace = raw == out;
     const double factor = m_factor == 0.0 ? 1.0 : m_factor, offset = m_offset, noData = m_noData;
     if (factor == 1.0 && offset == 0.0 && std::isfinite(noData))
     {
@@ -624,23 +666,65 @@ void CGeoidGrid::StoreScaledRange(int first, const float* raw, int count)
             lo = inf;
             hi = -inf;
         }
-        const float none = static_cast<float>(kNoValue);
-        for (int k = 0; k < count; ++k)
-        {
-            const float v = raw[k];
-            const bool keep = !((v >= lo) & (v <= hi)) & (std::fabs(v) < 1e6f);
-            out[k] = keep ? v : none;
-        }
+        if (inPlace)
+            KeepInRange<true>(raw, out, count, lo, hi);
+        else
+            KeepInRange<false>(raw, out, count, lo, hi);
         return;
     }
-    // Without branches where the compiler allows.
-    for (int k = 0; k < count; ++k)
+    if (inPlace)
+        ScaleAndKeep<true>(raw, out, count, factor, offset, noData);
+    else
+        ScaleAndKeep<false>(raw, out, count, factor, offset, noData);
+}
+
+bool CGeoidGrid::StoreFramedRows(int firstRow, int rows, int n, GeoidFileError* error)
+{
+    if (!m_values || n <= 0 || m_columns != n + 1 || firstRow < 0 || rows <= 0 || firstRow > m_rows - rows)
     {
-        const double v = raw[k];
-        const double scaled = offset + factor * v;
-        const bool keep = (std::fabs(v - noData) >= 1e-4) & (std::fabs(scaled) < 1e6);
-        out[k] = keep ? static_cast<float>(scaled) : static_cast<float>(kNoValue);
+        if (error)
+            *error = {m_path, "no such rows in the grid"};
+        return false;
     }
+    const std::size_t columns = static_cast<std::size_t>(m_columns), recordWords = columns + 1;
+    float* const dst = m_values.get() + static_cast<std::size_t>(firstRow) * columns;
+    // One read puts each row's values in their place and the frames between them aside.
+    float frames[2];
+    std::vector<iovec> parts;
+    parts.reserve(2 * static_cast<std::size_t>(rows) + 1);
+    parts.push_back({frames, sizeof(float)});
+    for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k)
+    {
+        parts.push_back({dst + k * columns, static_cast<std::size_t>(n) * sizeof(float)});
+        parts.push_back({frames, (k + 1 < static_cast<std::size_t>(rows) ? 2 : 1) * sizeof(float)});
+    }
+    if (!m_file.ReadScatteredAt(static_cast<uint64_t>(firstRow) * recordWords * sizeof(float), parts.data(),
+                                static_cast<int>(parts.size()), error))
+        return false;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k)
+    {
+        float* out = dst + k * columns;
+        out[n] = out[0];
+        StoreScaledRange(static_cast<int>(out - m_values.get()), out, m_columns);
+    }
+    return true;
+}
+
+std::jthread CGeoidGrid::PrefaultValues() const
+{
+    const std::size_t bytes = m_values ? static_cast<std::size_t>(m_nodeCount) * sizeof(float) : 0;
+    if (bytes < (std::size_t(8) << 20))
+        return {};
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_values.get()) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_values.get()) + bytes;
+    return std::jthread([start, end](std::stop_token stop) {
+        // A huge page at a time; a page the reader has already faulted is left as it is.
+        const std::uintptr_t step = std::uintptr_t(2) << 20;
+        for (std::uintptr_t at = start; at < end && !stop.stop_requested(); at += step)
+            if (::madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE) != 0)
+                break;
+    });
 }
 
 void CGeoidGrid::StoreScaled(int index, double raw)

@@ -1,6 +1,8 @@
 #include "libraries/geodesy/geoid/GeoidFileIo.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,6 +110,50 @@ bool GeoidDataFile::ReadAt(uint64_t offset, void* buffer, std::size_t n, GeoidFi
         if (error)
             *error = {m_path, "attempt to read past the end of the file"};
         return false;
+    }
+    return true;
+}
+
+bool GeoidDataFile::ReadScatteredAt(uint64_t offset, iovec* parts, int count, GeoidFileError* error) const
+{
+    if (m_fd < 0)
+    {
+        if (error)
+            *error = {m_path, "file not open"};
+        return false;
+    }
+    while (count > 0)
+    {
+        const ssize_t got = ::preadv(m_fd, parts, std::min(count, IOV_MAX), static_cast<off_t>(offset));
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = {m_path, std::strerror(errno)};
+            return false;
+        }
+        if (got == 0)
+        {
+            if (error)
+                *error = {m_path, "attempt to read past the end of the file"};
+            return false;
+        }
+        offset += static_cast<uint64_t>(got);
+        // Past the parts the read filled, and into the one it ended in.
+        std::size_t left = static_cast<std::size_t>(got);
+        while (count > 0 && (left > 0 || parts->iov_len == 0))
+        {
+            const std::size_t used = std::min(left, parts->iov_len);
+            parts->iov_base = static_cast<unsigned char*>(parts->iov_base) + used;
+            parts->iov_len -= used;
+            left -= used;
+            if (parts->iov_len == 0)
+            {
+                ++parts;
+                --count;
+            }
+        }
     }
     return true;
 }

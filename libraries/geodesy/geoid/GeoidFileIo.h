@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/uio.h>
 
 struct GeoidFileError
 {
@@ -47,6 +48,10 @@ public:
     bool ReadAt(uint64_t offset, void* buffer, std::size_t n, GeoidFileError* error) const;
     // Reads up to n bytes at the offset; the count read, or -1 on an error.
     long ReadSome(uint64_t offset, void* buffer, std::size_t n, GeoidFileError* error) const;
+    // Reads exactly the parts' lengths, one after another from the offset, each into its own
+    // buffer, in as few calls as the system allows; a short read is an end-of-file error. The
+    // parts are used up (a partial read moves them on).
+    bool ReadScatteredAt(uint64_t offset, iovec* parts, int count, GeoidFileError* error) const;
     bool WriteAt(uint64_t offset, const void* buffer, std::size_t n, GeoidFileError* error);
 
 private:

@@ -581,25 +581,21 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
     else if (format == 16)
     {
         // Records of one row each, framed by their lengths; the closing column
-        // repeats the first. Read about a megabyte of rows at a time.
+        // repeats the first (the header gives the grid n + 1 columns). Read
+        // about a megabyte of rows at a time, straight into the grid, while
+        // another thread faults the grid's pages in ahead of the reads.
         const int n = ngaColumns;
         const std::size_t recordWords = static_cast<std::size_t>(n) + 2;
         const int rowsPerRead = std::max(1, static_cast<int>((std::size_t(1) << 20) / (recordWords * 4)));
-        std::vector<float> block(recordWords * static_cast<std::size_t>(rowsPerRead));
+        std::jthread prefault = g.PrefaultValues();
         for (int first = 0; first < g.m_rows; first += rowsPerRead)
         {
             const int rows = std::min(rowsPerRead, g.m_rows - first);
-            const uint64_t at = static_cast<uint64_t>(first) * recordWords * 4;
             GeoidFileError error;
-            if (!file.ReadAt(at, block.data(), recordWords * 4 * static_cast<std::size_t>(rows), &error))
-                return readFailure();
-            for (int k = 0; k < rows; ++k)
+            if (!g.StoreFramedRows(first, rows, n, &error))
             {
-                // The row's values, then the first once more as the closing column.
-                float* record = block.data() + recordWords * static_cast<std::size_t>(k);
-                record[static_cast<std::size_t>(n) + 1] = record[1];
-                const int base = (first + k) * g.m_columns;
-                g.StoreScaledRange(base, record + 1, std::min(g.m_columns, n + 1));
+                prefault = {}; // ended before the failure frees the values
+                return readFailure();
             }
             progressThrough(int64_t(first + rows) * g.m_columns);
         }

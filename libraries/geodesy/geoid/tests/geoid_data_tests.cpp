@@ -150,6 +150,35 @@ TEST(GeoidGrid, HeaderPromisingMoreThanTheFileIsRefused)
     EXPECT_EQ(g->ValueAt(4000 * 5), -999.0); // beyond the end of the file: no value
 }
 
+// The scattered read behind the nga import: parts of every size (none, one byte, more than one
+// call takes) filled in order with the file's bytes, and a read past the end refused.
+TEST(GeoidDataFile, ScatteredReadFillsItsPartsOrFailsPastTheEnd)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "rux-geoid-scattered.bin").string();
+    std::string bytes(10000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    std::ofstream(path, std::ios::binary) << bytes;
+    GeoidDataFile file;
+    GeoidFileError error;
+    ASSERT_TRUE(file.Open(path, GeoidDataFile::ReadShared, &error)) << error.Text();
+
+    // 1,500 one-byte parts are more than one call may be given.
+    std::string got(bytes.size() - 17, '\0');
+    std::vector<iovec> parts{{got.data(), 3}, {got.data() + 3, 0}};
+    for (std::size_t i = 0; i < 1500; ++i)
+        parts.push_back({got.data() + 3 + i, 1});
+    parts.push_back({got.data() + 1503, got.size() - 1503});
+    ASSERT_TRUE(file.ReadScatteredAt(17, parts.data(), static_cast<int>(parts.size()), &error)) << error.Text();
+    EXPECT_EQ(got, bytes.substr(17));
+
+    char tail[8];
+    iovec past[] = {{tail, 4}, {tail + 4, 4}};
+    EXPECT_FALSE(file.ReadScatteredAt(bytes.size() - 6, past, 2, &error));
+    EXPECT_EQ(error.Text(), "attempt to read past the end of the file: " + path);
+    std::filesystem::remove(path);
+}
+
 TEST(GeoidGrid, GridDescription)
 {
     CGeoidData d;
@@ -220,6 +249,13 @@ TEST(GeoidGrid, GridDescription)
             std::vector<double> bulk(n);
             for (int k = 0; k < n; ++k)
                 bulk[k] = g.ValueAt(k);
+            // The same values read into their place first and stored where they are.
+            for (int k = 0; k < n; ++k)
+                g.SetValue(k, raw[k]);
+            g.StoreScaledRange(0, g.Values(), n);
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(bulk[k], g.ValueAt(k))
+                    << "in place, no data " << nd << " factor " << factor << " raw " << raw[k];
             for (int k = 0; k < n; ++k)
             {
                 g.StoreScaled(k, raw[k]);
