@@ -1,8 +1,14 @@
 // Points per second of the classic UTM projection (forward then inverse) and of the classic
 // geodesic inverse, each beside a reference library doing the same work on the same points in the
 // same run: PROJ's tmerc for UTM zone 31 and GeographicLib's Geodesic::Inverse on WGS 84. The
-// "Classic/..." and "Proj/..." or "GeographicLib/..." lines of one task are the pair to compare.
+// "Classic/..." and "Proj/..." or "GeographicLib/..." lines of one task are the pair to compare;
+// the "...Beside..." ones time both sides alternately within each iteration, check that they
+// computed the same values and report both times and their ratio.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include <GeographicLib/Geodesic.hpp>
 #include <proj.h>
@@ -43,34 +49,79 @@ struct BenchPair
     double lat1, lon1, lat2, lon2; // degrees
 };
 
+// 512 lines from random starts within 80 degrees of the equator: each to a point within
+// `spread` degrees in latitude and longitude, or when mixed every second one to a far point.
+std::vector<BenchPair> BenchLines(unsigned seed, double spread, bool mixed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0), near(-spread, spread);
+    std::vector<BenchPair> v;
+    for (int i = 0; i < 512; ++i)
+    {
+        const double la = lat(rng), lo = lon(rng);
+        if (!mixed || i % 2 == 0)
+            v.push_back({la, lo, la + near(rng), lo + near(rng)});
+        else
+            v.push_back({la, lo, lat(rng) * 0.5, lo + lon(rng) * 0.25});
+    }
+    return v;
+}
+
 // Survey-scale and ocean-scale lines, away from the antipodal zone.
 const std::vector<BenchPair>& LinePairs()
 {
-    static const std::vector<BenchPair> pairs = [] {
-        std::mt19937 rng(17);
-        std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0), near(-0.5, 0.5);
-        std::vector<BenchPair> v;
-        for (int i = 0; i < 512; ++i)
-        {
-            const double la = lat(rng), lo = lon(rng);
-            if (i % 2 == 0)
-                v.push_back({la, lo, la + near(rng), lo + near(rng)});
-            else
-                v.push_back({la, lo, lat(rng) * 0.5, lo + lon(rng) * 0.25});
-        }
-        return v;
-    }();
+    static const std::vector<BenchPair> pairs = BenchLines(17, 0.5, true);
     return pairs;
 }
 
+// Lines of survey scale only: up to about 5 km.
+const std::vector<BenchPair>& ShortPairs()
+{
+    static const std::vector<BenchPair> pairs = BenchLines(23, 0.03, false);
+    return pairs;
+}
+
+// UTM zone 31 on WGS 84.
+struct BenchUtm
+{
+    CEllipsoid wgs84{"WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0};
+    ProjTM utm{&wgs84, 1};
+    BenchUtm()
+    {
+        utm.m_lon0 = 3.0 * kBenchDeg;
+        utm.m_scale = 0.9996;
+        utm.m_falseEasting = 500000.0;
+        utm.Init();
+    }
+};
+
+// PROJ's tmerc for the same zone, freed with its context.
+struct BenchTmerc
+{
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* pj = proj_create(context, "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=WGS84");
+    BenchTmerc() = default;
+    BenchTmerc(const BenchTmerc&) = delete;
+    BenchTmerc& operator=(const BenchTmerc&) = delete;
+    bool Made(benchmark::State& state) const
+    {
+        if (!pj)
+            state.SkipWithError("PROJ could not make tmerc");
+        return pj != nullptr;
+    }
+    ~BenchTmerc()
+    {
+        if (pj)
+            proj_destroy(pj);
+        proj_context_destroy(context);
+    }
+};
+
 void BM_ClassicUtmForwardInverse(benchmark::State& state)
 {
-    CEllipsoid wgs84("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
-    ProjTM utm(&wgs84, 1);
-    utm.m_lon0 = 3.0 * kBenchDeg;
-    utm.m_scale = 0.9996;
-    utm.m_falseEasting = 500000.0;
-    utm.Init();
+    BenchUtm zone;
+    CEllipsoid& wgs84 = zone.wgs84;
+    ProjTM& utm = zone.utm;
     const auto& points = ZonePoints();
     std::size_t i = 0;
     CGridPoint grid(&utm);
@@ -91,14 +142,10 @@ BENCHMARK(BM_ClassicUtmForwardInverse)->Name("Classic/UtmForwardInverse");
 
 void BM_ProjTmercForwardInverse(benchmark::State& state)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* tmerc = proj_create(context, "+proj=tmerc +lon_0=3 +k=0.9996 +x_0=500000 +ellps=WGS84");
-    if (!tmerc)
-    {
-        state.SkipWithError("PROJ could not make tmerc");
-        proj_context_destroy(context);
+    const BenchTmerc proj;
+    if (!proj.Made(state))
         return;
-    }
+    PJ* tmerc = proj.pj;
     const auto& points = ZonePoints();
     std::size_t i = 0;
     for (auto _ : state)
@@ -110,8 +157,6 @@ void BM_ProjTmercForwardInverse(benchmark::State& state)
         benchmark::DoNotOptimize(c.lp.phi);
     }
     state.SetItemsProcessed(state.iterations());
-    proj_destroy(tmerc);
-    proj_context_destroy(context);
 }
 BENCHMARK(BM_ProjTmercForwardInverse)->Name("Proj/TmercForwardInverse");
 
@@ -149,5 +194,123 @@ void BM_GeographicLibInverse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GeographicLibInverse)->Name("GeographicLib/GeodesicInverse");
+
+using BenchClock = std::chrono::steady_clock;
+
+double BenchSeconds(BenchClock::time_point from, BenchClock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Both sides' times per item and their ratio.
+void ReportBeside(benchmark::State& state, double ours, double theirs, std::size_t items, const char* oursName,
+                  const char* theirsName)
+{
+    const double perItem = 1e9 / (double(state.iterations()) * double(items));
+    state.counters[std::string(oursName) + "_ns"] = ours * perItem;
+    state.counters[std::string(theirsName) + "_ns"] = theirs * perItem;
+    state.counters["ratio"] = ours / theirs;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items));
+}
+
+// The UTM inverse of the zone's points, ours beside PROJ's tmerc; the two must give the same
+// positions to 1e-10 radians (0.6 mm).
+void BM_ClassicUtmInverseBesideProj(benchmark::State& state)
+{
+    BenchUtm zone;
+    CEllipsoid& wgs84 = zone.wgs84;
+    ProjTM& utm = zone.utm;
+    const BenchTmerc proj;
+    if (!proj.Made(state))
+        return;
+    PJ* tmerc = proj.pj;
+    const auto& points = ZonePoints();
+    std::vector<CGridPoint> grid;
+    for (const BenchPoint& p : points)
+    {
+        CGeographicPoint g(&wgs84);
+        g.Latitude = p.lat;
+        g.Longitude = p.lon;
+        CGridPoint xy(&utm);
+        utm.Forward(g, xy);
+        grid.push_back(xy);
+    }
+    std::vector<CGeographicPoint> ours(points.size(), CGeographicPoint(&wgs84));
+    std::vector<PJ_COORD> theirs(points.size());
+    double oursSeconds = 0.0, theirsSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = BenchClock::now();
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            utm.Inverse(grid[i], ours[i]);
+        benchmark::DoNotOptimize(ours.data());
+        const auto t1 = BenchClock::now();
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            theirs[i] = proj_trans(tmerc, PJ_INV, proj_coord(grid[i].Easting, grid[i].Northing, 0.0, 0.0));
+        benchmark::DoNotOptimize(theirs.data());
+        const auto t2 = BenchClock::now();
+        oursSeconds += BenchSeconds(t0, t1);
+        theirsSeconds += BenchSeconds(t1, t2);
+    }
+    double worst = 0.0;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        worst = std::max(
+            {worst, std::fabs(ours[i].Latitude - theirs[i].lp.phi), std::fabs(ours[i].Longitude - theirs[i].lp.lam)});
+    if (!(worst < 1e-10))
+        state.SkipWithError("the two inverses differ");
+    ReportBeside(state, oursSeconds, theirsSeconds, grid.size(), "classic", "proj");
+}
+BENCHMARK(BM_ClassicUtmInverseBesideProj)->Name("Classic/UtmInverseBesideProj");
+
+// The geodesic inverse of the mixed lines (0) or the short ones (1), ours beside GeographicLib's;
+// the two must give the same distances to 0.2 micrometres (the tolerance of the iteration on a
+// line's ends, 1.6e-14 rad, on the ellipsoid) and azimuths to 1e-9 radians.
+void BM_ClassicGeodesicInverseBesideGeographicLib(benchmark::State& state)
+{
+    CEllipsoid wgs84("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+    const auto& pairs = state.range(0) == 0 ? LinePairs() : ShortPairs();
+    std::vector<double> ours(2 * pairs.size()), theirs(2 * pairs.size());
+    double oursSeconds = 0.0, theirsSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = BenchClock::now();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            const BenchPair& q = pairs[i];
+            double back = 0.0;
+            GeodesicInverse(wgs84, q.lat1 * kBenchDeg, q.lon1 * kBenchDeg, q.lat2 * kBenchDeg, q.lon2 * kBenchDeg,
+                            kGeodesyGeodesicTolerance, &ours[2 * i], &ours[2 * i + 1], &back);
+        }
+        benchmark::DoNotOptimize(ours.data());
+        const auto t1 = BenchClock::now();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            const BenchPair& q = pairs[i];
+            double azi2 = 0.0;
+            geodesic.Inverse(q.lat1, q.lon1, q.lat2, q.lon2, theirs[2 * i], theirs[2 * i + 1], azi2);
+        }
+        benchmark::DoNotOptimize(theirs.data());
+        const auto t2 = BenchClock::now();
+        oursSeconds += BenchSeconds(t0, t1);
+        theirsSeconds += BenchSeconds(t1, t2);
+    }
+    double worstDistance = 0.0, worstAzimuth = 0.0;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        worstDistance = std::max(worstDistance, std::fabs(ours[2 * i] - theirs[2 * i]));
+        const double turn = std::remainder(ours[2 * i + 1] - theirs[2 * i + 1] * kBenchDeg, 360.0 * kBenchDeg);
+        worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
+    }
+    state.counters["worst_nm"] = worstDistance * 1e9;
+    if (!(worstDistance < 2e-7) || !(worstAzimuth < 1e-9))
+        state.SkipWithError("the two inverses differ");
+    ReportBeside(state, oursSeconds, theirsSeconds, pairs.size(), "classic", "geographiclib");
+}
+BENCHMARK(BM_ClassicGeodesicInverseBesideGeographicLib)
+    ->Name("Classic/GeodesicInverseBesideGeographicLib")
+    ->ArgName("short")
+    ->Arg(0)
+    ->Arg(1);
 
 } // namespace
