@@ -53,6 +53,15 @@ ProjTM::ProjTM(const CEllipsoid* ellipsoid, int variant) : CProjection(ellipsoid
     m_d1 = f / 4.0 - f2 / 24.0 - 43.0 * f3 / 768.0;
     m_d2 = f2 / 192.0 + 13.0 * f3 / 960.0;
     m_d3 = 17.0 * f3 / 3840.0;
+    const double n = f / (2.0 - f), n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    m_latitudeSeries[0] =
+        n * (2.0 + n * (-2.0 / 3.0 + n * (-2.0 + n * (116.0 / 45.0 + n * (26.0 / 45.0 + n * (-2854.0 / 675.0))))));
+    m_latitudeSeries[1] =
+        n2 * (7.0 / 3.0 + n * (-8.0 / 5.0 + n * (-227.0 / 45.0 + n * (2704.0 / 315.0 + n * (2323.0 / 945.0)))));
+    m_latitudeSeries[2] = n3 * (56.0 / 15.0 + n * (-136.0 / 35.0 + n * (-1262.0 / 105.0 + n * (73814.0 / 2835.0))));
+    m_latitudeSeries[3] = n4 * (4279.0 / 630.0 + n * (-332.0 / 35.0 + n * (-399572.0 / 14175.0)));
+    m_latitudeSeries[4] = n5 * (4174.0 / 315.0 + n * (-144838.0 / 6237.0));
+    m_latitudeSeries[5] = n6 * (601676.0 / 22275.0);
 }
 
 void ProjTM::Init()
@@ -150,12 +159,29 @@ void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
         xp = xp >= 0.0 ? kTmPi - xp : -kTmPi - xp;
     // sinh(eta'), the tangent of the Gudermannian of eta'.
     const double s = std::sinh(ep);
-    const double cosXp = std::cos(xp);
+    const double sinXp = std::sin(xp), cosXp = std::cos(xp);
     dLon = std::atan(s / cosXp);
-    // tan(dLon) is s / cos(xi'), so sin and cos of dLon follow without further trigonometry.
-    const double h = std::hypot(s, cosXp), sinDLon = s / h, cosDLon = cosXp / h;
-    const double chi = std::atan(std::sin(xp) / (sinDLon * s + cosDLon * cosXp));
-    lat = InverseConformalLatitude(chi, m_e);
+    // The conformal latitude has tangent sin(xi') / hypot(sinh(eta'), cos(xi')); the two sides
+    // over their hypotenuse, cosh(eta'), are its sine and cosine.
+    const double h = std::hypot(s, cosXp);
+    const double chi = std::atan2(sinXp, h);
+    // Below 1e-8 the latitude is the conformal latitude itself, as the forward series has it.
+    if (std::fabs(chi) < kGeodesySmallValue)
+        lat = chi;
+    else
+    {
+        const double c = std::sqrt(1.0 + s * s), sinChi = sinXp / c, cosChi = h / c;
+        // sum of c_j sin(2 j chi) by Clenshaw's recurrence on sin and cos of 2 chi.
+        const double s2 = 2.0 * sinChi * cosChi, twoC2 = 2.0 * (cosChi - sinChi) * (cosChi + sinChi);
+        double b1 = 0.0, b2 = 0.0;
+        for (int j = 5; j >= 0; --j)
+        {
+            const double b = m_latitudeSeries[j] + twoC2 * b1 - b2;
+            b2 = b1;
+            b1 = b;
+        }
+        lat = chi + b1 * s2;
+    }
     if (far)
         dLon = TmReflect(dLon);
 }

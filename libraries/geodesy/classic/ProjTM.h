@@ -34,4 +34,9 @@ protected:
     double m_Ab1 = 0.0, m_Ab2 = 0.0, m_Ab3 = 0.0;
     double m_d1 = 0.0, m_d2 = 0.0, m_d3 = 0.0;
     double m_reserved = 0.0;
+    // The latitude from the conformal latitude chi as chi + sum of c_j sin(2 j chi), j = 1..6,
+    // the c_j to the sixth power of the third flattening n: for an earthly figure the first term
+    // left out (n^7) is below 1e-19, so the series is the exact inverse to rounding, with no
+    // iteration and no further transcendental call.
+    double m_latitudeSeries[6] = {};
 };
