@@ -192,14 +192,14 @@ double* NormalizeAnglePi(double* angle)
     return angle;
 }
 
-double GeodesicArcSeries(int mode, double k, double r, double cosAlpha0, double sigma1, double sigma2, double tol)
+namespace
 {
-    if (mode != 0 && mode != 1)
-        return 0.0;
-    const double K = cosAlpha0 * cosAlpha0;
-    const double s1 = std::sin(sigma1), c1 = std::cos(sigma1);
-    const double s2 = std::sin(sigma2), c2 = std::cos(sigma2);
-    double J = sigma2 - sigma1;
+
+// GeodesicArcSeries from the sines and cosines of the arc's ends and its length J = sigma2 - sigma1;
+// K is cos^2 alpha0.
+double ArcSeriesOfEnds(int mode, double k, double r, double K, double s1, double c1, double s2, double c2, double J,
+                       double tol)
+{
     double F = mode == 0 ? 1.0 : 1.0 - r;
     double result = J * F;
     // sin^(2n-1) of both ends, the binomial coefficient of exponent 1/2 and the powers.
@@ -219,6 +219,16 @@ double GeodesicArcSeries(int mode, double k, double r, double cosAlpha0, double 
             break;
     }
     return result;
+}
+
+} // namespace
+
+double GeodesicArcSeries(int mode, double k, double r, double cosAlpha0, double sigma1, double sigma2, double tol)
+{
+    if (mode != 0 && mode != 1)
+        return 0.0;
+    return ArcSeriesOfEnds(mode, k, r, cosAlpha0 * cosAlpha0, std::sin(sigma1), std::cos(sigma1), std::sin(sigma2),
+                           std::cos(sigma2), sigma2 - sigma1, tol);
 }
 
 void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance,
@@ -264,27 +274,98 @@ void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, doub
     const double ep2 = ellipsoid.SecondEccentricitySquared();
     const double beta1 = ReducedLatitude(lat1, b / a);
     const double beta2 = ReducedLatitude(lat2, b / a);
+    // Bessel's iteration on the longitude omega of the auxiliary sphere. What does not depend on
+    // omega is worked out once; each round then needs the sine and cosine of the longitude
+    // difference and one arc sine. The sphere's arc and azimuth (SphereInverse) are kept as their
+    // sines and cosines, from which the arc's ends on the great circle follow by the addition
+    // formulas.
+    const double c1 = std::cos(beta1), s1 = std::sin(beta1), c2 = std::cos(beta2), s2 = std::sin(beta2);
+    const double dLat = beta2 - beta1, h1 = std::sin(dLat / 2.0);
     double omega = lon2;
-    double sigma1 = lon1, sigma2 = lon1, cosAlpha0 = 1.0;
-    double arc = 0.0, alpha12 = 0.0, alpha21 = 0.0;
+    // The start of the arc on the great circle: sigma1 = asin(sin beta1 / cos alpha0), in
+    // -pi/2..pi/2, kept from the round before (at first lon1) on a line along the equator.
+    double sinS1 = 0.0, cosS1 = 0.0;
+    bool haveS1 = false;
+    double K = 1.0, sinS2 = 0.0, cosS2 = 0.0, J = 0.0;
+    double sd = 0.0, cd = 1.0;
+    bool meridian = false;
+    double alphaY = 0.0, alphaX = 1.0; // the forward azimuth as atan2(alphaY, alphaX)
     for (int i = 0; i < 25; ++i)
     {
-        SphereInverse(beta1, lon1, beta2, omega, &arc, &alpha12, &alpha21);
-        const double sinAlpha0 = std::sin(alpha12) * std::cos(beta1);
-        cosAlpha0 = std::sqrt(std::max(0.0, 1.0 - sinAlpha0 * sinAlpha0));
+        const double dLon = omega - lon1;
+        double sinArc, cosArc, arc, sinAlpha, cosAlpha;
+        meridian = std::fabs(dLon) < kGeodesyAngularTolerance;
+        if (meridian)
+        {
+            arc = std::fabs(dLat);
+            sinArc = std::sin(arc);
+            cosArc = std::cos(arc);
+            sinAlpha = 0.0;
+            cosAlpha = dLat >= 0.0 ? 1.0 : -1.0;
+        }
+        else
+        {
+            sd = std::sin(dLon);
+            cd = std::cos(dLon);
+            alphaY = sd * c2;
+            alphaX = c1 * s2 - s1 * c2 * cd;
+            const double norm = std::hypot(alphaY, alphaX);
+            sinAlpha = norm > 0.0 ? alphaY / norm : 0.0;
+            cosAlpha = norm > 0.0 ? alphaX / norm : 1.0;
+            // sin^2(dLon / 2) without the cancellation of 1 - cos near 0.
+            const double h2h2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
+            const double hh = std::min(1.0, h1 * h1 + c1 * c2 * h2h2), h = std::sqrt(hh);
+            arc = 2.0 * std::asin(h);
+            sinArc = 2.0 * h * std::sqrt(1.0 - hh);
+            cosArc = 1.0 - 2.0 * hh;
+        }
+        const double sinAlpha0 = sinAlpha * c1;
+        const double cosAlpha0 = std::sqrt(std::max(0.0, 1.0 - sinAlpha0 * sinAlpha0));
         if (std::fabs(cosAlpha0) > kGeodesySmallValue)
-            sigma1 = std::asin(ClampUnit(std::sin(beta1) / cosAlpha0));
-        NormalizeAngleTwoPi(&alpha12);
-        sigma2 = alpha12 > kRoutinesPi / 2.0 && alpha12 < 1.5 * kRoutinesPi ? sigma1 - arc : sigma1 + arc;
-        const double I = GeodesicArcSeries(1, ep2, a / b, cosAlpha0, sigma1, sigma2, tol);
+        {
+            // cos sigma1 from the azimuth rather than from sin sigma1, which loses half its digits
+            // near the line's vertex.
+            sinS1 = ClampUnit(s1 / cosAlpha0);
+            cosS1 = std::min(1.0, std::fabs(cosAlpha) * c1 / cosAlpha0);
+            haveS1 = true;
+        }
+        else if (!haveS1)
+        {
+            sinS1 = std::sin(lon1);
+            cosS1 = std::cos(lon1);
+            haveS1 = true;
+        }
+        K = cosAlpha0 * cosAlpha0;
+        // Southwards (azimuth between pi/2 and 3 pi/2) the arc runs back from sigma1.
+        if (cosAlpha < 0.0)
+        {
+            sinS2 = sinS1 * cosArc - cosS1 * sinArc;
+            cosS2 = cosS1 * cosArc + sinS1 * sinArc;
+            J = -arc;
+        }
+        else
+        {
+            sinS2 = sinS1 * cosArc + cosS1 * sinArc;
+            cosS2 = cosS1 * cosArc - sinS1 * sinArc;
+            J = arc;
+        }
+        const double I = ArcSeriesOfEnds(1, ep2, a / b, K, sinS1, cosS1, sinS2, cosS2, J, tol);
         const double d = (omega - lon2) - std::fabs(I) * sinAlpha0 * (b / a);
         omega -= d;
         if (std::fabs(d) <= tol)
             break;
     }
-    *distance = std::fabs(GeodesicArcSeries(0, ep2, a / b, cosAlpha0, sigma1, sigma2, tol)) * b;
-    *azimuth12 = NormalizedOnce(alpha12);
-    *azimuth21 = NormalizedOnce(alpha21);
+    *distance = std::fabs(ArcSeriesOfEnds(0, ep2, a / b, K, sinS1, cosS1, sinS2, cosS2, J, tol)) * b;
+    if (meridian)
+    {
+        *azimuth12 = dLat >= 0.0 ? 0.0 : kRoutinesPi;
+        *azimuth21 = dLat > 0.0 ? kRoutinesPi : 0.0;
+    }
+    else
+    {
+        *azimuth12 = NormalizedOnce(std::atan2(alphaY, alphaX));
+        *azimuth21 = NormalizedOnce(std::atan2(-sd * c1, s1 * c2 - c1 * s2 * cd));
+    }
 }
 
 void SphereDirect(double lat1, double lon1, double azimuth, double arc, double* lat2, double* lon2, double* azimuth21)
