@@ -1,8 +1,13 @@
 // Geodesic inverse and direct problems per second on WGS 84, beside GeographicLib doing the same
-// work on the same pairs in the same run.
+// work on the same pairs in the same run. BM_GeodesicInverseBesideGeographicLib times both
+// alternately within each iteration on mixed lines (0) or short ones (1), checks that they
+// computed the same distances and azimuths and reports both times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -18,23 +23,35 @@ struct pair_of_points
   double lat1, lon1, lat2, lon2; // degrees
 };
 
+// 512 lines from random starts within 80 degrees of the equator: each to a point within
+// `spread` degrees in latitude and longitude, or when mixed every second one to a far point.
+std::vector<pair_of_points> lines(unsigned seed, double spread, bool mixed)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0), near(-spread, spread);
+  std::vector<pair_of_points> v;
+  for (int i = 0; i < 512; ++i)
+  {
+    const double la = lat(rng), lo = lon(rng);
+    if (!mixed || i % 2 == 0)
+      v.push_back({la, lo, la + near(rng), lo + near(rng)});
+    else
+      v.push_back({la, lo, lat(rng) * 0.5, lo + lon(rng) * 0.5});
+  }
+  return v;
+}
+
 // Survey-scale and ocean-scale lines, away from the antipodal zone.
 const std::vector<pair_of_points>& pairs()
 {
-  static const std::vector<pair_of_points> list = [] {
-    std::mt19937 rng(17);
-    std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0), near(-0.5, 0.5);
-    std::vector<pair_of_points> v;
-    for (int i = 0; i < 512; ++i)
-    {
-      const double la = lat(rng), lo = lon(rng);
-      if (i % 2 == 0)
-        v.push_back({la, lo, la + near(rng), lo + near(rng)});
-      else
-        v.push_back({la, lo, lat(rng) * 0.5, lo + lon(rng) * 0.5});
-    }
-    return v;
-  }();
+  static const std::vector<pair_of_points> list = lines(17, 0.5, true);
+  return list;
+}
+
+// Lines of survey scale only: up to about 5 km.
+const std::vector<pair_of_points>& short_pairs()
+{
+  static const std::vector<pair_of_points> list = lines(23, 0.03, false);
   return list;
 }
 
@@ -69,6 +86,57 @@ void BM_GeographicLibInverse(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GeographicLibInverse);
+
+// The two must agree to 0.2 micrometres in distance (the iteration's tolerance on the line's ends,
+// 1.6e-14 rad, on the ellipsoid) and 1e-9 rad in azimuth.
+void BM_GeodesicInverseBesideGeographicLib(benchmark::State& state)
+{
+  const Rux::geo2::ellipsoid wgs84;
+  const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+  const auto& p = state.range(0) == 0 ? pairs() : short_pairs();
+  std::vector<Rux::geo2::geodesic_result> ours(p.size());
+  std::vector<double> distances(p.size()), azimuths(p.size());
+  using clock = std::chrono::steady_clock;
+  double ours_seconds = 0.0, theirs_seconds = 0.0;
+  for (auto _ : state)
+  {
+    const auto t0 = clock::now();
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+      const pair_of_points& q = p[i];
+      ours[i] =
+          Rux::geo2::geodesic_inverse(wgs84, {q.lon1 * deg, q.lat1 * deg, 0.0}, {q.lon2 * deg, q.lat2 * deg, 0.0});
+    }
+    benchmark::DoNotOptimize(ours.data());
+    const auto t1 = clock::now();
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+      const pair_of_points& q = p[i];
+      double azi2 = 0.0;
+      g.Inverse(q.lat1, q.lon1, q.lat2, q.lon2, distances[i], azimuths[i], azi2);
+    }
+    benchmark::DoNotOptimize(distances.data());
+    const auto t2 = clock::now();
+    ours_seconds += std::chrono::duration<double>(t1 - t0).count();
+    theirs_seconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double worst_distance = 0.0, worst_azimuth = 0.0;
+  for (size_t i = 0; i < p.size(); ++i)
+  {
+    worst_distance = std::max(worst_distance, std::fabs(ours[i].distance - distances[i]));
+    worst_azimuth =
+        std::max(worst_azimuth, std::fabs(std::remainder(ours[i].azimuth - azimuths[i] * deg, 360.0 * deg)));
+  }
+  state.counters["worst_nm"] = worst_distance * 1e9;
+  if (!(worst_distance < 2e-7) || !(worst_azimuth < 1e-9))
+    state.SkipWithError("the two inverses differ");
+  const double per_item = 1e9 / (double(state.iterations()) * double(p.size()));
+  state.counters["geo2_ns"] = ours_seconds * per_item;
+  state.counters["geographiclib_ns"] = theirs_seconds * per_item;
+  state.counters["ratio"] = ours_seconds / theirs_seconds;
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p.size()));
+}
+BENCHMARK(BM_GeodesicInverseBesideGeographicLib)->ArgName("short")->Arg(0)->Arg(1);
 
 void BM_GeodesicDirect(benchmark::State& state)
 {
