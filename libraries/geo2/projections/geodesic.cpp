@@ -45,12 +45,12 @@ struct integrals
   double longitude = 0.0;
 };
 
-integrals series(const ellipsoid& ell, double sigma1, double sigma2, double cos2_alpha0, bool with_longitude)
+// The series from the sines and cosines of the arc's ends and its length sigma2 - sigma1.
+integrals series_of_ends(const ellipsoid& ell, double s1, double c1, double s2, double c2, double length,
+                         double cos2_alpha0, bool with_longitude)
 {
-  const double s1 = std::sin(sigma1), c1 = std::cos(sigma1);
-  const double s2 = std::sin(sigma2), c2 = std::cos(sigma2);
   const double base = 1.0 - ell.a / ell.b;
-  double j_prev = sigma2 - sigma1;
+  double j_prev = length;
   integrals r{j_prev, base * j_prev};
   double binomial = 1.0; // C_j
   double ep2j = 1.0;     // e'^(2j)
@@ -77,6 +77,12 @@ integrals series(const ellipsoid& ell, double sigma1, double sigma2, double cos2
     odd2 *= s2 * s2;
   }
   return r;
+}
+
+integrals series(const ellipsoid& ell, double sigma1, double sigma2, double cos2_alpha0, bool with_longitude)
+{
+  return series_of_ends(ell, std::sin(sigma1), std::cos(sigma1), std::sin(sigma2), std::cos(sigma2), sigma2 - sigma1,
+                        cos2_alpha0, with_longitude);
 }
 
 // The arc from the equator crossing to the start on the auxiliary sphere; `previous` where the
@@ -194,20 +200,65 @@ geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const
     return great_circle_inverse(sphere(ell.a), p1, p2);
   const double u1 = reduced_latitude(ell, p1.y);
   const double u2 = reduced_latitude(ell, p2.y);
+  // Bessel's iteration on the longitude omega of the auxiliary sphere, with unit_sphere_inverse's
+  // arc and azimuth kept as their sines and cosines: what does not depend on omega is worked out
+  // once, a round takes the sine and cosine of the longitude difference and one arc sine, the
+  // arc's ends on the great circle follow by the addition formulas, and the azimuth's arc tangent
+  // is taken once at the end.
+  const double c1 = std::cos(u1), s1 = std::sin(u1), c2 = std::cos(u2);
+  const double dp = wrap_pi(u2 - u1), sp = std::sin(dp / 2.0), sin_dp = std::sin(u2 - u1);
   double omega = p2.x;
-  double sigma1 = p1.x;
+  // sin and cos of sigma1 = asin(sin u1 / cos alpha0), in -pi/2..pi/2; on a line along the equator
+  // those of the round before (at first of p1.x).
+  double sin_sigma1 = std::sin(p1.x), cos_sigma1 = std::cos(p1.x);
   for (int pass = 0; pass < max_iterations; ++pass)
   {
-    const geodesic_result arc = unit_sphere_inverse({p1.x, u1, 0.0}, {omega, u2, 0.0});
-    const double sin_alpha0 = std::sin(arc.azimuth) * std::cos(u1);
+    const double dl = wrap_pi(omega - p1.x);
+    double arc, sin_arc, cos_arc, y = 0.0, x = 1.0;
+    const bool meridian = std::fabs(dl) < tau;
+    if (meridian)
+    {
+      arc = std::fabs(dp);
+      sin_arc = std::sin(arc);
+      cos_arc = std::cos(arc);
+      x = dp >= 0.0 ? 1.0 : -1.0;
+    }
+    else
+    {
+      const double sd = std::sin(dl), cd = std::cos(dl);
+      // sin²(dl / 2) without the cancellation of 1 - cos near 0.
+      const double sl2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
+      y = sd * c2;
+      x = sin_dp + 2.0 * s1 * c2 * sl2;
+      const double h = clamp_unit(c2 * c1 * sl2 + sp * sp), root = std::sqrt(h);
+      arc = 2.0 * std::asin(root);
+      sin_arc = 2.0 * root * std::sqrt(1.0 - h);
+      cos_arc = 1.0 - 2.0 * h;
+    }
+    const double norm = std::hypot(y, x);
+    const double sin_azimuth = norm > 0.0 ? y / norm : 0.0, cos_azimuth = norm > 0.0 ? x / norm : 1.0;
+    const double sin_alpha0 = sin_azimuth * c1;
     const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
     const double cos_alpha0 = std::sqrt(cos2_alpha0);
-    sigma1 = start_arc(u1, cos_alpha0, sigma1);
-    const double sigma2 = southward(arc.azimuth) ? sigma1 - arc.distance : sigma1 + arc.distance;
-    const integrals in = series(ell, sigma1, sigma2, cos2_alpha0, true);
+    if (std::fabs(cos_alpha0) > 1e-8)
+    {
+      // cos sigma1 from the azimuth rather than from sin sigma1, which loses half its digits near
+      // the line's vertex.
+      sin_sigma1 = clamp_unit(s1 / cos_alpha0);
+      cos_sigma1 = std::fmin(1.0, std::fabs(cos_azimuth) * c1 / cos_alpha0);
+    }
+    // Southwards (azimuth between pi/2 and 3 pi/2) the arc runs back from sigma1.
+    const double turn = cos_azimuth < 0.0 ? -1.0 : 1.0;
+    const double sin_sigma2 = sin_sigma1 * cos_arc + turn * cos_sigma1 * sin_arc;
+    const double cos_sigma2 = cos_sigma1 * cos_arc - turn * sin_sigma1 * sin_arc;
+    const integrals in =
+        series_of_ends(ell, sin_sigma1, cos_sigma1, sin_sigma2, cos_sigma2, turn * arc, cos2_alpha0, true);
     const double delta = (omega - p2.x) - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a);
     if (std::fabs(delta) < tau_fine)
-      return {ell.b * std::fabs(in.distance), arc.azimuth};
+    {
+      const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
+      return {ell.b * std::fabs(in.distance), azimuth};
+    }
     omega -= delta;
   }
   // Near the antipode the longitude on the auxiliary sphere does not settle; no value is
