@@ -45,6 +45,19 @@ TEST(Geodesic, InverseMatchesGeodSolve)
   }
 }
 
+// The iteration settles the line's ends to 1.6e-14 rad: 0.1 micrometre on the ellipsoid, which
+// GeodSolve's nanometre distances show (the lines of the table above).
+TEST(Geodesic, InverseDistancesHoldToTheIterationsTolerance)
+{
+  double worst = 0.0;
+  for (const row& r : read_table("geodesics.csv"))
+  {
+    const geodesic_result g = geodesic_inverse(figure(r[0]), point(r[1], r[2]), point(r[3], r[4]));
+    worst = std::fmax(worst, std::fabs(g.distance - num(r[6])));
+  }
+  EXPECT_LT(worst, 2e-7);
+}
+
 TEST(Geodesic, InverseOfTheNamedLine)
 {
   const geodesic_result g = geodesic_inverse(ellipsoid(), point("40.64", "-73.78"), point("1.36", "103.99"));

@@ -149,6 +149,22 @@ TEST(GeodesyRoutines, GeodesicsMatchGeodSolve)
     }
 }
 
+// The iteration settles the line's ends to 1.6e-14 rad: 0.1 micrometre on the ellipsoid, which
+// GeodSolve's nanometre distances show (the lines of the table above).
+TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
+{
+    double worst = 0.0;
+    for (const auto& row : ReadReferenceTable("geodesics.csv"))
+    {
+        const CEllipsoid e = MakeRoutinesEllipsoid(row.Text("ellipsoid"));
+        double dist = 0.0, a12 = 0.0, a21 = 0.0;
+        GeodesicInverse(e, row["lat1_deg"] * kDeg, row["lon1_deg"] * kDeg, row["lat2_deg"] * kDeg,
+                        row["lon2_deg"] * kDeg, kGeodesyGeodesicTolerance, &dist, &a12, &a21);
+        worst = std::max(worst, std::fabs(dist - row["s12_m"]));
+    }
+    EXPECT_LT(worst, 2e-7);
+}
+
 TEST(GeodesyRoutines, GeodesicEdgeCases)
 {
     const CEllipsoid e = MakeRoutinesEllipsoid("WGS84");
