@@ -1,12 +1,12 @@
 #include "libraries/geodesy/geoid/GeoidData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "libraries/geodesy/geoid/GeoidInfo.h"
@@ -688,19 +688,25 @@ bool CGeoidGrid::StoreFramedRows(int firstRow, int rows, int n, GeoidFileError* 
     }
     const std::size_t columns = static_cast<std::size_t>(m_columns), recordWords = columns + 1;
     float* const dst = m_values.get() + static_cast<std::size_t>(firstRow) * columns;
-    // One read puts each row's values in their place and the frames between them aside.
+    // One read a few rows puts each row's values in their place and the frames between them aside
+    // (the parts on the stack: the nga import calls this from two threads).
+    constexpr std::size_t kRowsPerRead = 32;
     float frames[2];
-    std::vector<iovec> parts;
-    parts.reserve(2 * static_cast<std::size_t>(rows) + 1);
-    parts.push_back({frames, sizeof(float)});
-    for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k)
+    for (std::size_t done = 0; done < static_cast<std::size_t>(rows);)
     {
-        parts.push_back({dst + k * columns, static_cast<std::size_t>(n) * sizeof(float)});
-        parts.push_back({frames, (k + 1 < static_cast<std::size_t>(rows) ? 2 : 1) * sizeof(float)});
+        const std::size_t count = std::min(kRowsPerRead, static_cast<std::size_t>(rows) - done);
+        std::array<iovec, 2 * kRowsPerRead + 1> parts;
+        parts[0] = {frames, sizeof(float)};
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            parts[2 * k + 1] = {dst + (done + k) * columns, static_cast<std::size_t>(n) * sizeof(float)};
+            parts[2 * k + 2] = {frames, (k + 1 < count ? 2 : 1) * sizeof(float)};
+        }
+        const uint64_t at = (static_cast<uint64_t>(firstRow) + done) * recordWords * sizeof(float);
+        if (!m_file.ReadScatteredAt(at, parts.data(), static_cast<int>(2 * count + 1), error))
+            return false;
+        done += count;
     }
-    if (!m_file.ReadScatteredAt(static_cast<uint64_t>(firstRow) * recordWords * sizeof(float), parts.data(),
-                                static_cast<int>(parts.size()), error))
-        return false;
     for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k)
     {
         float* out = dst + k * columns;
@@ -708,23 +714,6 @@ bool CGeoidGrid::StoreFramedRows(int firstRow, int rows, int n, GeoidFileError* 
         StoreScaledRange(static_cast<int>(out - m_values.get()), out, m_columns);
     }
     return true;
-}
-
-std::jthread CGeoidGrid::PrefaultValues() const
-{
-    const std::size_t bytes = m_values ? static_cast<std::size_t>(m_nodeCount) * sizeof(float) : 0;
-    if (bytes < (std::size_t(8) << 20))
-        return {};
-    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_values.get()) & ~(page - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_values.get()) + bytes;
-    return std::jthread([start, end](std::stop_token stop) {
-        // A huge page at a time; a page the reader has already faulted is left as it is.
-        const std::uintptr_t step = std::uintptr_t(2) << 20;
-        for (std::uintptr_t at = start; at < end && !stop.stop_requested(); at += step)
-            if (::madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE) != 0)
-                break;
-    });
 }
 
 void CGeoidGrid::StoreScaled(int index, double raw)

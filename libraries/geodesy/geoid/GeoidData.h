@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "libraries/geodesy/geoid/GeoidFileIo.h"
 
@@ -175,17 +174,11 @@ public:
     void StoreScaledRange(int first, const float* raw, int count);
     // Reads and stores the rows from firstRow on of a file of records of n values framed by one
     // word on either side (the nga layout), in rows n + 1 wide whose closing column repeats the
-    // first. The values are read straight into their place in the array (one scattered read for
-    // the rows), so that a global grid is written once rather than read into a buffer and copied.
-    // False (error set) for a read that fails or comes short; the rows must be in the grid and
-    // n + 1 its width.
+    // first. The values are read straight into their place in the array (a scattered read for a
+    // few rows at a time), so that a global grid is written once rather than read into a buffer
+    // and copied. False (error set) for a read that fails or comes short; the rows must be in the
+    // grid and n + 1 its width. Calls on different rows may run at the same time.
     bool StoreFramedRows(int firstRow, int rows, int n, GeoidFileError* error);
-    // For a large array about to be filled in order: faults its pages in on a thread of its own,
-    // from the start on, without touching their contents, so that the kernel's clearing of the
-    // fresh pages (as costly as reading the file) runs beside the reads instead of within them.
-    // The thread ends by itself, or at a stop request; it must be ended before the array is
-    // freed. An empty thread for a small array or a kernel that cannot populate pages.
-    std::jthread PrefaultValues() const;
     void SetValue(int index, double value);
     int NearestIndex(double a1, double a2) const;
     double ValueAt(int index) const;

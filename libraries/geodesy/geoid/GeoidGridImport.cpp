@@ -4,12 +4,14 @@
 // allocated, text is read in bounded lines, and a failure leaves no half-read
 // grid behind unless the values were being read.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "libraries/core/QLog.h"
@@ -582,23 +584,55 @@ bool CGeoidModel::ImportGrid(Rux::IProgress* progress)
     {
         // Records of one row each, framed by their lengths; the closing column
         // repeats the first (the header gives the grid n + 1 columns). Read
-        // about a megabyte of rows at a time, straight into the grid, while
-        // another thread faults the grid's pages in ahead of the reads.
+        // about a megabyte of rows at a time, straight into the grid. Most of
+        // a global grid's cost is the first touch of its fresh pages (their
+        // clearing and the copy into them), which is bound to the core: a
+        // second thread reads the southern half of a large grid meanwhile.
         const int n = ngaColumns;
         const std::size_t recordWords = static_cast<std::size_t>(n) + 2;
         const int rowsPerRead = std::max(1, static_cast<int>((std::size_t(1) << 20) / (recordWords * 4)));
-        std::jthread prefault = g.PrefaultValues();
-        for (int first = 0; first < g.m_rows; first += rowsPerRead)
+        const bool large = int64_t(g.m_nodeCount) * 4 >= (int64_t(8) << 20) && g.m_rows >= 2 * rowsPerRead;
+        const int split = large ? g.m_rows / 2 / rowsPerRead * rowsPerRead : g.m_rows;
+        std::atomic<int> southRows{0};
+        std::atomic<bool> southFailed{false};
+        // Joined when it goes out of scope, so that no path leaves it running over freed values.
+        std::jthread south;
+        if (split < g.m_rows)
+            south = std::jthread([&] {
+                try
+                {
+                    GeoidFileError error;
+                    for (int first = split; first < g.m_rows && !southFailed.load(std::memory_order_relaxed);
+                         first += rowsPerRead)
+                    {
+                        const int rows = std::min(rowsPerRead, g.m_rows - first);
+                        if (!g.StoreFramedRows(first, rows, n, &error))
+                            southFailed = true;
+                        else
+                            southRows.fetch_add(rows, std::memory_order_relaxed);
+                    }
+                }
+                catch (...)
+                {
+                    southFailed = true;
+                }
+            });
+        bool failed = false;
+        for (int first = 0; first < split && !failed; first += rowsPerRead)
         {
-            const int rows = std::min(rowsPerRead, g.m_rows - first);
+            const int rows = std::min(rowsPerRead, split - first);
             GeoidFileError error;
-            if (!g.StoreFramedRows(first, rows, n, &error))
-            {
-                prefault = {}; // ended before the failure frees the values
-                return readFailure();
-            }
-            progressThrough(int64_t(first + rows) * g.m_columns);
+            failed = !g.StoreFramedRows(first, rows, n, &error);
+            if (!failed)
+                progressThrough(int64_t(first + rows + southRows.load(std::memory_order_relaxed)) * g.m_columns);
         }
+        // The southern rows are done (or given up) before a failure frees the values.
+        if (failed)
+            southFailed = true;
+        if (south.joinable())
+            south.join();
+        if (failed || southFailed)
+            return readFailure();
     }
     else
     {
