@@ -179,6 +179,59 @@ TEST(GeoidDataFile, ScatteredReadFillsItsPartsOrFailsPastTheEnd)
     std::filesystem::remove(path);
 }
 
+// Rows of framed records read into their places: more rows than one read takes, the closing
+// column repeating the first, the no-data value, huge values and no numbers marked; rows beyond
+// the grid, a wrong width and a file that ends early refused.
+TEST(GeoidGrid, FramedRowsLandInTheirPlaces)
+{
+    constexpr int kRows = 70, kValues = 4;
+    const std::string path = (std::filesystem::temp_directory_path() / "rux-geoid-framed.bin").string();
+    std::vector<float> file;
+    auto raw = [](int r, int c) {
+        if (r == 5 && c == 1)
+            return -50.0f;
+        if (r == 40 && c == 0)
+            return 2e6f;
+        if (r == 69 && c == 3)
+            return std::nanf("");
+        return static_cast<float>(r * 10 + c) + 0.25f;
+    };
+    for (int r = 0; r < kRows; ++r)
+    {
+        file.push_back(16.0f);
+        for (int c = 0; c < kValues; ++c)
+            file.push_back(raw(r, c));
+        file.push_back(16.0f);
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size() * sizeof(float)));
+    CGeoidGrid g(path.c_str());
+    const double e[6] = {0, kRows - 1, 1, 0, kValues, 1};
+    std::copy(e, e + 6, g.m_extents);
+    g.UpdateGridSize();
+    ASSERT_EQ(g.m_columns, kValues + 1);
+    GeoidFileError error;
+    ASSERT_TRUE(g.Open(&error, 0)) << error.Text();
+    g.m_noData = -50.0;
+    g.AllocateUnsetValues();
+    ASSERT_TRUE(g.StoreFramedRows(0, 33, kValues, &error)) << error.Text();
+    ASSERT_TRUE(g.StoreFramedRows(33, kRows - 33, kValues, &error)) << error.Text();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c <= kValues; ++c)
+        {
+            const float v = raw(r, c % kValues);
+            const float expected = v == -50.0f || !(std::fabs(v) < 1e6f) ? -999.0f : v;
+            EXPECT_EQ(g.Values()[r * (kValues + 1) + c], expected) << r << " " << c;
+        }
+
+    EXPECT_FALSE(g.StoreFramedRows(60, 11, kValues, &error));
+    EXPECT_FALSE(g.StoreFramedRows(0, 1, kValues - 1, &error));
+    std::filesystem::resize_file(path, (file.size() - 1) * sizeof(float));
+    EXPECT_FALSE(g.StoreFramedRows(0, kRows, kValues, &error));
+    EXPECT_EQ(error.Text(), "attempt to read past the end of the file: " + path);
+    std::filesystem::remove(path);
+}
+
 TEST(GeoidGrid, GridDescription)
 {
     CGeoidData d;
