@@ -246,4 +246,11 @@ private:
 
     bool m_direct = false;
     sHeader m_header;
+    // One inserter serves the whole run: the records it holds between
+    // soundings are those a fresh inserter per value would read back, so the
+    // grid ends the same as with one inserter per value.
+    std::unique_ptr<CRUXGridInserter> m_inserter;
+    int m_partitionCol = -1, m_partitionRow = -1; // level 0's partition of the last value
+    // The layer's codec with a one-record buffer for the direct writes.
+    CRUXGridCodec m_codec;
 };
