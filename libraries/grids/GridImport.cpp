@@ -553,67 +553,102 @@ int CRUXGridImportFromArcInfo::ReadHeader(const std::function<bool(std::string&)
     return RuxGridIO::kDone;
 }
 
-void CRUXGridImportFromArcInfo::Write(double x, double y, double z)
+// The grid's lookup of a point is one per axis: a column's partition and bin
+// come from X alone, a row's from Y alone. Every row of cells repeats the
+// same X values, so a column's are looked up once (with the origin's Y, which
+// always falls inside) and a row's once per row (with the origin's X).
+bool CRUXGridImportFromArcInfo::Locate(int64_t c, int64_t r, double x, double y, int& col, int& row, int& i, int& j)
 {
+    double ox, oy;
+    m_grid->GetOrigin(ox, oy);
+    auto look = [this](double px, double py, sAxisBin& xAxis, sAxisBin& yAxis) {
+        int pc, pr, bi, bj;
+        const bool ok = m_grid->GetPartitionIndex(0, px, py, pc, pr);
+        m_grid->GetBinIndex(0, px, py, pc, pr, bi, bj);
+        xAxis = {ok, pc, bi};
+        yAxis = {ok, pr, bj};
+    };
+    sAxisBin unused, xAxis;
+    if (c >= 0 && static_cast<size_t>(c) < m_columnBins.size())
+    {
+        sAxisBin& known = m_columnBins[static_cast<size_t>(c)];
+        if (known.partition < 0)
+            look(x, oy, known, unused);
+        xAxis = known;
+    }
+    else
+        look(x, oy, xAxis, unused);
+    if (r != m_binRow)
+    {
+        look(ox, y, unused, m_rowBin);
+        m_binRow = r;
+    }
+    col = xAxis.partition;
+    i = xAxis.bin;
+    row = m_rowBin.partition;
+    j = m_rowBin.bin;
+    return xAxis.ok && m_rowBin.ok;
+}
+
+void CRUXGridImportFromArcInfo::Write(int64_t c, int64_t r, double x, double y, double z)
+{
+    int col, row, i, j;
     if (!m_direct)
     {
         // An inserter per value would store the value's record at every level
         // at once, creating a missing partition there, level by level. The
         // partitions are made then too, so that the file holds its chunks in
         // the same order as it would with one inserter per value.
-        int col, row;
-        if (m_grid->GetPartitionIndex(0, x, y, col, row) && (col != m_partitionCol || row != m_partitionRow))
+        if (Locate(c, r, x, y, col, row, i, j) && (col != m_partitionCol || row != m_partitionRow))
         {
             m_partitionCol = col;
             m_partitionRow = row;
             CRUXGridLayer* owner = m_grid->GetLayer(m_settings.layer);
             for (int level = 0; level < RuxGrid::kLevelCount; ++level)
             {
-                int c, r;
-                SnapToLevel(level, col, row, c, r);
-                if (owner && !owner->Find(level, c, r))
-                    m_grid->CreatePartition(m_settings.layer, level, c, r);
+                int pc, pr;
+                SnapToLevel(level, col, row, pc, pr);
+                if (owner && !owner->Find(level, pc, pr))
+                    m_grid->CreatePartition(m_settings.layer, level, pc, pr);
             }
         }
         m_inserter->AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
         return;
     }
-    int col, row, i, j;
-    if (!m_grid->GetPartitionIndex(0, x, y, col, row))
+    if (!Locate(c, r, x, y, col, row, i, j))
         return;
-    m_grid->GetBinIndex(0, x, y, col, row, i, j);
     const CRUXGridCodec& codec = m_codec;
-    uint8_t* r = m_codec.GetBuffer();
-    m_grid->GetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+    uint8_t* record = m_codec.GetBuffer();
+    m_grid->GetBinRecord(m_settings.layer, 0, col, row, i, j, record);
     uint8_t flags = 0;
-    codec.GetByte(r, 0, flags);
+    codec.GetByte(record, 0, flags);
     // Data of another origin stays; bins this import wrote carry mark bit 2.
     if ((flags & CRUXGridCodec::kFlagData) && !(flags & CRUXGridCodec::kFlagMarkA))
         return;
     if (!(flags & CRUXGridCodec::kFlagData))
     {
-        codec.SetDouble(r, 2, z);
-        codec.SetDouble(r, 3, z * z);
-        codec.SetDouble(r, 4, z);
-        codec.SetDouble(r, 5, z);
+        codec.SetDouble(record, 2, z);
+        codec.SetDouble(record, 3, z * z);
+        codec.SetDouble(record, 4, z);
+        codec.SetDouble(record, 5, z);
     }
-    codec.SetByte(r, 0, uint8_t(flags | CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA));
-    codec.SetInt(r, 1, 1);
+    codec.SetByte(record, 0, uint8_t(flags | CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA));
+    codec.SetInt(record, 1, 1);
     switch (m_settings.valueMode)
     {
     case 0:
-        codec.SetDouble(r, 2, z);
-        codec.SetDouble(r, 3, z * z);
+        codec.SetDouble(record, 2, z);
+        codec.SetDouble(record, 3, z * z);
         break;
-    case 1: codec.SetDouble(r, 4, z); break;
-    case 2: codec.SetDouble(r, 5, z); break;
+    case 1: codec.SetDouble(record, 4, z); break;
+    case 2: codec.SetDouble(record, 5, z); break;
     default: break;
     }
     for (int f = 6; f <= 9; ++f)
-        codec.SetByte(r, f, 127);
-    codec.SetDouble(r, 11, m_settings.soundingTime);
-    codec.SetByte(r, 10, m_settings.quality);
-    m_grid->SetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+        codec.SetByte(record, f, 127);
+    codec.SetDouble(record, 11, m_settings.soundingTime);
+    codec.SetByte(record, 10, m_settings.quality);
+    m_grid->SetBinRecord(m_settings.layer, 0, col, row, i, j, record);
 }
 
 int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
@@ -653,6 +688,10 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
         m_inserter = MakeInserter(m_settings.overwriteMode == 1);
         m_partitionCol = m_partitionRow = -1;
     }
+    // Columns are remembered up to a bound of memory; wider grids look the
+    // rest up for every value.
+    m_columnBins.assign(static_cast<size_t>(std::min<int64_t>(h.columns, int64_t{1} << 20)), sAxisBin{});
+    m_binRow = -1;
 
     RuxGridIO::CNumericScope numbers;
     const std::string text = Rux::format("Importing %s...\n", m_path.c_str());
@@ -696,7 +735,7 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
                 const double x = h.x0 + double(c) * h.cellSize + h.half;
                 const double y = h.y0 + double(r) * h.cellSize + h.half;
                 if (m_polygon.GetCount() == 0 || m_polygon.IsPointInside(x, y))
-                    Write(x, y, (m_settings.negate ? -value : value) * m_settings.scale);
+                    Write(c, r, x, y, (m_settings.negate ? -value : value) * m_settings.scale);
             }
             if (++c == h.columns)
             {

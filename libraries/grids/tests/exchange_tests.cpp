@@ -337,6 +337,35 @@ TEST_F(ExchangeTest, ArcInfoThroughTheInserterAsOneInserterPerValue)
     }
 }
 
+// Cells beyond the grid's partition numbering (2^20 cells east and north of
+// an origin at 0) are left out, each axis on its own, by both ways of writing.
+TEST_F(ExchangeTest, ArcInfoCellsBeyondTheNumberingAreLeftOut)
+{
+    constexpr double kEdge = 1048576.0;
+    std::ofstream(dir.File("in.asc"), std::ios::binary)
+        << "ncols 4\nnrows 3\nxllcorner 1048574\nyllcorner 1048575\ncellsize 1\n"
+        << "1 2 3 4\n5 6 7 8\n9 10 11 12\n";
+    for (bool direct : {false, true})
+    {
+        SCOPED_TRACE(direct ? "direct" : "inserter");
+        ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        ASSERT_TRUE(grid.SetOrigin(0.0, 0.0, false));
+        CRUXGridImportFromArcInfo importer(&grid);
+        importer.SetPath(dir.File("in.asc"));
+        importer.SetDirectWrite(direct);
+        ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                const double x = 1048574.5 + c, y = 1048577.5 - r;
+                const bool inside = x < kEdge && y < kEdge;
+                EXPECT_EQ(Mean(x, y), inside ? double(r * 4 + c + 1) : -1e9) << r << "," << c;
+            }
+        grid.Close();
+    }
+}
+
 // A second direct import of the minimum writes over the bins of the first,
 // but never over data of another origin.
 TEST_F(ExchangeTest, ArcInfoDirectWritingKeepsForeignData)
