@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,8 @@ const std::string& SourceFile()
             line += '\n';
             out << line;
         }
+        // Written once for both arguments, removed when the run ends.
+        std::atexit([] { std::filesystem::remove(BenchFile("source.asc")); });
         return p;
     }();
     return path;
