@@ -46,6 +46,7 @@ bool CRUXGridCodec::SetLayout(const std::string& name, std::span<const int> fiel
         for (int f = 0; f < kFieldCount; ++f)
             m_slots[f] = {kFieldTypes[f], -1};
         m_recordLength = 0;
+        m_standard = false;
     };
     reset();
     for (int field : fieldList)
@@ -58,6 +59,9 @@ bool CRUXGridCodec::SetLayout(const std::string& name, std::span<const int> fiel
         m_slots[field].offset = m_recordLength;
         m_recordLength += GetTypeSize(kFieldTypes[field]);
     }
+    m_standard = true;
+    for (int f = 0; f <= 9; ++f)
+        m_standard = m_standard && m_slots[f].offset == kStandardOffsets[f];
     return true;
 }
 
@@ -263,8 +267,89 @@ void CRUXGridCodec::DecodeValueSelection(int selector, int code, int& type, int&
             }
 }
 
+// Merge for the standard layout: the same steps on fields at fixed offsets.
+void CRUXGridCodec::MergeStandard(const uint8_t* source, int index, int blockSize)
+{
+    enum : int
+    {
+        oFlags = 0,
+        oCount = 1,
+        oSum = 5,
+        oSumSq = 13,
+        oMin = 21,
+        oMax = 29,
+        oMinX = 37,
+        oMaxX = 38,
+        oMinY = 39,
+        oMaxY = 40,
+    };
+    constexpr uint8_t kMarks = kFlagMarkA | kFlagMarkB;
+    const uint8_t sourceFlags = source[oFlags];
+    if (!(sourceFlags & kFlagData))
+        return;
+    uint8_t* acc = First();
+    auto load = [](const uint8_t* r, int offset) {
+        double v;
+        std::memcpy(&v, r + offset, 8);
+        return v;
+    };
+    auto store = [](uint8_t* r, int offset, double v) { std::memcpy(r + offset, &v, 8); };
+    auto takeExtreme = [&](int value, int xAt, int yAt) {
+        store(acc, value, load(source, value));
+        uint8_t x = source[xAt], y = source[yAt];
+        RemapPosition(x, y, index, blockSize);
+        acc[xAt] = x;
+        acc[yAt] = y;
+    };
+    const uint8_t accFlags = acc[oFlags];
+    if (!(accFlags & kFlagData))
+    {
+        std::memcpy(acc, source, static_cast<size_t>(m_recordLength));
+        takeExtreme(oMin, oMinX, oMinY);
+        takeExtreme(oMax, oMaxX, oMaxY);
+        return;
+    }
+    const bool accMarked = accFlags & kMarks, sourceMarked = sourceFlags & kMarks;
+    if (accMarked && !sourceMarked)
+    {
+        std::memcpy(acc, source, static_cast<size_t>(m_recordLength));
+        return;
+    }
+    if (!accMarked && sourceMarked)
+        return;
+
+    int32_t n, sn;
+    std::memcpy(&n, acc + oCount, 4);
+    std::memcpy(&sn, source + oCount, 4);
+    const int32_t total = n + sn;
+    std::memcpy(acc + oCount, &total, 4);
+    store(acc, oSum, load(acc, oSum) + load(source, oSum));
+    store(acc, oSumSq, load(acc, oSumSq) + load(source, oSumSq));
+    if (load(source, oMin) < load(acc, oMin))
+        takeExtreme(oMin, oMinX, oMinY);
+    if (load(source, oMax) > load(acc, oMax))
+        takeExtreme(oMax, oMaxX, oMaxY);
+    double a = 0.0, s = 0.0;
+    if (HasField(11))
+    {
+        GetDouble(acc, 11, a);
+        GetDouble(source, 11, s);
+        if (!(s > a))
+            return;
+        SetDouble(acc, 11, s);
+    }
+    uint8_t q = 0;
+    if (HasField(10) && GetByte(source, 10, q))
+        SetByte(acc, 10, q);
+}
+
 void CRUXGridCodec::Merge(const uint8_t* source, int index, int blockSize)
 {
+    if (m_standard && source)
+    {
+        MergeStandard(source, index, blockSize);
+        return;
+    }
     if (!HasData(source))
         return;
     uint8_t* acc = First();

@@ -33,6 +33,10 @@ public:
         kFlagMarkA = 4,
         kFlagMarkB = 8,
     };
+    // Where fields 0 to 9 lie when a layout lists them first and in their
+    // order, as every layout the program creates does.
+    static constexpr int kStandardOffsets[10] = {0, 1, 5, 13, 21, 29, 37, 38, 39, 40};
+
     struct sFieldSlot
     {
         int32_t type = 0;
@@ -103,6 +107,7 @@ public:
 private:
     uint8_t* First();
     const uint8_t* First() const;
+    void MergeStandard(const uint8_t* source, int index, int blockSize);
     int32_t CountOf(const uint8_t* record) const;
     double MeanOf(const uint8_t* record) const;
 
@@ -113,6 +118,8 @@ private:
     int32_t m_cols = 0;
     int32_t m_rows = 0;
     sFieldSlot m_slots[kFieldCount];
+    // The layout is standard (kStandardOffsets): merges read it at fixed offsets.
+    bool m_standard = false;
 };
 
 // The record accessors are defined here, so that the inserter's per-sounding

@@ -242,8 +242,25 @@ public:
                           bool& hasFirstData);
 
 private:
-    void Write(double x, double y, double z);
+    // Level 0's partition and bin of one axis of a cell's centre.
+    struct sAxisBin
+    {
+        bool ok = false;
+        int partition = -1, bin = -1;
+    };
+    bool Locate(int64_t c, int64_t r, double x, double y, int& col, int& row, int& i, int& j);
+    void Write(int64_t c, int64_t r, double x, double y, double z);
 
     bool m_direct = false;
     sHeader m_header;
+    // One inserter serves the whole run: the records it holds between
+    // soundings are those a fresh inserter per value would read back, so the
+    // grid ends the same as with one inserter per value.
+    std::unique_ptr<CRUXGridInserter> m_inserter;
+    int m_partitionCol = -1, m_partitionRow = -1; // level 0's partition of the last value
+    std::vector<sAxisBin> m_columnBins;           // by column of cells, once looked up
+    sAxisBin m_rowBin;
+    int64_t m_binRow = -1; // the row of cells m_rowBin belongs to
+    // The layer's codec with a one-record buffer for the direct writes.
+    CRUXGridCodec m_codec;
 };

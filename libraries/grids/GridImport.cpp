@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 namespace
 {
@@ -86,6 +88,28 @@ bool HemisphereLine(const std::string& line, double& latitude, double& longitude
     latitude *= kDegreesToRadians;
     longitude *= kDegreesToRadians;
     return true;
+}
+
+// Cells of an ArcInfo grid are cut at spaces, tabs, carriage returns and line feeds.
+bool IsCellSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A whole cell token as a finite number, read as strtod reads it in the C
+// locale. A plain decimal (sign, digits, point, exponent) goes through
+// from_chars, which rounds as strtod does; anything else, or a value out of
+// its range, through strtod itself.
+bool CellNumber(std::string_view token, double& value)
+{
+    const char* const end = token.data() + token.size();
+    const auto [ptr, ec] = std::from_chars(token.data(), end, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == end)
+        return std::isfinite(value);
+    const std::string text(token);
+    char* stop = nullptr;
+    value = std::strtod(text.c_str(), &stop);
+    return stop == text.c_str() + text.size() && std::isfinite(value);
 }
 } // namespace
 
@@ -529,53 +553,102 @@ int CRUXGridImportFromArcInfo::ReadHeader(const std::function<bool(std::string&)
     return RuxGridIO::kDone;
 }
 
-void CRUXGridImportFromArcInfo::Write(double x, double y, double z)
+// The grid's lookup of a point is one per axis: a column's partition and bin
+// come from X alone, a row's from Y alone. Every row of cells repeats the
+// same X values, so a column's are looked up once (with the origin's Y, which
+// always falls inside) and a row's once per row (with the origin's X).
+bool CRUXGridImportFromArcInfo::Locate(int64_t c, int64_t r, double x, double y, int& col, int& row, int& i, int& j)
 {
+    double ox, oy;
+    m_grid->GetOrigin(ox, oy);
+    auto look = [this](double px, double py, sAxisBin& xAxis, sAxisBin& yAxis) {
+        int pc, pr, bi, bj;
+        const bool ok = m_grid->GetPartitionIndex(0, px, py, pc, pr);
+        m_grid->GetBinIndex(0, px, py, pc, pr, bi, bj);
+        xAxis = {ok, pc, bi};
+        yAxis = {ok, pr, bj};
+    };
+    sAxisBin unused, xAxis;
+    if (c >= 0 && static_cast<size_t>(c) < m_columnBins.size())
+    {
+        sAxisBin& known = m_columnBins[static_cast<size_t>(c)];
+        if (known.partition < 0)
+            look(x, oy, known, unused);
+        xAxis = known;
+    }
+    else
+        look(x, oy, xAxis, unused);
+    if (r != m_binRow)
+    {
+        look(ox, y, unused, m_rowBin);
+        m_binRow = r;
+    }
+    col = xAxis.partition;
+    i = xAxis.bin;
+    row = m_rowBin.partition;
+    j = m_rowBin.bin;
+    return xAxis.ok && m_rowBin.ok;
+}
+
+void CRUXGridImportFromArcInfo::Write(int64_t c, int64_t r, double x, double y, double z)
+{
+    int col, row, i, j;
     if (!m_direct)
     {
-        CRUXGridInserter inserter(m_grid, m_settings.layer, m_settings.overwriteMode == 1);
-        inserter.SetTimeBased(m_settings.timeBased != 0);
-        inserter.SetTimeThreshold(m_settings.timeThreshold);
-        inserter.AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
+        // An inserter per value would store the value's record at every level
+        // at once, creating a missing partition there, level by level. The
+        // partitions are made then too, so that the file holds its chunks in
+        // the same order as it would with one inserter per value.
+        if (Locate(c, r, x, y, col, row, i, j) && (col != m_partitionCol || row != m_partitionRow))
+        {
+            m_partitionCol = col;
+            m_partitionRow = row;
+            CRUXGridLayer* owner = m_grid->GetLayer(m_settings.layer);
+            for (int level = 0; level < RuxGrid::kLevelCount; ++level)
+            {
+                int pc, pr;
+                SnapToLevel(level, col, row, pc, pr);
+                if (owner && !owner->Find(level, pc, pr))
+                    m_grid->CreatePartition(m_settings.layer, level, pc, pr);
+            }
+        }
+        m_inserter->AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
         return;
     }
-    int col, row, i, j;
-    if (!m_grid->GetPartitionIndex(0, x, y, col, row))
+    if (!Locate(c, r, x, y, col, row, i, j))
         return;
-    m_grid->GetBinIndex(0, x, y, col, row, i, j);
-    CRUXGridCodec codec = m_grid->GetLayerCodec(m_settings.layer);
-    codec.SetRecordCount(1);
-    uint8_t* r = codec.GetBuffer();
-    m_grid->GetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+    const CRUXGridCodec& codec = m_codec;
+    uint8_t* record = m_codec.GetBuffer();
+    m_grid->GetBinRecord(m_settings.layer, 0, col, row, i, j, record);
     uint8_t flags = 0;
-    codec.GetByte(r, 0, flags);
+    codec.GetByte(record, 0, flags);
     // Data of another origin stays; bins this import wrote carry mark bit 2.
     if ((flags & CRUXGridCodec::kFlagData) && !(flags & CRUXGridCodec::kFlagMarkA))
         return;
     if (!(flags & CRUXGridCodec::kFlagData))
     {
-        codec.SetDouble(r, 2, z);
-        codec.SetDouble(r, 3, z * z);
-        codec.SetDouble(r, 4, z);
-        codec.SetDouble(r, 5, z);
+        codec.SetDouble(record, 2, z);
+        codec.SetDouble(record, 3, z * z);
+        codec.SetDouble(record, 4, z);
+        codec.SetDouble(record, 5, z);
     }
-    codec.SetByte(r, 0, uint8_t(flags | CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA));
-    codec.SetInt(r, 1, 1);
+    codec.SetByte(record, 0, uint8_t(flags | CRUXGridCodec::kFlagData | CRUXGridCodec::kFlagMarkA));
+    codec.SetInt(record, 1, 1);
     switch (m_settings.valueMode)
     {
     case 0:
-        codec.SetDouble(r, 2, z);
-        codec.SetDouble(r, 3, z * z);
+        codec.SetDouble(record, 2, z);
+        codec.SetDouble(record, 3, z * z);
         break;
-    case 1: codec.SetDouble(r, 4, z); break;
-    case 2: codec.SetDouble(r, 5, z); break;
+    case 1: codec.SetDouble(record, 4, z); break;
+    case 2: codec.SetDouble(record, 5, z); break;
     default: break;
     }
     for (int f = 6; f <= 9; ++f)
-        codec.SetByte(r, f, 127);
-    codec.SetDouble(r, 11, m_settings.soundingTime);
-    codec.SetByte(r, 10, m_settings.quality);
-    m_grid->SetBinRecord(m_settings.layer, 0, col, row, i, j, r);
+        codec.SetByte(record, f, 127);
+    codec.SetDouble(record, 11, m_settings.soundingTime);
+    codec.SetByte(record, 10, m_settings.quality);
+    m_grid->SetBinRecord(m_settings.layer, 0, col, row, i, j, record);
 }
 
 int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
@@ -605,6 +678,21 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
     if (m_direct && m_grid->GetCellSize() != h.cellSize)
         return RuxGridIO::kArcInfoCellSize;
 
+    if (m_direct)
+    {
+        m_codec = m_grid->GetLayerCodec(m_settings.layer);
+        m_codec.SetRecordCount(1);
+    }
+    else
+    {
+        m_inserter = MakeInserter(m_settings.overwriteMode == 1);
+        m_partitionCol = m_partitionRow = -1;
+    }
+    // Columns are remembered up to a bound of memory; wider grids look the
+    // rest up for every value.
+    m_columnBins.assign(static_cast<size_t>(std::min<int64_t>(h.columns, int64_t{1} << 20)), sAxisBin{});
+    m_binRow = -1;
+
     RuxGridIO::CNumericScope numbers;
     const std::string text = Rux::format("Importing %s...\n", m_path.c_str());
     int64_t r = h.rows - 1, c = 0;
@@ -627,28 +715,27 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
             result = RuxGridIO::kStopped;
             break;
         }
-        size_t pos = 0;
+        const char* pos = line.data();
+        const char* const stop = pos + line.size();
         while (r >= 0)
         {
-            pos = line.find_first_not_of(" \t\r\n", pos);
-            if (pos == std::string::npos)
+            while (pos < stop && IsCellSeparator(*pos))
+                ++pos;
+            if (pos == stop)
                 break;
-            const size_t end = std::min(line.find_first_of(" \t\r\n", pos), line.size());
-            const std::string token = line.substr(pos, end - pos);
-            pos = end;
-            if (!(h.hasNoData && token == h.noData))
+            const char* const begin = pos;
+            while (pos < stop && !IsCellSeparator(*pos))
+                ++pos;
+            const std::string_view token(begin, static_cast<size_t>(pos - begin));
+            double value = 0;
+            // A cell that is no number is left out, not read as 0.
+            if (!(h.hasNoData && token == h.noData) && CellNumber(token, value) &&
+                !(h.noDataIsNumber && value == h.noDataValue))
             {
-                char* stop = nullptr;
-                const double value = std::strtod(token.c_str(), &stop);
-                // A cell that is no number is left out, not read as 0.
-                if (stop == token.c_str() + token.size() && std::isfinite(value) &&
-                    !(h.noDataIsNumber && value == h.noDataValue))
-                {
-                    const double x = h.x0 + double(c) * h.cellSize + h.half;
-                    const double y = h.y0 + double(r) * h.cellSize + h.half;
-                    if (m_polygon.GetCount() == 0 || m_polygon.IsPointInside(x, y))
-                        Write(x, y, (m_settings.negate ? -value : value) * m_settings.scale);
-                }
+                const double x = h.x0 + double(c) * h.cellSize + h.half;
+                const double y = h.y0 + double(r) * h.cellSize + h.half;
+                if (m_polygon.GetCount() == 0 || m_polygon.IsPointInside(x, y))
+                    Write(c, r, x, y, (m_settings.negate ? -value : value) * m_settings.scale);
             }
             if (++c == h.columns)
             {
@@ -657,6 +744,9 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
             }
         }
     }
+    // The records still held go home before the grid is flushed, a stopped
+    // import's too.
+    m_inserter.reset();
     m_grid->Flush();
     if (m_direct)
         m_grid->RebuildLevels(

@@ -13,9 +13,6 @@ namespace
 {
 constexpr int kFlags = 0, kCount = 1, kSum = 2, kSumSq = 3, kMin = 4, kMax = 5, kMinX = 6, kMaxX = 7, kMinY = 8,
               kMaxY = 9, kQuality = 10, kTime = 11;
-// Where fields 0 to 9 lie when the layout lists them first and in order, as
-// every layout the program creates does.
-constexpr int kStandardOffsets[] = {0, 1, 5, 13, 21, 29, 37, 38, 39, 40};
 
 uint8_t FlagsOf(const CRUXGridCodec& codec, const uint8_t* record)
 {
@@ -64,7 +61,7 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
         m_core = m_core && m_has[static_cast<size_t>(f)];
     m_standard = m_heldStride == kHeldStride;
     for (int f = kFlags; f <= kMaxY; ++f)
-        m_standard = m_standard && m_offsets[static_cast<size_t>(f)] == kStandardOffsets[f];
+        m_standard = m_standard && m_offsets[static_cast<size_t>(f)] == CRUXGridCodec::kStandardOffsets[f];
 }
 
 CRUXGridInserter::~CRUXGridInserter()
@@ -217,7 +214,7 @@ bool CRUXGridInserter::PassesMode(int level, double& value) const
 // no presence test but for time and quality.
 template <bool kStandard> void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
 {
-    auto offset = [this](int field) { return kStandard ? kStandardOffsets[field] : m_offsets[field]; };
+    auto offset = [this](int field) { return kStandard ? CRUXGridCodec::kStandardOffsets[field] : m_offsets[field]; };
     const int oFlags = offset(kFlags), oCount = offset(kCount), oSum = offset(kSum), oSumSq = offset(kSumSq),
               oMin = offset(kMin), oMax = offset(kMax), oTime = m_offsets[kTime], oQuality = m_offsets[kQuality];
     const double v = sounding.value, vv = v * v;

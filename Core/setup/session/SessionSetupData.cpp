@@ -18,6 +18,8 @@
 #include "platform/suite/UnitLibrary.h"
 #include "platform/win32/LocaleService.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 // Number formats are built at run time from the project's decimals (never
@@ -30,6 +32,24 @@ namespace
 {
 // The option bit of a definition that stores data.
 constexpr int32_t kEsDtmOptionStoresData = 0x1000;
+// A value as "%.<decimals>lf<suffix>" prints it. A grid of lines asks for
+// thousands of these: a finite value with 0 to 17 decimals is written by
+// to_chars, whose fixed form with a precision is printf's to the byte (the
+// texts are the C locale's, as CString::Format's are), the rest by Format.
+CString FixedText(double value, int decimals, const std::string& suffix)
+{
+    if (std::isfinite(value) && decimals >= 0 && decimals <= 17 && suffix.find('%') == std::string::npos)
+    {
+        char digits[400];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+        if (ec == std::errc())
+            return CString(std::string(digits, end) + suffix);
+    }
+    const CString format("%." + std::to_string(decimals) + "lf" + suffix);
+    CString text;
+    text.Format(format.GetString(), value);
+    return text;
+}
 } // namespace
 
 const std::string& DegreeText()
@@ -182,11 +202,7 @@ CString CSessionSetupData::FormatLineLength(CSurveyLine* line, double* length) c
         transformation ? transformation->GetLineMeasure(line, CSurveyLine::WholeLine) : line->GetTotalLength();
     if (length)
         *length = value;
-    CString format;
-    format.Format("%%.%dlf ", CProjectSettings::Instance().GetDecimals());
-    CString text;
-    text.Format(format.GetString(), value);
-    return text;
+    return FixedText(value, CProjectSettings::Instance().GetDecimals(), " ");
 }
 
 CString CSessionSetupData::FormatLineBearing(CSurveyLine* line) const
@@ -200,11 +216,7 @@ CString CSessionSetupData::FormatLineBearing(CSurveyLine* line) const
     bearing = RoundToDecimals(bearing, decimals);
     if (bearing >= 360.0)
         bearing = 0.0;
-    CString format;
-    format.Format("%%.%dlf%s ", decimals, DegreeText().c_str());
-    CString text;
-    text.Format(format.GetString(), bearing);
-    return text;
+    return FixedText(bearing, decimals, DegreeText() + " ");
 }
 
 CString CSessionSetupData::FormatEventDistance(const sEventPositions& p, double* length) const

@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,20 +53,23 @@ template <typename F> void Survey(F&& f)
         }
 }
 
+void InsertSurvey(CRUXGrid& grid, const std::string& path)
+{
+    const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    grid.Create(path, 1.0, 0);
+    grid.AddLayer("Depth", fields);
+    grid.SetOrigin(0.0, 0.0);
+    CRUXGridInserter inserter(&grid, 0, false);
+    Survey([&](double x, double y, double z) { inserter.AddSounding(x, y, {z, 0, 0.0}); });
+}
+
 void BM_InsertAllLevels(benchmark::State& state)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "grids-bench-insert").string();
     for (auto _ : state)
     {
         CRUXGrid grid;
-        const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        grid.Create(path, 1.0, 0);
-        grid.AddLayer("Depth", fields);
-        grid.SetOrigin(0.0, 0.0);
-        {
-            CRUXGridInserter inserter(&grid, 0, false);
-            Survey([&](double x, double y, double z) { inserter.AddSounding(x, y, {z, 0, 0.0}); });
-        }
+        InsertSurvey(grid, path);
         grid.Close();
     }
     std::filesystem::remove(path);
@@ -102,18 +107,24 @@ void BM_PlainAccumulation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Count());
 }
 
-void BM_PlainAccumulationSixLevels(benchmark::State& state)
+constexpr int kFactors[] = {1, 2, 4, 8, 16, 64};
+
+// The six levels' cells in dense arrays, cell (x, y) of level l at
+// floor(y / f) * width + floor(x / f), f its factor.
+struct sSixLevels
 {
-    constexpr int kFactors[] = {1, 2, 4, 8, 16, 64};
-    for (auto _ : state)
+    std::vector<sCell> levels[6];
+    int64_t widths[6];
+    sSixLevels()
     {
-        std::vector<sCell> levels[6];
-        int64_t widths[6];
         for (int l = 0; l < 6; ++l)
         {
             widths[l] = int64_t(kLines * kSwath) / kFactors[l] + 1;
             levels[l].resize(size_t(widths[l] * (int64_t(LineLength()) / kFactors[l] + 2)));
         }
+    }
+    void Accumulate()
+    {
         Survey([&](double x, double y, double z) {
             for (int l = 0; l < 6; ++l)
             {
@@ -126,10 +137,84 @@ void BM_PlainAccumulationSixLevels(benchmark::State& state)
         for (const auto& cells : levels)
             benchmark::DoNotOptimize(cells.data());
     }
+};
+
+void BM_PlainAccumulationSixLevels(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        sSixLevels six;
+        six.Accumulate();
+    }
+    state.SetItemsProcessed(state.iterations() * Count());
+}
+
+// Every cell of every level against the grid's bin at its centre: the same
+// count, sums and extremes, and no data where nothing fell.
+bool SameAsGrid(CRUXGrid& grid, const sSixLevels& six)
+{
+    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+    std::vector<uint8_t> r(size_t(codec.GetRecordLength()));
+    for (int l = 0; l < 6; ++l)
+    {
+        const double f = kFactors[l];
+        const std::vector<sCell>& cells = six.levels[l];
+        for (size_t k = 0; k < cells.size(); ++k)
+        {
+            const double x = (double(int64_t(k) % six.widths[l]) + 0.5) * f;
+            const double y = (double(int64_t(k) / six.widths[l]) + 0.5) * f;
+            const bool has = grid.GetBinRecordAt(0, l, x, y, r.data()) && codec.HasData(r.data());
+            const sCell& c = cells[k];
+            if (has != (c.n > 0))
+                return false;
+            int32_t n = 0;
+            double sum = 0, sumsq = 0, lo = 0, hi = 0;
+            if (has && !(codec.GetInt(r.data(), 1, n) && codec.GetDouble(r.data(), 2, sum) &&
+                         codec.GetDouble(r.data(), 3, sumsq) && codec.GetDouble(r.data(), 4, lo) &&
+                         codec.GetDouble(r.data(), 5, hi) && n == c.n && sum == c.sum && sumsq == c.sumsq &&
+                         lo == c.lo && hi == c.hi))
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_InsertBesideSixLevels(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "grids-bench-insert-beside").string();
+    using Clock = std::chrono::steady_clock;
+    double insertSeconds = 0, plainSeconds = 0;
+    CRUXGrid grid;
+    std::unique_ptr<sSixLevels> six;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        grid.Close();
+        InsertSurvey(grid, path);
+        grid.Flush();
+        const auto t1 = Clock::now();
+        six = std::make_unique<sSixLevels>();
+        six->Accumulate();
+        const auto t2 = Clock::now();
+        insertSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const bool same = SameAsGrid(grid, *six);
+    grid.Close();
+    std::filesystem::remove(path);
+    if (!same)
+    {
+        state.SkipWithError("the grid's levels differ from the plain accumulation");
+        return;
+    }
+    state.counters["insert_ms"] = insertSeconds / double(state.iterations()) * 1e3;
+    state.counters["plain_ms"] = plainSeconds / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = insertSeconds / plainSeconds;
     state.SetItemsProcessed(state.iterations() * Count());
 }
 
 BENCHMARK(BM_InsertAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainAccumulationSixLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainAccumulation)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InsertBesideSixLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace inserter_bench

@@ -144,6 +144,62 @@ TEST(GridCodec, MarksGiveWayToRealSoundings)
     EXPECT_EQ(codec.GetValue(codec.GetBuffer(), 3), 1.0);
 }
 
+// Blocks merged in the layouts the program creates (fields 0 to 9 first, in
+// order, with or without quality and time) give what the same fields give
+// listed in another order, field by field: empty, marked and unmarked records
+// mixed, equal extremes, positions at the edges, blocks of 1, 2 and 4.
+TEST(GridCodec, BlockMergeOfTheUsualLayoutsAsOfAnyOrder)
+{
+    const std::vector<int> usual[] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, kAll, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}};
+    std::mt19937 random(7);
+    for (const std::vector<int>& fields : usual)
+    {
+        std::vector<int> shuffled(fields.rbegin(), fields.rend());
+        CRUXGridCodec a, b;
+        ASSERT_TRUE(a.SetLayout("a", fields));
+        ASSERT_TRUE(b.SetLayout("b", shuffled));
+        const size_t la = size_t(a.GetRecordLength()), lb = size_t(b.GetRecordLength());
+        for (int round = 0; round < 400; ++round)
+        {
+            const int blockSize = 1 << (round % 3);
+            const int n = blockSize * blockSize;
+            std::vector<uint8_t> ra(la * size_t(n), 0), rb(lb * size_t(n), 0);
+            for (int k = 0; k < n; ++k)
+            {
+                const uint8_t flags[] = {0, 1, 1 | 2, 1 | 4, 1 | 8, 1 | 4 | 2};
+                const uint8_t f = flags[random() % 6];
+                const double lo = double(random() % 7) - 3.0, hi = lo + double(random() % 3);
+                const double values[] = {0, 0, lo + hi, lo * lo + hi * hi, lo, hi, 0, 0, 0, 0, 0, double(random() % 4)};
+                for (int field : fields)
+                {
+                    uint8_t* pa = &ra[la * size_t(k)];
+                    uint8_t* pb = &rb[lb * size_t(k)];
+                    if (field == 0)
+                        a.SetByte(pa, 0, f), b.SetByte(pb, 0, f);
+                    else if (field == 1)
+                        a.SetInt(pa, 1, 2), b.SetInt(pb, 1, 2);
+                    else if ((field >= 6 && field <= 10))
+                    {
+                        const uint8_t v = uint8_t(random() % 3 == 0 ? 255 * (random() % 2) : random() % 256);
+                        a.SetByte(pa, field, v), b.SetByte(pb, field, v);
+                    }
+                    else
+                        a.SetDouble(pa, field, values[field]), b.SetDouble(pb, field, values[field]);
+                }
+            }
+            a.MergeBlock(ra.data(), blockSize);
+            b.MergeBlock(rb.data(), blockSize);
+            for (int field : fields)
+            {
+                double va = 0, vb = 0;
+                a.GetDouble(a.GetBuffer(), field, va);
+                b.GetDouble(b.GetBuffer(), field, vb);
+                ASSERT_EQ(va, vb) << "field " << field << ", round " << round;
+            }
+        }
+    }
+}
+
 TEST(GridCodec, ThinKeepsMeanAndSpread)
 {
     CRUXGridCodec codec;

@@ -260,6 +260,112 @@ TEST_F(ExchangeTest, ArcInfoImportHeadersAndCells)
     EXPECT_EQ(importer.Run(nullptr), RuxGridIO::kArcInfoCellSize);
 }
 
+// Through the inserter, cells four to a bin over partitions of several levels
+// end in a file byte for byte as with a fresh inserter for every value (one
+// released at once after each value), with and without overwriting, over data
+// already there.
+TEST_F(ExchangeTest, ArcInfoThroughTheInserterAsOneInserterPerValue)
+{
+    constexpr int kCols = 300, kRows = 180;
+    constexpr double kCell = 0.5, kX0 = 1000.25, kY0 = 5000.25;
+    std::string text = "ncols 300\nnrows 180\nxllcorner 1000.25\nyllcorner 5000.25\ncellsize 0.5\nnodata_value -1\n";
+    std::vector<double> values; // in the file's order, north row first
+    for (int r = 0; r < kRows; ++r)
+    {
+        for (int c = 0; c < kCols; ++c)
+        {
+            const double v = (c * 13 + r * 7) % 11 == 0 ? -1.0 : double((c * 31 + r * 17) % 997) / 8.0;
+            values.push_back(v);
+            text += (c ? " " : "") + (v == -1.0 ? std::string("-1") : std::to_string(v));
+        }
+        text += r % 2 ? "\r\n" : "\n";
+    }
+    std::ofstream(dir.File("in.asc"), std::ios::binary) << text;
+    struct Case
+    {
+        const char* name;
+        int overwriteMode, timeBased;
+        double threshold;
+    } const cases[] = {{"adding", 0, 0, 0.0}, {"overwriting", 1, 0, 0.0}, {"overwriting by age", 1, 1, 2e9}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        sGridImportSettings settings;
+        settings.overwriteMode = k.overwriteMode;
+        settings.timeBased = k.timeBased;
+        settings.timeThreshold = k.threshold;
+        settings.soundingTime = 1e9;
+        settings.quality = 3;
+        settings.scale = 0.5;
+        settings.negate = 1;
+        // Both grids on the lattice the import gives a new grid, with data
+        // already in a few bins of one partition.
+        auto make = [&](CRUXGrid& g, const std::string& path) {
+            ASSERT_TRUE(g.Create(path, 1.0, 0));
+            ASSERT_TRUE(g.AddLayer("Depth", kAllStatistics));
+            ASSERT_TRUE(g.SetOrigin(kX0 + (kCols / 2) * kCell, kY0 + (kRows / 2) * kCell, false));
+            CRUXGridInserter before(&g, 0, false);
+            for (int n = 0; n < 12; ++n)
+                before.AddSounding(kX0 + 110.0 + 0.7 * n, kY0 + 60.0 + 0.4 * n, {50.0 + n, 1, 5e8});
+        };
+        make(grid, dir.File("import.grd"));
+        CRUXGridImportFromArcInfo importer(&grid);
+        importer.SetPath(dir.File("in.asc"));
+        importer.SetSettings(settings);
+        ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+        grid.Close();
+
+        CRUXGrid reference;
+        make(reference, dir.File("reference.grd"));
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+            {
+                const double v = values[size_t(r) * kCols + size_t(c)];
+                if (v == -1.0)
+                    continue;
+                CRUXGridInserter one(&reference, 0, k.overwriteMode == 1);
+                one.SetTimeBased(k.timeBased != 0);
+                one.SetTimeThreshold(k.threshold);
+                one.AddSounding(kX0 + c * kCell + kCell / 2, kY0 + (kRows - 1 - r) * kCell + kCell / 2,
+                                {-v * 0.5, 3, 1e9});
+            }
+        reference.Flush();
+        reference.Close();
+        const std::string imported = Read(dir.File("import.grd")), expected = Read(dir.File("reference.grd"));
+        EXPECT_GT(expected.size(), 100000u);
+        EXPECT_TRUE(imported == expected) << "sizes " << imported.size() << " and " << expected.size();
+    }
+}
+
+// Cells beyond the grid's partition numbering (2^20 cells east and north of
+// an origin at 0) are left out, each axis on its own, by both ways of writing.
+TEST_F(ExchangeTest, ArcInfoCellsBeyondTheNumberingAreLeftOut)
+{
+    constexpr double kEdge = 1048576.0;
+    std::ofstream(dir.File("in.asc"), std::ios::binary)
+        << "ncols 4\nnrows 3\nxllcorner 1048574\nyllcorner 1048575\ncellsize 1\n"
+        << "1 2 3 4\n5 6 7 8\n9 10 11 12\n";
+    for (bool direct : {false, true})
+    {
+        SCOPED_TRACE(direct ? "direct" : "inserter");
+        ASSERT_TRUE(grid.Create(dir.File("g.grd"), 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        ASSERT_TRUE(grid.SetOrigin(0.0, 0.0, false));
+        CRUXGridImportFromArcInfo importer(&grid);
+        importer.SetPath(dir.File("in.asc"));
+        importer.SetDirectWrite(direct);
+        ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                const double x = 1048574.5 + c, y = 1048577.5 - r;
+                const bool inside = x < kEdge && y < kEdge;
+                EXPECT_EQ(Mean(x, y), inside ? double(r * 4 + c + 1) : -1e9) << r << "," << c;
+            }
+        grid.Close();
+    }
+}
+
 // A second direct import of the minimum writes over the bins of the first,
 // but never over data of another origin.
 TEST_F(ExchangeTest, ArcInfoDirectWritingKeepsForeignData)

@@ -16,6 +16,7 @@
 #include "libraries/marine/Anchors.h"
 #include "platform/suite/UnitLibrary.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,25 @@ TEST(SessionSetupServices, SpeedLengthAndBearingTexts)
     }
     EXPECT_EQ(d.FormatEventDistance({}), CString("n/a"));
     EXPECT_EQ(d.FormatEventDistance({10, 10, 13, 14}), CString("5.00 "));
+
+    // Lengths at every number of decimals as the C library prints them:
+    // halves in binary and in decimal, long and tiny ones.
+    const double lengths[] = {0.125, 0.375, 2.5, 0.005, 1.0 / 3.0, 12345.675, 1e-9, 7.0e15, 0.0, 999.9995};
+    for (int decimals = 0; decimals <= 9; ++decimals)
+    {
+        project.SetDecimals(decimals);
+        for (double l : lengths)
+        {
+            CSurveyLine line(sLineInfo{"a.ldb", "L", 1, 2, 0});
+            line.SetSection(0, 0, 0, l, 0, 0, 0, 0, 0, 0, 0);
+            double length = -1;
+            const CString text = d.FormatLineLength(&line, &length);
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f ", decimals, length);
+            EXPECT_EQ(text, CString(expected)) << decimals << " " << l;
+        }
+    }
+    project.SetDecimals(2);
 }
 
 TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)

@@ -1,7 +1,10 @@
 // The planning grid with 5,000 selected lines: the page's full rebuild after
 // an edit (statuses from the history, texts, colours, images, sizes) beside
 // the grid kit's bare fill of the same texts into a grid of the same shape,
-// in the same run. The figure to compare is the pair's ratio.
+// in the same run. The figure to compare is the pair's ratio:
+// BM_PlanningGridRebuildBesideBareFill runs both in alternating rounds of
+// each iteration, checks that the two grids hold the same texts, and prints
+// both times and their ratio.
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
@@ -13,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -80,27 +85,65 @@ void BM_PlanningGridRebuild(benchmark::State& st)
 }
 BENCHMARK(BM_PlanningGridRebuild)->Unit(benchmark::kMillisecond);
 
+// The bare fill: the page's texts into a grid of the same shape, sized as
+// the page sizes with its default settings (fit to the width).
+void BareFill(QGridCtrl& grid, const std::vector<std::vector<QString>>& texts)
+{
+    const int rows = static_cast<int>(texts.size()), cols = static_cast<int>(texts[0].size());
+    grid.SetRedraw(false);
+    grid.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid.SetItemText(r, c, texts[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+    grid.SetRedraw(true);
+    grid.AutoSizeColumn(0);
+    StretchColumns({&grid}, 1);
+}
+
 void BM_GridKitBareFill(benchmark::State& st)
 {
     PlanningBench& b = Bench();
     QGridCtrl grid;
-    const int rows = static_cast<int>(b.texts.size()), cols = static_cast<int>(b.texts[0].size());
-    grid.InitGrid(rows, cols, 1, 0, nullptr, true);
+    grid.InitGrid(static_cast<int>(b.texts.size()), static_cast<int>(b.texts[0].size()), 1, 0, nullptr, true);
     for (auto _ : st)
-    {
-        grid.SetRedraw(false);
-        grid.SetRowCount(rows);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                grid.SetItemText(r, c, b.texts[static_cast<size_t>(r)][static_cast<size_t>(c)]);
-        grid.SetRedraw(true);
-        // Sized as the page sizes with its default settings (fit to the width).
-        grid.AutoSizeColumn(0);
-        StretchColumns({&grid}, 1);
-    }
+        BareFill(grid, b.texts);
     st.SetItemsProcessed(st.iterations() * kLines);
 }
 BENCHMARK(BM_GridKitBareFill)->Unit(benchmark::kMillisecond);
+
+void BM_PlanningGridRebuildBesideBareFill(benchmark::State& st)
+{
+    PlanningBench& b = Bench();
+    QGridCtrl grid;
+    grid.InitGrid(static_cast<int>(b.texts.size()), static_cast<int>(b.texts[0].size()), 1, 0, nullptr, true);
+    using Clock = std::chrono::steady_clock;
+    double rebuildSeconds = 0, fillSeconds = 0;
+    for (auto _ : st)
+    {
+        const auto t0 = Clock::now();
+        b.page->RefreshLines(false, -1);
+        const auto t1 = Clock::now();
+        BareFill(grid, b.texts);
+        const auto t2 = Clock::now();
+        rebuildSeconds += std::chrono::duration<double>(t1 - t0).count();
+        fillSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const QGridCtrl& page = b.page->Grid();
+    bool same = page.GetRowCount() == grid.GetRowCount() && page.GetColumnCount() == grid.GetColumnCount();
+    for (int r = 0; same && r < page.GetRowCount(); ++r)
+        for (int c = 0; same && c < page.GetColumnCount(); ++c)
+            same = page.GetItemText(r, c) == grid.GetItemText(r, c);
+    if (!same)
+    {
+        st.SkipWithError("the rebuilt grid's texts differ from the bare fill's");
+        return;
+    }
+    st.counters["rebuild_ms"] = rebuildSeconds / double(st.iterations()) * 1e3;
+    st.counters["fill_ms"] = fillSeconds / double(st.iterations()) * 1e3;
+    st.counters["ratio"] = rebuildSeconds / fillSeconds;
+    st.SetItemsProcessed(st.iterations() * kLines);
+}
+BENCHMARK(BM_PlanningGridRebuildBesideBareFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv)
