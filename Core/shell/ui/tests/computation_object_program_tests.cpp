@@ -153,7 +153,7 @@ struct TidePageRun : controller_in_process::RunningController
 std::vector<int> VesselTidePriority(Rux::App::CControllerDoc& doc)
 {
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
-    EXPECT_TRUE(lock.Owns());
+    EXPECT_TRUE(lock.Owns()) << "held by " << doc.Mutex().Holder();
     const sObjDef* vessel = doc.Objects().FindById(1);
     if (!vessel)
         return {};
@@ -245,6 +245,8 @@ TEST(ComputationObjectProgram, AGaugeStrategyAddedOnTheTidePageReachesTheRunAndA
     // first, and the tide settings buffer the modules read carries it.
     TidePageRun again(true);
     ASSERT_TRUE(again.started);
+    // The chain's start holds the document while each module comes up.
+    ASSERT_TRUE(RunUntil([&] { return again.Doc().IsStarted(); }));
     ASSERT_FALSE(VesselTidePriority(again.Doc()).empty());
     EXPECT_EQ(VesselTidePriority(again.Doc()).front(), added);
     EXPECT_EQ(TideText(again.Doc()), tides);
