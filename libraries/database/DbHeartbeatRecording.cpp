@@ -15,6 +15,9 @@ constexpr size_t kHeartbeatRecFirstEvent = 8;
 // What the heartbeat record adds to the header list: payload size, flag, id,
 // payload and link.
 constexpr uint32_t kHeartbeatRecAdded = 4 + 1 + 4 + kHeartbeatRecPayload + 4;
+// The fix record added after it has the same shape.
+constexpr int32_t kFixRecRecord = 215;
+constexpr size_t kFixRecEventSize = 56;
 
 void HeartbeatRecPut32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -100,8 +103,11 @@ bool HeartbeatRecLayout(const std::vector<uint8_t>& templateImage, size_t& heade
 } // namespace
 
 std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templateImage,
-                                               const std::vector<SYSTEMTIME>& epochs)
+                                               const std::vector<SYSTEMTIME>& epochs,
+                                               const std::vector<sRecordedFix>& fixes)
 {
+    const size_t fixesAt = kHeartbeatRecFirstEvent + epochs.size() * kHeartbeatRecEventSize;
+    const uint32_t fixRecAdded = fixes.empty() ? 0 : kHeartbeatRecAdded;
     size_t headerLinkAt = 0, eventBlockAt = 0;
     if (!HeartbeatRecLayout(templateImage, headerLinkAt, eventBlockAt))
         return {};
@@ -120,7 +126,7 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
         // The heartbeat record goes at the end of the header list: its
         // payload size, flag, id, payload, and the link to the first epoch.
         HeartbeatRecPut32(out, type);
-        HeartbeatRecPut32(out, length + (isHeader ? kHeartbeatRecAdded : 0));
+        HeartbeatRecPut32(out, length + (isHeader ? kHeartbeatRecAdded + fixRecAdded : 0));
         out.insert(out.end(), templateImage.begin() + std::ptrdiff_t(at),
                    templateImage.begin() + std::ptrdiff_t(at + length));
         if (isHeader)
@@ -131,14 +137,36 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
             HeartbeatRecPut32(out, uint32_t(kHeartbeatRecRecord));
             HeartbeatRecPut32(out, 0);
             HeartbeatRecPut32(out, epochs.empty() ? uint32_t(-1) : uint32_t(kHeartbeatRecFirstEvent));
+            if (!fixes.empty())
+            {
+                HeartbeatRecPut32(out, kHeartbeatRecPayload);
+                out.push_back(0);
+                HeartbeatRecPut32(out, uint32_t(kFixRecRecord));
+                HeartbeatRecPut32(out, 0);
+                HeartbeatRecPut32(out, uint32_t(fixesAt));
+            }
         }
         at += length;
     }
     HeartbeatRecPut32(out, kHeartbeatRecEventBlock);
-    HeartbeatRecPut32(out, uint32_t(kHeartbeatRecFirstEvent + epochs.size() * kHeartbeatRecEventSize));
+    HeartbeatRecPut32(out, uint32_t(fixesAt + fixes.size() * kFixRecEventSize));
     out.insert(out.end(), kHeartbeatRecFirstEvent, uint8_t(0xEE));
     for (size_t i = 0; i < epochs.size(); ++i)
         HeartbeatRecPutEpoch(out, epochs[i], i, i + 1 == epochs.size());
+    for (size_t i = 0; i < fixes.size(); ++i)
+    {
+        const bool last = i + 1 == fixes.size();
+        HeartbeatRecPut32(out, last ? uint32_t(-1) : uint32_t(fixesAt + (i + 1) * kFixRecEventSize));
+        HeartbeatRecPut32(out, uint32_t(fixes[i].number));
+        out.insert(out.end(), 24, uint8_t(0));
+        int32_t day = 0;
+        double seconds = 0;
+        HeartbeatRecMjd(fixes[i].time, day, seconds);
+        HeartbeatRecPut32(out, uint32_t(day));
+        HeartbeatRecPut32(out, 0);
+        HeartbeatRecPutDouble(out, seconds);
+        out.insert(out.end(), 8, uint8_t(0));
+    }
     return out;
 }
 

@@ -11,11 +11,22 @@
 #include <cstdint>
 #include <vector>
 
+// A fix event of a recording: its number and time.
+struct sRecordedFix
+{
+    SYSTEMTIME time;
+    int32_t number;
+};
+
 // The image of the recording; empty when the template is not a database
 // frame this can extend (no header list, events already recorded, a count or
-// lengths past its end).
+// lengths past its end). With fixes, a fix record (id 215) follows the
+// heartbeat record in the header list and its chain of 56-byte fix events
+// (link, number, 24 spare bytes, the modified Julian day, 4 spare bytes, the
+// seconds of the day, 8 spare bytes) follows the epochs.
 std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templateImage,
-                                               const std::vector<SYSTEMTIME>& epochs);
+                                               const std::vector<SYSTEMTIME>& epochs,
+                                               const std::vector<sRecordedFix>& fixes = {});
 
 // The writes that take a recording of `written` epochs, as the image above
 // made it from the template, to one with the further epochs: a recorder adds
@@ -24,7 +35,8 @@ std::vector<uint8_t> DbRecordingWithHeartbeats(const std::vector<uint8_t>& templ
 // 32-bit word in place: the event block's length, and the link that reaches
 // the first new epoch. Written in that order, a reader finds the recording of
 // before until the last patch and the longer one after it; the file then
-// holds exactly DbRecordingWithHeartbeats(template, all epochs).
+// holds exactly DbRecordingWithHeartbeats(template, all epochs) (a recording
+// without fixes: a recorder appends epochs only).
 struct sHeartbeatAppend
 {
     struct sPatch

@@ -671,15 +671,22 @@ enum : int
     kNotification = 2,
 };
 } // namespace DriverResultBlock
+// The replay driver's result buffer (named by its prefix). Block 1 holds the
+// replayed fix where the fix generator keeps its own, so that the worker reads
+// a fix the same way online and in replay; the readers of the other blocks
+// find them by type.
 namespace ReplayResultBlock
 {
 enum : int
 {
-    kStatus = 1,
-    kEvent = 2,
-    kEpoch = 3,
+    kFix = 1,    // Results::kFixBlockType, one Results::sFixResult
+    kStatus = 2, // kTypeDriverStatus, one sReplayRecord (the driver id)
+    kEvent = 3,  // kTypeReplayEvent, one sReplayRecord (the event code)
+    kEpoch = 4,  // kTypeHeartbeatEpoch, one SYSTEMTIME
+    kCount = 4,
 };
 } // namespace ReplayResultBlock
+static_assert(ReplayResultBlock::kFix == Results::kFixBlock);
 
 // Header of a notification block (68 bytes, little-endian).
 #pragma pack(push, 1)
@@ -729,6 +736,28 @@ static_assert(offsetof(sCommandHeader, type) == 32);
 inline constexpr uint32_t kEpochRecordSize = 16;  // a SYSTEMTIME
 inline constexpr uint32_t kStatusRecordSize = 16; // a driver's status: a SYSTEMTIME
 inline constexpr uint32_t kReplayRecordSize = 20; // a SYSTEMTIME and a 32-bit value
+// A replayed status or event record: the data time and a driver id or code.
+#pragma pack(push, 1)
+struct sReplayRecord
+{
+    SYSTEMTIME time;
+    int32_t value;
+};
+#pragma pack(pop)
+static_assert(sizeof(sReplayRecord) == kReplayRecordSize);
+static_assert(offsetof(sReplayRecord, value) == 16);
+// The replay driver's blocks in block order: type, record size.
+struct sReplayBlock
+{
+    uint32_t type;
+    uint32_t recordSize;
+};
+inline constexpr sReplayBlock kReplayBlocks[ReplayResultBlock::kCount] = {
+    {Results::kFixBlockType, sizeof(Results::sFixResult)}, // kFix
+    {kTypeDriverStatus, kReplayRecordSize},                // kStatus
+    {kTypeReplayEvent, kReplayRecordSize},                 // kEvent
+    {kTypeHeartbeatEpoch, kEpochRecordSize},               // kEpoch
+};
 namespace HeartbeatResultBlock
 {
 enum : int

@@ -2,6 +2,7 @@
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/DbIterator.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/FixDef.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/RUXDatabase.h"
@@ -68,6 +69,14 @@ SYSTEMTIME UtcNow()
     return st;
 }
 
+bool IsEarlier(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    FILETIME fa{}, fb{};
+    SystemTimeToFileTime(&a, &fa);
+    SystemTimeToFileTime(&b, &fb);
+    return FileTimeToUInt64(fa) < FileTimeToUInt64(fb);
+}
+
 void SetEvent(CIpcEvent* e)
 {
     if (e && e->GetHandle())
@@ -111,10 +120,13 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
     else if (role == "DbIn")
     {
         name = prefix;
-        // ReplayResultBlock: kStatus, kEvent, kEpoch
-        types = {int(kTypeDriverStatus), int(kTypeReplayEvent), int(kTypeHeartbeatEpoch)};
-        sizes = {int(kReplayRecordSize), int(kReplayRecordSize), int(kEpochRecordSize)};
-        records = {int(kReplayRecordSize), int(kReplayRecordSize), int(kEpochRecordSize)};
+        for (const sReplayBlock& b : kReplayBlocks)
+        {
+            types.push_back(int(b.type));
+            sizes.push_back(int(b.recordSize));
+            records.push_back(int(b.recordSize));
+        }
+        m_fix = std::make_unique<CIpcEvent>(CString(("EVT_FIX_" + prefix).c_str()));
         m_sys = std::make_unique<CIpcEvent>(CString(("EVT_SYS_" + prefix).c_str()));
         m_hb = std::make_unique<CIpcEvent>(CString(("EVT_HB_" + prefix).c_str()));
         m_db = std::make_unique<CIpcEvent>(CString(("EVT_DB_" + prefix).c_str()));
@@ -402,6 +414,15 @@ void CStandInResults::PublishStatus()
 void CStandInResults::PlayEpoch()
 {
     const int epochs = m_recorded.empty() ? m_replayEpochs : int(m_recorded.size());
+    // A recorded fix is played on a trigger of its own, after the epochs up
+    // to its time (the worker takes one event a trigger); those after the
+    // last epoch before the end of data.
+    if (m_nextFix < m_recordedFixes.size() && m_epochs > 0 &&
+        (m_epochs >= epochs || !IsEarlier(m_recorded[size_t(m_epochs - 1)], m_recordedFixes[m_nextFix].time)))
+    {
+        PlayFix(m_recordedFixes[m_nextFix++]);
+        return;
+    }
     if (m_epochs >= epochs)
     {
         m_playing = false;
@@ -414,7 +435,6 @@ void CStandInResults::PlayEpoch()
         // A replayed epoch: the data time, the driver it came from and an
         // event record, all stamped with the same time.
         namespace B = ReplayResultBlock;
-        uint8_t status[kReplayRecordSize] = {};
         // Paced by triggers, the recorded times step evenly from the start
         // of play; otherwise they are the time of playing.
         // A recorded database gives its own times.
@@ -423,16 +443,11 @@ void CStandInResults::PlayEpoch()
             : m_replayStepMs > 0
                 ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
                 : UtcNow();
-        std::memcpy(status, &st, sizeof st);
-        const int32_t driverId = 100 + m_epochs % 3;
-        std::memcpy(status + sizeof st, &driverId, sizeof driverId);
-        m_results->WriteRecord(B::kStatus, kFirstRecord, status);
+        const sReplayRecord status{st, 100 + m_epochs % 3}; // the driver the data came from
+        m_results->WriteRecord(B::kStatus, kFirstRecord, &status);
         m_results->GetBuffer().SetRecordCount(Index(B::kStatus), 1);
-        uint8_t event[kReplayRecordSize] = {};
-        std::memcpy(event, &st, sizeof st);
-        const int32_t code = m_epochs;
-        std::memcpy(event + sizeof st, &code, sizeof code);
-        m_results->WriteRecord(B::kEvent, kFirstRecord, event);
+        const sReplayRecord event{st, m_epochs};
+        m_results->WriteRecord(B::kEvent, kFirstRecord, &event);
         m_results->GetBuffer().SetRecordCount(Index(B::kEvent), 1);
         m_results->WriteRecord(B::kEpoch, kFirstRecord, &st);
         m_results->GetBuffer().SetRecordCount(Index(B::kEpoch), 1);
@@ -457,9 +472,29 @@ void CStandInResults::PlayEpoch()
         SetEvent(m_db.get());
 }
 
+void CStandInResults::PlayFix(const sRecordedFix& recorded)
+{
+    if (m_results->Lock())
+    {
+        // The recording keeps a fix's number and time; the fixes it replays
+        // were good ones when they were recorded.
+        Results::sFixResult fix{};
+        fix.time = recorded.time;
+        fix.fixNumber = recorded.number;
+        fix.fixStatus = 1;
+        m_results->WriteRecord(ReplayResultBlock::kFix, kFirstRecord, &fix);
+        m_results->GetBuffer().SetRecordCount(Index(ReplayResultBlock::kFix), 1);
+        m_results->SetBlockTimeNow(ReplayResultBlock::kFix);
+        m_results->Unlock();
+    }
+    SetEvent(m_fix.get());
+}
+
 void CStandInResults::LoadRecording()
 {
     m_recorded.clear();
+    m_recordedFixes.clear();
+    m_nextFix = 0;
     std::string path;
     CIpcBuffer* settings = m_module.GetSettingsBuffer();
     if (settings && settings->Lock())
@@ -490,11 +525,31 @@ void CStandInResults::LoadRecording()
         while (m_recorded.size() < kMostEpochs && it.Next(true))
             if (it.GetRecordTime().IsValid())
                 m_recorded.push_back(CRUXTimeToSystemTime(it.GetRecordTime()));
+        // The fix events (record 215, the number in the second word), as
+        // many as the epochs: a fix is played between them.
+        if (header.FindEntry(HdrId::Fix_iQ1000, 1))
+        {
+            CDbIterator fixes(db, header, HdrId::Fix_iQ1000, 1);
+            constexpr size_t kNumberAt = 4;
+            while (m_recordedFixes.size() < kMostEpochs && fixes.Next(true))
+            {
+                if (!fixes.GetRecordTime().IsValid() || !fixes.GetRecord() ||
+                    fixes.GetRecordSize() < kNumberAt + sizeof(int32_t))
+                    continue;
+                sRecordedFix fix{CRUXTimeToSystemTime(fixes.GetRecordTime()), 0};
+                std::memcpy(&fix.number, fixes.GetRecord() + kNumberAt, sizeof fix.number);
+                m_recordedFixes.push_back(fix);
+            }
+        }
     }
     catch (const std::exception&)
     {
         m_recorded.clear();
+        m_recordedFixes.clear();
     }
+    // Played in the order of their times, as the recording's epochs are.
+    std::stable_sort(m_recordedFixes.begin(), m_recordedFixes.end(),
+                     [](const sRecordedFix& a, const sRecordedFix& b) { return IsEarlier(a.time, b.time); });
 }
 
 std::string DescribeDeviceCommand(const MultiIPCBuffer& in)

@@ -26,7 +26,10 @@
 //                 (type 99), signalled through "EVT_SYS_", "EVT_HB_" and
 //                 "EVT_DB_" + prefix, then "EVT_EOF_" + prefix at the end.
 //                 When its settings name a recorded database (block 2), it
-//                 replays that database's heartbeat times, one per trigger.
+//                 replays that database's heartbeat times, one per trigger,
+//                 and its fix events in time order among them, each on a
+//                 trigger of its own: the fix in block 1 (type 23, as the
+//                 fix generator's) and "EVT_FIX_" + prefix.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -34,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/ui/base/GridRowContainer.h"
 #include "platform/win32/SystemTime.h"
@@ -102,6 +106,7 @@ private:
     // The settings of a device of this driver, made at the first command for it.
     CGridRowContainer& DeviceSettings(int32_t deviceId);
     void PlayEpoch();
+    void PlayFix(const sRecordedFix& fix);
     // Reads the ids the results are published for from the settings buffer
     // and sizes the result blocks for them.
     void TakeSettings();
@@ -124,13 +129,16 @@ private:
     std::string m_prefix;
     CChildProcess& m_module;
     std::unique_ptr<CIpcBuffer> m_results;
-    std::unique_ptr<CIpcEvent> m_sys, m_hb, m_db, m_eof;
+    std::unique_ptr<CIpcEvent> m_fix, m_sys, m_hb, m_db, m_eof;
     bool m_playing = false;
     int m_epochs = 0;
     int m_replayEpochs = kReplayEpochs;
     int m_replayStepMs = 0;
     std::chrono::system_clock::time_point m_replayStart{};
     std::vector<SYSTEMTIME> m_recorded;
+    // The recorded database's fixes in time order, and the next to play.
+    std::vector<sRecordedFix> m_recordedFixes;
+    size_t m_nextFix = 0;
     int32_t m_fixNumber = 0;
     // The fix definition taken last (mode, interval in ms, start number,
     // increment); no fix is made before the first one is read.

@@ -5,8 +5,14 @@
 
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/StatusViewModel.h"
+#include "libraries/database/DbEventSummary.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -30,16 +36,54 @@ std::string ViewText(Rux::Shell::CMainFrame& frame)
     }
     return text;
 }
+
+// The numbers the view's events row showed, in the order it showed them.
+std::vector<int> EventNumbers(const std::vector<std::string>& views)
+{
+    const std::string label = Rux::Shell::StatusText(20401) + " | ";
+    std::vector<int> numbers;
+    for (const std::string& view : views)
+    {
+        const size_t at = view.find(label);
+        if (at == std::string::npos)
+            continue;
+        const std::string value = view.substr(at + label.size(), view.find('\n', at) - at - label.size());
+        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value.front())) &&
+            (numbers.empty() || numbers.back() != std::stoi(value)))
+            numbers.push_back(std::stoi(value));
+    }
+    return numbers;
+}
+
+// The first and last fix number the recording holds, read from its fix
+// chain straight from the file.
+bool RecordedFixRange(const std::string& path, int32_t& first, int32_t& last)
+{
+    CHdrList header;
+    CRUXDatabase loader;
+    loader.Attach(&header, nullptr, nullptr);
+    if (!loader.LoadFile(path.c_str(), false, 0, 0))
+        return false;
+    CRUXDatabase file;
+    if (!file.Open(path.c_str(), true, false, 0))
+        return false;
+    SYSTEMTIME firstTime{}, lastTime{};
+    return ReadCycleEventRange(file, header, &first, &firstTime, &last, &lastTime);
+}
 } // namespace controller_replay
 
 // Play on the demonstration's recording: the view turns to playing with the
 // replay's speed (as fast as possible, the demonstration's cycle setting) and
-// a growing progress bar, and to stopped with the whole recording played
-// once the recording ends.
+// a growing progress bar, its events row follows the recording's fixes, and
+// it turns to stopped with the whole recording played once the recording
+// ends.
 TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
 {
     controller_in_process::RunningController run("replay-view", false, {}, {}, true);
     ASSERT_TRUE(run.started);
+    int32_t firstFix = 0, lastFix = 0;
+    ASSERT_TRUE(controller_replay::RecordedFixRange(run.project.Recording(), firstFix, lastFix));
+    ASSERT_LT(firstFix, lastFix);
     std::vector<std::string> seen;
     auto sample = [&] {
         const std::string text = controller_replay::ViewText(*run.frame);
@@ -85,4 +129,12 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     const std::string& end = seen.back();
     EXPECT_TRUE(shows(end, "Run State: | Replay - Stopped")) << all;
     EXPECT_TRUE(shows(end, "[progress 9") || shows(end, "[progress 100")) << all;
+
+    // The events row shows the recorded fixes as they are played: numbers of
+    // the recording only, rising, up to its last fix.
+    const std::vector<int> events = controller_replay::EventNumbers(seen);
+    ASSERT_FALSE(events.empty()) << all;
+    EXPECT_TRUE(std::is_sorted(events.begin(), events.end())) << all;
+    EXPECT_GE(events.front(), firstFix) << all;
+    EXPECT_EQ(events.back(), lastFix) << all;
 }

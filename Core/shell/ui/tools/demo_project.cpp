@@ -20,8 +20,8 @@
 //   DIR/project/Database/Demo_Line1_0001.db
 //                           a recording of that survey, for replay: the same
 //                           template with the recording's identity in its
-//                           meta data record and five minutes of heartbeat
-//                           epochs
+//                           meta data record, five minutes of heartbeat
+//                           epochs and a fix every five seconds
 //   DIR/project/LineData/Demo.pro
 //                           the planned lines (a line-project file)
 //   DIR/project/LineData/Demo.ylmline
@@ -178,7 +178,10 @@ std::vector<CSurveyLine> DemoLines()
 }
 
 // Five minutes of the survey's heartbeat, an epoch every half second from
-// 10:00 UTC on 1 June 2026, so that a replay has data to play through.
+// 10:00 UTC on 1 June 2026, so that a replay has data to play through, and a
+// fix every five seconds on one of those epochs (2.5 s in), numbered from
+// kDemoFirstFix, so that a replay has events to show.
+constexpr int32_t kDemoFirstFix = 1001;
 bool AddRecordedEpochs(const fs::path& recording)
 {
     std::ifstream in(recording, std::ios::binary);
@@ -196,7 +199,10 @@ bool AddRecordedEpochs(const fs::path& recording)
         t.wMilliseconds = WORD((i % 2) * 500);
         epochs.push_back(t);
     }
-    const std::vector<uint8_t> recorded = DbRecordingWithHeartbeats(image, epochs);
+    std::vector<sRecordedFix> fixes;
+    for (size_t i = 5; i < epochs.size(); i += 10)
+        fixes.push_back({epochs[i], kDemoFirstFix + int32_t(fixes.size())});
+    const std::vector<uint8_t> recorded = DbRecordingWithHeartbeats(image, epochs, fixes);
     return !recorded.empty() &&
            Rux::WriteFileAtomically(recording.string(),
                                     std::string_view(reinterpret_cast<const char*>(recorded.data()), recorded.size()));
