@@ -1608,18 +1608,28 @@ int CTMProjectFile::ValidateRecords()
         }
     }
     // KP: a scaled set with a start station counts its KPs from that station.
-    // A set without line attributes keeps its KPs: this system's own writers
-    // store KPs on sets they make without them, and a recount from 0 would
-    // lose those.
+    // A set without line attributes or without a scale counts them from 0
+    // where it holds none: this system's own writers store KPs on sets they
+    // make without line attributes, and those are kept.
     m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
     for (int32_t set : Marked())
     {
         sTMLineAttr line{};
         double station = 0;
-        if (!ReadLineAttributes(set, line) || line.kpscalefactor == 0 ||
-            m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
-            continue;
+        const bool scaled = ReadLineAttributes(set, line) && line.kpscalefactor != 0;
         const std::vector<double> before = MemberKps(set);
+        if (!scaled)
+        {
+            if (std::all_of(before.begin(), before.end(), [](double kp) { return kp == 0.0; }) &&
+                RecomputeKp(set, 0.0, -1, -1, FALSE) && MemberKps(set) != before)
+            {
+                QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from 0", m_szProjectFile, set);
+                ++repairs;
+            }
+            continue;
+        }
+        if (m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
+            continue;
         if (RecomputeKp(set, station * 0.001, -1, -1, FALSE) && MemberKps(set) != before)
         {
             QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from its start station %.3f",

@@ -665,6 +665,43 @@ TEST_F(TMProject, ValidateRecordsClosesRingsOnTheirFirstPoint)
         EXPECT_EQ(numbers(cases[i].set), once[i]) << cases[i].name << ": closed once";
 }
 
+// A set without a KP scale counts its KPs from 0 where it holds none; KPs
+// stored on it are kept.
+TEST_F(TMProject, ValidateRecordsCountsUnscaledSetsFromZeroWhereNoKpIsStored)
+{
+    CTMProjectFile project(Path("Unscaled.pro").c_str(), TRUE, FALSE, TRUE);
+    ASSERT_TRUE(project.m_bAttribDefs);
+    const struct
+    {
+        const char* name;
+        bool zeroScale; // line attributes with a scale of 0, else none
+        std::vector<double> kps, want;
+    } cases[] = {{"none stored", false, {0, 0, 0}, {0, 0.1, 0.15}},
+                 {"none stored, scale 0", true, {0, 0, 0}, {0, 0.1, 0.15}},
+                 {"stored", false, {3, 3.1, 3.2}, {3, 3.1, 3.2}},
+                 {"stored, scale 0", true, {0, 0.5, 0}, {0, 0.5, 0}}};
+    std::vector<int> sets;
+    for (const auto& c : cases)
+    {
+        sets.push_back(Set(project, c.name, {0, 100, 100}, {0, 0, 50}, c.kps));
+        if (c.zeroScale)
+        {
+            sTMLineAttr attr{};
+            ASSERT_TRUE(project.WriteLineAttributes(sets.back(), attr));
+        }
+    }
+    EXPECT_EQ(project.ValidateRecords(), 2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const std::vector<double> got = project.MemberKps(sets[i]);
+        ASSERT_EQ(got.size(), cases[i].want.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], cases[i].want[k], 1e-12);
+    }
+    EXPECT_EQ(project.ValidateRecords(), 0) << "counted once";
+}
+
 // Sets from (x, y, z) triples; a point's label kept with the point.
 TEST_F(TMProject, SetFromTriplesAndPointLabels)
 {
