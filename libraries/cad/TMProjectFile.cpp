@@ -1525,6 +1525,9 @@ int CTMProjectFile::ValidateRecords()
         return 0;
     int repairs = 0;
     std::vector<int32_t> met, remove;
+    // How many member places name each point record, over all sets: a point
+    // another set also holds is never dropped when a set is closed.
+    std::map<int, int> places;
     // Sets: members know their set and lie on its layer; a set with a
     // missing point goes.
     m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
@@ -1548,6 +1551,7 @@ int CTMProjectFile::ValidateRecords()
                 remove.push_back(set);
                 break;
             }
+            ++places[point];
             sTMPointAttr attr{};
             ReadPointAttributes(point, attr);
             if (attr.setrec != set)
@@ -1569,6 +1573,7 @@ int CTMProjectFile::ValidateRecords()
             }
         }
     }
+    repairs += CloseClosedSets(sets, remove, places);
     for (int32_t set : remove)
     {
         QLog::Log(QLog::Warning, "Line database %s: corrupted SET %d removed", m_szProjectFile, set);
@@ -1603,22 +1608,74 @@ int CTMProjectFile::ValidateRecords()
         }
     }
     // KP: a scaled set with a start station counts its KPs from that station.
-    // A set without line attributes keeps its KPs: this system's own writers
-    // store KPs on sets they make without them, and a recount from 0 would
-    // lose those.
+    // A set without line attributes or without a scale counts them from 0
+    // where it holds none: this system's own writers store KPs on sets they
+    // make without line attributes, and those are kept.
     m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
     for (int32_t set : Marked())
     {
         sTMLineAttr line{};
         double station = 0;
-        if (!ReadLineAttributes(set, line) || line.kpscalefactor == 0 ||
-            m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
-            continue;
+        const bool scaled = ReadLineAttributes(set, line) && line.kpscalefactor != 0;
         const std::vector<double> before = MemberKps(set);
+        if (!scaled)
+        {
+            if (std::all_of(before.begin(), before.end(), [](double kp) { return kp == 0.0; }) &&
+                RecomputeKp(set, 0.0, -1, -1, FALSE) && MemberKps(set) != before)
+            {
+                QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from 0", m_szProjectFile, set);
+                ++repairs;
+            }
+            continue;
+        }
+        if (m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
+            continue;
         if (RecomputeKp(set, station * 0.001, -1, -1, FALSE) && MemberKps(set) != before)
         {
             QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from its start station %.3f",
                       m_szProjectFile, set, station);
+            ++repairs;
+        }
+    }
+    return repairs;
+}
+
+int CTMProjectFile::CloseClosedSets(const std::vector<int32_t>& sets, const std::vector<int32_t>& remove,
+                                    const std::map<int, int>& places)
+{
+    // A set whose line comes back to its start but ends on a second point
+    // record is closed as this system closes sets (CloseSet): the end on the
+    // start is dropped and the set ends on its first point itself, which
+    // IsSetClosed with the end test, the surface boundaries and the exchange
+    // writers rely on. A set already ending on its first point is closed and
+    // stays so: giving it a second end point would split the one point both
+    // ends share. Sets on a layer with a DTM keep their points, which the
+    // surface is made of.
+    int repairs = 0;
+    for (int32_t set : sets)
+    {
+        sTMRecInfo info{};
+        if (std::find(remove.begin(), remove.end(), set) != remove.end() || !GetRecInfo(set, info) ||
+            !IsSetClosed(set, FALSE) || IsSetClosed(set, TRUE) || IsDtmValid(info.layer))
+            continue;
+        // The members CloseSet drops: those from the end that stand on the
+        // first. Each must be a point of this set alone, and a ring of at
+        // least three points must remain.
+        const int kept = MembersBeforeEndOnFirst(set);
+        bool own = true;
+        for (int k = kept + 1; k <= info.count; ++k)
+        {
+            int number = 0, record = 0;
+            m_engine.TM_GetSetPoint(set, k, &number);
+            m_engine.TM_PtNum2PtRec(std::abs(number), &record);
+            const auto found = places.find(record);
+            own = own && number > 0 && found != places.end() && found->second == 1;
+        }
+        if (!own || kept == info.count || kept < 3)
+            continue;
+        if (CloseSet(set))
+        {
+            QLog::Log(QLog::Warning, "Line database %s: SET %d closed on its first point", m_szProjectFile, set);
             ++repairs;
         }
     }

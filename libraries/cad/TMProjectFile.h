@@ -8,6 +8,7 @@
 // status of the latest engine call stays in m_nStatus, messages are composed
 // in m_strMessage and shown only when the caller asks for them.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -526,6 +527,13 @@ private:
     void LoadAttribDefs(BOOL load);
     void ShowMessage(UINT style);
     int Layer(int layer) const { return layer < 0 ? m_nCurrentLayer : layer; }
+    // The number of members before those at the end that stand within 0.01
+    // of member 1 (plan and height): the members CloseSet keeps.
+    int MembersBeforeEndOnFirst(int set);
+    // The closing step of ValidateRecords over the sets met (those to remove
+    // left out), given how many member places name each point record.
+    int CloseClosedSets(const std::vector<int32_t>& sets, const std::vector<int32_t>& remove,
+                        const std::map<int, int>& places);
     int StoreBatches(const double* x, const double* y, const double* z, int count, int layer, int flag,
                      int32_t* numbers, int32_t* records, int set, int* made);
     int CountSets(const char* layerName, BOOL visibleOnly, bool lines);

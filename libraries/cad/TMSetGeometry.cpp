@@ -345,19 +345,29 @@ BOOL CTMProjectFile::IsSetClosed(int set, BOOL ends)
     return n > 1 && GetSetPointNumber(set, 1) == GetSetPointNumber(set, n);
 }
 
-BOOL CTMProjectFile::CloseSet(int set)
+int CTMProjectFile::MembersBeforeEndOnFirst(int set)
 {
-    // A last member standing on the first is dropped, so the set closes on
-    // the first point itself.
-    for (int n = GetPointCount(set); n > 1; n = GetPointCount(set))
+    int kept = GetPointCount(set);
+    sTMPoint first{};
+    if (!GetSetPoint(set, first, 1))
+        return kept;
+    for (; kept > 1; --kept)
     {
-        sTMPoint first{}, last{};
-        if (!GetSetPoint(set, first, 1) || !GetSetPoint(set, last, n) ||
-            GetDistance3D(first.easting, first.northing, first.height, last.easting, last.northing, last.height) >
-                0.01 ||
-            !DeleteSetPoints(set, n, n))
+        sTMPoint last{};
+        if (!GetSetPoint(set, last, kept) ||
+            GetDistance3D(first.easting, first.northing, first.height, last.easting, last.northing, last.height) > 0.01)
             break;
     }
+    return kept;
+}
+
+BOOL CTMProjectFile::CloseSet(int set)
+{
+    // The last members standing on the first are dropped, so the set closes
+    // on the first point itself.
+    const int kept = MembersBeforeEndOnFirst(set);
+    for (int n = GetPointCount(set); n > kept && DeleteSetPoints(set, n, n); --n)
+    {}
     m_nStatus = m_engine.TM_CloseRec(set);
     return m_nStatus == 0 && IsSetClosed(set, TRUE);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -14,21 +15,41 @@ namespace Rux::StandIn
 {
 namespace
 {
-std::string DtmFileName(CChildProcess& module)
+// A text of the module's settings: record `record` of block `block`, cut at
+// its first zero; empty when the block is not there, is of another type
+// (type != 0) or has records of another size (size != 0).
+std::string SettingsText(CChildProcess& module, int block, uint32_t record, uint32_t type, uint32_t size)
 {
     CIpcBuffer* settings = module.GetSettingsBuffer();
     if (!settings || !settings->Lock())
         return {};
-    std::string path;
+    std::string text;
     const MultiIPCBuffer& in = settings->GetBuffer();
-    const uint32_t i = Protocol::Index(Protocol::MultibeamBlock::kDtmFile);
-    if (in.GetBlockCount() > i && in.GetCapacity(i) > 0 && in.GetRecordSize(i) > 0)
+    const uint32_t i = Protocol::Index(block);
+    if (in.GetBlockCount() > i && in.GetCapacity(i) > record && in.GetRecordSize(i) > 0 &&
+        (type == 0 || in.GetBlockType(i) == type) && (size == 0 || in.GetRecordSize(i) == size))
     {
-        const char* text = static_cast<const char*>(in.GetRecordData(i, 0));
-        path.assign(text, strnlen(text, in.GetRecordSize(i)));
+        const char* data = static_cast<const char*>(in.GetRecordData(i, record));
+        text.assign(data, strnlen(data, in.GetRecordSize(i)));
     }
     settings->Unlock();
-    return path;
+    return text;
+}
+
+std::string DtmFileName(CChildProcess& module)
+{
+    return SettingsText(module, Protocol::MultibeamBlock::kDtmFile, 0, 0, 0);
+}
+
+// The fix generator's result buffer: the second name of the names block (the
+// position filter's, the fix generator's, the height aiding's). In replay the
+// controller names the database-input driver there; its buffer gives a fix
+// only where its first block is a fix record.
+std::string FixBufferName(CChildProcess& module)
+{
+    constexpr uint32_t kFixGenerator = 1;
+    return SettingsText(module, Protocol::MultibeamBlock::kNames, kFixGenerator, Protocol::kTypeNames,
+                        Protocol::kNameRecordSize);
 }
 
 Rux::KVT2::SyntheticSurvey::Options SurveyOptions()
@@ -40,12 +61,67 @@ Rux::KVT2::SyntheticSurvey::Options SurveyOptions()
 } // namespace
 
 CStandInSurveyFile::CStandInSurveyFile(CChildProcess& module)
-    : CStandInSurveyFile([&module] { return DtmFileName(module); })
+    : CStandInSurveyFile([&module] { return DtmFileName(module); }, [&module] { return FixBufferName(module); })
 {}
 
-CStandInSurveyFile::CStandInSurveyFile(std::function<std::string()> dtmName)
-    : m_dtmName(std::move(dtmName)), m_survey(SurveyOptions()), m_lineStart(std::chrono::system_clock::now())
+CStandInSurveyFile::CStandInSurveyFile(std::function<std::string()> dtmName, std::function<std::string()> fixBuffer)
+    : m_dtmName(std::move(dtmName)), m_fixBufferName(std::move(fixBuffer)), m_survey(SurveyOptions()),
+      m_lineStart(std::chrono::system_clock::now())
 {}
+
+CStandInSurveyFile::~CStandInSurveyFile() = default;
+
+std::optional<Results::sFixResult> CStandInSurveyFile::ReadFix()
+{
+    const std::string name = m_fixBufferName ? m_fixBufferName() : std::string();
+    if (name.empty())
+        return std::nullopt;
+    if (!m_fixBuffer || name != m_fixBufferOpen)
+    {
+        m_fixBuffer.reset();
+        try
+        {
+            m_fixBuffer = std::make_unique<CIpcBuffer>(CString(name.c_str()), 0);
+            m_fixBufferOpen = name;
+        }
+        catch (const std::exception&)
+        {
+            return std::nullopt;
+        }
+    }
+    std::optional<Results::sFixResult> fix;
+    if (!m_fixBuffer->Lock())
+        return fix;
+    // Another process writes the buffer: the block is taken only when it has
+    // the fix record's type and room for a whole record.
+    const MultiIPCBuffer& in = m_fixBuffer->GetBuffer();
+    constexpr uint32_t i = Protocol::Index(Results::kFixBlock);
+    if (in.GetBlockCount() > i && in.GetBlockType(i) == Results::kFixBlockType &&
+        in.GetRecordSize(i) >= sizeof(Results::sFixResult) && in.GetBlockSize(i) >= sizeof(Results::sFixResult) &&
+        in.GetRecordCount(i) >= 1)
+    {
+        Results::sFixResult record{};
+        std::memcpy(&record, in.GetRecordData(i, 0), sizeof record);
+        fix = record;
+    }
+    m_fixBuffer->Unlock();
+    return fix;
+}
+
+void CStandInSurveyFile::AddFix()
+{
+    if (!m_recording || !m_survey.IsOpen())
+        return;
+    const std::optional<Results::sFixResult> fix = ReadFix();
+    // A fix already in this part is not added again.
+    if (!fix || (m_lastFix && *m_lastFix == fix->fixNumber))
+        return;
+    const SYSTEMTIME& t = fix->time;
+    const CRUXTime time(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond + t.wMilliseconds / 1000.0);
+    const double unixTime = time.GetTotalSeconds() - double(kUnixEpochMjd) * 86400.0;
+    if (m_survey.AddFix(fix->fixNumber, unixTime, fix->easting, fix->northing))
+        m_lastFix = fix->fixNumber;
+}
 
 std::string CStandInSurveyFile::SurveyFileName(const std::string& dtmName)
 {
@@ -65,6 +141,7 @@ void CStandInSurveyFile::StartPart()
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
     m_survey.Start(name);
+    m_lastFix.reset();
 }
 
 void CStandInSurveyFile::OnCommand(int code)
@@ -78,6 +155,7 @@ void CStandInSurveyFile::OnCommand(int code)
         m_recording = true;
         break;
     case CMD_PAUSE: m_recording = false; break;
+    case CMD_FIX_UPDATE: AddFix(); break;
     case CMD_SPLIT:
         m_survey.Finish();
         StartPart();

@@ -592,6 +592,116 @@ TEST_F(TMProject, ValidateRecordsCountsKpsFromTheStartStation)
     EXPECT_EQ(project.ValidateRecords(), 0) << "counted once";
 }
 
+// A set whose line comes back to its start on a second point record is
+// closed on its first point, as CloseSet closes sets; a set already closed on
+// one shared point keeps it (no second end point, no extra members), and the
+// repair leaves sets alone where closing would take a point from another set,
+// from a layer's DTM or from a ring too small to stay one.
+TEST_F(TMProject, ValidateRecordsClosesRingsOnTheirFirstPoint)
+{
+    CTMProjectFile project(Path("Rings.pro").c_str(), TRUE, FALSE, TRUE);
+    ASSERT_TRUE(project.m_bAttribDefs);
+    const auto ring = [&](const char* name, std::vector<double> x, std::vector<double> y, int layer) {
+        const std::vector<double> z(x.size(), 0.0);
+        return project.NewSet(x.data(), y.data(), z.data(), static_cast<int>(x.size()), name, layer, -1);
+    };
+    const auto numbers = [&](int set) {
+        std::vector<int> n;
+        for (int k = 1; k <= project.GetPointCount(set); ++k)
+            n.push_back(project.GetSetPointNumber(set, k));
+        return n;
+    };
+    const int open = ring("Open ring", {0, 10, 10, 0}, {0, 0, 10, 0}, -1);
+    const int shared = ring("Shared end", {0, 10, 10, 0}, {0, 0, 10, 0}, -1);
+    const int closed = ring("Closed", {0, 10, 10}, {0, 0, 10}, -1);
+    ASSERT_TRUE(project.CloseSet(closed));
+    const int line = ring("Line", {0, 10, 20}, {0, 0, 0}, -1);
+    const int small = ring("Small", {0, 10, 0}, {0, 0, 0}, -1);
+    const int terrain = project.FindOrCreateLayer("TERRAIN");
+    const int dtm = ring("On the DTM", {0, 10, 10, 0}, {0, 0, 10, 0}, terrain);
+    ASSERT_TRUE(project.NewPoint(4, 3, 1.0, "Inside", 0.0, FALSE, terrain));
+    int handle = -1;
+    ASSERT_TRUE(project.LinkDtm(terrain, &handle));
+    // The end of "Shared end" is also the start of another set.
+    const int32_t joined[] = {project.GetSetPointNumber(shared, 4), project.GetSetPointNumber(line, 3)};
+    ASSERT_TRUE(project.NewSetOfPoints(joined, 2, "Joined", -1));
+    const int records = project.GetObjectCount();
+
+    const struct
+    {
+        const char* name;
+        int set;
+        bool closes;
+    } cases[] = {{"two end records", open, true},       {"closed on one point", closed, false},
+                 {"end in another set", shared, false}, {"open line", line, false},
+                 {"ring of two", small, false},         {"DTM layer", dtm, false}};
+    std::vector<std::vector<int>> before;
+    for (const auto& c : cases)
+        before.push_back(numbers(c.set));
+    project.ValidateRecords();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::vector<int> after = numbers(c.set);
+        if (!c.closes)
+        {
+            EXPECT_EQ(after, before[i]);
+            continue;
+        }
+        // The end on the start is gone; the set ends on its first point.
+        std::vector<int> want(before[i].begin(), before[i].end() - 1);
+        want.push_back(want.front());
+        EXPECT_EQ(after, want);
+        EXPECT_TRUE(project.IsSetClosed(c.set, TRUE));
+        EXPECT_FALSE(project.IsValidPoint(before[i].back()));
+    }
+    EXPECT_EQ(project.GetObjectCount(), records) << "no point is made";
+    std::vector<std::vector<int>> once;
+    for (const auto& c : cases)
+        once.push_back(numbers(c.set));
+    project.ValidateRecords();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(numbers(cases[i].set), once[i]) << cases[i].name << ": closed once";
+}
+
+// A set without a KP scale counts its KPs from 0 where it holds none; KPs
+// stored on it are kept.
+TEST_F(TMProject, ValidateRecordsCountsUnscaledSetsFromZeroWhereNoKpIsStored)
+{
+    CTMProjectFile project(Path("Unscaled.pro").c_str(), TRUE, FALSE, TRUE);
+    ASSERT_TRUE(project.m_bAttribDefs);
+    const struct
+    {
+        const char* name;
+        bool zeroScale; // line attributes with a scale of 0, else none
+        std::vector<double> kps, want;
+    } cases[] = {{"none stored", false, {0, 0, 0}, {0, 0.1, 0.15}},
+                 {"none stored, scale 0", true, {0, 0, 0}, {0, 0.1, 0.15}},
+                 {"stored", false, {3, 3.1, 3.2}, {3, 3.1, 3.2}},
+                 {"stored, scale 0", true, {0, 0.5, 0}, {0, 0.5, 0}}};
+    std::vector<int> sets;
+    for (const auto& c : cases)
+    {
+        sets.push_back(Set(project, c.name, {0, 100, 100}, {0, 0, 50}, c.kps));
+        if (c.zeroScale)
+        {
+            sTMLineAttr attr{};
+            ASSERT_TRUE(project.WriteLineAttributes(sets.back(), attr));
+        }
+    }
+    EXPECT_EQ(project.ValidateRecords(), 2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const std::vector<double> got = project.MemberKps(sets[i]);
+        ASSERT_EQ(got.size(), cases[i].want.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], cases[i].want[k], 1e-12);
+    }
+    EXPECT_EQ(project.ValidateRecords(), 0) << "counted once";
+}
+
 // Sets from (x, y, z) triples; a point's label kept with the point.
 TEST_F(TMProject, SetFromTriplesAndPointLabels)
 {

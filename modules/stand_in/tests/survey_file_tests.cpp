@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/kvt2/KVTFile.h"
+#include "libraries/kvt2/MetaData.h"
 #include "libraries/kvt2/SystemExtents.h"
 #include "modules/stand_in/StandInResults.h"
 #include "modules/stand_in/StandInSurveyFile.h"
@@ -74,5 +78,82 @@ TEST(StandInSurveyFile, EachPartWritesTheFileItsSettingsName)
     Tick(none, 300);
     none.OnCommand(CMD_STOP);
     EXPECT_FALSE(fs::exists(name));
+    fs::remove_all(folder);
+}
+
+// Each fix update while recording adds the fix the named result buffer holds,
+// once, to the part being written; a buffer whose block is not a fix record
+// gives none.
+TEST(StandInSurveyFile, FixUpdatesAddTheFixGeneratorsFixes)
+{
+    namespace R = Rux::Results;
+    const fs::path folder = fs::temp_directory_path() / ("survey_fixes_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string fixes = "SFX" + std::to_string(::getpid()), other = "SFO" + std::to_string(::getpid());
+    CIpcBuffer generator(CString(fixes.c_str()), 1), wrong(CString(other.c_str()), 1);
+    const auto make = [](CIpcBuffer& b, int type) {
+        const int types[] = {type}, sizes[] = {int(sizeof(R::sFixResult))};
+        ASSERT_TRUE(b.Lock());
+        b.AddBlocks(1, types, sizes, sizes);
+        b.Unlock();
+    };
+    make(generator, int(R::kFixBlockType));
+    make(wrong, int(R::kFixBlockType) + 1);
+    const auto publish = [](CIpcBuffer& b, int32_t number) {
+        R::sFixResult fix{};
+        GetSystemTime(&fix.time);
+        fix.fixNumber = number;
+        fix.fixStatus = 1;
+        fix.easting = 1000.0 + number;
+        fix.northing = 5000.0;
+        ASSERT_TRUE(b.Lock());
+        b.WriteRecord(R::kFixBlock, Rux::Protocol::kFirstRecord, &fix);
+        b.GetBuffer().SetRecordCount(Rux::Protocol::Index(R::kFixBlock), 1);
+        b.Unlock();
+    };
+
+    std::string name = (folder / "Fixes.kvt").string(), buffer = fixes;
+    CStandInSurveyFile file([&] { return name; }, [&] { return buffer; });
+    publish(generator, 7);
+    file.OnCommand(CMD_FIX_UPDATE); // not recording
+    file.OnCommand(CMD_RECORD);
+    Tick(file, 300);
+    file.OnCommand(CMD_FIX_UPDATE); // 7 is the fix of this moment
+    for (int32_t number : {8, 9})
+    {
+        publish(generator, number);
+        file.OnCommand(CMD_FIX_UPDATE);
+        file.OnCommand(CMD_FIX_UPDATE);
+    }
+    name = (folder / "Fixes_001.kvt").string();
+    file.OnCommand(CMD_SPLIT);
+    file.OnCommand(CMD_FIX_UPDATE); // 9 again, now in the new part
+    publish(generator, 10);
+    file.OnCommand(CMD_FIX_UPDATE);
+    file.OnCommand(CMD_STOP);
+    name = (folder / "Wrong.kvt").string();
+    buffer = other;
+    publish(wrong, 11);
+    file.OnCommand(CMD_RECORD);
+    file.OnCommand(CMD_FIX_UPDATE);
+    file.OnCommand(CMD_STOP);
+
+    const struct
+    {
+        const char* part;
+        int64_t fixes;
+        int32_t first, last;
+    } cases[] = {{"Fixes.kvt", 3, 7, 9}, {"Fixes_001.kvt", 2, 9, 10}, {"Wrong.kvt", 0, -1, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        Rux::KVT2::KVTFile f;
+        ASSERT_TRUE(f.open((folder / c.part).string(), Rux::KVT2::KVTFile::kOpenRead));
+        EXPECT_EQ(f.count_records(Rux::KVT2::kFixStream, -1, -1), c.fixes);
+        Rux::KVT2::MetaData meta;
+        ASSERT_TRUE(f.read_metadata(meta));
+        EXPECT_EQ(meta.fix_number_min, c.first);
+        EXPECT_EQ(meta.fix_number_max, c.last);
+    }
     fs::remove_all(folder);
 }
