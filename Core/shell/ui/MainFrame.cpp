@@ -13,6 +13,8 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/FrameDialogs.h"
+#include "Core/shell/ui/FrameIcons.h"
+#include "Core/session/ProjectSettingsChange.h"
 #include "Core/shell/ui/HotKeyFilter.h"
 #include "Core/shell/ui/QuestionBox.h"
 #include "Core/shell/ui/WorkerNotifications.h"
@@ -233,6 +235,13 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     BindComputationSetup(m_router, doc);
     m_sessionSetup = std::make_unique<CSessionSetupHost>(doc, m_app.LegacyDatum(), this);
     m_sessionSetup->m_allowProSupport = [this]() { return m_app.m_options.allowSessionProSupport != 0; };
+    // Project settings the session setup saved are announced as the global
+    // settings' are, after the dialog has ended.
+    m_sessionSetup->m_projectSettingsApplied = [this]() {
+        QTimer::singleShot(0, this, [this]() { OnGlobalSettingsApplied(); });
+    };
+    m_projectSettings = std::make_unique<CProjectSettings>(false);
+    RegisterFrameIconResources();
     m_sessionSetup->m_showTouchdownMethod = [this]() { return m_app.m_options.showTouchdownMethod != 0; };
     BindSessionSetup(m_router, doc);
     m_menuDialogs = std::make_unique<CMenuDialogsHost>(doc, this);
@@ -629,7 +638,12 @@ void CMainFrame::ActivateFrame()
     m_activated = true;
     LoadSettings();
     // The images follow the project's icon style from the first activation.
-    m_toolBars.RefreshImages(CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle));
+    const int scheme = CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle);
+    m_toolBars.RefreshImages(scheme);
+    UpdateIcon();
+    // The window keeps no colour from an earlier run: it takes the one of
+    // the stored scheme when first shown.
+    SetWindowColour(scheme);
     RestoreWindowState();
     UpdateCommandUi();
 }
@@ -1001,10 +1015,49 @@ void CMainFrame::OnProjectSettingsMessage()
         return;
     // The toolbars take the project's colour scheme, as at the first activation.
     m_toolBars.RefreshImages(CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle));
+    UpdateIcon();
     m_doc->OnProjectSettingsChanged();
     if (m_doc->GetRunMode() == App::RunModeOnline)
         m_doc->SettleRecordingFileNames(false);
     m_doc->Tools().UpdateAllViews(103);
+}
+
+void CMainFrame::UpdateIcon()
+{
+    const QImage image = LoadIconResource(FrameIconResource(m_frameSettings ? m_frameSettings->iconColor : 0));
+    if (!image.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void CMainFrame::SetWindowColour(int colourScheme)
+{
+    CWindowColour client(this);
+    const int colour = GetDimmingColour(colourScheme);
+    if (client.GetWinColor() == colour)
+        return;
+    client.SetWinColor(colour);
+    if (m_doc)
+        m_doc->Tools().UpdateAllViews(103);
+}
+
+void CMainFrame::OnGlobalSettingsApplied()
+{
+    if (m_destroyed || !m_projectSettings)
+        return;
+    if (!m_projectSettings->LoadProjectFile())
+    {
+        // What the registry names is all there is to go back to.
+        m_projectSettings = std::make_unique<CProjectSettings>(false);
+        CProjectSettings::Instance().CopySettings(*m_projectSettings);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Gives the file system time to show the new file to the other
+    // programs before they are told to read it.
+    QThread::msleep(500);
+    CSettingsBroadcaster().BroadcastAndWait(0, 0);
+    SetWindowColour(m_projectSettings->GetColourScheme());
+    QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::OnDestroy()

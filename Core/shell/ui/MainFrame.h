@@ -10,6 +10,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/shell/CommandRouter.h"
 #include "Core/shell/ControllerApp.h"
+#include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/BMPStatusBar.h"
 #include "Core/shell/ui/ToolBars.h"
 #include "libraries/core/SettingsProvider.h"
@@ -93,6 +94,15 @@ public:
     void RestoreWindowState();
     void RebuildToolbars(bool saveState);
     void UpdateRecordMenu();
+    // The window icon of the operator's icon colour choice.
+    void UpdateIcon();
+    // The window colour of a project colour scheme; the views are told
+    // (hint 103) when it changed.
+    void SetWindowColour(int colourScheme);
+    // Global project settings were applied and saved: the frame reloads its
+    // copy, announces the change to every program of the suite and takes
+    // the window colour of the new scheme.
+    void OnGlobalSettingsApplied();
     void SetBlinkTimer(int periodMs);
     void SetSvpMonitorTimer(int periodMs);
     // The automatic survey's line check (every 2 s); outside online mode it
@@ -219,5 +229,8 @@ private:
     std::shared_ptr<CWorkerNotifications> m_notifications;
     unsigned m_projectSettingsMessage = 0;
     int m_projectSettingsReceiver = 0;
+    // The frame's own copy of the project settings (no watcher), reloaded
+    // when global settings were applied.
+    std::unique_ptr<CProjectSettings> m_projectSettings;
 };
 } // namespace Rux::Shell

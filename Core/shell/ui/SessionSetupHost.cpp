@@ -274,6 +274,11 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
 
 void CSessionSetupHost::BroadcastProjectSettingsChanged()
 {
+    if (m_projectSettingsApplied)
+    {
+        m_projectSettingsApplied();
+        return;
+    }
     CSettingsBroadcaster broadcaster;
     broadcaster.BroadcastPost(0, 0);
 }

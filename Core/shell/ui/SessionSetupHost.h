@@ -56,6 +56,9 @@ public:
     // The frame's "AllowSessionPROSupport" and "ShowOrcaFlexTouchdownMethod"
     // settings, read when asked.
     std::function<bool()> m_allowProSupport;
+    // The frame's handling of applied project settings; without it the
+    // change is only announced.
+    std::function<void()> m_projectSettingsApplied;
     std::function<bool()> m_showTouchdownMethod;
 
     // The anchor pages' live writes.

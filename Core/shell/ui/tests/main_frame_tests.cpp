@@ -1,7 +1,9 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/shell/ui/FrameIcons.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
@@ -10,6 +12,7 @@
 #include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "libraries/util/S52Colours.h"
 #include "platform/suite/qt/QtTestApplication.h"
 #include "platform/win32/MessageBox.h"
 
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace
@@ -677,6 +681,134 @@ TEST(MainFrame, ProjectSettingsMessageRecoloursTheToolbars)
     while (coloured() && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(coloured());
+    h.frame.reset();
+    Rux::SetProjectFolders(nullptr);
+}
+
+// The colour of an icon's badge, by which the operator tells controllers
+// apart: read at its left edge, clear of the emblem.
+std::string BadgeColour(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(32, 32).toImage().scaled(32, 32);
+    const QColor c = image.pixelColor(4, 16);
+    if (c.alpha() < 200)
+        return "none";
+    if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
+        return "yellow";
+    if (c.blue() > c.red() + 80 && c.blue() > c.green() + 80)
+        return "blue";
+    if (c.green() > c.red() + 80 && c.green() > c.blue() + 80)
+        return "green";
+    if (c.red() > c.green() + 80 && c.red() > c.blue() + 80)
+        return "red";
+    return "other";
+}
+
+// The stored icon colour choice gives the window its icon when it is first
+// shown, and the project-settings message sets it again.
+TEST(MainFrame, WindowIconFollowsTheIconColourChoice)
+{
+    const struct
+    {
+        const char* stored; // null: nothing stored
+        const char* badge;
+    } cases[] = {
+        {nullptr, "red"}, {"Blue", "blue"}, {"LIGHT GREEN", "green"}, {"yellow-green", "yellow"}, {"purple", "red"},
+    };
+    for (const auto& c : cases)
+    {
+        FrameHarness h("FrameTestIcon");
+        CRUXRegistry& registry = *h.app.m_programRegistry;
+        registry.DeleteValue("Controller Icon Color");
+        if (c.stored)
+            registry.WriteString("Controller Icon Color", CString(c.stored));
+        h.frame->ActivateFrame();
+        EXPECT_EQ(BadgeColour(h.frame->windowIcon()), c.badge) << (c.stored ? c.stored : "(none)");
+        if (!c.stored)
+        {
+            CString written;
+            EXPECT_TRUE(registry.ReadString("Controller Icon Color", written));
+            EXPECT_EQ(std::string(written.GetString()), "red");
+        }
+        // Something else took the window's icon: the message gives it back.
+        h.frame->setWindowIcon(QIcon());
+        Rux::WindowMessageService::Instance().Send(Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName), 0,
+                                                   0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (BadgeColour(h.frame->windowIcon()) != c.badge && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(BadgeColour(h.frame->windowIcon()), c.badge) << (c.stored ? c.stored : "(none)");
+    }
+    // The four icon resources are the program's own, by number.
+    for (int id : {128, 203, 204, 205})
+        EXPECT_FALSE(Rux::Shell::LoadIconResource(id).isNull()) << id;
+    EXPECT_TRUE(Rux::Shell::LoadIconResource(206).isNull());
+}
+
+// The window takes the dimming of the stored colour scheme when it is first
+// shown, and of the new scheme when the session setup saved the project
+// settings (the frame reloads its copy, announces the change and tells the
+// views, hint 103); the day scheme gives the window its own colours back.
+TEST(MainFrame, WindowColourFollowsTheStoredColourScheme)
+{
+    struct CountingTools : Rux::App::IDocumentTools
+    {
+        void UpdateAllViews(int hint) override { hints.push_back(hint); }
+        std::vector<int> hints;
+    } tools;
+    const std::string file = shell_test::PrivateHome::Dir() + "/WindowColour/Project.jlc";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const auto store = [&](int scheme) {
+        CProjectSettings settings(false);
+        settings.SetColourScheme(scheme);
+        ASSERT_EQ(settings.SaveProjectFile(CString(file.c_str()), true), 1);
+    };
+    // The S-52 colours the dimmed palette shows: Light Gray, White, Black.
+    const auto rgb = [](std::uint32_t index, std::uint32_t scheme) {
+        const std::uint32_t c = GetS52ColorRGB(index, scheme);
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    store(2);
+    auto project = std::make_shared<CProjectSettings>(false);
+    Rux::SetProjectFolders(project);
+    FrameHarness h("FrameTestWindowColour");
+    CMainFrame& frame = *h.frame;
+    const QColor own = frame.palette().color(QPalette::Window);
+    DocAccess::tools(h.app.Document()) = &tools;
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.palette().color(QPalette::Window), rgb(18, 2));
+    EXPECT_EQ(frame.palette().color(QPalette::Base), rgb(1, 2));
+    EXPECT_EQ(frame.palette().color(QPalette::WindowText), rgb(0, 2));
+    EXPECT_EQ(tools.hints, (std::vector<int>{103}));
+
+    // Each scheme in turn, saved as the session setup saves and announces it.
+    const struct
+    {
+        int scheme;
+        std::optional<std::uint32_t> shownScheme; // none: the window's own colours
+    } steps[] = {{0, 0u}, {3, 3u}, {3, 3u}, {1, std::nullopt}, {2, 2u}};
+    int shown = 2;
+    for (const auto& step : steps)
+    {
+        tools.hints.clear();
+        store(step.scheme);
+        frame.SessionSetup()->BroadcastProjectSettingsChanged();
+        // A changed colour tells the views at once, the announcement a moment later.
+        const int shownNow = step.shownScheme ? int(*step.shownScheme) : -1;
+        const size_t hints = shownNow != shown ? 2 : 1;
+        shown = shownNow;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (tools.hints.size() < hints && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(tools.hints, std::vector<int>(hints, 103)) << step.scheme;
+        EXPECT_EQ(frame.palette().color(QPalette::Window), step.shownScheme ? rgb(18, *step.shownScheme) : own)
+            << step.scheme;
+        if (step.shownScheme)
+            EXPECT_EQ(frame.palette().color(QPalette::Base), rgb(1, *step.shownScheme)) << step.scheme;
+        else
+            EXPECT_EQ(frame.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    }
+    DocAccess::tools(h.app.Document()) = &Rux::App::DefaultDocumentTools();
     h.frame.reset();
     Rux::SetProjectFolders(nullptr);
 }
