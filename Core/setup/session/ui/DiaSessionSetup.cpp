@@ -15,6 +15,7 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ascii/output/TaboluHeader.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
@@ -59,7 +60,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-constexpr UINT kProjectFolderSupport = 64;
 constexpr int kMaxLineDatabases = 10;
 } // namespace
 
