@@ -3,7 +3,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/session/SessionHistoryXml.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -90,7 +90,7 @@ void CDiaEditComment::resizeEvent(QResizeEvent* event)
         buttons->setGeometry(width() - bw - 8, 8, bw, buttons->sizeHint().height());
 }
 
-CDiaSessionHistory::CDiaSessionHistory(CDiaSessionSetup& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
+CDiaSessionHistory::CDiaSessionHistory(CSetupPageHost& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
 {
     setObjectName(QStringLiteral("CDiaSessionHistory"));
     setWindowTitle(QStringLiteral("Line History"));

@@ -70,8 +70,9 @@ int& LastPlanningPage()
 }
 
 CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
-    : CQSplitDialog(IDD, product, component, nullptr, parent), m_boxes(Rux::GetMessageBoxService())
+    : CQSplitDialog(IDD, product, component, nullptr, parent)
 {
+    m_boxes = Rux::GetMessageBoxService();
     setWindowTitle(QStringLiteral("Session Setup"));
     m_ShortcutBar = new CShortcutBarCtrl(this);
     m_ShortcutBar->setObjectName(QString::number(IDC_SHORTCUTBAR));

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/EnumTexts.h"
@@ -60,7 +60,7 @@ bool AgModified(const QGridCtrl& g, int row, int col)
 }
 } // namespace
 
-CSessionAnchorGenerate::CSessionAnchorGenerate(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorGenerate::CSessionAnchorGenerate(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorGenerate"));
     m_title = new Rux::QLabel(this);

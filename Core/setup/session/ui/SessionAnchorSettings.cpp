@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -159,7 +159,7 @@ void AsetClearMarks(QGridCtrl& g)
 }
 } // namespace
 
-CSessionAnchorSettings::CSessionAnchorSettings(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorSettings::CSessionAnchorSettings(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorSettings"));
     m_anchorGroup = new QGroupBox(QStringLiteral("Anchor Settings"), this);

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -123,7 +123,7 @@ std::string AsuCellText(const QGridCtrl& grid, int row, int col)
 }
 } // namespace
 
-CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorSetup::CSessionAnchorSetup(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorSetup"));
     m_title = new Rux::QLabel(this);

@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
 
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EnumTexts.h"
@@ -71,7 +71,7 @@ bool VsModified(const QGridCtrl& g, int row, int col)
 
 // "<none>", then the length observations (types 1 and 61) of the surface
 // navigation and miscellaneous systems.
-void VsObservations(const CDiaSessionSetup& dialog, sVsOptions& options)
+void VsObservations(const CSetupPageHost& dialog, sVsOptions& options)
 {
     options.Add(QStringLiteral("<none>"), 0);
     if (!dialog.m_pSysDefList || !dialog.m_pObsDefList)
@@ -91,7 +91,7 @@ void VsSetName(char (&field)[24], const std::string& text)
 }
 } // namespace
 
-CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorVesselSetup"));

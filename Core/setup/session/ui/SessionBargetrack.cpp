@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -245,7 +245,7 @@ double BtNormalize180(double a)
 }
 } // namespace
 
-CSessionBargetrack::CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionBargetrack::CSessionBargetrack(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionBargetrack"));
     m_group = new QGroupBox(QStringLiteral("Touchdown Settings"), this);

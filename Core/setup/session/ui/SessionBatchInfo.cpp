@@ -2,7 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "Core/setup/session/BatchInfoRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -57,7 +57,7 @@ void FillChoices(const std::vector<sReplayChoice>& choices, QStringList& names, 
 }
 } // namespace
 
-CSessionBatchInfo::CSessionBatchInfo(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionBatchInfo::CSessionBatchInfo(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionBatchInfo"));
     m_settingsGroup = new QGroupBox(QStringLiteral("Settings"), this);
@@ -81,7 +81,7 @@ CReplayDef* CSessionBatchInfo::Replay() const
 
 void CSessionBatchInfo::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     // The batch's storage names follow the setup's grids.
     if (d.m_bBatchMode && d.m_pDoc && d.m_pDoc->BatchList())
         d.CheckGridsForBatch();
@@ -185,7 +185,7 @@ void CSessionBatchInfo::ShowReplayValues()
     const CReplayDef* replay = Replay();
     if (!replay)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_replay->SetRedraw(false);
     const auto visible = ReplayRowsVisible(d.m_bBatchMode, replay->Mode);
     const int height = m_replay->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
@@ -234,7 +234,7 @@ void CSessionBatchInfo::ApplyReplayGrid()
     CReplayDef* replay = Replay();
     if (!replay)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     std::optional<CRUXTime> start, stop;
     for (int row = 0; row < kReplayRows; ++row)
     {
@@ -284,7 +284,7 @@ void CSessionBatchInfo::OnReplayEndEdit(int row, int col)
 
 void CSessionBatchInfo::FillBatchGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_batch->SetRowCount(1);
     const CCtrlBatch* batch = d.m_pDoc ? d.m_pDoc->BatchList() : nullptr;
     std::vector<sBatchRow> rows;

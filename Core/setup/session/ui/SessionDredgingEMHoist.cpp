@@ -2,7 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/EmergencyHoistRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/database/ObjDefList.h"
@@ -53,7 +53,7 @@ bool HoistFileExists(const CString& path)
 }
 } // namespace
 
-CSessionDredgingEMHoist::CSessionDredgingEMHoist(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingEMHoist::CSessionDredgingEMHoist(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingEMHoist"));
     m_group = new QGroupBox(QStringLiteral("Settings"), this);

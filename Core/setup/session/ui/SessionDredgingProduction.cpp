@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/UnitFrontEnd.h"
@@ -44,7 +44,7 @@ int RowPixels(const QWidget& w)
 }
 } // namespace
 
-CSessionDredgingProduction::CSessionDredgingProduction(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionDredgingProduction::CSessionDredgingProduction(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingProduction"));
@@ -73,7 +73,7 @@ CSessionDredgingProduction::CSessionDredgingProduction(CDiaSessionSetup& dialog,
 
 void CSessionDredgingProduction::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_settings = d.m_pRun ? &d.m_pRun->dredgingSetup.Production : nullptr;
     if (d.m_pHdrList)
         if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.m_pHdrList)))

@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -13,7 +13,7 @@
 
 namespace Rux::SessionSetup
 {
-CSessionDredgingVarious::CSessionDredgingVarious(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingVarious::CSessionDredgingVarious(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingVarious"));
     m_group = new QGroupBox(QStringLiteral("Various Settings"), this);

@@ -4,7 +4,7 @@
 #include "Core/dialogs/ui/DiaNewEventDb.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -38,7 +38,7 @@ const std::vector<std::uint32_t> kLoggingModeData{0, 1, 2};
 class EventingSetupValues : public Rux::FormatSpecifier::ISessionSetupValues
 {
 public:
-    explicit EventingSetupValues(const CDiaSessionSetup& d) : m_d(d) {}
+    explicit EventingSetupValues(const CSetupPageHost& d) : m_d(d) {}
     const CSession& SetupSession() const override { return m_d.m_pSession ? *m_d.m_pSession : m_session; }
     const CNodeDefList& SetupNodes() const override { return m_d.m_pNodeDefList ? *m_d.m_pNodeDefList : m_nodes; }
     const CObjDefList& SetupObjects() const override { return m_objects; }
@@ -48,7 +48,7 @@ public:
     std::string EditedStorageDatabasePath() const override { return m_d.m_strStorageDatabase.GetString(); }
 
 private:
-    const CDiaSessionSetup& m_d;
+    const CSetupPageHost& m_d;
     CSession m_session;
     CNodeDefList m_nodes;
     CObjDefList m_objects;
@@ -62,7 +62,7 @@ std::string WithoutExtension(const std::string& name)
 }
 } // namespace
 
-CSessionEventingGeneral::CSessionEventingGeneral(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionEventingGeneral::CSessionEventingGeneral(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionEventingGeneral"));
     m_group = new QGroupBox(QStringLiteral("Eventing General Settings"), this);
@@ -210,7 +210,7 @@ void CSessionEventingGeneral::OnEditEvents()
     if (!Rux::Suite::InvokeDiaEventEdit(path, line ? line->GetLineName() : std::string(), this))
         return;
     ++m_settings->changeCounter;
-    if (auto* cancel = Dialog().findChild<QPushButton*>(QString::number(IDCANCEL)))
+    if (auto* cancel = Dialog().HostWindow().findChild<QPushButton*>(QString::number(IDCANCEL)))
         cancel->setEnabled(false);
     m_modified->show();
 }

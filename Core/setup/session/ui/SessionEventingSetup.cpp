@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/SessionEventingSetup.h"
 
 #include "Core/setup/session/EventingSetupRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -27,12 +27,12 @@ void ChoicesToLists(const std::vector<sFireChoice>& choices, QStringList& names,
 }
 } // namespace
 
-CSetupPage* MakeEventingSetupPage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t data)
+CSetupPage* MakeEventingSetupPage(CSetupPageHost& dialog, QWidget* host, std::intptr_t data)
 {
     return new CSessionEventingSetup(dialog, host, data);
 }
 
-CSessionEventingSetup::CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* parent, std::intptr_t data)
+CSessionEventingSetup::CSessionEventingSetup(CSetupPageHost& dialog, QWidget* parent, std::intptr_t data)
     : CSetupPage(dialog, parent), m_systemData(data)
 {
     setObjectName(QStringLiteral("CSessionEventingSetup"));
@@ -57,7 +57,7 @@ CSessionEventingSetup::CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* 
 
 void CSessionEventingSetup::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (d.m_pRun)
         for (const auto& entry : d.m_pRun->eventing.entries)
             if (entry && entry->observationId == m_systemData)
@@ -118,7 +118,7 @@ void CSessionEventingSetup::BuildRows()
 
 void CSessionEventingSetup::FillRow(int row, std::int32_t eventId)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     Rux::Event::CFireDef* fire = m_entry->fireDefs.FindByTemplate(eventId);
     const Rux::Event::Template* tmpl = m_entry->templates.FindById(eventId);
     if (!fire || !tmpl)

@@ -3,7 +3,7 @@
 #include "Core/session/ClosureDef.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/FixingRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -102,7 +102,7 @@ void FixStretch(QGridCtrl& grid, int fixedFirst)
 }
 } // namespace
 
-CSessionFixing::CSessionFixing(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionFixing::CSessionFixing(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionFixing"));
     auto group = [this](int id, const char* caption) {
@@ -145,7 +145,7 @@ CFixDef* CSessionFixing::Fix() const
 
 CClosureDef* CSessionFixing::Closure() const
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession || !ClosuresEditable(d.m_nRunMode, d.m_pSysDefList))
         return nullptr;
     return &d.m_pSession->ClosureDef;
@@ -219,7 +219,7 @@ void CSessionFixing::FitColumns()
 
 void CSessionFixing::BuildEvents()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::vector<unsigned> ports = d.m_pDoc ? d.m_pDoc->SerialPorts() : std::vector<unsigned>();
     const ISessionSetupDocument* doc = d.m_pDoc;
     m_freePorts = FreeSerialPorts(ports, Fix() ? d.m_pSysDefList : nullptr,
@@ -257,7 +257,7 @@ void CSessionFixing::ShowEvents()
     const CFixDef* fix = Fix();
     if (!fix)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_events->SetRedraw(false);
     const auto visible = FixingEventRowsVisible(fix->m_nMode);
     const int height = FixRowHeight(*m_events);

@@ -4,7 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/HistoryRows.h"
 #include "Core/setup/session/ui/DiaSessionHistory.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/cad/TMProjectFile.h"
@@ -63,7 +63,7 @@ CSessionLineDatabases::~CSessionLineDatabases()
     Dialog().RefreshStorageNames();
 }
 
-CSessionLineDatabases::CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionLineDatabases::CSessionLineDatabases(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLineDatabases"));
     m_title = new ::QLabel(QStringLiteral("Line Databases"), this);
@@ -117,7 +117,7 @@ std::uint32_t& CSessionLineDatabases::LineColumnWord() const
 
 void CSessionLineDatabases::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_bLocked = d.m_bRecording || d.m_bRecordingPaused || d.m_nRunMode == 1;
     BuildContainers();
     WriteFileListHeader();
@@ -333,7 +333,7 @@ void CSessionLineDatabases::WriteLineListHeader()
 
 void CSessionLineDatabases::FillLineList()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     CContainer container;
     const CString path = GetSelectedContainer(&container);
     if (path.IsEmpty() || !d.m_pSession)
@@ -447,7 +447,7 @@ void CSessionLineDatabases::SizeLineColumns()
 
 void CSessionLineDatabases::OnFileListSelChanged()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString before = d.m_strSelectedLineDatabase;
     d.m_strSelectedLineDatabase = GetSelectedContainer(nullptr);
     if (d.m_strSelectedLineDatabase.CompareNoCase(before) == 0 && m_lines->GetColumnCount() > 0)
@@ -459,7 +459,7 @@ void CSessionLineDatabases::OnFileListSelChanged()
 
 void CSessionLineDatabases::OnAdd()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     // Project files only where the setting allows them as line databases.
@@ -507,7 +507,7 @@ void CSessionLineDatabases::OnAdd()
 
 void CSessionLineDatabases::OnRemove()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString path = GetSelectedContainer(nullptr);
     if (path.IsEmpty() || !d.m_pSession)
         return;
@@ -644,7 +644,7 @@ void CSessionLineDatabases::OnLineListClick(int row, int col)
 
 void CSessionLineDatabases::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
     d.ShowLineInfo((flags & kPlanningLineInfoShown) != 0);
     if (CSessionInfo* info = d.InfoWindow())
@@ -712,7 +712,7 @@ void CSessionLineDatabases::OnLineListRClick(int row, int col)
     const CString path = GetSelectedContainer(nullptr);
     if (path.IsEmpty())
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const bool planning = LineDatabases::LineDatabaseKind(path.str()) == eLineDatabaseKind::LinePlanning;
     const std::uint32_t bits = LineColumnWord();
     const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;

@@ -5,7 +5,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/PlanningOrder.h"
 #include "Core/setup/session/ui/DiaSessionHistory.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/core/Numeric.h"
@@ -63,13 +63,13 @@ CString ReferenceName(int reference)
     return CProjectSettings::Instance().GetDirectionReferenceName(reference);
 }
 
-std::uint32_t& ColumnWord(CDiaSessionSetup& d)
+std::uint32_t& ColumnWord(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x30001F;
     return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningColumns : fallback;
 }
 
-std::uint32_t& FlagWord(CDiaSessionSetup& d)
+std::uint32_t& FlagWord(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x800000;
     return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : fallback;
@@ -82,7 +82,7 @@ struct sReferences
     CString distance, bearing;
 };
 
-QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const CString& length, const CString& bearing,
+QString StatusTooltip(const CSetupPageHost& d, const CSurveyLine& line, const CString& length, const CString& bearing,
                       const sReferences& refs, const SessionHistory::CLineHistory* lh)
 {
     const CString& distRef = refs.distance;
@@ -140,7 +140,7 @@ CSessionLinePlanning::~CSessionLinePlanning()
     Dialog().RefreshStorageNames();
 }
 
-CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionLinePlanning::CSessionLinePlanning(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLinePlanning"));
     m_group = new QGroupBox(QStringLiteral("Selected Lines"), this);
@@ -198,7 +198,7 @@ CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* pa
 
 QString CSessionLinePlanning::StatusTooltipText(int row) const
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CGridCellBase* name = row >= 1 ? m_grid->GetCell(row, ColumnOf(kColName)) : nullptr;
     CSurveyLine* line = name && d.m_pSession ? d.m_pSession->GetLine(static_cast<int>(name->GetItemData())) : nullptr;
     if (!line)
@@ -233,7 +233,7 @@ QPushButton* CSessionLinePlanning::Button(unsigned id) const
 
 void CSessionLinePlanning::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_bRecordingActive = d.m_bRecording || d.m_bRecordingPaused;
     m_bLockOrder = (FlagWord(d) & kPlanningPriorityLocked) != 0;
     Button(kCmdHistory)->setVisible(!(FlagWord(d) & kPlanningHistoryOff));
@@ -329,7 +329,7 @@ void CSessionLinePlanning::WriteHeaders()
 
 void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     CSession* session = d.m_pSession;
     const int n = session ? session->GetSelectionCount() : 0;
     CWaitCursor wait(n >= 200);
@@ -534,7 +534,7 @@ void CSessionLinePlanning::UpdateButtons()
 
 void CSessionLinePlanning::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     d.ShowLineInfo((FlagWord(d) & kPlanningLineInfoShown) != 0);
     if (CSessionInfo* info = d.InfoWindow())
     {
@@ -565,7 +565,7 @@ void CSessionLinePlanning::OnGridRClick(int row, int col)
     ReadSelection();
     UpdateButtons();
     UpdateLineInfo();
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::uint32_t flags = FlagWord(d), cols = ColumnWord(d);
     const bool atHead = m_bRecordingActive && FocusPosition() == 0;
     bool historyOff = (flags & kPlanningHistoryOff) != 0;
@@ -680,7 +680,7 @@ void CSessionLinePlanning::Sort(int key, bool ascending)
 
 void CSessionLinePlanning::Deselect()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession || !SelectionValid())
         return;
     const CSurveyLine* current = m_bRecordingActive ? d.m_pSession->GetCurrentLine() : nullptr;
@@ -704,7 +704,7 @@ void CSessionLinePlanning::Deselect()
 
 void CSessionLinePlanning::Reverse()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession || !SelectionValid())
         return;
     const CSurveyLine* current = m_bRecordingActive ? d.m_pSession->GetCurrentLine() : nullptr;
@@ -726,7 +726,7 @@ void CSessionLinePlanning::Reverse()
 
 void CSessionLinePlanning::Replan()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession || !d.m_pHistory || !SelectionValid())
         return;
     const char* question = m_rcSelection[0] == m_rcSelection[2]
@@ -746,7 +746,7 @@ void CSessionLinePlanning::Replan()
 
 void CSessionLinePlanning::OpenHistory()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     CDiaSessionHistory history(d, nullptr);
@@ -831,7 +831,7 @@ void CSessionLinePlanning::InitStatisticsGrid()
 
 void CSessionLinePlanning::FillStatistics()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     using S = SessionHistory::CStats;
     const S stats = d.m_pHistory ? d.m_pHistory->GetStats() : S();
     const double* v = stats.Values;

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SeabedChecks.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/DefRecords.h"
 #include "libraries/database/EnumTexts.h"
@@ -56,7 +56,7 @@ const char* Caption(int id)
 const char* const kSourceNames[] = {"Storage Grid", "Additional Terrain", "User Defined Grid"};
 const int kAreaTypes[] = {Rux::Monitor::kDynamicMoonPoolMonitor, Rux::Monitor::kSeabedCollisionMonitor};
 
-int Ask(CDiaSessionSetup& dialog, const CString& text, UINT style)
+int Ask(CSetupPageHost& dialog, const CString& text, UINT style)
 {
     Rux::MessageBoxRequest request;
     request.text = text.GetString();
@@ -75,7 +75,7 @@ QString Text(const std::string& s)
 }
 } // namespace
 
-CSessionMonitoringAreas::CSessionMonitoringAreas(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionMonitoringAreas::CSessionMonitoringAreas(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionMonitoringAreas"));
     m_areasGroup = new QGroupBox(QStringLiteral("Areas"), this);

@@ -4,7 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/setup/session/PlanningOrder.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/core/Numeric.h"
@@ -40,7 +40,7 @@ enum : int
 };
 constexpr int kDataRole = Qt::UserRole;
 
-std::uint32_t& OverviewFlags(CDiaSessionSetup& d)
+std::uint32_t& OverviewFlags(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x800000;
     return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : fallback;
@@ -95,7 +95,7 @@ CSessionPlanning::~CSessionPlanning()
     Dialog().ShowLineInfo(false);
 }
 
-CSessionPlanning::CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionPlanning::CSessionPlanning(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanning"));
     for (auto** list : {&m_lstAvailable, &m_lstSelected})
@@ -177,7 +177,7 @@ bool CSessionPlanning::BearingShown() const
 
 void CSessionPlanning::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     OnContentResized();
     RefreshAvailable();
     RefreshSelected();
@@ -252,7 +252,7 @@ void CSessionPlanning::SetSelectedColumnWidths()
 
 QString CSessionPlanning::FormatBearing(int lineIndex) const
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     CSurveyLine* line = d.m_pSession ? d.m_pSession->GetLine(lineIndex) : nullptr;
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return QStringLiteral("---");
@@ -367,7 +367,7 @@ void CSessionPlanning::UpdateControls()
 
 void CSessionPlanning::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     d.ShowLineInfo((OverviewFlags(d) & kPlanningLineInfoShown) != 0);
     CSessionInfo* info = d.InfoWindow();
     if (!info || !d.m_pSession)

@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionPlanningMainLines.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -36,7 +36,7 @@ void ToLists(const std::vector<sMainLineChoice>& choices, QStringList& texts, st
 }
 } // namespace
 
-CSessionPlanningMainLines::CSessionPlanningMainLines(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionPlanningMainLines::CSessionPlanningMainLines(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanningMainLines"));
@@ -50,7 +50,7 @@ CSessionPlanningMainLines::CSessionPlanningMainLines(CDiaSessionSetup& dialog, Q
 
 void CSessionPlanningMainLines::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_typeTexts = {QStringLiteral("Point"), QStringLiteral("Line"), QStringLiteral("Route")};
     m_typeData = {0, 1, 2};
     if (d.m_pSession)

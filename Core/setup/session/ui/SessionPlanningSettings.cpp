@@ -2,7 +2,7 @@
 
 #include "Core/session/History.h"
 #include "Core/setup/session/PlanningSettings.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -70,8 +70,7 @@ int RowHeight(const QGridCtrl& grid)
 }
 } // namespace
 
-CSessionPlanningSettings::CSessionPlanningSettings(CDiaSessionSetup& dialog, QWidget* parent)
-    : CSetupPage(dialog, parent)
+CSessionPlanningSettings::CSessionPlanningSettings(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanningSettings"));
     m_group = new QGroupBox(QStringLiteral("Additional Line Planning Settings"), this);
@@ -157,7 +156,7 @@ void CSessionPlanningSettings::BuildGrid()
 
 void CSessionPlanningSettings::FillGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
     const SessionHistory::CStats stats = d.m_pHistory ? d.m_pHistory->GetStats() : SessionHistory::CStats();
     const SessionHistory::CColors colours = d.m_pHistory ? d.m_pHistory->GetColors() : SessionHistory::CColors();

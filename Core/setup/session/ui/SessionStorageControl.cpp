@@ -6,7 +6,7 @@
 #include "Core/session/Backup.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/GridCellDef.h"
@@ -82,7 +82,7 @@ SYSTEMTIME ControlCellTime(const QGridCtrl& g, int row)
 }
 } // namespace
 
-CSessionStorageControl::CSessionStorageControl(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageControl::CSessionStorageControl(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageControl"));
     static const char* const kTitles[4] = {"Storage database split options", "Automatic Line Selection",

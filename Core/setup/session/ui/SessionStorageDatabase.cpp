@@ -4,7 +4,7 @@
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -42,7 +42,7 @@ bool IsNameSeparator(int row)
 }
 } // namespace
 
-CSessionStorageDatabase::CSessionStorageDatabase(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageDatabase::CSessionStorageDatabase(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageDatabase"));
     auto makeGrid = [this](int id) {
@@ -165,7 +165,7 @@ void CSessionStorageDatabase::BuildStorageNameRows()
 
 void CSessionStorageDatabase::ShowStorageNameRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     const CSession& s = *d.m_pSession;
@@ -189,7 +189,7 @@ void CSessionStorageDatabase::ShowStorageNameRows()
 
 void CSessionStorageDatabase::ReadStorageNameRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     CSession& s = *d.m_pSession;
@@ -211,7 +211,7 @@ void CSessionStorageDatabase::OnStorageNameEndEdit(int row, int col)
 
 void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (col != 1 || !d.m_pSession || (row != kNameRowPrefix && row != kNameRowCounter && row != kNameRowFileButton))
         return;
     CSession& s = *d.m_pSession;
@@ -244,7 +244,7 @@ void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
 
 void CSessionStorageDatabase::BuildOptionRows()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     m_optionRows.clear();
     const CString* lists[] = {&d.m_strWaterColumnSystems, &d.m_strRawMultibeamSystems, &d.m_strRawSnippetSystems,
                               &d.m_strRawSidescanSystems};
@@ -270,7 +270,7 @@ void CSessionStorageDatabase::BuildOptionRows()
 
 void CSessionStorageDatabase::ShowOptionRows()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     QGridCtrl& g = *m_optionGrid;
@@ -302,7 +302,7 @@ void CSessionStorageDatabase::ShowOptionRows()
 
 void CSessionStorageDatabase::OnOptionsEndEdit(int row, int col)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (row < 0 || col < 0 || !d.m_pSession)
         return;
     for (int r = 0; r < static_cast<int>(m_optionRows.size()); ++r)
@@ -331,7 +331,7 @@ void CSessionStorageDatabase::BuildProjectInfoRows()
 
 void CSessionStorageDatabase::ShowProjectInfoRows()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     QGridCtrl& g = *m_projectGrid;
     g.SetRowHeight(0, ScrollBarRowHeight(g) + 8);
     g.SetItemText(0, 1, d.m_JobNumbers.empty() ? QString() : Q8(d.m_JobNumbers.front().GetString()));
@@ -341,7 +341,7 @@ void CSessionStorageDatabase::ShowProjectInfoRows()
 
 void CSessionStorageDatabase::ReadProjectInfoRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString text = S8(m_projectGrid->GetItemText(0, 1)).c_str();
     if (d.m_JobNumbers.empty())
         d.m_JobNumbers.push_back(CString());

@@ -4,7 +4,7 @@
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/LanguageCharacters.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EsDtmDefList.h"
@@ -52,7 +52,7 @@ int TableOfRow(int row)
 }
 } // namespace
 
-CSessionStorageDtmFile::CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageDtmFile::CSessionStorageDtmFile(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageDtmFile"));
     m_fileGroup = new QGroupBox(QStringLiteral("File"), this);
@@ -82,7 +82,7 @@ CSessionStorageDtmFile::CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget
 
 void CSessionStorageDtmFile::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     BuildFileRows();
     ShowFileRows();
     BuildSystemsGrid();
@@ -143,7 +143,7 @@ void CSessionStorageDtmFile::OnContentResized()
 
 void CSessionStorageDtmFile::BuildFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const int split = d.m_pSession ? d.m_pSession->AutoSurvey.AutoSplitMode : 0;
     m_typeList = DtmFileTypeChoices(d.m_bBatchMode, d.m_nDtmOption, AllowLegacyKvt(), split, d.m_nDtmFileType);
     m_types.Assign(m_typeList);
@@ -162,7 +162,7 @@ void CSessionStorageDtmFile::BuildFileRows()
 
 void CSessionStorageDtmFile::ShowFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     QGridCtrl& g = *m_fileGrid;
@@ -194,7 +194,7 @@ void CSessionStorageDtmFile::ShowFileRows()
 
 void CSessionStorageDtmFile::ReadFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     const QGridCtrl& g = *m_fileGrid;
@@ -243,7 +243,7 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
     m_systemsGrid->ClearFocus(true);
     if (row != kFileUserName || col != 1 || ClickedButton(*m_fileGrid, row, col) != 0)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (d.m_nDtmOption != 1)
     {
         QApplication::beep();
@@ -270,7 +270,7 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
 
 void CSessionStorageDtmFile::BuildSystemsGrid()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
@@ -283,7 +283,7 @@ void CSessionStorageDtmFile::BuildSystemsGrid()
 
 void CSessionStorageDtmFile::ShowSystemsGrid()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
@@ -298,7 +298,7 @@ void CSessionStorageDtmFile::ShowSystemsGrid()
 
 void CSessionStorageDtmFile::ReadSystemsGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pEsDtmDefList)
         return;
     QGridCtrl& g = *m_systemsGrid;
@@ -333,7 +333,7 @@ void CSessionStorageDtmFile::OnSystemsEndEdit(int row, int col)
 
 sWsvUserHeader* CSessionStorageDtmFile::Header() const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_WsvHeader)
         return nullptr;
     std::memcpy(&m_header, d.m_WsvHeader->data(), sizeof m_header);
@@ -349,7 +349,7 @@ void CSessionStorageDtmFile::StoreHeader(const sWsvUserHeader& header)
 
 void CSessionStorageDtmFile::BuildHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession)
         return;
     if (!WsvHeaderShown(d.m_nQualityStandard, d.m_nDtmFileType))
@@ -425,7 +425,7 @@ void CSessionStorageDtmFile::BuildHeaderRows()
 
 void CSessionStorageDtmFile::ShowHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pSession || !m_headerShown)
         return;
     sWsvUserHeader* h = Header();
@@ -472,7 +472,7 @@ void CSessionStorageDtmFile::ShowHeaderRows()
 
 void CSessionStorageDtmFile::ReadHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     sWsvUserHeader* h = Header();
     if (!d.m_pSession || !h)
         return;

@@ -8,7 +8,7 @@
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/DiaGridImport.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/GridJobRunner.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/ProjectFolders.h"
@@ -56,7 +56,7 @@ QString StorageText(const CString& s)
     return QString::fromUtf8(s.GetString());
 }
 
-int Tell(CDiaSessionSetup& dialog, const char* text, UINT style)
+int Tell(CSetupPageHost& dialog, const char* text, UINT style)
 {
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -80,12 +80,12 @@ std::string ConfigurationOf(const CString& gridFile)
 }
 } // namespace
 
-CSetupPage* MakeSoundingGridPage(CDiaSessionSetup& dialog, QWidget* sheet, int gridIndex)
+CSetupPage* MakeSoundingGridPage(CSetupPageHost& dialog, QWidget* sheet, int gridIndex)
 {
     return new CSessionStorageSoundingGrid(dialog, sheet, gridIndex);
 }
 
-CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CDiaSessionSetup& dialog, QWidget* parent, int gridIndex)
+CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CSetupPageHost& dialog, QWidget* parent, int gridIndex)
     : CSetupPage(dialog, parent), m_nGrid(gridIndex)
 {
     setObjectName(QStringLiteral("CSessionStorageSoundingGrid"));
@@ -282,7 +282,7 @@ void CSessionStorageSoundingGrid::BuildFileGrid()
     }
     else if (format == 3)
     {
-        CDiaSessionSetup& d = Dialog();
+        CSetupPageHost& d = Dialog();
         if (d.m_strSurfaceName.IsEmpty())
         {
             if (!name.IsEmpty() && Rux::KVT2::Surface::configuration_file_exists(name.GetString()))
@@ -419,7 +419,7 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
 {
     if (row < 0 || col < 0)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const int before = Format();
     std::int32_t format = m_fileGrid->GetComboItemData(kRowFormat, 1);
     if (format != 0 && format != 1 && format != 3)
@@ -489,7 +489,7 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
 void CSessionStorageSoundingGrid::BuildRowModel()
 {
     m_rows.clear();
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_pEsDtmDefList || !d.m_pSysDefList)
         return;
     m_rows =
@@ -514,7 +514,7 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         return;
     }
 
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString name = GetGridFileName();
     QString unit, tip;
     double corridor = 0.0;
@@ -587,7 +587,7 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
 
 void CSessionStorageSoundingGrid::BuildSurfaceSystems()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     QGridCtrl& g = *m_systemsGrid;
     g.InitGrid(1, 1, 1, 0, nullptr, false);
     g.SetCellDef({0, 0, GCD_LABEL, QStringLiteral("System")});
@@ -620,7 +620,7 @@ void CSessionStorageSoundingGrid::BuildSurfaceSystems()
 
 void CSessionStorageSoundingGrid::ApplySurfaceSystems()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pEsDtmDefList)
         return;
     QGridCtrl& g = *m_systemsGrid;
@@ -651,7 +651,7 @@ void CSessionStorageSoundingGrid::ApplySurfaceSystems()
 
 void CSessionStorageSoundingGrid::ApplySystemsGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() == 3)
     {
         ApplySurfaceSystems();
@@ -703,7 +703,7 @@ void CSessionStorageSoundingGrid::OnSystemsGridEndEdit(int row, int col)
 
 void CSessionStorageSoundingGrid::BrowseGridFile()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString folder = GridDataFolder();
     if (Format() == 1)
     {
@@ -753,14 +753,14 @@ void CSessionStorageSoundingGrid::BrowseGridFile()
 
 void CSessionStorageSoundingGrid::OnNew()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() == 0)
         return;
     if (Format() == 3)
     {
         if (!d.m_makeDynamicSurface)
             return;
-        std::unique_ptr<CDiaEditCreateDynamicSurface> dialog = d.m_makeDynamicSurface(&d);
+        std::unique_ptr<CDiaEditCreateDynamicSurface> dialog = d.m_makeDynamicSurface(&d.HostWindow());
         const int result = d.m_runSubDialog ? d.m_runSubDialog(*dialog) : dialog->exec();
         if (result != QDialog::Accepted)
             return;
@@ -812,7 +812,7 @@ CString CSessionStorageSoundingGrid::SurfaceParentFolder() const
 
 void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() != 3 || !d.m_bSurfaceModified)
         return;
     if (ask && Rux::KVT2::Surface::surface_exists(SurfaceParentFolder().GetString(), d.m_strSurfaceName.GetString()) &&
@@ -824,7 +824,7 @@ void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 
 void CSessionStorageSoundingGrid::CreateDynamicSurface()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::string folder = SurfaceParentFolder().GetString();
     const std::string name = d.m_strSurfaceName.GetString();
     // The name becomes a folder and file names of its own: one plain component only.
@@ -876,7 +876,7 @@ void CSessionStorageSoundingGrid::CreateDynamicSurface()
 
 void CSessionStorageSoundingGrid::OnClearLayers()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString name = GetGridFileName();
     if (Format() == 3)
     {
@@ -923,7 +923,7 @@ void CSessionStorageSoundingGrid::OnClearLayers()
 
 void CSessionStorageSoundingGrid::OnImport()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() != 1 || !FileExists(GetGridFileName()))
         return;
     sGridImportChoice& choice = d.m_GridImport;
@@ -965,7 +965,7 @@ void CSessionStorageSoundingGrid::OnAddExtraLayers()
 
 bool CSessionStorageSoundingGrid::RunGridCreationUtility(bool newGrid)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     std::string folder = m_strProgramFolder.GetString();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';

@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionStorageXtf.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/drivers/XtfStorageSetup.h"
@@ -84,7 +84,7 @@ const char* XtfCaption(int kind)
 }
 } // namespace
 
-CSessionStorageXtf::CSessionStorageXtf(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageXtf::CSessionStorageXtf(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageXtf"));
     m_generalGroup = new QGroupBox(QStringLiteral("File Setup"), this);
@@ -171,7 +171,7 @@ void CSessionStorageXtf::OnContentResized()
 
 ChoiceList CSessionStorageXtf::ListSystemsWithObservations(std::initializer_list<int> types, bool notStored) const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     ChoiceList list;
     if (d.m_pObsDefList)
         for (const sObsDef* obs : *d.m_pObsDefList)
@@ -189,7 +189,7 @@ ChoiceList CSessionStorageXtf::ListSystemsWithObservations(std::initializer_list
 
 ChoiceList CSessionStorageXtf::MultibeamList() const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     ChoiceList list;
     if (d.m_pObsDefList)
         for (const sObsDef* obs : *d.m_pObsDefList)
