@@ -71,22 +71,50 @@ sSetupState CSessionSetupData::SetupState() const
     return s;
 }
 
+void CSessionSetupData::CopyIn(Rux::App::sSessionSetupRun& run)
+{
+    m_pRun = &run;
+    m_nShowSessionFlags = run.groupVisibility;
+    m_nInitialGroup = run.group;
+    m_nInitialPage = run.item;
+    m_pSession = run.session;
+    m_pHistory = run.history;
+    m_pPlanningPageSettings = run.planningPageSettings;
+    m_pEsDtmDefList = run.esDtm;
+    m_pAnchors = run.anchors;
+    m_nQualityStandard = run.qualityStandard;
+    m_storage.CopyIn(run);
+    m_replay.CopyIn(run);
+    m_lineOffset.CopyIn(run);
+    m_Events.clear();
+    for (const auto& entry : run.eventing.entries)
+        if (entry)
+            m_Events.push_back({entry->systemName, entry->observationId});
+}
+
+void CSessionSetupData::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    m_storage.CopyOut(run);
+    m_replay.CopyOut(run);
+    m_lineOffset.CopyOut(run);
+}
+
 int CSessionSetupData::GetSoundingFileFormat(int grid) const
 {
     int format = 0;
     if (grid == 0)
-        format = m_nSoundingFileFormat;
+        format = m_storage.mainGridKind;
     else if (grid >= 1 && grid < kGridCount)
-        format = m_aSoundingFileFormat[grid - 1];
+        format = m_storage.gridKinds[grid - 1];
     return format >= 0 && format <= 3 ? format : 0;
 }
 
 void CSessionSetupData::SetSoundingFileFormat(int format, int grid)
 {
     if (grid == 0)
-        m_nSoundingFileFormat = format;
+        m_storage.mainGridKind = format;
     else if (grid >= 1 && grid < kGridCount)
-        m_aSoundingFileFormat[grid - 1] = static_cast<std::uint8_t>(format);
+        m_storage.gridKinds[grid - 1] = static_cast<std::uint8_t>(format);
 }
 
 bool CSessionSetupData::IsDynamicSurfaceUsed() const
@@ -109,14 +137,14 @@ CString CSessionSetupData::GetStorageName(int grid)
 {
     if (grid < 0)
         return {};
-    return m_mapSoundingFiles[grid];
+    return m_storage.soundingFiles[grid];
 }
 
 bool CSessionSetupData::IsStorageNameFree(const CString& name, int grid) const
 {
     if (name.IsEmpty())
         return true;
-    for (const auto& [index, file] : m_mapSoundingFiles)
+    for (const auto& [index, file] : m_storage.soundingFiles)
         if (index != grid && file == name)
             return false;
     return true;
@@ -126,7 +154,7 @@ bool CSessionSetupData::SetStorageName(const CString& name, int grid)
 {
     if (!IsStorageNameFree(name, grid))
         return false;
-    m_mapSoundingFiles[grid] = name;
+    m_storage.soundingFiles[grid] = name;
     return true;
 }
 
@@ -145,9 +173,9 @@ bool CSessionSetupData::CheckGridsForBatch()
 {
     if (!m_pDoc)
         return false;
-    for (const auto& [grid, file] : m_mapSoundingFiles)
-        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_nDtmFileType, m_nDtmOption,
-                                             m_strDtmStorageName.GetString(), true, file.GetString()))
+    for (const auto& [grid, file] : m_storage.soundingFiles)
+        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_storage.dtmType, m_storage.dtmNamingMode,
+                                             m_storage.dtmPath.GetString(), true, file.GetString()))
             return false;
     return true;
 }
@@ -161,7 +189,7 @@ void CSessionSetupData::RefreshStorageNames()
 {
     if (m_nRunMode != 2 || !m_pSession || !m_pDoc)
         return;
-    m_strStorageDatabase = m_pDoc->BuildStorageDatabaseName(*m_pSession, 1).c_str();
+    m_storage.databasePath = m_pDoc->BuildStorageDatabaseName(*m_pSession, 1).c_str();
     RefreshDtmStorageName();
 }
 
@@ -169,10 +197,10 @@ void CSessionSetupData::RefreshDtmStorageName()
 {
     if (!m_bDtmAvailable || !m_pDoc || !m_pSession)
         return;
-    m_strDtmStorageName = m_pDoc
-                              ->BuildDtmStorageName(m_strDtmStorageName.GetString(), m_strStorageDatabase.GetString(),
-                                                    m_nDtmFileType, m_nDtmOption, *m_pSession)
-                              .c_str();
+    m_storage.dtmPath = m_pDoc
+                            ->BuildDtmStorageName(m_storage.dtmPath.GetString(), m_storage.databasePath.GetString(),
+                                                  m_storage.dtmType, m_storage.dtmNamingMode, *m_pSession)
+                            .c_str();
 }
 
 CString CSessionSetupData::FormatSpeed(double speed, bool withUnit) const
@@ -280,7 +308,7 @@ void CSessionSetupData::LoadSurfaceConfiguration()
     if (!IsDynamicSurfaceUsed())
         return;
     bool read = false;
-    for (const auto& [grid, file] : m_mapSoundingFiles)
+    for (const auto& [grid, file] : m_storage.soundingFiles)
     {
         std::error_code ec;
         if (file.IsEmpty() || !std::filesystem::exists(file.GetString(), ec))
@@ -316,8 +344,8 @@ sOkCheck CSessionSetupData::CheckForOk() const
         return {kMsgSurfaceWithoutSystem, "A Dynamic Surface must contain at least one system in the configuration.\n"
                                           "Please tick a system on the Sounding Grid page."};
     auto nameOf = [this](int grid) {
-        auto it = m_mapSoundingFiles.find(grid);
-        return it == m_mapSoundingFiles.end() ? CString() : it->second;
+        auto it = m_storage.soundingFiles.find(grid);
+        return it == m_storage.soundingFiles.end() ? CString() : it->second;
     };
     if (GetSoundingFileFormat(0) != 0 && nameOf(0).IsEmpty())
         return {kMsgMainGridNotSelected,
@@ -325,7 +353,7 @@ sOkCheck CSessionSetupData::CheckForOk() const
     if (GetSoundingFileFormat(1) != 0 && nameOf(1).IsEmpty())
         return {kMsgSecondaryGridNotSelected,
                 "The secondary grid is enabled but no grid was selected, please create or select a sounding grid"};
-    const CString name = RemoveFileExtension(GetFileNameFromPath(m_strStorageDatabase));
+    const CString name = RemoveFileExtension(GetFileNameFromPath(m_storage.databasePath));
     if (!IsValidFileName(name))
         return {kMsgIllegalFileName,
                 "The filename contains one or more of the following illegal characters:\n(?  * / & : > < \" |). "

@@ -9,6 +9,7 @@
 #include "Core/app/SessionSetupRun.h"
 #include "Core/setup/session/GridImport.h"
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/SetupPageModels.h"
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
@@ -160,6 +161,18 @@ public:
     // The OK checks in order; what failed, or message 0.
     sOkCheck CheckForOk() const;
 
+    // The pages' models (SetupPageModels.h).
+    sStoragePageModel& Storage() { return m_storage; }
+    const sStoragePageModel& Storage() const { return m_storage; }
+    sReplayPageModel& Replay() { return m_replay; }
+    const sReplayPageModel& Replay() const { return m_replay; }
+    sLineOffsetPageModel& LineOffset() { return m_lineOffset; }
+    const sLineOffsetPageModel& LineOffset() const { return m_lineOffset; }
+    // The run's values into the models, once when the dialog opens, and the
+    // edited ones back into the run, once after OK.
+    void CopyIn(Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+
     // Values read from the document.
     int m_nRunMode = 0;
     bool m_bProcessing = false;
@@ -172,9 +185,6 @@ public:
     // The project's quality-report standard: 0 none, 1 the NB reports, 2 WSV.
     int m_nQualityStandard = 0;
     CString m_strWaterColumnSystems, m_strRawMultibeamSystems, m_strRawSnippetSystems, m_strRawSidescanSystems;
-    bool m_bFullSearch = true;
-    double m_dMaxDistanceAcross = 5.0;
-    double m_dNarrowSearchLength = 10.0;
 
     // Pointers into the document (set by the run).
     ISessionSetupDocument* m_pDoc = nullptr;
@@ -199,16 +209,6 @@ public:
     // dredging setup and materials, eventing settings, monitors) are edited
     // in place in the run, which the document takes back after OK.
     Rux::App::sSessionSetupRun* m_pRun = nullptr;
-    CString m_strStorageDatabase;
-    int m_nSoundingFileFormat = 0;
-    int m_nDtmFileType = 0;
-    double m_dSoundingSensitivityCorridor = 0.0;
-    std::uint8_t m_aSoundingFileFormat[4] = {0, 0, 0, 0};
-    std::map<int, CString> m_mapSoundingFiles;
-    CString m_strDtmStorageName;
-    int m_nDtmOption = 0;
-    int m_nCycleMode = 1;
-    int m_nMaxTriggerFrequency = 0;
     std::vector<sEventingItem> m_Events;
 
     // Own state.
@@ -223,6 +223,11 @@ public:
     sGridImportChoice m_GridImport;
     std::vector<CString> m_JobNumbers;
     CString m_strJobNumberAtOpen;
+
+private:
+    sStoragePageModel m_storage;
+    sReplayPageModel m_replay;
+    sLineOffsetPageModel m_lineOffset;
 };
 
 // The degree text of the process's default language (the degree sign, or "deg").

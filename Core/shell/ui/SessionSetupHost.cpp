@@ -51,36 +51,9 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_GridImport.targetLayer = import.targetLayer;
     dialog.m_GridImport.importMode = import.mode;
 
-    // The run's copies.
-    dialog.m_pRun = &run;
-    dialog.m_nShowSessionFlags = run.groupVisibility;
-    dialog.m_nInitialGroup = run.group;
-    dialog.m_nInitialPage = run.item;
-    dialog.m_pSession = run.session;
-    dialog.m_pHistory = run.history;
-    dialog.m_pPlanningPageSettings = run.planningPageSettings;
-    dialog.m_pEsDtmDefList = run.esDtm;
-    dialog.m_pAnchors = run.anchors;
+    // The run's copies, into the pages' models once.
+    dialog.CopyIn(run);
     dialog.m_pAnchorDoc = this;
-    dialog.m_nQualityStandard = run.qualityStandard;
-    dialog.m_strStorageDatabase = run.storageDatabasePath.c_str();
-    dialog.m_nSoundingFileFormat = run.grids.mainGridKind;
-    dialog.m_nDtmFileType = run.grids.dtmType;
-    dialog.m_dSoundingSensitivityCorridor = run.grids.sensitivityCorridor;
-    for (std::size_t i = 0; i < run.grids.gridKinds.size(); ++i)
-        dialog.m_aSoundingFileFormat[i] = static_cast<std::uint8_t>(run.grids.gridKinds[i]);
-    for (const auto& [grid, file] : run.soundingFiles)
-        dialog.m_mapSoundingFiles[grid] = file.c_str();
-    dialog.m_strDtmStorageName = run.dtmPath.c_str();
-    dialog.m_nDtmOption = run.dtmNamingMode;
-    dialog.m_nCycleMode = run.cycleMode;
-    dialog.m_nMaxTriggerFrequency = run.maxTriggerFrequency;
-    dialog.m_bFullSearch = run.lineOffset.searchAllSections != 0;
-    dialog.m_dMaxDistanceAcross = run.lineOffset.narrowSearchMaxDistAcross;
-    dialog.m_dNarrowSearchLength = run.lineOffset.narrowSearchDistance;
-    for (const auto& entry : run.eventing.entries)
-        if (entry)
-            dialog.m_Events.push_back({entry->systemName, entry->observationId});
 
     dialog.LoadJobNumbers();
     run.jobNumberAtOpen = dialog.m_strJobNumberAtOpen.GetString();
@@ -93,22 +66,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
         return false;
 
     // What OK committed goes back into the run for the document to take.
-    run.storageDatabasePath = dialog.m_strStorageDatabase.GetString();
-    run.grids.mainGridKind = dialog.m_nSoundingFileFormat;
-    run.grids.dtmType = dialog.m_nDtmFileType;
-    run.grids.sensitivityCorridor = dialog.m_dSoundingSensitivityCorridor;
-    for (std::size_t i = 0; i < run.grids.gridKinds.size(); ++i)
-        run.grids.gridKinds[i] = static_cast<int8_t>(dialog.m_aSoundingFileFormat[i]);
-    run.soundingFiles.clear();
-    for (const auto& [grid, file] : dialog.m_mapSoundingFiles)
-        run.soundingFiles[grid] = file.GetString();
-    run.dtmPath = dialog.m_strDtmStorageName.GetString();
-    run.dtmNamingMode = dialog.m_nDtmOption;
-    run.cycleMode = dialog.m_nCycleMode;
-    run.maxTriggerFrequency = dialog.m_nMaxTriggerFrequency;
-    run.lineOffset.searchAllSections = dialog.m_bFullSearch ? 1 : 0;
-    run.lineOffset.narrowSearchMaxDistAcross = dialog.m_dMaxDistanceAcross;
-    run.lineOffset.narrowSearchDistance = dialog.m_dNarrowSearchLength;
+    dialog.CopyOut(run);
     return true;
 }
 

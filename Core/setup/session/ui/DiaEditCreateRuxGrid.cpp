@@ -83,7 +83,7 @@ std::vector<int> QuantityRows(int configuration)
 } // namespace
 
 CDiaEditCreateRuxGrid::CDiaEditCreateRuxGrid(CSetupPageHost& parent)
-    : ::QDialog(&parent.HostWindow()), m_dCorridor(parent.m_dSoundingSensitivityCorridor), m_boxes(parent.m_boxes),
+    : ::QDialog(&parent.HostWindow()), m_dCorridor(parent.Storage().sensitivityCorridor), m_boxes(parent.m_boxes),
       m_fileDialogs(parent.m_fileDialogs)
 {
     setObjectName(QStringLiteral("CDiaEditCreateRuxGrid"));

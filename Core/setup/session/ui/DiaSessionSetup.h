@@ -100,7 +100,7 @@ public:
     const Rux::App::CControllerDoc* SetupDocument() const override { return m_pControllerDoc; }
     // The material of the dumping settings being edited.
     std::string SelectedMaterialName() const override;
-    std::string EditedStorageDatabasePath() const override { return m_strStorageDatabase.GetString(); }
+    std::string EditedStorageDatabasePath() const override { return Storage().databasePath.GetString(); }
 
 signals:
     // A check or commit message for the operator was shown (text, icon).

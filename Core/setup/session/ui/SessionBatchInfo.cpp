@@ -205,9 +205,11 @@ void CSessionBatchInfo::ShowReplayValues()
         switch (row)
         {
         case kReplayRowTrigger:
-            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.m_nMaxTriggerFrequency));
+            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.Replay().maxTriggerFrequency));
             break;
-        case kReplayRowSpeed: m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.m_nCycleMode)); break;
+        case kReplayRowSpeed:
+            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.Replay().cycleMode));
+            break;
         case kReplayRowRange: m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(replay->Mode)); break;
         case kReplayRowStartFix:
         case kReplayRowStopFix:
@@ -247,8 +249,8 @@ void CSessionBatchInfo::ApplyReplayGrid()
             continue;
         switch (row)
         {
-        case kReplayRowTrigger: d.m_nMaxTriggerFrequency = m_replay->GetComboItemData(row, 1); break;
-        case kReplayRowSpeed: d.m_nCycleMode = m_replay->GetComboItemData(row, 1); break;
+        case kReplayRowTrigger: d.Replay().maxTriggerFrequency = m_replay->GetComboItemData(row, 1); break;
+        case kReplayRowSpeed: d.Replay().cycleMode = m_replay->GetComboItemData(row, 1); break;
         case kReplayRowRange: replay->Mode = m_replay->GetComboItemData(row, 1); break;
         case kReplayRowStartFix:
         case kReplayRowStopFix:
@@ -292,8 +294,8 @@ void CSessionBatchInfo::FillBatchGrid()
     {
         sBatchListInput input;
         input.multibeam = d.m_bDtmAvailable;
-        input.soundingGrid = d.m_nSoundingFileFormat != 0;
-        input.dtm = d.m_nDtmFileType != 0;
+        input.soundingGrid = d.Storage().mainGridKind != 0;
+        input.dtm = d.Storage().dtmType != 0;
         input.storageName0 = d.GetStorageName(0).GetString();
         rows = BatchListRows(*batch, input);
     }

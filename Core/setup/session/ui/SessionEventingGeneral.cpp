@@ -45,7 +45,7 @@ public:
     const CProjectSettings* SetupProjectSettings() const override { return &CProjectSettings::Instance(); }
     const Rux::App::CControllerDoc* SetupDocument() const override { return nullptr; }
     std::string SelectedMaterialName() const override { return {}; }
-    std::string EditedStorageDatabasePath() const override { return m_d.m_strStorageDatabase.GetString(); }
+    std::string EditedStorageDatabasePath() const override { return m_d.Storage().databasePath.GetString(); }
 
 private:
     const CSetupPageHost& m_d;

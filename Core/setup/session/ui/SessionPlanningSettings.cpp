@@ -160,7 +160,7 @@ void CSessionPlanningSettings::FillGrid()
     const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
     const SessionHistory::CStats stats = d.m_pHistory ? d.m_pHistory->GetStats() : SessionHistory::CStats();
     const SessionHistory::CColors colours = d.m_pHistory ? d.m_pHistory->GetColors() : SessionHistory::CColors();
-    const auto visible = PlanningSettingsVisibleRows(flags, stats.SpeedMode, d.m_bFullSearch);
+    const auto visible = PlanningSettingsVisibleRows(flags, stats.SpeedMode, d.LineOffset().fullSearch);
     m_grid->SetRedraw(false);
     const int height = RowHeight(*m_grid);
     for (int row = 0; row < kPlanningSettingsRows; ++row)
@@ -183,13 +183,13 @@ void CSessionPlanningSettings::FillGrid()
             if (auto* colour = dynamic_cast<CGridCellComboColor*>(m_grid->GetCell(row, 1)))
                 colour->SetColor(colours.Colors[1]);
             break;
-        case kRowLineOffset: m_grid->SelectComboItemData(row, 1, d.m_bFullSearch ? 1 : 0); break;
+        case kRowLineOffset: m_grid->SelectComboItemData(row, 1, d.LineOffset().fullSearch ? 1 : 0); break;
         case kRowNarrowLength:
-            text.Format("%.2lf %s", d.m_dNarrowSearchLength, GetUnitAbbr());
+            text.Format("%.2lf %s", d.LineOffset().narrowSearchLength, GetUnitAbbr());
             m_grid->SetItemText(row, 1, QString::fromUtf8(text.GetString()));
             break;
         case kRowMaxAcross:
-            text.Format("%.2lf %s", d.m_dMaxDistanceAcross, GetUnitAbbr());
+            text.Format("%.2lf %s", d.LineOffset().maxDistanceAcross, GetUnitAbbr());
             m_grid->SetItemText(row, 1, QString::fromUtf8(text.GetString()));
             break;
         default: break;

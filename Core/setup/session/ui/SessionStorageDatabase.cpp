@@ -179,7 +179,7 @@ void CSessionStorageDatabase::ShowStorageNameRows()
     g.SetItemText(kNameRowPrefix, 1, QString::number(s.SequenceNr));
     g.SetItemText(kNameRowCounter, 1, QString::number(s.UniqueCounter));
     g.SetItemText(kNameRowUserDefined, 1, Q8(s.UserFormat.GetString()));
-    const QString file = Q8(GetFileNameFromPath(d.m_strStorageDatabase).GetString());
+    const QString file = Q8(GetFileNameFromPath(d.Storage().databasePath).GetString());
     g.SetItemText(kNameRowFile, 1, file);
     g.SetItemText(kNameRowFileButton, 1, file);
     ClearModified(g);
@@ -224,7 +224,7 @@ void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
     else if (row == kNameRowFileButton && button == 0)
     {
         CProjectSettings& project = CProjectSettings::Instance();
-        CRUXFileDialog dialog(false, nullptr, d.m_strStorageDatabase.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+        CRUXFileDialog dialog(false, nullptr, d.Storage().databasePath.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                               nullptr, this);
         dialog.m_pProjectSettings = &project;
         dialog.SetFileType(kProjectFolderDatabaseFiles);

@@ -433,9 +433,9 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
     else if (format == 3)
     {
         // A dynamic surface is stored beside the processed-data files.
-        d.m_nDtmFileType = kDtmTypeProcessedData;
-        if (!d.m_strDtmStorageName.IsEmpty())
-            SetFileExtension(d.m_strDtmStorageName, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
+        d.Storage().dtmType = kDtmTypeProcessedData;
+        if (!d.Storage().dtmPath.IsEmpty())
+            SetFileExtension(d.Storage().dtmPath, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
         UpdatePageTitle(d.m_strSurfaceName);
     }
     if (row >= kRowOverwriteMode && format == before)
@@ -522,7 +522,7 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         CRUXGrid grid;
         if (!name.IsEmpty() && grid.Open(name.GetString(), true))
         {
-            corridor = d.m_dSoundingSensitivityCorridor;
+            corridor = d.Storage().sensitivityCorridor;
             unit = grid.GetGridMode() != 0 ? QStringLiteral("Geographical Seconds") : QStringLiteral("Survey Units");
             tip = QString::asprintf("Set the Corridor width (in %s)\nEntire path will be filled automatically with "
                                     "one single magnetometer reading\n(Maximum width value %.2lf)",
@@ -684,7 +684,7 @@ void CSessionStorageSoundingGrid::ApplySystemsGrid()
         {
             double width = 0.0;
             if (m_systemsGrid->GetCellDouble(row, 1, width))
-                d.m_dSoundingSensitivityCorridor = width <= 0.0 ? 0.0 : std::min(width, 100.0 * cellSize);
+                d.Storage().sensitivityCorridor = width <= 0.0 ? 0.0 : std::min(width, 100.0 * cellSize);
         }
     }
     BuildSystemsGrid();
@@ -794,7 +794,7 @@ void CSessionStorageSoundingGrid::OnNew()
     {
         const CString path = create.m_grid.fileName;
         if (d.IsGridFileReady(path, m_nGrid) && Adopt(path))
-            d.m_dSoundingSensitivityCorridor = create.m_dCorridor;
+            d.Storage().sensitivityCorridor = create.m_dCorridor;
     }
     Rebuild();
 }
@@ -871,7 +871,7 @@ void CSessionStorageSoundingGrid::CreateDynamicSurface()
     const std::string file = base + kSurfaceExtension;
     if (SetGridFileName(file.c_str()))
         ReadSurfaceSummary(file.c_str());
-    d.m_nDtmFileType = kDtmTypeProcessedData;
+    d.Storage().dtmType = kDtmTypeProcessedData;
 }
 
 void CSessionStorageSoundingGrid::OnClearLayers()

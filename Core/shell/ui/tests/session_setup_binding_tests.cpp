@@ -140,8 +140,8 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     // Cancel: the document keeps its history and line-offset settings.
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         setup_steps::TypeNominalSpeed(d, "7");
-        d.m_dNarrowSearchLength = 33;
-        d.m_strStorageDatabase = "/elsewhere/Other.db";
+        d.LineOffset().narrowSearchLength = 33;
+        d.Storage().databasePath = "/elsewhere/Other.db";
         d.OnCancel();
         return d.result();
     };
@@ -240,7 +240,7 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
         page->NameGrid().SetItemText(0, 1, "[ User Defined ]");
         page->NameGrid().SetItemText(4, 1, "Harbour");
         page->OnStorageNameEndEdit(4, 1);
-        preview = d.m_strStorageDatabase.GetString();
+        preview = d.Storage().databasePath.GetString();
         d.Property().ShowPage(10, 12, 0, false);
         auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
         EXPECT_NE(xtf, nullptr);

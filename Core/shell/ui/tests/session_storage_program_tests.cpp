@@ -133,7 +133,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         page->OnStorageNameEndEdit(kNameRowScheme, 1);
         page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
         page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
-        preview = d.m_strStorageDatabase.GetString();
+        preview = d.Storage().databasePath.GetString();
         EXPECT_EQ(d.m_nQualityStandard, 0) << "the demonstration keeps no quality report";
 
         d.Property().ShowPage(10, 12, 0, false);

@@ -74,8 +74,8 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
     height.Description = "Quay level";
     height.Manual = 4.5;
     session.SetTerrainDef(1, height);
-    dialog.m_nSoundingFileFormat = 1;
-    dialog.m_mapSoundingFiles[0] = grid.fileName;
+    dialog.Storage().mainGridKind = 1;
+    dialog.Storage().soundingFiles[0] = grid.fileName;
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     monitor->set_name("Seabed clearance");
     static Rux::App::sSessionSetupRun run;
@@ -113,7 +113,7 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
     }
     dialog.m_pSysDefList = &systems;
     dialog.m_pEsDtmDefList = &definitions;
-    dialog.m_dSoundingSensitivityCorridor = 2.5;
+    dialog.Storage().sensitivityCorridor = 2.5;
     dialog.Property().ShowPage(10, 13, 0, true);
     Save(dialog, dir, "session-setup-sounding-grid.png");
     dialog.m_pSysDefList = nullptr;
@@ -276,7 +276,7 @@ int main(int argc, char** argv)
     dialog.m_pSession = &session;
     dialog.m_pHistory = &history;
     dialog.m_pPlanningPageSettings = &planning;
-    dialog.m_bFullSearch = false;
+    dialog.LineOffset().fullSearch = false;
     dialog.m_nInitialGroup = 0;
     dialog.m_nInitialPage = 8;
     // The operations pages' copies.
@@ -291,10 +291,10 @@ int main(int argc, char** argv)
     // The storage pages.
     session.PredefinedStorageName = 2;
     session.UserFormat = "Harbour";
-    dialog.m_strStorageDatabase = "/survey/Database/0001 - Harbour - 0001.db";
+    dialog.Storage().databasePath = "/survey/Database/0001 - Harbour - 0001.db";
     dialog.m_strWaterColumnSystems = "Multibeam";
-    dialog.m_nDtmFileType = 3;
-    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.pts";
+    dialog.Storage().dtmType = 3;
+    dialog.Storage().dtmPath = "0001 - Harbour - 0001.pts";
     session.AutoSurvey.Type = 2;
     session.AutoSurvey.StartRecording = 1;
     session.AutoSurvey.StopRecording = 1;
@@ -310,8 +310,8 @@ int main(int argc, char** argv)
         Save(dialog, dir, file);
     }
     dialog.m_nQualityStandard = 2;
-    dialog.m_nDtmFileType = 10;
-    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.mbes";
+    dialog.Storage().dtmType = 10;
+    dialog.Storage().dtmPath = "0001 - Harbour - 0001.mbes";
     dialog.Property().ShowPage(kGroupStorage, 14, 0, true);
     Save(dialog, dir, "session-setup-storage-dtm-wsv-header.png");
 

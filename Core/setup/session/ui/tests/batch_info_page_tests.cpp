@@ -140,7 +140,8 @@ TEST(BatchInfoPage, ReplayRowsAndTheirStoredNumbers)
     {
         BatchType(g, c.row, 1, c.text);
         page->OnReplayEndEdit(c.row, 1);
-        EXPECT_EQ(c.row == kReplayRowSpeed ? f.dialog->m_nCycleMode : f.dialog->m_nMaxTriggerFrequency, c.stored)
+        EXPECT_EQ(c.row == kReplayRowSpeed ? f.dialog->Replay().cycleMode : f.dialog->Replay().maxTriggerFrequency,
+                  c.stored)
             << c.text;
     }
 }
@@ -222,8 +223,8 @@ TEST(BatchInfoPage, BatchListWithDurationsGapsAndSplits)
 {
     BatchFixture f;
     f.dialog->m_bDtmAvailable = true;
-    f.dialog->m_nSoundingFileFormat = 1;
-    f.dialog->m_nDtmFileType = 0;
+    f.dialog->Storage().mainGridKind = 1;
+    f.dialog->Storage().dtmType = 0;
     f.AddEntry("/p/Database/A.db", BatchUtc(2024, 3, 31, 10, 0, 0), BatchUtc(2024, 3, 31, 11, 0, 0), 100, 160);
     // Starts five minutes after A ended.
     f.AddEntry("/p/Database/B.db", BatchUtc(2024, 3, 31, 11, 5, 0), BatchUtc(2024, 3, 31, 11, 30, 30), 161, 200);

@@ -173,8 +173,8 @@ TEST(MonitoringAreasPage, SeabedSourcesAndLayerRules)
     terrain.Description = "Pre-dredge";
     terrain.LayerId = 2;
     a.f.session.SetTerrainDef(3, terrain);
-    a.f.dialog->m_nSoundingFileFormat = 1;
-    a.f.dialog->m_mapSoundingFiles[0] = a.grid.c_str();
+    a.f.dialog->Storage().mainGridKind = 1;
+    a.f.dialog->Storage().soundingFiles[0] = a.grid.c_str();
     auto seabed = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     seabed->set_name("Seabed");
     a.run.monitors.add(std::move(seabed));

@@ -312,7 +312,7 @@ TEST(LinePlanningPage, MovesDeselectAndStatistics)
 
     // Leaving the page names the storage after the session as it is now.
     f.dialog->Property().ShowPage(0, 8, 0, true);
-    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db");
+    EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db");
 }
 
 TEST(LinePlanningPage, TheRecordedLineStaysFirst)

@@ -104,7 +104,7 @@ struct DialogFixture
         dialog->m_pSession = &session;
         dialog->m_pHistory = &history;
         dialog->m_pPlanningPageSettings = &planning;
-        dialog->m_strStorageDatabase = "/p/Database/Survey - 0001.db";
+        dialog->Storage().databasePath = "/p/Database/Survey - 0001.db";
         dialog->m_trackPopup = [this](QMenu&) { return popupCommand; };
     }
     FakeDocument doc;

@@ -129,7 +129,7 @@ TEST(SessionSetupDialog, BarAndStartPageFollowTheRun)
 TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
 {
     DialogFixture f;
-    f.dialog->m_mapSoundingFiles[0] = "/p/GridData/main.grd";
+    f.dialog->Storage().soundingFiles[0] = "/p/GridData/main.grd";
     ASSERT_TRUE(f.dialog->OnInitDialog());
     // The pages' image lists: the line types of icon set 4, the system types.
     ASSERT_NE(f.dialog->StateImages(), nullptr);
@@ -215,14 +215,14 @@ TEST(SessionSetupDialog, OkChecksStopWithTheirMessages)
     for (const Case& c : cases)
     {
         DialogFixture f;
-        f.dialog->m_nSoundingFileFormat = c.mainFormat;
-        f.dialog->m_mapSoundingFiles[0] = c.mainFile;
+        f.dialog->Storage().mainGridKind = c.mainFormat;
+        f.dialog->Storage().soundingFiles[0] = c.mainFile;
         if (c.dynamicWithoutSystems)
         {
-            f.dialog->m_aSoundingFileFormat[2] = 3;
-            f.dialog->m_mapSoundingFiles[3] = "/p/s/surface.kvt";
+            f.dialog->Storage().gridKinds[2] = 3;
+            f.dialog->Storage().soundingFiles[3] = "/p/s/surface.kvt";
         }
-        f.dialog->m_strStorageDatabase = c.database;
+        f.dialog->Storage().databasePath = c.database;
         f.boxes->answers = c.answers;
         ASSERT_TRUE(f.dialog->OnInitDialog());
         f.dialog->OnOK();
@@ -446,7 +446,7 @@ TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFa
     Rux::App::sSessionSetupRun run;
     run.dredgingSetup.Dumping.Material.Description = "Coarse sand";
     f.dialog->m_pRun = &run;
-    f.dialog->m_strStorageDatabase = "/p/Database/Harbour 3.db";
+    f.dialog->Storage().databasePath = "/p/Database/Harbour 3.db";
     ASSERT_TRUE(f.dialog->OnInitDialog());
 
     Rux::FormatSpecifier::FormatSpecifierSourceDiaSessionSetup source(*f.dialog);

@@ -75,7 +75,7 @@ TEST(StorageDatabasePage, SchemeSwitchesRowsAndNames)
     Type(g, 0, 1, "COUNTER - [ User Defined ]");
     EXPECT_EQ(f.session.PredefinedStorageName, 6);
     EXPECT_EQ(Shown(g), (std::vector<int>{0, 1, 3, 4, 5, 7}));
-    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db") << "the names were rebuilt";
+    EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db") << "the names were rebuilt";
     EXPECT_EQ(g.GetItemText(7, 1), "Survey - 1.db");
     Type(g, 0, 1, "prefix nr - line name");
     EXPECT_EQ(f.session.PredefinedStorageName, 1);
