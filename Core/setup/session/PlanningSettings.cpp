@@ -53,8 +53,8 @@ bool SetFlag(std::uint32_t& flags, std::uint32_t bit, bool on)
 ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPlanningEdit& e)
 {
     using R = ePlanningEditResult;
-    sPlanningPageSettings* settings = data.m_pPlanningPageSettings;
-    SessionHistory::CHistory* history = data.m_pHistory;
+    sPlanningPageSettings* settings = data.Links().planningPageSettings;
+    SessionHistory::CHistory* history = data.Links().history;
     switch (e.row)
     {
     case kRowLockPriority:

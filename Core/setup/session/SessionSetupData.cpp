@@ -61,35 +61,35 @@ const std::string& DegreeText()
 sSetupState CSessionSetupData::SetupState() const
 {
     sSetupState s;
-    s.runMode = m_nRunMode;
-    s.recording = m_bRecording;
-    s.recordingPaused = m_bRecordingPaused;
-    s.batchMode = m_bBatchMode;
-    s.dtmAvailable = m_bDtmAvailable;
-    s.genericLogger = m_bGenericLogger;
-    s.dredging = m_bDredging;
+    s.runMode = m_values.runMode;
+    s.recording = m_values.recording;
+    s.recordingPaused = m_values.recordingPaused;
+    s.batchMode = m_values.batchMode;
+    s.dtmAvailable = m_values.dtmAvailable;
+    s.genericLogger = m_values.genericLogger;
+    s.dredging = m_values.dredging;
     return s;
 }
 
 void CSessionSetupData::CopyIn(Rux::App::sSessionSetupRun& run)
 {
-    m_pRun = &run;
-    m_nShowSessionFlags = run.groupVisibility;
-    m_nInitialGroup = run.group;
-    m_nInitialPage = run.item;
-    m_pSession = run.session;
-    m_pHistory = run.history;
-    m_pPlanningPageSettings = run.planningPageSettings;
-    m_pEsDtmDefList = run.esDtm;
-    m_pAnchors = run.anchors;
-    m_nQualityStandard = run.qualityStandard;
+    m_links.run = &run;
+    m_bar.showSessionFlags = run.groupVisibility;
+    m_bar.initialGroup = run.group;
+    m_bar.initialPage = run.item;
+    m_links.session = run.session;
+    m_links.history = run.history;
+    m_links.planningPageSettings = run.planningPageSettings;
+    m_links.esDtm = run.esDtm;
+    m_links.anchors = run.anchors;
+    m_values.qualityStandard = run.qualityStandard;
     m_storage.CopyIn(run);
     m_replay.CopyIn(run);
     m_lineOffset.CopyIn(run);
-    m_Events.clear();
+    m_bar.events.clear();
     for (const auto& entry : run.eventing.entries)
         if (entry)
-            m_Events.push_back({entry->systemName, entry->observationId});
+            m_bar.events.push_back({entry->systemName, entry->observationId});
 }
 
 void CSessionSetupData::CopyOut(Rux::App::sSessionSetupRun& run) const
@@ -162,7 +162,7 @@ bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
 {
     switch (GetSoundingFileFormat(grid))
     {
-    case 1: return m_pDoc && m_pDoc->CheckSoundingGridFile(file.GetString(), grid);
+    case 1: return m_links.doc && m_links.doc->CheckSoundingGridFile(file.GetString(), grid);
     case 2:
     case 3: return true;
     default: return false;
@@ -171,35 +171,36 @@ bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
 
 bool CSessionSetupData::CheckGridsForBatch()
 {
-    if (!m_pDoc)
+    if (!m_links.doc)
         return false;
     for (const auto& [grid, file] : m_storage.soundingFiles)
-        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_storage.dtmType, m_storage.dtmNamingMode,
-                                             m_storage.dtmPath.GetString(), true, file.GetString()))
+        if (!m_links.doc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_storage.dtmType,
+                                                  m_storage.dtmNamingMode, m_storage.dtmPath.GetString(), true,
+                                                  file.GetString()))
             return false;
     return true;
 }
 
 bool CSessionSetupData::CheckDtmFile(const CString& file)
 {
-    return m_pDoc && m_pDoc->CheckDtmFile(file.GetString());
+    return m_links.doc && m_links.doc->CheckDtmFile(file.GetString());
 }
 
 void CSessionSetupData::RefreshStorageNames()
 {
-    if (m_nRunMode != 2 || !m_pSession || !m_pDoc)
+    if (m_values.runMode != 2 || !m_links.session || !m_links.doc)
         return;
-    m_storage.databasePath = m_pDoc->BuildStorageDatabaseName(*m_pSession, 1).c_str();
+    m_storage.databasePath = m_links.doc->BuildStorageDatabaseName(*m_links.session, 1).c_str();
     RefreshDtmStorageName();
 }
 
 void CSessionSetupData::RefreshDtmStorageName()
 {
-    if (!m_bDtmAvailable || !m_pDoc || !m_pSession)
+    if (!m_values.dtmAvailable || !m_links.doc || !m_links.session)
         return;
-    m_storage.dtmPath = m_pDoc
+    m_storage.dtmPath = m_links.doc
                             ->BuildDtmStorageName(m_storage.dtmPath.GetString(), m_storage.databasePath.GetString(),
-                                                  m_storage.dtmType, m_storage.dtmNamingMode, *m_pSession)
+                                                  m_storage.dtmType, m_storage.dtmNamingMode, *m_links.session)
                             .c_str();
 }
 
@@ -225,7 +226,7 @@ CString CSessionSetupData::FormatLineLength(CSurveyLine* line, double* length) c
         *length = 0.0;
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return "n/a";
-    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    CSurveyLineTransformation* transformation = m_links.doc ? m_links.doc->LineTransformation() : nullptr;
     const double value =
         transformation ? transformation->GetLineMeasure(line, CSurveyLine::WholeLine) : line->GetTotalLength();
     if (length)
@@ -237,7 +238,7 @@ CString CSessionSetupData::FormatLineBearing(CSurveyLine* line) const
 {
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return "n/a";
-    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    CSurveyLineTransformation* transformation = m_links.doc ? m_links.doc->LineTransformation() : nullptr;
     const int decimals = CProjectSettings::Instance().GetDecimals();
     double bearing =
         transformation ? transformation->GetLineDirection(line, CSurveyLine::WholeLine) : line->GetLineBearing();
@@ -263,13 +264,13 @@ void CSessionSetupData::FillObservationChoices(std::vector<CString>& names, std:
 {
     names.assign(1, first);
     data.assign(1, 0);
-    if (!m_pSysDefList || !m_pObsDefList)
+    if (!m_links.systems || !m_links.observations)
         return;
-    for (const sSysDef* system : *m_pSysDefList)
+    for (const sSysDef* system : *m_links.systems)
     {
         if (system->type != 23 && system->type != 10)
             continue;
-        for (const sObsDef* observation : *m_pObsDefList)
+        for (const sObsDef* observation : *m_links.observations)
         {
             if (observation->systemId != system->id || observation->type != 61)
                 continue;
@@ -285,10 +286,10 @@ void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vect
 {
     names.assign(1, "<none>");
     data.assign(1, -1);
-    if (!m_pAnchors)
+    if (!m_links.anchors)
         return;
     const std::vector<std::string>& list =
-        firstList ? m_pAnchors->catenary_settings.line_names : m_pAnchors->catenary_settings.link_names;
+        firstList ? m_links.anchors->catenary_settings.line_names : m_links.anchors->catenary_settings.link_names;
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         names.emplace_back(list[i].c_str());
@@ -298,9 +299,9 @@ void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vect
 
 bool CSessionSetupData::LoadJobNumbers()
 {
-    m_strJobNumberAtOpen = CProjectSettings::Instance().GetJobNumber();
-    const std::string path = m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath;
-    return LoadJobNumberHistory(m_strJobNumberAtOpen, m_JobNumbers, path);
+    m_jobNumbers.atOpen = CProjectSettings::Instance().GetJobNumber();
+    const std::string path = m_jobNumbers.historyPath.empty() ? JobNumberHistoryPath() : m_jobNumbers.historyPath;
+    return LoadJobNumberHistory(m_jobNumbers.atOpen, m_jobNumbers.numbers, path);
 }
 
 void CSessionSetupData::LoadSurfaceConfiguration()
@@ -320,27 +321,27 @@ void CSessionSetupData::LoadSurfaceConfiguration()
             !Rux::KVT2::Surface::read_surface_configuration(configuration, xml.GetString()))
             continue;
         // A later configuration replaces an earlier one.
-        m_strSurfaceName = configuration.name.c_str();
-        m_dSurfaceCellSize = configuration.cell_size;
-        m_SurfaceSystems.assign(configuration.systems.begin(), configuration.systems.end());
+        m_surface.name = configuration.name.c_str();
+        m_surface.cellSize = configuration.cell_size;
+        m_surface.systems.assign(configuration.systems.begin(), configuration.systems.end());
         read = true;
     }
-    if (read || !m_pEsDtmDefList || !m_pSysDefList)
+    if (read || !m_links.esDtm || !m_links.systems)
         return;
     // Without a configuration the echosounders whose definitions store data feed the surface.
-    for (const sEsDtmDef* def : *m_pEsDtmDefList)
+    for (const sEsDtmDef* def : *m_links.esDtm)
     {
         if (!(def->options & kEsDtmOptionStoresData))
             continue;
-        const sSysDef* system = m_pSysDefList->FindById(def->systemId);
+        const sSysDef* system = m_links.systems->FindById(def->systemId);
         if (system && (system->type == 20 || system->type == 1))
-            m_SurfaceSystems.push_back(system->id);
+            m_surface.systems.push_back(system->id);
     }
 }
 
 sOkCheck CSessionSetupData::CheckForOk() const
 {
-    if (IsDynamicSurfaceUsed() && m_SurfaceSystems.empty())
+    if (IsDynamicSurfaceUsed() && m_surface.systems.empty())
         return {kMsgSurfaceWithoutSystem, "A Dynamic Surface must contain at least one system in the configuration.\n"
                                           "Please tick a system on the Sounding Grid page."};
     auto nameOf = [this](int grid) {

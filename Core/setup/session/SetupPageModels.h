@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace Rux::SessionSetup
 {
@@ -56,5 +58,31 @@ struct sLineOffsetPageModel
 
     void CopyIn(const Rux::App::sSessionSetupRun& run);
     void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
+// The sounding-grid page's dynamic surface: read from the grid files'
+// configuration when the dialog opens, written by the page on OK.
+struct sSurfacePageModel
+{
+    CString name;
+    CString layer;
+    double cellSize = -1.0; // below 0: not known yet
+    std::vector<int> systems;
+    bool modified = false;
+};
+
+// The line databases page: the container chosen in its list.
+struct sLineDatabasesPageModel
+{
+    CString selected;
+};
+
+// The storage database page's job numbers: the project's number when the
+// dialog opened, and the list the history file keeps (the current one first).
+struct sJobNumberModel
+{
+    std::vector<CString> numbers;
+    CString atOpen;
+    std::string historyPath; // empty: the user's data folder
 };
 } // namespace Rux::SessionSetup

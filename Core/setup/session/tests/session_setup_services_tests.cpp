@@ -94,20 +94,20 @@ TEST(SessionSetupServices, RunCopiedIntoThePageModelsAndBack)
 
     CSessionSetupData d;
     d.CopyIn(run);
-    EXPECT_EQ(d.m_pRun, &run);
-    EXPECT_EQ(d.m_nShowSessionFlags, 0x104u);
-    EXPECT_EQ(d.m_nInitialGroup, 10);
-    EXPECT_EQ(d.m_nInitialPage, 13);
-    EXPECT_EQ(d.m_nQualityStandard, 2);
+    EXPECT_EQ(d.Links().run, &run);
+    EXPECT_EQ(d.Bar().showSessionFlags, 0x104u);
+    EXPECT_EQ(d.Bar().initialGroup, 10);
+    EXPECT_EQ(d.Bar().initialPage, 13);
+    EXPECT_EQ(d.Values().qualityStandard, 2);
     EXPECT_EQ(d.Storage().databasePath, "/p/Database/Survey_0001.db");
     EXPECT_EQ(d.GetSoundingFileFormat(0), 3);
     EXPECT_EQ(d.GetSoundingFileFormat(3), 3);
     EXPECT_EQ(d.Storage().soundingFiles.at(3), "/p/Grid/third.grd");
     EXPECT_EQ(d.Replay().cycleMode, 4);
     EXPECT_FALSE(d.LineOffset().fullSearch);
-    ASSERT_EQ(d.m_Events.size(), 1u);
-    EXPECT_EQ(d.m_Events[0].name, "Logger events");
-    EXPECT_EQ(d.m_Events[0].observationId, 4001);
+    ASSERT_EQ(d.Bar().events.size(), 1u);
+    EXPECT_EQ(d.Bar().events[0].name, "Logger events");
+    EXPECT_EQ(d.Bar().events[0].observationId, 4001);
 
     // Nothing lost on the way back.
     Rux::App::sSessionSetupRun back;
@@ -210,7 +210,7 @@ TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
     CAnchors anchors;
     anchors.catenary_settings.line_names = {"Wire 76", "Chain 84"};
     anchors.catenary_settings.link_names = {"Shackle"};
-    d.m_pAnchors = &anchors;
+    d.Links().anchors = &anchors;
     d.FillAnchorChoices(names, data, true);
     EXPECT_EQ(names, (std::vector<CString>{"<none>", "Wire 76", "Chain 84"}));
     EXPECT_EQ(data, (std::vector<int>{-1, 0, 1}));
@@ -248,8 +248,8 @@ TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
         std::strcpy(r->name, o.name);
         observations.Adopt(std::move(r));
     }
-    d.m_pSysDefList = &systems;
-    d.m_pObsDefList = &observations;
+    d.Links().systems = &systems;
+    d.Links().observations = &observations;
     d.FillObservationChoices(names, data, "<manual>");
     EXPECT_EQ(names, (std::vector<CString>{"<manual>", "Logger - Mark", "Tug Nav - Events"}));
     EXPECT_EQ(data, (std::vector<int>{0, 101, 301}));
@@ -286,7 +286,7 @@ TEST(SessionSetupServices, OkChecksInOrder)
         d.Storage().gridKinds[0] = static_cast<std::uint8_t>(c.secondFormat);
         d.Storage().soundingFiles[0] = c.mainName;
         if (c.surfaceSystems)
-            d.m_SurfaceSystems = {12};
+            d.Surface().systems = {12};
         d.Storage().databasePath = c.database;
         const sOkCheck check = d.CheckForOk();
         EXPECT_EQ(check.message, c.expected) << c.name;
@@ -309,8 +309,8 @@ TEST(SessionSetupServices, PlanningSettingsEditsAndVisibleRows)
     sPlanningPageSettings settings;
     SessionHistory::CHistory history;
     CSessionSetupData d;
-    d.m_pPlanningPageSettings = &settings;
-    d.m_pHistory = &history;
+    d.Links().planningPageSettings = &settings;
+    d.Links().history = &history;
     using R = ePlanningEditResult;
     struct Case
     {

@@ -83,13 +83,13 @@ std::vector<std::string>& WaypointDriverExecutables()
 
 bool IsSendOffered(const CSetupPageHost& dialog)
 {
-    if (dialog.m_nRunMode != 2 || !dialog.m_pSysDefList || !dialog.m_pDoc)
+    if (dialog.Values().runMode != 2 || !dialog.Links().systems || !dialog.Links().doc)
         return false;
-    for (const sSysDef* system : *dialog.m_pSysDefList)
+    for (const sSysDef* system : *dialog.Links().systems)
     {
         if (system->type != 15)
             continue;
-        const std::string exe = dialog.m_pDoc->DriverExecutable(system->driverCode);
+        const std::string exe = dialog.Links().doc->DriverExecutable(system->driverCode);
         for (const std::string& name : WaypointDriverExecutables())
             if (!name.empty() && exe.find(name) != std::string::npos)
                 return true;
@@ -99,7 +99,7 @@ bool IsSendOffered(const CSetupPageHost& dialog)
 
 bool SendSelectedLines(CSetupPageHost& dialog, bool askOkFirst)
 {
-    CSession* session = dialog.m_pSession;
+    CSession* session = dialog.Links().session;
     if (!session || session->GetSelectionCount() == 0)
         return false;
     const CString okText = CSession::GetOrderWarningText(0);

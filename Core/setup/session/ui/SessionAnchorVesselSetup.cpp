@@ -74,11 +74,11 @@ bool VsModified(const QGridCtrl& g, int row, int col)
 void VsObservations(const CSetupPageHost& dialog, sVsOptions& options)
 {
     options.Add(QStringLiteral("<none>"), 0);
-    if (!dialog.m_pSysDefList || !dialog.m_pObsDefList)
+    if (!dialog.Links().systems || !dialog.Links().observations)
         return;
-    for (const sSysDef* s : *dialog.m_pSysDefList)
+    for (const sSysDef* s : *dialog.Links().systems)
         if (s->type == 10 || s->type == 23)
-            for (const sObsDef* o : *dialog.m_pObsDefList)
+            for (const sObsDef* o : *dialog.Links().observations)
                 if (o->systemId == s->id && (o->type == 1 || o->type == 61))
                     options.Add(QStringLiteral("%1 - %2").arg(QString::fromUtf8(s->name), QString::fromUtf8(o->name)),
                                 o->id);
@@ -127,12 +127,12 @@ CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CSetupPageHost& dialog, QWi
 
 IAnchorDocument* CSessionAnchorVesselSetup::Doc() const
 {
-    return Dialog().m_pAnchorDoc;
+    return Dialog().Links().anchorDoc;
 }
 
 void CSessionAnchorVesselSetup::Stored()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     {
         CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::Stored", __LINE__);
         if (write)
@@ -149,9 +149,9 @@ void CSessionAnchorVesselSetup::Stored()
 
 void CSessionAnchorVesselSetup::OnInitDialog()
 {
-    if (Dialog().m_pAnchors && Doc())
+    if (Dialog().Links().anchors && Doc())
     {
-        CAnchors& a = *Dialog().m_pAnchors;
+        CAnchors& a = *Dialog().Links().anchors;
         CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::OnInitDialog", __LINE__);
         if (write)
         {
@@ -194,7 +194,7 @@ void CSessionAnchorVesselSetup::OnContentResized()
 
 void CSessionAnchorVesselSetup::BuildGeneralGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -286,7 +286,7 @@ void CSessionAnchorVesselSetup::BuildGeneralGrid()
 
 void CSessionAnchorVesselSetup::BuildWinchGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -352,7 +352,7 @@ void CSessionAnchorVesselSetup::BuildWinchGrid()
 
 void CSessionAnchorVesselSetup::BuildTugGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -439,7 +439,7 @@ void CSessionAnchorVesselSetup::BuildTugGrid()
 
 void CSessionAnchorVesselSetup::OnGeneralEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_general->IsValid(row, col))
         return;
     bool changed = false, rebuildAll = false, rebuildWinches = false, rebuildTugs = false;
@@ -518,7 +518,7 @@ void CSessionAnchorVesselSetup::OnGeneralEndEdit(int row, int col)
 
 void CSessionAnchorVesselSetup::OnWinchEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_winch->IsValid(row, col))
         return;
     bool changed = false;
@@ -553,7 +553,7 @@ void CSessionAnchorVesselSetup::OnWinchEndEdit(int row, int col)
 
 void CSessionAnchorVesselSetup::OnTugEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_tug->IsValid(row, col))
         return;
     bool changed = false;

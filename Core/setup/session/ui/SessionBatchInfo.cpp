@@ -76,14 +76,14 @@ CSessionBatchInfo::CSessionBatchInfo(CSetupPageHost& dialog, QWidget* parent) : 
 
 CReplayDef* CSessionBatchInfo::Replay() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->ReplayDef : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->ReplayDef : nullptr;
 }
 
 void CSessionBatchInfo::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
     // The batch's storage names follow the setup's grids.
-    if (d.m_bBatchMode && d.m_pDoc && d.m_pDoc->BatchList())
+    if (d.Values().batchMode && d.Links().doc && d.Links().doc->BatchList())
         d.CheckGridsForBatch();
     BuildReplayGrid();
     ShowReplayValues();
@@ -135,7 +135,7 @@ void CSessionBatchInfo::SizeColumns()
         m_batch->AutoSizeColumn(col);
     // The storage names mean nothing without multibeam processing, the
     // gaps nothing with a single database.
-    if (!Dialog().m_bDtmAvailable)
+    if (!Dialog().Values().dtmAvailable)
     {
         m_batch->SetColumnWidth(1, 0);
         m_batch->SetColumnWidth(2, 0);
@@ -187,7 +187,7 @@ void CSessionBatchInfo::ShowReplayValues()
         return;
     CSetupPageHost& d = Dialog();
     m_replay->SetRedraw(false);
-    const auto visible = ReplayRowsVisible(d.m_bBatchMode, replay->Mode);
+    const auto visible = ReplayRowsVisible(d.Values().batchMode, replay->Mode);
     const int height = m_replay->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
     // The times are shown as they are stored, in UTC.
     const SYSTEMTIME start = CRUXTimeToSystemTime(replay->FromTime);
@@ -288,12 +288,12 @@ void CSessionBatchInfo::FillBatchGrid()
 {
     CSetupPageHost& d = Dialog();
     m_batch->SetRowCount(1);
-    const CCtrlBatch* batch = d.m_pDoc ? d.m_pDoc->BatchList() : nullptr;
+    const CCtrlBatch* batch = d.Links().doc ? d.Links().doc->BatchList() : nullptr;
     std::vector<sBatchRow> rows;
     if (batch)
     {
         sBatchListInput input;
-        input.multibeam = d.m_bDtmAvailable;
+        input.multibeam = d.Values().dtmAvailable;
         input.soundingGrid = d.Storage().mainGridKind != 0;
         input.dtm = d.Storage().dtmType != 0;
         input.storageName0 = d.GetStorageName(0).GetString();

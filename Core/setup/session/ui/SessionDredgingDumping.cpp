@@ -106,9 +106,9 @@ int CSessionDredgingDumping::RowOf(eDumpingRow kind) const
 void CSessionDredgingDumping::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    m_materials = d.m_pRun ? &d.m_pRun->materials : nullptr;
-    m_dumping = d.m_pRun ? &d.m_pRun->dredgingSetup.Dumping : nullptr;
-    m_system = d.m_pHdrList ? ReadDumpingSystem(*d.m_pHdrList) : sDumpingSystem();
+    m_materials = d.Links().run ? &d.Links().run->materials : nullptr;
+    m_dumping = d.Links().run ? &d.Links().run->dredgingSetup.Dumping : nullptr;
+    m_system = d.Links().header ? ReadDumpingSystem(*d.Links().header) : sDumpingSystem();
     if (m_system.bays > kBayStateSlots)
         QLog::Log(QLog::Warning, "Dredging dumping: the dredging system has %d hopper bays; the setup holds %d",
                   m_system.bays, kBayStateSlots);

@@ -74,9 +74,9 @@ CSessionDredgingProduction::CSessionDredgingProduction(CSetupPageHost& dialog, Q
 void CSessionDredgingProduction::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    m_settings = d.m_pRun ? &d.m_pRun->dredgingSetup.Production : nullptr;
-    if (d.m_pHdrList)
-        if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.m_pHdrList)))
+    m_settings = d.Links().run ? &d.Links().run->dredgingSetup.Production : nullptr;
+    if (d.Links().header)
+        if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.Links().header)))
             std::memcpy(&m_bays, record + kDredgingBayCountOffset, sizeof m_bays);
     if (m_bays > kTripVolumeSlots)
         QLog::Log(QLog::Warning, "Dredging production: the dredging system has %d hopper bays; the setup holds %d",

@@ -39,8 +39,8 @@ class EventingSetupValues : public Rux::FormatSpecifier::ISessionSetupValues
 {
 public:
     explicit EventingSetupValues(const CSetupPageHost& d) : m_d(d) {}
-    const CSession& SetupSession() const override { return m_d.m_pSession ? *m_d.m_pSession : m_session; }
-    const CNodeDefList& SetupNodes() const override { return m_d.m_pNodeDefList ? *m_d.m_pNodeDefList : m_nodes; }
+    const CSession& SetupSession() const override { return m_d.Links().session ? *m_d.Links().session : m_session; }
+    const CNodeDefList& SetupNodes() const override { return m_d.Links().nodes ? *m_d.Links().nodes : m_nodes; }
     const CObjDefList& SetupObjects() const override { return m_objects; }
     const CProjectSettings* SetupProjectSettings() const override { return &CProjectSettings::Instance(); }
     const Rux::App::CControllerDoc* SetupDocument() const override { return nullptr; }
@@ -88,7 +88,7 @@ CSessionEventingGeneral::CSessionEventingGeneral(CSetupPageHost& dialog, QWidget
 
 void CSessionEventingGeneral::OnInitDialog()
 {
-    m_settings = Dialog().m_pRun ? &Dialog().m_pRun->eventingSettings : nullptr;
+    m_settings = Dialog().Links().run ? &Dialog().Links().run->eventingSettings : nullptr;
     m_grid->InitGrid(3, 2, 1, 0, nullptr, true);
     EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
@@ -206,7 +206,7 @@ void CSessionEventingGeneral::OnEditEvents()
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         return;
-    CSurveyLine* line = Dialog().m_pSession ? Dialog().m_pSession->GetCurrentLine() : nullptr;
+    CSurveyLine* line = Dialog().Links().session ? Dialog().Links().session->GetCurrentLine() : nullptr;
     if (!Rux::Suite::InvokeDiaEventEdit(path, line ? line->GetLineName() : std::string(), this))
         return;
     ++m_settings->changeCounter;

@@ -58,8 +58,8 @@ CSessionEventingSetup::CSessionEventingSetup(CSetupPageHost& dialog, QWidget* pa
 void CSessionEventingSetup::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    if (d.m_pRun)
-        for (const auto& entry : d.m_pRun->eventing.entries)
+    if (d.Links().run)
+        for (const auto& entry : d.Links().run->eventing.entries)
             if (entry && entry->observationId == m_systemData)
             {
                 m_entry = entry.get();
@@ -124,7 +124,7 @@ void CSessionEventingSetup::FillRow(int row, std::int32_t eventId)
     if (!fire || !tmpl)
         return;
     // What the grid shows is what is stored: values not offered give way to the first choice.
-    SettleFireDef(*fire, m_driverDecides, d.m_bDredging, d.m_pNodeDefList, d.m_pObsDefList);
+    SettleFireDef(*fire, m_driverDecides, d.Values().dredging, d.Links().nodes, d.Links().observations);
     if (CGridCellBase* number = m_grid->SetCellDef({row, kColNumber, GCD_INFO, QString::number(row)}))
         number->SetItemData(static_cast<std::uint32_t>(eventId));
     const QString name = QString::fromUtf8(tmpl->ID.Description.GetString());
@@ -143,13 +143,13 @@ void CSessionEventingSetup::FillRow(int row, std::int32_t eventId)
     {
         QStringList names;
         std::vector<std::uint32_t> data;
-        ChoicesToLists(FireConditionChoices(d.m_bDredging), names, data);
+        ChoicesToLists(FireConditionChoices(d.Values().dredging), names, data);
         m_grid->SetCellDef({row, kColCondition, GCD_COMBO, QString(), 0, 0, -1, &names, &data});
         m_grid->SelectComboItemData(row, kColCondition, static_cast<std::uint32_t>(fire->FireType));
     }
     QStringList names;
     std::vector<std::uint32_t> data;
-    ChoicesToLists(FireTargetChoices(*fire, d.m_pNodeDefList, d.m_pObsDefList), names, data);
+    ChoicesToLists(FireTargetChoices(*fire, d.Links().nodes, d.Links().observations), names, data);
     m_grid->SetCellDef({row, kColTarget, GCD_COMBO, QString(), 0, 0, -1, &names, &data});
     const std::int32_t target = fire->GetTargetKind() == 2 ? fire->TargetObservationId : fire->TargetId;
     m_grid->SelectComboItemData(row, kColTarget, static_cast<std::uint32_t>(target));

@@ -157,9 +157,10 @@ void CSessionPlanningSettings::BuildGrid()
 void CSessionPlanningSettings::FillGrid()
 {
     CSetupPageHost& d = Dialog();
-    const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
-    const SessionHistory::CStats stats = d.m_pHistory ? d.m_pHistory->GetStats() : SessionHistory::CStats();
-    const SessionHistory::CColors colours = d.m_pHistory ? d.m_pHistory->GetColors() : SessionHistory::CColors();
+    const std::uint32_t flags = d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : 0;
+    const SessionHistory::CStats stats = d.Links().history ? d.Links().history->GetStats() : SessionHistory::CStats();
+    const SessionHistory::CColors colours =
+        d.Links().history ? d.Links().history->GetColors() : SessionHistory::CColors();
     const auto visible = PlanningSettingsVisibleRows(flags, stats.SpeedMode, d.LineOffset().fullSearch);
     m_grid->SetRedraw(false);
     const int height = RowHeight(*m_grid);

@@ -136,24 +136,24 @@ CSessionStorageControl::CSessionStorageControl(CSetupPageHost& dialog, QWidget* 
 
 CAutoSurvey* CSessionStorageControl::AutoSurvey() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->AutoSurvey : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->AutoSurvey : nullptr;
 }
 
 CBackup* CSessionStorageControl::Backup() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->AutoSurvey.Backup : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->AutoSurvey.Backup : nullptr;
 }
 
 void CSessionStorageControl::OnInitDialog()
 {
-    if (Dialog().m_nRunMode == 2)
+    if (Dialog().Values().runMode == 2)
     {
         BuildSplitRows();
         ShowSplitRows();
         BuildLineSelectionRows();
         ShowLineSelectionRows();
-        if (Dialog().m_pSession)
-            Dialog().m_pSession->RebuildAreaList();
+        if (Dialog().Links().session)
+            Dialog().Links().session->RebuildAreaList();
         BuildAutoRecordingRows();
         ShowAutoRecordingRows();
         BuildBackupRows();

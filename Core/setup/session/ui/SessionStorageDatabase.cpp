@@ -86,7 +86,7 @@ void CSessionStorageDatabase::OnInitDialog()
     // Read once per dialog: a second reading would take a number changed on
     // an earlier visit as the one the project had at open, so Cancel and
     // the history would lose it.
-    if (Dialog().m_JobNumbers.empty())
+    if (Dialog().JobNumbers().numbers.empty())
         Dialog().LoadJobNumbers();
     BuildStorageNameRows();
     ShowStorageNameRows();
@@ -166,9 +166,9 @@ void CSessionStorageDatabase::BuildStorageNameRows()
 void CSessionStorageDatabase::ShowStorageNameRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
-    const CSession& s = *d.m_pSession;
+    const CSession& s = *d.Links().session;
     QGridCtrl& g = *m_nameGrid;
     g.SetRedraw(false);
     const auto shown = StorageNameRowsShown(s.PredefinedStorageName);
@@ -190,9 +190,9 @@ void CSessionStorageDatabase::ShowStorageNameRows()
 void CSessionStorageDatabase::ReadStorageNameRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
-    CSession& s = *d.m_pSession;
+    CSession& s = *d.Links().session;
     const QGridCtrl& g = *m_nameGrid;
     s.PredefinedStorageName = ReadNamingScheme(S8(g.GetItemText(kNameRowScheme, 1)), s.PredefinedStorageName);
     s.SequenceNr = ClampNamingNumber(S8(g.GetItemText(kNameRowPrefix, 1)));
@@ -212,9 +212,10 @@ void CSessionStorageDatabase::OnStorageNameEndEdit(int row, int col)
 void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
 {
     CSetupPageHost& d = Dialog();
-    if (col != 1 || !d.m_pSession || (row != kNameRowPrefix && row != kNameRowCounter && row != kNameRowFileButton))
+    if (col != 1 || !d.Links().session ||
+        (row != kNameRowPrefix && row != kNameRowCounter && row != kNameRowFileButton))
         return;
-    CSession& s = *d.m_pSession;
+    CSession& s = *d.Links().session;
     const int button = ClickedButton(*m_nameGrid, row, col);
     if ((row == kNameRowPrefix || row == kNameRowCounter) && (button == 0 || button == 1))
     {
@@ -246,8 +247,8 @@ void CSessionStorageDatabase::BuildOptionRows()
 {
     const CSetupPageHost& d = Dialog();
     m_optionRows.clear();
-    const CString* lists[] = {&d.m_strWaterColumnSystems, &d.m_strRawMultibeamSystems, &d.m_strRawSnippetSystems,
-                              &d.m_strRawSidescanSystems};
+    const CString* lists[] = {&d.Values().waterColumnSystems, &d.Values().rawMultibeamSystems,
+                              &d.Values().rawSnippetSystems, &d.Values().rawSidescanSystems};
     for (int i = 0; i < 4; ++i)
         if (!lists[i]->IsEmpty())
             m_optionRows.push_back(RowsOptions(i));
@@ -271,7 +272,7 @@ void CSessionStorageDatabase::BuildOptionRows()
 void CSessionStorageDatabase::ShowOptionRows()
 {
     const CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
     QGridCtrl& g = *m_optionGrid;
     const std::uint32_t scheme = static_cast<std::uint32_t>(CProjectSettings::Instance().GetColourScheme());
@@ -285,7 +286,7 @@ void CSessionStorageDatabase::ShowOptionRows()
         value->SetTextClr(GetS52ColorRGB(1, scheme));
         if (m_optionRows[size_t(row)] == kOptionWaterColumn)
         {
-            const bool on = (d.m_pSession->OptionFlags & CSession::OptionWaterColumn) != 0;
+            const bool on = (d.Links().session->OptionFlags & CSession::OptionWaterColumn) != 0;
             SetCellCheck(g, row, 0, on);
             value->SetText(on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
             value->SetBackClr(GetS52ColorRGB(on ? 4 : 2, scheme));
@@ -303,15 +304,15 @@ void CSessionStorageDatabase::ShowOptionRows()
 void CSessionStorageDatabase::OnOptionsEndEdit(int row, int col)
 {
     CSetupPageHost& d = Dialog();
-    if (row < 0 || col < 0 || !d.m_pSession)
+    if (row < 0 || col < 0 || !d.Links().session)
         return;
     for (int r = 0; r < static_cast<int>(m_optionRows.size()); ++r)
         if (m_optionRows[size_t(r)] == kOptionWaterColumn && IsCellModified(*m_optionGrid, r, 0))
         {
             if (GetCellCheck(*m_optionGrid, r, 0))
-                d.m_pSession->OptionFlags |= CSession::OptionWaterColumn;
+                d.Links().session->OptionFlags |= CSession::OptionWaterColumn;
             else
-                d.m_pSession->OptionFlags &= ~CSession::OptionWaterColumn;
+                d.Links().session->OptionFlags &= ~CSession::OptionWaterColumn;
         }
     ShowOptionRows();
 }
@@ -334,7 +335,7 @@ void CSessionStorageDatabase::ShowProjectInfoRows()
     const CSetupPageHost& d = Dialog();
     QGridCtrl& g = *m_projectGrid;
     g.SetRowHeight(0, ScrollBarRowHeight(g) + 8);
-    g.SetItemText(0, 1, d.m_JobNumbers.empty() ? QString() : Q8(d.m_JobNumbers.front().GetString()));
+    g.SetItemText(0, 1, d.JobNumbers().numbers.empty() ? QString() : Q8(d.JobNumbers().numbers.front().GetString()));
     ClearModified(g);
     FitTwoColumns(g);
 }
@@ -343,11 +344,11 @@ void CSessionStorageDatabase::ReadProjectInfoRows()
 {
     CSetupPageHost& d = Dialog();
     const CString text = S8(m_projectGrid->GetItemText(0, 1)).c_str();
-    if (d.m_JobNumbers.empty())
-        d.m_JobNumbers.push_back(CString());
-    if (text != d.m_JobNumbers.front())
+    if (d.JobNumbers().numbers.empty())
+        d.JobNumbers().numbers.push_back(CString());
+    if (text != d.JobNumbers().numbers.front())
     {
-        d.m_JobNumbers.front() = text;
+        d.JobNumbers().numbers.front() = text;
         CProjectSettings::Instance().SetJobNumber(text);
     }
     d.RefreshStorageNames();
@@ -369,7 +370,7 @@ void CSessionStorageDatabase::OnProjectInfoClick(int row, int col)
     if (ClickedButton(*m_projectGrid, row, col) == 0)
     {
         CDiaJobnumberHistory history(this);
-        for (const CString& number : Dialog().m_JobNumbers)
+        for (const CString& number : Dialog().JobNumbers().numbers)
         {
             const std::string text = number.GetString();
             if (!text.empty() &&

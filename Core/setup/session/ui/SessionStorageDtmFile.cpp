@@ -92,7 +92,7 @@ void CSessionStorageDtmFile::OnInitDialog()
     if (d.IsDynamicSurfaceUsed())
     {
         // The dynamic surface takes the systems; only a WSV project's header stays editable.
-        if (d.m_nQualityStandard != 2)
+        if (d.Values().qualityStandard != 2)
             setEnabled(false);
         for (QGridCtrl* g : {m_fileGrid, m_systemsGrid})
         {
@@ -144,9 +144,9 @@ void CSessionStorageDtmFile::OnContentResized()
 void CSessionStorageDtmFile::BuildFileRows()
 {
     CSetupPageHost& d = Dialog();
-    const int split = d.m_pSession ? d.m_pSession->AutoSurvey.AutoSplitMode : 0;
-    m_typeList =
-        DtmFileTypeChoices(d.m_bBatchMode, d.Storage().dtmNamingMode, AllowLegacyKvt(), split, d.Storage().dtmType);
+    const int split = d.Links().session ? d.Links().session->AutoSurvey.AutoSplitMode : 0;
+    m_typeList = DtmFileTypeChoices(d.Values().batchMode, d.Storage().dtmNamingMode, AllowLegacyKvt(), split,
+                                    d.Storage().dtmType);
     m_types.Assign(m_typeList);
     QGridCtrl& g = *m_fileGrid;
     g.InitGrid(kFileRowCount, 2, 0, 0, nullptr, true);
@@ -164,7 +164,7 @@ void CSessionStorageDtmFile::BuildFileRows()
 void CSessionStorageDtmFile::ShowFileRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
     QGridCtrl& g = *m_fileGrid;
     g.SetRedraw(false);
@@ -196,7 +196,7 @@ void CSessionStorageDtmFile::ShowFileRows()
 void CSessionStorageDtmFile::ReadFileRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
     const QGridCtrl& g = *m_fileGrid;
     bool changed = false;
@@ -272,7 +272,7 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
 void CSessionStorageDtmFile::BuildSystemsGrid()
 {
     const CSetupPageHost& d = Dialog();
-    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+    if (!d.Links().esDtm || d.Links().esDtm->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
     const int columns = d.Storage().dtmType == 2 ? 2 : 1;
@@ -285,14 +285,14 @@ void CSessionStorageDtmFile::BuildSystemsGrid()
 void CSessionStorageDtmFile::ShowSystemsGrid()
 {
     const CSetupPageHost& d = Dialog();
-    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+    if (!d.Links().esDtm || d.Links().esDtm->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
     const bool enabled = !(d.IsDynamicSurfaceUsed() && d.Storage().dtmType == 0);
     g.setEnabled(enabled);
     g.SetRowCount(1);
-    if (d.Storage().dtmType != 0 && d.m_pSysDefList)
-        FillStorageSystemsGrid(g, *d.m_pEsDtmDefList, *d.m_pSysDefList, enabled, true, false);
+    if (d.Storage().dtmType != 0 && d.Links().systems)
+        FillStorageSystemsGrid(g, *d.Links().esDtm, *d.Links().systems, enabled, true, false);
     g.ExpandColumnsToFit();
     ClearModified(g);
 }
@@ -300,11 +300,11 @@ void CSessionStorageDtmFile::ShowSystemsGrid()
 void CSessionStorageDtmFile::ReadSystemsGrid()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pEsDtmDefList)
+    if (!d.Links().esDtm)
         return;
     QGridCtrl& g = *m_systemsGrid;
     // A single definition is always used.
-    ReadStorageSystemsGrid(g, *d.m_pEsDtmDefList, [&](int row, sEsDtmDef& def, bool on) {
+    ReadStorageSystemsGrid(g, *d.Links().esDtm, [&](int row, sEsDtmDef& def, bool on) {
         def.options = on ? (def.options | kUsedForStorage) : (def.options & ~kUsedForStorage);
         if (g.GetColumnCount() == 2)
         {
@@ -351,9 +351,9 @@ void CSessionStorageDtmFile::StoreHeader(const sWsvUserHeader& header)
 void CSessionStorageDtmFile::BuildHeaderRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession)
+    if (!d.Links().session)
         return;
-    if (!WsvHeaderShown(d.m_nQualityStandard, d.Storage().dtmType))
+    if (!WsvHeaderShown(d.Values().qualityStandard, d.Storage().dtmType))
     {
         m_headerShown = false;
         m_headerGroup->hide();
@@ -427,7 +427,7 @@ void CSessionStorageDtmFile::BuildHeaderRows()
 void CSessionStorageDtmFile::ShowHeaderRows()
 {
     CSetupPageHost& d = Dialog();
-    if (!d.m_pSession || !m_headerShown)
+    if (!d.Links().session || !m_headerShown)
         return;
     sWsvUserHeader* h = Header();
     if (!h)
@@ -475,7 +475,7 @@ void CSessionStorageDtmFile::ReadHeaderRows()
 {
     CSetupPageHost& d = Dialog();
     sWsvUserHeader* h = Header();
-    if (!d.m_pSession || !h)
+    if (!d.Links().session || !h)
         return;
     const QGridCtrl& g = *m_headerGrid;
     for (int row = 0; row < kHeaderRowCount; ++row)

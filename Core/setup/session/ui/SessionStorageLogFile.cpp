@@ -300,7 +300,7 @@ ChoiceList CSessionStorageLogFile::GetSystemOptions(const CTaboluHeader& layout)
         for (int k : {CTaboluItem::kSysId1, CTaboluItem::kSysId2})
             if (item->m_ids[size_t(k)] > 0)
                 ids.insert(item->m_ids[size_t(k)]);
-    const CSysDefList* systems = Dialog().m_pSysDefList;
+    const CSysDefList* systems = Dialog().Links().systems;
     for (int id : ids)
     {
         const sSysDef* s = systems ? systems->FindById(id) : nullptr;

@@ -116,7 +116,7 @@ CSessionStorageXtf::CSessionStorageXtf(CSetupPageHost& dialog, QWidget* parent) 
 
 CStorageSetup* CSessionStorageXtf::Setup() const
 {
-    return Dialog().m_pRun ? &Dialog().m_pRun->xtfSetup : nullptr;
+    return Dialog().Links().run ? &Dialog().Links().run->xtfSetup : nullptr;
 }
 
 void CSessionStorageXtf::OnInitDialog()
@@ -173,10 +173,10 @@ ChoiceList CSessionStorageXtf::ListSystemsWithObservations(std::initializer_list
 {
     const CSetupPageHost& d = Dialog();
     ChoiceList list;
-    if (d.m_pObsDefList)
-        for (const sObsDef* obs : *d.m_pObsDefList)
+    if (d.Links().observations)
+        for (const sObsDef* obs : *d.Links().observations)
             if (std::find(types.begin(), types.end(), obs->type) != types.end())
-                list.push_back({SystemName(d.m_pSysDefList, obs->systemId), obs->id});
+                list.push_back({SystemName(d.Links().systems, obs->systemId), obs->id});
     if (notStored)
     {
         if (list.empty())
@@ -191,13 +191,13 @@ ChoiceList CSessionStorageXtf::MultibeamList() const
 {
     const CSetupPageHost& d = Dialog();
     ChoiceList list;
-    if (d.m_pObsDefList)
-        for (const sObsDef* obs : *d.m_pObsDefList)
+    if (d.Links().observations)
+        for (const sObsDef* obs : *d.Links().observations)
         {
             if (obs->type != 63 && obs->type != 54)
                 continue;
             int systemType = -1;
-            const std::string name = SystemName(d.m_pSysDefList, obs->systemId, &systemType);
+            const std::string name = SystemName(d.Links().systems, obs->systemId, &systemType);
             if (systemType == 20)
                 list.push_back({name + (obs->type == 63 ? " [Raw Record]" : " [Rux Record]"), obs->id});
         }

@@ -63,7 +63,7 @@ CSessionTerrains::CSessionTerrains(CSetupPageHost& dialog, QWidget* parent) : CS
 
 CSession& CSessionTerrains::Session() const
 {
-    return *Dialog().m_pSession;
+    return *Dialog().Links().session;
 }
 
 void CSessionTerrains::OnInitDialog()

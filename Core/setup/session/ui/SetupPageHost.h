@@ -77,8 +77,8 @@ public:
     virtual CImageList* SystemTypeImages() const = 0;
 
     // The sub-dialogs the pages open, made with the page as parent (tests
-    // put their own in): the job numbers used before (filled from
-    // m_JobNumbers), the progress of a long grid operation, and a new
+    // put their own in): the job numbers used before (filled from the
+    // job-number model), the progress of a long grid operation, and a new
     // dynamic surface named from this setup's values.
     std::function<std::unique_ptr<CDiaJobnumberHistory>(QWidget*)> m_makeJobNumberHistory;
     std::function<std::unique_ptr<CDiaProgress>(QWidget*)> m_makeProgress;

@@ -42,13 +42,13 @@ struct BatchFixture : DialogFixture
 {
     BatchFixture() : DialogFixture(1)
     {
-        dialog->m_pDoc = &doc2;
+        dialog->Links().doc = &doc2;
         // Fixes 100 to 200 from 10:00 to 11:00 UTC.
         session.ReplayDef.SetDatabaseBounds(100, 200, BatchUtc(2024, 3, 31, 10, 0, 0), BatchUtc(2024, 3, 31, 11, 0, 0));
     }
     CSessionBatchInfo* Open()
     {
-        dialog->m_nInitialGroup = 24;
+        dialog->Bar().initialGroup = 24;
         if (!dialog->OnInitDialog())
             return nullptr;
         dialog->Property().ShowPage(24, -1, 0, true);
@@ -113,7 +113,7 @@ TEST(BatchInfoPage, ReplayRowsAndTheirStoredNumbers)
     for (const Case& c : cases)
     {
         BatchFixture f;
-        f.dialog->m_bBatchMode = c.batch;
+        f.dialog->Values().batchMode = c.batch;
         CSessionBatchInfo* page = f.Open();
         ASSERT_NE(page, nullptr);
         BatchType(page->ReplayGrid(), kReplayRowRange, 1, c.range);
@@ -222,7 +222,7 @@ TEST(BatchInfoPage, TimesAreUtcAndHeldInsideTheDatabase)
 TEST(BatchInfoPage, BatchListWithDurationsGapsAndSplits)
 {
     BatchFixture f;
-    f.dialog->m_bDtmAvailable = true;
+    f.dialog->Values().dtmAvailable = true;
     f.dialog->Storage().mainGridKind = 1;
     f.dialog->Storage().dtmType = 0;
     f.AddEntry("/p/Database/A.db", BatchUtc(2024, 3, 31, 10, 0, 0), BatchUtc(2024, 3, 31, 11, 0, 0), 100, 160);

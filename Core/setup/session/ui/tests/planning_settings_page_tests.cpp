@@ -19,8 +19,8 @@ namespace
 {
 CSessionPlanningSettings* OpenSettingsPage(DialogFixture& f)
 {
-    f.dialog->m_nInitialGroup = 0;
-    f.dialog->m_nInitialPage = 8;
+    f.dialog->Bar().initialGroup = 0;
+    f.dialog->Bar().initialPage = 8;
     if (!f.dialog->OnInitDialog())
         return nullptr;
     return qobject_cast<CSessionPlanningSettings*>(f.dialog->Property().GetContent());

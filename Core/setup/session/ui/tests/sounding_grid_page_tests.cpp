@@ -60,7 +60,7 @@ struct SheetFixture
         CHdrList header;
         DatumTestLists::MakeEd50Utm(header);
         EXPECT_TRUE(BuildDatumTrafoDef(&datum, &header, nullptr, 0));
-        f.dialog->m_pDatumTrafo = &datum;
+        f.dialog->Links().datumTrafo = &datum;
     }
     ~SheetFixture()
     {
@@ -84,8 +84,8 @@ struct SheetFixture
     }
     CEmbeddedPropertySheet* Open()
     {
-        f.dialog->m_nInitialGroup = 10;
-        f.dialog->m_nInitialPage = 13;
+        f.dialog->Bar().initialGroup = 10;
+        f.dialog->Bar().initialPage = 13;
         if (!f.dialog->OnInitDialog())
             return nullptr;
         f.dialog->Property().ShowPage(10, 13, 0, true);
@@ -332,8 +332,8 @@ struct SystemsSetup
         }
         systems.AppendAll(std::move(s));
         definitions.AppendAll(std::move(e));
-        dialog.m_pSysDefList = &systems;
-        dialog.m_pEsDtmDefList = &definitions;
+        dialog.Links().systems = &systems;
+        dialog.Links().esDtm = &definitions;
     }
     sEsDtmDef& Def(int i) { return *definitions.GetAt(i); }
     CSysDefList systems;
@@ -534,7 +534,7 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     EXPECT_EQ(s.f.boxes->texts.size(), shown);
     const std::string file = s.gridData + "/Survey/Survey.surface";
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), file);
-    EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Survey");
+    EXPECT_EQ(std::string(s.f.dialog->Surface().name.GetString()), "Survey");
     EXPECT_EQ(sheet->tabText(0), "Survey (Main)");
     {
         Rux::Grid5::grid grid;
@@ -549,7 +549,7 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     EXPECT_EQ(g.GetItemText(2, 0), "S2");
     SetCellCheck(g, 2, 0, true);
     first->OnSystemsGridEndEdit(2, 0);
-    EXPECT_EQ(s.f.dialog->m_SurfaceSystems, std::vector<int>{2});
+    EXPECT_EQ(s.f.dialog->Surface().systems, std::vector<int>{2});
     EXPECT_EQ(EsDtmGridSlots::GetSlot(systems.Def(1), 0, 0), 1);
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(configuration, s.gridData + "/Survey/Survey.xml"));
@@ -654,7 +654,7 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     const std::string harbour = makeSurface("Harbour", 1.0);
     const std::string channel = makeSurface("Channel", 4.0);
     s.f.dialog->Storage().mainGridKind = 1;
-    s.f.dialog->m_strSurfaceName = "Harbour";
+    s.f.dialog->Surface().name = "Harbour";
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -667,7 +667,7 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     ASSERT_EQ(g.GetRowCount(), 2);
     SetCellCheck(g, 1, 0, false);
     first->OnSystemsGridEndEdit(1, 0);
-    EXPECT_EQ(s.f.dialog->m_SurfaceSystems, std::vector<int>{1});
+    EXPECT_EQ(s.f.dialog->Surface().systems, std::vector<int>{1});
     EXPECT_TRUE(GetCellCheck(g, 1, 0));
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(configuration, s.gridData + "/Harbour/Harbour.xml"));
@@ -690,8 +690,8 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     first->BrowseGridFile();
     EXPECT_EQ(browse.titles, std::vector<std::string>{"Select Dynamic Surface Folder"});
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), channel);
-    EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Channel");
-    EXPECT_DOUBLE_EQ(s.f.dialog->m_dSurfaceCellSize, 4.0);
+    EXPECT_EQ(std::string(s.f.dialog->Surface().name.GetString()), "Channel");
+    EXPECT_DOUBLE_EQ(s.f.dialog->Surface().cellSize, 4.0);
     EXPECT_EQ(sheet->tabText(0), "Channel (Main)");
 
     // A surface from another folder is cleared where it is.

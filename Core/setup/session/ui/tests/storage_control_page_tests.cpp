@@ -19,8 +19,8 @@ namespace
 {
 CSessionStorageControl* OpenControlPage(DialogFixture& f)
 {
-    f.dialog->m_nInitialGroup = kGroupStorage;
-    f.dialog->m_nInitialPage = 15;
+    f.dialog->Bar().initialGroup = kGroupStorage;
+    f.dialog->Bar().initialPage = 15;
     if (!f.dialog->OnInitDialog())
         return nullptr;
     return qobject_cast<CSessionStorageControl*>(f.dialog->Property().GetContent());

@@ -29,9 +29,9 @@ struct DtmFixture : DialogFixture
 {
     DtmFixture()
     {
-        dialog->m_pEsDtmDefList = &echosounders;
-        dialog->m_pSysDefList = &systems;
-        dialog->m_bDtmAvailable = true;
+        dialog->Links().esDtm = &echosounders;
+        dialog->Links().systems = &systems;
+        dialog->Values().dtmAvailable = true;
     }
     void AddSystem(int id, const char* name, int32_t options)
     {
@@ -48,8 +48,8 @@ struct DtmFixture : DialogFixture
     }
     CSessionStorageDtmFile* Open()
     {
-        dialog->m_nInitialGroup = kGroupStorage;
-        dialog->m_nInitialPage = 14;
+        dialog->Bar().initialGroup = kGroupStorage;
+        dialog->Bar().initialPage = 14;
         if (!dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<CSessionStorageDtmFile*>(dialog->Property().GetContent());
@@ -158,7 +158,7 @@ TEST(StorageDtmPage, SplitBySizeAndTheBatchRule)
     f.dialog->OnCancel();
 
     DtmFixture b;
-    b.dialog->m_bBatchMode = true;
+    b.dialog->Values().batchMode = true;
     b.dialog->Storage().dtmNamingMode = 1;
     b.dialog->Storage().dtmType = 13;
     page = b.Open();
@@ -179,7 +179,7 @@ TEST(StorageDtmPage, WsvHeaderRows)
   <SchwingerFrequenz><Entry id="210" value1="210" value2="kHz"/></SchwingerFrequenz>
   <Default combobox="id - value1"/></WSV>)";
     DtmFixture f;
-    f.dialog->m_nQualityStandard = 2;
+    f.dialog->Values().qualityStandard = 2;
     f.dialog->Storage().dtmType = 10;
     // A record whose position status the table does not know.
     sWsvUserHeader stored = CWSV::NewHeader();
@@ -188,8 +188,8 @@ TEST(StorageDtmPage, WsvHeaderRows)
     std::array<std::uint8_t, kWsvUserHeaderSize> bytes{};
     std::memcpy(bytes.data(), &stored, sizeof stored);
     f.dialog->m_WsvHeader = bytes;
-    f.dialog->m_nInitialGroup = kGroupStorage;
-    f.dialog->m_nInitialPage = 14;
+    f.dialog->Bar().initialGroup = kGroupStorage;
+    f.dialog->Bar().initialPage = 14;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     auto* page = qobject_cast<CSessionStorageDtmFile*>(f.dialog->Property().GetContent());
     ASSERT_NE(page, nullptr);
@@ -239,7 +239,7 @@ TEST(StorageDtmPage, DynamicSurfaceLocksThePage)
         DtmFixture f;
         f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
         f.dialog->SetSoundingFileFormat(3, 0);
-        f.dialog->m_nQualityStandard = standard;
+        f.dialog->Values().qualityStandard = standard;
         f.dialog->Storage().dtmType = 10;
         f.dialog->m_WsvHeader = std::array<std::uint8_t, kWsvUserHeaderSize>{};
         CSessionStorageDtmFile* page = f.Open();
