@@ -60,15 +60,7 @@ const std::string& DegreeText()
 
 sSetupState CSessionSetupData::SetupState() const
 {
-    sSetupState s;
-    s.runMode = m_values.runMode;
-    s.recording = m_values.recording;
-    s.recordingPaused = m_values.recordingPaused;
-    s.batchMode = m_values.batchMode;
-    s.dtmAvailable = m_values.dtmAvailable;
-    s.genericLogger = m_values.genericLogger;
-    s.dredging = m_values.dredging;
-    return s;
+    return m_values;
 }
 
 void CSessionSetupData::CopyIn(Rux::App::sSessionSetupRun& run)

@@ -97,18 +97,11 @@ enum : int
     kMsgUntitledStorage = 2344,
 };
 
-// What the dialog reads of the document when it opens; the host sets it
-// and the pages only read it.
-struct sDocumentValues
+// What the dialog reads of the document when it opens: the run's state as
+// the bar needs it, and more; the host sets it and the pages only read it.
+struct sDocumentValues : sSetupState
 {
-    int runMode = 0; // 0 none, 1 replay or processing, 2 online
     bool processing = false;
-    bool recording = false;
-    bool recordingPaused = false;
-    bool batchMode = false;
-    bool dtmAvailable = false;
-    bool genericLogger = false;
-    bool dredging = false;
     // The project's quality-report standard: 0 none, 1 the NB reports, 2 WSV.
     int qualityStandard = 0;
     CString waterColumnSystems, rawMultibeamSystems, rawSnippetSystems, rawSidescanSystems;
