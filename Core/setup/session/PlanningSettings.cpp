@@ -53,8 +53,8 @@ bool SetFlag(std::uint32_t& flags, std::uint32_t bit, bool on)
 ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPlanningEdit& e)
 {
     using R = ePlanningEditResult;
-    sPlanningPageSettings* settings = data.m_pPlanningPageSettings;
-    SessionHistory::CHistory* history = data.m_pHistory;
+    sPlanningPageSettings* settings = data.Links().planningPageSettings;
+    SessionHistory::CHistory* history = data.Links().history;
     switch (e.row)
     {
     case kRowLockPriority:
@@ -108,23 +108,23 @@ ePlanningEditResult ApplyPlanningSettingsEdit(CSessionSetupData& data, const sPl
         if (e.itemData < 0)
             return R::None;
         const bool full = e.itemData != 0;
-        if (full == data.m_bFullSearch)
+        if (full == data.LineOffset().fullSearch)
             return R::None;
-        data.m_bFullSearch = full;
+        data.LineOffset().fullSearch = full;
         return R::Rebuild;
     }
     case kRowNarrowLength: {
         const double value = LeadingNumber(e.text);
-        if (value == data.m_dNarrowSearchLength)
+        if (value == data.LineOffset().narrowSearchLength)
             return R::None;
-        data.m_dNarrowSearchLength = std::max(std::fabs(value), 1.0);
+        data.LineOffset().narrowSearchLength = std::max(std::fabs(value), 1.0);
         return R::Fill;
     }
     case kRowMaxAcross: {
         const double value = LeadingNumber(e.text);
-        if (value == data.m_dMaxDistanceAcross)
+        if (value == data.LineOffset().maxDistanceAcross)
             return R::None;
-        data.m_dMaxDistanceAcross = std::fabs(value);
+        data.LineOffset().maxDistanceAcross = std::fabs(value);
         return R::Fill;
     }
     default: return R::None;

@@ -60,33 +60,53 @@ const std::string& DegreeText()
 
 sSetupState CSessionSetupData::SetupState() const
 {
-    sSetupState s;
-    s.runMode = m_nRunMode;
-    s.recording = m_bRecording;
-    s.recordingPaused = m_bRecordingPaused;
-    s.batchMode = m_bBatchMode;
-    s.dtmAvailable = m_bDtmAvailable;
-    s.genericLogger = m_bGenericLogger;
-    s.dredging = m_bDredging;
-    return s;
+    return m_values;
+}
+
+void CSessionSetupData::CopyIn(Rux::App::sSessionSetupRun& run)
+{
+    m_links.run = &run;
+    m_bar.showSessionFlags = run.groupVisibility;
+    m_bar.initialGroup = run.group;
+    m_bar.initialPage = run.item;
+    m_links.session = run.session;
+    m_links.history = run.history;
+    m_links.planningPageSettings = run.planningPageSettings;
+    m_links.esDtm = run.esDtm;
+    m_links.anchors = run.anchors;
+    m_values.qualityStandard = run.qualityStandard;
+    m_storage.CopyIn(run);
+    m_replay.CopyIn(run);
+    m_lineOffset.CopyIn(run);
+    m_bar.events.clear();
+    for (const auto& entry : run.eventing.entries)
+        if (entry)
+            m_bar.events.push_back({entry->systemName, entry->observationId});
+}
+
+void CSessionSetupData::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    m_storage.CopyOut(run);
+    m_replay.CopyOut(run);
+    m_lineOffset.CopyOut(run);
 }
 
 int CSessionSetupData::GetSoundingFileFormat(int grid) const
 {
     int format = 0;
     if (grid == 0)
-        format = m_nSoundingFileFormat;
+        format = m_storage.mainGridKind;
     else if (grid >= 1 && grid < kGridCount)
-        format = m_aSoundingFileFormat[grid - 1];
+        format = m_storage.gridKinds[grid - 1];
     return format >= 0 && format <= 3 ? format : 0;
 }
 
 void CSessionSetupData::SetSoundingFileFormat(int format, int grid)
 {
     if (grid == 0)
-        m_nSoundingFileFormat = format;
+        m_storage.mainGridKind = format;
     else if (grid >= 1 && grid < kGridCount)
-        m_aSoundingFileFormat[grid - 1] = static_cast<std::uint8_t>(format);
+        m_storage.gridKinds[grid - 1] = static_cast<std::uint8_t>(format);
 }
 
 bool CSessionSetupData::IsDynamicSurfaceUsed() const
@@ -109,14 +129,14 @@ CString CSessionSetupData::GetStorageName(int grid)
 {
     if (grid < 0)
         return {};
-    return m_mapSoundingFiles[grid];
+    return m_storage.soundingFiles[grid];
 }
 
 bool CSessionSetupData::IsStorageNameFree(const CString& name, int grid) const
 {
     if (name.IsEmpty())
         return true;
-    for (const auto& [index, file] : m_mapSoundingFiles)
+    for (const auto& [index, file] : m_storage.soundingFiles)
         if (index != grid && file == name)
             return false;
     return true;
@@ -126,7 +146,7 @@ bool CSessionSetupData::SetStorageName(const CString& name, int grid)
 {
     if (!IsStorageNameFree(name, grid))
         return false;
-    m_mapSoundingFiles[grid] = name;
+    m_storage.soundingFiles[grid] = name;
     return true;
 }
 
@@ -134,7 +154,7 @@ bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
 {
     switch (GetSoundingFileFormat(grid))
     {
-    case 1: return m_pDoc && m_pDoc->CheckSoundingGridFile(file.GetString(), grid);
+    case 1: return m_links.doc && m_links.doc->CheckSoundingGridFile(file.GetString(), grid);
     case 2:
     case 3: return true;
     default: return false;
@@ -143,36 +163,37 @@ bool CSessionSetupData::IsGridFileReady(const CString& file, int grid)
 
 bool CSessionSetupData::CheckGridsForBatch()
 {
-    if (!m_pDoc)
+    if (!m_links.doc)
         return false;
-    for (const auto& [grid, file] : m_mapSoundingFiles)
-        if (!m_pDoc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_nDtmFileType, m_nDtmOption,
-                                             m_strDtmStorageName.GetString(), true, file.GetString()))
+    for (const auto& [grid, file] : m_storage.soundingFiles)
+        if (!m_links.doc->PrepareBatchOutputNames(GetSoundingFileFormat(grid), m_storage.dtmType,
+                                                  m_storage.dtmNamingMode, m_storage.dtmPath.GetString(), true,
+                                                  file.GetString()))
             return false;
     return true;
 }
 
 bool CSessionSetupData::CheckDtmFile(const CString& file)
 {
-    return m_pDoc && m_pDoc->CheckDtmFile(file.GetString());
+    return m_links.doc && m_links.doc->CheckDtmFile(file.GetString());
 }
 
 void CSessionSetupData::RefreshStorageNames()
 {
-    if (m_nRunMode != 2 || !m_pSession || !m_pDoc)
+    if (m_values.runMode != 2 || !m_links.session || !m_links.doc)
         return;
-    m_strStorageDatabase = m_pDoc->BuildStorageDatabaseName(*m_pSession, 1).c_str();
+    m_storage.databasePath = m_links.doc->BuildStorageDatabaseName(*m_links.session, 1).c_str();
     RefreshDtmStorageName();
 }
 
 void CSessionSetupData::RefreshDtmStorageName()
 {
-    if (!m_bDtmAvailable || !m_pDoc || !m_pSession)
+    if (!m_values.dtmAvailable || !m_links.doc || !m_links.session)
         return;
-    m_strDtmStorageName = m_pDoc
-                              ->BuildDtmStorageName(m_strDtmStorageName.GetString(), m_strStorageDatabase.GetString(),
-                                                    m_nDtmFileType, m_nDtmOption, *m_pSession)
-                              .c_str();
+    m_storage.dtmPath = m_links.doc
+                            ->BuildDtmStorageName(m_storage.dtmPath.GetString(), m_storage.databasePath.GetString(),
+                                                  m_storage.dtmType, m_storage.dtmNamingMode, *m_links.session)
+                            .c_str();
 }
 
 CString CSessionSetupData::FormatSpeed(double speed, bool withUnit) const
@@ -197,7 +218,7 @@ CString CSessionSetupData::FormatLineLength(CSurveyLine* line, double* length) c
         *length = 0.0;
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return "n/a";
-    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    CSurveyLineTransformation* transformation = m_links.doc ? m_links.doc->LineTransformation() : nullptr;
     const double value =
         transformation ? transformation->GetLineMeasure(line, CSurveyLine::WholeLine) : line->GetTotalLength();
     if (length)
@@ -209,7 +230,7 @@ CString CSessionSetupData::FormatLineBearing(CSurveyLine* line) const
 {
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return "n/a";
-    CSurveyLineTransformation* transformation = m_pDoc ? m_pDoc->LineTransformation() : nullptr;
+    CSurveyLineTransformation* transformation = m_links.doc ? m_links.doc->LineTransformation() : nullptr;
     const int decimals = CProjectSettings::Instance().GetDecimals();
     double bearing =
         transformation ? transformation->GetLineDirection(line, CSurveyLine::WholeLine) : line->GetLineBearing();
@@ -235,13 +256,13 @@ void CSessionSetupData::FillObservationChoices(std::vector<CString>& names, std:
 {
     names.assign(1, first);
     data.assign(1, 0);
-    if (!m_pSysDefList || !m_pObsDefList)
+    if (!m_links.systems || !m_links.observations)
         return;
-    for (const sSysDef* system : *m_pSysDefList)
+    for (const sSysDef* system : *m_links.systems)
     {
         if (system->type != 23 && system->type != 10)
             continue;
-        for (const sObsDef* observation : *m_pObsDefList)
+        for (const sObsDef* observation : *m_links.observations)
         {
             if (observation->systemId != system->id || observation->type != 61)
                 continue;
@@ -257,10 +278,10 @@ void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vect
 {
     names.assign(1, "<none>");
     data.assign(1, -1);
-    if (!m_pAnchors)
+    if (!m_links.anchors)
         return;
     const std::vector<std::string>& list =
-        firstList ? m_pAnchors->catenary_settings.line_names : m_pAnchors->catenary_settings.link_names;
+        firstList ? m_links.anchors->catenary_settings.line_names : m_links.anchors->catenary_settings.link_names;
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         names.emplace_back(list[i].c_str());
@@ -270,9 +291,9 @@ void CSessionSetupData::FillAnchorChoices(std::vector<CString>& names, std::vect
 
 bool CSessionSetupData::LoadJobNumbers()
 {
-    m_strJobNumberAtOpen = CProjectSettings::Instance().GetJobNumber();
-    const std::string path = m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath;
-    return LoadJobNumberHistory(m_strJobNumberAtOpen, m_JobNumbers, path);
+    m_jobNumbers.atOpen = CProjectSettings::Instance().GetJobNumber();
+    const std::string path = m_jobNumbers.historyPath.empty() ? JobNumberHistoryPath() : m_jobNumbers.historyPath;
+    return LoadJobNumberHistory(m_jobNumbers.atOpen, m_jobNumbers.numbers, path);
 }
 
 void CSessionSetupData::LoadSurfaceConfiguration()
@@ -280,7 +301,7 @@ void CSessionSetupData::LoadSurfaceConfiguration()
     if (!IsDynamicSurfaceUsed())
         return;
     bool read = false;
-    for (const auto& [grid, file] : m_mapSoundingFiles)
+    for (const auto& [grid, file] : m_storage.soundingFiles)
     {
         std::error_code ec;
         if (file.IsEmpty() || !std::filesystem::exists(file.GetString(), ec))
@@ -292,32 +313,32 @@ void CSessionSetupData::LoadSurfaceConfiguration()
             !Rux::KVT2::Surface::read_surface_configuration(configuration, xml.GetString()))
             continue;
         // A later configuration replaces an earlier one.
-        m_strSurfaceName = configuration.name.c_str();
-        m_dSurfaceCellSize = configuration.cell_size;
-        m_SurfaceSystems.assign(configuration.systems.begin(), configuration.systems.end());
+        m_surface.name = configuration.name.c_str();
+        m_surface.cellSize = configuration.cell_size;
+        m_surface.systems.assign(configuration.systems.begin(), configuration.systems.end());
         read = true;
     }
-    if (read || !m_pEsDtmDefList || !m_pSysDefList)
+    if (read || !m_links.esDtm || !m_links.systems)
         return;
     // Without a configuration the echosounders whose definitions store data feed the surface.
-    for (const sEsDtmDef* def : *m_pEsDtmDefList)
+    for (const sEsDtmDef* def : *m_links.esDtm)
     {
         if (!(def->options & kEsDtmOptionStoresData))
             continue;
-        const sSysDef* system = m_pSysDefList->FindById(def->systemId);
+        const sSysDef* system = m_links.systems->FindById(def->systemId);
         if (system && (system->type == 20 || system->type == 1))
-            m_SurfaceSystems.push_back(system->id);
+            m_surface.systems.push_back(system->id);
     }
 }
 
 sOkCheck CSessionSetupData::CheckForOk() const
 {
-    if (IsDynamicSurfaceUsed() && m_SurfaceSystems.empty())
+    if (IsDynamicSurfaceUsed() && m_surface.systems.empty())
         return {kMsgSurfaceWithoutSystem, "A Dynamic Surface must contain at least one system in the configuration.\n"
                                           "Please tick a system on the Sounding Grid page."};
     auto nameOf = [this](int grid) {
-        auto it = m_mapSoundingFiles.find(grid);
-        return it == m_mapSoundingFiles.end() ? CString() : it->second;
+        auto it = m_storage.soundingFiles.find(grid);
+        return it == m_storage.soundingFiles.end() ? CString() : it->second;
     };
     if (GetSoundingFileFormat(0) != 0 && nameOf(0).IsEmpty())
         return {kMsgMainGridNotSelected,
@@ -325,7 +346,7 @@ sOkCheck CSessionSetupData::CheckForOk() const
     if (GetSoundingFileFormat(1) != 0 && nameOf(1).IsEmpty())
         return {kMsgSecondaryGridNotSelected,
                 "The secondary grid is enabled but no grid was selected, please create or select a sounding grid"};
-    const CString name = RemoveFileExtension(GetFileNameFromPath(m_strStorageDatabase));
+    const CString name = RemoveFileExtension(GetFileNameFromPath(m_storage.databasePath));
     if (!IsValidFileName(name))
         return {kMsgIllegalFileName,
                 "The filename contains one or more of the following illegal characters:\n(?  * / & : > < \" |). "

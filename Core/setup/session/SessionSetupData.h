@@ -1,14 +1,17 @@
 #pragma once
 // The data of the session setup dialog and the services its pages call on
-// it, without any window. Members are of three kinds: values read from the
-// document when the dialog is made, pointers into the document or into the
-// working copy of the session (an edit through them acts at once), and
-// working copies that the document takes back only after OK. The dialog
-// (ui/DiaSessionSetup.h) derives from this class, so that pages and tests
-// reach the same members and services.
+// it, without any window. The data is held in parts, each reached through
+// its accessor: the values read from the document when the dialog is made
+// (Values), the links into the document and the run (Links, an edit through
+// them acts at once), the shortcut bar's model (Bar) and one model per page
+// or group of pages (SetupPageModels.h), which the host fills from the run
+// in one CopyIn and hands back in one CopyOut after OK. The dialog
+// (ui/DiaSessionSetup.h) derives from this class through the pages' host
+// (ui/SetupPageHost.h), so that pages and tests reach the same parts.
 #include "Core/app/SessionSetupRun.h"
 #include "Core/setup/session/GridImport.h"
 #include "Core/setup/session/SessionSetupModel.h"
+#include "Core/setup/session/SetupPageModels.h"
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
@@ -94,6 +97,49 @@ enum : int
     kMsgUntitledStorage = 2344,
 };
 
+// What the dialog reads of the document when it opens: the run's state as
+// the bar needs it, and more; the host sets it and the pages only read it.
+struct sDocumentValues : sSetupState
+{
+    bool processing = false;
+    // The project's quality-report standard: 0 none, 1 the NB reports, 2 WSV.
+    int qualityStandard = 0;
+    CString waterColumnSystems, rawMultibeamSystems, rawSnippetSystems, rawSidescanSystems;
+};
+
+// Pointers into the document and into the run, set by the host; an edit
+// through them acts on what they point at at once.
+struct sSetupLinks
+{
+    ISessionSetupDocument* doc = nullptr;
+    const CHdrList* header = nullptr;
+    const CSysDefList* systems = nullptr;
+    const CObsDefList* observations = nullptr;
+    const CObjDefList* objects = nullptr;
+    const CNodeDefList* nodes = nullptr;
+    const sDatumTrafoDef* datumTrafo = nullptr; // the survey's datum set-up (grid import)
+    CSession* session = nullptr;
+    SessionHistory::CHistory* history = nullptr;
+    sPlanningPageSettings* planningPageSettings = nullptr;
+    CEsDtmDefList* esDtm = nullptr;
+    CAnchors* anchors = nullptr;
+    IAnchorDocument* anchorDoc = nullptr; // the anchor pages' live writes
+    // The run's other copies (XTF storage, bargetrack, dredging setup and
+    // materials, eventing settings, monitors) are edited in place in the
+    // run, which the document takes back after OK.
+    Rux::App::sSessionSetupRun* run = nullptr;
+};
+
+// The shortcut bar: the groups offered, the page opened first and the
+// eventing entries it lists.
+struct sBarModel
+{
+    unsigned showSessionFlags = 0;
+    int initialGroup = -1;
+    int initialPage = -1;
+    std::vector<sEventingItem> events;
+};
+
 // The result of the OK checks: 0 passed, else the message id that stopped
 // them (2344 is a question: continue only on Yes).
 struct sOkCheck
@@ -152,7 +198,6 @@ public:
 
     // Job numbers: the project's number at open, then the history file.
     bool LoadJobNumbers();
-    std::string m_strJobNumberHistoryPath; // empty: the user's data folder
 
     // The dynamic-surface configuration of the grids' files.
     void LoadSurfaceConfiguration();
@@ -160,69 +205,47 @@ public:
     // The OK checks in order; what failed, or message 0.
     sOkCheck CheckForOk() const;
 
-    // Values read from the document.
-    int m_nRunMode = 0;
-    bool m_bProcessing = false;
-    bool m_bRecording = false;
-    bool m_bRecordingPaused = false;
-    bool m_bBatchMode = false;
-    bool m_bDtmAvailable = false;
-    bool m_bGenericLogger = false;
-    bool m_bDredging = false;
-    // The project's quality-report standard: 0 none, 1 the NB reports, 2 WSV.
-    int m_nQualityStandard = 0;
-    CString m_strWaterColumnSystems, m_strRawMultibeamSystems, m_strRawSnippetSystems, m_strRawSidescanSystems;
-    bool m_bFullSearch = true;
-    double m_dMaxDistanceAcross = 5.0;
-    double m_dNarrowSearchLength = 10.0;
+    // The pages' models (SetupPageModels.h).
+    sStoragePageModel& Storage() { return m_storage; }
+    const sStoragePageModel& Storage() const { return m_storage; }
+    sReplayPageModel& Replay() { return m_replay; }
+    const sReplayPageModel& Replay() const { return m_replay; }
+    sLineOffsetPageModel& LineOffset() { return m_lineOffset; }
+    const sLineOffsetPageModel& LineOffset() const { return m_lineOffset; }
+    // The run's values into the models, once when the dialog opens, and the
+    // edited ones back into the run, once after OK.
+    void CopyIn(Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
 
-    // Pointers into the document (set by the run).
-    ISessionSetupDocument* m_pDoc = nullptr;
-    const CHdrList* m_pHdrList = nullptr;
-    const CSysDefList* m_pSysDefList = nullptr;
-    const CObsDefList* m_pObsDefList = nullptr;
-    const CObjDefList* m_pObjDefList = nullptr;
-    const CNodeDefList* m_pNodeDefList = nullptr;
-    const sDatumTrafoDef* m_pDatumTrafo = nullptr; // the survey's datum set-up (grid import)
-    CSession* m_pSession = nullptr;
-    SessionHistory::CHistory* m_pHistory = nullptr;
-    sPlanningPageSettings* m_pPlanningPageSettings = nullptr;
-    CEsDtmDefList* m_pEsDtmDefList = nullptr;
-    CAnchors* m_pAnchors = nullptr;
-    IAnchorDocument* m_pAnchorDoc = nullptr; // the anchor pages' live writes
-
-    unsigned m_nShowSessionFlags = 0;
-    int m_nInitialGroup = -1;
-    int m_nInitialPage = -1;
-
-    // Working copies. The run's other copies (XTF storage, bargetrack,
-    // dredging setup and materials, eventing settings, monitors) are edited
-    // in place in the run, which the document takes back after OK.
-    Rux::App::sSessionSetupRun* m_pRun = nullptr;
-    CString m_strStorageDatabase;
-    int m_nSoundingFileFormat = 0;
-    int m_nDtmFileType = 0;
-    double m_dSoundingSensitivityCorridor = 0.0;
-    std::uint8_t m_aSoundingFileFormat[4] = {0, 0, 0, 0};
-    std::map<int, CString> m_mapSoundingFiles;
-    CString m_strDtmStorageName;
-    int m_nDtmOption = 0;
-    int m_nCycleMode = 1;
-    int m_nMaxTriggerFrequency = 0;
-    std::vector<sEventingItem> m_Events;
-
-    // Own state.
-    CString m_strSelectedLineDatabase;
-    CString m_strSurfaceName;
-    CString m_strSurfaceLayer;
-    double m_dSurfaceCellSize = -1.0;
-    std::vector<int> m_SurfaceSystems;
-    bool m_bSurfaceModified = false;
+    // What the pages read and edit (SetupPageModels.h and above).
+    sDocumentValues& Values() { return m_values; }
+    const sDocumentValues& Values() const { return m_values; }
+    sSetupLinks& Links() { return m_links; }
+    const sSetupLinks& Links() const { return m_links; }
+    sBarModel& Bar() { return m_bar; }
+    const sBarModel& Bar() const { return m_bar; }
+    sSurfacePageModel& Surface() { return m_surface; }
+    const sSurfacePageModel& Surface() const { return m_surface; }
+    sLineDatabasesPageModel& LineDatabases() { return m_lineDatabases; }
+    const sLineDatabasesPageModel& LineDatabases() const { return m_lineDatabases; }
+    sJobNumberModel& JobNumbers() { return m_jobNumbers; }
+    const sJobNumberModel& JobNumbers() const { return m_jobNumbers; }
     // The grid import chosen on the sounding-grid page: the document's,
-    // copied in by the run and taken back whether or not OK ends it.
-    sGridImportChoice m_GridImport;
-    std::vector<CString> m_JobNumbers;
-    CString m_strJobNumberAtOpen;
+    // copied in by the host and taken back whether or not OK ends it.
+    sGridImportChoice& GridImport() { return m_gridImport; }
+    const sGridImportChoice& GridImport() const { return m_gridImport; }
+
+private:
+    sDocumentValues m_values;
+    sSetupLinks m_links;
+    sBarModel m_bar;
+    sSurfacePageModel m_surface;
+    sLineDatabasesPageModel m_lineDatabases;
+    sJobNumberModel m_jobNumbers;
+    sGridImportChoice m_gridImport;
+    sStoragePageModel m_storage;
+    sReplayPageModel m_replay;
+    sLineOffsetPageModel m_lineOffset;
 };
 
 // The degree text of the process's default language (the degree sign, or "deg").

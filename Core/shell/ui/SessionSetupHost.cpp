@@ -25,90 +25,51 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     SessionSetup::CDiaSessionSetup dialog(2, 1, m_frame);
     m_dialog = &dialog;
 
-    // Values and pointers of the document.
-    dialog.m_nRunMode = m_doc.GetRunMode();
-    dialog.m_bRecording = m_doc.IsRecording();
-    dialog.m_bRecordingPaused = m_doc.IsPaused();
-    dialog.m_bProcessing = dialog.m_nRunMode == 1 && m_doc.IsPlaying();
-    dialog.m_bBatchMode = m_doc.IsBatchRun();
-    dialog.m_bDtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
-    dialog.m_bGenericLogger = m_doc.IsGenericLoggerPresent();
-    dialog.m_bDredging = !m_doc.Operations().dredgeHeadPairs.empty();
-    dialog.m_pDoc = this;
-    dialog.m_pHdrList = &m_doc.Header();
-    dialog.m_pSysDefList = &m_doc.Systems();
-    dialog.m_pObsDefList = &m_doc.Observations();
-    dialog.m_pNodeDefList = &m_doc.Nodes();
-    dialog.m_pObjDefList = &m_doc.Objects();
+    // What the dialog reads of the document, and its links into it.
+    SessionSetup::sDocumentValues& values = dialog.Values();
+    values.runMode = m_doc.GetRunMode();
+    values.recording = m_doc.IsRecording();
+    values.recordingPaused = m_doc.IsPaused();
+    values.processing = values.runMode == 1 && m_doc.IsPlaying();
+    values.batchMode = m_doc.IsBatchRun();
+    values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
+    values.genericLogger = m_doc.IsGenericLoggerPresent();
+    values.dredging = !m_doc.Operations().dredgeHeadPairs.empty();
+    SessionSetup::sSetupLinks& links = dialog.Links();
+    links.doc = this;
+    links.anchorDoc = this;
+    links.header = &m_doc.Header();
+    links.systems = &m_doc.Systems();
+    links.observations = &m_doc.Observations();
+    links.nodes = &m_doc.Nodes();
+    links.objects = &m_doc.Objects();
+    links.datumTrafo = &m_datum.Definition();
     dialog.m_pControllerDoc = &m_doc;
     dialog.m_pAsciiOutputs = &m_doc.LoggerOutputTemplates();
-    dialog.m_pDatumTrafo = &m_datum.Definition();
     // The grid import the frame keeps; its target is the page's grid of the moment.
     const App::sGridImportDialogSettings& import = m_doc.Operations().gridImport;
-    dialog.m_GridImport.sourceFormat = import.fileFormat;
-    dialog.m_GridImport.sourceFile = import.sourceFile.c_str();
-    dialog.m_GridImport.sourceLayer = import.sourceLayer;
-    dialog.m_GridImport.targetLayer = import.targetLayer;
-    dialog.m_GridImport.importMode = import.mode;
+    SessionSetup::sGridImportChoice& choice = dialog.GridImport();
+    choice.sourceFormat = import.fileFormat;
+    choice.sourceFile = import.sourceFile.c_str();
+    choice.sourceLayer = import.sourceLayer;
+    choice.targetLayer = import.targetLayer;
+    choice.importMode = import.mode;
 
-    // The run's copies.
-    dialog.m_pRun = &run;
-    dialog.m_nShowSessionFlags = run.groupVisibility;
-    dialog.m_nInitialGroup = run.group;
-    dialog.m_nInitialPage = run.item;
-    dialog.m_pSession = run.session;
-    dialog.m_pHistory = run.history;
-    dialog.m_pPlanningPageSettings = run.planningPageSettings;
-    dialog.m_pEsDtmDefList = run.esDtm;
-    dialog.m_pAnchors = run.anchors;
-    dialog.m_pAnchorDoc = this;
-    dialog.m_nQualityStandard = run.qualityStandard;
-    dialog.m_strStorageDatabase = run.storageDatabasePath.c_str();
-    dialog.m_nSoundingFileFormat = run.grids.mainGridKind;
-    dialog.m_nDtmFileType = run.grids.dtmType;
-    dialog.m_dSoundingSensitivityCorridor = run.grids.sensitivityCorridor;
-    for (std::size_t i = 0; i < run.grids.gridKinds.size(); ++i)
-        dialog.m_aSoundingFileFormat[i] = static_cast<std::uint8_t>(run.grids.gridKinds[i]);
-    for (const auto& [grid, file] : run.soundingFiles)
-        dialog.m_mapSoundingFiles[grid] = file.c_str();
-    dialog.m_strDtmStorageName = run.dtmPath.c_str();
-    dialog.m_nDtmOption = run.dtmNamingMode;
-    dialog.m_nCycleMode = run.cycleMode;
-    dialog.m_nMaxTriggerFrequency = run.maxTriggerFrequency;
-    dialog.m_bFullSearch = run.lineOffset.searchAllSections != 0;
-    dialog.m_dMaxDistanceAcross = run.lineOffset.narrowSearchMaxDistAcross;
-    dialog.m_dNarrowSearchLength = run.lineOffset.narrowSearchDistance;
-    for (const auto& entry : run.eventing.entries)
-        if (entry)
-            dialog.m_Events.push_back({entry->systemName, entry->observationId});
+    // The run's copies, into the pages' models once.
+    dialog.CopyIn(run);
 
     dialog.LoadJobNumbers();
-    run.jobNumberAtOpen = dialog.m_strJobNumberAtOpen.GetString();
+    run.jobNumberAtOpen = dialog.JobNumbers().atOpen.GetString();
     dialog.OnInitDialog();
     const int result = m_runModal ? m_runModal(dialog) : dialog.exec();
     m_dialog = nullptr;
     // The import settings persist whether or not OK ends the dialog.
-    KeepGridImport(dialog.m_GridImport);
+    KeepGridImport(dialog.GridImport());
     if (result != QDialog::Accepted)
         return false;
 
     // What OK committed goes back into the run for the document to take.
-    run.storageDatabasePath = dialog.m_strStorageDatabase.GetString();
-    run.grids.mainGridKind = dialog.m_nSoundingFileFormat;
-    run.grids.dtmType = dialog.m_nDtmFileType;
-    run.grids.sensitivityCorridor = dialog.m_dSoundingSensitivityCorridor;
-    for (std::size_t i = 0; i < run.grids.gridKinds.size(); ++i)
-        run.grids.gridKinds[i] = static_cast<int8_t>(dialog.m_aSoundingFileFormat[i]);
-    run.soundingFiles.clear();
-    for (const auto& [grid, file] : dialog.m_mapSoundingFiles)
-        run.soundingFiles[grid] = file.GetString();
-    run.dtmPath = dialog.m_strDtmStorageName.GetString();
-    run.dtmNamingMode = dialog.m_nDtmOption;
-    run.cycleMode = dialog.m_nCycleMode;
-    run.maxTriggerFrequency = dialog.m_nMaxTriggerFrequency;
-    run.lineOffset.searchAllSections = dialog.m_bFullSearch ? 1 : 0;
-    run.lineOffset.narrowSearchMaxDistAcross = dialog.m_dMaxDistanceAcross;
-    run.lineOffset.narrowSearchDistance = dialog.m_dNarrowSearchLength;
+    dialog.CopyOut(run);
     return true;
 }
 

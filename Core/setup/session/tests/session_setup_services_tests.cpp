@@ -43,9 +43,9 @@ std::string TempFolder()
 TEST(SessionSetupServices, GridFormatsAndStorageNames)
 {
     CSessionSetupData d;
-    d.m_nSoundingFileFormat = 1;
-    d.m_aSoundingFileFormat[0] = 7; // a stored byte above 3 reads as off
-    d.m_aSoundingFileFormat[1] = 3;
+    d.Storage().mainGridKind = 1;
+    d.Storage().gridKinds[0] = 7; // a stored byte above 3 reads as off
+    d.Storage().gridKinds[1] = 3;
     EXPECT_EQ(d.GetSoundingFileFormat(1), 0);
     EXPECT_EQ(d.GetSoundingFileFormat(2), 3);
     EXPECT_EQ(d.GetSoundingFileFormat(5), 0);
@@ -62,11 +62,77 @@ TEST(SessionSetupServices, GridFormatsAndStorageNames)
     EXPECT_TRUE(d.SetStorageName("", 3));
     EXPECT_TRUE(d.SetStorageName("", 4)) << "empty names never clash";
     EXPECT_TRUE(d.IsStorageNameFree("main.grd", 0));
-    const std::size_t entries = d.m_mapSoundingFiles.size();
+    const std::size_t entries = d.Storage().soundingFiles.size();
     EXPECT_EQ(d.GetStorageName(-1), CString());
-    EXPECT_EQ(d.m_mapSoundingFiles.size(), entries) << "index -1 adds nothing";
+    EXPECT_EQ(d.Storage().soundingFiles.size(), entries) << "index -1 adds nothing";
     EXPECT_EQ(d.GetStorageName(1), CString());
-    EXPECT_EQ(d.m_mapSoundingFiles.size(), entries + 1) << "a missing entry is made empty";
+    EXPECT_EQ(d.Storage().soundingFiles.size(), entries + 1) << "a missing entry is made empty";
+}
+
+// The host copies a run into the pages' models once and back once after
+// OK: every value the pages edit must make the trip, and the values the
+// dialog only reads must arrive.
+TEST(SessionSetupServices, RunCopiedIntoThePageModelsAndBack)
+{
+    Rux::App::sSessionSetupRun run;
+    run.groupVisibility = 0x104;
+    run.group = 10;
+    run.item = 13;
+    run.qualityStandard = 2;
+    run.storageDatabasePath = "/p/Database/Survey_0001.db";
+    run.grids = {3, 5, 2.5, {1, 0, 3, 2}};
+    run.soundingFiles = {{0, "/p/Grid/main.grd"}, {3, "/p/Grid/third.grd"}};
+    run.dtmPath = "/p/Dtm/Survey_0001.xyz";
+    run.dtmNamingMode = 1;
+    run.cycleMode = 4;
+    run.maxTriggerFrequency = 20;
+    run.lineOffset = {0, 7.5, 12.0};
+    run.eventing.entries.push_back(std::make_unique<Rux::App::sEventTemplateEntry>());
+    run.eventing.entries.back()->systemName = "Logger events";
+    run.eventing.entries.back()->observationId = 4001;
+    run.eventing.entries.push_back(nullptr); // an entry that could not be read
+
+    CSessionSetupData d;
+    d.CopyIn(run);
+    EXPECT_EQ(d.Links().run, &run);
+    EXPECT_EQ(d.Bar().showSessionFlags, 0x104u);
+    EXPECT_EQ(d.Bar().initialGroup, 10);
+    EXPECT_EQ(d.Bar().initialPage, 13);
+    EXPECT_EQ(d.Values().qualityStandard, 2);
+    EXPECT_EQ(d.Storage().databasePath, "/p/Database/Survey_0001.db");
+    EXPECT_EQ(d.GetSoundingFileFormat(0), 3);
+    EXPECT_EQ(d.GetSoundingFileFormat(3), 3);
+    EXPECT_EQ(d.Storage().soundingFiles.at(3), "/p/Grid/third.grd");
+    EXPECT_EQ(d.Replay().cycleMode, 4);
+    EXPECT_FALSE(d.LineOffset().fullSearch);
+    ASSERT_EQ(d.Bar().events.size(), 1u);
+    EXPECT_EQ(d.Bar().events[0].name, "Logger events");
+    EXPECT_EQ(d.Bar().events[0].observationId, 4001);
+
+    // Nothing lost on the way back.
+    Rux::App::sSessionSetupRun back;
+    d.CopyOut(back);
+    EXPECT_EQ(back.storageDatabasePath, run.storageDatabasePath);
+    EXPECT_EQ(back.grids, run.grids);
+    EXPECT_EQ(back.soundingFiles, run.soundingFiles);
+    EXPECT_EQ(back.dtmPath, run.dtmPath);
+    EXPECT_EQ(back.dtmNamingMode, 1);
+    EXPECT_EQ(back.cycleMode, 4);
+    EXPECT_EQ(back.maxTriggerFrequency, 20);
+    EXPECT_EQ(back.lineOffset.searchAllSections, 0);
+    EXPECT_DOUBLE_EQ(back.lineOffset.narrowSearchMaxDistAcross, 7.5);
+    EXPECT_DOUBLE_EQ(back.lineOffset.narrowSearchDistance, 12.0);
+
+    // The pages' edits replace the run's values; a removed grid file goes.
+    d.Storage().databasePath = "/p/Database/Other.db";
+    d.Storage().soundingFiles.erase(3);
+    d.SetSoundingFileFormat(0, 3);
+    d.LineOffset().fullSearch = true;
+    d.CopyOut(run);
+    EXPECT_EQ(run.storageDatabasePath, "/p/Database/Other.db");
+    EXPECT_EQ(run.soundingFiles.count(3), 0u);
+    EXPECT_EQ(run.grids.gridKinds[2], 0);
+    EXPECT_EQ(run.lineOffset.searchAllSections, 1);
 }
 
 TEST(SessionSetupServices, SpeedLengthAndBearingTexts)
@@ -144,7 +210,7 @@ TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
     CAnchors anchors;
     anchors.catenary_settings.line_names = {"Wire 76", "Chain 84"};
     anchors.catenary_settings.link_names = {"Shackle"};
-    d.m_pAnchors = &anchors;
+    d.Links().anchors = &anchors;
     d.FillAnchorChoices(names, data, true);
     EXPECT_EQ(names, (std::vector<CString>{"<none>", "Wire 76", "Chain 84"}));
     EXPECT_EQ(data, (std::vector<int>{-1, 0, 1}));
@@ -182,8 +248,8 @@ TEST(SessionSetupServices, ChoiceListsOfTheOperationsPages)
         std::strcpy(r->name, o.name);
         observations.Adopt(std::move(r));
     }
-    d.m_pSysDefList = &systems;
-    d.m_pObsDefList = &observations;
+    d.Links().systems = &systems;
+    d.Links().observations = &observations;
     d.FillObservationChoices(names, data, "<manual>");
     EXPECT_EQ(names, (std::vector<CString>{"<manual>", "Logger - Mark", "Tug Nav - Events"}));
     EXPECT_EQ(data, (std::vector<int>{0, 101, 301}));
@@ -216,12 +282,12 @@ TEST(SessionSetupServices, OkChecksInOrder)
     for (const Case& c : cases)
     {
         CSessionSetupData d;
-        d.m_nSoundingFileFormat = c.mainFormat;
-        d.m_aSoundingFileFormat[0] = static_cast<std::uint8_t>(c.secondFormat);
-        d.m_mapSoundingFiles[0] = c.mainName;
+        d.Storage().mainGridKind = c.mainFormat;
+        d.Storage().gridKinds[0] = static_cast<std::uint8_t>(c.secondFormat);
+        d.Storage().soundingFiles[0] = c.mainName;
         if (c.surfaceSystems)
-            d.m_SurfaceSystems = {12};
-        d.m_strStorageDatabase = c.database;
+            d.Surface().systems = {12};
+        d.Storage().databasePath = c.database;
         const sOkCheck check = d.CheckForOk();
         EXPECT_EQ(check.message, c.expected) << c.name;
         if (c.expected == kMsgUntitledStorage)
@@ -243,8 +309,8 @@ TEST(SessionSetupServices, PlanningSettingsEditsAndVisibleRows)
     sPlanningPageSettings settings;
     SessionHistory::CHistory history;
     CSessionSetupData d;
-    d.m_pPlanningPageSettings = &settings;
-    d.m_pHistory = &history;
+    d.Links().planningPageSettings = &settings;
+    d.Links().history = &history;
     using R = ePlanningEditResult;
     struct Case
     {
@@ -269,21 +335,21 @@ TEST(SessionSetupServices, PlanningSettingsEditsAndVisibleRows)
     EXPECT_EQ(settings.nPlanningFlags & kPlanningPriorityLocked, 0u);
     EXPECT_NE(settings.nPlanningFlags & kPlanningHistoryOff, 0u);
     EXPECT_EQ(history.GetStats().SpeedMode, 1);
-    EXPECT_FALSE(d.m_bFullSearch);
-    EXPECT_DOUBLE_EQ(d.m_dNarrowSearchLength, 3.0);
-    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 2.0);
+    EXPECT_FALSE(d.LineOffset().fullSearch);
+    EXPECT_DOUBLE_EQ(d.LineOffset().narrowSearchLength, 3.0);
+    EXPECT_DOUBLE_EQ(d.LineOffset().maxDistanceAcross, 2.0);
     EXPECT_EQ(history.GetColors().Colors[1], -1);
     EXPECT_EQ(history.GetState() & 3, 1) << "modified, statistics not current";
 
     // Clamps: 0.5 for the narrow length stores 1.00, 0 for the distance 0.00; 30 is colour 23.
     ApplyPlanningSettingsEdit(d, {kRowNarrowLength, -1, "0.5", 0});
-    EXPECT_DOUBLE_EQ(d.m_dNarrowSearchLength, 1.0);
+    EXPECT_DOUBLE_EQ(d.LineOffset().narrowSearchLength, 1.0);
     ApplyPlanningSettingsEdit(d, {kRowMaxAcross, -1, "0", 0});
-    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 0.0);
+    EXPECT_DOUBLE_EQ(d.LineOffset().maxDistanceAcross, 0.0);
     ApplyPlanningSettingsEdit(d, {kRowSurveyedColour, -1, "", 30});
     EXPECT_EQ(history.GetColors().Colors[1], 23);
     ApplyPlanningSettingsEdit(d, {kRowMaxAcross, -1, "abc", 0});
-    EXPECT_DOUBLE_EQ(d.m_dMaxDistanceAcross, 0.0) << "a text that is not a number reads as 0";
+    EXPECT_DOUBLE_EQ(d.LineOffset().maxDistanceAcross, 0.0) << "a text that is not a number reads as 0";
 
     // The nominal speed is typed in knots and kept in metres per second.
     history.SetState(0);

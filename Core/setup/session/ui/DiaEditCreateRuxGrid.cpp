@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 
 #include "Core/session/ProjectSettings.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/FileDialog.h"
@@ -82,8 +82,8 @@ std::vector<int> QuantityRows(int configuration)
 }
 } // namespace
 
-CDiaEditCreateRuxGrid::CDiaEditCreateRuxGrid(CDiaSessionSetup& parent)
-    : ::QDialog(&parent), m_dCorridor(parent.m_dSoundingSensitivityCorridor), m_boxes(parent.m_boxes),
+CDiaEditCreateRuxGrid::CDiaEditCreateRuxGrid(CSetupPageHost& parent)
+    : ::QDialog(&parent.HostWindow()), m_dCorridor(parent.Storage().sensitivityCorridor), m_boxes(parent.m_boxes),
       m_fileDialogs(parent.m_fileDialogs)
 {
     setObjectName(QStringLiteral("CDiaEditCreateRuxGrid"));

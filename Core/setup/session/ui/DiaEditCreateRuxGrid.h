@@ -25,7 +25,7 @@ class IMessageBoxService;
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 
 class CDiaEditCreateRuxGrid : public ::QDialog
 {
@@ -69,7 +69,7 @@ public:
         kRowCorridor,
     };
 
-    explicit CDiaEditCreateRuxGrid(CDiaSessionSetup& parent);
+    explicit CDiaEditCreateRuxGrid(CSetupPageHost& parent);
     ~CDiaEditCreateRuxGrid() override;
 
     void OnInitDialog();

@@ -3,7 +3,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/session/SessionHistoryXml.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -90,7 +90,7 @@ void CDiaEditComment::resizeEvent(QResizeEvent* event)
         buttons->setGeometry(width() - bw - 8, 8, bw, buttons->sizeHint().height());
 }
 
-CDiaSessionHistory::CDiaSessionHistory(CDiaSessionSetup& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
+CDiaSessionHistory::CDiaSessionHistory(CSetupPageHost& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
 {
     setObjectName(QStringLiteral("CDiaSessionHistory"));
     setWindowTitle(QStringLiteral("Line History"));
@@ -150,7 +150,7 @@ void CDiaSessionHistory::RunModal()
 std::uint32_t& CDiaSessionHistory::ColumnWord() const
 {
     static std::uint32_t fallback = 0x207FDF;
-    return m_setup.m_pPlanningPageSettings ? m_setup.m_pPlanningPageSettings->nHistoryColumns : fallback;
+    return m_setup.Links().planningPageSettings ? m_setup.Links().planningPageSettings->nHistoryColumns : fallback;
 }
 
 void CDiaSessionHistory::OnInitDialog()
@@ -158,25 +158,25 @@ void CDiaSessionHistory::OnInitDialog()
     for (int& v : m_rcSelection)
         v = -1;
     Rebuild();
-    if (m_setup.m_pPlanningPageSettings)
+    if (m_setup.Links().planningPageSettings)
     {
-        const RECT& r = m_setup.m_pPlanningPageSettings->rcHistory;
+        const RECT& r = m_setup.Links().planningPageSettings->rcHistory;
         if (r.right > r.left && r.bottom > r.top)
             setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     m_delete->setEnabled(false);
     m_comment->setEnabled(false);
-    m_browser->setEnabled(m_setup.m_pHistory && m_setup.m_pHistory->GetCount() > 0);
+    m_browser->setEnabled(m_setup.Links().history && m_setup.Links().history->GetCount() > 0);
     m_showAll->setChecked(m_bShowAll);
     m_showAll->setEnabled(!m_bShowAll);
 }
 
 void CDiaSessionHistory::done(int result)
 {
-    if (m_setup.m_pPlanningPageSettings && isVisible())
+    if (m_setup.Links().planningPageSettings && isVisible())
     {
         const QRect g = geometry();
-        m_setup.m_pPlanningPageSettings->rcHistory = {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+        m_setup.Links().planningPageSettings->rcHistory = {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
     }
     QDialog::done(result);
 }
@@ -214,8 +214,8 @@ void CDiaSessionHistory::Rebuild()
 
 void CDiaSessionHistory::FillRows()
 {
-    const CSession* session = m_setup.m_pSession;
-    const SessionHistory::CHistory* history = m_setup.m_pHistory;
+    const CSession* session = m_setup.Links().session;
+    const SessionHistory::CHistory* history = m_setup.Links().history;
     m_grid->SetRedraw(false);
     m_grid->SetRowCount(1);
     if (session && history)
@@ -335,7 +335,7 @@ bool CDiaSessionHistory::RowEntry(int row, int& line, int& entry) const
         else if (m_aColumns[c] == kHistAction)
             entry = static_cast<int>(cell->GetItemData());
     }
-    return line >= 0 && entry >= 0 && m_setup.m_pSession && m_setup.m_pSession->GetLine(line);
+    return line >= 0 && entry >= 0 && m_setup.Links().session && m_setup.Links().session->GetLine(line);
 }
 
 void CDiaSessionHistory::Refill()
@@ -349,7 +349,7 @@ void CDiaSessionHistory::Refill()
 
 void CDiaSessionHistory::EditComment()
 {
-    if (!SelectionValid() || !m_setup.m_pHistory)
+    if (!SelectionValid() || !m_setup.Links().history)
         return;
     bool asked = false, changed = false;
     CString comment;
@@ -358,9 +358,9 @@ void CDiaSessionHistory::EditComment()
         int line = -1, entry = -1;
         if (!m_grid->IsCellSelected(r, 0) || !RowEntry(r, line, entry))
             continue;
-        const CSurveyLine* l = m_setup.m_pSession->GetLine(line);
+        const CSurveyLine* l = m_setup.Links().session->GetLine(line);
         SessionHistory::CLineHistory lh;
-        if (!m_setup.m_pHistory->GetLineHistory(l, lh))
+        if (!m_setup.Links().history->GetLineHistory(l, lh))
             continue;
         if (!asked)
         {
@@ -369,7 +369,7 @@ void CDiaSessionHistory::EditComment()
                 return;
             asked = true;
         }
-        changed = SetHistoryComment(*m_setup.m_pHistory, l, entry, comment) || changed;
+        changed = SetHistoryComment(*m_setup.Links().history, l, entry, comment) || changed;
     }
     if (changed)
         Refill();
@@ -377,7 +377,7 @@ void CDiaSessionHistory::EditComment()
 
 void CDiaSessionHistory::DeleteEntries()
 {
-    if (!SelectionValid() || !m_setup.m_pHistory)
+    if (!SelectionValid() || !m_setup.Links().history)
         return;
     const char* question = m_rcSelection[0] == m_rcSelection[2]
                                ? "Are you sure to remove this event from the line history?"
@@ -390,7 +390,7 @@ void CDiaSessionHistory::DeleteEntries()
     {
         int line = -1, entry = -1;
         if (m_grid->IsCellSelected(r, 0) && RowEntry(r, line, entry))
-            removed = m_setup.m_pHistory->RemoveEntry(m_setup.m_pSession->GetLine(line), entry) || removed;
+            removed = m_setup.Links().history->RemoveEntry(m_setup.Links().session->GetLine(line), entry) || removed;
     }
     if (removed)
         Refill();
@@ -404,7 +404,7 @@ void CDiaSessionHistory::StoreEditedComments()
                 return static_cast<int>(c);
         return -1;
     }();
-    if (commentCol < 0 || !m_setup.m_pHistory)
+    if (commentCol < 0 || !m_setup.Links().history)
         return;
     for (int r = 1; r < m_grid->GetRowCount(); ++r)
     {
@@ -413,7 +413,7 @@ void CDiaSessionHistory::StoreEditedComments()
         if (!(cell->GetState() & GVIS_MODIFIED) || !RowEntry(r, line, entry))
             continue;
         // The caller refreshes from the changed history as after the dialog's commands.
-        if (SetHistoryComment(*m_setup.m_pHistory, m_setup.m_pSession->GetLine(line), entry,
+        if (SetHistoryComment(*m_setup.Links().history, m_setup.Links().session->GetLine(line), entry,
                               CString(cell->GetText().toUtf8().constData())))
             m_bChanged = true;
     }
@@ -425,11 +425,11 @@ void CDiaSessionHistory::StoreEditedComments()
 
 void CDiaSessionHistory::ViewInBrowser()
 {
-    if (!m_setup.m_pHistory || m_setup.m_pHistory->GetCount() == 0)
+    if (!m_setup.Links().history || m_setup.Links().history->GetCount() == 0)
         return;
     CWaitCursor wait;
     CSessionHistoryXml xml;
-    xml = *m_setup.m_pHistory;
+    xml = *m_setup.Links().history;
     xml.Rebuild();
     xml.ShowInBrowser(true);
 }
@@ -487,7 +487,8 @@ void CDiaSessionHistory::OnGridRClick(int row, int col)
     QMenu menu;
     AddCommand(menu, "Edit Comment...", kCmdEditComment, SelectionValid());
     AddCommand(menu, "Delete...", kCmdDelete, SelectionValid());
-    AddCommand(menu, "View in Browser...", kCmdViewInBrowser, m_setup.m_pHistory && m_setup.m_pHistory->GetCount() > 0);
+    AddCommand(menu, "View in Browser...", kCmdViewInBrowser,
+               m_setup.Links().history && m_setup.Links().history->GetCount() > 0);
     QMenu* layout = menu.addMenu(QStringLiteral("Layout"));
     QMenu* columns = layout->addMenu(QStringLiteral("Columns"));
     for (const sColumnItem& item : kColumnItems)

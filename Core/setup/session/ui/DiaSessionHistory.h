@@ -21,7 +21,7 @@ class QPushButton;
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 
 class CDiaEditComment : public QDialog
 {
@@ -55,7 +55,7 @@ public:
         kCmdFitColumns = 33124,
     };
 
-    CDiaSessionHistory(CDiaSessionSetup& setup, QWidget* parent);
+    CDiaSessionHistory(CSetupPageHost& setup, QWidget* parent);
 
     void OnInitDialog();
     // Runs the dialog modally (tests replace the run).
@@ -99,7 +99,7 @@ private:
     void Refill();
     std::uint32_t& ColumnWord() const;
 
-    CDiaSessionSetup& m_setup;
+    CSetupPageHost& m_setup;
     QGridCtrl* m_grid = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_comment = nullptr;

@@ -15,6 +15,7 @@
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ascii/output/TaboluHeader.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
@@ -59,7 +60,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-constexpr UINT kProjectFolderSupport = 64;
 constexpr int kMaxLineDatabases = 10;
 } // namespace
 
@@ -70,8 +70,9 @@ int& LastPlanningPage()
 }
 
 CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
-    : CQSplitDialog(IDD, product, component, nullptr, parent), m_boxes(Rux::GetMessageBoxService())
+    : CQSplitDialog(IDD, product, component, nullptr, parent)
 {
+    m_boxes = Rux::GetMessageBoxService();
     setWindowTitle(QStringLiteral("Session Setup"));
     m_ShortcutBar = new CShortcutBarCtrl(this);
     m_ShortcutBar->setObjectName(QString::number(IDC_SHORTCUTBAR));
@@ -96,11 +97,11 @@ CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
         std::make_unique<dm::ui::CProjectSettingsListener>(this, [this]() { OnProjectSettingsChanged(); });
     m_saveJobNumberHistory = [this](const CString& current, const std::vector<CString>& list) {
         return SaveJobNumberHistory(
-            current, list, m_strJobNumberHistoryPath.empty() ? JobNumberHistoryPath() : m_strJobNumberHistoryPath);
+            current, list, JobNumbers().historyPath.empty() ? JobNumberHistoryPath() : JobNumbers().historyPath);
     };
     m_makeJobNumberHistory = [this](QWidget* parent) {
         auto dialog = std::make_unique<CDiaJobnumberHistory>(parent);
-        for (const CString& number : m_JobNumbers)
+        for (const CString& number : JobNumbers().numbers)
             dialog->m_jobNumbers.push_back(number.GetString());
         return dialog;
     };
@@ -114,19 +115,19 @@ CDiaSessionSetup::CDiaSessionSetup(int product, int component, QWidget* parent)
 const CSession& CDiaSessionSetup::SetupSession() const
 {
     static const CSession none;
-    return m_pSession ? *m_pSession : none;
+    return Links().session ? *Links().session : none;
 }
 
 const CNodeDefList& CDiaSessionSetup::SetupNodes() const
 {
     static const CNodeDefList none;
-    return m_pNodeDefList ? *m_pNodeDefList : none;
+    return Links().nodes ? *Links().nodes : none;
 }
 
 const CObjDefList& CDiaSessionSetup::SetupObjects() const
 {
     static const CObjDefList none;
-    return m_pObjDefList ? *m_pObjDefList : none;
+    return Links().objects ? *Links().objects : none;
 }
 
 const CProjectSettings* CDiaSessionSetup::SetupProjectSettings() const
@@ -136,7 +137,8 @@ const CProjectSettings* CDiaSessionSetup::SetupProjectSettings() const
 
 std::string CDiaSessionSetup::SelectedMaterialName() const
 {
-    return m_pRun ? std::string(m_pRun->dredgingSetup.Dumping.Material.Description.GetString()) : std::string();
+    return Links().run ? std::string(Links().run->dredgingSetup.Dumping.Material.Description.GetString())
+                       : std::string();
 }
 
 CDiaSessionSetup::~CDiaSessionSetup()
@@ -171,7 +173,7 @@ bool CDiaSessionSetup::OnInitDialog()
     m_pStateImages = CRuxResourceBitmaps::CreateImageList(states, ButtonSize16, ImageListNormal, Palette0);
     if (!m_ImageList)
         m_ImageList = LoadResourceImageList(kSystemTypeImageList);
-    if (m_pSession)
+    if (Links().session)
         LoadSurfaceConfiguration();
     {
         const std::vector<RegisteredIcons> icon{7026};
@@ -202,16 +204,16 @@ bool CDiaSessionSetup::OnInitDialog()
 
     // The start page: the asked group and page, else what the bar kept open.
     CShortcutBarCtrl& bar = *m_ShortcutBar;
-    int group = m_nInitialGroup != -1 ? bar.FindGroupById(m_nInitialGroup) : -1;
+    int group = Bar().initialGroup != -1 ? bar.FindGroupById(Bar().initialGroup) : -1;
     if (group < 0)
         group = bar.GetOpenGroup();
     int item = -1;
     if (const CBarGroup* g = bar.GetGroup(group))
     {
-        item = m_nInitialPage != -1 ? bar.FindItemById(group, m_nInitialPage) : -1;
+        item = Bar().initialPage != -1 ? bar.FindItemById(group, Bar().initialPage) : -1;
         if (item < 0)
             item = g->m_nSelectedItem;
-        item = InitialPlanningItem(m_nShowSessionFlags, g->m_nId, item);
+        item = InitialPlanningItem(Bar().showSessionFlags, g->m_nId, item);
     }
     m_initialised = true;
     if (bar.GetGroupCount() > 0)
@@ -221,7 +223,7 @@ bool CDiaSessionSetup::OnInitDialog()
 
 void CDiaSessionSetup::BuildGroupMask()
 {
-    m_nGroupMask = Rux::SessionSetup::BuildGroupMask(m_nShowSessionFlags, SetupState(), !m_Events.empty());
+    m_nGroupMask = Rux::SessionSetup::BuildGroupMask(Bar().showSessionFlags, SetupState(), !Bar().events.empty());
 }
 
 void CDiaSessionSetup::BuildShortcutBar()
@@ -231,7 +233,7 @@ void CDiaSessionSetup::BuildShortcutBar()
         CRuxResourceBitmaps::FreeImageList(list);
     m_groupImages.clear();
     CShortcutBarCtrl& bar = *m_ShortcutBar;
-    for (const sBarGroup& g : BuildShortcutGroups(m_nShowSessionFlags, SetupState(), m_Events))
+    for (const sBarGroup& g : BuildShortcutGroups(Bar().showSessionFlags, SetupState(), Bar().events))
     {
         std::vector<RegisteredIcons> icons;
         GetIconSet(icons, g.iconSet);
@@ -265,7 +267,7 @@ void CDiaSessionSetup::OnShortcutItem(int wParam, int groupIndex, int itemIndex)
     const int id = hasItem ? g->m_items[itemIndex].m_nId : -1;
     const std::intptr_t data = hasItem ? g->m_items[itemIndex].m_nData : 0;
     if (LastPlanningPage() == -1)
-        LastPlanningPage() = (m_nShowSessionFlags & kShowPlanningNew) ? 6 : 1;
+        LastPlanningPage() = (Bar().showSessionFlags & kShowPlanningNew) ? 6 : 1;
     UpdateTitle();
     switch (g->m_nId)
     {
@@ -282,9 +284,9 @@ void CDiaSessionSetup::OnShortcutItem(int wParam, int groupIndex, int itemIndex)
             if (const unsigned command = TrackPopup(menu))
                 OnLineDatabaseCommand(command);
         }
-        else if (id == 4 && LastPlanningPage() == 1 && m_pPlanningPageSettings)
+        else if (id == 4 && LastPlanningPage() == 1 && Links().planningPageSettings)
         {
-            m_pPlanningPageSettings->nPlanningFlags ^= kPlanningLineInfoShown;
+            Links().planningPageSettings->nPlanningFlags ^= kPlanningLineInfoShown;
             if (CSetupPage* page = m_Property->Page())
                 page->UpdateLineInfo();
         }
@@ -346,8 +348,9 @@ void CDiaSessionSetup::UpdateTitle()
     if (hasItem && g->m_items[selected].m_nId == 33)
     {
         caption = "Unknown System";
-        const sObsDef* obs = m_pObsDefList ? m_pObsDefList->FindById(g->m_items[selected].m_nData) : nullptr;
-        const sSysDef* sys = obs && m_pSysDefList ? m_pSysDefList->FindById(obs->systemId) : nullptr;
+        const sObsDef* obs =
+            Links().observations ? Links().observations->FindById(g->m_items[selected].m_nData) : nullptr;
+        const sSysDef* sys = obs && Links().systems ? Links().systems->FindById(obs->systemId) : nullptr;
         if (sys)
             caption = sys->name;
     }
@@ -387,8 +390,8 @@ void CDiaSessionSetup::BuildContextMenu(QMenu& menu) const
         add("Background Image", kCmdBackgroundImage, m_ShortcutBar->IsGroupBitmapShown(open) != FALSE);
     if (e.planningEntries)
     {
-        add("Planning (Old)", kCmdPlanningOld, (m_nShowSessionFlags & kShowPlanningOld) != 0);
-        add("Planning (New)", kCmdPlanningNew, (m_nShowSessionFlags & kShowPlanningNew) != 0);
+        add("Planning (Old)", kCmdPlanningOld, (Bar().showSessionFlags & kShowPlanningOld) != 0);
+        add("Planning (New)", kCmdPlanningNew, (Bar().showSessionFlags & kShowPlanningNew) != 0);
     }
 }
 
@@ -416,10 +419,10 @@ void CDiaSessionSetup::OnContextCommand(unsigned command)
     case kCmdBackgroundImage: bar.ShowGroupBitmap(bar.IsGroupBitmapShown(open) ? FALSE : TRUE, open); break;
     case kCmdPlanningNew:
     case kCmdPlanningOld:
-        m_nShowSessionFlags = command == kCmdPlanningNew ? TogglePlanningNew(m_nShowSessionFlags)
-                                                         : TogglePlanningOld(m_nShowSessionFlags);
-        if (m_pDoc)
-            m_pDoc->SetShowSessionFlag(m_nShowSessionFlags);
+        Bar().showSessionFlags = command == kCmdPlanningNew ? TogglePlanningNew(Bar().showSessionFlags)
+                                                            : TogglePlanningOld(Bar().showSessionFlags);
+        if (Links().doc)
+            Links().doc->SetShowSessionFlag(Bar().showSessionFlags);
         Message("Changes made will have effect the next time you open this dialog", MB_OK | MB_ICONWARNING);
         break;
     default: break;
@@ -429,18 +432,18 @@ void CDiaSessionSetup::OnContextCommand(unsigned command)
 void CDiaSessionSetup::BuildLineDatabaseMenu(QMenu& menu, int item) const
 {
     std::vector<CString> files;
-    if (m_pSession)
+    if (Links().session)
     {
         if (item == 2)
-            m_pSession->GetMRU(&files);
+            Links().session->GetMRU(&files);
         else
-            m_pSession->GetLineDatabases(&files);
+            Links().session->GetLineDatabases(&files);
     }
     if (item == 2)
     {
         QAction* add = menu.addAction(QStringLiteral("Add"));
         add->setData(kCmdAddLineDatabase);
-        add->setEnabled(!m_pSession || m_pSession->GetLineDatabases(nullptr) < kMaxLineDatabases);
+        add->setEnabled(!Links().session || Links().session->GetLineDatabases(nullptr) < kMaxLineDatabases);
         QMenu* mru = menu.addMenu(QStringLiteral("MRU"));
         mru->setEnabled(!files.empty());
         for (std::size_t i = 0; i < files.size() && kCmdMruFirst + i <= kCmdMruLast; ++i)
@@ -456,7 +459,7 @@ void CDiaSessionSetup::BuildLineDatabaseMenu(QMenu& menu, int item) const
 
 void CDiaSessionSetup::OnLineDatabaseCommand(unsigned command)
 {
-    if (!m_pSession)
+    if (!Links().session)
         return;
     if (command == kCmdAddLineDatabase)
     {
@@ -467,14 +470,14 @@ void CDiaSessionSetup::OnLineDatabaseCommand(unsigned command)
     // A command beyond the list (the list changed since the menu was made) is ignored.
     if (command >= kCmdMruFirst && command <= kCmdMruLast)
     {
-        m_pSession->GetMRU(&files);
+        Links().session->GetMRU(&files);
         const std::size_t index = command - kCmdMruFirst;
         if (index < files.size())
             AddLineDatabase(files[index]);
     }
     else if (command >= kCmdRemoveFirst && command <= kCmdRemoveLast)
     {
-        m_pSession->GetLineDatabases(&files);
+        Links().session->GetLineDatabases(&files);
         const std::size_t index = command - kCmdRemoveFirst;
         if (index >= files.size())
             return;
@@ -483,7 +486,7 @@ void CDiaSessionSetup::OnLineDatabaseCommand(unsigned command)
         if (Message(text.GetString(), MB_YESNO | MB_ICONQUESTION) == IDNO)
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pSession->RemoveLineDatabase(files[index]);
+        Links().session->RemoveLineDatabase(files[index]);
         QApplication::restoreOverrideCursor();
         m_Property->ShowPage(kGroupPlanning, 3, -1, true);
     }
@@ -491,7 +494,7 @@ void CDiaSessionSetup::OnLineDatabaseCommand(unsigned command)
 
 bool CDiaSessionSetup::AddLineDatabase(CString path)
 {
-    if (!m_pSession)
+    if (!Links().session)
         return false;
     if (path.IsEmpty())
     {
@@ -509,9 +512,9 @@ bool CDiaSessionSetup::AddLineDatabase(CString path)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool added = false;
-    if (!m_pSession->IsLineDatabase(path) && CTMProjectFile::CheckFileSize(path.GetString()))
+    if (!Links().session->IsLineDatabase(path) && CTMProjectFile::CheckFileSize(path.GetString()))
     {
-        m_pSession->AddLineDatabase(path, false, false);
+        Links().session->AddLineDatabase(path, false, false);
         added = true;
     }
     QApplication::restoreOverrideCursor();
@@ -600,23 +603,23 @@ bool CDiaSessionSetup::CommitFiles()
             ok = false;
         }
     }
-    if (!m_JobNumbers.empty() && m_JobNumbers.front() != m_strJobNumberAtOpen)
+    if (!JobNumbers().numbers.empty() && JobNumbers().numbers.front() != JobNumbers().atOpen)
     {
         CProjectSettings& project = CProjectSettings::Instance();
-        project.SetJobNumber(m_JobNumbers.front());
+        project.SetJobNumber(JobNumbers().numbers.front());
         if (!project.SaveProjectFile(CString(), true))
         {
             Message("Could not save the project settings file " + std::string(project.GetCurrentFile().GetString()),
                     MB_OK | MB_ICONWARNING);
             ok = false;
         }
-        if (!m_saveJobNumberHistory(m_JobNumbers.front(), m_JobNumbers))
+        if (!m_saveJobNumberHistory(JobNumbers().numbers.front(), JobNumbers().numbers))
         {
             Message("Could not save the job number history file " + JobNumberHistoryPath(), MB_OK | MB_ICONWARNING);
             ok = false;
         }
-        if (m_pDoc)
-            m_pDoc->BroadcastProjectSettingsChanged();
+        if (Links().doc)
+            Links().doc->BroadcastProjectSettingsChanged();
     }
     return ok;
 }
@@ -625,11 +628,11 @@ void CDiaSessionSetup::OnCancel()
 {
     // A page may have set the job number already: Cancel gives the project
     // the number it had when the dialog opened, whatever the run mode.
-    if (!m_strJobNumberAtOpen.IsEmpty() || !m_JobNumbers.empty())
+    if (!JobNumbers().atOpen.IsEmpty() || !JobNumbers().numbers.empty())
     {
         CProjectSettings& project = CProjectSettings::Instance();
-        if (project.GetJobNumber() != m_strJobNumberAtOpen)
-            project.SetJobNumber(m_strJobNumberAtOpen);
+        if (project.GetJobNumber() != JobNumbers().atOpen)
+            project.SetJobNumber(JobNumbers().atOpen);
     }
     OnDestroy();
     done(QDialog::Rejected);
@@ -712,11 +715,11 @@ void CDiaSessionSetup::ShowLineInfo(bool show)
     {
         if (!m_pInfoWnd)
         {
-            m_pInfoWnd = new CSessionInfo(this, m_pPlanningPageSettings, m_pDoc);
+            m_pInfoWnd = new CSessionInfo(this, Links().planningPageSettings, Links().doc);
             m_pInfoWnd->OnInitDialog();
             connect(m_pInfoWnd, &QObject::destroyed, this, [this]() { m_pInfoWnd = nullptr; });
         }
-        m_pInfoWnd->SetSession(m_pSession);
+        m_pInfoWnd->SetSession(Links().session);
         m_pInfoWnd->showNormal();
         m_pInfoWnd->activateWindow();
         return;

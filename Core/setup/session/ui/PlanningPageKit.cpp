@@ -2,7 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "Core/setup/session/PlanningOrder.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/ImageListIcons.h"
 #include "platform/win32/MessageBox.h"
@@ -16,9 +16,9 @@
 
 namespace Rux::SessionSetup
 {
-int PageMessage(CDiaSessionSetup& dialog, const std::string& text, UINT style)
+int PageMessage(CSetupPageHost& dialog, const std::string& text, UINT style)
 {
-    emit dialog.messageShown(QString::fromStdString(text));
+    dialog.NotifyMessageShown(QString::fromStdString(text));
     MessageBoxRequest request;
     request.text = text;
     request.caption = "Session Setup";
@@ -26,7 +26,7 @@ int PageMessage(CDiaSessionSetup& dialog, const std::string& text, UINT style)
     return dialog.m_boxes ? dialog.m_boxes->Show(request) : DefaultMessageBoxAnswer(style);
 }
 
-unsigned TrackPageMenu(CDiaSessionSetup& dialog, QMenu& menu)
+unsigned TrackPageMenu(CSetupPageHost& dialog, QMenu& menu)
 {
     if (dialog.m_trackPopup)
         return dialog.m_trackPopup(menu);
@@ -47,10 +47,10 @@ QAction* AddCommand(QMenu& menu, const char* text, unsigned id, bool enabled, in
     return a;
 }
 
-const std::vector<QIcon>& StateIcons(CDiaSessionSetup& dialog)
+const std::vector<QIcon>& StateIcons(CSetupPageHost& dialog)
 {
     // One list per dialog, made on first use; the dialog outlives its pages.
-    static std::map<const CDiaSessionSetup*, std::vector<QIcon>> icons;
+    static std::map<const CSetupPageHost*, std::vector<QIcon>> icons;
     auto it = icons.find(&dialog);
     if (it == icons.end())
     {
@@ -58,7 +58,7 @@ const std::vector<QIcon>& StateIcons(CDiaSessionSetup& dialog)
             icons
                 .emplace(&dialog, dialog.StateImages() ? ImageListToIcons(*dialog.StateImages()) : std::vector<QIcon>())
                 .first;
-        QObject::connect(&dialog, &QObject::destroyed, [key = &dialog]() { icons.erase(key); });
+        QObject::connect(&dialog.HostWindow(), &QObject::destroyed, [key = &dialog]() { icons.erase(key); });
     }
     return it->second;
 }
@@ -81,15 +81,15 @@ std::vector<std::string>& WaypointDriverExecutables()
     return names;
 }
 
-bool IsSendOffered(const CDiaSessionSetup& dialog)
+bool IsSendOffered(const CSetupPageHost& dialog)
 {
-    if (dialog.m_nRunMode != 2 || !dialog.m_pSysDefList || !dialog.m_pDoc)
+    if (dialog.Values().runMode != 2 || !dialog.Links().systems || !dialog.Links().doc)
         return false;
-    for (const sSysDef* system : *dialog.m_pSysDefList)
+    for (const sSysDef* system : *dialog.Links().systems)
     {
         if (system->type != 15)
             continue;
-        const std::string exe = dialog.m_pDoc->DriverExecutable(system->driverCode);
+        const std::string exe = dialog.Links().doc->DriverExecutable(system->driverCode);
         for (const std::string& name : WaypointDriverExecutables())
             if (!name.empty() && exe.find(name) != std::string::npos)
                 return true;
@@ -97,9 +97,9 @@ bool IsSendOffered(const CDiaSessionSetup& dialog)
     return false;
 }
 
-bool SendSelectedLines(CDiaSessionSetup& dialog, bool askOkFirst)
+bool SendSelectedLines(CSetupPageHost& dialog, bool askOkFirst)
 {
-    CSession* session = dialog.m_pSession;
+    CSession* session = dialog.Links().session;
     if (!session || session->GetSelectionCount() == 0)
         return false;
     const CString okText = CSession::GetOrderWarningText(0);

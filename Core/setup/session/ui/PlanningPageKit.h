@@ -17,15 +17,15 @@ class QAction;
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 
-int PageMessage(CDiaSessionSetup& dialog, const std::string& text, UINT style);
-unsigned TrackPageMenu(CDiaSessionSetup& dialog, QMenu& menu);
+int PageMessage(CSetupPageHost& dialog, const std::string& text, UINT style);
+unsigned TrackPageMenu(CSetupPageHost& dialog, QMenu& menu);
 // Adds a command item; checked and enabled as given.
 QAction* AddCommand(QMenu& menu, const char* text, unsigned id, bool enabled = true, int checked = -1);
 // The dialog's line state images as grid and list icons (0 point, 1 line,
 // 2 route, 3 status, ...).
-const std::vector<QIcon>& StateIcons(CDiaSessionSetup& dialog);
+const std::vector<QIcon>& StateIcons(CSetupPageHost& dialog);
 
 class CWaitCursor
 {
@@ -44,9 +44,9 @@ private:
 std::vector<std::string>& WaypointDriverExecutables();
 // Online, and an output system (type 15) whose driver's executable
 // contains one of those names.
-bool IsSendOffered(const CDiaSessionSetup& dialog);
+bool IsSendOffered(const CSetupPageHost& dialog);
 
 // "Send": the questions, then the file. False when the operator declined
 // or the file could not be written.
-bool SendSelectedLines(CDiaSessionSetup& dialog, bool askOkFirst);
+bool SendSelectedLines(CSetupPageHost& dialog, bool askOkFirst);
 } // namespace Rux::SessionSetup

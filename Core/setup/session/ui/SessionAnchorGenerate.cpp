@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/Numeric.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/EnumTexts.h"
@@ -60,7 +60,7 @@ bool AgModified(const QGridCtrl& g, int row, int col)
 }
 } // namespace
 
-CSessionAnchorGenerate::CSessionAnchorGenerate(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorGenerate::CSessionAnchorGenerate(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorGenerate"));
     m_title = new Rux::QLabel(this);
@@ -85,10 +85,10 @@ CSessionAnchorGenerate::CSessionAnchorGenerate(CDiaSessionSetup& dialog, QWidget
     m_nodes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_nodes, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         int row = -1, col = -1;
-        if (!m_nodes->CellFromPoint(pos, row, col) || row < 0 || col < 0 || !Dialog().m_pAnchors)
+        if (!m_nodes->CellFromPoint(pos, row, col) || row < 0 || col < 0 || !Dialog().Links().anchors)
             return;
         QMenu menu(this);
-        const bool bearing = Dialog().m_pAnchors->generator.use_bearing != 0;
+        const bool bearing = Dialog().Links().anchors->generator.use_bearing != 0;
         QAction* b = menu.addAction(QStringLiteral("Input as Range / Bearing"));
         b->setData(kCmdRangeBearing);
         b->setCheckable(true);
@@ -107,7 +107,7 @@ CSessionAnchorGenerate::CSessionAnchorGenerate(CDiaSessionSetup& dialog, QWidget
 
 IAnchorDocument* CSessionAnchorGenerate::Doc() const
 {
-    return Dialog().m_pAnchorDoc;
+    return Dialog().Links().anchorDoc;
 }
 
 int CSessionAnchorGenerate::Warn(const std::string& text, unsigned style)
@@ -123,8 +123,8 @@ void CSessionAnchorGenerate::OnInitDialog()
     ShowPositionValues();
     BuildNodeGrid();
     UpdateGenerateButton();
-    if (Dialog().m_pAnchors)
-        m_relative->setChecked(Dialog().m_pAnchors->generator.use_bearing == 0);
+    if (Dialog().Links().anchors)
+        m_relative->setChecked(Dialog().Links().anchors->generator.use_bearing == 0);
     OnContentResized();
 }
 
@@ -154,7 +154,7 @@ void CSessionAnchorGenerate::OnContentResized()
 
 void CSessionAnchorGenerate::BuildPositionGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -215,7 +215,7 @@ void CSessionAnchorGenerate::BuildPositionGrid()
 
 void CSessionAnchorGenerate::ShowPositionValues()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     const CAnchorGenerate& g = a->generator;
@@ -261,7 +261,7 @@ void CSessionAnchorGenerate::ShowPositionValues()
 
 void CSessionAnchorGenerate::RenewNodeHeaders()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || m_nodes->GetRowCount() < 1 || m_nodes->GetColumnCount() < 4)
         return;
     const CAnchorGenerate& g = a->generator;
@@ -278,7 +278,7 @@ void CSessionAnchorGenerate::RenewNodeHeaders()
 
 void CSessionAnchorGenerate::BuildNodeGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -327,7 +327,7 @@ void CSessionAnchorGenerate::BuildNodeGrid()
 
 void CSessionAnchorGenerate::OnPositionEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_position->IsValid(row, col))
         return;
     CAnchorGenerate& g = a->generator;
@@ -390,7 +390,7 @@ void CSessionAnchorGenerate::OnPositionEndEdit(int row, int col)
 
 void CSessionAnchorGenerate::OnNodeEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_nodes->IsValid(row, col) || row < 1)
         return;
     {
@@ -432,7 +432,7 @@ void CSessionAnchorGenerate::OnNodeEndEdit(int row, int col)
 
 void CSessionAnchorGenerate::OnRelativeAngles()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     {
@@ -454,14 +454,14 @@ void CSessionAnchorGenerate::OnContextCommand(unsigned command)
 
 void CSessionAnchorGenerate::UpdateGenerateButton()
 {
-    const CAnchors* a = Dialog().m_pAnchors;
+    const CAnchors* a = Dialog().Links().anchors;
     m_generate->setEnabled(a && a->generator.reference_object_id > 0 && a->generator.reference_node_id > 0 &&
                            m_nodes->GetRowCount() >= 2);
 }
 
 bool CSessionAnchorGenerate::OnGenerate()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return false;
@@ -503,7 +503,7 @@ bool CSessionAnchorGenerate::OnGenerate()
             return stop(
                 "Two or more anchors have the same name\nPlease enter a unique name for each anchor to generate.");
         path = a->ProjectFile;
-        CSession* session = Dialog().m_pSession;
+        CSession* session = Dialog().Links().session;
         const CSurveyLine* line = session ? session->GetCurrentLine() : nullptr;
         if (a->UseMainline && line && !line->GetFileName().empty())
             path = line->GetFileName();
@@ -546,7 +546,7 @@ bool CSessionAnchorGenerate::OnGenerate()
     if (!ok)
         return stop("Anchor generation was not successful. Please check all parameters and/or the selected "
                     "linedatabase file");
-    if (CSession* session = Dialog().m_pSession)
+    if (CSession* session = Dialog().Links().session)
     {
         // The geometry file is written with its own extension.
         const bool project = info.suffix().compare(QStringLiteral("pro"), Qt::CaseInsensitive) == 0;

@@ -56,7 +56,7 @@ public:
         kCmdRangeAngle = 3101,
     };
 
-    CSessionAnchorGenerate(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionAnchorGenerate(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -159,7 +159,7 @@ void AsetClearMarks(QGridCtrl& g)
 }
 } // namespace
 
-CSessionAnchorSettings::CSessionAnchorSettings(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorSettings::CSessionAnchorSettings(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorSettings"));
     m_anchorGroup = new QGroupBox(QStringLiteral("Anchor Settings"), this);
@@ -231,7 +231,7 @@ CSessionAnchorSettings::~CSessionAnchorSettings() = default;
 
 IAnchorDocument* CSessionAnchorSettings::Doc() const
 {
-    return Dialog().m_pAnchorDoc;
+    return Dialog().Links().anchorDoc;
 }
 
 void CSessionAnchorSettings::Alert()
@@ -331,7 +331,7 @@ void CSessionAnchorSettings::BuildAnchorGrid()
 
 void CSessionAnchorSettings::ShowAnchorValues()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     const CProjectSettings& project = CProjectSettings::Instance();
@@ -365,7 +365,7 @@ void CSessionAnchorSettings::ShowAnchorValues()
         case kSetLineDatabase: {
             if (a->ProjectFile.empty())
             {
-                CSession* session = Dialog().m_pSession;
+                CSession* session = Dialog().Links().session;
                 const CSurveyLine* line = session ? session->GetCurrentLine() : nullptr;
                 const std::string file =
                     line ? line->GetFileName()
@@ -398,7 +398,7 @@ void CSessionAnchorSettings::ShowAnchorValues()
 
 void CSessionAnchorSettings::ApplyAnchorGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     bool colourChanged = false;
@@ -448,7 +448,7 @@ void CSessionAnchorSettings::ApplyAnchorGrid()
 
 void CSessionAnchorSettings::BuildCatenaryGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     static const QStringList methods{"[None]", "RUX Default - Demo usage only", "OrcaFlex"};
@@ -471,7 +471,7 @@ void CSessionAnchorSettings::BuildCatenaryGrid()
     const std::vector<std::uint32_t> formatData{0, 1};
     QStringList terrains{"[ From OrcaFlex Model File ]"}, observations;
     std::vector<std::uint32_t> terrainData{std::uint32_t(-1)}, observationData;
-    if (CSession* session = Dialog().m_pSession)
+    if (CSession* session = Dialog().Links().session)
         for (int i = 0; i < CSession::kTerrains; ++i)
         {
             terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
@@ -532,7 +532,7 @@ void CSessionAnchorSettings::BuildCatenaryGrid()
 
 void CSessionAnchorSettings::ShowCatenaryValues()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     CCatenarySettings& c = a->catenary_settings;
@@ -609,7 +609,7 @@ void CSessionAnchorSettings::ShowCatenaryValues()
 
 void CSessionAnchorSettings::ApplyCatenaryGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     CCatenarySettings& c = a->catenary_settings;
@@ -681,7 +681,7 @@ void CSessionAnchorSettings::ApplyCatenaryGrid()
 
 void CSessionAnchorSettings::OnDefaultColors()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a)
         return;
     MessageBoxRequest request{"Are you sure to change all to default colors", "Session Setup",
@@ -720,7 +720,7 @@ QString CSessionAnchorSettings::ChooseFile(bool open, const QString& current, st
 std::string CSessionAnchorSettings::LineDatabaseFilter() const
 {
     const char* extension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
-    const ISessionSetupDocument* doc = Dialog().m_pDoc;
+    const ISessionSetupDocument* doc = Dialog().Links().doc;
     if (doc && doc->AllowSessionProSupport())
     {
         CString filter;
@@ -732,7 +732,7 @@ std::string CSessionAnchorSettings::LineDatabaseFilter() const
 
 void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     m_catenaryGrid->SetFocusCell(-1, -1);
     m_catenaryGrid->ClearSelection();
     if (!a || col != 1)
@@ -754,8 +754,8 @@ void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
             if (write)
             {
                 (lineData ? a->ProjectFile : a->HistoryFile) = path.toStdString();
-                if (lineData && Dialog().m_pSession &&
-                    Dialog().m_pSession->AddLineDatabase(path.toStdString().c_str(), false, false) > 0)
+                if (lineData && Dialog().Links().session &&
+                    Dialog().Links().session->AddLineDatabase(path.toStdString().c_str(), false, false) > 0)
                     Doc()->MarkLineStatisticsStale();
                 stored = true;
             }
@@ -779,7 +779,7 @@ void CSessionAnchorSettings::OnAnchorGridClick(int row, int col)
 
 void CSessionAnchorSettings::OnCatenaryGridClick(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     m_anchorGrid->SetFocusCell(-1, -1);
     m_anchorGrid->ClearSelection();
     if (!a || row != kCatModelFile || col != 1)

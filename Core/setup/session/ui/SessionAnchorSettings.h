@@ -38,7 +38,7 @@ public:
     static constexpr unsigned kCmdDefaultColors = 33175;
     static constexpr unsigned kCmdCancel = 33176;
 
-    CSessionAnchorSettings(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionAnchorSettings(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionAnchorSettings() override;
 
     void OnInitDialog() override;

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -123,7 +123,7 @@ std::string AsuCellText(const QGridCtrl& grid, int row, int col)
 }
 } // namespace
 
-CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionAnchorSetup::CSessionAnchorSetup(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorSetup"));
     m_title = new Rux::QLabel(this);
@@ -169,7 +169,7 @@ CSessionAnchorSetup::CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* pare
         }
         QMenu menu(this);
         const bool any = AnchorCount() > 0 && col >= 1 && col <= AnchorCount();
-        CAnchors* anchors = Dialog().m_pAnchors;
+        CAnchors* anchors = Dialog().Links().anchors;
         const sAnchorDef* selected = any ? anchors->anchor_defs.GetAt(col - 1) : nullptr;
         QAction* save = menu.addAction(
             QStringLiteral("\u00A0\u00A0Save dropped location of anchor \"%1\" in %2 Linedatabase")
@@ -207,12 +207,12 @@ bool CSessionAnchorSetup::eventFilter(QObject* watched, QEvent* event)
 
 IAnchorDocument* CSessionAnchorSetup::Doc() const
 {
-    return Dialog().m_pAnchorDoc;
+    return Dialog().Links().anchorDoc;
 }
 
 int CSessionAnchorSetup::AnchorCount() const
 {
-    const CAnchors* a = Dialog().m_pAnchors;
+    const CAnchors* a = Dialog().Links().anchors;
     return a ? a->anchor_defs.GetCount() : 0;
 }
 
@@ -230,7 +230,7 @@ void CSessionAnchorSetup::StopAlert()
 
 QString CSessionAnchorSetup::MessageCaption() const
 {
-    const CAnchors* a = Dialog().m_pAnchors;
+    const CAnchors* a = Dialog().Links().anchors;
     const int method = a ? a->catenary_settings.method : 0;
     return method == 2   ? QStringLiteral("OrcaFlex Catenary Status Messages")
            : method == 1 ? QStringLiteral("Catenary Status Messages")
@@ -240,7 +240,7 @@ QString CSessionAnchorSetup::MessageCaption() const
 void CSessionAnchorSetup::OnInitDialog()
 {
     m_title->SetHeadingStyle();
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     if (anchors && Doc())
     {
         CLiveAnchorWrite write(Doc(), "CSessionAnchorSetup::OnInitDialog", __LINE__);
@@ -283,7 +283,7 @@ void CSessionAnchorSetup::OnContentResized()
 
 void CSessionAnchorSetup::BuildGrid()
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     const int count = AnchorCount();
     m_grid->InitGrid(kAnchorSetupRowCount, count + 1, 1, 0, nullptr, false);
     m_pointLines.clear();
@@ -317,7 +317,7 @@ void CSessionAnchorSetup::BuildGrid()
     }
     planNames << QStringLiteral("<Manual>");
     planData.push_back(0);
-    if (CSession* session = Dialog().m_pSession; session && session->GetCurrentLine())
+    if (CSession* session = Dialog().Links().session; session && session->GetCurrentLine())
     {
         for (int i = 0; i < session->GetLineCount(); ++i)
             if (CSurveyLine* line = session->GetLine(i); line && line->GetLineType() == 0)
@@ -391,7 +391,7 @@ void CSessionAnchorSetup::BuildGrid()
 
 void CSessionAnchorSetup::ShowValues()
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     if (!anchors)
         return;
     m_grid->SetRedraw(false);
@@ -400,7 +400,7 @@ void CSessionAnchorSetup::ShowValues()
         m_grid->SetRowHeight(row, AnchorSetupRowHeight(row, *anchors, normal));
     const std::uint32_t scheme = std::uint32_t(CProjectSettings::Instance().GetColourScheme());
     const int op = anchors->OperationType;
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     CSurveyLine* current = session ? session->GetCurrentLine() : nullptr;
 
     for (int col = 1; col <= AnchorCount() && col < m_grid->GetColumnCount(); ++col)
@@ -548,7 +548,7 @@ void CSessionAnchorSetup::ShowValues()
 
 void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     if (!anchors || !m_grid->IsValid(row, col))
         return;
     bool stored = false;
@@ -694,7 +694,7 @@ void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
 
 void CSessionAnchorSetup::OnGridClick(int row, int col)
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     eAnchorAction action{};
     if (!anchors || col < 1 || col > AnchorCount() || !AnchorActionOfRow(row, action) ||
         AnchorSetupRowHeight(row, *anchors, 1) == 0)
@@ -730,7 +730,7 @@ void CSessionAnchorSetup::OnGridClick(int row, int col)
 
 void CSessionAnchorSetup::OnAdd()
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     if (!anchors)
         return;
     auto ask = [this](const std::string& text, UINT style) {
@@ -758,7 +758,7 @@ void CSessionAnchorSetup::OnAdd()
 
 void CSessionAnchorSetup::OnRemove()
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     int minRow, minCol, maxRow, maxCol;
     m_grid->GetSelectedRange(minRow, minCol, maxRow, maxCol);
     if (minCol < 0)
@@ -787,7 +787,7 @@ void CSessionAnchorSetup::OnRemove()
 
 void CSessionAnchorSetup::OnContextCommand(unsigned command)
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     if (!anchors)
         return;
     switch (command)
@@ -826,7 +826,7 @@ void CSessionAnchorSetup::OnContextCommand(unsigned command)
 
 void CSessionAnchorSetup::OnSaveDroppedLocation()
 {
-    CAnchors* anchors = Dialog().m_pAnchors;
+    CAnchors* anchors = Dialog().Links().anchors;
     const int col = m_grid->GetFocusCol();
     if (!anchors || !Doc() || col < 1 || col > AnchorCount())
         return;
@@ -840,7 +840,7 @@ void CSessionAnchorSetup::OnSaveDroppedLocation()
             return;
         CProjectSettings& project = CProjectSettings::Instance();
         sAnchorStorageContext context;
-        context.currentLine = Dialog().m_pSession ? Dialog().m_pSession->GetCurrentLine() : nullptr;
+        context.currentLine = Dialog().Links().session ? Dialog().Links().session->GetCurrentLine() : nullptr;
         context.folders = &project;
         context.numberFormat = project.GetNumberFormat().GetString();
         // Saved whatever the switch for dropped anchors says.
@@ -851,9 +851,9 @@ void CSessionAnchorSetup::OnSaveDroppedLocation()
         stored = storage.StoreAnchor(line);
         anchors->SaveDropAnchor = saveDropped;
     }
-    if (stored && anchors->UseMainline && Dialog().m_pSession)
+    if (stored && anchors->UseMainline && Dialog().Links().session)
     {
-        Dialog().m_pSession->RefreshLineDatabases(false, true);
+        Dialog().Links().session->RefreshLineDatabases(false, true);
         BuildGrid();
     }
 }

@@ -47,7 +47,7 @@ public:
     };
     static constexpr int kTimerPeriod = 1000;
 
-    CSessionAnchorSetup(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionAnchorSetup(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

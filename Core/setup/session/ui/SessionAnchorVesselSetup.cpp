@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
 
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/EnumTexts.h"
@@ -71,14 +71,14 @@ bool VsModified(const QGridCtrl& g, int row, int col)
 
 // "<none>", then the length observations (types 1 and 61) of the surface
 // navigation and miscellaneous systems.
-void VsObservations(const CDiaSessionSetup& dialog, sVsOptions& options)
+void VsObservations(const CSetupPageHost& dialog, sVsOptions& options)
 {
     options.Add(QStringLiteral("<none>"), 0);
-    if (!dialog.m_pSysDefList || !dialog.m_pObsDefList)
+    if (!dialog.Links().systems || !dialog.Links().observations)
         return;
-    for (const sSysDef* s : *dialog.m_pSysDefList)
+    for (const sSysDef* s : *dialog.Links().systems)
         if (s->type == 10 || s->type == 23)
-            for (const sObsDef* o : *dialog.m_pObsDefList)
+            for (const sObsDef* o : *dialog.Links().observations)
                 if (o->systemId == s->id && (o->type == 1 || o->type == 61))
                     options.Add(QStringLiteral("%1 - %2").arg(QString::fromUtf8(s->name), QString::fromUtf8(o->name)),
                                 o->id);
@@ -91,7 +91,7 @@ void VsSetName(char (&field)[24], const std::string& text)
 }
 } // namespace
 
-CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionAnchorVesselSetup"));
@@ -127,12 +127,12 @@ CSessionAnchorVesselSetup::CSessionAnchorVesselSetup(CDiaSessionSetup& dialog, Q
 
 IAnchorDocument* CSessionAnchorVesselSetup::Doc() const
 {
-    return Dialog().m_pAnchorDoc;
+    return Dialog().Links().anchorDoc;
 }
 
 void CSessionAnchorVesselSetup::Stored()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     {
         CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::Stored", __LINE__);
         if (write)
@@ -149,9 +149,9 @@ void CSessionAnchorVesselSetup::Stored()
 
 void CSessionAnchorVesselSetup::OnInitDialog()
 {
-    if (Dialog().m_pAnchors && Doc())
+    if (Dialog().Links().anchors && Doc())
     {
-        CAnchors& a = *Dialog().m_pAnchors;
+        CAnchors& a = *Dialog().Links().anchors;
         CLiveAnchorWrite write(Doc(), "CSessionAnchorVesselSetup::OnInitDialog", __LINE__);
         if (write)
         {
@@ -194,7 +194,7 @@ void CSessionAnchorVesselSetup::OnContentResized()
 
 void CSessionAnchorVesselSetup::BuildGeneralGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -286,7 +286,7 @@ void CSessionAnchorVesselSetup::BuildGeneralGrid()
 
 void CSessionAnchorVesselSetup::BuildWinchGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -352,7 +352,7 @@ void CSessionAnchorVesselSetup::BuildWinchGrid()
 
 void CSessionAnchorVesselSetup::BuildTugGrid()
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     IAnchorDocument* doc = Doc();
     if (!a || !doc)
         return;
@@ -439,7 +439,7 @@ void CSessionAnchorVesselSetup::BuildTugGrid()
 
 void CSessionAnchorVesselSetup::OnGeneralEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_general->IsValid(row, col))
         return;
     bool changed = false, rebuildAll = false, rebuildWinches = false, rebuildTugs = false;
@@ -518,7 +518,7 @@ void CSessionAnchorVesselSetup::OnGeneralEndEdit(int row, int col)
 
 void CSessionAnchorVesselSetup::OnWinchEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_winch->IsValid(row, col))
         return;
     bool changed = false;
@@ -553,7 +553,7 @@ void CSessionAnchorVesselSetup::OnWinchEndEdit(int row, int col)
 
 void CSessionAnchorVesselSetup::OnTugEndEdit(int row, int col)
 {
-    CAnchors* a = Dialog().m_pAnchors;
+    CAnchors* a = Dialog().Links().anchors;
     if (!a || !m_tug->IsValid(row, col))
         return;
     bool changed = false;

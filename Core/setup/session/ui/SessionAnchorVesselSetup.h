@@ -48,7 +48,7 @@ public:
         kGeneralRowCount
     };
 
-    CSessionAnchorVesselSetup(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionAnchorVesselSetup(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -245,7 +245,7 @@ double BtNormalize180(double a)
 }
 } // namespace
 
-CSessionBargetrack::CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionBargetrack::CSessionBargetrack(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionBargetrack"));
     m_group = new QGroupBox(QStringLiteral("Touchdown Settings"), this);
@@ -291,7 +291,7 @@ void CSessionBargetrack::OnGridClick(int row, int col)
     {
         c.model_file = path.GetString();
         c.ReadModelObjectNames();
-        if (IAnchorDocument* doc = Dialog().m_pAnchorDoc)
+        if (IAnchorDocument* doc = Dialog().Links().anchorDoc)
             doc->RequestWorker(kRequestCatenarySettings);
     }
     ShowValues();
@@ -299,12 +299,12 @@ void CSessionBargetrack::OnGridClick(int row, int col)
 
 CBargetrack* CSessionBargetrack::Settings() const
 {
-    return Dialog().m_pRun ? &Dialog().m_pRun->bargetrack : nullptr;
+    return Dialog().Links().run ? &Dialog().Links().run->bargetrack : nullptr;
 }
 
 void CSessionBargetrack::OnInitDialog()
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     const CSurveyLine* line = session ? session->GetCurrentLine() : nullptr;
     const bool point = !line || line->GetLineType() == 0;
     m_notice->SetTextColor(Rux::ColourRGB(128, 0, 0));
@@ -337,7 +337,7 @@ void CSessionBargetrack::OnContentResized()
 
 const CAdjustDef* CSessionBargetrack::ResolveComputation(std::int32_t id) const
 {
-    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    const IAnchorDocument* doc = Dialog().Links().anchorDoc;
     if (!doc)
         return nullptr;
     return id == -1 ? doc->Computations().FindByPriority(0, 0) : doc->Computations().FindById(id);
@@ -347,7 +347,7 @@ void CSessionBargetrack::FillComputationList(sBtOptions& list, std::int32_t& sel
 {
     list.texts = QStringList{QStringLiteral("[ Priority List ]")};
     list.data = {std::uint32_t(-1)};
-    if (const IAnchorDocument* doc = Dialog().m_pAnchorDoc)
+    if (const IAnchorDocument* doc = Dialog().Links().anchorDoc)
         for (int i = 0; i < doc->Computations().GetCount(); ++i)
         {
             const CAdjustDef* c = doc->Computations().GetAt(i);
@@ -368,7 +368,7 @@ void CSessionBargetrack::FillComputationNodeList(sBtOptions& list, std::int32_t 
     list.texts = QStringList{QStringLiteral("[ not selected ]")};
     list.data = {0};
     const CAdjustDef* c = ResolveComputation(computation);
-    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    const IAnchorDocument* doc = Dialog().Links().anchorDoc;
     if (c && doc)
     {
         std::vector<std::pair<QString, std::uint32_t>> sorted;
@@ -399,14 +399,14 @@ void CSessionBargetrack::FillLaybackSourceList(sBtOptions& list, std::int32_t co
 {
     list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ From Node ]")};
     list.data = {0, std::uint32_t(-4)};
-    const IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    const IAnchorDocument* doc = Dialog().Links().anchorDoc;
     // USBL ranges between nodes that exist, while the barge track has a computation.
-    if (doc && ResolveComputation(computation) && Dialog().m_pSysDefList && Dialog().m_pObsDefList)
-        for (const sSysDef* system : *Dialog().m_pSysDefList)
+    if (doc && ResolveComputation(computation) && Dialog().Links().systems && Dialog().Links().observations)
+        for (const sSysDef* system : *Dialog().Links().systems)
         {
             if (system->type != 2)
                 continue;
-            for (const sObsDef* o : *Dialog().m_pObsDefList)
+            for (const sObsDef* o : *Dialog().Links().observations)
             {
                 const sNodeDef* from = doc->Nodes().FindById(o->fromNode);
                 const sNodeDef* to = doc->Nodes().FindById(o->toNode);
@@ -428,13 +428,13 @@ void CSessionBargetrack::FillWaterDepthSourceList(sBtOptions& list) const
     list.texts = QStringList{QStringLiteral("[ Manual ]"), QStringLiteral("[ Current Route ]"),
                              QStringLiteral("[ From Additional Terrain ]")};
     list.data = {0, std::uint32_t(-3), std::uint32_t(-2)};
-    if (!Dialog().m_pSysDefList || !Dialog().m_pObsDefList)
+    if (!Dialog().Links().systems || !Dialog().Links().observations)
         return;
-    for (const sSysDef* system : *Dialog().m_pSysDefList)
+    for (const sSysDef* system : *Dialog().Links().systems)
     {
         if (system->type != 1)
             continue;
-        for (const sObsDef* o : *Dialog().m_pObsDefList)
+        for (const sObsDef* o : *Dialog().Links().observations)
             if (o->systemId == system->id && o->type == 50)
             {
                 list.texts << QStringLiteral("%1 - %2").arg(QString::fromUtf8(system->name),
@@ -450,11 +450,11 @@ void CSessionBargetrack::BuildGrid()
     if (!bt)
         return;
     sTouchdownSettings& t = bt->catenary_settings.touchdown_settings;
-    IAnchorDocument* doc = Dialog().m_pAnchorDoc;
+    IAnchorDocument* doc = Dialog().Links().anchorDoc;
     m_grid->InitGrid(kBargetrackRowCount, 2, 0, 0, nullptr, false);
 
     // Option lists. The model-file method only where the program's setting offers it.
-    const bool modelMethod = Dialog().m_pDoc && Dialog().m_pDoc->ShowOrcaFlexTouchdownMethod();
+    const bool modelMethod = Dialog().Links().doc && Dialog().Links().doc->ShowOrcaFlexTouchdownMethod();
     QStringList methods{"[None]", "USBL Layback", "Departure Angle", "Tension", "Touchdown"};
     std::vector<std::uint32_t> methodData{0, 1, 3, 4, 5};
     if (modelMethod)
@@ -487,7 +487,7 @@ void CSessionBargetrack::BuildGrid()
         terrains << QStringLiteral("[ From OrcaFlex Model File ]");
         terrainData.push_back(std::uint32_t(-1));
     }
-    if (CSession* session = Dialog().m_pSession)
+    if (CSession* session = Dialog().Links().session)
         for (int i = 0; i < CSession::kTerrains; ++i)
         {
             terrains << QString::fromUtf8(TerrainOptionText(i, session->GetTerrainDef(i)).c_str());
@@ -501,7 +501,8 @@ void CSessionBargetrack::BuildGrid()
     // An observation chosen while no reference node is set brings its from-node.
     if (t.hinge_node < 1 && t.layback_observation > 0)
     {
-        const sObsDef* o = Dialog().m_pObsDefList ? Dialog().m_pObsDefList->FindById(t.layback_observation) : nullptr;
+        const sObsDef* o =
+            Dialog().Links().observations ? Dialog().Links().observations->FindById(t.layback_observation) : nullptr;
         t.hinge_node = o ? o->fromNode : 0;
     }
     FillComputationList(bargetrackComputations, t.bargetrack_computation);
@@ -681,9 +682,9 @@ void CSessionBargetrack::ApplyGrid()
         if (int32_t* choice = BtChoice(t, row))
         {
             *choice = m_grid->GetComboItemData(row, 1);
-            if (row == kBtLaybackSource && t.hinge_node < 1 && *choice > 0 && Dialog().m_pObsDefList)
+            if (row == kBtLaybackSource && t.hinge_node < 1 && *choice > 0 && Dialog().Links().observations)
             {
-                const sObsDef* o = Dialog().m_pObsDefList->FindById(*choice);
+                const sObsDef* o = Dialog().Links().observations->FindById(*choice);
                 t.hinge_node = o ? o->fromNode : 0;
             }
         }

@@ -37,7 +37,7 @@ public:
         IDC_NOTICE = 2891,
     };
 
-    CSessionBargetrack(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionBargetrack(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -2,7 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "Core/setup/session/BatchInfoRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -57,7 +57,7 @@ void FillChoices(const std::vector<sReplayChoice>& choices, QStringList& names, 
 }
 } // namespace
 
-CSessionBatchInfo::CSessionBatchInfo(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionBatchInfo::CSessionBatchInfo(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionBatchInfo"));
     m_settingsGroup = new QGroupBox(QStringLiteral("Settings"), this);
@@ -76,14 +76,14 @@ CSessionBatchInfo::CSessionBatchInfo(CDiaSessionSetup& dialog, QWidget* parent) 
 
 CReplayDef* CSessionBatchInfo::Replay() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->ReplayDef : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->ReplayDef : nullptr;
 }
 
 void CSessionBatchInfo::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     // The batch's storage names follow the setup's grids.
-    if (d.m_bBatchMode && d.m_pDoc && d.m_pDoc->BatchList())
+    if (d.Values().batchMode && d.Links().doc && d.Links().doc->BatchList())
         d.CheckGridsForBatch();
     BuildReplayGrid();
     ShowReplayValues();
@@ -135,7 +135,7 @@ void CSessionBatchInfo::SizeColumns()
         m_batch->AutoSizeColumn(col);
     // The storage names mean nothing without multibeam processing, the
     // gaps nothing with a single database.
-    if (!Dialog().m_bDtmAvailable)
+    if (!Dialog().Values().dtmAvailable)
     {
         m_batch->SetColumnWidth(1, 0);
         m_batch->SetColumnWidth(2, 0);
@@ -185,9 +185,9 @@ void CSessionBatchInfo::ShowReplayValues()
     const CReplayDef* replay = Replay();
     if (!replay)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_replay->SetRedraw(false);
-    const auto visible = ReplayRowsVisible(d.m_bBatchMode, replay->Mode);
+    const auto visible = ReplayRowsVisible(d.Values().batchMode, replay->Mode);
     const int height = m_replay->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
     // The times are shown as they are stored, in UTC.
     const SYSTEMTIME start = CRUXTimeToSystemTime(replay->FromTime);
@@ -205,9 +205,11 @@ void CSessionBatchInfo::ShowReplayValues()
         switch (row)
         {
         case kReplayRowTrigger:
-            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.m_nMaxTriggerFrequency));
+            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.Replay().maxTriggerFrequency));
             break;
-        case kReplayRowSpeed: m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.m_nCycleMode)); break;
+        case kReplayRowSpeed:
+            m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(d.Replay().cycleMode));
+            break;
         case kReplayRowRange: m_replay->SelectComboItemData(row, 1, static_cast<std::uint32_t>(replay->Mode)); break;
         case kReplayRowStartFix:
         case kReplayRowStopFix:
@@ -234,7 +236,7 @@ void CSessionBatchInfo::ApplyReplayGrid()
     CReplayDef* replay = Replay();
     if (!replay)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     std::optional<CRUXTime> start, stop;
     for (int row = 0; row < kReplayRows; ++row)
     {
@@ -247,8 +249,8 @@ void CSessionBatchInfo::ApplyReplayGrid()
             continue;
         switch (row)
         {
-        case kReplayRowTrigger: d.m_nMaxTriggerFrequency = m_replay->GetComboItemData(row, 1); break;
-        case kReplayRowSpeed: d.m_nCycleMode = m_replay->GetComboItemData(row, 1); break;
+        case kReplayRowTrigger: d.Replay().maxTriggerFrequency = m_replay->GetComboItemData(row, 1); break;
+        case kReplayRowSpeed: d.Replay().cycleMode = m_replay->GetComboItemData(row, 1); break;
         case kReplayRowRange: replay->Mode = m_replay->GetComboItemData(row, 1); break;
         case kReplayRowStartFix:
         case kReplayRowStopFix:
@@ -284,16 +286,16 @@ void CSessionBatchInfo::OnReplayEndEdit(int row, int col)
 
 void CSessionBatchInfo::FillBatchGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_batch->SetRowCount(1);
-    const CCtrlBatch* batch = d.m_pDoc ? d.m_pDoc->BatchList() : nullptr;
+    const CCtrlBatch* batch = d.Links().doc ? d.Links().doc->BatchList() : nullptr;
     std::vector<sBatchRow> rows;
     if (batch)
     {
         sBatchListInput input;
-        input.multibeam = d.m_bDtmAvailable;
-        input.soundingGrid = d.m_nSoundingFileFormat != 0;
-        input.dtm = d.m_nDtmFileType != 0;
+        input.multibeam = d.Values().dtmAvailable;
+        input.soundingGrid = d.Storage().mainGridKind != 0;
+        input.dtm = d.Storage().dtmType != 0;
         input.storageName0 = d.GetStorageName(0).GetString();
         rows = BatchListRows(*batch, input);
     }

@@ -26,7 +26,7 @@ public:
         IDC_GRID_BATCH = 2833,
     };
 
-    CSessionBatchInfo(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionBatchInfo(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

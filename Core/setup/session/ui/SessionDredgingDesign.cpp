@@ -2,7 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/cad/file_kinds.h"
@@ -66,7 +66,7 @@ QString OptionText(const QStringList& texts, const std::vector<std::uint32_t>& d
 }
 } // namespace
 
-CSessionDredgingDesign::CSessionDredgingDesign(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingDesign::CSessionDredgingDesign(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingDesign"));
     for (const sDesignMethodOption& option : kDesignMethodOptions)
@@ -110,7 +110,7 @@ int CSessionDredgingDesign::RowOf(eDesignRow kind) const
 
 void CSessionDredgingDesign::OnInitDialog()
 {
-    m_design = Dialog().m_pRun ? &Dialog().m_pRun->dredgingSetup.Design : nullptr;
+    m_design = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.Design : nullptr;
     // A design file that is missing now keeps the stored method and layer: it
     // shows as not found, and only the operator's edit changes them.
     CheckProjectLayerLink();

@@ -36,7 +36,7 @@ public:
         IDC_GROUP = 1389,
     };
 
-    CSessionDredgingDesign(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionDredgingDesign(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionDredgingDesign() override;
 
     void OnInitDialog() override;

@@ -3,7 +3,7 @@
 #include "Core/app/SessionSetupRun.h"
 #include "Core/dialogs/ui/DiaNewMaterial.h"
 #include "Core/setup/session/DredgingProductionRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ui/DialogLayout.h"
@@ -50,7 +50,7 @@ void OptionLists(const std::vector<sDumpingOption>& options, QStringList& texts,
 }
 } // namespace
 
-CSessionDredgingDumping::CSessionDredgingDumping(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingDumping::CSessionDredgingDumping(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingDumping"));
     m_materialGroup = new QGroupBox(QStringLiteral("Material"), this);
@@ -105,10 +105,10 @@ int CSessionDredgingDumping::RowOf(eDumpingRow kind) const
 
 void CSessionDredgingDumping::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
-    m_materials = d.m_pRun ? &d.m_pRun->materials : nullptr;
-    m_dumping = d.m_pRun ? &d.m_pRun->dredgingSetup.Dumping : nullptr;
-    m_system = d.m_pHdrList ? ReadDumpingSystem(*d.m_pHdrList) : sDumpingSystem();
+    CSetupPageHost& d = Dialog();
+    m_materials = d.Links().run ? &d.Links().run->materials : nullptr;
+    m_dumping = d.Links().run ? &d.Links().run->dredgingSetup.Dumping : nullptr;
+    m_system = d.Links().header ? ReadDumpingSystem(*d.Links().header) : sDumpingSystem();
     if (m_system.bays > kBayStateSlots)
         QLog::Log(QLog::Warning, "Dredging dumping: the dredging system has %d hopper bays; the setup holds %d",
                   m_system.bays, kBayStateSlots);

@@ -44,7 +44,7 @@ public:
         kRowInSituDensity,
     };
 
-    CSessionDredgingDumping(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionDredgingDumping(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -2,7 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/EmergencyHoistRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/database/ObjDefList.h"
@@ -53,7 +53,7 @@ bool HoistFileExists(const CString& path)
 }
 } // namespace
 
-CSessionDredgingEMHoist::CSessionDredgingEMHoist(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingEMHoist::CSessionDredgingEMHoist(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingEMHoist"));
     m_group = new QGroupBox(QStringLiteral("Settings"), this);
@@ -101,7 +101,7 @@ void CSessionDredgingEMHoist::Error(const std::string& text)
 
 void CSessionDredgingEMHoist::OnInitDialog()
 {
-    m_settings = Dialog().m_pRun ? &Dialog().m_pRun->dredgingSetup.EMHoist : nullptr;
+    m_settings = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.EMHoist : nullptr;
     if (m_settings)
     {
         try
@@ -162,7 +162,7 @@ void CSessionDredgingEMHoist::BuildRows()
         layers << QString::fromUtf8(l.name.c_str());
         layerData.push_back(static_cast<std::uint32_t>(l.id));
     }
-    if (const CObjDefList* list = Dialog().m_pObjDefList)
+    if (const CObjDefList* list = Dialog().Links().objects)
         for (const sObjDef* o : *list)
             if (o)
             {

@@ -41,7 +41,7 @@ public:
         kRows = 12,
     };
 
-    CSessionDredgingEMHoist(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionDredgingEMHoist(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionDredgingEMHoist() override;
 
     void OnInitDialog() override;

@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionDredgingProduction.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/UnitFrontEnd.h"
@@ -44,7 +44,7 @@ int RowPixels(const QWidget& w)
 }
 } // namespace
 
-CSessionDredgingProduction::CSessionDredgingProduction(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionDredgingProduction::CSessionDredgingProduction(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingProduction"));
@@ -73,10 +73,10 @@ CSessionDredgingProduction::CSessionDredgingProduction(CDiaSessionSetup& dialog,
 
 void CSessionDredgingProduction::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
-    m_settings = d.m_pRun ? &d.m_pRun->dredgingSetup.Production : nullptr;
-    if (d.m_pHdrList)
-        if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.m_pHdrList)))
+    CSetupPageHost& d = Dialog();
+    m_settings = d.Links().run ? &d.Links().run->dredgingSetup.Production : nullptr;
+    if (d.Links().header)
+        if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.Links().header)))
             std::memcpy(&m_bays, record + kDredgingBayCountOffset, sizeof m_bays);
     if (m_bays > kTripVolumeSlots)
         QLog::Log(QLog::Warning, "Dredging production: the dredging system has %d hopper bays; the setup holds %d",

@@ -41,7 +41,7 @@ public:
         kRowPmo = 6,
     };
 
-    CSessionDredgingProduction(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionDredgingProduction(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

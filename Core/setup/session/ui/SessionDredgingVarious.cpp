@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -13,7 +13,7 @@
 
 namespace Rux::SessionSetup
 {
-CSessionDredgingVarious::CSessionDredgingVarious(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionDredgingVarious::CSessionDredgingVarious(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionDredgingVarious"));
     m_group = new QGroupBox(QStringLiteral("Various Settings"), this);
@@ -26,7 +26,7 @@ CSessionDredgingVarious::CSessionDredgingVarious(CDiaSessionSetup& dialog, QWidg
 
 void CSessionDredgingVarious::OnInitDialog()
 {
-    m_various = Dialog().m_pRun ? &Dialog().m_pRun->dredgingSetup.Various : nullptr;
+    m_various = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.Various : nullptr;
     m_grid->InitGrid(2, 2, 1, 0, nullptr, true);
     EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});

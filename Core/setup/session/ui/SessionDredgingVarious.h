@@ -25,7 +25,7 @@ public:
         kRowSpill = 1,
     };
 
-    CSessionDredgingVarious(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionDredgingVarious(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -4,7 +4,7 @@
 #include "Core/dialogs/ui/DiaNewEventDb.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -38,17 +38,17 @@ const std::vector<std::uint32_t> kLoggingModeData{0, 1, 2};
 class EventingSetupValues : public Rux::FormatSpecifier::ISessionSetupValues
 {
 public:
-    explicit EventingSetupValues(const CDiaSessionSetup& d) : m_d(d) {}
-    const CSession& SetupSession() const override { return m_d.m_pSession ? *m_d.m_pSession : m_session; }
-    const CNodeDefList& SetupNodes() const override { return m_d.m_pNodeDefList ? *m_d.m_pNodeDefList : m_nodes; }
+    explicit EventingSetupValues(const CSetupPageHost& d) : m_d(d) {}
+    const CSession& SetupSession() const override { return m_d.Links().session ? *m_d.Links().session : m_session; }
+    const CNodeDefList& SetupNodes() const override { return m_d.Links().nodes ? *m_d.Links().nodes : m_nodes; }
     const CObjDefList& SetupObjects() const override { return m_objects; }
     const CProjectSettings* SetupProjectSettings() const override { return &CProjectSettings::Instance(); }
     const Rux::App::CControllerDoc* SetupDocument() const override { return nullptr; }
     std::string SelectedMaterialName() const override { return {}; }
-    std::string EditedStorageDatabasePath() const override { return m_d.m_strStorageDatabase.GetString(); }
+    std::string EditedStorageDatabasePath() const override { return m_d.Storage().databasePath.GetString(); }
 
 private:
-    const CDiaSessionSetup& m_d;
+    const CSetupPageHost& m_d;
     CSession m_session;
     CNodeDefList m_nodes;
     CObjDefList m_objects;
@@ -62,7 +62,7 @@ std::string WithoutExtension(const std::string& name)
 }
 } // namespace
 
-CSessionEventingGeneral::CSessionEventingGeneral(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionEventingGeneral::CSessionEventingGeneral(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionEventingGeneral"));
     m_group = new QGroupBox(QStringLiteral("Eventing General Settings"), this);
@@ -88,7 +88,7 @@ CSessionEventingGeneral::CSessionEventingGeneral(CDiaSessionSetup& dialog, QWidg
 
 void CSessionEventingGeneral::OnInitDialog()
 {
-    m_settings = Dialog().m_pRun ? &Dialog().m_pRun->eventingSettings : nullptr;
+    m_settings = Dialog().Links().run ? &Dialog().Links().run->eventingSettings : nullptr;
     m_grid->InitGrid(3, 2, 1, 0, nullptr, true);
     EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});
@@ -206,11 +206,11 @@ void CSessionEventingGeneral::OnEditEvents()
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         return;
-    CSurveyLine* line = Dialog().m_pSession ? Dialog().m_pSession->GetCurrentLine() : nullptr;
+    CSurveyLine* line = Dialog().Links().session ? Dialog().Links().session->GetCurrentLine() : nullptr;
     if (!Rux::Suite::InvokeDiaEventEdit(path, line ? line->GetLineName() : std::string(), this))
         return;
     ++m_settings->changeCounter;
-    if (auto* cancel = Dialog().findChild<QPushButton*>(QString::number(IDCANCEL)))
+    if (auto* cancel = Dialog().HostWindow().findChild<QPushButton*>(QString::number(IDCANCEL)))
         cancel->setEnabled(false);
     m_modified->show();
 }

@@ -41,7 +41,7 @@ public:
         kRowDatabase = 2,
     };
 
-    CSessionEventingGeneral(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionEventingGeneral(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

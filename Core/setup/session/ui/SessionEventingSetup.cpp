@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/SessionEventingSetup.h"
 
 #include "Core/setup/session/EventingSetupRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -27,12 +27,12 @@ void ChoicesToLists(const std::vector<sFireChoice>& choices, QStringList& names,
 }
 } // namespace
 
-CSetupPage* MakeEventingSetupPage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t data)
+CSetupPage* MakeEventingSetupPage(CSetupPageHost& dialog, QWidget* host, std::intptr_t data)
 {
     return new CSessionEventingSetup(dialog, host, data);
 }
 
-CSessionEventingSetup::CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* parent, std::intptr_t data)
+CSessionEventingSetup::CSessionEventingSetup(CSetupPageHost& dialog, QWidget* parent, std::intptr_t data)
     : CSetupPage(dialog, parent), m_systemData(data)
 {
     setObjectName(QStringLiteral("CSessionEventingSetup"));
@@ -57,9 +57,9 @@ CSessionEventingSetup::CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* 
 
 void CSessionEventingSetup::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (d.m_pRun)
-        for (const auto& entry : d.m_pRun->eventing.entries)
+    CSetupPageHost& d = Dialog();
+    if (d.Links().run)
+        for (const auto& entry : d.Links().run->eventing.entries)
             if (entry && entry->observationId == m_systemData)
             {
                 m_entry = entry.get();
@@ -118,13 +118,13 @@ void CSessionEventingSetup::BuildRows()
 
 void CSessionEventingSetup::FillRow(int row, std::int32_t eventId)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     Rux::Event::CFireDef* fire = m_entry->fireDefs.FindByTemplate(eventId);
     const Rux::Event::Template* tmpl = m_entry->templates.FindById(eventId);
     if (!fire || !tmpl)
         return;
     // What the grid shows is what is stored: values not offered give way to the first choice.
-    SettleFireDef(*fire, m_driverDecides, d.m_bDredging, d.m_pNodeDefList, d.m_pObsDefList);
+    SettleFireDef(*fire, m_driverDecides, d.Values().dredging, d.Links().nodes, d.Links().observations);
     if (CGridCellBase* number = m_grid->SetCellDef({row, kColNumber, GCD_INFO, QString::number(row)}))
         number->SetItemData(static_cast<std::uint32_t>(eventId));
     const QString name = QString::fromUtf8(tmpl->ID.Description.GetString());
@@ -143,13 +143,13 @@ void CSessionEventingSetup::FillRow(int row, std::int32_t eventId)
     {
         QStringList names;
         std::vector<std::uint32_t> data;
-        ChoicesToLists(FireConditionChoices(d.m_bDredging), names, data);
+        ChoicesToLists(FireConditionChoices(d.Values().dredging), names, data);
         m_grid->SetCellDef({row, kColCondition, GCD_COMBO, QString(), 0, 0, -1, &names, &data});
         m_grid->SelectComboItemData(row, kColCondition, static_cast<std::uint32_t>(fire->FireType));
     }
     QStringList names;
     std::vector<std::uint32_t> data;
-    ChoicesToLists(FireTargetChoices(*fire, d.m_pNodeDefList, d.m_pObsDefList), names, data);
+    ChoicesToLists(FireTargetChoices(*fire, d.Links().nodes, d.Links().observations), names, data);
     m_grid->SetCellDef({row, kColTarget, GCD_COMBO, QString(), 0, 0, -1, &names, &data});
     const std::int32_t target = fire->GetTargetKind() == 2 ? fire->TargetObservationId : fire->TargetId;
     m_grid->SelectComboItemData(row, kColTarget, static_cast<std::uint32_t>(target));

@@ -40,7 +40,7 @@ public:
     };
 
     // data: the eventing system's observation id (the shortcut item's data).
-    CSessionEventingSetup(CDiaSessionSetup& dialog, QWidget* parent, std::intptr_t data);
+    CSessionEventingSetup(CSetupPageHost& dialog, QWidget* parent, std::intptr_t data);
 
     void OnInitDialog() override;
     void OnContentResized() override;
@@ -62,5 +62,5 @@ private:
     QPushButton* m_button = nullptr;
 };
 
-CSetupPage* MakeEventingSetupPage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t data);
+CSetupPage* MakeEventingSetupPage(CSetupPageHost& dialog, QWidget* host, std::intptr_t data);
 } // namespace Rux::SessionSetup

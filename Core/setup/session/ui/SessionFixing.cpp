@@ -3,7 +3,7 @@
 #include "Core/session/ClosureDef.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/FixingRules.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -102,7 +102,7 @@ void FixStretch(QGridCtrl& grid, int fixedFirst)
 }
 } // namespace
 
-CSessionFixing::CSessionFixing(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionFixing::CSessionFixing(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionFixing"));
     auto group = [this](int id, const char* caption) {
@@ -140,15 +140,15 @@ CSessionFixing::~CSessionFixing()
 
 CFixDef* CSessionFixing::Fix() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->FixDef : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->FixDef : nullptr;
 }
 
 CClosureDef* CSessionFixing::Closure() const
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession || !ClosuresEditable(d.m_nRunMode, d.m_pSysDefList))
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session || !ClosuresEditable(d.Values().runMode, d.Links().systems))
         return nullptr;
-    return &d.m_pSession->ClosureDef;
+    return &d.Links().session->ClosureDef;
 }
 
 void CSessionFixing::OnInitDialog()
@@ -167,7 +167,7 @@ void CSessionFixing::OnInitDialog()
         BuildClosures();
         ShowClosures();
         CString caption;
-        const sSysDef* system = Dialog().m_pSysDefList->FindByType(kClosureOutputSystemType);
+        const sSysDef* system = Dialog().Links().systems->FindByType(kClosureOutputSystemType);
         caption.Format("Closure Generation to %s", system ? system->name : "");
         m_closureGroup->setTitle(FixQ(caption));
     }
@@ -219,10 +219,10 @@ void CSessionFixing::FitColumns()
 
 void CSessionFixing::BuildEvents()
 {
-    CDiaSessionSetup& d = Dialog();
-    const std::vector<unsigned> ports = d.m_pDoc ? d.m_pDoc->SerialPorts() : std::vector<unsigned>();
-    const ISessionSetupDocument* doc = d.m_pDoc;
-    m_freePorts = FreeSerialPorts(ports, Fix() ? d.m_pSysDefList : nullptr,
+    CSetupPageHost& d = Dialog();
+    const std::vector<unsigned> ports = d.Links().doc ? d.Links().doc->SerialPorts() : std::vector<unsigned>();
+    const ISessionSetupDocument* doc = d.Links().doc;
+    m_freePorts = FreeSerialPorts(ports, Fix() ? d.Links().systems : nullptr,
                                   [doc](int driver) { return doc && doc->IsSerialPortDriver(driver); });
 
     m_events->InitGrid(kFixingEventRows, 2, 0, 0, nullptr, true);
@@ -257,7 +257,7 @@ void CSessionFixing::ShowEvents()
     const CFixDef* fix = Fix();
     if (!fix)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_events->SetRedraw(false);
     const auto visible = FixingEventRowsVisible(fix->m_nMode);
     const int height = FixRowHeight(*m_events);
@@ -272,8 +272,8 @@ void CSessionFixing::ShowEvents()
     m_events->SetItemText(kFixRowIncrement, 1, QString::number(increment));
     m_events->SetItemText(kFixRowFirstFix, 1, QString::number(fix->m_nSOLFix));
     double length = 0.0;
-    if (d.m_pSession)
-        if (CSurveyLine* line = d.m_pSession->GetCurrentLine())
+    if (d.Links().session)
+        if (CSurveyLine* line = d.Links().session->GetCurrentLine())
             d.FormatLineLength(line, &length);
     m_events->SetItemText(kFixRowLastFix, 1,
                           QString::number(LastFixNumber(length, interval, increment, fix->m_nSOLFix)));

@@ -32,7 +32,7 @@ public:
         IDC_GRID_CLOSURES = 2826,
     };
 
-    CSessionFixing(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionFixing(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionFixing() override;
 
     void OnInitDialog() override;

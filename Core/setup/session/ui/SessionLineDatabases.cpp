@@ -4,7 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/HistoryRows.h"
 #include "Core/setup/session/ui/DiaSessionHistory.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/cad/TMProjectFile.h"
@@ -63,7 +63,7 @@ CSessionLineDatabases::~CSessionLineDatabases()
     Dialog().RefreshStorageNames();
 }
 
-CSessionLineDatabases::CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionLineDatabases::CSessionLineDatabases(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLineDatabases"));
     m_title = new ::QLabel(QStringLiteral("Line Databases"), this);
@@ -106,22 +106,22 @@ CSessionLineDatabases::CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* 
 std::uint32_t& CSessionLineDatabases::FileColumnWord() const
 {
     static std::uint32_t fallback = 0x30001E;
-    return Dialog().m_pPlanningPageSettings ? Dialog().m_pPlanningPageSettings->nLineDbFileColumns : fallback;
+    return Dialog().Links().planningPageSettings ? Dialog().Links().planningPageSettings->nLineDbFileColumns : fallback;
 }
 
 std::uint32_t& CSessionLineDatabases::LineColumnWord() const
 {
     static std::uint32_t fallback = 0x300003;
-    return Dialog().m_pPlanningPageSettings ? Dialog().m_pPlanningPageSettings->nLineDbColumns : fallback;
+    return Dialog().Links().planningPageSettings ? Dialog().Links().planningPageSettings->nLineDbColumns : fallback;
 }
 
 void CSessionLineDatabases::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
-    m_bLocked = d.m_bRecording || d.m_bRecordingPaused || d.m_nRunMode == 1;
+    CSetupPageHost& d = Dialog();
+    m_bLocked = d.Values().recording || d.Values().recordingPaused || d.Values().runMode == 1;
     BuildContainers();
     WriteFileListHeader();
-    FillFileList(d.m_strSelectedLineDatabase);
+    FillFileList(d.LineDatabases().selected);
     RebuildLineGrid();
     FillLineList();
     OnContentResized();
@@ -147,8 +147,8 @@ void CSessionLineDatabases::OnContentResized()
 void CSessionLineDatabases::BuildContainers()
 {
     m_mapContainers.clear();
-    if (Dialog().m_pSession)
-        LineDatabases::BuildContainers(*Dialog().m_pSession, m_mapContainers);
+    if (Dialog().Links().session)
+        LineDatabases::BuildContainers(*Dialog().Links().session, m_mapContainers);
 }
 
 void CSessionLineDatabases::BuildFileColumns()
@@ -333,18 +333,18 @@ void CSessionLineDatabases::WriteLineListHeader()
 
 void CSessionLineDatabases::FillLineList()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     CContainer container;
     const CString path = GetSelectedContainer(&container);
-    if (path.IsEmpty() || !d.m_pSession)
+    if (path.IsEmpty() || !d.Links().session)
         return;
-    const CSurveyLine* current = d.m_pSession->GetCurrentLine();
+    const CSurveyLine* current = d.Links().session->GetCurrentLine();
     m_remove->setEnabled(!(m_bLocked && current && current->GetFileName() == path.str()));
     QFont bold = m_lines->font();
     bold.setWeight(QFont::Bold);
     CWaitCursor wait(container.size >= kLargeDatabase);
-    const std::int32_t* modes =
-        d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->aLineDbSort : std::array<std::int32_t, 3>{}.data();
+    const std::int32_t* modes = d.Links().planningPageSettings ? d.Links().planningPageSettings->aLineDbSort
+                                                               : std::array<std::int32_t, 3>{}.data();
     const std::vector<CContainer::SurveyLine> lists[3] = {
         LineDatabases::SortContainerLines(container.points, modes[0]),
         LineDatabases::SortContainerLines(container.lines, modes[1]),
@@ -447,10 +447,10 @@ void CSessionLineDatabases::SizeLineColumns()
 
 void CSessionLineDatabases::OnFileListSelChanged()
 {
-    CDiaSessionSetup& d = Dialog();
-    const CString before = d.m_strSelectedLineDatabase;
-    d.m_strSelectedLineDatabase = GetSelectedContainer(nullptr);
-    if (d.m_strSelectedLineDatabase.CompareNoCase(before) == 0 && m_lines->GetColumnCount() > 0)
+    CSetupPageHost& d = Dialog();
+    const CString before = d.LineDatabases().selected;
+    d.LineDatabases().selected = GetSelectedContainer(nullptr);
+    if (d.LineDatabases().selected.CompareNoCase(before) == 0 && m_lines->GetColumnCount() > 0)
         return;
     m_lines->ClearFocus(true);
     RebuildLineGrid();
@@ -459,13 +459,13 @@ void CSessionLineDatabases::OnFileListSelChanged()
 
 void CSessionLineDatabases::OnAdd()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
     // Project files only where the setting allows them as line databases.
     CString filter;
     const char* planning = Rux::ylm::file_extension(1);
-    if (d.m_pDoc && d.m_pDoc->AllowSessionProSupport())
+    if (d.Links().doc && d.Links().doc->AllowSessionProSupport())
         filter.Format("Line Data Files (*.%s)|*.%s|PRO Files (*.pro)|*.pro||", planning, planning);
     else
         filter = Rux::ylm::file_dialog_filter(1 | 64, true).c_str();
@@ -478,23 +478,23 @@ void CSessionLineDatabases::OnAdd()
     dialog.SetTitle(title);
     const int answer = d.m_fileDialogs ? d.m_fileDialogs->RunFileDialog(dialog) : dialog.DoModal();
     const CString path = answer == IDOK ? dialog.GetPathName() : CString();
-    if (path.IsEmpty() || d.m_pSession->IsLineDatabase(path))
+    if (path.IsEmpty() || d.Links().session->IsLineDatabase(path))
         return;
     if (GetFileExtension(path).CompareNoCase("pro") == 0 && !CTMProjectFile::CheckFileSize(path.GetString()))
         return;
     CWaitCursor wait;
     const bool planningFile = GetFileExtension(path) == planning;
-    if (d.m_pSession->AddLineDatabase(path, planningFile, false) > 0)
+    if (d.Links().session->AddLineDatabase(path, planningFile, false) > 0)
     {
         BuildContainers();
         WriteFileListHeader();
         FillFileList(path);
-        d.m_strSelectedLineDatabase = GetSelectedContainer(nullptr);
+        d.LineDatabases().selected = GetSelectedContainer(nullptr);
         RebuildLineGrid();
         FillLineList();
     }
-    else if (!d.m_pSession->GetLastError().empty())
-        PageMessage(d, d.m_pSession->GetLastError(), MB_OK | MB_ICONWARNING); // a file not read whole
+    else if (!d.Links().session->GetLastError().empty())
+        PageMessage(d, d.Links().session->GetLastError(), MB_OK | MB_ICONWARNING); // a file not read whole
     else
     {
         CString text;
@@ -507,19 +507,19 @@ void CSessionLineDatabases::OnAdd()
 
 void CSessionLineDatabases::OnRemove()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString path = GetSelectedContainer(nullptr);
-    if (path.IsEmpty() || !d.m_pSession)
+    if (path.IsEmpty() || !d.Links().session)
         return;
-    const CSurveyLine* current = d.m_pSession->GetCurrentLine();
+    const CSurveyLine* current = d.Links().session->GetCurrentLine();
     if (m_bLocked && current && current->GetFileName() == path.str())
         return;
     CString text;
     text.Format("Remove linedatabase %s from the selection", path.GetString());
     if (PageMessage(d, text.str(), MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
-    d.m_strSelectedLineDatabase.Empty();
-    d.m_pSession->RemoveLineDatabase(path);
+    d.LineDatabases().selected.Empty();
+    d.Links().session->RemoveLineDatabase(path);
     BuildContainers();
     WriteFileListHeader();
     FillFileList(CString());
@@ -534,7 +534,7 @@ void CSessionLineDatabases::ReadLineSelection()
 
 void CSessionLineDatabases::ApplyToSelectedCells(bool check, bool& refill)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     const CSurveyLine* current = session->GetCurrentLine();
     if (m_rcSelection[0] < 0)
         return;
@@ -560,7 +560,7 @@ void CSessionLineDatabases::ApplyToSelectedCells(bool check, bool& refill)
 
 void CSessionLineDatabases::FinishCheckChange(bool refill)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     if (m_bLocked)
         if (const CSurveyLine* current = session->GetCurrentLine())
             session->MakeCurrentLine(CString(current->GetFileName().c_str()), current->GetRecordNumber(), false);
@@ -575,7 +575,7 @@ void CSessionLineDatabases::FinishCheckChange(bool refill)
 
 void CSessionLineDatabases::OnLineListEndEdit(int row, int col)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     const CString path = GetSelectedContainer(nullptr);
     if (row < 1 || col < 1 || !session ||
         LineDatabases::LineDatabaseKind(path.str()) != eLineDatabaseKind::LinePlanning)
@@ -605,7 +605,7 @@ void CSessionLineDatabases::OnLineListEndEdit(int row, int col)
 void CSessionLineDatabases::SetSelectedLinesChecked(bool check)
 {
     const CString path = GetSelectedContainer(nullptr);
-    if (!Dialog().m_pSession || LineDatabases::LineDatabaseKind(path.str()) != eLineDatabaseKind::LinePlanning)
+    if (!Dialog().Links().session || LineDatabases::LineDatabaseKind(path.str()) != eLineDatabaseKind::LinePlanning)
         return;
     ReadLineSelection();
     bool refill = false;
@@ -615,7 +615,7 @@ void CSessionLineDatabases::SetSelectedLinesChecked(bool check)
 
 void CSessionLineDatabases::SetSortMode(int mode)
 {
-    sPlanningPageSettings* s = Dialog().m_pPlanningPageSettings;
+    sPlanningPageSettings* s = Dialog().Links().planningPageSettings;
     if (!s || m_rcSelection[1] < 0)
         return;
     bool changed = false;
@@ -644,8 +644,8 @@ void CSessionLineDatabases::OnLineListClick(int row, int col)
 
 void CSessionLineDatabases::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
-    const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
+    CSetupPageHost& d = Dialog();
+    const std::uint32_t flags = d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : 0;
     d.ShowLineInfo((flags & kPlanningLineInfoShown) != 0);
     if (CSessionInfo* info = d.InfoWindow())
     {
@@ -680,7 +680,7 @@ void CSessionLineDatabases::OnFileListRClick(int row, int col)
     }
     const std::uint32_t bits = FileColumnWord();
     const CString path = GetSelectedContainer(nullptr);
-    const CSurveyLine* current = Dialog().m_pSession ? Dialog().m_pSession->GetCurrentLine() : nullptr;
+    const CSurveyLine* current = Dialog().Links().session ? Dialog().Links().session->GetCurrentLine() : nullptr;
     QMenu menu;
     AddCommand(menu, "Add...", kCmdAdd);
     AddCommand(menu, "Remove...", kCmdRemove, !(m_bLocked && current && current->GetFileName() == path.str()));
@@ -712,13 +712,14 @@ void CSessionLineDatabases::OnLineListRClick(int row, int col)
     const CString path = GetSelectedContainer(nullptr);
     if (path.IsEmpty())
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const bool planning = LineDatabases::LineDatabaseKind(path.str()) == eLineDatabaseKind::LinePlanning;
     const std::uint32_t bits = LineColumnWord();
-    const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
+    const std::uint32_t flags = d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : 0;
     const int kind = col < static_cast<int>(m_aLineColumns.size()) ? m_aLineColumns[static_cast<size_t>(col)] : 0;
-    const int mode =
-        (kind >= 1 && kind <= 3 && d.m_pPlanningPageSettings) ? d.m_pPlanningPageSettings->aLineDbSort[kind - 1] : 0;
+    const int mode = (kind >= 1 && kind <= 3 && d.Links().planningPageSettings)
+                         ? d.Links().planningPageSettings->aLineDbSort[kind - 1]
+                         : 0;
     QMenu menu;
     AddCommand(menu, "Check", kCmdCheck, planning);
     AddCommand(menu, "Uncheck", kCmdUncheck, planning);
@@ -746,7 +747,7 @@ void CSessionLineDatabases::OnCommand(unsigned id)
     auto toggleFile = [this](std::uint32_t bit) {
         ToggleFlags(FileColumnWord(), bit);
         WriteFileListHeader();
-        FillFileList(Dialog().m_strSelectedLineDatabase);
+        FillFileList(Dialog().LineDatabases().selected);
     };
     switch (id)
     {
@@ -783,8 +784,8 @@ void CSessionLineDatabases::OnCommand(unsigned id)
     case kCmdSortCheckedDesc: SetSortMode(-3); break;
     case kCmdNoSort: SetSortMode(0); break;
     case kCmdProperties:
-        if (Dialog().m_pPlanningPageSettings)
-            ToggleFlags(Dialog().m_pPlanningPageSettings->nPlanningFlags, kPlanningLineInfoShown);
+        if (Dialog().Links().planningPageSettings)
+            ToggleFlags(Dialog().Links().planningPageSettings->nPlanningFlags, kPlanningLineInfoShown);
         UpdateLineInfo();
         break;
     case kCmdHistory: OpenHistory(); break;

@@ -50,7 +50,7 @@ public:
         kCmdHistory = 33145,
     };
 
-    CSessionLineDatabases(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionLineDatabases(CSetupPageHost& dialog, QWidget* parent);
     // The storage names follow the current line the page may have changed.
     ~CSessionLineDatabases() override;
 

@@ -5,7 +5,7 @@
 #include "Core/session/Session.h"
 #include "Core/setup/session/PlanningOrder.h"
 #include "Core/setup/session/ui/DiaSessionHistory.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/core/Numeric.h"
@@ -63,16 +63,16 @@ CString ReferenceName(int reference)
     return CProjectSettings::Instance().GetDirectionReferenceName(reference);
 }
 
-std::uint32_t& ColumnWord(CDiaSessionSetup& d)
+std::uint32_t& ColumnWord(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x30001F;
-    return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningColumns : fallback;
+    return d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningColumns : fallback;
 }
 
-std::uint32_t& FlagWord(CDiaSessionSetup& d)
+std::uint32_t& FlagWord(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x800000;
-    return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : fallback;
+    return d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : fallback;
 }
 
 // The line's status tooltip: file, type, colour, name, length and bearing,
@@ -82,7 +82,7 @@ struct sReferences
     CString distance, bearing;
 };
 
-QString StatusTooltip(const CDiaSessionSetup& d, const CSurveyLine& line, const CString& length, const CString& bearing,
+QString StatusTooltip(const CSetupPageHost& d, const CSurveyLine& line, const CString& length, const CString& bearing,
                       const sReferences& refs, const SessionHistory::CLineHistory* lh)
 {
     const CString& distRef = refs.distance;
@@ -140,7 +140,7 @@ CSessionLinePlanning::~CSessionLinePlanning()
     Dialog().RefreshStorageNames();
 }
 
-CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionLinePlanning::CSessionLinePlanning(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionLinePlanning"));
     m_group = new QGroupBox(QStringLiteral("Selected Lines"), this);
@@ -198,15 +198,16 @@ CSessionLinePlanning::CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* pa
 
 QString CSessionLinePlanning::StatusTooltipText(int row) const
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CGridCellBase* name = row >= 1 ? m_grid->GetCell(row, ColumnOf(kColName)) : nullptr;
-    CSurveyLine* line = name && d.m_pSession ? d.m_pSession->GetLine(static_cast<int>(name->GetItemData())) : nullptr;
+    CSurveyLine* line =
+        name && d.Links().session ? d.Links().session->GetLine(static_cast<int>(name->GetItemData())) : nullptr;
     if (!line)
         return QString();
     const CProjectSettings& project = CProjectSettings::Instance();
     const sReferences refs{ReferenceName(project.GetDistanceReference()), ReferenceName(project.GetBearingReference())};
     SessionHistory::CLineHistory lh;
-    const bool found = d.m_pHistory && d.m_pHistory->GetLineHistory(line, lh);
+    const bool found = d.Links().history && d.Links().history->GetLineHistory(line, lh);
     return StatusTooltip(d, *line, d.FormatLineLength(line), d.FormatLineBearing(line), refs, found ? &lh : nullptr);
 }
 
@@ -233,8 +234,8 @@ QPushButton* CSessionLinePlanning::Button(unsigned id) const
 
 void CSessionLinePlanning::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
-    m_bRecordingActive = d.m_bRecording || d.m_bRecordingPaused;
+    CSetupPageHost& d = Dialog();
+    m_bRecordingActive = d.Values().recording || d.Values().recordingPaused;
     m_bLockOrder = (FlagWord(d) & kPlanningPriorityLocked) != 0;
     Button(kCmdHistory)->setVisible(!(FlagWord(d) & kPlanningHistoryOff));
     Button(2863)->setVisible(IsSendOffered(d));
@@ -298,7 +299,7 @@ int CSessionLinePlanning::ColumnOf(int kind) const
 
 void CSessionLinePlanning::SetupGrid()
 {
-    const int rows = (Dialog().m_pSession ? Dialog().m_pSession->GetSelectionCount() : 0) + 1;
+    const int rows = (Dialog().Links().session ? Dialog().Links().session->GetSelectionCount() : 0) + 1;
     m_grid->InitGrid(rows, static_cast<int>(m_aColumns.size()), 1, 0, &StateIcons(Dialog()), true);
     m_grid->EnableCellTips(true);
     m_grid->SetEditable(false);
@@ -329,8 +330,8 @@ void CSessionLinePlanning::WriteHeaders()
 
 void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
 {
-    CDiaSessionSetup& d = Dialog();
-    CSession* session = d.m_pSession;
+    CSetupPageHost& d = Dialog();
+    CSession* session = d.Links().session;
     const int n = session ? session->GetSelectionCount() : 0;
     CWaitCursor wait(n >= 200);
     m_grid->SetRedraw(false);
@@ -342,8 +343,8 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
     const int tipY = -(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1);
     // The histories by key, looked up once per line.
     std::unordered_map<std::string, const SessionHistory::CLineHistory*> histories;
-    if (d.m_pHistory)
-        for (const auto& [key, h] : d.m_pHistory->GetEntries())
+    if (d.Links().history)
+        for (const auto& [key, h] : d.Links().history->GetEntries())
             histories.emplace(key.str(), h);
     CSession::PRIORITY entry{};
     for (int i = 0; i < n; ++i)
@@ -399,7 +400,7 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
             case kColBearing: text = point ? CString("n/a") : bearingText; break;
             case kColStatus:
                 if (firstRecording)
-                    text = d.m_bRecordingPaused ? "Paused" : "Record";
+                    text = d.Values().recordingPaused ? "Paused" : "Record";
                 else
                 {
                     text = SessionHistory::GetActionName(status);
@@ -426,8 +427,8 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
                 bg = bc < 0 ? window : static_cast<GridColour>(bc);
                 if (firstRecording)
                 {
-                    fg = d.m_bRecordingPaused ? kBlue : kWhite;
-                    bg = d.m_bRecordingPaused ? kYellow : kRed;
+                    fg = d.Values().recordingPaused ? kBlue : kWhite;
+                    bg = d.Values().recordingPaused ? kYellow : kRed;
                 }
                 if (m_aColumns[c] == kColSections && sections >= 500)
                 {
@@ -462,8 +463,8 @@ void CSessionLinePlanning::RefreshLines(bool statistics, int selectRow)
     }
     m_grid->SetRedraw(true);
     SizeColumns();
-    if (statistics && session && d.m_pHistory)
-        UpdatePlanningStatistics(*session, *d.m_pHistory, [&d](CSurveyLine* line) {
+    if (statistics && session && d.Links().history)
+        UpdatePlanningStatistics(*session, *d.Links().history, [&d](CSurveyLine* line) {
             double length = 0.0;
             d.FormatLineLength(line, &length);
             return length;
@@ -529,12 +530,12 @@ void CSessionLinePlanning::UpdateButtons()
     Button(kCmdMoveUp)->setEnabled(valid);
     Button(kCmdMoveDown)->setEnabled(valid);
     Button(kCmdDeselect)->setEnabled(valid && !(m_bRecordingActive && FocusPosition() <= 0));
-    Button(kCmdHistory)->setEnabled(Dialog().m_pSession && Dialog().m_pSession->GetSelectionCount() > 0);
+    Button(kCmdHistory)->setEnabled(Dialog().Links().session && Dialog().Links().session->GetSelectionCount() > 0);
 }
 
 void CSessionLinePlanning::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     d.ShowLineInfo((FlagWord(d) & kPlanningLineInfoShown) != 0);
     if (CSessionInfo* info = d.InfoWindow())
     {
@@ -565,7 +566,7 @@ void CSessionLinePlanning::OnGridRClick(int row, int col)
     ReadSelection();
     UpdateButtons();
     UpdateLineInfo();
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::uint32_t flags = FlagWord(d), cols = ColumnWord(d);
     const bool atHead = m_bRecordingActive && FocusPosition() == 0;
     bool historyOff = (flags & kPlanningHistoryOff) != 0;
@@ -654,7 +655,7 @@ void CSessionLinePlanning::OnCommand(unsigned id)
 
 void CSessionLinePlanning::Move(int move)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     const int c = FocusPosition();
     if (!session || c < 0)
         return;
@@ -670,7 +671,7 @@ void CSessionLinePlanning::Move(int move)
 
 void CSessionLinePlanning::Sort(int key, bool ascending)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     if (!session || session->GetSelectionCount() < 2)
         return;
     CWaitCursor wait;
@@ -680,22 +681,22 @@ void CSessionLinePlanning::Sort(int key, bool ascending)
 
 void CSessionLinePlanning::Deselect()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession || !SelectionValid())
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session || !SelectionValid())
         return;
-    const CSurveyLine* current = m_bRecordingActive ? d.m_pSession->GetCurrentLine() : nullptr;
+    const CSurveyLine* current = m_bRecordingActive ? d.Links().session->GetCurrentLine() : nullptr;
     bool any = false;
     for (int index : SelectedLineIndexes())
     {
-        if (current && d.m_pSession->GetLine(index) == current)
+        if (current && d.Links().session->GetLine(index) == current)
             continue;
-        d.m_pSession->DeselectLine(index);
+        d.Links().session->DeselectLine(index);
         any = true;
     }
     if (!any)
         return;
     m_grid->ClearFocus(true);
-    m_grid->SetRowCount(d.m_pSession->GetSelectionCount() + 1);
+    m_grid->SetRowCount(d.Links().session->GetSelectionCount() + 1);
     RefreshLines(true, -1);
     FillStatistics();
     ReadSelection();
@@ -704,14 +705,14 @@ void CSessionLinePlanning::Deselect()
 
 void CSessionLinePlanning::Reverse()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession || !SelectionValid())
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session || !SelectionValid())
         return;
-    const CSurveyLine* current = m_bRecordingActive ? d.m_pSession->GetCurrentLine() : nullptr;
+    const CSurveyLine* current = m_bRecordingActive ? d.Links().session->GetCurrentLine() : nullptr;
     bool any = false;
     for (int index : SelectedLineIndexes())
     {
-        CSurveyLine* line = d.m_pSession->GetLine(index);
+        CSurveyLine* line = d.Links().session->GetLine(index);
         if (!line || line->GetLineType() == CSurveyLine::Point || line == current)
             continue;
         line->Reverse(false);
@@ -726,8 +727,8 @@ void CSessionLinePlanning::Reverse()
 
 void CSessionLinePlanning::Replan()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession || !d.m_pHistory || !SelectionValid())
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session || !d.Links().history || !SelectionValid())
         return;
     const char* question = m_rcSelection[0] == m_rcSelection[2]
                                ? "Reset the current line status back to 'Planned'"
@@ -735,9 +736,9 @@ void CSessionLinePlanning::Replan()
     if (PageMessage(d, question, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
     std::vector<int> lines = SelectedLineIndexes();
-    if (const CSurveyLine* current = m_bRecordingActive ? d.m_pSession->GetCurrentLine() : nullptr)
-        std::erase_if(lines, [&](int i) { return d.m_pSession->GetLine(i) == current; });
-    if (ReplanLines(*d.m_pSession, *d.m_pHistory, lines) > 0)
+    if (const CSurveyLine* current = m_bRecordingActive ? d.Links().session->GetCurrentLine() : nullptr)
+        std::erase_if(lines, [&](int i) { return d.Links().session->GetLine(i) == current; });
+    if (ReplanLines(*d.Links().session, *d.Links().history, lines) > 0)
     {
         RefreshLines(true, -1);
         FillStatistics();
@@ -746,8 +747,8 @@ void CSessionLinePlanning::Replan()
 
 void CSessionLinePlanning::OpenHistory()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
     CDiaSessionHistory history(d, nullptr);
     const bool valid = SelectionValid();
@@ -831,9 +832,9 @@ void CSessionLinePlanning::InitStatisticsGrid()
 
 void CSessionLinePlanning::FillStatistics()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     using S = SessionHistory::CStats;
-    const S stats = d.m_pHistory ? d.m_pHistory->GetStats() : S();
+    const S stats = d.Links().history ? d.Links().history->GetStats() : S();
     const double* v = stats.Values;
     auto integer = [](double x) {
         CString t;

@@ -64,7 +64,7 @@ public:
         kColFile,
     };
 
-    CSessionLinePlanning(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionLinePlanning(CSetupPageHost& dialog, QWidget* parent);
     // The storage names follow the current line the page may have changed.
     ~CSessionLinePlanning() override;
 

@@ -3,7 +3,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SeabedChecks.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/DefRecords.h"
 #include "libraries/database/EnumTexts.h"
@@ -56,7 +56,7 @@ const char* Caption(int id)
 const char* const kSourceNames[] = {"Storage Grid", "Additional Terrain", "User Defined Grid"};
 const int kAreaTypes[] = {Rux::Monitor::kDynamicMoonPoolMonitor, Rux::Monitor::kSeabedCollisionMonitor};
 
-int Ask(CDiaSessionSetup& dialog, const CString& text, UINT style)
+int Ask(CSetupPageHost& dialog, const CString& text, UINT style)
 {
     Rux::MessageBoxRequest request;
     request.text = text.GetString();
@@ -75,7 +75,7 @@ QString Text(const std::string& s)
 }
 } // namespace
 
-CSessionMonitoringAreas::CSessionMonitoringAreas(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionMonitoringAreas::CSessionMonitoringAreas(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionMonitoringAreas"));
     m_areasGroup = new QGroupBox(QStringLiteral("Areas"), this);
@@ -105,7 +105,7 @@ CSessionMonitoringAreas::CSessionMonitoringAreas(CDiaSessionSetup& dialog, QWidg
 
 void CSessionMonitoringAreas::OnInitDialog()
 {
-    m_monitors = Dialog().m_pRun ? &Dialog().m_pRun->monitors : nullptr;
+    m_monitors = Dialog().Links().run ? &Dialog().Links().run->monitors : nullptr;
     CollectTerrains();
     m_areas->InitGrid(1, 1, 1, 0, nullptr, true);
     m_areas->SetItemText(0, 0, QStringLiteral("Area"));
@@ -119,11 +119,11 @@ void CSessionMonitoringAreas::OnInitDialog()
 void CSessionMonitoringAreas::CollectTerrains()
 {
     m_terrains.clear();
-    if (!Dialog().m_pSession)
+    if (!Dialog().Links().session)
         return;
     for (int i = 0; i < CSession::kTerrains; ++i)
     {
-        const CTerrainDef& t = Dialog().m_pSession->GetTerrainDef(i);
+        const CTerrainDef& t = Dialog().Links().session->GetTerrainDef(i);
         if (t.Type == CTerrainDef::SoundingGrid)
             m_terrains.emplace_back(i, t.Description);
     }
@@ -229,22 +229,22 @@ int CSessionMonitoringAreas::RowOf(int id) const
 
 int CSessionMonitoringAreas::ObjectOfNode(int nodeId) const
 {
-    const CObjDefList* objects = Dialog().m_pObjDefList;
-    const sObjDef* object = objects ? objects->FindObjectOfNode(nodeId, Dialog().m_pNodeDefList) : nullptr;
+    const CObjDefList* objects = Dialog().Links().objects;
+    const sObjDef* object = objects ? objects->FindObjectOfNode(nodeId, Dialog().Links().nodes) : nullptr;
     return object ? object->id : -1;
 }
 
 int CSessionMonitoringAreas::ReferenceNodeOf(int objectId) const
 {
-    const CObjDefList* objects = Dialog().m_pObjDefList;
-    const sNodeDef* node = objects ? objects->FindReferenceNodeOfObject(objectId, Dialog().m_pNodeDefList) : nullptr;
+    const CObjDefList* objects = Dialog().Links().objects;
+    const sNodeDef* node = objects ? objects->FindReferenceNodeOfObject(objectId, Dialog().Links().nodes) : nullptr;
     return node ? node->id : -1;
 }
 
 void CSessionMonitoringAreas::RepairNodes()
 {
-    const CNodeDefList* nodes = Dialog().m_pNodeDefList;
-    const CObjDefList* objects = Dialog().m_pObjDefList;
+    const CNodeDefList* nodes = Dialog().Links().nodes;
+    const CObjDefList* objects = Dialog().Links().objects;
     if (!nodes || !objects)
         return;
     auto known = [nodes](int id) {
@@ -271,7 +271,7 @@ void CSessionMonitoringAreas::FillObjectChoices()
 {
     QStringList texts;
     std::vector<std::uint32_t> data;
-    if (const CObjDefList* objects = Dialog().m_pObjDefList)
+    if (const CObjDefList* objects = Dialog().Links().objects)
         for (const sObjDef* o : *objects)
         {
             texts << QString::fromUtf8(o->name);
@@ -289,7 +289,7 @@ void CSessionMonitoringAreas::FillNodeChoices(int id, int nodeId)
     m_texts[id].clear();
     m_data[id].clear();
     const int object = ObjectOfNode(nodeId);
-    if (const CNodeDefList* nodes = Dialog().m_pNodeDefList)
+    if (const CNodeDefList* nodes = Dialog().Links().nodes)
         for (const sNodeDef* n : *nodes)
             if (n->objectId == object)
             {
@@ -308,8 +308,8 @@ void CSessionMonitoringAreas::FillLayerChoices()
     std::string file = seabed->get_seabed_model_file();
     const bool fromTerrain = seabed->get_seabed_model_source() == 1;
     const int index = seabed->get_terrain_index();
-    if (fromTerrain && Dialog().m_pSession && index >= 0 && index < CSession::kTerrains)
-        file = Dialog().m_pSession->GetTerrainDef(index).FileName.GetString();
+    if (fromTerrain && Dialog().Links().session && index >= 0 && index < CSession::kTerrains)
+        file = Dialog().Links().session->GetTerrainDef(index).FileName.GetString();
     if (file.empty())
         return;
     std::vector<Rux::Session::sUsableLayer> layers;
@@ -321,7 +321,7 @@ void CSessionMonitoringAreas::FillLayerChoices()
         return;
     }
     const int terrainLayer = fromTerrain && index >= 0 && index < CSession::kTerrains
-                                 ? Dialog().m_pSession->GetTerrainDef(index).LayerId
+                                 ? Dialog().Links().session->GetTerrainDef(index).LayerId
                                  : -1;
     for (const auto& layer : layers)
         if (!fromTerrain || layer.index == terrainLayer)
@@ -479,10 +479,10 @@ void CSessionMonitoringAreas::ApplySeabedSource()
         break;
     }
     case 1:
-        if (!m_terrains.empty() && Dialog().m_pSession)
+        if (!m_terrains.empty() && Dialog().Links().session)
         {
             const int index = m_terrains.front().first;
-            const CTerrainDef& t = Dialog().m_pSession->GetTerrainDef(index);
+            const CTerrainDef& t = Dialog().Links().session->GetTerrainDef(index);
             seabed->set_terrain_index(index);
             seabed->set_seabed_model_file(t.FileName.GetString());
             seabed->set_seabed_model_layer(t.LayerId);
@@ -535,9 +535,9 @@ void CSessionMonitoringAreas::StoreRow(int id, int row)
         }
         break;
     case kTerrain:
-        if (seabed && Dialog().m_pSession && data >= 0 && data < CSession::kTerrains && !m_terrains.empty())
+        if (seabed && Dialog().Links().session && data >= 0 && data < CSession::kTerrains && !m_terrains.empty())
         {
-            const CTerrainDef& t = Dialog().m_pSession->GetTerrainDef(data);
+            const CTerrainDef& t = Dialog().Links().session->GetTerrainDef(data);
             seabed->set_terrain_index(data);
             seabed->set_seabed_model_file(t.FileName.GetString());
             seabed->set_seabed_model_layer(t.LayerId);

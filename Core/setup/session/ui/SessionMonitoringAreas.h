@@ -56,7 +56,7 @@ public:
         kModelLayer = 14,
     };
 
-    CSessionMonitoringAreas(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionMonitoringAreas(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

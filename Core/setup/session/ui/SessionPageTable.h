@@ -14,12 +14,12 @@
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 class CSetupPage;
 
-using PageFactory = CSetupPage* (*)(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t data);
+using PageFactory = CSetupPage* (*)(CSetupPageHost& dialog, QWidget* host, std::intptr_t data);
 // The sounding-grid page of a grid index (0 main, 1 secondary).
-using GridPageFactory = CSetupPage* (*)(CDiaSessionSetup& dialog, QWidget* sheet, int gridIndex);
+using GridPageFactory = CSetupPage* (*)(CSetupPageHost& dialog, QWidget* sheet, int gridIndex);
 
 inline constexpr int kAnyPage = -2;
 
@@ -35,7 +35,7 @@ struct sSessionPageEntry
     bool hasLayout;      // the host calls the page's layout routine
 };
 
-template <class Page> CSetupPage* MakePage(CDiaSessionSetup& dialog, QWidget* host, std::intptr_t /*data*/)
+template <class Page> CSetupPage* MakePage(CSetupPageHost& dialog, QWidget* host, std::intptr_t /*data*/)
 {
     return new Page(dialog, host);
 }

@@ -4,7 +4,7 @@
 #include "Core/session/Session.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/setup/session/PlanningOrder.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SessionInfo.h"
 #include "libraries/core/Numeric.h"
@@ -40,10 +40,10 @@ enum : int
 };
 constexpr int kDataRole = Qt::UserRole;
 
-std::uint32_t& OverviewFlags(CDiaSessionSetup& d)
+std::uint32_t& OverviewFlags(CSetupPageHost& d)
 {
     static std::uint32_t fallback = 0x800000;
-    return d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : fallback;
+    return d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : fallback;
 }
 
 // Sorts the Available list by name as a sorted list view does.
@@ -95,7 +95,7 @@ CSessionPlanning::~CSessionPlanning()
     Dialog().ShowLineInfo(false);
 }
 
-CSessionPlanning::CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionPlanning::CSessionPlanning(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanning"));
     for (auto** list : {&m_lstAvailable, &m_lstSelected})
@@ -170,21 +170,21 @@ QPushButton* CSessionPlanning::Button(int id) const
 
 bool CSessionPlanning::BearingShown() const
 {
-    const CSession* s = Dialog().m_pSession;
+    const CSession* s = Dialog().Links().session;
     const int method = s ? s->AutoSurvey.LineBearingType : 0;
     return method == 0 || method == 4 || method == 5;
 }
 
 void CSessionPlanning::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     OnContentResized();
     RefreshAvailable();
     RefreshSelected();
     m_lock->setChecked((OverviewFlags(d) & kPlanningPriorityLocked) != 0);
     Button(kBtnSend)->setVisible(IsSendOffered(d));
     UpdateLineInfo();
-    const int method = d.m_pSession ? d.m_pSession->AutoSurvey.LineBearingType : 0;
+    const int method = d.Links().session ? d.Links().session->AutoSurvey.LineBearingType : 0;
     if (method != 0)
         m_note->setText(QStringLiteral("(Bearings automatically determined)"));
     else if (CProjectSettings::Instance().GetBearingReference() != 0)
@@ -252,11 +252,11 @@ void CSessionPlanning::SetSelectedColumnWidths()
 
 QString CSessionPlanning::FormatBearing(int lineIndex) const
 {
-    CDiaSessionSetup& d = Dialog();
-    CSurveyLine* line = d.m_pSession ? d.m_pSession->GetLine(lineIndex) : nullptr;
+    CSetupPageHost& d = Dialog();
+    CSurveyLine* line = d.Links().session ? d.Links().session->GetLine(lineIndex) : nullptr;
     if (!line || line->GetLineType() == CSurveyLine::Point)
         return QStringLiteral("---");
-    CSurveyLineTransformation* t = d.m_pDoc ? d.m_pDoc->LineTransformation() : nullptr;
+    CSurveyLineTransformation* t = d.Links().doc ? d.Links().doc->LineTransformation() : nullptr;
     double bearing = t ? t->GetLineDirection(line, CSurveyLine::First) : line->GetStartBearing(CSurveyLine::First);
     bearing = RoundToDecimals(bearing, 2);
     if (bearing >= 360.0)
@@ -266,7 +266,7 @@ QString CSessionPlanning::FormatBearing(int lineIndex) const
 
 void CSessionPlanning::RefreshAvailable()
 {
-    const CSession* s = Dialog().m_pSession;
+    const CSession* s = Dialog().Links().session;
     const std::vector<QIcon>& icons = StateIcons(Dialog());
     m_lstAvailable->setUpdatesEnabled(false);
     m_lstAvailable->setSortingEnabled(false);
@@ -303,7 +303,7 @@ void CSessionPlanning::RefreshAvailable()
 
 void CSessionPlanning::RefreshSelected()
 {
-    const CSession* s = Dialog().m_pSession;
+    const CSession* s = Dialog().Links().session;
     const std::vector<QIcon>& icons = StateIcons(Dialog());
     m_lstSelected->setUpdatesEnabled(false);
     m_lstSelected->clear();
@@ -367,17 +367,17 @@ void CSessionPlanning::UpdateControls()
 
 void CSessionPlanning::UpdateLineInfo()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     d.ShowLineInfo((OverviewFlags(d) & kPlanningLineInfoShown) != 0);
     CSessionInfo* info = d.InfoWindow();
-    if (!info || !d.m_pSession)
+    if (!info || !d.Links().session)
         return;
     int line = -1;
     const std::vector<int> selectedRows = HighlightedRows(*m_lstSelected);
     if (m_bSelectedActive && !selectedRows.empty())
     {
         CSession::PRIORITY entry{};
-        line = d.m_pSession->GetSelection(entry, selectedRows.front()).Index;
+        line = d.Links().session->GetSelection(entry, selectedRows.front()).Index;
     }
     else if (const std::vector<int> rows = HighlightedRows(*m_lstAvailable); !rows.empty())
         line = m_lstAvailable->topLevelItem(rows.front())->data(0, kDataRole).toInt();
@@ -393,7 +393,7 @@ void CSessionPlanning::OnListClicked(bool selectedList)
 
 void CSessionPlanning::OnAdd()
 {
-    CSession* s = Dialog().m_pSession;
+    CSession* s = Dialog().Links().session;
     const std::vector<int> rows = HighlightedRows(*m_lstAvailable);
     if (!s || rows.empty())
         return;
@@ -410,16 +410,16 @@ void CSessionPlanning::OnAdd()
 
 void CSessionPlanning::OnAddAll()
 {
-    if (!Dialog().m_pSession || m_lstAvailable->topLevelItemCount() == 0)
+    if (!Dialog().Links().session || m_lstAvailable->topLevelItemCount() == 0)
         return;
-    Dialog().m_pSession->SelectAllLines();
+    Dialog().Links().session->SelectAllLines();
     RefreshAvailable();
     RefreshSelected();
 }
 
 void CSessionPlanning::OnRemove()
 {
-    CSession* s = Dialog().m_pSession;
+    CSession* s = Dialog().Links().session;
     const std::vector<int> rows = HighlightedRows(*m_lstSelected);
     if (!s || rows.empty())
         return;
@@ -436,16 +436,16 @@ void CSessionPlanning::OnRemove()
 
 void CSessionPlanning::OnRemoveAll()
 {
-    if (!Dialog().m_pSession || m_lstSelected->topLevelItemCount() == 0)
+    if (!Dialog().Links().session || m_lstSelected->topLevelItemCount() == 0)
         return;
-    Dialog().m_pSession->DeselectAllLines();
+    Dialog().Links().session->DeselectAllLines();
     RefreshAvailable();
     RefreshSelected();
 }
 
 void CSessionPlanning::Reorder(int move)
 {
-    CSession* s = Dialog().m_pSession;
+    CSession* s = Dialog().Links().session;
     m_bSelectedActive = true;
     const std::vector<int> rows = HighlightedRows(*m_lstSelected);
     if (!s || rows.empty())
@@ -542,7 +542,7 @@ void CSessionPlanning::OnListRClick(bool selectedList)
 
 void CSessionPlanning::SortSelected(int key, bool ascending)
 {
-    CSession* s = Dialog().m_pSession;
+    CSession* s = Dialog().Links().session;
     if (!s || m_lstSelected->topLevelItemCount() < 2)
         return;
     CWaitCursor wait;
@@ -553,7 +553,7 @@ void CSessionPlanning::SortSelected(int key, bool ascending)
 
 void CSessionPlanning::OnCommand(unsigned id)
 {
-    CSession* s = Dialog().m_pSession;
+    CSession* s = Dialog().Links().session;
     QTreeWidget& active = ActiveList();
     switch (id)
     {

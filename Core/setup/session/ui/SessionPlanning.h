@@ -50,7 +50,7 @@ public:
         kCmdSortNumberDesc = 3064,
     };
 
-    CSessionPlanning(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionPlanning(CSetupPageHost& dialog, QWidget* parent);
     // The storage names follow the current line the page may have changed.
     ~CSessionPlanning() override;
 

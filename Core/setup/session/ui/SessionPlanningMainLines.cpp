@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionPlanningMainLines.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/PlanningPageKit.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -36,7 +36,7 @@ void ToLists(const std::vector<sMainLineChoice>& choices, QStringList& texts, st
 }
 } // namespace
 
-CSessionPlanningMainLines::CSessionPlanningMainLines(CDiaSessionSetup& dialog, QWidget* parent)
+CSessionPlanningMainLines::CSessionPlanningMainLines(CSetupPageHost& dialog, QWidget* parent)
     : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanningMainLines"));
@@ -50,17 +50,17 @@ CSessionPlanningMainLines::CSessionPlanningMainLines(CDiaSessionSetup& dialog, Q
 
 void CSessionPlanningMainLines::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     m_typeTexts = {QStringLiteral("Point"), QStringLiteral("Line"), QStringLiteral("Route")};
     m_typeData = {0, 1, 2};
-    if (d.m_pSession)
-        m_choices = BuildMainLineChoices(*d.m_pSession);
+    if (d.Links().session)
+        m_choices = BuildMainLineChoices(*d.Links().session);
     else
         for (auto& list : m_choices.byType)
             list = {{"<none>", 0}};
     for (int t = 0; t < 3; ++t)
         ToLists(m_choices.byType[t], m_lineTexts[t], m_lineData[t]);
-    m_offsetSources = BuildOffsetSources(d.m_pSysDefList, d.m_pObsDefList);
+    m_offsetSources = BuildOffsetSources(d.Links().systems, d.Links().observations);
     ToLists(m_offsetSources, m_sourceTexts, m_sourceData);
     m_grid->InitGrid(1, 6, 1, 1, nullptr, false);
     BuildHeader();
@@ -103,7 +103,7 @@ void CSessionPlanningMainLines::BuildHeader()
     CString manual;
     manual.Format("Enter the manual offset for the wingline\nThe maximum allowed offset is %d %s\n-tive: Port "
                   "wingline\n+tive: Starboard wingline",
-                  Dialog().m_pSession ? Dialog().m_pSession->MaxWingLineOffset : 100, GetUnitAbbr());
+                  Dialog().Links().session ? Dialog().Links().session->MaxWingLineOffset : 100, GetUnitAbbr());
     CGridCellBase* manualCell = m_grid->GetCell(0, 5);
     manualCell->SetTooltip(MlText(manual), QPoint(0, tipY));
     manualCell->EnableTooltip(true);
@@ -111,7 +111,7 @@ void CSessionPlanningMainLines::BuildHeader()
 
 void CSessionPlanningMainLines::FillRows()
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     if (!session)
         return;
     session->UpdateCurrentRouteInfo();
@@ -164,7 +164,7 @@ void CSessionPlanningMainLines::FillRows()
 
 void CSessionPlanningMainLines::StoreEdits(int row, int col)
 {
-    CSession* session = Dialog().m_pSession;
+    CSession* session = Dialog().Links().session;
     if (!session || row < 0 || col < 0)
         return;
     bool refill = false;

@@ -17,7 +17,7 @@ class CSessionPlanningMainLines : public CSetupPage
 public:
     static constexpr int IDD = 2816;
 
-    CSessionPlanningMainLines(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionPlanningMainLines(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

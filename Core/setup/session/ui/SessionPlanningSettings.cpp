@@ -2,7 +2,7 @@
 
 #include "Core/session/History.h"
 #include "Core/setup/session/PlanningSettings.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/ColorCells.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -70,8 +70,7 @@ int RowHeight(const QGridCtrl& grid)
 }
 } // namespace
 
-CSessionPlanningSettings::CSessionPlanningSettings(CDiaSessionSetup& dialog, QWidget* parent)
-    : CSetupPage(dialog, parent)
+CSessionPlanningSettings::CSessionPlanningSettings(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionPlanningSettings"));
     m_group = new QGroupBox(QStringLiteral("Additional Line Planning Settings"), this);
@@ -157,11 +156,12 @@ void CSessionPlanningSettings::BuildGrid()
 
 void CSessionPlanningSettings::FillGrid()
 {
-    CDiaSessionSetup& d = Dialog();
-    const std::uint32_t flags = d.m_pPlanningPageSettings ? d.m_pPlanningPageSettings->nPlanningFlags : 0;
-    const SessionHistory::CStats stats = d.m_pHistory ? d.m_pHistory->GetStats() : SessionHistory::CStats();
-    const SessionHistory::CColors colours = d.m_pHistory ? d.m_pHistory->GetColors() : SessionHistory::CColors();
-    const auto visible = PlanningSettingsVisibleRows(flags, stats.SpeedMode, d.m_bFullSearch);
+    CSetupPageHost& d = Dialog();
+    const std::uint32_t flags = d.Links().planningPageSettings ? d.Links().planningPageSettings->nPlanningFlags : 0;
+    const SessionHistory::CStats stats = d.Links().history ? d.Links().history->GetStats() : SessionHistory::CStats();
+    const SessionHistory::CColors colours =
+        d.Links().history ? d.Links().history->GetColors() : SessionHistory::CColors();
+    const auto visible = PlanningSettingsVisibleRows(flags, stats.SpeedMode, d.LineOffset().fullSearch);
     m_grid->SetRedraw(false);
     const int height = RowHeight(*m_grid);
     for (int row = 0; row < kPlanningSettingsRows; ++row)
@@ -184,13 +184,13 @@ void CSessionPlanningSettings::FillGrid()
             if (auto* colour = dynamic_cast<CGridCellComboColor*>(m_grid->GetCell(row, 1)))
                 colour->SetColor(colours.Colors[1]);
             break;
-        case kRowLineOffset: m_grid->SelectComboItemData(row, 1, d.m_bFullSearch ? 1 : 0); break;
+        case kRowLineOffset: m_grid->SelectComboItemData(row, 1, d.LineOffset().fullSearch ? 1 : 0); break;
         case kRowNarrowLength:
-            text.Format("%.2lf %s", d.m_dNarrowSearchLength, GetUnitAbbr());
+            text.Format("%.2lf %s", d.LineOffset().narrowSearchLength, GetUnitAbbr());
             m_grid->SetItemText(row, 1, QString::fromUtf8(text.GetString()));
             break;
         case kRowMaxAcross:
-            text.Format("%.2lf %s", d.m_dMaxDistanceAcross, GetUnitAbbr());
+            text.Format("%.2lf %s", d.LineOffset().maxDistanceAcross, GetUnitAbbr());
             m_grid->SetItemText(row, 1, QString::fromUtf8(text.GetString()));
             break;
         default: break;

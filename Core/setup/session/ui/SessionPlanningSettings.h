@@ -20,7 +20,7 @@ public:
     static constexpr int IDC_GROUP = 1467;
     static constexpr int IDC_GRID = 1426;
 
-    CSessionPlanningSettings(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionPlanningSettings(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

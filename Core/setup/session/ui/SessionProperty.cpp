@@ -1,7 +1,7 @@
 #include "Core/setup/session/ui/SessionProperty.h"
 
 #include "Core/setup/session/SessionSetupModel.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/SessionPageTable.h"
 #include "Core/setup/session/ui/SetupPage.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -10,7 +10,7 @@
 namespace Rux::SessionSetup
 {
 
-CSessionProperty::CSessionProperty(CDiaSessionSetup& dialog, QWidget* parent) : CPropertyCtrl(parent), m_dialog(dialog)
+CSessionProperty::CSessionProperty(CSetupPageHost& dialog, QWidget* parent) : CPropertyCtrl(parent), m_dialog(dialog)
 {}
 
 CSessionProperty::~CSessionProperty()

@@ -9,14 +9,14 @@
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 class CSetupPage;
 
 class CSessionProperty : public CPropertyCtrl
 {
     Q_OBJECT
 public:
-    CSessionProperty(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionProperty(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionProperty() override;
 
     // Does nothing for the shown triple unless forced.
@@ -35,7 +35,7 @@ public:
 private:
     QWidget* CreateSoundingGridSheet();
 
-    CDiaSessionSetup& m_dialog;
+    CSetupPageHost& m_dialog;
     int m_nGroup = -1;
     int m_nPage = -1;
     std::intptr_t m_nData = -1;

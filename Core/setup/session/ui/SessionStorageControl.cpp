@@ -6,7 +6,7 @@
 #include "Core/session/Backup.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/GridCellDef.h"
@@ -82,7 +82,7 @@ SYSTEMTIME ControlCellTime(const QGridCtrl& g, int row)
 }
 } // namespace
 
-CSessionStorageControl::CSessionStorageControl(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageControl::CSessionStorageControl(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageControl"));
     static const char* const kTitles[4] = {"Storage database split options", "Automatic Line Selection",
@@ -136,24 +136,24 @@ CSessionStorageControl::CSessionStorageControl(CDiaSessionSetup& dialog, QWidget
 
 CAutoSurvey* CSessionStorageControl::AutoSurvey() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->AutoSurvey : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->AutoSurvey : nullptr;
 }
 
 CBackup* CSessionStorageControl::Backup() const
 {
-    return Dialog().m_pSession ? &Dialog().m_pSession->AutoSurvey.Backup : nullptr;
+    return Dialog().Links().session ? &Dialog().Links().session->AutoSurvey.Backup : nullptr;
 }
 
 void CSessionStorageControl::OnInitDialog()
 {
-    if (Dialog().m_nRunMode == 2)
+    if (Dialog().Values().runMode == 2)
     {
         BuildSplitRows();
         ShowSplitRows();
         BuildLineSelectionRows();
         ShowLineSelectionRows();
-        if (Dialog().m_pSession)
-            Dialog().m_pSession->RebuildAreaList();
+        if (Dialog().Links().session)
+            Dialog().Links().session->RebuildAreaList();
         BuildAutoRecordingRows();
         ShowAutoRecordingRows();
         BuildBackupRows();
@@ -199,7 +199,7 @@ void CSessionStorageControl::BuildSplitRows()
     QGridCtrl& g = SplitGrid();
     g.InitGrid(kSplitRowCount, 2, 0, 0, nullptr, true);
     static const char* const kCaptions[] = {"Split Method:", "Time Threshold:", "File Size Limit:", "File Size Limit:"};
-    m_splitModes.Assign(SplitModeChoices(Dialog().m_nDtmFileType));
+    m_splitModes.Assign(SplitModeChoices(Dialog().Storage().dtmType));
     for (int row = 0; row < kSplitRowCount; ++row)
     {
         ControlDefine(g, row, GCD_LABEL, kCaptions[row], nullptr, nullptr, 0);
@@ -222,7 +222,7 @@ void CSessionStorageControl::ShowSplitRows()
     g.SetRowHeight(kSplitTime, a->AutoSplitMode == 1 ? h : 0);
     g.SetRowHeight(kSplitDbSize, a->AutoSplitMode == 2 ? h : 0);
     g.SetRowHeight(kSplitDtmSize, a->AutoSplitMode == 3 ? h : 0);
-    g.SetItemText(kSplitMethod, 1, Q8(ChoiceText(SplitModeChoices(Dialog().m_nDtmFileType), a->AutoSplitMode)));
+    g.SetItemText(kSplitMethod, 1, Q8(ChoiceText(SplitModeChoices(Dialog().Storage().dtmType), a->AutoSplitMode)));
     g.SetItemText(kSplitTime, 1, QStringLiteral("%1 [min]").arg(a->MaxPeriodMin));
     g.SetItemText(kSplitDbSize, 1, Q8(SplitSizeText(a->MaxSizeDb)));
     g.SetItemText(kSplitDtmSize, 1, Q8(SplitSizeText(a->MaxSizeDTM)));
@@ -238,7 +238,7 @@ void CSessionStorageControl::ReadSplitRows()
     const QGridCtrl& g = SplitGrid();
     const int before = a->AutoSplitMode;
     if (IsCellModified(g, kSplitMethod, 1))
-        a->AutoSplitMode = ChosenValue(g, kSplitMethod, 1, SplitModeChoices(Dialog().m_nDtmFileType));
+        a->AutoSplitMode = ChosenValue(g, kSplitMethod, 1, SplitModeChoices(Dialog().Storage().dtmType));
     if (IsCellModified(g, kSplitTime, 1))
         a->MaxPeriodMin = ReadSplitMinutes(S8(g.GetItemText(kSplitTime, 1)));
     if (IsCellModified(g, kSplitDbSize, 1))

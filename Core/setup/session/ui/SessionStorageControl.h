@@ -44,7 +44,7 @@ public:
         kSplitRowCount
     };
 
-    CSessionStorageControl(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionStorageControl(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

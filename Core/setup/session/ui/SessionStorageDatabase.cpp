@@ -4,7 +4,7 @@
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -42,7 +42,7 @@ bool IsNameSeparator(int row)
 }
 } // namespace
 
-CSessionStorageDatabase::CSessionStorageDatabase(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageDatabase::CSessionStorageDatabase(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageDatabase"));
     auto makeGrid = [this](int id) {
@@ -86,7 +86,7 @@ void CSessionStorageDatabase::OnInitDialog()
     // Read once per dialog: a second reading would take a number changed on
     // an earlier visit as the one the project had at open, so Cancel and
     // the history would lose it.
-    if (Dialog().m_JobNumbers.empty())
+    if (Dialog().JobNumbers().numbers.empty())
         Dialog().LoadJobNumbers();
     BuildStorageNameRows();
     ShowStorageNameRows();
@@ -165,10 +165,10 @@ void CSessionStorageDatabase::BuildStorageNameRows()
 
 void CSessionStorageDatabase::ShowStorageNameRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
-    const CSession& s = *d.m_pSession;
+    const CSession& s = *d.Links().session;
     QGridCtrl& g = *m_nameGrid;
     g.SetRedraw(false);
     const auto shown = StorageNameRowsShown(s.PredefinedStorageName);
@@ -179,7 +179,7 @@ void CSessionStorageDatabase::ShowStorageNameRows()
     g.SetItemText(kNameRowPrefix, 1, QString::number(s.SequenceNr));
     g.SetItemText(kNameRowCounter, 1, QString::number(s.UniqueCounter));
     g.SetItemText(kNameRowUserDefined, 1, Q8(s.UserFormat.GetString()));
-    const QString file = Q8(GetFileNameFromPath(d.m_strStorageDatabase).GetString());
+    const QString file = Q8(GetFileNameFromPath(d.Storage().databasePath).GetString());
     g.SetItemText(kNameRowFile, 1, file);
     g.SetItemText(kNameRowFileButton, 1, file);
     ClearModified(g);
@@ -189,10 +189,10 @@ void CSessionStorageDatabase::ShowStorageNameRows()
 
 void CSessionStorageDatabase::ReadStorageNameRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
-    CSession& s = *d.m_pSession;
+    CSession& s = *d.Links().session;
     const QGridCtrl& g = *m_nameGrid;
     s.PredefinedStorageName = ReadNamingScheme(S8(g.GetItemText(kNameRowScheme, 1)), s.PredefinedStorageName);
     s.SequenceNr = ClampNamingNumber(S8(g.GetItemText(kNameRowPrefix, 1)));
@@ -211,10 +211,11 @@ void CSessionStorageDatabase::OnStorageNameEndEdit(int row, int col)
 
 void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
 {
-    CDiaSessionSetup& d = Dialog();
-    if (col != 1 || !d.m_pSession || (row != kNameRowPrefix && row != kNameRowCounter && row != kNameRowFileButton))
+    CSetupPageHost& d = Dialog();
+    if (col != 1 || !d.Links().session ||
+        (row != kNameRowPrefix && row != kNameRowCounter && row != kNameRowFileButton))
         return;
-    CSession& s = *d.m_pSession;
+    CSession& s = *d.Links().session;
     const int button = ClickedButton(*m_nameGrid, row, col);
     if ((row == kNameRowPrefix || row == kNameRowCounter) && (button == 0 || button == 1))
     {
@@ -224,7 +225,7 @@ void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
     else if (row == kNameRowFileButton && button == 0)
     {
         CProjectSettings& project = CProjectSettings::Instance();
-        CRUXFileDialog dialog(false, nullptr, d.m_strStorageDatabase.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+        CRUXFileDialog dialog(false, nullptr, d.Storage().databasePath.GetString(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                               nullptr, this);
         dialog.m_pProjectSettings = &project;
         dialog.SetFileType(kProjectFolderDatabaseFiles);
@@ -244,10 +245,10 @@ void CSessionStorageDatabase::OnStorageNameClick(int row, int col)
 
 void CSessionStorageDatabase::BuildOptionRows()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     m_optionRows.clear();
-    const CString* lists[] = {&d.m_strWaterColumnSystems, &d.m_strRawMultibeamSystems, &d.m_strRawSnippetSystems,
-                              &d.m_strRawSidescanSystems};
+    const CString* lists[] = {&d.Values().waterColumnSystems, &d.Values().rawMultibeamSystems,
+                              &d.Values().rawSnippetSystems, &d.Values().rawSidescanSystems};
     for (int i = 0; i < 4; ++i)
         if (!lists[i]->IsEmpty())
             m_optionRows.push_back(RowsOptions(i));
@@ -270,8 +271,8 @@ void CSessionStorageDatabase::BuildOptionRows()
 
 void CSessionStorageDatabase::ShowOptionRows()
 {
-    const CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    const CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
     QGridCtrl& g = *m_optionGrid;
     const std::uint32_t scheme = static_cast<std::uint32_t>(CProjectSettings::Instance().GetColourScheme());
@@ -285,7 +286,7 @@ void CSessionStorageDatabase::ShowOptionRows()
         value->SetTextClr(GetS52ColorRGB(1, scheme));
         if (m_optionRows[size_t(row)] == kOptionWaterColumn)
         {
-            const bool on = (d.m_pSession->OptionFlags & CSession::OptionWaterColumn) != 0;
+            const bool on = (d.Links().session->OptionFlags & CSession::OptionWaterColumn) != 0;
             SetCellCheck(g, row, 0, on);
             value->SetText(on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
             value->SetBackClr(GetS52ColorRGB(on ? 4 : 2, scheme));
@@ -302,16 +303,16 @@ void CSessionStorageDatabase::ShowOptionRows()
 
 void CSessionStorageDatabase::OnOptionsEndEdit(int row, int col)
 {
-    CDiaSessionSetup& d = Dialog();
-    if (row < 0 || col < 0 || !d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (row < 0 || col < 0 || !d.Links().session)
         return;
     for (int r = 0; r < static_cast<int>(m_optionRows.size()); ++r)
         if (m_optionRows[size_t(r)] == kOptionWaterColumn && IsCellModified(*m_optionGrid, r, 0))
         {
             if (GetCellCheck(*m_optionGrid, r, 0))
-                d.m_pSession->OptionFlags |= CSession::OptionWaterColumn;
+                d.Links().session->OptionFlags |= CSession::OptionWaterColumn;
             else
-                d.m_pSession->OptionFlags &= ~CSession::OptionWaterColumn;
+                d.Links().session->OptionFlags &= ~CSession::OptionWaterColumn;
         }
     ShowOptionRows();
 }
@@ -331,23 +332,23 @@ void CSessionStorageDatabase::BuildProjectInfoRows()
 
 void CSessionStorageDatabase::ShowProjectInfoRows()
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     QGridCtrl& g = *m_projectGrid;
     g.SetRowHeight(0, ScrollBarRowHeight(g) + 8);
-    g.SetItemText(0, 1, d.m_JobNumbers.empty() ? QString() : Q8(d.m_JobNumbers.front().GetString()));
+    g.SetItemText(0, 1, d.JobNumbers().numbers.empty() ? QString() : Q8(d.JobNumbers().numbers.front().GetString()));
     ClearModified(g);
     FitTwoColumns(g);
 }
 
 void CSessionStorageDatabase::ReadProjectInfoRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString text = S8(m_projectGrid->GetItemText(0, 1)).c_str();
-    if (d.m_JobNumbers.empty())
-        d.m_JobNumbers.push_back(CString());
-    if (text != d.m_JobNumbers.front())
+    if (d.JobNumbers().numbers.empty())
+        d.JobNumbers().numbers.push_back(CString());
+    if (text != d.JobNumbers().numbers.front())
     {
-        d.m_JobNumbers.front() = text;
+        d.JobNumbers().numbers.front() = text;
         CProjectSettings::Instance().SetJobNumber(text);
     }
     d.RefreshStorageNames();
@@ -369,7 +370,7 @@ void CSessionStorageDatabase::OnProjectInfoClick(int row, int col)
     if (ClickedButton(*m_projectGrid, row, col) == 0)
     {
         CDiaJobnumberHistory history(this);
-        for (const CString& number : Dialog().m_JobNumbers)
+        for (const CString& number : Dialog().JobNumbers().numbers)
         {
             const std::string text = number.GetString();
             if (!text.empty() &&

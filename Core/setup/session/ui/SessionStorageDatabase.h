@@ -39,7 +39,7 @@ public:
         kOptionRawSidescan,
     };
 
-    CSessionStorageDatabase(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionStorageDatabase(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -4,7 +4,7 @@
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/core/LanguageCharacters.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EsDtmDefList.h"
@@ -52,7 +52,7 @@ int TableOfRow(int row)
 }
 } // namespace
 
-CSessionStorageDtmFile::CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageDtmFile::CSessionStorageDtmFile(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageDtmFile"));
     m_fileGroup = new QGroupBox(QStringLiteral("File"), this);
@@ -82,7 +82,7 @@ CSessionStorageDtmFile::CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget
 
 void CSessionStorageDtmFile::OnInitDialog()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     BuildFileRows();
     ShowFileRows();
     BuildSystemsGrid();
@@ -92,7 +92,7 @@ void CSessionStorageDtmFile::OnInitDialog()
     if (d.IsDynamicSurfaceUsed())
     {
         // The dynamic surface takes the systems; only a WSV project's header stays editable.
-        if (d.m_nQualityStandard != 2)
+        if (d.Values().qualityStandard != 2)
             setEnabled(false);
         for (QGridCtrl* g : {m_fileGrid, m_systemsGrid})
         {
@@ -143,9 +143,10 @@ void CSessionStorageDtmFile::OnContentResized()
 
 void CSessionStorageDtmFile::BuildFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    const int split = d.m_pSession ? d.m_pSession->AutoSurvey.AutoSplitMode : 0;
-    m_typeList = DtmFileTypeChoices(d.m_bBatchMode, d.m_nDtmOption, AllowLegacyKvt(), split, d.m_nDtmFileType);
+    CSetupPageHost& d = Dialog();
+    const int split = d.Links().session ? d.Links().session->AutoSurvey.AutoSplitMode : 0;
+    m_typeList = DtmFileTypeChoices(d.Values().batchMode, d.Storage().dtmNamingMode, AllowLegacyKvt(), split,
+                                    d.Storage().dtmType);
     m_types.Assign(m_typeList);
     QGridCtrl& g = *m_fileGrid;
     g.InitGrid(kFileRowCount, 2, 0, 0, nullptr, true);
@@ -162,21 +163,21 @@ void CSessionStorageDtmFile::BuildFileRows()
 
 void CSessionStorageDtmFile::ShowFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
     QGridCtrl& g = *m_fileGrid;
     g.SetRedraw(false);
-    const int type = d.m_nDtmFileType;
-    const bool shown[kFileRowCount] = {true, type != 0, type != 0 && d.m_nDtmOption != 1,
-                                       type != 0 && d.m_nDtmOption != 0, IsFlaggedFootprintType(type)};
+    const int type = d.Storage().dtmType;
+    const bool shown[kFileRowCount] = {true, type != 0, type != 0 && d.Storage().dtmNamingMode != 1,
+                                       type != 0 && d.Storage().dtmNamingMode != 0, IsFlaggedFootprintType(type)};
     const int h = ScrollBarRowHeight(g) + 1;
     for (int row = 0; row < kFileRowCount; ++row)
         g.SetRowHeight(row, shown[row] ? h : 0);
     g.SetItemText(kFileFormat, 1, Q8(ChoiceText(m_typeList, DtmFormatRowType(type))));
-    g.SetItemText(kFileMode, 1, Q8(ChoiceText(DtmNamingChoices(), d.m_nDtmOption)));
+    g.SetItemText(kFileMode, 1, Q8(ChoiceText(DtmNamingChoices(), d.Storage().dtmNamingMode)));
     g.SetItemText(kFileFlaggedFootprints, 1, Q8(ChoiceText(FlaggedFootprintChoices(), type)));
-    const QString name = Q8(GetFileNameFromPath(d.m_strDtmStorageName).GetString());
+    const QString name = Q8(GetFileNameFromPath(d.Storage().dtmPath).GetString());
     g.SetItemText(kFileName, 1, name);
     g.SetItemText(kFileUserName, 1, name);
     if (d.IsDynamicSurfaceUsed())
@@ -194,8 +195,8 @@ void CSessionStorageDtmFile::ShowFileRows()
 
 void CSessionStorageDtmFile::ReadFileRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
     const QGridCtrl& g = *m_fileGrid;
     bool changed = false;
@@ -207,28 +208,28 @@ void CSessionStorageDtmFile::ReadFileRows()
         }
     };
     if (IsCellModified(g, kFileFormat, 1))
-        take(d.m_nDtmFileType, ChosenValue(g, kFileFormat, 1, m_typeList));
+        take(d.Storage().dtmType, ChosenValue(g, kFileFormat, 1, m_typeList));
     if (IsCellModified(g, kFileMode, 1))
-        take(d.m_nDtmOption, ChosenValue(g, kFileMode, 1, DtmNamingChoices()));
+        take(d.Storage().dtmNamingMode, ChosenValue(g, kFileMode, 1, DtmNamingChoices()));
     if (IsCellModified(g, kFileUserName, 1))
     {
-        d.m_strDtmStorageName = GetFileNameFromPath(S8(g.GetItemText(kFileUserName, 1)).c_str());
+        d.Storage().dtmPath = GetFileNameFromPath(S8(g.GetItemText(kFileUserName, 1)).c_str());
         d.RefreshDtmStorageName();
-        d.CheckDtmFile(d.m_strDtmStorageName);
+        d.CheckDtmFile(d.Storage().dtmPath);
         changed = true;
     }
     if (IsCellModified(g, kFileFlaggedFootprints, 1))
-        take(d.m_nDtmFileType, ChosenValue(g, kFileFlaggedFootprints, 1, FlaggedFootprintChoices()));
+        take(d.Storage().dtmType, ChosenValue(g, kFileFlaggedFootprints, 1, FlaggedFootprintChoices()));
     if (!changed)
         return;
     // Building the list applies the batch rule to the type.
     BuildFileRows();
-    if (d.m_nDtmFileType != 0)
+    if (d.Storage().dtmType != 0)
     {
-        const std::string base = d.m_nDtmOption == 0   ? d.m_strStorageDatabase.GetString()
-                                 : d.m_nDtmOption == 1 ? d.m_strDtmStorageName.GetString()
-                                                       : std::string();
-        d.m_strDtmStorageName = DtmNameAfterChange(base, d.m_nDtmFileType).c_str();
+        const std::string base = d.Storage().dtmNamingMode == 0   ? d.Storage().databasePath.GetString()
+                                 : d.Storage().dtmNamingMode == 1 ? d.Storage().dtmPath.GetString()
+                                                                  : std::string();
+        d.Storage().dtmPath = DtmNameAfterChange(base, d.Storage().dtmType).c_str();
     }
     BuildFileRows();
     ShowFileRows();
@@ -243,14 +244,14 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
     m_systemsGrid->ClearFocus(true);
     if (row != kFileUserName || col != 1 || ClickedButton(*m_fileGrid, row, col) != 0)
         return;
-    CDiaSessionSetup& d = Dialog();
-    if (d.m_nDtmOption != 1)
+    CSetupPageHost& d = Dialog();
+    if (d.Storage().dtmNamingMode != 1)
     {
         QApplication::beep();
         return;
     }
     CProjectSettings& project = CProjectSettings::Instance();
-    CRUXFileDialog dialog(false, nullptr, GetFileNameFromPath(d.m_strDtmStorageName).GetString(),
+    CRUXFileDialog dialog(false, nullptr, GetFileNameFromPath(d.Storage().dtmPath).GetString(),
                           OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr, this);
     dialog.m_pProjectSettings = &project;
     dialog.SetFileType(kProjectFolderDtmData);
@@ -260,8 +261,8 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
     IFileDialogService* service = d.m_fileDialogs ? d.m_fileDialogs : Rux::GetFileDialogService().get();
     if (service->RunFileDialog(dialog) == IDOK && d.CheckDtmFile(dialog.GetPathName()))
     {
-        d.m_strDtmStorageName = dialog.GetPathName();
-        m_fileGrid->SetItemText(kFileUserName, 1, Q8(GetFileNameFromPath(d.m_strDtmStorageName).GetString()));
+        d.Storage().dtmPath = dialog.GetPathName();
+        m_fileGrid->SetItemText(kFileUserName, 1, Q8(GetFileNameFromPath(d.Storage().dtmPath).GetString()));
     }
     m_fileGrid->viewport()->update();
 }
@@ -270,11 +271,11 @@ void CSessionStorageDtmFile::OnFileClick(int row, int col)
 
 void CSessionStorageDtmFile::BuildSystemsGrid()
 {
-    const CDiaSessionSetup& d = Dialog();
-    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+    const CSetupPageHost& d = Dialog();
+    if (!d.Links().esDtm || d.Links().esDtm->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
-    const int columns = d.m_nDtmFileType == 2 ? 2 : 1;
+    const int columns = d.Storage().dtmType == 2 ? 2 : 1;
     g.InitGrid(1, columns, 1, 0, nullptr, false);
     g.SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Use System")});
     if (columns == 2)
@@ -283,27 +284,27 @@ void CSessionStorageDtmFile::BuildSystemsGrid()
 
 void CSessionStorageDtmFile::ShowSystemsGrid()
 {
-    const CDiaSessionSetup& d = Dialog();
-    if (!d.m_pEsDtmDefList || d.m_pEsDtmDefList->GetCount() == 0)
+    const CSetupPageHost& d = Dialog();
+    if (!d.Links().esDtm || d.Links().esDtm->GetCount() == 0)
         return;
     QGridCtrl& g = *m_systemsGrid;
-    const bool enabled = !(d.IsDynamicSurfaceUsed() && d.m_nDtmFileType == 0);
+    const bool enabled = !(d.IsDynamicSurfaceUsed() && d.Storage().dtmType == 0);
     g.setEnabled(enabled);
     g.SetRowCount(1);
-    if (d.m_nDtmFileType != 0 && d.m_pSysDefList)
-        FillStorageSystemsGrid(g, *d.m_pEsDtmDefList, *d.m_pSysDefList, enabled, true, false);
+    if (d.Storage().dtmType != 0 && d.Links().systems)
+        FillStorageSystemsGrid(g, *d.Links().esDtm, *d.Links().systems, enabled, true, false);
     g.ExpandColumnsToFit();
     ClearModified(g);
 }
 
 void CSessionStorageDtmFile::ReadSystemsGrid()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pEsDtmDefList)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().esDtm)
         return;
     QGridCtrl& g = *m_systemsGrid;
     // A single definition is always used.
-    ReadStorageSystemsGrid(g, *d.m_pEsDtmDefList, [&](int row, sEsDtmDef& def, bool on) {
+    ReadStorageSystemsGrid(g, *d.Links().esDtm, [&](int row, sEsDtmDef& def, bool on) {
         def.options = on ? (def.options | kUsedForStorage) : (def.options & ~kUsedForStorage);
         if (g.GetColumnCount() == 2)
         {
@@ -333,7 +334,7 @@ void CSessionStorageDtmFile::OnSystemsEndEdit(int row, int col)
 
 sWsvUserHeader* CSessionStorageDtmFile::Header() const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     if (!d.m_WsvHeader)
         return nullptr;
     std::memcpy(&m_header, d.m_WsvHeader->data(), sizeof m_header);
@@ -349,10 +350,10 @@ void CSessionStorageDtmFile::StoreHeader(const sWsvUserHeader& header)
 
 void CSessionStorageDtmFile::BuildHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session)
         return;
-    if (!WsvHeaderShown(d.m_nQualityStandard, d.m_nDtmFileType))
+    if (!WsvHeaderShown(d.Values().qualityStandard, d.Storage().dtmType))
     {
         m_headerShown = false;
         m_headerGroup->hide();
@@ -425,8 +426,8 @@ void CSessionStorageDtmFile::BuildHeaderRows()
 
 void CSessionStorageDtmFile::ShowHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pSession || !m_headerShown)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().session || !m_headerShown)
         return;
     sWsvUserHeader* h = Header();
     if (!h)
@@ -472,9 +473,9 @@ void CSessionStorageDtmFile::ShowHeaderRows()
 
 void CSessionStorageDtmFile::ReadHeaderRows()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     sWsvUserHeader* h = Header();
-    if (!d.m_pSession || !h)
+    if (!d.Links().session || !h)
         return;
     const QGridCtrl& g = *m_headerGrid;
     for (int row = 0; row < kHeaderRowCount; ++row)

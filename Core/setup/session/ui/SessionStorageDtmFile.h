@@ -59,7 +59,7 @@ public:
     static constexpr std::int32_t kUsedForStorage = kEsDtmUsedForStorage;
     static constexpr std::int32_t kStoresData = kEsDtmStoresData;
 
-    CSessionStorageDtmFile(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionStorageDtmFile(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

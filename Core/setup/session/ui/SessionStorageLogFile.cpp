@@ -2,7 +2,7 @@
 
 #include "Core/app/RecordingNames.h"
 #include "Core/session/ProjectSettings.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/ascii/output/TaboluHeader.h"
 #include "libraries/ascii/output/TaboluItem.h"
@@ -70,7 +70,7 @@ bool IsFolder(const CString& path)
 }
 } // namespace
 
-CSessionStorageLogFile::CSessionStorageLogFile(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageLogFile::CSessionStorageLogFile(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageLogFile"));
     m_layoutsGroup = new QGroupBox(QStringLiteral("Layouts"), this);
@@ -147,7 +147,7 @@ CTaboluHeader* CSessionStorageLogFile::SelectedLayout() const
 void CSessionStorageLogFile::OnInitDialog()
 {
     m_specifierHelp = LogSpecifierHelp();
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (!d.m_pAsciiHeaders)
         d.LoadAsciiHeaders();
     // The watch is the dialog's; this page is the one it tells now.
@@ -300,7 +300,7 @@ ChoiceList CSessionStorageLogFile::GetSystemOptions(const CTaboluHeader& layout)
         for (int k : {CTaboluItem::kSysId1, CTaboluItem::kSysId2})
             if (item->m_ids[size_t(k)] > 0)
                 ids.insert(item->m_ids[size_t(k)]);
-    const CSysDefList* systems = Dialog().m_pSysDefList;
+    const CSysDefList* systems = Dialog().Links().systems;
     for (int id : ids)
     {
         const sSysDef* s = systems ? systems->FindById(id) : nullptr;
@@ -571,7 +571,7 @@ void CSessionStorageLogFile::OnPropertiesClick(int row, int col)
 
 void CSessionStorageLogFile::OnEditLayout()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     CTaboluHeader* layout = SelectedLayout();
     sGenericEditorRequest request{};
     request.kind = 3;
@@ -619,7 +619,7 @@ void CSessionStorageLogFile::OnDeleteLayout()
     CTaboluHeader* layout = SelectedLayout();
     if (!layout)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     d.StopFolderWatch();
     m_moveToTrash(Q8(layout->m_filePath.GetString()));
     d.LoadAsciiHeaders();
@@ -692,7 +692,7 @@ void CSessionStorageLogFile::OnContextCommand(unsigned command)
 
 void CSessionStorageLogFile::ReloadLayouts()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     // Edits not yet saved outlive the reload; OK saves them.
     std::map<std::string, std::unique_ptr<CTaboluHeader>> kept;
     if (auto* layouts = Layouts())

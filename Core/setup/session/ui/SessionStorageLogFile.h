@@ -56,7 +56,7 @@ public:
         kPropRowCount
     };
 
-    CSessionStorageLogFile(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionStorageLogFile(CSetupPageHost& dialog, QWidget* parent);
     ~CSessionStorageLogFile() override;
 
     void OnInitDialog() override;

@@ -8,7 +8,7 @@
 #include "Core/setup/session/ui/DiaEditCreateRuxGrid.h"
 #include "Core/setup/session/ui/DiaEraseLayerRuxGrid.h"
 #include "Core/setup/session/ui/DiaGridImport.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "Core/setup/session/ui/GridJobRunner.h"
 #include "Core/setup/session/ui/StoragePageGrids.h"
 #include "libraries/core/ProjectFolders.h"
@@ -56,7 +56,7 @@ QString StorageText(const CString& s)
     return QString::fromUtf8(s.GetString());
 }
 
-int Tell(CDiaSessionSetup& dialog, const char* text, UINT style)
+int Tell(CSetupPageHost& dialog, const char* text, UINT style)
 {
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -80,12 +80,12 @@ std::string ConfigurationOf(const CString& gridFile)
 }
 } // namespace
 
-CSetupPage* MakeSoundingGridPage(CDiaSessionSetup& dialog, QWidget* sheet, int gridIndex)
+CSetupPage* MakeSoundingGridPage(CSetupPageHost& dialog, QWidget* sheet, int gridIndex)
 {
     return new CSessionStorageSoundingGrid(dialog, sheet, gridIndex);
 }
 
-CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CDiaSessionSetup& dialog, QWidget* parent, int gridIndex)
+CSessionStorageSoundingGrid::CSessionStorageSoundingGrid(CSetupPageHost& dialog, QWidget* parent, int gridIndex)
     : CSetupPage(dialog, parent), m_nGrid(gridIndex)
 {
     setObjectName(QStringLiteral("CSessionStorageSoundingGrid"));
@@ -242,7 +242,7 @@ bool CSessionStorageSoundingGrid::GetOverwriteSettings(int& mode, double& parame
                                        [](const sGridLayerInfo& l) { return l.hasTime != 0; });
     if (!supported)
         return false;
-    const CEsDtmDefList* defs = Dialog().m_pEsDtmDefList;
+    const CEsDtmDefList* defs = Dialog().Links().esDtm;
     if (defs && defs->GetCount() > 0)
     {
         mode = EsDtmGridSlots::GetOverwriteMode(*defs->GetAt(0), m_nGrid);
@@ -282,15 +282,15 @@ void CSessionStorageSoundingGrid::BuildFileGrid()
     }
     else if (format == 3)
     {
-        CDiaSessionSetup& d = Dialog();
-        if (d.m_strSurfaceName.IsEmpty())
+        CSetupPageHost& d = Dialog();
+        if (d.Surface().name.IsEmpty())
         {
             if (!name.IsEmpty() && Rux::KVT2::Surface::configuration_file_exists(name.GetString()))
-                d.m_strSurfaceName = GetFileNameFromPath(name, true);
+                d.Surface().name = GetFileNameFromPath(name, true);
             else
                 SetGridFileName(CString());
         }
-        text = d.m_strSurfaceName;
+        text = d.Surface().name;
         m_fileGrid->SetCellDef({kRowFile, 1, GCD_INFO | GCD_BROWSE, StorageText(text)});
     }
     else
@@ -380,7 +380,7 @@ void CSessionStorageSoundingGrid::ApplyOverwrite(int row)
 {
     int oldMode = 0;
     double oldParameter = 0.0;
-    if (!GetOverwriteSettings(oldMode, oldParameter) || !Dialog().m_pEsDtmDefList)
+    if (!GetOverwriteSettings(oldMode, oldParameter) || !Dialog().Links().esDtm)
         return;
     const int mode = m_fileGrid->GetComboItemData(kRowOverwriteMode, 1);
     if (mode < kOverwriteOff || mode > kOverwriteOlderThan)
@@ -411,7 +411,7 @@ void CSessionStorageSoundingGrid::ApplyOverwrite(int row)
     }
     else if (mode == oldMode)
         parameter = oldParameter;
-    for (sEsDtmDef* def : *Dialog().m_pEsDtmDefList)
+    for (sEsDtmDef* def : *Dialog().Links().esDtm)
         EsDtmGridSlots::SetOverwrite(*def, m_nGrid, mode, parameter);
 }
 
@@ -419,7 +419,7 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
 {
     if (row < 0 || col < 0)
         return;
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const int before = Format();
     std::int32_t format = m_fileGrid->GetComboItemData(kRowFormat, 1);
     if (format != 0 && format != 1 && format != 3)
@@ -433,10 +433,10 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
     else if (format == 3)
     {
         // A dynamic surface is stored beside the processed-data files.
-        d.m_nDtmFileType = kDtmTypeProcessedData;
-        if (!d.m_strDtmStorageName.IsEmpty())
-            SetFileExtension(d.m_strDtmStorageName, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
-        UpdatePageTitle(d.m_strSurfaceName);
+        d.Storage().dtmType = kDtmTypeProcessedData;
+        if (!d.Storage().dtmPath.IsEmpty())
+            SetFileExtension(d.Storage().dtmPath, App::DtmFileExtension(kDtmTypeProcessedData).c_str());
+        UpdatePageTitle(d.Surface().name);
     }
     if (row >= kRowOverwriteMode && format == before)
         ApplyOverwrite(row);
@@ -444,7 +444,7 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
     if (format == 3 && before != 3)
     {
         const std::string folder = GridDataFolder().GetString();
-        const std::string surface = d.m_strSurfaceName.GetString();
+        const std::string surface = d.Surface().name.GetString();
         if (!surface.empty() && Rux::KVT2::Surface::surface_exists(folder, surface))
         {
             const std::string file =
@@ -489,11 +489,11 @@ void CSessionStorageSoundingGrid::OnFileGridEndEdit(int row, int col)
 void CSessionStorageSoundingGrid::BuildRowModel()
 {
     m_rows.clear();
-    const CDiaSessionSetup& d = Dialog();
-    if (!d.m_pEsDtmDefList || !d.m_pSysDefList)
+    const CSetupPageHost& d = Dialog();
+    if (!d.Links().esDtm || !d.Links().systems)
         return;
-    m_rows =
-        BuildSoundingGridRows(*d.m_pEsDtmDefList, *d.m_pSysDefList, d.m_pObsDefList, d.m_pHdrList, m_nGrid, Format());
+    m_rows = BuildSoundingGridRows(*d.Links().esDtm, *d.Links().systems, d.Links().observations, d.Links().header,
+                                   m_nGrid, Format());
 }
 
 void CSessionStorageSoundingGrid::BuildSystemsGrid()
@@ -514,7 +514,7 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         return;
     }
 
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString name = GetGridFileName();
     QString unit, tip;
     double corridor = 0.0;
@@ -522,7 +522,7 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
         CRUXGrid grid;
         if (!name.IsEmpty() && grid.Open(name.GetString(), true))
         {
-            corridor = d.m_dSoundingSensitivityCorridor;
+            corridor = d.Storage().sensitivityCorridor;
             unit = grid.GetGridMode() != 0 ? QStringLiteral("Geographical Seconds") : QStringLiteral("Survey Units");
             tip = QString::asprintf("Set the Corridor width (in %s)\nEntire path will be filled automatically with "
                                     "one single magnetometer reading\n(Maximum width value %.2lf)",
@@ -587,12 +587,12 @@ void CSessionStorageSoundingGrid::BuildSystemsGrid()
 
 void CSessionStorageSoundingGrid::BuildSurfaceSystems()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     QGridCtrl& g = *m_systemsGrid;
     g.InitGrid(1, 1, 1, 0, nullptr, false);
     g.SetCellDef({0, 0, GCD_LABEL, QStringLiteral("System")});
-    if (d.m_pEsDtmDefList && d.m_pSysDefList)
-        FillStorageSystemsGrid(g, *d.m_pEsDtmDefList, *d.m_pSysDefList, true, false, true);
+    if (d.Links().esDtm && d.Links().systems)
+        FillStorageSystemsGrid(g, *d.Links().esDtm, *d.Links().systems, true, false, true);
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     const std::string xml = ConfigurationOf(GetGridFileName());
     const bool read = Exists(xml) && Rux::KVT2::Surface::read_surface_configuration(configuration, xml);
@@ -606,8 +606,8 @@ void CSessionStorageSoundingGrid::BuildSurfaceSystems()
         const int system = static_cast<int>(cell->GetItemData());
         cell->SetState(cell->GetState() | GVIS_READONLY);
         SetCellCheck(g, row, 0,
-                     std::find(d.m_SurfaceSystems.begin(), d.m_SurfaceSystems.end(), system) !=
-                         d.m_SurfaceSystems.end());
+                     std::find(d.Surface().systems.begin(), d.Surface().systems.end(), system) !=
+                         d.Surface().systems.end());
         if (locked)
         {
             cell->SetBackClr(g.GetSysColor(COLOR_BTNFACE));
@@ -620,29 +620,29 @@ void CSessionStorageSoundingGrid::BuildSurfaceSystems()
 
 void CSessionStorageSoundingGrid::ApplySurfaceSystems()
 {
-    CDiaSessionSetup& d = Dialog();
-    if (!d.m_pEsDtmDefList)
+    CSetupPageHost& d = Dialog();
+    if (!d.Links().esDtm)
         return;
     QGridCtrl& g = *m_systemsGrid;
-    const std::vector<int> before = d.m_SurfaceSystems;
-    d.m_SurfaceSystems.clear();
+    const std::vector<int> before = d.Surface().systems;
+    d.Surface().systems.clear();
     // A single echosounder always feeds the surface.
-    ReadStorageSystemsGrid(g, *d.m_pEsDtmDefList, [&](int, sEsDtmDef& def, bool on) {
-        if (on &&
-            std::find(d.m_SurfaceSystems.begin(), d.m_SurfaceSystems.end(), def.systemId) == d.m_SurfaceSystems.end())
-            d.m_SurfaceSystems.push_back(def.systemId);
+    ReadStorageSystemsGrid(g, *d.Links().esDtm, [&](int, sEsDtmDef& def, bool on) {
+        if (on && std::find(d.Surface().systems.begin(), d.Surface().systems.end(), def.systemId) ==
+                      d.Surface().systems.end())
+            d.Surface().systems.push_back(def.systemId);
         EsDtmGridSlots::SetSlot(def, m_nGrid, 0, on ? 1 : -1);
     });
-    if (d.m_SurfaceSystems == before)
+    if (d.Surface().systems == before)
         return;
-    d.m_bSurfaceModified = true;
+    d.Surface().modified = true;
     // The configuration on disk follows at once.
     const std::string xml = ConfigurationOf(GetGridFileName());
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     if (Exists(xml) && Rux::KVT2::Surface::read_surface_configuration(configuration, xml))
     {
         configuration.clear_systems();
-        for (int id : d.m_SurfaceSystems)
+        for (int id : d.Surface().systems)
             configuration.add_system(id);
         if (!Rux::KVT2::Surface::write_surface_configuration(configuration, xml))
             Tell(d, "Sorry, could not create new sounding grid", MB_OK | MB_ICONWARNING);
@@ -651,7 +651,7 @@ void CSessionStorageSoundingGrid::ApplySurfaceSystems()
 
 void CSessionStorageSoundingGrid::ApplySystemsGrid()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() == 3)
     {
         ApplySurfaceSystems();
@@ -684,7 +684,7 @@ void CSessionStorageSoundingGrid::ApplySystemsGrid()
         {
             double width = 0.0;
             if (m_systemsGrid->GetCellDouble(row, 1, width))
-                d.m_dSoundingSensitivityCorridor = width <= 0.0 ? 0.0 : std::min(width, 100.0 * cellSize);
+                d.Storage().sensitivityCorridor = width <= 0.0 ? 0.0 : std::min(width, 100.0 * cellSize);
         }
     }
     BuildSystemsGrid();
@@ -703,7 +703,7 @@ void CSessionStorageSoundingGrid::OnSystemsGridEndEdit(int row, int col)
 
 void CSessionStorageSoundingGrid::BrowseGridFile()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString folder = GridDataFolder();
     if (Format() == 1)
     {
@@ -721,7 +721,7 @@ void CSessionStorageSoundingGrid::BrowseGridFile()
     }
     else if (Format() == 3)
     {
-        CString start = folder + "/" + d.m_strSurfaceName;
+        CString start = folder + "/" + d.Surface().name;
         if (!IsDirectory(start))
             start = GetFolderFromPath(GetGridFileName());
         const CString title = "Select Dynamic Surface Folder";
@@ -737,9 +737,9 @@ void CSessionStorageSoundingGrid::BrowseGridFile()
         Rux::Grid5::grid grid;
         if (Exists(file) && grid.open(file, true))
         {
-            d.m_strSurfaceName = surface.c_str();
-            d.m_dSurfaceCellSize = grid.cell_size();
-            d.m_bSurfaceModified = true;
+            d.Surface().name = surface.c_str();
+            d.Surface().cellSize = grid.cell_size();
+            d.Surface().modified = true;
             if (SetGridFileName(file.c_str()))
                 m_summary.FromCurrentGrid(&grid);
             grid.close();
@@ -753,14 +753,14 @@ void CSessionStorageSoundingGrid::BrowseGridFile()
 
 void CSessionStorageSoundingGrid::OnNew()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() == 0)
         return;
     if (Format() == 3)
     {
         if (!d.m_makeDynamicSurface)
             return;
-        std::unique_ptr<CDiaEditCreateDynamicSurface> dialog = d.m_makeDynamicSurface(&d);
+        std::unique_ptr<CDiaEditCreateDynamicSurface> dialog = d.m_makeDynamicSurface(&d.HostWindow());
         const int result = d.m_runSubDialog ? d.m_runSubDialog(*dialog) : dialog->exec();
         if (result != QDialog::Accepted)
             return;
@@ -773,11 +773,11 @@ void CSessionStorageSoundingGrid::OnNew()
             Tell(d, "Sorry, could not create new sounding grid", MB_OK | MB_ICONWARNING);
             return;
         }
-        d.m_strSurfaceName = name;
-        d.m_dSurfaceCellSize = dialog->m_dBinSize;
-        d.m_strSurfaceLayer = "SURFACE";
-        d.m_bSurfaceModified = true;
-        UpdatePageTitle(d.m_strSurfaceName);
+        d.Surface().name = name;
+        d.Surface().cellSize = dialog->m_dBinSize;
+        d.Surface().layer = "SURFACE";
+        d.Surface().modified = true;
+        UpdatePageTitle(d.Surface().name);
         ConfirmAndCreateSurface(false);
         Rebuild();
         return;
@@ -794,7 +794,7 @@ void CSessionStorageSoundingGrid::OnNew()
     {
         const CString path = create.m_grid.fileName;
         if (d.IsGridFileReady(path, m_nGrid) && Adopt(path))
-            d.m_dSoundingSensitivityCorridor = create.m_dCorridor;
+            d.Storage().sensitivityCorridor = create.m_dCorridor;
     }
     Rebuild();
 }
@@ -802,7 +802,7 @@ void CSessionStorageSoundingGrid::OnNew()
 CString CSessionStorageSoundingGrid::SurfaceParentFolder() const
 {
     // A surface adopted from elsewhere stays where its file is.
-    const std::string name = Dialog().m_strSurfaceName.GetString();
+    const std::string name = Dialog().Surface().name.GetString();
     const std::filesystem::path file(GetGridFileName().GetString());
     if (!name.empty() && file.extension() == kSurfaceExtension && file.stem() == name &&
         file.parent_path().filename() == name)
@@ -812,10 +812,10 @@ CString CSessionStorageSoundingGrid::SurfaceParentFolder() const
 
 void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 {
-    CDiaSessionSetup& d = Dialog();
-    if (Format() != 3 || !d.m_bSurfaceModified)
+    CSetupPageHost& d = Dialog();
+    if (Format() != 3 || !d.Surface().modified)
         return;
-    if (ask && Rux::KVT2::Surface::surface_exists(SurfaceParentFolder().GetString(), d.m_strSurfaceName.GetString()) &&
+    if (ask && Rux::KVT2::Surface::surface_exists(SurfaceParentFolder().GetString(), d.Surface().name.GetString()) &&
         Tell(d, "Do you want to clear the existing dynamic surface? All data in the surface will be removed.",
              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -824,9 +824,9 @@ void CSessionStorageSoundingGrid::ConfirmAndCreateSurface(bool ask)
 
 void CSessionStorageSoundingGrid::CreateDynamicSurface()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const std::string folder = SurfaceParentFolder().GetString();
-    const std::string name = d.m_strSurfaceName.GetString();
+    const std::string name = d.Surface().name.GetString();
     // The name becomes a folder and file names of its own: one plain component only.
     if (!Rux::KVT2::Surface::is_valid_surface_name(name))
     {
@@ -835,16 +835,16 @@ void CSessionStorageSoundingGrid::CreateDynamicSurface()
     }
     Rux::KVT2::Surface::surface_configuration configuration;
     configuration.name = name;
-    if (d.m_strSurfaceLayer.IsEmpty())
-        d.m_strSurfaceLayer = "SURFACE";
-    configuration.layer_name = d.m_strSurfaceLayer.GetString();
-    configuration.cell_size = d.m_dSurfaceCellSize;
-    if (d.m_pHdrList)
+    if (d.Surface().layer.IsEmpty())
+        d.Surface().layer = "SURFACE";
+    configuration.layer_name = d.Surface().layer.GetString();
+    configuration.cell_size = d.Surface().cellSize;
+    if (d.Links().header)
     {
         int blob = 0;
-        d.m_pHdrList->GetCrsWkt(configuration.coordinate_system, blob);
+        d.Links().header->GetCrsWkt(configuration.coordinate_system, blob);
     }
-    for (int id : d.m_SurfaceSystems)
+    for (int id : d.Surface().systems)
         configuration.add_system(id);
     // The old data go; the surface is made anew in its own folder.
     const std::string base = Rux::KVT2::Surface::join_path(Rux::KVT2::Surface::join_path(folder, name), name);
@@ -871,12 +871,12 @@ void CSessionStorageSoundingGrid::CreateDynamicSurface()
     const std::string file = base + kSurfaceExtension;
     if (SetGridFileName(file.c_str()))
         ReadSurfaceSummary(file.c_str());
-    d.m_nDtmFileType = kDtmTypeProcessedData;
+    d.Storage().dtmType = kDtmTypeProcessedData;
 }
 
 void CSessionStorageSoundingGrid::OnClearLayers()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     const CString name = GetGridFileName();
     if (Format() == 3)
     {
@@ -885,8 +885,8 @@ void CSessionStorageSoundingGrid::OnClearLayers()
             Rux::Grid5::grid grid;
             if (grid.open(name.GetString(), true))
             {
-                d.m_dSurfaceCellSize = grid.cell_size() > 0.0 ? grid.cell_size() : 0.0;
-                d.m_bSurfaceModified = true;
+                d.Surface().cellSize = grid.cell_size() > 0.0 ? grid.cell_size() : 0.0;
+                d.Surface().modified = true;
                 grid.close();
             }
         }
@@ -923,10 +923,10 @@ void CSessionStorageSoundingGrid::OnClearLayers()
 
 void CSessionStorageSoundingGrid::OnImport()
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     if (Format() != 1 || !FileExists(GetGridFileName()))
         return;
-    sGridImportChoice& choice = d.m_GridImport;
+    sGridImportChoice& choice = d.GridImport();
     choice.targetFile = GetGridFileName();
     CDiaGridImport dialog(choice, this);
     dialog.m_boxes = d.m_boxes;
@@ -938,7 +938,7 @@ void CSessionStorageSoundingGrid::OnImport()
     std::unique_ptr<CDiaProgress> progress =
         d.m_makeProgress ? d.m_makeProgress(this) : std::make_unique<CDiaProgress>(this);
     const sGridImportChoice settings = choice;
-    const sDatumTrafoDef* datum = d.m_pDatumTrafo;
+    const sDatumTrafoDef* datum = d.Links().datumTrafo;
     CString error;
     const bool imported = RunGridJob(*progress, [&](Rux::IProgress& sink) {
         CGridImport import(settings, datum, &sink);
@@ -965,7 +965,7 @@ void CSessionStorageSoundingGrid::OnAddExtraLayers()
 
 bool CSessionStorageSoundingGrid::RunGridCreationUtility(bool newGrid)
 {
-    CDiaSessionSetup& d = Dialog();
+    CSetupPageHost& d = Dialog();
     std::string folder = m_strProgramFolder.GetString();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
@@ -982,9 +982,10 @@ bool CSessionStorageSoundingGrid::RunGridCreationUtility(bool newGrid)
     std::string argument;
     if (!newGrid)
         argument = GetGridFileName().GetString();
-    else if (d.m_nRunMode == 2)
+    else if (d.Values().runMode == 2)
         argument = "online";
-    else if (const CCtrlBatch* batch = d.m_pDoc ? d.m_pDoc->BatchList() : nullptr; batch && batch->GetCount() > 0)
+    else if (const CCtrlBatch* batch = d.Links().doc ? d.Links().doc->BatchList() : nullptr;
+             batch && batch->GetCount() > 0)
         argument = batch->GetEntry(0)->GetDatabaseName();
     const std::string gridData = GridDataFolder().GetString();
     // What the folder held before: the file clock is coarser than the

@@ -66,7 +66,7 @@ public:
     static const char* const kNoGrid;
     using sGridRowData = Rux::SessionSetup::sGridRowData;
 
-    CSessionStorageSoundingGrid(CDiaSessionSetup& dialog, QWidget* parent, int gridIndex);
+    CSessionStorageSoundingGrid(CSetupPageHost& dialog, QWidget* parent, int gridIndex);
 
     void OnInitDialog() override;
     void OnContentResized() override;
@@ -151,5 +151,5 @@ private:
 };
 
 // The sheet's page of a grid index.
-CSetupPage* MakeSoundingGridPage(CDiaSessionSetup& dialog, QWidget* sheet, int gridIndex);
+CSetupPage* MakeSoundingGridPage(CSetupPageHost& dialog, QWidget* sheet, int gridIndex);
 } // namespace Rux::SessionSetup

@@ -1,6 +1,6 @@
 #include "Core/setup/session/ui/SessionStorageXtf.h"
 
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/drivers/XtfStorageSetup.h"
@@ -84,7 +84,7 @@ const char* XtfCaption(int kind)
 }
 } // namespace
 
-CSessionStorageXtf::CSessionStorageXtf(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionStorageXtf::CSessionStorageXtf(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionStorageXtf"));
     m_generalGroup = new QGroupBox(QStringLiteral("File Setup"), this);
@@ -116,7 +116,7 @@ CSessionStorageXtf::CSessionStorageXtf(CDiaSessionSetup& dialog, QWidget* parent
 
 CStorageSetup* CSessionStorageXtf::Setup() const
 {
-    return Dialog().m_pRun ? &Dialog().m_pRun->xtfSetup : nullptr;
+    return Dialog().Links().run ? &Dialog().Links().run->xtfSetup : nullptr;
 }
 
 void CSessionStorageXtf::OnInitDialog()
@@ -171,12 +171,12 @@ void CSessionStorageXtf::OnContentResized()
 
 ChoiceList CSessionStorageXtf::ListSystemsWithObservations(std::initializer_list<int> types, bool notStored) const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     ChoiceList list;
-    if (d.m_pObsDefList)
-        for (const sObsDef* obs : *d.m_pObsDefList)
+    if (d.Links().observations)
+        for (const sObsDef* obs : *d.Links().observations)
             if (std::find(types.begin(), types.end(), obs->type) != types.end())
-                list.push_back({SystemName(d.m_pSysDefList, obs->systemId), obs->id});
+                list.push_back({SystemName(d.Links().systems, obs->systemId), obs->id});
     if (notStored)
     {
         if (list.empty())
@@ -189,15 +189,15 @@ ChoiceList CSessionStorageXtf::ListSystemsWithObservations(std::initializer_list
 
 ChoiceList CSessionStorageXtf::MultibeamList() const
 {
-    const CDiaSessionSetup& d = Dialog();
+    const CSetupPageHost& d = Dialog();
     ChoiceList list;
-    if (d.m_pObsDefList)
-        for (const sObsDef* obs : *d.m_pObsDefList)
+    if (d.Links().observations)
+        for (const sObsDef* obs : *d.Links().observations)
         {
             if (obs->type != 63 && obs->type != 54)
                 continue;
             int systemType = -1;
-            const std::string name = SystemName(d.m_pSysDefList, obs->systemId, &systemType);
+            const std::string name = SystemName(d.Links().systems, obs->systemId, &systemType);
             if (systemType == 20)
                 list.push_back({name + (obs->type == 63 ? " [Raw Record]" : " [Rux Record]"), obs->id});
         }

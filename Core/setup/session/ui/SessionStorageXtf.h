@@ -61,7 +61,7 @@ public:
         kSeparator,
     };
 
-    CSessionStorageXtf(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionStorageXtf(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

@@ -2,7 +2,7 @@
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
-#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/ui/DialogLayout.h"
@@ -38,7 +38,7 @@ int TipOffset(const QWidget& w)
 }
 } // namespace
 
-CSessionTerrains::CSessionTerrains(CDiaSessionSetup& dialog, QWidget* parent) : CSetupPage(dialog, parent)
+CSessionTerrains::CSessionTerrains(CSetupPageHost& dialog, QWidget* parent) : CSetupPage(dialog, parent)
 {
     setObjectName(QStringLiteral("CSessionTerrains"));
     m_text = new ::QLabel(QStringLiteral("Additional terrain models can be selected and defined here.  Other Dorvu "
@@ -63,7 +63,7 @@ CSessionTerrains::CSessionTerrains(CDiaSessionSetup& dialog, QWidget* parent) : 
 
 CSession& CSessionTerrains::Session() const
 {
-    return *Dialog().m_pSession;
+    return *Dialog().Links().session;
 }
 
 void CSessionTerrains::OnInitDialog()

@@ -37,7 +37,7 @@ public:
     // Item data of the File Name choice that opens the file dialog.
     static constexpr std::uint32_t kBrowse = 0xFFFFFFFF;
 
-    CSessionTerrains(CDiaSessionSetup& dialog, QWidget* parent);
+    CSessionTerrains(CSetupPageHost& dialog, QWidget* parent);
 
     void OnInitDialog() override;
     void OnContentResized() override;

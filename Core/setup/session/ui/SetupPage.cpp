@@ -10,7 +10,7 @@
 namespace Rux::SessionSetup
 {
 
-CSetupPage::CSetupPage(CDiaSessionSetup& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+CSetupPage::CSetupPage(CSetupPageHost& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
 {}
 
 void CSetupPage::OnContentResized()
@@ -26,7 +26,7 @@ void EnableS52TitleTips(CGridCtrl& grid)
     grid.SetTipColours(GetS52ColorRGB(0, scheme), GetS52ColorRGB(7, scheme));
 }
 
-CPlaceholderPage::CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption,
+CPlaceholderPage::CPlaceholderPage(CSetupPageHost& dialog, QWidget* parent, const QString& caption,
                                    const QString& className)
     : CSetupPage(dialog, parent), m_className(className)
 {

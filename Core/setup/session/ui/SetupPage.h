@@ -1,8 +1,8 @@
 #pragma once
 // A settings page of the session setup dialog. The page host creates one
-// page at a time from its table (SessionPageTable.h), passing the dialog
-// that owns all data: a page reads and edits the dialog's members in place
-// and calls its services (SessionSetupData.h); it copies nothing back. A
+// page at a time from its table (SessionPageTable.h), passing the dialog as
+// the pages' host (SetupPageHost.h): a page reads and edits the host's data
+// in place and calls its services; it copies nothing back. A
 // page builds its controls from the members every time it is created (in
 // OnInitDialog) and re-arranges them in OnContentResized after every resize
 // of the host.
@@ -15,15 +15,16 @@ class CGridCtrl;
 
 namespace Rux::SessionSetup
 {
-class CDiaSessionSetup;
+class CSetupPageHost;
 
 class CSetupPage : public QWidget
 {
     Q_OBJECT
 public:
-    CSetupPage(CDiaSessionSetup& dialog, QWidget* parent);
+    CSetupPage(CSetupPageHost& dialog, QWidget* parent);
 
-    CDiaSessionSetup& Dialog() const { return m_dialog; }
+    // The dialog hosting the page.
+    CSetupPageHost& Dialog() const { return m_dialog; }
 
     // Once, after the host made the page its content.
     virtual void OnInitDialog() {}
@@ -35,7 +36,7 @@ public:
     virtual void UpdateLineInfo() {}
 
 private:
-    CDiaSessionSetup& m_dialog;
+    CSetupPageHost& m_dialog;
 };
 
 // Switches the grid's title tips on, in the colours the operation pages
@@ -48,7 +49,7 @@ class CPlaceholderPage : public CSetupPage
 {
     Q_OBJECT
 public:
-    CPlaceholderPage(CDiaSessionSetup& dialog, QWidget* parent, const QString& caption, const QString& className);
+    CPlaceholderPage(CSetupPageHost& dialog, QWidget* parent, const QString& caption, const QString& className);
     const QString& ClassName() const { return m_className; }
 
 private:

@@ -180,8 +180,8 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
             {
                 // The operator's history settings, on the setup the page edits.
                 Rux::App::CDocumentLock lock(program.app.Document().Mutex());
-                d.m_pAnchors->HistoryMode = 1;
-                d.m_pAnchors->HistoryFile = history;
+                d.Links().anchors->HistoryMode = 1;
+                d.Links().anchors->HistoryFile = history;
             }
             d.Property().ShowPage(18, 21, 0, true);
             auto* anchors = qobject_cast<CSessionAnchorSetup*>(d.Property().GetContent());

@@ -136,7 +136,7 @@ TEST(SessionPlanningProgram, PlanningPageFollowsRemoveAndAddOfALineDatabase)
     std::vector<std::string> shown;
     c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
         std::vector<CString> files;
-        d.m_pSession->GetLineDatabases(&files);
+        d.Links().session->GetLineDatabases(&files);
         EXPECT_EQ(files.size(), 2u);
         if (files.empty())
         {

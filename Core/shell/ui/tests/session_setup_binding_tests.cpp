@@ -111,8 +111,8 @@ TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
         int open = -99;
         f.Host().m_runModal = [&](CDiaSessionSetup& d) {
             EXPECT_TRUE(f.Doc().IsSessionSetupOpen());
-            group = d.m_nInitialGroup;
-            EXPECT_NE(d.m_pRun, nullptr);
+            group = d.Bar().initialGroup;
+            EXPECT_NE(d.Links().run, nullptr);
             open = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
             d.OnCancel();
             return d.result();
@@ -140,8 +140,8 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     // Cancel: the document keeps its history and line-offset settings.
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         setup_steps::TypeNominalSpeed(d, "7");
-        d.m_dNarrowSearchLength = 33;
-        d.m_strStorageDatabase = "/elsewhere/Other.db";
+        d.LineOffset().narrowSearchLength = 33;
+        d.Storage().databasePath = "/elsewhere/Other.db";
         d.OnCancel();
         return d.result();
     };
@@ -240,7 +240,7 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
         page->NameGrid().SetItemText(0, 1, "[ User Defined ]");
         page->NameGrid().SetItemText(4, 1, "Harbour");
         page->OnStorageNameEndEdit(4, 1);
-        preview = d.m_strStorageDatabase.GetString();
+        preview = d.Storage().databasePath.GetString();
         d.Property().ShowPage(10, 12, 0, false);
         auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
         EXPECT_NE(xtf, nullptr);
@@ -434,18 +434,18 @@ TEST(SessionSetupBinding, GridImportChoiceIsKeptEvenOnCancel)
                                    {6, "/grids/old.grd", 2, 1, 0});
     }
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        EXPECT_EQ(d.m_GridImport.sourceFormat, 6);
-        EXPECT_STREQ(d.m_GridImport.sourceFile.GetString(), "/grids/old.grd");
-        EXPECT_EQ(d.m_GridImport.sourceLayer, 2);
-        EXPECT_EQ(d.m_GridImport.targetLayer, 1);
-        EXPECT_EQ(d.m_GridImport.importMode, 0);
-        EXPECT_NE(d.m_pDatumTrafo, nullptr);
-        d.m_GridImport.sourceFormat = 0;
-        d.m_GridImport.sourceFile = "/import/soundings.pts";
-        d.m_GridImport.sourceLayer = -1;
-        d.m_GridImport.targetLayer = 3;
-        d.m_GridImport.importMode = 2;
-        d.m_GridImport.targetFile = "/grids/main.grd";
+        EXPECT_EQ(d.GridImport().sourceFormat, 6);
+        EXPECT_STREQ(d.GridImport().sourceFile.GetString(), "/grids/old.grd");
+        EXPECT_EQ(d.GridImport().sourceLayer, 2);
+        EXPECT_EQ(d.GridImport().targetLayer, 1);
+        EXPECT_EQ(d.GridImport().importMode, 0);
+        EXPECT_NE(d.Links().datumTrafo, nullptr);
+        d.GridImport().sourceFormat = 0;
+        d.GridImport().sourceFile = "/import/soundings.pts";
+        d.GridImport().sourceLayer = -1;
+        d.GridImport().targetLayer = 3;
+        d.GridImport().importMode = 2;
+        d.GridImport().targetFile = "/grids/main.grd";
         d.OnCancel();
         return int(QDialog::Rejected);
     };

@@ -133,8 +133,8 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         page->OnStorageNameEndEdit(kNameRowScheme, 1);
         page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
         page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
-        preview = d.m_strStorageDatabase.GetString();
-        EXPECT_EQ(d.m_nQualityStandard, 0) << "the demonstration keeps no quality report";
+        preview = d.Storage().databasePath.GetString();
+        EXPECT_EQ(d.Values().qualityStandard, 0) << "the demonstration keeps no quality report";
 
         d.Property().ShowPage(10, 12, 0, false);
         auto* xtf = qobject_cast<Rux::SessionSetup::CSessionStorageXtf*>(d.Property().GetContent());
@@ -194,7 +194,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
     int headerRows = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
         ShowDialog(d);
-        standard = d.m_nQualityStandard;
+        standard = d.Values().qualityStandard;
         d.Property().ShowPage(10, 14, 0, false);
         auto* page = qobject_cast<CSessionStorageDtmFile*>(d.Property().GetContent());
         EXPECT_NE(page, nullptr);

@@ -49,12 +49,12 @@ struct PlanningBench
         }
         planning.nPlanningColumns |= 64 | 32;
         dialog = std::make_unique<Rux::SessionSetup::CDiaSessionSetup>(2, 1);
-        dialog->m_pSession = &session;
-        dialog->m_pHistory = &history;
-        dialog->m_pPlanningPageSettings = &planning;
-        dialog->m_nShowSessionFlags = 973 | 0x200 | 0x40;
-        dialog->m_nInitialGroup = 0;
-        dialog->m_nInitialPage = 7;
+        dialog->Links().session = &session;
+        dialog->Links().history = &history;
+        dialog->Links().planningPageSettings = &planning;
+        dialog->Bar().showSessionFlags = 973 | 0x200 | 0x40;
+        dialog->Bar().initialGroup = 0;
+        dialog->Bar().initialPage = 7;
         dialog->OnInitDialog();
         dialog->Property().ShowPage(0, 7, 0, true);
         page = qobject_cast<Rux::SessionSetup::CSessionLinePlanning*>(dialog->Property().GetContent());

@@ -74,13 +74,13 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
     height.Description = "Quay level";
     height.Manual = 4.5;
     session.SetTerrainDef(1, height);
-    dialog.m_nSoundingFileFormat = 1;
-    dialog.m_mapSoundingFiles[0] = grid.fileName;
+    dialog.Storage().mainGridKind = 1;
+    dialog.Storage().soundingFiles[0] = grid.fileName;
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     monitor->set_name("Seabed clearance");
     static Rux::App::sSessionSetupRun run;
     run.monitors.add(std::move(monitor));
-    dialog.m_pRun = &run;
+    dialog.Links().run = &run;
 
     dialog.Property().ShowPage(0, 9, 0, true);
     Save(dialog, dir, "session-setup-terrains.png");
@@ -111,13 +111,13 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
         systems.AppendAll(std::move(s));
         definitions.AppendAll(std::move(e));
     }
-    dialog.m_pSysDefList = &systems;
-    dialog.m_pEsDtmDefList = &definitions;
-    dialog.m_dSoundingSensitivityCorridor = 2.5;
+    dialog.Links().systems = &systems;
+    dialog.Links().esDtm = &definitions;
+    dialog.Storage().sensitivityCorridor = 2.5;
     dialog.Property().ShowPage(10, 13, 0, true);
     Save(dialog, dir, "session-setup-sounding-grid.png");
-    dialog.m_pSysDefList = nullptr;
-    dialog.m_pEsDtmDefList = nullptr;
+    dialog.Links().systems = nullptr;
+    dialog.Links().esDtm = nullptr;
 
     CDiaEditCreateRuxGrid create(dialog);
     create.OnInitDialog();
@@ -217,16 +217,16 @@ void SaveAnchorPages(const QString& dir, CSession& session, SessionHistory::CHis
     td.stinger_length = 14.0; // longer than a quarter circle of the radius: shown in red
 
     CDiaSessionSetup dialog(2, 1);
-    dialog.m_nRunMode = 2;
-    dialog.m_nShowSessionFlags = 973 | 0x200 | 0x40 | 0x10 | 0x20;
-    dialog.m_pSession = &session;
-    dialog.m_pHistory = &history;
-    dialog.m_pPlanningPageSettings = &planning;
-    dialog.m_pAnchors = &anchors;
-    dialog.m_pAnchorDoc = &doc;
-    dialog.m_pRun = &run;
-    dialog.m_nInitialGroup = 18;
-    dialog.m_nInitialPage = 21;
+    dialog.Values().runMode = 2;
+    dialog.Bar().showSessionFlags = 973 | 0x200 | 0x40 | 0x10 | 0x20;
+    dialog.Links().session = &session;
+    dialog.Links().history = &history;
+    dialog.Links().planningPageSettings = &planning;
+    dialog.Links().anchors = &anchors;
+    dialog.Links().anchorDoc = &doc;
+    dialog.Links().run = &run;
+    dialog.Bar().initialGroup = 18;
+    dialog.Bar().initialPage = 21;
     dialog.resize(900, 720);
     dialog.OnInitDialog();
     const struct
@@ -271,30 +271,30 @@ int main(int argc, char** argv)
     planning.nPlanningFlags |= kPlanningHistoryMayBeOff;
 
     CDiaSessionSetup dialog(2, 1);
-    dialog.m_nRunMode = 2;
-    dialog.m_nShowSessionFlags = 973 | 0x200 | 0x40;
-    dialog.m_pSession = &session;
-    dialog.m_pHistory = &history;
-    dialog.m_pPlanningPageSettings = &planning;
-    dialog.m_bFullSearch = false;
-    dialog.m_nInitialGroup = 0;
-    dialog.m_nInitialPage = 8;
+    dialog.Values().runMode = 2;
+    dialog.Bar().showSessionFlags = 973 | 0x200 | 0x40;
+    dialog.Links().session = &session;
+    dialog.Links().history = &history;
+    dialog.Links().planningPageSettings = &planning;
+    dialog.LineOffset().fullSearch = false;
+    dialog.Bar().initialGroup = 0;
+    dialog.Bar().initialPage = 8;
     // The operations pages' copies.
     Rux::App::sSessionSetupRun run;
     run.eventingSettings = Rux::Event::DefaultEventingSettings();
     Rux::Event::SetEventingText(run.eventingSettings.database, "/survey/LogFiles/20240331_Harbour.evtdb");
     run.dredgingSetup.Production.VolumeMode = 1;
-    dialog.m_pRun = &run;
+    dialog.Links().run = &run;
     dialog.resize(900, 600);
     dialog.OnInitDialog();
     Save(dialog, dir, "session-setup-planning-settings.png");
     // The storage pages.
     session.PredefinedStorageName = 2;
     session.UserFormat = "Harbour";
-    dialog.m_strStorageDatabase = "/survey/Database/0001 - Harbour - 0001.db";
-    dialog.m_strWaterColumnSystems = "Multibeam";
-    dialog.m_nDtmFileType = 3;
-    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.pts";
+    dialog.Storage().databasePath = "/survey/Database/0001 - Harbour - 0001.db";
+    dialog.Values().waterColumnSystems = "Multibeam";
+    dialog.Storage().dtmType = 3;
+    dialog.Storage().dtmPath = "0001 - Harbour - 0001.pts";
     session.AutoSurvey.Type = 2;
     session.AutoSurvey.StartRecording = 1;
     session.AutoSurvey.StopRecording = 1;
@@ -309,9 +309,9 @@ int main(int argc, char** argv)
         dialog.Property().ShowPage(kGroupStorage, page, 0, false);
         Save(dialog, dir, file);
     }
-    dialog.m_nQualityStandard = 2;
-    dialog.m_nDtmFileType = 10;
-    dialog.m_strDtmStorageName = "0001 - Harbour - 0001.mbes";
+    dialog.Values().qualityStandard = 2;
+    dialog.Storage().dtmType = 10;
+    dialog.Storage().dtmPath = "0001 - Harbour - 0001.mbes";
     dialog.Property().ShowPage(kGroupStorage, 14, 0, true);
     Save(dialog, dir, "session-setup-storage-dtm-wsv-header.png");
 
@@ -330,8 +330,8 @@ int main(int argc, char** argv)
     Testing::BuildPlanningSession(planned);
     SessionHistory::CHistory plannedHistory;
     Testing::BuildPlanningHistory(planned, plannedHistory);
-    dialog.m_pSession = &planned;
-    dialog.m_pHistory = &plannedHistory;
+    dialog.Links().session = &planned;
+    dialog.Links().history = &plannedHistory;
     const std::pair<int, const char*> pages[] = {{1, "session-setup-planning-overview.png"},
                                                  {6, "session-setup-line-databases.png"},
                                                  {7, "session-setup-line-planning.png"},
@@ -407,11 +407,11 @@ int main(int argc, char** argv)
     run.materials.AddOrReplace(sand);
     run.dredgingSetup.Dumping.Material = sand;
     run.dredgingSetup.Dumping.CurrentMeasurement = 1;
-    dialog.m_pRun = &run;
-    dialog.m_pHdrList = &dredger;
+    dialog.Links().run = &run;
+    dialog.Links().header = &dredger;
     dialog.Property().ShowPage(25, 29, 0, true);
     Save(dialog, dir, "session-setup-dredging-dumping.png");
-    dialog.m_pHdrList = nullptr;
+    dialog.Links().header = nullptr;
     // The eventing setup page of one eventing system: three templates, the
     // first fired on each fix at the antenna, the second switched off, the
     // third at the vessel's reference point.
@@ -452,13 +452,13 @@ int main(int argc, char** argv)
     dump.TargetId = 1;
     events->fireDefs.FireDefs = {onFix, off, dump};
     run.eventing.entries.push_back(std::move(events));
-    dialog.m_pNodeDefList = &eventNodes;
-    dialog.m_pObsDefList = &eventObservations;
-    dialog.m_bDredging = true;
+    dialog.Links().nodes = &eventNodes;
+    dialog.Links().observations = &eventObservations;
+    dialog.Values().dredging = true;
     dialog.Property().ShowPage(31, 33, kEventingObservation, true);
     Save(dialog, dir, "session-setup-eventing-setup.png");
-    dialog.m_pNodeDefList = nullptr;
-    dialog.m_pObsDefList = nullptr;
+    dialog.Links().nodes = nullptr;
+    dialog.Links().observations = nullptr;
     dialog.OnCancel();
     SaveAnchorPages(dir, session, history, planning);
     return 0;

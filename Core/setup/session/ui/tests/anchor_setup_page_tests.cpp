@@ -139,8 +139,8 @@ struct AnchorPageFixture
             SetAnchorRacked(a.flags);
             anchors.anchor_defs.AddTail(a);
         }
-        f.dialog->m_pAnchors = &anchors;
-        f.dialog->m_pAnchorDoc = &doc;
+        f.dialog->Links().anchors = &anchors;
+        f.dialog->Links().anchorDoc = &doc;
         page = std::make_unique<CSessionAnchorSetup>(*f.dialog, nullptr);
         page->resize(500, 700);
         page->OnInitDialog();
@@ -324,7 +324,7 @@ TEST(AnchorSetupPage, MessageTimerReadsAndTrimsUnderAShortWait)
 TEST(AnchorSetupPage, HostShowsThePageForTheAnchorSetupItem)
 {
     AnchorPageFixture p;
-    p.f.dialog->m_nShowSessionFlags = 0xFFFF;
+    p.f.dialog->Bar().showSessionFlags = 0xFFFF;
     ASSERT_TRUE(p.f.dialog->OnInitDialog());
     p.f.dialog->Property().ShowPage(18, 21, 0, true);
     auto* shown = qobject_cast<CSessionAnchorSetup*>(p.f.dialog->Property().GetContent());
@@ -336,7 +336,7 @@ TEST(BargetrackPage, RowsColoursAndEditsOnTheRunCopy)
 {
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
-    f.dialog->m_pRun = &run;
+    f.dialog->Links().run = &run;
     Rux::Pipe::sTouchdownSettings& t = run.bargetrack.catenary_settings.touchdown_settings;
     t.method = 3;
     t.construction = 0;
@@ -523,7 +523,7 @@ TEST(AnchorSettingsPage, FileButtonsAskInTheProjectFoldersAndANewLineDatabaseMak
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        p.f.dialog->m_pDoc = c.proSupport ? static_cast<ISessionSetupDocument*>(&proDocument) : &p.f.doc;
+        p.f.dialog->Links().doc = c.proSupport ? static_cast<ISessionSetupDocument*>(&proDocument) : &p.f.doc;
         p.doc.staleWhileHeld.clear();
         files.path = c.chosen;
         page.OnAnchorGridClick(kSetLineDatabase, 1);
@@ -863,9 +863,9 @@ struct BargetrackListFixture
         const sObsDef* rovOnly = observation(91, 8, 1, 20001, 0, "ROV fix");
         computation(6, "ROV Track", 1, {rovOnly});
         computation(5, "Rig Position", 0, {toRov, atBeadstall});
-        p.f.dialog->m_pSysDefList = &systems;
-        p.f.dialog->m_pObsDefList = &observations;
-        p.f.dialog->m_pRun = &run;
+        p.f.dialog->Links().systems = &systems;
+        p.f.dialog->Links().observations = &observations;
+        p.f.dialog->Links().run = &run;
     }
     Rux::Pipe::sTouchdownSettings& T() { return run.bargetrack.catenary_settings.touchdown_settings; }
     // The texts of a row's options.
@@ -965,7 +965,7 @@ TEST(BargetrackPage, AUsblLaybackSetsTheReferenceNodeFromItsFromNode)
     page.BuildGrid();
     EXPECT_EQ(t.hinge_node, 10001);
     // A layback observation that no longer exists is not selected.
-    b.p.f.dialog->m_pObsDefList = nullptr;
+    b.p.f.dialog->Links().observations = nullptr;
     page.BuildGrid();
     EXPECT_EQ(t.layback_observation, 0);
 }
@@ -993,7 +993,7 @@ TEST(BargetrackPage, TheModelFileMethodOnlyWhereTheSettingOffersIt)
     EXPECT_FALSE(BargetrackListFixture::Options(plain, kBtTerrain).contains("[ From OrcaFlex Model File ]"));
 
     ModelMethodDocument offering;
-    b.p.f.dialog->m_pDoc = &offering;
+    b.p.f.dialog->Links().doc = &offering;
     QTemporaryDir dir;
     const QString model = dir.filePath("Lay.yml");
     {

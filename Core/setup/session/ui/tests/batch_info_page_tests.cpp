@@ -42,13 +42,13 @@ struct BatchFixture : DialogFixture
 {
     BatchFixture() : DialogFixture(1)
     {
-        dialog->m_pDoc = &doc2;
+        dialog->Links().doc = &doc2;
         // Fixes 100 to 200 from 10:00 to 11:00 UTC.
         session.ReplayDef.SetDatabaseBounds(100, 200, BatchUtc(2024, 3, 31, 10, 0, 0), BatchUtc(2024, 3, 31, 11, 0, 0));
     }
     CSessionBatchInfo* Open()
     {
-        dialog->m_nInitialGroup = 24;
+        dialog->Bar().initialGroup = 24;
         if (!dialog->OnInitDialog())
             return nullptr;
         dialog->Property().ShowPage(24, -1, 0, true);
@@ -113,7 +113,7 @@ TEST(BatchInfoPage, ReplayRowsAndTheirStoredNumbers)
     for (const Case& c : cases)
     {
         BatchFixture f;
-        f.dialog->m_bBatchMode = c.batch;
+        f.dialog->Values().batchMode = c.batch;
         CSessionBatchInfo* page = f.Open();
         ASSERT_NE(page, nullptr);
         BatchType(page->ReplayGrid(), kReplayRowRange, 1, c.range);
@@ -140,7 +140,8 @@ TEST(BatchInfoPage, ReplayRowsAndTheirStoredNumbers)
     {
         BatchType(g, c.row, 1, c.text);
         page->OnReplayEndEdit(c.row, 1);
-        EXPECT_EQ(c.row == kReplayRowSpeed ? f.dialog->m_nCycleMode : f.dialog->m_nMaxTriggerFrequency, c.stored)
+        EXPECT_EQ(c.row == kReplayRowSpeed ? f.dialog->Replay().cycleMode : f.dialog->Replay().maxTriggerFrequency,
+                  c.stored)
             << c.text;
     }
 }
@@ -221,9 +222,9 @@ TEST(BatchInfoPage, TimesAreUtcAndHeldInsideTheDatabase)
 TEST(BatchInfoPage, BatchListWithDurationsGapsAndSplits)
 {
     BatchFixture f;
-    f.dialog->m_bDtmAvailable = true;
-    f.dialog->m_nSoundingFileFormat = 1;
-    f.dialog->m_nDtmFileType = 0;
+    f.dialog->Values().dtmAvailable = true;
+    f.dialog->Storage().mainGridKind = 1;
+    f.dialog->Storage().dtmType = 0;
     f.AddEntry("/p/Database/A.db", BatchUtc(2024, 3, 31, 10, 0, 0), BatchUtc(2024, 3, 31, 11, 0, 0), 100, 160);
     // Starts five minutes after A ended.
     f.AddEntry("/p/Database/B.db", BatchUtc(2024, 3, 31, 11, 5, 0), BatchUtc(2024, 3, 31, 11, 30, 30), 161, 200);

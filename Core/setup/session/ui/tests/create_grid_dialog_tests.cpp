@@ -30,7 +30,7 @@ struct CreateFixture
     {
         char tmpl[] = "/tmp/rux-create-grid-XXXXXX";
         folder = ::mkdtemp(tmpl);
-        f.dialog->m_dSoundingSensitivityCorridor = 2.0;
+        f.dialog->Storage().sensitivityCorridor = 2.0;
         dialog = std::make_unique<D>(*f.dialog);
         dialog->OnInitDialog();
         dialog->m_grid.fileName = (folder + "/new grid.grd").c_str();

@@ -32,7 +32,7 @@ struct DesignFixture : DialogFixture
     DesignFixture()
     {
         SetUnit(UNIT_METERS);
-        dialog->m_pRun = &run;
+        dialog->Links().run = &run;
         dialog->m_fileDialogs = &files;
     }
     DesignPage* Open()

@@ -52,8 +52,8 @@ struct DumpingFixture : DialogFixture
             add(kBayDoorRecord, Words(200, {{kDoorBay, 2}, {kDoorSystem, 5}, {kDoorSensorLink, 9}}));
             add(kBayDoorRecord, Words(200, {{kDoorBay, 3}, {kDoorSystem, 6}, {kDoorSensorLink, 9}}));
         }
-        dialog->m_pHdrList = &header;
-        dialog->m_pRun = &run;
+        dialog->Links().header = &header;
+        dialog->Links().run = &run;
     }
     Page* Open()
     {

@@ -32,8 +32,8 @@ struct ProductionFixture : DialogFixture
             std::memcpy(&record[44], &bays, sizeof bays);
             header.AddRecord(207, 552, record.data(), -1);
         }
-        dialog->m_pHdrList = &header;
-        dialog->m_pRun = &run;
+        dialog->Links().header = &header;
+        dialog->Links().run = &run;
     }
     P* Open()
     {

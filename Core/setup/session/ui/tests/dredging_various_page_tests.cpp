@@ -37,7 +37,7 @@ TEST(DredgingVariousPage, SpillAsTypedReachesTheRecord)
     ASSERT_TRUE(SetUnit(UNIT_METERS));
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
-    f.dialog->m_pRun = &run;
+    f.dialog->Links().run = &run;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     f.dialog->Property().ShowPage(25, 30, 0, true);
     auto* page = qobject_cast<CSessionDredgingVarious*>(f.dialog->Property().GetContent());
@@ -81,7 +81,7 @@ TEST(DredgingVariousPage, OperationGridsHaveTitleTipsInTheSchemesColours)
     project.SetColourScheme(2);
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
-    f.dialog->m_pRun = &run;
+    f.dialog->Links().run = &run;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     const std::pair<int, int> pages[] = {{25, 26}, {25, 27}, {25, 28}, {25, 29}, {25, 30}, {31, 32}};
     for (const auto& [group, id] : pages)

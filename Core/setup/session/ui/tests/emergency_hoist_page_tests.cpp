@@ -31,7 +31,7 @@ struct HoistFixture : DialogFixture
 {
     HoistFixture()
     {
-        dialog->m_pRun = &run;
+        dialog->Links().run = &run;
         dialog->m_fileDialogs = &files;
     }
     H* Open()

@@ -29,7 +29,7 @@ struct GeneralFixture : DialogFixture
     GeneralFixture()
     {
         run.eventingSettings = Rux::Event::DefaultEventingSettings();
-        dialog->m_pRun = &run;
+        dialog->Links().run = &run;
         dialog->m_fileDialogs = &files;
     }
     CSessionEventingGeneral* Open()

@@ -48,10 +48,10 @@ struct EventingFixture : DialogFixture
         AddObservation(7, 'L', "Draught");
         AddObservation(8, 'P', "Position");
         AddObservation(9, 'L', "Load");
-        dialog->m_pRun = &run;
-        dialog->m_pNodeDefList = &nodes;
-        dialog->m_pObsDefList = &observations;
-        dialog->m_bDredging = dredging;
+        dialog->Links().run = &run;
+        dialog->Links().nodes = &nodes;
+        dialog->Links().observations = &observations;
+        dialog->Values().dredging = dredging;
     }
     void AddNode(int number, int type, const char* name)
     {

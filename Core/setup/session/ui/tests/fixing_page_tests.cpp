@@ -36,8 +36,8 @@ struct FixingFixture : DialogFixture
 {
     explicit FixingFixture(int mode = 2) : DialogFixture(mode), runMode(mode)
     {
-        dialog->m_pDoc = &ports;
-        dialog->m_pSysDefList = &systems;
+        dialog->Links().doc = &ports;
+        dialog->Links().systems = &systems;
         AddSystem(1, 3, 500, 10, "GPS");  // serial driver on COM3
         AddSystem(2, 4, 600, 23, "Misc"); // port 4 of another driver kind
     }
@@ -54,8 +54,8 @@ struct FixingFixture : DialogFixture
     CSessionFixing* Open()
     {
         // The bar offers the group online only; the host shows it whenever asked.
-        dialog->m_nInitialGroup = runMode == 2 ? 17 : -1;
-        dialog->m_nInitialPage = -1;
+        dialog->Bar().initialGroup = runMode == 2 ? 17 : -1;
+        dialog->Bar().initialPage = -1;
         if (!dialog->OnInitDialog())
             return nullptr;
         if (runMode != 2)

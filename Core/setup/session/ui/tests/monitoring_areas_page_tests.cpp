@@ -34,7 +34,7 @@ struct AreasFixture
         char tmpl[] = "/tmp/rux-monitoring-XXXXXX";
         folder = ::mkdtemp(tmpl);
         grid = MakeGrid("seabed.grd", {2, 0, 0});
-        f.dialog->m_pRun = &run;
+        f.dialog->Links().run = &run;
         f.dialog->m_fileDialogs = &files;
     }
     ~AreasFixture()
@@ -61,8 +61,8 @@ struct AreasFixture
     }
     CSessionMonitoringAreas* Open()
     {
-        f.dialog->m_nInitialGroup = 34;
-        f.dialog->m_nInitialPage = 35;
+        f.dialog->Bar().initialGroup = 34;
+        f.dialog->Bar().initialPage = 35;
         if (!f.dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<CSessionMonitoringAreas*>(f.dialog->Property().GetContent());
@@ -173,8 +173,8 @@ TEST(MonitoringAreasPage, SeabedSourcesAndLayerRules)
     terrain.Description = "Pre-dredge";
     terrain.LayerId = 2;
     a.f.session.SetTerrainDef(3, terrain);
-    a.f.dialog->m_nSoundingFileFormat = 1;
-    a.f.dialog->m_mapSoundingFiles[0] = a.grid.c_str();
+    a.f.dialog->Storage().mainGridKind = 1;
+    a.f.dialog->Storage().soundingFiles[0] = a.grid.c_str();
     auto seabed = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     seabed->set_name("Seabed");
     a.run.monitors.add(std::move(seabed));

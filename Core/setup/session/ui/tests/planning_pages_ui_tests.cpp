@@ -37,13 +37,13 @@ struct PlanningDialog : DialogFixture
     {
         BuildPlanningSession(session);
         BuildPlanningHistory(session, history);
-        dialog->m_bRecording = recording;
+        dialog->Values().recording = recording;
         planning.nPlanningColumns |= 64; // the Sections column as well
     }
     template <class Page> Page* Open(int page)
     {
-        dialog->m_nInitialGroup = 0;
-        dialog->m_nInitialPage = page;
+        dialog->Bar().initialGroup = 0;
+        dialog->Bar().initialPage = page;
         if (!dialog->OnInitDialog())
             return nullptr;
         dialog->Property().ShowPage(0, page, 0, true);
@@ -81,7 +81,7 @@ TEST(LineDatabasesPage, ChecksIntoTheSelectionAndKeepsTheRecordedLine)
     const int planRow = files.GetItemText(1, 2) == "Survey.ylmline" ? 1 : 2;
     files.SetSelectedRange(planRow, 1, planRow, files.GetColumnCount() - 1);
     page->OnFileListSelChanged();
-    EXPECT_EQ(f.dialog->m_strSelectedLineDatabase, CString(kPlanFile.c_str()));
+    EXPECT_EQ(f.dialog->LineDatabases().selected, CString(kPlanFile.c_str()));
     EXPECT_EQ(page->LineColumns(), (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(page->RemoveButton().isEnabled()); // holds the recorded line
     QGridCtrl& lines = page->LineList();
@@ -207,10 +207,10 @@ TEST(LineDatabasesPage, AddOffersProjectFilesOnlyWhereAllowedAndReportsAnEmptyFi
     EXPECT_EQ(f.boxes->texts.size(), said);
 
     ProjectFilesAllowed allowing;
-    f.dialog->m_pDoc = &allowing;
+    f.dialog->Links().doc = &allowing;
     page->OnAdd();
     EXPECT_EQ(files.filters.back(), "Line Data Files (*.ylmline)|*.ylmline|PRO Files (*.pro)|*.pro||");
-    f.dialog->m_pDoc = &f.doc; // the document outlives the dialog
+    f.dialog->Links().doc = &f.doc; // the document outlives the dialog
 }
 
 TEST(LineDatabasesPage, SortModesFollowTheColumnMenu)
@@ -312,7 +312,7 @@ TEST(LinePlanningPage, MovesDeselectAndStatistics)
 
     // Leaving the page names the storage after the session as it is now.
     f.dialog->Property().ShowPage(0, 8, 0, true);
-    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db");
+    EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db");
 }
 
 TEST(LinePlanningPage, TheRecordedLineStaysFirst)

@@ -19,8 +19,8 @@ namespace
 {
 CSessionPlanningSettings* OpenSettingsPage(DialogFixture& f)
 {
-    f.dialog->m_nInitialGroup = 0;
-    f.dialog->m_nInitialPage = 8;
+    f.dialog->Bar().initialGroup = 0;
+    f.dialog->Bar().initialPage = 8;
     if (!f.dialog->OnInitDialog())
         return nullptr;
     return qobject_cast<CSessionPlanningSettings*>(f.dialog->Property().GetContent());
@@ -63,14 +63,14 @@ TEST(PlanningSettingsPage, RowsFollowTheSettingsAndEditsStoreAtOnce)
     // "Narrow Search" shows its two rows; the values take their clamps.
     page->Grid().SetItemText(6, 1, "Narrow Search");
     page->OnEndLabelEdit(6, 1);
-    EXPECT_FALSE(f.dialog->m_bFullSearch);
+    EXPECT_FALSE(f.dialog->LineOffset().fullSearch);
     EXPECT_EQ(VisibleRows(page->Grid())[7], true);
     page->Grid().SetItemText(7, 1, "-3");
     page->OnEndLabelEdit(7, 1);
     EXPECT_EQ(page->Grid().GetCell(7, 1)->GetText(), "3.00 m");
     page->Grid().SetItemText(8, 1, "-2");
     page->OnEndLabelEdit(8, 1);
-    EXPECT_DOUBLE_EQ(f.dialog->m_dMaxDistanceAcross, 2.0);
+    EXPECT_DOUBLE_EQ(f.dialog->LineOffset().maxDistanceAcross, 2.0);
 
     // The priority lock is the document's, changed at once.
     page->Grid().SetItemText(0, 1, "No");

@@ -98,13 +98,13 @@ struct DialogFixture
         dialog = std::make_unique<CDiaSessionSetup>(2, 1);
         boxes = std::make_shared<ScriptedBoxes>();
         dialog->m_boxes = boxes;
-        dialog->m_nRunMode = runMode;
-        dialog->m_nShowSessionFlags = flags;
-        dialog->m_pDoc = &doc;
-        dialog->m_pSession = &session;
-        dialog->m_pHistory = &history;
-        dialog->m_pPlanningPageSettings = &planning;
-        dialog->m_strStorageDatabase = "/p/Database/Survey - 0001.db";
+        dialog->Values().runMode = runMode;
+        dialog->Bar().showSessionFlags = flags;
+        dialog->Links().doc = &doc;
+        dialog->Links().session = &session;
+        dialog->Links().history = &history;
+        dialog->Links().planningPageSettings = &planning;
+        dialog->Storage().databasePath = "/p/Database/Survey - 0001.db";
         dialog->m_trackPopup = [this](QMenu&) { return popupCommand; };
     }
     FakeDocument doc;

@@ -103,10 +103,10 @@ TEST(SessionSetupDialog, BarAndStartPageFollowTheRun)
     for (const Case& c : cases)
     {
         DialogFixture f(c.runMode, c.flags);
-        f.dialog->m_bRecording = c.recording;
-        f.dialog->m_bDredging = c.dredging;
-        f.dialog->m_nInitialGroup = c.group;
-        f.dialog->m_nInitialPage = c.page;
+        f.dialog->Values().recording = c.recording;
+        f.dialog->Values().dredging = c.dredging;
+        f.dialog->Bar().initialGroup = c.group;
+        f.dialog->Bar().initialPage = c.page;
         ASSERT_TRUE(f.dialog->OnInitDialog()) << c.name;
         EXPECT_EQ(BarText(f.dialog->ShortcutBar()), c.bar) << c.name;
         if (c.shownGroup != -1)
@@ -129,7 +129,7 @@ TEST(SessionSetupDialog, BarAndStartPageFollowTheRun)
 TEST(SessionSetupDialog, PageHostTableAndForcedRebuild)
 {
     DialogFixture f;
-    f.dialog->m_mapSoundingFiles[0] = "/p/GridData/main.grd";
+    f.dialog->Storage().soundingFiles[0] = "/p/GridData/main.grd";
     ASSERT_TRUE(f.dialog->OnInitDialog());
     // The pages' image lists: the line types of icon set 4, the system types.
     ASSERT_NE(f.dialog->StateImages(), nullptr);
@@ -215,14 +215,14 @@ TEST(SessionSetupDialog, OkChecksStopWithTheirMessages)
     for (const Case& c : cases)
     {
         DialogFixture f;
-        f.dialog->m_nSoundingFileFormat = c.mainFormat;
-        f.dialog->m_mapSoundingFiles[0] = c.mainFile;
+        f.dialog->Storage().mainGridKind = c.mainFormat;
+        f.dialog->Storage().soundingFiles[0] = c.mainFile;
         if (c.dynamicWithoutSystems)
         {
-            f.dialog->m_aSoundingFileFormat[2] = 3;
-            f.dialog->m_mapSoundingFiles[3] = "/p/s/surface.kvt";
+            f.dialog->Storage().gridKinds[2] = 3;
+            f.dialog->Storage().soundingFiles[3] = "/p/s/surface.kvt";
         }
-        f.dialog->m_strStorageDatabase = c.database;
+        f.dialog->Storage().databasePath = c.database;
         f.boxes->answers = c.answers;
         ASSERT_TRUE(f.dialog->OnInitDialog());
         f.dialog->OnOK();
@@ -252,9 +252,9 @@ TEST(SessionSetupDialog, JobNumberCommitsOnOkAndIsRestoredOnCancel)
         // Cancel: whatever a page set, the project keeps the number it had.
         DialogFixture cancelled(runMode);
         ASSERT_TRUE(cancelled.dialog->LoadJobNumbers());
-        EXPECT_EQ(cancelled.dialog->m_JobNumbers, (std::vector<CString>{"15", "12", "15"}));
+        EXPECT_EQ(cancelled.dialog->JobNumbers().numbers, (std::vector<CString>{"15", "12", "15"}));
         project.SetJobNumber("99");
-        cancelled.dialog->m_JobNumbers.front() = "99";
+        cancelled.dialog->JobNumbers().numbers.front() = "99";
         cancelled.dialog->OnCancel();
         EXPECT_EQ(project.GetJobNumber(), CString("15")) << runMode;
     }
@@ -262,7 +262,7 @@ TEST(SessionSetupDialog, JobNumberCommitsOnOkAndIsRestoredOnCancel)
     // OK: a changed number is the project's, the history is rewritten and the change announced.
     DialogFixture f;
     f.dialog->LoadJobNumbers();
-    f.dialog->m_JobNumbers.insert(f.dialog->m_JobNumbers.begin(), "21");
+    f.dialog->JobNumbers().numbers.insert(f.dialog->JobNumbers().numbers.begin(), "21");
     ASSERT_TRUE(f.dialog->OnInitDialog());
     f.dialog->OnOK();
     EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
@@ -274,9 +274,9 @@ TEST(SessionSetupDialog, JobNumberCommitsOnOkAndIsRestoredOnCancel)
 
     // A history that cannot be written is reported; OK still closes.
     DialogFixture failing;
-    failing.dialog->m_strJobNumberHistoryPath = "/proc/rux-no-such/jobnumber_history.txt";
+    failing.dialog->JobNumbers().historyPath = "/proc/rux-no-such/jobnumber_history.txt";
     failing.dialog->LoadJobNumbers();
-    failing.dialog->m_JobNumbers.front() = "22";
+    failing.dialog->JobNumbers().numbers.front() = "22";
     ASSERT_TRUE(failing.dialog->OnInitDialog());
     failing.dialog->OnOK();
     EXPECT_EQ(failing.dialog->result(), QDialog::Accepted);
@@ -289,7 +289,7 @@ TEST(SessionSetupDialog, JobNumberCommitsOnOkAndIsRestoredOnCancel)
 TEST(SessionSetupDialog, ContextMenuAndLineDatabaseMenus)
 {
     DialogFixture f(2, 0x1 | 0x200);
-    f.dialog->m_nInitialGroup = 0;
+    f.dialog->Bar().initialGroup = 0;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     QMenu menu;
     f.dialog->BuildContextMenu(menu);
@@ -442,11 +442,11 @@ TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFa
     vessel.id = 1;
     std::snprintf(vessel.name, sizeof vessel.name, "%s", "Seahorse");
     objects.AddTail(new sObjDef(vessel));
-    f.dialog->m_pObjDefList = &objects;
+    f.dialog->Links().objects = &objects;
     Rux::App::sSessionSetupRun run;
     run.dredgingSetup.Dumping.Material.Description = "Coarse sand";
-    f.dialog->m_pRun = &run;
-    f.dialog->m_strStorageDatabase = "/p/Database/Harbour 3.db";
+    f.dialog->Links().run = &run;
+    f.dialog->Storage().databasePath = "/p/Database/Harbour 3.db";
     ASSERT_TRUE(f.dialog->OnInitDialog());
 
     Rux::FormatSpecifier::FormatSpecifierSourceDiaSessionSetup source(*f.dialog);
@@ -464,7 +464,7 @@ TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFa
     surface->FormatEdit()->setText(CDiaEditCreateDynamicSurface::kDefaultFormat);
     EXPECT_EQ(surface->NameEdit()->text().toStdString(), "Dynamic Surface - 24-117 - Seahorse");
 
-    f.dialog->m_JobNumbers = {"24-117", "23-090", "24-117"};
+    f.dialog->JobNumbers().numbers = {"24-117", "23-090", "24-117"};
     std::unique_ptr<CDiaJobnumberHistory> jobs = f.dialog->m_makeJobNumberHistory(f.dialog.get());
     ASSERT_NE(jobs, nullptr);
     EXPECT_EQ(jobs->m_jobNumbers, (std::vector<std::string>{"24-117", "23-090", "24-117"}));
@@ -531,10 +531,10 @@ TEST(SessionSetupDialog, EventingTitleAndRebuildOnProjectSettings)
     observations.Adopt(std::move(obs));
 
     DialogFixture f(2, 0x100 | 0x1);
-    f.dialog->m_pSysDefList = &systems;
-    f.dialog->m_pObsDefList = &observations;
-    f.dialog->m_Events = {{"Logger events", 4001}, {"Lost events", 9999}};
-    f.dialog->m_nInitialGroup = 31;
+    f.dialog->Links().systems = &systems;
+    f.dialog->Links().observations = &observations;
+    f.dialog->Bar().events = {{"Logger events", 4001}, {"Lost events", 9999}};
+    f.dialog->Bar().initialGroup = 31;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     CShortcutBarCtrl& bar = f.dialog->ShortcutBar();
     const int eventing = bar.FindGroupById(31);

@@ -60,7 +60,7 @@ struct SheetFixture
         CHdrList header;
         DatumTestLists::MakeEd50Utm(header);
         EXPECT_TRUE(BuildDatumTrafoDef(&datum, &header, nullptr, 0));
-        f.dialog->m_pDatumTrafo = &datum;
+        f.dialog->Links().datumTrafo = &datum;
     }
     ~SheetFixture()
     {
@@ -84,8 +84,8 @@ struct SheetFixture
     }
     CEmbeddedPropertySheet* Open()
     {
-        f.dialog->m_nInitialGroup = 10;
-        f.dialog->m_nInitialPage = 13;
+        f.dialog->Bar().initialGroup = 10;
+        f.dialog->Bar().initialPage = 13;
         if (!f.dialog->OnInitDialog())
             return nullptr;
         f.dialog->Property().ShowPage(10, 13, 0, true);
@@ -110,8 +110,8 @@ TEST(SoundingGridPage, TitlesFormatsAndTheAdoptOneFileRule)
 {
     SheetFixture s;
     const std::string main = s.MakeGrid("main.grd");
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = main.c_str();
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = main.c_str();
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->count(), 2);
@@ -140,7 +140,7 @@ TEST(SoundingGridPage, TitlesFormatsAndTheAdoptOneFileRule)
 
     // One file in the folder and free: adopted, its layers read, the tab named.
     std::filesystem::remove(main);
-    s.f.dialog->m_mapSoundingFiles[0] = "";
+    s.f.dialog->Storage().soundingFiles[0] = "";
     SheetFixture::ChooseFormat(*second, "Disabled");
     SheetFixture::ChooseFormat(*second, "Sounding Grid (*.grd)");
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(1).GetString()), other);
@@ -158,8 +158,8 @@ TEST(SoundingGridPage, OneFileServesOneGrid)
 {
     SheetFixture s;
     const std::string grid = s.MakeGrid("shared.grd");
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = grid.c_str();
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = grid.c_str();
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* second = SheetFixture::Page(*sheet, 1);
@@ -174,7 +174,7 @@ TEST(SoundingGridPage, OneFileServesOneGrid)
 TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
 {
     SheetFixture s;
-    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->Storage().mainGridKind = 1;
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -191,7 +191,7 @@ TEST(SoundingGridPage, NewGridIsCreatedAndAdopted)
     };
     first->OnNew();
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), target);
-    EXPECT_DOUBLE_EQ(s.f.dialog->m_dSoundingSensitivityCorridor, 1.25);
+    EXPECT_DOUBLE_EQ(s.f.dialog->Storage().sensitivityCorridor, 1.25);
     EXPECT_EQ(sheet->tabText(0), "survey.grd (Main)");
     EXPECT_EQ(first->Summary().layers.size(), 2u);
     CRUXGrid grid;
@@ -225,8 +225,8 @@ TEST(SoundingGridPage, ClearLayersEmptiesThePickedLayers)
         grid.GetLayerCodec(0).SetByte(rec.data(), 0, 1);
         ASSERT_TRUE(grid.SetBinRecord(0, 0, 32768, 32768, 1, 1, rec.data()));
     }
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = path.c_str();
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = path.c_str();
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -260,8 +260,8 @@ TEST(SoundingGridPage, ImportFillsTheGridAndReportsTheResult)
     const std::string path = s.MakeGrid("import.grd");
     const std::string points = s.folder + "/in.pts";
     std::ofstream(points) << "10.5 20.5 -7\n11.5 20.5 -8\n";
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = path.c_str();
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = path.c_str();
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -332,8 +332,8 @@ struct SystemsSetup
         }
         systems.AppendAll(std::move(s));
         definitions.AppendAll(std::move(e));
-        dialog.m_pSysDefList = &systems;
-        dialog.m_pEsDtmDefList = &definitions;
+        dialog.Links().systems = &systems;
+        dialog.Links().esDtm = &definitions;
     }
     sEsDtmDef& Def(int i) { return *definitions.GetAt(i); }
     CSysDefList systems;
@@ -383,9 +383,9 @@ TEST(SoundingGridPage, SystemsChooseLayersAndTheMagnetometerCorridor)
     const std::string path = MakeLayeredGrid(s.gridData + "/layers.grd",
                                              {{"Depth", 0, false}, {"Backscatter", 3, false}, {"Mag", 2, false}});
     SystemsSetup systems(*s.f.dialog, {{1, 20}, {2, 35}});
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = path.c_str();
-    s.f.dialog->m_dSoundingSensitivityCorridor = 2.0;
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = path.c_str();
+    s.f.dialog->Storage().sensitivityCorridor = 2.0;
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* page = SheetFixture::Page(*sheet, 0);
@@ -433,7 +433,7 @@ TEST(SoundingGridPage, SystemsChooseLayersAndTheMagnetometerCorridor)
         SCOPED_TRACE(typed);
         g.SetItemText(page->CorridorRow(), 1, typed);
         page->OnSystemsGridEndEdit(page->CorridorRow(), 1);
-        EXPECT_DOUBLE_EQ(s.f.dialog->m_dSoundingSensitivityCorridor, stored);
+        EXPECT_DOUBLE_EQ(s.f.dialog->Storage().sensitivityCorridor, stored);
     }
 
     // Off a magnetometer layer the corridor row goes.
@@ -453,8 +453,8 @@ TEST(SoundingGridPage, OverwriteRuleForGridsThatKeepCellTimes)
     const std::string timed = MakeLayeredGrid(s.folder + "/timed.grd", {{"Depth", 0, true}});
     SystemsSetup systems(*s.f.dialog, {{1, 20}, {2, 1}});
     EsDtmGridSlots::SetOverwrite(systems.Def(0), 0, 1, 600.0);
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_mapSoundingFiles[0] = plain.c_str();
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Storage().soundingFiles[0] = plain.c_str();
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* page = SheetFixture::Page(*sheet, 0);
@@ -462,7 +462,7 @@ TEST(SoundingGridPage, OverwriteRuleForGridsThatKeepCellTimes)
     for (int row : {2, 3, 4})
         EXPECT_EQ(g.GetRowHeight(row), 0) << row;
 
-    s.f.dialog->m_mapSoundingFiles[0] = timed.c_str();
+    s.f.dialog->Storage().soundingFiles[0] = timed.c_str();
     page->OnInitDialog();
     EXPECT_GT(g.GetRowHeight(2), 0);
     EXPECT_GT(g.GetRowHeight(3), 0);
@@ -496,7 +496,7 @@ TEST(SoundingGridPage, OverwriteRuleForGridsThatKeepCellTimes)
     EXPECT_DOUBLE_EQ(EsDtmGridSlots::GetOverwriteParameter(systems.Def(0), 0), double(at.toSecsSinceEpoch()));
 
     // A dynamic surface has no overwrite rule.
-    s.f.dialog->m_nSoundingFileFormat = 3;
+    s.f.dialog->Storage().mainGridKind = 3;
     page->OnInitDialog();
     for (int row : {2, 3, 4})
         EXPECT_EQ(g.GetRowHeight(row), 0) << row;
@@ -510,14 +510,14 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
 {
     SheetFixture s;
     SystemsSetup systems(*s.f.dialog, {{1, 20}, {2, 1}, {3, 35}});
-    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->Storage().mainGridKind = 1;
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
     CSessionStorageSoundingGrid* second = SheetFixture::Page(*sheet, 1);
     SheetFixture::ChooseFormat(*first, "Dynamic Surface (*.surface)");
     ASSERT_EQ(s.f.dialog->GetSoundingFileFormat(0), 3);
-    EXPECT_EQ(s.f.dialog->m_nDtmFileType, 14);
+    EXPECT_EQ(s.f.dialog->Storage().dtmType, 14);
     // Choosing the other tab builds its file grid again: the surface is taken.
     sheet->setCurrentIndex(1);
     SheetFixture::ChooseFormat(*second, "Dynamic Surface (*.surface)");
@@ -534,7 +534,7 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     EXPECT_EQ(s.f.boxes->texts.size(), shown);
     const std::string file = s.gridData + "/Survey/Survey.surface";
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), file);
-    EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Survey");
+    EXPECT_EQ(std::string(s.f.dialog->Surface().name.GetString()), "Survey");
     EXPECT_EQ(sheet->tabText(0), "Survey (Main)");
     {
         Rux::Grid5::grid grid;
@@ -549,7 +549,7 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
     EXPECT_EQ(g.GetItemText(2, 0), "S2");
     SetCellCheck(g, 2, 0, true);
     first->OnSystemsGridEndEdit(2, 0);
-    EXPECT_EQ(s.f.dialog->m_SurfaceSystems, std::vector<int>{2});
+    EXPECT_EQ(s.f.dialog->Surface().systems, std::vector<int>{2});
     EXPECT_EQ(EsDtmGridSlots::GetSlot(systems.Def(1), 0, 0), 1);
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(configuration, s.gridData + "/Survey/Survey.xml"));
@@ -591,7 +591,7 @@ TEST(SoundingGridPage, DynamicSurfaceIsCreatedFedAndCleared)
 TEST(SoundingGridPage, GridCreationProgramMakesAndExtendsTheGrid)
 {
     SheetFixture s;
-    s.f.dialog->m_nSoundingFileFormat = 1;
+    s.f.dialog->Storage().mainGridKind = 1;
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -653,8 +653,8 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     };
     const std::string harbour = makeSurface("Harbour", 1.0);
     const std::string channel = makeSurface("Channel", 4.0);
-    s.f.dialog->m_nSoundingFileFormat = 1;
-    s.f.dialog->m_strSurfaceName = "Harbour";
+    s.f.dialog->Storage().mainGridKind = 1;
+    s.f.dialog->Surface().name = "Harbour";
     CEmbeddedPropertySheet* sheet = s.Open();
     ASSERT_NE(sheet, nullptr);
     CSessionStorageSoundingGrid* first = SheetFixture::Page(*sheet, 0);
@@ -667,7 +667,7 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     ASSERT_EQ(g.GetRowCount(), 2);
     SetCellCheck(g, 1, 0, false);
     first->OnSystemsGridEndEdit(1, 0);
-    EXPECT_EQ(s.f.dialog->m_SurfaceSystems, std::vector<int>{1});
+    EXPECT_EQ(s.f.dialog->Surface().systems, std::vector<int>{1});
     EXPECT_TRUE(GetCellCheck(g, 1, 0));
     Rux::KVT2::Surface::lightweight_surface_configuration configuration;
     ASSERT_TRUE(Rux::KVT2::Surface::read_surface_configuration(configuration, s.gridData + "/Harbour/Harbour.xml"));
@@ -690,8 +690,8 @@ TEST(SoundingGridPage, SurfaceFoldersAreAdoptedAndALoneEchosounderStays)
     first->BrowseGridFile();
     EXPECT_EQ(browse.titles, std::vector<std::string>{"Select Dynamic Surface Folder"});
     EXPECT_EQ(std::string(s.f.dialog->GetStorageName(0).GetString()), channel);
-    EXPECT_EQ(std::string(s.f.dialog->m_strSurfaceName.GetString()), "Channel");
-    EXPECT_DOUBLE_EQ(s.f.dialog->m_dSurfaceCellSize, 4.0);
+    EXPECT_EQ(std::string(s.f.dialog->Surface().name.GetString()), "Channel");
+    EXPECT_DOUBLE_EQ(s.f.dialog->Surface().cellSize, 4.0);
     EXPECT_EQ(sheet->tabText(0), "Channel (Main)");
 
     // A surface from another folder is cleared where it is.

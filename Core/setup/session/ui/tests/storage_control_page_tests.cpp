@@ -19,8 +19,8 @@ namespace
 {
 CSessionStorageControl* OpenControlPage(DialogFixture& f)
 {
-    f.dialog->m_nInitialGroup = kGroupStorage;
-    f.dialog->m_nInitialPage = 15;
+    f.dialog->Bar().initialGroup = kGroupStorage;
+    f.dialog->Bar().initialPage = 15;
     if (!f.dialog->OnInitDialog())
         return nullptr;
     return qobject_cast<CSessionStorageControl*>(f.dialog->Property().GetContent());
@@ -51,17 +51,17 @@ bool Shown(const QGridCtrl& g, int row)
 TEST(StorageControlPage, SplitLimits)
 {
     DialogFixture f;
-    f.dialog->m_nDtmFileType = 1;
+    f.dialog->Storage().dtmType = 1;
     CAutoSurvey& a = f.session.AutoSurvey;
     a.AutoSplitMode = 0;
     CSessionStorageControl* page = OpenControlPage(f);
     ASSERT_NE(page, nullptr);
     QGridCtrl& g = page->SplitGrid();
     EXPECT_FALSE(Shown(g, 1) || Shown(g, 2) || Shown(g, 3));
-    f.dialog->m_strStorageDatabase.Empty();
+    f.dialog->Storage().databasePath.Empty();
     Edit(g, 0, 1, "Db File Size");
     EXPECT_EQ(a.AutoSplitMode, 2);
-    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db") << "a split change renames";
+    EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db") << "a split change renames";
     EXPECT_TRUE(Shown(g, 2));
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     const std::pair<const char*, int32_t> sizes[] = {
@@ -84,7 +84,7 @@ TEST(StorageControlPage, SplitLimits)
 TEST(StorageControlPage, DtmSizeNotOfferedForMappingFiles)
 {
     DialogFixture f;
-    f.dialog->m_nDtmFileType = 2;
+    f.dialog->Storage().dtmType = 2;
     f.session.AutoSurvey.AutoSplitMode = 3;
     CSessionStorageControl* page = OpenControlPage(f);
     ASSERT_NE(page, nullptr);

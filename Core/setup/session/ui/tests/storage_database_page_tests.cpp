@@ -22,9 +22,9 @@ namespace
 {
 CSessionStorageDatabase* OpenPage(DialogFixture& f)
 {
-    f.dialog->m_nInitialGroup = kGroupStorage;
-    f.dialog->m_nInitialPage = 11;
-    f.dialog->m_strJobNumberHistoryPath = "/nonexistent/jobnumber_history.txt";
+    f.dialog->Bar().initialGroup = kGroupStorage;
+    f.dialog->Bar().initialPage = 11;
+    f.dialog->JobNumbers().historyPath = "/nonexistent/jobnumber_history.txt";
     if (!f.dialog->OnInitDialog())
         return nullptr;
     return qobject_cast<CSessionStorageDatabase*>(f.dialog->Property().GetContent());
@@ -75,7 +75,7 @@ TEST(StorageDatabasePage, SchemeSwitchesRowsAndNames)
     Type(g, 0, 1, "COUNTER - [ User Defined ]");
     EXPECT_EQ(f.session.PredefinedStorageName, 6);
     EXPECT_EQ(Shown(g), (std::vector<int>{0, 1, 3, 4, 5, 7}));
-    EXPECT_EQ(f.dialog->m_strStorageDatabase, "/p/Database/Survey - 1.db") << "the names were rebuilt";
+    EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db") << "the names were rebuilt";
     EXPECT_EQ(g.GetItemText(7, 1), "Survey - 1.db");
     Type(g, 0, 1, "prefix nr - line name");
     EXPECT_EQ(f.session.PredefinedStorageName, 1);
@@ -133,11 +133,11 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
 {
     DialogFixture f;
     CProjectSettings::Instance().SetJobNumber("A");
-    f.dialog->m_strWaterColumnSystems = "Multibeam 1";
+    f.dialog->Values().waterColumnSystems = "Multibeam 1";
     CSessionStorageDatabase* page = OpenPage(f);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ProjectGrid().GetItemText(0, 1), "A");
-    f.dialog->m_JobNumbers = {"A", "B", "A", ""};
+    f.dialog->JobNumbers().numbers = {"A", "B", "A", ""};
     std::vector<std::string> offered;
     page->m_runHistory = [&](CDiaJobnumberHistory& d) {
         offered = d.m_jobNumbers;
@@ -146,7 +146,7 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
     };
     ClickButton(page->ProjectGrid(), 0, 1, 0);
     EXPECT_EQ(offered, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(f.dialog->m_JobNumbers.front(), "B");
+    EXPECT_EQ(f.dialog->JobNumbers().numbers.front(), "B");
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "B") << "the project takes it at once";
     Type(page->ProjectGrid(), 0, 1, "b");
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "b") << "a change of case counts";
@@ -156,7 +156,7 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
     page = qobject_cast<CSessionStorageDatabase*>(f.dialog->Property().GetContent());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ProjectGrid().GetItemText(0, 1), "b");
-    EXPECT_EQ(f.dialog->m_strJobNumberAtOpen, "A");
+    EXPECT_EQ(f.dialog->JobNumbers().atOpen, "A");
 
     // Only the water-column list is filled: one option row, its check is the session flag.
     ASSERT_EQ(page->OptionRows().size(), 1u);

@@ -29,9 +29,9 @@ struct DtmFixture : DialogFixture
 {
     DtmFixture()
     {
-        dialog->m_pEsDtmDefList = &echosounders;
-        dialog->m_pSysDefList = &systems;
-        dialog->m_bDtmAvailable = true;
+        dialog->Links().esDtm = &echosounders;
+        dialog->Links().systems = &systems;
+        dialog->Values().dtmAvailable = true;
     }
     void AddSystem(int id, const char* name, int32_t options)
     {
@@ -48,8 +48,8 @@ struct DtmFixture : DialogFixture
     }
     CSessionStorageDtmFile* Open()
     {
-        dialog->m_nInitialGroup = kGroupStorage;
-        dialog->m_nInitialPage = 14;
+        dialog->Bar().initialGroup = kGroupStorage;
+        dialog->Bar().initialPage = 14;
         if (!dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<CSessionStorageDtmFile*>(dialog->Property().GetContent());
@@ -79,7 +79,7 @@ TEST(StorageDtmPage, TypesNamesAndRows)
 {
     DtmFixture f;
     f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
-    f.dialog->m_nDtmFileType = 0;
+    f.dialog->Storage().dtmType = 0;
     f.session.AutoSurvey.AutoSplitMode = 0; // the mapping file is offered
     CSessionStorageDtmFile* page = f.Open();
     ASSERT_NE(page, nullptr);
@@ -89,11 +89,11 @@ TEST(StorageDtmPage, TypesNamesAndRows)
     EXPECT_FALSE(page->HeaderShown());
 
     // A user-defined name follows a type change with the new extension.
-    f.dialog->m_nDtmOption = 1;
-    f.dialog->m_strDtmStorageName = "C:\\Dtm\\Line 7.pro";
+    f.dialog->Storage().dtmNamingMode = 1;
+    f.dialog->Storage().dtmPath = "C:\\Dtm\\Line 7.pro";
     Choose(g, 0, 1, "*.pts - ASCII Grid (East North Depth)");
-    EXPECT_EQ(f.dialog->m_nDtmFileType, 3);
-    EXPECT_EQ(f.dialog->m_strDtmStorageName, "Line 7.pts");
+    EXPECT_EQ(f.dialog->Storage().dtmType, 3);
+    EXPECT_EQ(f.dialog->Storage().dtmPath, "Line 7.pts");
     EXPECT_EQ(ShownRows(g), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(page->SystemsGrid().GetRowCount(), 2);
     EXPECT_EQ(page->SystemsGrid().GetColumnCount(), 1);
@@ -101,14 +101,14 @@ TEST(StorageDtmPage, TypesNamesAndRows)
     // The database name with type 1.
     Choose(g, 0, 1, "*.pts - ASCII Grid (Extended Format)");
     Choose(g, 1, 1, "Use Database storage name");
-    EXPECT_EQ(f.dialog->m_nDtmOption, 0);
-    EXPECT_EQ(f.dialog->m_strDtmStorageName, "Survey - 0001.pts");
+    EXPECT_EQ(f.dialog->Storage().dtmNamingMode, 0);
+    EXPECT_EQ(f.dialog->Storage().dtmPath, "Survey - 0001.pts");
     EXPECT_EQ(ShownRows(g), (std::vector<int>{0, 1, 2}));
 
     // Flagged footprints: type 7, the format row still shows the processed-data entry.
     Choose(g, 0, 1, "*.kvt - Dorvu Processing");
     Choose(g, 4, 1, "Flagged footprints are not stored");
-    EXPECT_EQ(f.dialog->m_nDtmFileType, 7);
+    EXPECT_EQ(f.dialog->Storage().dtmType, 7);
     EXPECT_EQ(g.GetItemText(0, 1), "*.kvt - Dorvu Processing");
 
     // A mapping file has layers; the name is cut to 11 characters.
@@ -132,9 +132,9 @@ TEST(StorageDtmPage, SaveDialogTitle)
 {
     DtmFixture f;
     f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
-    f.dialog->m_nDtmFileType = 3;
-    f.dialog->m_nDtmOption = 1;
-    f.dialog->m_strDtmStorageName = "Line 7.pts";
+    f.dialog->Storage().dtmType = 3;
+    f.dialog->Storage().dtmNamingMode = 1;
+    f.dialog->Storage().dtmPath = "Line 7.pts";
     Testing::ScriptedFileDialog files;
     f.dialog->m_fileDialogs = &files;
     CSessionStorageDtmFile* page = f.Open();
@@ -151,19 +151,19 @@ TEST(StorageDtmPage, SplitBySizeAndTheBatchRule)
 {
     DtmFixture f;
     f.session.AutoSurvey.AutoSplitMode = 3;
-    f.dialog->m_nDtmFileType = 2;
+    f.dialog->Storage().dtmType = 2;
     CSessionStorageDtmFile* page = f.Open();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->FileGrid().GetItemText(0, 1), "") << "the mapping file is not offered";
     f.dialog->OnCancel();
 
     DtmFixture b;
-    b.dialog->m_bBatchMode = true;
-    b.dialog->m_nDtmOption = 1;
-    b.dialog->m_nDtmFileType = 13;
+    b.dialog->Values().batchMode = true;
+    b.dialog->Storage().dtmNamingMode = 1;
+    b.dialog->Storage().dtmType = 13;
     page = b.Open();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(b.dialog->m_nDtmFileType, 3);
+    EXPECT_EQ(b.dialog->Storage().dtmType, 3);
     EXPECT_EQ(page->FileGrid().GetItemText(0, 1), "*.pts - ASCII Grid (East North Depth)");
     b.dialog->OnCancel();
 }
@@ -179,8 +179,8 @@ TEST(StorageDtmPage, WsvHeaderRows)
   <SchwingerFrequenz><Entry id="210" value1="210" value2="kHz"/></SchwingerFrequenz>
   <Default combobox="id - value1"/></WSV>)";
     DtmFixture f;
-    f.dialog->m_nQualityStandard = 2;
-    f.dialog->m_nDtmFileType = 10;
+    f.dialog->Values().qualityStandard = 2;
+    f.dialog->Storage().dtmType = 10;
     // A record whose position status the table does not know.
     sWsvUserHeader stored = CWSV::NewHeader();
     stored.positionStatus = 77;
@@ -188,8 +188,8 @@ TEST(StorageDtmPage, WsvHeaderRows)
     std::array<std::uint8_t, kWsvUserHeaderSize> bytes{};
     std::memcpy(bytes.data(), &stored, sizeof stored);
     f.dialog->m_WsvHeader = bytes;
-    f.dialog->m_nInitialGroup = kGroupStorage;
-    f.dialog->m_nInitialPage = 14;
+    f.dialog->Bar().initialGroup = kGroupStorage;
+    f.dialog->Bar().initialPage = 14;
     ASSERT_TRUE(f.dialog->OnInitDialog());
     auto* page = qobject_cast<CSessionStorageDtmFile*>(f.dialog->Property().GetContent());
     ASSERT_NE(page, nullptr);
@@ -239,8 +239,8 @@ TEST(StorageDtmPage, DynamicSurfaceLocksThePage)
         DtmFixture f;
         f.AddSystem(3, "Multibeam", CSessionStorageDtmFile::kStoresData | CSessionStorageDtmFile::kUsedForStorage);
         f.dialog->SetSoundingFileFormat(3, 0);
-        f.dialog->m_nQualityStandard = standard;
-        f.dialog->m_nDtmFileType = 10;
+        f.dialog->Values().qualityStandard = standard;
+        f.dialog->Storage().dtmType = 10;
         f.dialog->m_WsvHeader = std::array<std::uint8_t, kWsvUserHeaderSize>{};
         CSessionStorageDtmFile* page = f.Open();
         ASSERT_NE(page, nullptr);

@@ -57,9 +57,9 @@ struct LogFixture : DialogFixture
     void Write(const char* name, const std::string& text) { std::ofstream(fs::path(layouts) / name) << text; }
     P* Open()
     {
-        dialog->m_nInitialGroup = kGroupStorage;
-        dialog->m_nInitialPage = 16;
-        dialog->m_bGenericLogger = true;
+        dialog->Bar().initialGroup = kGroupStorage;
+        dialog->Bar().initialPage = 16;
+        dialog->Values().genericLogger = true;
         if (!dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<P*>(dialog->Property().GetContent());

@@ -26,9 +26,9 @@ struct XtfFixture : DialogFixture
 {
     XtfFixture()
     {
-        dialog->m_pRun = &run;
-        dialog->m_pObsDefList = &observations;
-        dialog->m_pSysDefList = &systems;
+        dialog->Links().run = &run;
+        dialog->Links().observations = &observations;
+        dialog->Links().systems = &systems;
         AddSystem(1, "GNSS", 1);
         AddSystem(2, "Multibeam", 20);
         AddSystem(3, "Singlebeam A", 6);
@@ -57,8 +57,8 @@ struct XtfFixture : DialogFixture
     }
     CSessionStorageXtf* Open()
     {
-        dialog->m_nInitialGroup = kGroupStorage;
-        dialog->m_nInitialPage = 12;
+        dialog->Bar().initialGroup = kGroupStorage;
+        dialog->Bar().initialPage = 12;
         if (!dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<CSessionStorageXtf*>(dialog->Property().GetContent());

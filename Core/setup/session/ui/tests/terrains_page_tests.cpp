@@ -59,8 +59,8 @@ struct TerrainFixture
     }
     CSessionTerrains* Open()
     {
-        f.dialog->m_nInitialGroup = 0;
-        f.dialog->m_nInitialPage = 9;
+        f.dialog->Bar().initialGroup = 0;
+        f.dialog->Bar().initialPage = 9;
         if (!f.dialog->OnInitDialog())
             return nullptr;
         return qobject_cast<CSessionTerrains*>(f.dialog->Property().GetContent());
