@@ -77,13 +77,13 @@ bool CSessionBuffers::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<ui
     return true;
 }
 
-void CSessionBuffers::Write(IWorkerDocument& doc)
+void CSessionBuffers::Write(const sWorkerDocument& doc)
 {
     Init();
     std::vector<uint8_t> bytes;
-    if (m_sessionBuffer && doc.SessionImage(bytes))
+    if (m_sessionBuffer && doc.setup.SessionImage(bytes))
         WriteSessionBlock(*m_sessionBuffer, bytes);
-    if (m_sessionHistoryBuffer && doc.SessionHistoryImage(bytes))
+    if (m_sessionHistoryBuffer && doc.setup.SessionHistoryImage(bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
 }
 } // namespace Rux::Worker

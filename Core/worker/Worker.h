@@ -89,7 +89,7 @@ public:
     static constexpr const char* kCrashText = CModuleChain::kCrashText;
     static constexpr const char* kDriverStartText = CModuleChain::kDriverStartText;
 
-    CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
+    CWorker(const sWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
     ~CWorker() override;
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
@@ -199,7 +199,7 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     // The document the worker serves, as far as the worker may see it.
-    IWorkerDocument& Document() const override { return m_doc; }
+    const sWorkerDocument& Document() const override { return m_doc; }
     std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
@@ -517,7 +517,7 @@ private:
     bool Redundancy() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
-    IWorkerDocument& m_doc;
+    sWorkerDocument m_doc;
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;

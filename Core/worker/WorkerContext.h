@@ -13,7 +13,7 @@ class IWorkerContext
 {
 public:
     // The document, as far as the worker may see it.
-    virtual IWorkerDocument& Document() const = 0;
+    virtual const sWorkerDocument& Document() const = 0;
     // The document mutex; a refused lock is logged when `report` is set.
     virtual bool LockDocument(const char* caller, int line, bool report) = 0;
     virtual bool UnlockDocument(const char* caller, int line, bool report) = 0;

@@ -25,7 +25,7 @@ struct CycleBench
     CycleBench()
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
         worker->m_frame = &frame;
     }
     Rux::App::CControllerDoc doc;

@@ -137,7 +137,7 @@ struct LineOffsetBench
         DocAccess::objects(doc).RemoveAll();
         DocAccess::nodes(doc).RemoveAll();
         AddVessels(doc);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
         EXPECT_TRUE(worker->InitLineOffsetBuffer());
         GetSystemTime(&t0);
     }
@@ -373,7 +373,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
 {
     Rux::App::CControllerDoc doc;
     chain_fixture::FillSurvey(doc, Rux::App::RunModeReplay);
-    Rux::Worker::CWorker worker(doc, Rux::Worker::sModuleConfig{}, nullptr);
+    Rux::Worker::CWorker worker(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
     worker.m_online = false;
     ASSERT_TRUE(worker.InitLineOffsetBuffer());
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();

@@ -29,7 +29,7 @@ struct SessionBench
     SessionBench()
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
     }
     Rux::App::CControllerDoc doc;
     std::unique_ptr<Rux::Worker::CWorker> worker;

@@ -47,7 +47,7 @@ struct UtilityBench
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {(root / "programs").string()};
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config, nullptr);
         worker->m_frame = &frame;
         DocAccess::timeouts(doc).displayStart = 5000;
         doc.WorkerRequests().socketServer.program = "SocketServer";
