@@ -1012,7 +1012,7 @@ private:
     // The rest of the session commands' view of the document.
     CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
     RecordingSplitState& SplitState() override { return m_split; }
-    void SetRecordConfirmed(bool confirmed) override { m_workerResults.recordConfirmed = confirmed; }
+    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
     void ResetReplayProgress() override
     {
         m_replayProgress = 0;
@@ -1159,7 +1159,12 @@ private:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
     // The worker's results and rule state for the views.
+    // What the worker last pushed, and the settings its result readers follow.
     sWorkerResults m_workerResults;
+    sResultReaderSettings m_resultReaderSettings;
+    // A Record that the operator confirmed (after the overwrite question);
+    // every other Record keeps earlier recordings of the same line.
+    bool m_recordConfirmed = false;
 
     // Recording names and storage.
     std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =

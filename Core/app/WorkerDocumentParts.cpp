@@ -94,53 +94,30 @@ class CWorkerDocumentParts::CResults final : public Worker::IWorkerResults
 {
 public:
     explicit CResults(CControllerDoc& doc) : m_doc(doc) {}
-    const sWorkerResults& WorkerResults() const override { return m_doc.m_workerResults; }
-    void SetCurrentPosition(const Results::sPositionResult& position) override
+    const sResultReaderSettings& ReaderSettings() const override { return m_doc.m_resultReaderSettings; }
+    void PublishResults(const sWorkerResults& results) override
     {
-        m_doc.m_workerResults.currentPosition = position;
+        // What the worker has not found yet stays as the document had it.
+        if (results.steeredPosition)
+        {
+            m_doc.m_steeredPosition.easting = (*results.steeredPosition)[0];
+            m_doc.m_steeredPosition.northing = (*results.steeredPosition)[1];
+        }
+        if (results.replayProgress)
+        {
+            m_doc.m_replayProgress = results.replayProgress->percent;
+            m_doc.m_replaySpeed = results.replayProgress->speed;
+            m_doc.m_replayRemaining = results.replayProgress->remaining;
+        }
+        if (results.fixInformation)
+            m_doc.m_workerRequests.fixInformation = *results.fixInformation;
+        if (results.anchorResults)
+            m_doc.m_operations.anchorResults = *results.anchorResults;
+        auto& texts = m_doc.m_operations.anchorHandlingTexts;
+        texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
+        m_doc.m_workerResults = results;
+        m_doc.m_workerResults.anchorHandlingTexts.clear();
     }
-    void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) override
-    {
-        m_doc.m_workerResults.currentEpoch = epoch;
-        m_doc.m_workerResults.currentEpochValue = value;
-    }
-    void SetTugPosition(double easting, double northing) override
-    {
-        m_doc.m_workerResults.tugEasting = easting;
-        m_doc.m_workerResults.tugNorthing = northing;
-    }
-    void SetHeightAidingStatus(int32_t status) override { m_doc.m_workerResults.heightAidingStatus = status; }
-    void SetRedundancy(const sRedundancyState& state) override { m_doc.m_workerResults.redundancy = state; }
-    void SetDriverSystems(const std::map<int, std::vector<int>>& systems) override
-    {
-        m_doc.m_workerResults.driverSystems = systems;
-    }
-    void SetWaitingForNextLine(bool waiting) override { m_doc.m_workerResults.waitingForNextLine = waiting; }
-    void SetFixInformation(const sFixInformation& information) override
-    {
-        m_doc.m_workerRequests.fixInformation = information;
-    }
-    void SetReplayProgress(double percent, double speed, double remaining) override
-    {
-        m_doc.m_replayProgress = percent;
-        m_doc.m_replaySpeed = speed;
-        m_doc.m_replayRemaining = remaining;
-    }
-    void SetReplayProgress(double percent) override { m_doc.m_replayProgress = percent; }
-    void SetSteeredPosition(double easting, double northing) override
-    {
-        m_doc.m_steeredPosition.easting = easting;
-        m_doc.m_steeredPosition.northing = northing;
-    }
-    void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
-    {
-        m_doc.m_operations.anchorResults = results;
-    }
-    void AddAnchorHandlingText(const std::string& text) override
-    {
-        m_doc.m_operations.anchorHandlingTexts.push_back(text);
-    }
-    void SetNotificationArgument(int value) override { m_doc.m_notificationArgument = value; }
 
 private:
     CControllerDoc& m_doc;
@@ -265,6 +242,7 @@ public:
     {
         m_doc.SetDriverEntries(std::move(outputDrivers), std::move(taskbar));
     }
+    void SetNotificationArgument(int value) override { m_doc.m_notificationArgument = value; }
 
 private:
     CControllerDoc& m_doc;

@@ -201,7 +201,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sWorkerResults& shown = m_doc.results.WorkerResults();
+    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
     const int32_t catenaryValue = shown.catenaryValue;
@@ -269,15 +269,15 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
-        m_doc.results.SetCurrentPosition(vessel);
+        Results().currentPosition = vessel;
         // The steered position the automatic survey, the line checks, new
         // profiles and the status view take (the record carries no
         // geographic position).
-        m_doc.results.SetSteeredPosition(vessel.easting, vessel.northing);
+        Results().steeredPosition = std::array<double, 2>{vessel.easting, vessel.northing};
     }
     else
     {
-        m_doc.results.SetCurrentPosition(sPositionResult::Default());
+        Results().currentPosition = sPositionResult::Default();
     }
 
     if (m_doc.runState.GetRunMode() != App::RunModeOnline)
@@ -285,9 +285,10 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const double total = m_recording.m_batchList ? m_recording.m_batchList->m_totalSeconds : 0.0;
         const double played = m_recording.m_batchList ? m_recording.m_batchList->m_playedSeconds : 0.0;
         const double speed = m_recording.m_replaySpeedCalc.GetSpeedFactor();
-        m_doc.results.SetReplayProgress(ReplayProgressPercent(played, total), speed,
-                                        ReplayRemainingSeconds(played, total, speed));
-        m_doc.results.SetCurrentEpoch(m_currentEpoch, m_currentEpochValue);
+        Results().replayProgress = App::sReplayFigures{ReplayProgressPercent(played, total), speed,
+                                                       ReplayRemainingSeconds(played, total, speed)};
+        Results().currentEpoch = m_currentEpoch;
+        Results().currentEpochValue = m_currentEpochValue;
     }
 
     sLineOffsetInfo lines[10];
@@ -418,14 +419,14 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::UpdateTugPosition";
     if (!positionResults)
         return 0;
-    if (m_doc.results.WorkerResults().tugMode == 2)
+    if (m_doc.results.ReaderSettings().tugMode == 2)
     {
         PostMessageToFrame(NotifyTugPosition, 0);
         return 1;
     }
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sWorkerResults& shown = m_doc.results.WorkerResults();
+    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
     const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
     const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
     bool found = false;
@@ -439,7 +440,8 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     if (found)
     {
-        m_doc.results.SetTugPosition(result.easting, result.northing);
+        Results().tugEasting = result.easting;
+        Results().tugNorthing = result.northing;
     }
     UnlockDocument(kFunction, __LINE__, true);
     if (found)

@@ -64,7 +64,9 @@ void CRecordingControl::StartPlaying()
             // The main view reads the progress under the document mutex.
             if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
             {
-                doc.results.SetReplayProgress(0);
+                App::sReplayFigures progress = m_context.Results().replayProgress.value_or(App::sReplayFigures{});
+                progress.percent = 0;
+                m_context.Results().replayProgress = progress;
                 m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
             }
             m_replaySpeedCalc.ResetSpeed();
@@ -259,7 +261,7 @@ void CRecordingControl::CheckAutoSurvey()
         return;
     in.backupRunning = doc.runState.BackupBusy();
     in.steeredNode = doc.lines.HasSteeredNode();
-    in.waitingForNextLine = doc.results.WorkerResults().waitingForNextLine;
+    in.waitingForNextLine = m_context.Results().waitingForNextLine;
     const double e = doc.lines.SteeredPosition().easting, n = doc.lines.SteeredPosition().northing;
     const IWorkerLineFollowing::sAutoSurveyLineAnswers line = doc.lines.MeasureAutoSurveyLine(in.mode, e, n);
     in.hasLine = line.hasLine;
@@ -304,7 +306,7 @@ void CRecordingControl::CheckAutoSurvey()
     run.resumeAfterAlert = m_run.resumeAfterAlert;
     const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
-        doc.results.SetWaitingForNextLine(false);
+        m_context.Results().waitingForNextLine = false;
     m_context.UnlockDocument(kFunction, __LINE__, true);
 
     switch (action)
@@ -326,7 +328,7 @@ void CRecordingControl::CheckAutoSurvey()
         {
             if (m_context.LockDocument(kFunction, __LINE__, true))
             {
-                doc.results.SetWaitingForNextLine(true);
+                m_context.Results().waitingForNextLine = true;
                 m_context.UnlockDocument(kFunction, __LINE__, true);
             }
             m_startTime = GetCurrentUtcTime();

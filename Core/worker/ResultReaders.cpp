@@ -42,8 +42,6 @@ std::string CycleTimeText(const CRUXTime& t)
 
 bool CResultReaders::HandleRedundancy()
 {
-    const sWorkerDocument& doc = m_context.Document();
-    static const char* const kFunction = "CResultReaders::HandleRedundancy";
     const bool before = m_redundancy;
     if (m_redundancyReader.GetObservationId() == 0)
     {
@@ -51,12 +49,7 @@ bool CResultReaders::HandleRedundancy()
     }
     else if (m_redundancyReader.Read())
     {
-        if (!m_context.LockDocument(kFunction, __LINE__, true))
-            return false;
-        App::sRedundancyState state = doc.results.WorkerResults().redundancy;
-        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, state);
-        doc.results.SetRedundancy(state);
-        m_context.UnlockDocument(kFunction, __LINE__, true);
+        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_context.Results().redundancy);
     }
     return m_redundancy != before;
 }
@@ -117,12 +110,8 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         if (!m_anchorResults)
             m_anchorResults = std::make_unique<CAnchorResultBuffer>();
         m_anchorResults->OpenReader();
-        if (m_context.LockDocument(kFunction, __LINE__, true))
-        {
-            doc.results.AddAnchorHandlingText("[I] " + CycleTimeText(now) +
-                                              " : Initializing anchor and catenary calculator reader");
-            m_context.UnlockDocument(kFunction, __LINE__, true);
-        }
+        m_context.Results().anchorHandlingTexts.push_back("[I] " + CycleTimeText(now) +
+                                                          " : Initializing anchor and catenary calculator reader");
         return;
     }
     Anchor::AnchorHandlingResults results;
@@ -131,7 +120,7 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         return;
     if (!m_context.LockDocument(kFunction, __LINE__, true))
         return;
-    doc.results.SetAnchorResults(results);
+    App::sWorkerResults& shown = m_context.Results();
     for (const Anchor::AnchorResult& anchor : results.anchors)
     {
         const Anchor::CatenaryCalculatorStatus& status = anchor.first_catenary.status;
@@ -142,8 +131,9 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         char text[512];
         std::snprintf(text, sizeof text, "[E] %s : [ID%d] [%s] - Code %d: %s", CycleTimeText(results.time).c_str(),
                       int(anchor.anchor_id), name.c_str(), int(status.code), status.message.c_str());
-        doc.results.AddAnchorHandlingText(text);
+        shown.anchorHandlingTexts.push_back(text);
     }
+    shown.anchorResults = std::move(results);
     m_context.UnlockDocument(kFunction, __LINE__, true);
     m_context.PostMessageToFrame(NotifyAnchorResults, 0);
 }
@@ -152,7 +142,7 @@ void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
 {
     const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleHeightAidingResults";
-    if (!doc.results.WorkerResults().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
+    if (!doc.results.ReaderSettings().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
         return;
     m_lastHeightAidingRead = now;
     if (!m_heightAidingResults)
@@ -182,11 +172,8 @@ void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
         }
     }
     m_heightAidingResults->Unlock();
-    if (found && m_context.LockDocument(kFunction, __LINE__, true))
-    {
-        doc.results.SetHeightAidingStatus(status);
-        m_context.UnlockDocument(kFunction, __LINE__, true);
-    }
+    if (found)
+        m_context.Results().heightAidingStatus = status;
 }
 void CResultReaders::RefreshWingLineReaders()
 {

@@ -92,13 +92,24 @@ bool CWorker::LockDocument(const char* caller, int line, bool report)
     return false;
 }
 
+void CWorker::PublishResults()
+{
+    if (!m_resultsChanged || !LockDocument("CWorker::PublishResults", __LINE__, false))
+        return;
+    m_doc.results.PublishResults(m_results);
+    UnlockDocument("CWorker::PublishResults", __LINE__, false);
+    m_results.anchorHandlingTexts.clear();
+    m_resultsChanged = false;
+}
+
 void CWorker::PostMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
+    PublishResults();
     if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true))
     {
-        m_doc.results.SetNotificationArgument(value);
+        m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
     m_frame->Post(id);
@@ -108,9 +119,10 @@ void CWorker::SendMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
+    PublishResults();
     if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true))
     {
-        m_doc.results.SetNotificationArgument(value);
+        m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
     m_frame->Send(id);

@@ -104,6 +104,11 @@ public:
     // refused); nothing at all without a main window.
     void PostMessageToFrame(int id, int value) override;
     void SendMessageToFrame(int id, int value);
+    // The worker's results as the next push hands them to the document.
+    const App::sWorkerResults& LatestResults() const { return m_results; }
+    // Pushes the results into the document when they changed since the last
+    // push (kept for the next pass when the document mutex is refused).
+    void PublishResults();
     // Hands a message box to the user interface, which shows it later; the
     // worker goes on at once. Without it the process-wide message-box service
     // is asked (headless programs and tests).
@@ -516,6 +521,14 @@ private:
     Protocol::sRunStateRecord RunStateRecord() override;
     bool Redundancy() override;
     std::shared_ptr<const sRunPlan> m_plan;
+
+    App::sWorkerResults& Results() override
+    {
+        m_resultsChanged = true;
+        return m_results;
+    }
+    App::sWorkerResults m_results;
+    bool m_resultsChanged = false;
 
     sWorkerDocument m_doc;
     sModuleConfig m_config;

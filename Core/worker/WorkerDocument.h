@@ -156,25 +156,10 @@ protected:
 class IWorkerResults
 {
 public:
-    virtual const App::sWorkerResults& WorkerResults() const = 0;
-    // The steered node's latest result (Default() when none was found).
-    virtual void SetCurrentPosition(const Results::sPositionResult& position) = 0;
-    // The heartbeat epoch of the replayed data.
-    virtual void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) = 0;
-    virtual void SetTugPosition(double easting, double northing) = 0;
-    virtual void SetHeightAidingStatus(int32_t status) = 0;
-    virtual void SetRedundancy(const App::sRedundancyState& state) = 0;
-    virtual void SetDriverSystems(const std::map<int, std::vector<int>>& systems) = 0;
-    virtual void SetWaitingForNextLine(bool waiting) = 0;
-    // The latest fix record with the heartbeat epoch.
-    virtual void SetFixInformation(const App::sFixInformation& information) = 0;
-    virtual void SetReplayProgress(double percent, double speed, double remaining) = 0;
-    virtual void SetReplayProgress(double percent) = 0;
-    virtual void SetSteeredPosition(double easting, double northing) = 0;
-    virtual void SetAnchorResults(const Anchor::AnchorHandlingResults& results) = 0;
-    virtual void AddAnchorHandlingText(const std::string& text) = 0;
-    // The argument of the notification posted next.
-    virtual void SetNotificationArgument(int value) = 0;
+    virtual const App::sResultReaderSettings& ReaderSettings() const = 0;
+    // The worker's results as they are now, once per loop pass that changed
+    // them; the anchor texts are appended to the document's list.
+    virtual void PublishResults(const App::sWorkerResults& results) = 0;
 
 protected:
     ~IWorkerResults() = default;
@@ -272,6 +257,8 @@ public:
     // its entries go).
     virtual void SetDriverEntries(std::vector<std::unique_ptr<sDriverEntry>> outputDrivers,
                                   std::map<std::string, sDriverEntry*> taskbar) = 0;
+    // The argument of the notification posted next.
+    virtual void SetNotificationArgument(int value) = 0;
 
 protected:
     ~IWorkerOperatorRequests() = default;

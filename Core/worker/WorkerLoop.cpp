@@ -223,7 +223,7 @@ int CWorker::Initialize()
     {
         const std::map<int, std::vector<int>> systems =
             MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
-        m_doc.results.SetDriverSystems(systems);
+        Results().driverSystems = systems;
         if (m_online)
             PublishDriverEntries();
         if (!m_online)
@@ -323,6 +323,7 @@ int CWorker::Run()
         if (m_exit)
             break;
         Step();
+        PublishResults();
     }
     PostMessageToFrame(115, 0);
     return 0;

@@ -146,7 +146,7 @@ int CWorker::TransferFixInfoToDoc()
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
     info.epoch = m_currentEpoch;
     info.epochValue = m_currentEpochValue;
-    m_doc.results.SetFixInformation(info);
+    Results().fixInformation = info;
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
 }

@@ -25,6 +25,7 @@ public:
     void PostMessageToFrame(int, int) override {}
     Rux::Protocol::sRunStateRecord RunStateRecord() override { return {}; }
     bool Redundancy() override { return true; }
+    Rux::App::sWorkerResults& Results() override { throw std::logic_error("no results in this test"); }
 };
 
 class NoModules : public IModuleChainHost
