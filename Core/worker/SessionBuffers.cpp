@@ -68,7 +68,8 @@ bool CSessionBuffers::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<ui
     if (shared.GetRecordSize(kIndex) != size)
         shared.SetRecordSize(kIndex, size);
     auto* data = static_cast<uint8_t*>(shared.GetBlockData(kIndex));
-    std::memcpy(data, bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty image has no data to copy
+        std::memcpy(data, bytes.data(), bytes.size());
     std::memset(data + bytes.size(), 0, size - bytes.size());
     SYSTEMTIME now{};
     GetSystemTime(&now);
