@@ -232,6 +232,8 @@ int CWorker::Initialize()
             m_recording.m_batchList = m_doc.recording.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
     }
+    // The user interface shows the driver systems from the start on.
+    PublishResults();
 
     // The time-sync display watches the clock synchronisation the chain's
     // start set going (only with time-sync systems).
@@ -325,6 +327,8 @@ int CWorker::Run()
         Step();
         PublishResults();
     }
+    // What the last pass changed before the exit.
+    PublishResults();
     PostMessageToFrame(115, 0);
     return 0;
 }
