@@ -39,6 +39,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/app/WorkerDocumentParts.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/DtmSocketOutput.h"
 #include "Core/app/OutputDriverSettings.h"
@@ -146,10 +147,7 @@ std::string CalibrationReportBaseName(int kind);
 class CIpcEventHolder;
 struct sQualityReportState;
 
-class CControllerDoc : public Worker::IWorkerDocument,
-                       public OutputDriverSettingsApplier,
-                       private ISessionCommandHost,
-                       private IDeviceControlHost
+class CControllerDoc : public OutputDriverSettingsApplier, private ISessionCommandHost, private IDeviceControlHost
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -177,7 +175,7 @@ public:
     // its original kept first. False when read only or the write failed.
     bool SaveDatabaseIfChanged(bool report);
     bool SaveDatabaseIfWritable(const std::string& path);
-    bool SaveDatabases(bool database, bool storage) override;
+    bool SaveDatabases(bool database, bool storage);
 
     // Registry settings and the helpers of the driver checks.
     void ReadRegistrySettings();
@@ -267,8 +265,7 @@ public:
     // worker's own entries, whose flags are written only under the document
     // mutex.
     using TaskbarMap = std::map<std::string, Worker::sDriverEntry*>;
-    void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers,
-                          TaskbarMap taskbar) override;
+    void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers, TaskbarMap taskbar);
     const std::vector<std::unique_ptr<Worker::sDriverEntry>>& OutputDrivers() const { return m_outputDrivers; }
     const TaskbarMap& Taskbar() const { return m_taskbarMap; }
     // What the driver settings dialog starts from, taken under the mutex:
@@ -338,8 +335,8 @@ public:
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
     // Record 0 can first refresh the session's current-route texts.
-    void UpdateLineRecord(int index, bool refreshRouteTexts = false) override;
-    void UpdateLineRecords() override;
+    void UpdateLineRecord(int index, bool refreshRouteTexts = false);
+    void UpdateLineRecords();
     // How raw sonar data are stored in XTF files; kept with the project's
     // session and handed to the raw-database output module.
     // The main frame loads and saves it with the session.
@@ -378,8 +375,8 @@ public:
     // line folder, or converted from an old project file) and reports once
     // when it is missing; always true.
     bool LocateLineDatabase();
-    void UpdateLineHistoryStatistics() override;
-    void LoadSessionHistoryFile() override;
+    void UpdateLineHistoryStatistics();
+    void LoadSessionHistoryFile();
     double RouteOffsetDistance() const;
 
     // Title, run mode and computations.
@@ -388,7 +385,7 @@ public:
     bool SetRunMode(int mode);
     int GetRunMode() const override { return m_runMode.load(); }
     int RecountActiveComputations();
-    int GetActiveComputationCount() override;
+    int GetActiveComputationCount();
     bool IsComputationActive(const CAdjustDef& computation) const;
     // Computations at open: the stored list from the computation settings
     // block, or default ones built from the template's navigation systems
@@ -475,10 +472,10 @@ public:
     bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
 
     // Result sources: the shared buffer each observation is read from.
-    void SetObservationSources() override;
-    void SetInternalObservationSources() override;
-    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const override;
-    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const override;
+    void SetObservationSources();
+    void SetInternalObservationSources();
+    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
+    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
 
     // The steps of an open that bring the template's further settings in:
     // the computation settings block, the fix definition, event templates,
@@ -582,7 +579,7 @@ public:
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
-    void SetReplayBufferName(const std::string& name) override { m_replayBufferName = name; }
+    void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
 
     // Asks the worker for work: ORs the bits into the request mask, wakes the
     // worker and waits up to 500 ms for it to take the mask. A request the
@@ -592,7 +589,7 @@ public:
     // Takes and clears the request mask in one step (the worker's side): a
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
-    uint64_t TakeRequests() override { return m_requests.exchange(0); }
+    uint64_t TakeRequests() { return m_requests.exchange(0); }
 
     // Merges a working copy of the device-control entries (remote driver
     // control) into the document's: the rows that differ become the pending
@@ -636,7 +633,7 @@ public:
     CBargetrack& Bargetrack() { return m_bargetrack; }
 
     // Both steered references are set.
-    bool HasSteeredNode() const override { return m_steeredObject != 0 && m_steeredNode != 0; }
+    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
     // The steered object is the first object of the priority order (object
     // number 0 upwards, the order in which the worker looks for the vessel's
     // position), or the main vessel when no object has a number; the steered
@@ -646,9 +643,9 @@ public:
     void UpdateSteeredNode();
 
     // The kernel object names shared with the worker of this process.
-    std::string CycleEventName() const override;
-    std::string CycleReadyEventName() const override;
-    std::string KeyEventName() const override;
+    std::string CycleEventName() const;
+    std::string CycleReadyEventName() const;
+    std::string KeyEventName() const;
 
     // The template: the header list, history, systems and the definitions
     // built from them, the computations and the lists that hang off them.
@@ -775,7 +772,7 @@ public:
     void SetBatchList(CCtrlBatch* batch);
     // A copy of the batch list's entry being replayed: the only one, else the
     // one before the next-entry index; an empty entry when there is none.
-    CBatchEntry CopyCurrentBatchEntry() const override;
+    CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation() override;
     // Powers the computer off (at exit, when a remote command asked for it).
@@ -937,7 +934,7 @@ public:
 
     // The worker thread reads the time-outs at every module command while the
     // settings dialog may change them: both go through these two.
-    sModuleTimeouts Timeouts() const override
+    sModuleTimeouts Timeouts() const
     {
         std::lock_guard<std::mutex> lock(m_timeoutsMutex);
         return m_timeouts;
@@ -1015,7 +1012,7 @@ private:
     // The rest of the session commands' view of the document.
     CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
     RecordingSplitState& SplitState() override { return m_split; }
-    void SetRecordConfirmed(bool confirmed) override { m_workerResults.recordConfirmed = confirmed; }
+    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
     void ResetReplayProgress() override
     {
         m_replayProgress = 0;
@@ -1047,122 +1044,52 @@ private:
     std::function<void(const std::string&)> m_titleSink;
 
 public:
-    // The worker's view of the document (see Core/worker/WorkerDocument.h).
-    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override;
-    bool CrashedProcess() const override { return m_crashedProcess.load(); }
-    void SetCrashedProcess() override { m_crashedProcess = true; }
-    bool IsRecording() const override { return m_recording.load(); }
-    bool IsPlaying() const override { return m_playing.load(); }
+    // The document as the worker sees it: the parts of Core/worker/WorkerDocument.h
+    // over this document (see CWorkerDocumentParts).
+    const Worker::sWorkerDocument& WorkerView() const { return m_workerParts.View(); }
+    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan();
+    bool CrashedProcess() const { return m_crashedProcess.load(); }
+    bool IsRecording() const { return m_recording.load(); }
+    bool IsPlaying() const { return m_playing.load(); }
     bool IsPaused() const override { return m_paused.load(); }
-    void SetRecording(bool value) override { m_recording = value; }
-    void SetPlaying(bool value) override { m_playing = value; }
-    void SetPaused(bool value) override { m_paused = value; }
-    int StorageWriteError() const override { return m_storageWriteError.load(); }
-    void SetStorageWriteError(int error) override { m_storageWriteError = error; }
+    void SetRecording(bool value) { m_recording = value; }
+    void SetPlaying(bool value) { m_playing = value; }
+    void SetPaused(bool value) { m_paused = value; }
+    int StorageWriteError() const { return m_storageWriteError.load(); }
     bool BackupBusy() const override { return m_backupBusy.load(); }
     void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
     CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
-    void PushFrameNotification(sFrameNotification notification) override
-    {
-        m_frameNotifications.Push(std::move(notification));
-    }
-    void SetNotificationArgument(int value) override { m_notificationArgument = value; }
-    std::string StoredDtmPath() const override { return m_dtmStorageType ? m_dtmPath : std::string(); }
-    std::string RecordingGuid() const override { return m_recordingGuid; }
-    CCtrlBatch* BatchList() const override { return m_sessionCommands.Batch().batchList; }
-    void WriteQualityReportEntry(int entry) override;
+    CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
+    void WriteQualityReportEntry(int entry);
     sWorkerResults& WorkerResults() { return m_workerResults; }
-    const sWorkerResults& WorkerResults() const override { return m_workerResults; }
+    const sWorkerResults& WorkerResults() const { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
-    const sWorkerRequestData& WorkerRequests() const override { return m_workerRequests; }
+    const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
     CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
-    const CDeviceControlContainer& DeviceControl() const override { return m_deviceControl.Entries(); }
-    void SetCurrentPosition(const Results::sPositionResult& position) override
-    {
-        m_workerResults.currentPosition = position;
-    }
-    void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) override
-    {
-        m_workerResults.currentEpoch = epoch;
-        m_workerResults.currentEpochValue = value;
-    }
-    void SetTugPosition(double easting, double northing) override
-    {
-        m_workerResults.tugEasting = easting;
-        m_workerResults.tugNorthing = northing;
-    }
-    void SetHeightAidingStatus(int32_t status) override { m_workerResults.heightAidingStatus = status; }
-    void SetRedundancy(const sRedundancyState& state) override { m_workerResults.redundancy = state; }
-    void SetDriverSystems(const std::map<int, std::vector<int>>& systems) override
-    {
-        m_workerResults.driverSystems = systems;
-    }
-    void SetWaitingForNextLine(bool waiting) override { m_workerResults.waitingForNextLine = waiting; }
-    void SetFixInformation(const sFixInformation& information) override
-    {
-        m_workerRequests.fixInformation = information;
-    }
-    void SetTimeSyncDisplayProcess(DWORD processId) override { m_workerRequests.timeSyncDisplay.processId = processId; }
-    void SetLogEditorProcess(DWORD processId) override
-    {
-        m_workerRequests.logEditor.processId = processId;
-        m_workerRequests.logEditorDisplayId = processId;
-    }
-    void SetLogEditorClosed() override { m_workerRequests.logEditorOpen = false; }
-    void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
-    {
-        m_workerRequests.tideManagerWindow = window;
-        m_workerRequests.tideManagerProcessId = processId;
-    }
-    void ClearSystemIoReset() override { m_workerRequests.systemIoReset = false; }
-    void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
-    {
-        m_deviceControl.Entries().entries = std::move(entries);
-    }
-    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
-    {
-        return m_deviceControl.SetReportedDeviceSettings(deviceId, rows);
-    }
-    void AdvanceDeviceControlSequence() override { ++m_deviceControl.Entries().counter; }
-    void SetReplayProgress(double percent, double speed, double remaining) override;
-    void SetReplayProgress(double percent) override { m_replayProgress = percent; }
-    sSteeredPosition SteeredPosition() const override { return m_steeredPosition; }
-    void SetSteeredPosition(double easting, double northing) override;
-    double VesselHeading() const override { return m_vesselHeading; }
-    int SteeredNode() const override { return m_steeredNode; }
-    int DisplayWindowMode() const override;
+    const CDeviceControlContainer& DeviceControl() const { return m_deviceControl.Entries(); }
+    sSteeredPosition SteeredPosition() const { return m_steeredPosition; }
+    double VesselHeading() const { return m_vesselHeading; }
+    int SteeredNode() const { return m_steeredNode; }
     CSession& Session() { return m_session; }
-    const CSession& Session() const override { return m_session; }
-    bool SessionImage(std::vector<uint8_t>& bytes) override;
-    bool SessionHistoryImage(std::vector<uint8_t>& bytes) override;
-    bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
-                             float (&values)[8]) override;
-    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double easting, double northing) override;
-    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
+    const CSession& Session() const { return m_session; }
+    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line)
     {
         m_session.SetAdditionalMainLine(index, line);
     }
-    void UpdateCurrentRouteInfo() override { m_session.UpdateCurrentRouteInfo(); }
+    void UpdateCurrentRouteInfo() { m_session.UpdateCurrentRouteInfo(); }
     int SteeredObject() const { return m_steeredObject; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
-    const SessionHistory::CHistory& SessionHistory() const override { return m_sessionHistory; }
-    const sSteeredLine& LineRecord(int index) const override { return m_lineRecords[index]; }
-    const CAnchorDefList& AnchorDefinitions() const override { return m_operations.anchorDefinitions; }
-    void SetAnchorResults(const Anchor::AnchorHandlingResults& results) override
-    {
-        m_operations.anchorResults = results;
-    }
-    void AddAnchorHandlingText(const std::string& text) override { m_operations.anchorHandlingTexts.push_back(text); }
-    int UseGlobalKeys() const override { return m_useGlobalKeys; }
-    void SetUseGlobalKeys(int value) override { m_useGlobalKeys = value; }
-    unsigned DoNotTellAgainFlags() const override { return m_operations.doNotTellAgainFlag; }
-    void AddDoNotTellAgainFlags(unsigned flags) override { m_operations.doNotTellAgainFlag |= flags; }
-    bool RemoteShutDownAllowed() const override { return m_operations.remoteShutDownAllowed; }
-    void SetShutDownAtExit(bool value) override { m_operations.shutDownAtExit = value; }
-    void SetSoundVelocitySystem(int systemId) override { m_soundVelocity.settings.systemId = systemId; }
+    const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
+    const sSteeredLine& LineRecord(int index) const { return m_lineRecords[index]; }
+    int UseGlobalKeys() const { return m_useGlobalKeys; }
+    void SetUseGlobalKeys(int value) { m_useGlobalKeys = value; }
+    unsigned DoNotTellAgainFlags() const { return m_operations.doNotTellAgainFlag; }
+    void AddDoNotTellAgainFlags(unsigned flags) { m_operations.doNotTellAgainFlag |= flags; }
+    void SetSoundVelocitySystem(int systemId) { m_soundVelocity.settings.systemId = systemId; }
 
 private:
     friend struct CControllerDocTestAccess;
+    friend class CWorkerDocumentParts;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -1232,7 +1159,12 @@ private:
     // Notifications that carry data, each taken once by the frame.
     CFrameNotificationQueue m_frameNotifications;
     // The worker's results and rule state for the views.
+    // What the worker last pushed, and the settings its result readers follow.
     sWorkerResults m_workerResults;
+    sResultReaderSettings m_resultReaderSettings;
+    // A Record that the operator confirmed (after the overwrite question);
+    // every other Record keeps earlier recordings of the same line.
+    bool m_recordConfirmed = false;
 
     // Recording names and storage.
     std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
@@ -1391,5 +1323,7 @@ private:
     CSessionCommands m_sessionCommands{*this};
     // The device-control entries and remote driver control.
     CDocumentDeviceControl m_deviceControl{*this};
+    // The worker's view of this document.
+    CWorkerDocumentParts m_workerParts{*this};
 };
 } // namespace Rux::App

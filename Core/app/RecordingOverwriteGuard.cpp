@@ -20,7 +20,7 @@ constexpr unsigned kLastRecordingCounter = 9999;
 
 bool CControllerDoc::AvoidOverwritingRecording()
 {
-    const bool confirmed = std::exchange(m_workerResults.recordConfirmed, false);
+    const bool confirmed = std::exchange(m_recordConfirmed, false);
     if (confirmed || GetRunMode() != RunModeOnline || m_naming.namingType != 0 || m_storagePath.empty())
         return true;
     if (!m_recordingFs->FileSize(m_storagePath))

@@ -128,22 +128,4 @@ void CControllerDoc::WriteQualityReportEntry(int entry)
 {
     m_tools->WriteQualityReportEntry(entry);
 }
-
-void CControllerDoc::SetReplayProgress(double percent, double speed, double remaining)
-{
-    m_replayProgress = percent;
-    m_replaySpeed = speed;
-    m_replayRemaining = remaining;
-}
-
-void CControllerDoc::SetSteeredPosition(double easting, double northing)
-{
-    m_steeredPosition.easting = easting;
-    m_steeredPosition.northing = northing;
-}
-
-int CControllerDoc::DisplayWindowMode() const
-{
-    return m_displaySets.enableFreeze ? 1 : (m_displaySets.loadSharedSettings ? 2 : 0);
-}
 } // namespace Rux::App

@@ -9,6 +9,6 @@ std::string ExitEventName()
 
 WorkerProc DefaultWorkerProc()
 {
-    return [](App::CControllerDoc& doc, const sWorkerLaunch& launch) { Worker::ThreadProc(doc, launch); };
+    return [](App::CControllerDoc& doc, const sWorkerLaunch& launch) { Worker::ThreadProc(doc.WorkerView(), launch); };
 }
 } // namespace Rux::Shell

@@ -201,7 +201,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sWorkerResults& shown = m_doc.WorkerResults();
+    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
     const int32_t catenaryValue = shown.catenaryValue;
@@ -269,25 +269,26 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
         const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
         changed = time != m_lineOffset.lastResultTime ? 1 : 0;
         m_lineOffset.lastResultTime = time;
-        m_doc.SetCurrentPosition(vessel);
+        Results().currentPosition = vessel;
         // The steered position the automatic survey, the line checks, new
         // profiles and the status view take (the record carries no
         // geographic position).
-        m_doc.SetSteeredPosition(vessel.easting, vessel.northing);
+        Results().steeredPosition = std::array<double, 2>{vessel.easting, vessel.northing};
     }
     else
     {
-        m_doc.SetCurrentPosition(sPositionResult::Default());
+        Results().currentPosition = sPositionResult::Default();
     }
 
-    if (m_doc.GetRunMode() != App::RunModeOnline)
+    if (m_doc.runState.GetRunMode() != App::RunModeOnline)
     {
         const double total = m_recording.m_batchList ? m_recording.m_batchList->m_totalSeconds : 0.0;
         const double played = m_recording.m_batchList ? m_recording.m_batchList->m_playedSeconds : 0.0;
         const double speed = m_recording.m_replaySpeedCalc.GetSpeedFactor();
-        m_doc.SetReplayProgress(ReplayProgressPercent(played, total), speed,
-                                ReplayRemainingSeconds(played, total, speed));
-        m_doc.SetCurrentEpoch(m_currentEpoch, m_currentEpochValue);
+        Results().replayProgress = App::sReplayFigures{ReplayProgressPercent(played, total), speed,
+                                                       ReplayRemainingSeconds(played, total, speed)};
+        Results().currentEpoch = m_currentEpoch;
+        Results().currentEpochValue = m_currentEpochValue;
     }
 
     sLineOffsetInfo lines[10];
@@ -300,18 +301,18 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             info.time = header.time;
             info.computationId = header.computationId;
             info.result = vessel;
-            m_doc.MeasureFollowedLine(i, vessel, searchDistance, info.values);
+            m_doc.lines.MeasureFollowedLine(i, vessel, searchDistance, info.values);
         }
     }
-    const App::sSteeredLine firstRecord = m_doc.LineRecord(0);
+    const App::sSteeredLine firstRecord = m_doc.lines.LineRecord(0);
     App::sSteeredLine records[10];
     for (int i = 0; i < 10; ++i)
-        records[i] = m_doc.LineRecord(i);
+        records[i] = m_doc.lines.LineRecord(i);
     // The touchdown line follows the current line; a copy is taken here so
     // that the session is not read outside the lock.
     std::unique_ptr<CSurveyLine> currentLine;
     if (touchdownFound)
-        if (const CSurveyLine* line = m_doc.Session().GetCurrentLine())
+        if (const CSurveyLine* line = m_doc.lines.Session().GetCurrentLine())
             currentLine = std::make_unique<CSurveyLine>(*line);
     UnlockDocument(kFunction, __LINE__, true);
 
@@ -418,14 +419,14 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     static const char* const kFunction = "CWorker::UpdateTugPosition";
     if (!positionResults)
         return 0;
-    if (m_doc.WorkerResults().tugMode == 2)
+    if (m_doc.results.ReaderSettings().tugMode == 2)
     {
         PostMessageToFrame(NotifyTugPosition, 0);
         return 1;
     }
     if (!LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sWorkerResults& shown = m_doc.WorkerResults();
+    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
     const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
     const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
     bool found = false;
@@ -439,7 +440,8 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     if (found)
     {
-        m_doc.SetTugPosition(result.easting, result.northing);
+        Results().tugEasting = result.easting;
+        Results().tugNorthing = result.northing;
     }
     UnlockDocument(kFunction, __LINE__, true);
     if (found)

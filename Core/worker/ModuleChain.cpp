@@ -97,8 +97,8 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     // After an essential module's crash nothing waits for an exit answer.
     // The crash flag says so; the document's own setting is left as the
     // operator made it (the user interface thread reads and stores it).
-    App::sModuleTimeouts timeouts = m_context.Document().Timeouts();
-    if (m_context.Document().CrashedProcess())
+    App::sModuleTimeouts timeouts = m_context.Document().runState.Timeouts();
+    if (m_context.Document().runState.CrashedProcess())
         timeouts.exit = 0;
     const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
     module->SendCommand(command);
@@ -113,7 +113,7 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     switch (ClassOfCommand(command).missed)
     {
     case eMissedAnswer::LogAndTerminate: {
-        const bool crashed = m_context.Document().CrashedProcess();
+        const bool crashed = m_context.Document().runState.CrashedProcess();
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to command %s (%d) within %d ms", kFunction,
                   int(pid), name.c_str(), commandName, command, int(wait));
         QLog::Log(QLog::Fatal, "%s %s Terminating process %d '%s' due to unhandled command %s (%d)", kFunction,
@@ -149,7 +149,7 @@ dm::DisplayStartContext CModuleChain::DisplayContext(const std::string& displays
     context.displaysFolder = CString(displaysFolder.c_str());
     context.parentProcessId = m_processId;
     context.counter = &m_prefixCounter;
-    context.initTimeout = static_cast<DWORD>(m_context.Document().Timeouts().displayStart);
+    context.initTimeout = static_cast<DWORD>(m_context.Document().runState.Timeouts().displayStart);
     context.writeSettings = [this](CChildProcess& process) {
         const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
         if (!lock.Holds())
@@ -229,11 +229,12 @@ void CModuleChain::SendCommandToIODrivers(int command)
             if (lock.Holds())
             {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
-                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, m_context.Document().GetStoragePath()))
+                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord,
+                                m_context.Document().recording.GetStoragePath()))
                     w.SetCount(DriverBlock::kStoragePath, 1);
                 const bool dtm = Slot(eModuleRole::Multibeam);
                 if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord,
-                                dtm ? m_context.Document().StoredDtmPath() : std::string()))
+                                dtm ? m_context.Document().recording.StoredDtmPath() : std::string()))
                     w.SetCount(DriverBlock::kDtmFile, 1);
             }
         }
@@ -300,7 +301,7 @@ bool CModuleChain::StartModule(eModuleRole role, const char* function, const std
         return false;
     }
     const bool refusable = role != eModuleRole::PreProcessor;
-    StartLock docLock(m_context.Document().Mutex(), refusable, function);
+    StartLock docLock(m_context.Document().mutex, refusable, function);
     if (!docLock.Owns())
         return false;
     m_context.TakeRunPlan();
@@ -333,7 +334,7 @@ bool CModuleChain::StartModule(eModuleRole role, const char* function, const std
 
 bool CModuleChain::AnalyzeIODrivers(bool online)
 {
-    StartLock docLock(m_context.Document().Mutex(), true, "CWorker::AnalyzeIODrivers");
+    StartLock docLock(m_context.Document().mutex, true, "CWorker::AnalyzeIODrivers");
     if (!docLock.Owns())
         return false;
     m_context.TakeRunPlan();
@@ -394,7 +395,7 @@ bool CModuleChain::StartDriver(sDriverEntry* entry)
             }
         }
     }
-    StartLock docLock(m_context.Document().Mutex(), false, "CWorker::StartDriver");
+    StartLock docLock(m_context.Document().mutex, false, "CWorker::StartDriver");
     if (docLock.Owns())
         m_context.TakeRunPlan();
     auto process = CreateProcess(entry->commandLine, {}, static_cast<WORD>(entry->showMode));
@@ -431,7 +432,7 @@ bool CModuleChain::StartHeightAidingDriver()
         ++m_prefixCounter;
         return false;
     }
-    StartLock docLock(m_context.Document().Mutex(), false, kFunction);
+    StartLock docLock(m_context.Document().mutex, false, kFunction);
     if (docLock.Owns())
         m_context.TakeRunPlan();
     auto process = CreateProcess(program->second, {}, kShowMinimised);
@@ -468,7 +469,7 @@ bool CModuleChain::StartDBInDriver()
     static const char* const kFunction = "CWorker::StartDBInDriver";
     QLog::Log(QLog::Debug, "%s", kFunction);
     auto program = m_config.programs.find(eModuleRole::DbInDriver);
-    StartLock docLock(m_context.Document().Mutex(), true, kFunction);
+    StartLock docLock(m_context.Document().mutex, true, kFunction);
     if (!docLock.Owns())
         return false;
     m_context.TakeRunPlan();
@@ -482,8 +483,8 @@ bool CModuleChain::StartDBInDriver()
         const std::string prefix = process->GetPrefix().GetString();
         QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s", kFunction, process->GetCommandLine().GetString(),
                   prefix.c_str());
-        m_context.Document().SetReplayBufferName(prefix);
-        m_context.Document().SetObservationSources();
+        m_context.Document().setup.SetReplayBufferName(prefix);
+        m_context.Document().setup.SetObservationSources();
         // The sources just written back belong in the plan the drivers' settings are written from.
         m_context.TakeRunPlan();
         for (const char* e : {"EVT_EOF_", "EVT_FIX_", "EVT_SYS_", "EVT_HB_", "EVT_DB_"})
@@ -528,12 +529,12 @@ bool CModuleChain::StartDBInDriver()
 
 bool CModuleChain::StartModules()
 {
-    const bool online = m_context.Document().GetRunMode() == App::RunModeOnline;
+    const bool online = m_context.Document().runState.GetRunMode() == App::RunModeOnline;
     if (online)
     {
         m_host.Notify(NotifyStartOnline);
         AnalyzeIODrivers(true);
-        m_context.Document().SetInternalObservationSources();
+        m_context.Document().setup.SetInternalObservationSources();
         if (!m_timeSyncSystems.empty())
         {
             m_host.Notify(NotifyStartTimeSync);
@@ -637,11 +638,11 @@ void CModuleChain::SuperviseEssentialProcesses()
             if (it->process)
                 it->process->GetProcess().Wait(0);
             m_essentialProcesses.erase(it);
-            m_context.Document().SetCrashedProcess();
+            m_context.Document().runState.SetCrashedProcess();
             break;
         }
     }
-    if (!m_context.Document().CrashedProcess())
+    if (!m_context.Document().runState.CrashedProcess())
         return;
     m_crashHandled = true;
     RefreshDisplayProcesses();
@@ -698,7 +699,7 @@ void CModuleChain::StartClockSync()
 {
     std::vector<TimeSync::sSyncObsDef> defs;
     {
-        StartLock docLock(m_context.Document().Mutex(), true, "CWorker::StartClockSync");
+        StartLock docLock(m_context.Document().mutex, true, "CWorker::StartClockSync");
         if (!docLock.Owns())
             return;
         m_context.TakeRunPlan();

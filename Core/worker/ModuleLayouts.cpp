@@ -123,13 +123,13 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
     if (heightAiding)
     {
         for (const sSysDef* s : m_context.Plan().systems)
-            if (m_context.Document().CopySystemHeightAidingObservations(s->id, observations, name.c_str()))
+            if (m_context.Document().setup.CopySystemHeightAidingObservations(s->id, observations, name.c_str()))
                 entry.systems.push_back(*s);
     }
     else
     {
         for (const sSysDef& s : entry.systems)
-            m_context.Document().CopySystemObservations(s.id, observations, name.c_str());
+            m_context.Document().setup.CopySystemObservations(s.id, observations, name.c_str());
     }
     // The sources written back are part of the full list below.
     m_context.TakeRunPlan();
@@ -191,7 +191,7 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     {
         CObsDefList observations;
         for (const sSysDef& s : entry->systems)
-            m_context.Document().CopySystemObservations(s.id, observations, prefix.c_str());
+            m_context.Document().setup.CopySystemObservations(s.id, observations, prefix.c_str());
         // The sources written back are part of the full list below.
         m_context.TakeRunPlan();
         if (uint32_t(observations.GetCount()) == capacity(B::kOwnObservations))
@@ -441,7 +441,7 @@ void CModuleLayouts::WritePostProcessorBlocks(CSettingsWriter& w)
 CObsDefList CModuleLayouts::ToolObservations(const sCalEntry& tool) const
 {
     CObsDefList list;
-    m_context.Document().CopySystemObservations(tool.systemId, list, nullptr);
+    m_context.Document().setup.CopySystemObservations(tool.systemId, list, nullptr);
     return list;
 }
 

@@ -37,21 +37,21 @@ constexpr const char* kSplitFailedText =
 
 void CRecordingControl::StartPlaying()
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     if (!m_run.paused)
     {
-        doc.SaveDatabases(true, false);
+        doc.recording.SaveDatabases(true, false);
         // The entry being played: the only one, or the one before the index of
         // the next database to open.
         m_batchEntry.Reset();
         if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
         {
-            if (doc.BatchList())
-                m_batchList = doc.BatchList();
-            m_batchEntry = doc.CopyCurrentBatchEntry();
+            if (doc.recording.BatchList())
+                m_batchList = doc.recording.BatchList();
+            m_batchEntry = doc.recording.CopyCurrentBatchEntry();
             // A new run is paced at the speed the document asks for now.
-            if (doc.GetRunMode() != App::RunModeOnline)
-                m_chain.SetReplayCycle(doc.WorkerRequests().replayCycle);
+            if (doc.runState.GetRunMode() != App::RunModeOnline)
+                m_chain.SetReplayCycle(doc.requests.WorkerRequests().replayCycle);
             m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;
@@ -64,7 +64,9 @@ void CRecordingControl::StartPlaying()
             // The main view reads the progress under the document mutex.
             if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
             {
-                doc.SetReplayProgress(0);
+                App::sReplayFigures progress = m_context.Results().replayProgress.value_or(App::sReplayFigures{});
+                progress.percent = 0;
+                m_context.Results().replayProgress = progress;
                 m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
             }
             m_replaySpeedCalc.ResetSpeed();
@@ -92,15 +94,15 @@ void CRecordingControl::StartPlaying()
     m_run.paused = false;
     m_run.pausedByAutoSurvey = false;
     m_run.state = RunPlaying;
-    doc.SetPlaying(true);
-    doc.SetPaused(false);
+    doc.runState.SetPlaying(true);
+    doc.runState.SetPaused(false);
     m_context.PostMessageToFrame(NotifyPlaying, 0);
 }
 
 void CRecordingControl::StopRecording()
 {
-    IWorkerDocument& doc = m_context.Document();
-    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    const sWorkerDocument& doc = m_context.Document();
+    const bool online = doc.runState.GetRunMode() == App::RunModeOnline;
     m_run.stoppedOnce = true;
     if (online)
     {
@@ -120,16 +122,16 @@ void CRecordingControl::StopRecording()
     m_chain.CommandModule(eModuleRole::Multibeam, CMD_STOP);
     m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_STOP);
     m_chain.CommandModule(eModuleRole::Proxy, CMD_STOP);
-    doc.SetRecording(false);
-    doc.SetPlaying(false);
-    doc.SetPaused(false);
+    doc.runState.SetRecording(false);
+    doc.runState.SetPlaying(false);
+    doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(NotifyStopped, 0);
 }
 
 void CRecordingControl::StartRecording()
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     if (m_run.recording && !m_run.paused)
         return;
     if (!m_run.paused)
@@ -139,14 +141,14 @@ void CRecordingControl::StartRecording()
         bool mayWrite = true;
         if (m_context.LockDocument("CWorker::StartRecording", __LINE__, true))
         {
-            mayWrite = doc.AvoidOverwritingRecording();
+            mayWrite = doc.recording.AvoidOverwritingRecording();
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
         }
         if (!mayWrite)
             return;
         // Without its storage database there is no recording: the run
         // state stays as it was and the frame is told so.
-        if (!doc.SaveDatabases(true, true))
+        if (!doc.recording.SaveDatabases(true, true))
         {
             m_chain.ReportStorageFailure(kStorageFailedText);
             m_context.PostMessageToFrame(NotifyStopped, 0);
@@ -165,31 +167,31 @@ void CRecordingControl::StartRecording()
     m_run.paused = false;
     m_run.pausedByAutoSurvey = false;
     m_run.state = RunRecording;
-    doc.SetRecording(true);
-    doc.SetPaused(false);
+    doc.runState.SetRecording(true);
+    doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(NotifyRecording, 0);
 }
 
 void CRecordingControl::PauseRecording()
 {
-    IWorkerDocument& doc = m_context.Document();
-    if (doc.GetRunMode() == App::RunModeOnline)
+    const sWorkerDocument& doc = m_context.Document();
+    if (doc.runState.GetRunMode() == App::RunModeOnline)
     {
         m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_PAUSE);
         m_chain.CommandModule(eModuleRole::FixGenerator, CMD_PAUSE);
         m_run.recording = false;
         m_run.state = RunOnlinePaused;
-        doc.SetRecording(false);
+        doc.runState.SetRecording(false);
     }
     else
     {
         m_run.playing = false;
         m_run.state = RunReplayPaused;
-        doc.SetPlaying(false);
+        doc.runState.SetPlaying(false);
     }
     m_run.paused = true;
-    doc.SetPaused(true);
+    doc.runState.SetPaused(true);
     m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_PAUSE);
     m_chain.CommandModule(eModuleRole::Proxy, CMD_PAUSE);
     m_chain.SendCommandToIODrivers(CMD_PAUSE);
@@ -200,21 +202,21 @@ void CRecordingControl::PauseRecording()
 
 void CRecordingControl::SplitRecording()
 {
-    IWorkerDocument& doc = m_context.Document();
-    if (doc.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
+    const sWorkerDocument& doc = m_context.Document();
+    if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
         return;
     // The modules would go on into a part that has no storage database: the
     // recording ends with the part that was written.
-    if (!doc.SaveDatabases(false, true))
+    if (!doc.recording.SaveDatabases(false, true))
     {
         m_chain.ReportStorageFailure(kSplitFailedText);
         StopRecording();
         return;
     }
-    const std::string storage = doc.GetStoragePath();
-    const std::string dtm = doc.StoredDtmPath();
+    const std::string storage = doc.recording.GetStoragePath();
+    const std::string dtm = doc.recording.StoredDtmPath();
     std::array<uint8_t, kRecordingIdRecord> id{};
-    const auto idBytes = App::RecordingIdBytes(doc.RecordingGuid());
+    const auto idBytes = App::RecordingIdBytes(doc.recording.RecordingGuid());
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
 
     auto text = [](CSettingsWriter& w, int block, const std::string& value) {
@@ -246,7 +248,7 @@ void CRecordingControl::SplitRecording()
 
 void CRecordingControl::CheckAutoSurvey()
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CWorker::CheckAutoSurvey";
     sAutoSurveyInput in;
     const CAutoSurvey& rules = m_autoSurvey;
@@ -257,11 +259,11 @@ void CRecordingControl::CheckAutoSurvey()
     in.waitElapsed = GetCurrentUtcTime() - m_startTime > double(rules.WaitSeconds);
     if (!m_context.LockDocument(kFunction, __LINE__, true))
         return;
-    in.backupRunning = doc.BackupBusy();
-    in.steeredNode = doc.HasSteeredNode();
-    in.waitingForNextLine = doc.WorkerResults().waitingForNextLine;
-    const double e = doc.SteeredPosition().easting, n = doc.SteeredPosition().northing;
-    const IWorkerDocument::sAutoSurveyLineAnswers line = doc.MeasureAutoSurveyLine(in.mode, e, n);
+    in.backupRunning = doc.runState.BackupBusy();
+    in.steeredNode = doc.lines.HasSteeredNode();
+    in.waitingForNextLine = m_context.Results().waitingForNextLine;
+    const double e = doc.lines.SteeredPosition().easting, n = doc.lines.SteeredPosition().northing;
+    const IWorkerLineFollowing::sAutoSurveyLineAnswers line = doc.lines.MeasureAutoSurveyLine(in.mode, e, n);
     in.hasLine = line.hasLine;
     in.lineHasGeometry = line.hasGeometry;
     if (in.mode == 5)
@@ -273,7 +275,7 @@ void CRecordingControl::CheckAutoSurvey()
         switch (in.mode)
         {
         case 1: {
-            const bool increasing = doc.Session().FixDef.m_nIncrement >= 0;
+            const bool increasing = doc.lines.Session().FixDef.m_nIncrement >= 0;
             in.answer = rules.CheckFix(m_chain.FixNumber(), increasing);
             break;
         }
@@ -291,7 +293,7 @@ void CRecordingControl::CheckAutoSurvey()
         if (in.lineHasGeometry)
         {
             in.offtrackPasses = rules.CheckOfftrack(line.offset) == 1;
-            in.headingPasses = rules.CheckHeading(doc.VesselHeading(), line.direction) == 1;
+            in.headingPasses = rules.CheckHeading(doc.lines.VesselHeading(), line.direction) == 1;
         }
     }
     sRunState run;
@@ -304,7 +306,7 @@ void CRecordingControl::CheckAutoSurvey()
     run.resumeAfterAlert = m_run.resumeAfterAlert;
     const eAutoSurveyAction action = DecideAutoSurvey(in, run);
     if (action == eAutoSurveyAction::ClearWaiting || action == eAutoSurveyAction::ClearWaitingAndNextLine)
-        doc.SetWaitingForNextLine(false);
+        m_context.Results().waitingForNextLine = false;
     m_context.UnlockDocument(kFunction, __LINE__, true);
 
     switch (action)
@@ -326,7 +328,7 @@ void CRecordingControl::CheckAutoSurvey()
         {
             if (m_context.LockDocument(kFunction, __LINE__, true))
             {
-                doc.SetWaitingForNextLine(true);
+                m_context.Results().waitingForNextLine = true;
                 m_context.UnlockDocument(kFunction, __LINE__, true);
             }
             m_startTime = GetCurrentUtcTime();

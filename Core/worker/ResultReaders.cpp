@@ -42,8 +42,6 @@ std::string CycleTimeText(const CRUXTime& t)
 
 bool CResultReaders::HandleRedundancy()
 {
-    IWorkerDocument& doc = m_context.Document();
-    static const char* const kFunction = "CResultReaders::HandleRedundancy";
     const bool before = m_redundancy;
     if (m_redundancyReader.GetObservationId() == 0)
     {
@@ -51,19 +49,14 @@ bool CResultReaders::HandleRedundancy()
     }
     else if (m_redundancyReader.Read())
     {
-        if (!m_context.LockDocument(kFunction, __LINE__, true))
-            return false;
-        App::sRedundancyState state = doc.WorkerResults().redundancy;
-        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, state);
-        doc.SetRedundancy(state);
-        m_context.UnlockDocument(kFunction, __LINE__, true);
+        m_redundancy = RedundancyFromRecord(m_redundancyReader.m_latest, m_context.Results().redundancy);
     }
     return m_redundancy != before;
 }
 
 void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleObsReaderWingLines";
     if (!IsDue(m_lastWingLineRead, now, kWingLineInterval))
         return;
@@ -73,7 +66,7 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
     // The session's options are the window's to change (an applied session
     // setup replaces the whole session): they are read under the lock, once
     // per interval, whether or not the lines follow their observations.
-    if (!(doc.Session().OptionFlags & CSession::OptionObservationOffset))
+    if (!(doc.lines.Session().OptionFlags & CSession::OptionObservationOffset))
     {
         m_context.UnlockDocument(kFunction, __LINE__, true);
         return;
@@ -81,7 +74,7 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
     bool changed = false;
     for (int i = 0; i < 10; ++i)
     {
-        CSession::sAddMainLine line = doc.Session().GetAdditionalMainLine(i);
+        CSession::sAddMainLine line = doc.lines.Session().GetAdditionalMainLine(i);
         QObsReader* reader = m_wingLineReaders[size_t(i)].get();
         // A line is followed when it is enabled (has a line record) and names
         // an observation.
@@ -94,12 +87,12 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
         if (std::fabs(record.value - double(line.Offset)) >= 1.0)
         {
             line.Offset = float(record.value);
-            doc.SetAdditionalMainLine(i, line);
+            doc.lines.SetAdditionalMainLine(i, line);
             changed = true;
         }
     }
     if (changed)
-        doc.UpdateCurrentRouteInfo();
+        doc.lines.UpdateCurrentRouteInfo();
     m_context.UnlockDocument(kFunction, __LINE__, true);
     if (changed)
         m_context.PostMessageToFrame(NotifyWingLines, 0);
@@ -107,9 +100,9 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
 
 void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleAnchorAndCatenaryResults";
-    if (doc.GetRunMode() != App::RunModeOnline || !IsDue(m_lastAnchorRead, now, kResultInterval))
+    if (doc.runState.GetRunMode() != App::RunModeOnline || !IsDue(m_lastAnchorRead, now, kResultInterval))
         return;
     m_lastAnchorRead = now;
     if (!m_anchorResults || m_anchorResults->GetState() != CIpcObjectBuffer::OpenForReading)
@@ -117,12 +110,8 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         if (!m_anchorResults)
             m_anchorResults = std::make_unique<CAnchorResultBuffer>();
         m_anchorResults->OpenReader();
-        if (m_context.LockDocument(kFunction, __LINE__, true))
-        {
-            doc.AddAnchorHandlingText("[I] " + CycleTimeText(now) +
-                                      " : Initializing anchor and catenary calculator reader");
-            m_context.UnlockDocument(kFunction, __LINE__, true);
-        }
+        m_context.Results().anchorHandlingTexts.push_back("[I] " + CycleTimeText(now) +
+                                                          " : Initializing anchor and catenary calculator reader");
         return;
     }
     Anchor::AnchorHandlingResults results;
@@ -131,33 +120,34 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
         return;
     if (!m_context.LockDocument(kFunction, __LINE__, true))
         return;
-    doc.SetAnchorResults(results);
+    App::sWorkerResults& shown = m_context.Results();
     for (const Anchor::AnchorResult& anchor : results.anchors)
     {
         const Anchor::CatenaryCalculatorStatus& status = anchor.first_catenary.status;
         if (status.code == 0)
             continue;
-        const sAnchorDef* def = doc.AnchorDefinitions().FindById(anchor.anchor_id);
+        const sAnchorDef* def = doc.setup.AnchorDefinitions().FindById(anchor.anchor_id);
         std::string name = def ? std::string(def->name, strnlen(def->name, sizeof def->name)) : std::string();
         char text[512];
         std::snprintf(text, sizeof text, "[E] %s : [ID%d] [%s] - Code %d: %s", CycleTimeText(results.time).c_str(),
                       int(anchor.anchor_id), name.c_str(), int(status.code), status.message.c_str());
-        doc.AddAnchorHandlingText(text);
+        shown.anchorHandlingTexts.push_back(text);
     }
+    shown.anchorResults = std::move(results);
     m_context.UnlockDocument(kFunction, __LINE__, true);
     m_context.PostMessageToFrame(NotifyAnchorResults, 0);
 }
 
 void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CResultReaders::HandleHeightAidingResults";
-    if (!doc.WorkerResults().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
+    if (!doc.results.ReaderSettings().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
         return;
     m_lastHeightAidingRead = now;
     if (!m_heightAidingResults)
         m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
-    const sObjDef* object = m_context.Plan().objects.FindObjectOfNode(doc.SteeredNode(), &m_context.Plan().nodes);
+    const sObjDef* object = m_context.Plan().objects.FindObjectOfNode(doc.lines.SteeredNode(), &m_context.Plan().nodes);
     if (!object || !m_heightAidingResults->IsAvailable() || !m_heightAidingResults->Lock())
         return;
     bool found = false;
@@ -182,18 +172,15 @@ void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
         }
     }
     m_heightAidingResults->Unlock();
-    if (found && m_context.LockDocument(kFunction, __LINE__, true))
-    {
-        doc.SetHeightAidingStatus(status);
-        m_context.UnlockDocument(kFunction, __LINE__, true);
-    }
+    if (found)
+        m_context.Results().heightAidingStatus = status;
 }
 void CResultReaders::RefreshWingLineReaders()
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     for (int i = 0; i < int(m_wingLineReaders.size()); ++i)
     {
-        CSession::sAddMainLine line = doc.Session().GetAdditionalMainLine(i);
+        CSession::sAddMainLine line = doc.lines.Session().GetAdditionalMainLine(i);
         auto& reader = m_wingLineReaders[size_t(i)];
         if (!reader)
             reader = std::make_unique<QObsReader>();
@@ -208,7 +195,7 @@ void CResultReaders::RefreshWingLineReaders()
             // The observation has gone: the line no longer takes its offset
             // from it.
             line.OffsetSource = 0;
-            doc.SetAdditionalMainLine(i, line);
+            doc.lines.SetAdditionalMainLine(i, line);
             continue;
         }
         try

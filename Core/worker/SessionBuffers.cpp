@@ -68,7 +68,8 @@ bool CSessionBuffers::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<ui
     if (shared.GetRecordSize(kIndex) != size)
         shared.SetRecordSize(kIndex, size);
     auto* data = static_cast<uint8_t*>(shared.GetBlockData(kIndex));
-    std::memcpy(data, bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty image has no data to copy
+        std::memcpy(data, bytes.data(), bytes.size());
     std::memset(data + bytes.size(), 0, size - bytes.size());
     SYSTEMTIME now{};
     GetSystemTime(&now);
@@ -77,13 +78,13 @@ bool CSessionBuffers::WriteSessionBlock(CIpcBuffer& buffer, const std::vector<ui
     return true;
 }
 
-void CSessionBuffers::Write(IWorkerDocument& doc)
+void CSessionBuffers::Write(const sWorkerDocument& doc)
 {
     Init();
     std::vector<uint8_t> bytes;
-    if (m_sessionBuffer && doc.SessionImage(bytes))
+    if (m_sessionBuffer && doc.setup.SessionImage(bytes))
         WriteSessionBlock(*m_sessionBuffer, bytes);
-    if (m_sessionHistoryBuffer && doc.SessionHistoryImage(bytes))
+    if (m_sessionHistoryBuffer && doc.setup.SessionHistoryImage(bytes))
         WriteSessionBlock(*m_sessionHistoryBuffer, bytes);
 }
 } // namespace Rux::Worker

@@ -25,7 +25,7 @@ public:
     bool Init();
     // Writes the document's session and history into their buffers, made
     // first when needed. The caller holds the document mutex.
-    void Write(IWorkerDocument& doc);
+    void Write(const sWorkerDocument& doc);
     // Serialises an object into a session buffer's block 1 (grown, never
     // shrunk); false when the buffer could not be locked.
     static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);

@@ -31,7 +31,7 @@ bool CWorker::SendSettings(CChildProcess* module, const char* function,
         // The document is held only while the plan is taken; the buffer is
         // written from the plan.
         {
-            App::CDocumentLock docLock(m_doc.Mutex(), false);
+            App::CDocumentLock docLock(m_doc.mutex, false);
             if (!docLock.Owns())
             {
                 QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
@@ -83,7 +83,7 @@ void CWorker::SendDrvHeightAidingSettings()
     if (!p)
         return;
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        App::CDocumentLock docLock(m_doc.mutex, false);
         if (!docLock.Owns())
         {
             QLog::Log(QLog::Error, "CWorker::SendDrvHeightAidingSettings: document mutex could not be acquired");
@@ -245,7 +245,7 @@ void CWorker::SendDrvIOSettings()
     CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
     CChildProcess* replay = Slot(eModuleRole::DbInDriver);
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        App::CDocumentLock docLock(m_doc.mutex, false);
         if (!docLock.Owns())
             return;
         TakeRunPlan();

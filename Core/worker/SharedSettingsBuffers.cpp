@@ -98,7 +98,7 @@ int CSharedSettingsBuffers::UpdateEventingSettingsBuffer()
     if (!m_eventing)
         return 0;
     {
-        App::CDocumentLock docLock(m_context.Document().Mutex(), false);
+        App::CDocumentLock docLock(m_context.Document().mutex, false);
         if (!docLock.Owns())
         {
             QLog::Log(QLog::Error, "%s: document mutex could not be acquired", kFunction);
@@ -200,7 +200,7 @@ bool CSharedSettingsBuffers::WriteAdcpSettings()
 bool CSharedSettingsBuffers::WriteMonitorSettings()
 {
     static const char* const kFunction = "CWorker::SendMonitorSettings";
-    App::CDocumentLock docLock(m_context.Document().Mutex(), false);
+    App::CDocumentLock docLock(m_context.Document().mutex, false);
     if (!docLock.Owns())
     {
         QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", kFunction);

@@ -74,7 +74,7 @@ void CUtilityPrograms::OnOptionsCalibrations()
     auto entry = std::make_unique<sCalEntry>();
     if (!m_context.LockDocument("CWorker::OnOptionsCalibrations", __LINE__, true))
         return;
-    const App::sCalibrationRequest& request = m_context.Document().WorkerRequests().calibration;
+    const App::sCalibrationRequest& request = m_context.Document().requests.WorkerRequests().calibration;
     entry->program = request.program;
     entry->systemId = request.systemId;
     entry->number = request.number;
@@ -87,7 +87,7 @@ void CUtilityPrograms::OnOptionsSocketServer()
     if (!m_context.LockDocument("CWorker::OnOptionsSocketServer", __LINE__, true))
         return;
     auto record =
-        UtilityRecord(m_context.Document().WorkerRequests().socketServer, m_config, eModuleRole::SocketServer);
+        UtilityRecord(m_context.Document().requests.WorkerRequests().socketServer, m_config, eModuleRole::SocketServer);
     m_context.UnlockDocument("CWorker::OnOptionsSocketServer", __LINE__, true);
     if (!m_host.StartUtilityDisplay(std::move(record)))
         return;
@@ -101,8 +101,8 @@ void CUtilityPrograms::OnOptionsDspTimeSync()
         return;
     if (!m_context.LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
         return;
-    auto record =
-        UtilityRecord(m_context.Document().WorkerRequests().timeSyncDisplay, m_config, eModuleRole::TimeSyncDisplay);
+    auto record = UtilityRecord(m_context.Document().requests.WorkerRequests().timeSyncDisplay, m_config,
+                                eModuleRole::TimeSyncDisplay);
     m_context.UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     if (!m_host.StartUtilityDisplay(std::move(record)))
         return;
@@ -110,7 +110,7 @@ void CUtilityPrograms::OnOptionsDspTimeSync()
     m_utilities[id] = eUtility::TimeSyncDisplay;
     if (m_context.LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
     {
-        m_context.Document().SetTimeSyncDisplayProcess(id);
+        m_context.Document().requests.SetTimeSyncDisplayProcess(id);
         m_context.UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     }
     m_context.PostMessageToFrame(NotifyTimeSyncDisplayStarted, 0);
@@ -120,8 +120,8 @@ void CUtilityPrograms::OnOptionsDspLogEditor()
 {
     if (!m_context.LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
         return;
-    auto record =
-        UtilityRecord(m_context.Document().WorkerRequests().logEditor, m_config, eModuleRole::LogEditorDisplay);
+    auto record = UtilityRecord(m_context.Document().requests.WorkerRequests().logEditor, m_config,
+                                eModuleRole::LogEditorDisplay);
     m_context.UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     if (!m_host.StartUtilityDisplay(std::move(record)))
         return;
@@ -129,7 +129,7 @@ void CUtilityPrograms::OnOptionsDspLogEditor()
     m_utilities[id] = eUtility::LogEditor;
     if (m_context.LockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true))
     {
-        m_context.Document().SetLogEditorProcess(id);
+        m_context.Document().requests.SetLogEditorProcess(id);
         m_context.UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     }
     m_context.PostMessageToFrame(NotifyLogEditorStarted, 0);
@@ -140,7 +140,7 @@ void CUtilityPrograms::OnOptionsTideManager()
     std::string program;
     if (!m_context.LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
         return;
-    program = m_context.Document().WorkerRequests().tideManager.program;
+    program = m_context.Document().requests.WorkerRequests().tideManager.program;
     m_context.UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     // The tide manager is a plain program of the installation, started like
     // any module (argument vector, never through a shell).
@@ -151,7 +151,7 @@ void CUtilityPrograms::OnOptionsTideManager()
     const DWORD id = process->GetProcessId();
     if (m_context.LockDocument("CWorker::OnOptionsTideManager", __LINE__, true))
     {
-        m_context.Document().SetTideManagerProcess(window, id);
+        m_context.Document().requests.SetTideManagerProcess(window, id);
         m_context.UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     }
     m_tideManager = std::move(process);
@@ -180,7 +180,7 @@ void CUtilityPrograms::SuperviseUtilities()
         case eUtility::LogEditor:
             if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, true))
             {
-                m_context.Document().SetLogEditorClosed();
+                m_context.Document().requests.SetLogEditorClosed();
                 m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, true);
             }
             m_context.PostMessageToFrame(NotifyLogEditorEnded, 0);
@@ -202,8 +202,8 @@ void CUtilityPrograms::SuperviseUtilities()
     DWORD processId = 0;
     if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
     {
-        window = m_context.Document().WorkerRequests().tideManagerWindow;
-        processId = m_context.Document().WorkerRequests().tideManagerProcessId;
+        window = m_context.Document().requests.WorkerRequests().tideManagerWindow;
+        processId = m_context.Document().requests.WorkerRequests().tideManagerProcessId;
         m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
     if (window == 0 && processId == 0)
@@ -222,9 +222,9 @@ void CUtilityPrograms::SuperviseUtilities()
     // is told one time.
     if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, false))
     {
-        const auto& requests = m_context.Document().WorkerRequests();
+        const auto& requests = m_context.Document().requests.WorkerRequests();
         if (requests.tideManagerWindow == window && requests.tideManagerProcessId == processId)
-            m_context.Document().SetTideManagerProcess(0, 0);
+            m_context.Document().requests.SetTideManagerProcess(0, 0);
         m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
     m_context.PostMessageToFrame(NotifyTideManagerGone, 0);

@@ -19,12 +19,12 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
-CWorker::CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue)
+CWorker::CWorker(const sWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue)
     : m_doc(doc), m_config(std::move(config)), m_catalogue(std::move(catalogue)),
       m_processId(static_cast<DWORD>(::getpid()))
 {
     // After a module crash the program closes without its exit question.
-    m_closeProgram = [this] { m_doc.CloseWithoutConfirmation(); };
+    m_closeProgram = [this] { m_doc.runState.CloseWithoutConfirmation(); };
 }
 
 CWorker::~CWorker()
@@ -85,20 +85,31 @@ bool CWorker::LockDocument(const char* caller, int line, bool report)
 {
     (void)caller;
     (void)line;
-    if (m_doc.Mutex().Wait(false))
+    if (m_doc.mutex.Wait(false))
         return true;
     if (report)
         QLog::LogText(QLog::Info, kLockFailedText);
     return false;
 }
 
+void CWorker::PublishResults()
+{
+    if (!m_resultsChanged || !LockDocument("CWorker::PublishResults", __LINE__, false))
+        return;
+    m_doc.results.PublishResults(m_results);
+    UnlockDocument("CWorker::PublishResults", __LINE__, false);
+    m_results.anchorHandlingTexts.clear();
+    m_resultsChanged = false;
+}
+
 void CWorker::PostMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
+    PublishResults();
     if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true))
     {
-        m_doc.SetNotificationArgument(value);
+        m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
     m_frame->Post(id);
@@ -108,9 +119,10 @@ void CWorker::SendMessageToFrame(int id, int value)
 {
     if (!m_frame)
         return;
+    PublishResults();
     if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true))
     {
-        m_doc.SetNotificationArgument(value);
+        m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
     m_frame->Send(id);
@@ -121,7 +133,7 @@ bool CWorker::UnlockDocument(const char* caller, int line, bool report)
     (void)caller;
     (void)line;
     (void)report;
-    m_doc.Mutex().Release();
+    m_doc.mutex.Release();
     return true;
 }
 
@@ -200,23 +212,23 @@ void CWorker::PublishDriverEntries()
                                                        Slot(eModuleRole::HeightAidingDriver)});
     m_taskbar->LoadOrSave(m_chain.m_drivers);
     m_taskbar->Send(m_chain.m_drivers);
-    m_doc.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
+    m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
 }
 
 void CWorker::WithdrawDriverEntries()
 {
     if (!m_taskbar)
         return;
-    App::CDocumentLock docLock(m_doc.Mutex(), false);
+    App::CDocumentLock docLock(m_doc.mutex, false);
     // The document's map points into the entries: it lets them go first.
-    m_doc.SetDriverEntries({}, {});
+    m_doc.requests.SetDriverEntries({}, {});
     m_taskbar->LoadOrSave(m_chain.m_drivers);
     m_taskbar.reset();
 }
 
 void CWorker::TakeRunPlan()
 {
-    m_plan = m_doc.MakeRunPlan();
+    m_plan = m_doc.setup.MakeRunPlan();
 }
 
 const sRunPlan& CWorker::Plan()

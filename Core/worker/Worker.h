@@ -8,46 +8,43 @@
 // program runs: when one does, the worker stops the whole chain once, tells
 // the operator and closes the program. Calls run on the worker thread.
 #include "Core/displays/DisplayWorker.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/session/ReplaySpeedCalc.h"
+#include "Core/worker/CycleTriggers.h"
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
-#include "Core/session/AutoSurvey.h"
-#include "Core/session/ReplaySpeedCalc.h"
-#include "Core/worker/TimeSyncCore.h"
-#include "Core/worker/CycleTriggers.h"
+#include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleConfig.h"
+#include "Core/worker/ModuleLayouts.h"
 #include "Core/worker/PlanBlocks.h"
-#include "Core/worker/ReplayPacing.h"
+#include "Core/worker/ProcessingCycle.h"
 #include "Core/worker/RecordingControl.h"
+#include "Core/worker/RemoteCommands.h"
 #include "Core/worker/RemoteControl.h"
+#include "Core/worker/ReplayPacing.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/SessionBuffers.h"
 #include "Core/worker/SharedSettingsBuffers.h"
+#include "Core/worker/TimeSyncCore.h"
+#include "Core/worker/UtilityPrograms.h"
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerRecording.h"
-#include "Core/worker/LineOffsetInfo.h"
-#include "Core/worker/ModuleChain.h"
-#include "Core/worker/ModuleLayouts.h"
-#include "Core/worker/ProcessingCycle.h"
-#include "Core/worker/UtilityPrograms.h"
-#include "Core/session/CtrlBatch.h"
-#include "Core/session/ReplaySpeedCalc.h"
-#include "libraries/ipc/ModuleProtocol.h"
-#include "libraries/ipc/ModuleResultRecords.h"
-#include "libraries/ipc/ObservationReader.h"
 #include "libraries/core/TimeConversion.h"
-#include "Core/worker/RemoteCommands.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/ObservationReader.h"
-#include "libraries/ipc/ModuleResultRecords.h"
-#include "platform/win32/MessageBox.h"
 #include "libraries/ipc/RemoteCmd.h"
 #include "libraries/ipc/TideSettingsContainer.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
 
 #include <array>
@@ -89,7 +86,7 @@ public:
     static constexpr const char* kCrashText = CModuleChain::kCrashText;
     static constexpr const char* kDriverStartText = CModuleChain::kDriverStartText;
 
-    CWorker(IWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
+    CWorker(const sWorkerDocument& doc, sModuleConfig config, std::shared_ptr<const IDriverCatalogue> catalogue);
     ~CWorker() override;
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
@@ -104,6 +101,11 @@ public:
     // refused); nothing at all without a main window.
     void PostMessageToFrame(int id, int value) override;
     void SendMessageToFrame(int id, int value);
+    // The worker's results as the next push hands them to the document.
+    const App::sWorkerResults& LatestResults() const { return m_results; }
+    // Pushes the results into the document when they changed since the last
+    // push (kept for the next pass when the document mutex is refused).
+    void PublishResults();
     // Hands a message box to the user interface, which shows it later; the
     // worker goes on at once. Without it the process-wide message-box service
     // is asked (headless programs and tests).
@@ -199,7 +201,7 @@ public:
 
     CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     // The document the worker serves, as far as the worker may see it.
-    IWorkerDocument& Document() const override { return m_doc; }
+    const sWorkerDocument& Document() const override { return m_doc; }
     std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
@@ -517,7 +519,15 @@ private:
     bool Redundancy() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
-    IWorkerDocument& m_doc;
+    App::sWorkerResults& Results() override
+    {
+        m_resultsChanged = true;
+        return m_results;
+    }
+    App::sWorkerResults m_results;
+    bool m_resultsChanged = false;
+
+    sWorkerDocument m_doc;
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;

@@ -13,7 +13,7 @@ class IWorkerContext
 {
 public:
     // The document, as far as the worker may see it.
-    virtual IWorkerDocument& Document() const = 0;
+    virtual const sWorkerDocument& Document() const = 0;
     // The document mutex; a refused lock is logged when `report` is set.
     virtual bool LockDocument(const char* caller, int line, bool report) = 0;
     virtual bool UnlockDocument(const char* caller, int line, bool report) = 0;
@@ -22,8 +22,12 @@ public:
     // Takes a new run plan from the document (the caller holds its mutex).
     virtual void TakeRunPlan() = 0;
     // Tells the main window (nothing without one); a non-zero value is first
-    // stored as the document's notification argument.
+    // stored as the document's notification argument. The results changed
+    // before are pushed first, since the window may read them.
     virtual void PostMessageToFrame(int id, int value) = 0;
+    // The results the worker hands the user interface. Taking them marks them
+    // changed: they are pushed into the document at the end of the loop pass.
+    virtual App::sWorkerResults& Results() = 0;
     // What the modules are told of the worker's own state, which the document
     // does not hold: the run state block (the run state, 0 to 5, and the
     // display window mode) and the redundancy switch (true: primary).

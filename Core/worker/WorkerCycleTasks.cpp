@@ -31,7 +31,7 @@ void CWorker::HandleCycleTasks()
     SuperviseEssentialProcesses();
     HandleGlobalKeys();
     HandleRemoteCommands();
-    if (m_doc.GetRunMode() == App::RunModeOnline)
+    if (m_doc.runState.GetRunMode() == App::RunModeOnline)
         HandleDeviceControl(now);
     HandleRedundancy();
     m_resultReaders.HandleObsReaderWingLines(now);

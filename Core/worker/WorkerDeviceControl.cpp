@@ -21,7 +21,7 @@ constexpr double kDeviceNotifySettleSeconds = 1.0;
 
 int CWorkerDeviceControl::Init(const std::vector<std::unique_ptr<sDriverEntry>>& drivers)
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     if (!m_context.LockDocument("CWorker::InitDeviceControl", __LINE__, true))
         return 0;
     // The device flags are the header's as it is now.
@@ -34,18 +34,18 @@ int CWorkerDeviceControl::Init(const std::vector<std::unique_ptr<sDriverEntry>>&
     {
         App::sDeviceControlEntry entry;
         entry.deviceId = d.mainSystem->id;
-        if (const App::sDeviceControlEntry* known = doc.DeviceControl().FindDevice(entry.deviceId))
+        if (const App::sDeviceControlEntry* known = doc.requests.DeviceControl().FindDevice(entry.deviceId))
             entry = *known;
         entry.systemIds = {d.mainSystem->id};
         entry.systemIds.insert(entry.systemIds.end(), d.furtherSystems.begin(), d.furtherSystems.end());
         entries.push_back(std::move(entry));
     }
-    doc.SetDeviceControlEntries(std::move(entries));
+    doc.requests.SetDeviceControlEntries(std::move(entries));
     for (DeviceCtrl::Device& d : m_deviceList.devices)
     {
-        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(doc.DeviceControl().counter));
+        DeviceCtrl::Command command(1, d.mainSystem->id, static_cast<int>(doc.requests.DeviceControl().counter));
         if (SendDeviceCommand(*d.driver, command))
-            doc.AdvanceDeviceControlSequence();
+            doc.requests.AdvanceDeviceControlSequence();
     }
     m_context.UnlockDocument("CWorker::InitDeviceControl", __LINE__, true);
     return 1;
@@ -53,8 +53,8 @@ int CWorkerDeviceControl::Init(const std::vector<std::unique_ptr<sDriverEntry>>&
 
 int CWorkerDeviceControl::Handle(const CRUXTime& now)
 {
-    IWorkerDocument& doc = m_context.Document();
-    if (doc.GetRunMode() != App::RunModeOnline)
+    const sWorkerDocument& doc = m_context.Document();
+    if (doc.runState.GetRunMode() != App::RunModeOnline)
         return 0;
     if (m_notificationsForwarded && now - m_deviceList.collectionTime > kDeviceNotifySettleSeconds)
     {
@@ -73,7 +73,7 @@ int CWorkerDeviceControl::Handle(const CRUXTime& now)
     {
         if (d->settingsTime != d->lastNotification || !d->mainSystem)
             continue;
-        if (!doc.SetReportedDeviceSettings(d->mainSystem->id, d->settings))
+        if (!doc.requests.SetReportedDeviceSettings(d->mainSystem->id, d->settings))
             continue;
         reported.push_back(d->mainSystem->id);
     }
@@ -114,8 +114,8 @@ bool CWorkerDeviceControl::SendDeviceCommand(sDriverEntry& driver, const DeviceC
 
 void CWorkerDeviceControl::SendNewSettings()
 {
-    IWorkerDocument& doc = m_context.Document();
-    if (doc.GetRunMode() != App::RunModeOnline)
+    const sWorkerDocument& doc = m_context.Document();
+    if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
     for (size_t i = 0;; ++i)
     {
@@ -124,12 +124,12 @@ void CWorkerDeviceControl::SendNewSettings()
         int sequence = 0;
         if (!m_context.LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        if (i >= doc.DeviceControl().entries.size())
+        if (i >= doc.requests.DeviceControl().entries.size())
         {
             m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
             return;
         }
-        const App::sDeviceControlEntry& entry = doc.DeviceControl().entries[i];
+        const App::sDeviceControlEntry& entry = doc.requests.DeviceControl().entries[i];
         changes = entry.pending;
         deviceId = entry.deviceId;
         m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
@@ -140,13 +140,13 @@ void CWorkerDeviceControl::SendNewSettings()
             continue;
         if (!m_context.LockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true))
             return;
-        sequence = static_cast<int>(doc.DeviceControl().counter);
+        sequence = static_cast<int>(doc.requests.DeviceControl().counter);
         DeviceCtrl::Command command(2, deviceId, sequence);
         command.settings = changes;
         // A driver whose buffer cannot be locked gets no command and takes
         // no number.
         if (SendDeviceCommand(*device->driver, command))
-            doc.AdvanceDeviceControlSequence();
+            doc.requests.AdvanceDeviceControlSequence();
         m_context.UnlockDocument("CWorker::OnCmdNewDeviceSettings", __LINE__, true);
     }
 }

@@ -1,15 +1,16 @@
 #pragma once
-// What the worker asks of the document while it runs. Everything the settings
-// writers and the cycle need of the template comes in the run plan; what is
-// live (the document mutex, the run state the user interface shows, the
-// results handed back, the operator's requests) goes through this interface,
-// which the document implements. The worker therefore never sees the
+// What the worker asks of the document while it runs, by concern. Everything
+// the settings writers and the cycle need of the template comes in the run
+// plan; what is live (the document mutex, the run state the user interface
+// shows, the results handed back, the lines followed, the recording's files,
+// the operator's requests) goes through the small interfaces below, which the
+// application implements over the document's parts and hands the worker
+// together as an sWorkerDocument. The worker therefore never sees the
 // document's class, and the dependency points one way: the application owns
 // the worker.
 //
-// Unless a method says otherwise, the caller holds the document mutex for
-// anything that reads or changes the document's state; the run-state flags
-// and the time-outs are safe without it.
+// The caller holds the document mutex for anything that reads or changes the
+// document's state; the run-state flags and the time-outs are safe without it.
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
@@ -84,18 +85,11 @@ namespace Rux::Worker
 struct sRunPlan;
 struct sDriverEntry;
 
-class IWorkerDocument
+// The run-state flags, the operator's request word and the names of the
+// events the user interface sets. Safe without the document mutex.
+class IWorkerRunState
 {
 public:
-    virtual ~IWorkerDocument() = default;
-
-    // The document mutex; the worker takes it around every read or change
-    // below that is not marked as safe without it.
-    virtual App::CDocumentMutex& Mutex() = 0;
-    // A plan of the template as it is now (the caller holds the mutex).
-    virtual std::shared_ptr<const sRunPlan> MakeRunPlan() = 0;
-
-    // Safe without the mutex.
     virtual int GetRunMode() const = 0;
     virtual App::sModuleTimeouts Timeouts() const = 0;
     virtual bool CrashedProcess() const = 0;
@@ -120,26 +114,22 @@ public:
     // Closes the program without its exit question (after a module crash).
     virtual void CloseWithoutConfirmation() = 0;
     // Queues a notification for the main frame that carries more than an
-    // identifier (safe without the mutex: the queue has its own lock).
+    // identifier (the queue has its own lock).
     virtual void PushFrameNotification(App::sFrameNotification notification) = 0;
 
-    // The argument of the notification posted next.
-    virtual void SetNotificationArgument(int value) = 0;
+protected:
+    ~IWorkerRunState() = default;
+};
 
-    // Storage names as they are now (they change when a recording splits).
-    virtual std::string GetStoragePath() const = 0;
-    // The DTM file, empty when no DTM is stored.
-    virtual std::string StoredDtmPath() const = 0;
-    virtual bool SaveDatabases(bool database, bool storage) = 0;
-    virtual bool AvoidOverwritingRecording() = 0;
-    virtual void SettleRecordingFileNames(bool split) = 0;
-    virtual std::string RecordingGuid() const = 0;
-    virtual CCtrlBatch* BatchList() const = 0;
-    virtual CBatchEntry CopyCurrentBatchEntry() const = 0;
-    virtual void WriteQualityReportEntry(int entry) = 0;
-
-    // Observation sources: the modules' buffer names are written back into
-    // the document's observations, which the next plan then carries.
+// What the worker plans from beyond the run plan itself: a new plan, the
+// observation sources the modules' buffer names are written back into (the
+// next plan then carries them), the session images the modules read and the
+// display and anchor settings.
+class IWorkerTemplate
+{
+public:
+    // A plan of the template as it is now.
+    virtual std::shared_ptr<const sRunPlan> MakeRunPlan() = 0;
     virtual void SetReplayBufferName(const std::string& name) = 0;
     virtual void SetObservationSources() = 0;
     virtual void SetInternalObservationSources() = 0;
@@ -149,58 +139,39 @@ public:
     virtual bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual int GetActiveComputationCount() = 0;
-
-    // Results and requests exchanged with the user interface: read through
-    // the views, written through the operations after them.
-    virtual const App::sWorkerResults& WorkerResults() const = 0;
-    virtual const App::sWorkerRequestData& WorkerRequests() const = 0;
-    virtual const App::CDeviceControlContainer& DeviceControl() const = 0;
-    // The steered node's latest result (Default() when none was found).
-    virtual void SetCurrentPosition(const Results::sPositionResult& position) = 0;
-    // The heartbeat epoch of the replayed data.
-    virtual void SetCurrentEpoch(const SYSTEMTIME& epoch, int32_t value) = 0;
-    virtual void SetTugPosition(double easting, double northing) = 0;
-    virtual void SetHeightAidingStatus(int32_t status) = 0;
-    virtual void SetRedundancy(const App::sRedundancyState& state) = 0;
-    virtual void SetDriverSystems(const std::map<int, std::vector<int>>& systems) = 0;
-    // The started drivers as the driver settings see them: copies of the
-    // output-capable entries, and the worker's entries that take part in the
-    // taskbar settings by display name (empty again before the worker lets
-    // its entries go).
-    virtual void SetDriverEntries(std::vector<std::unique_ptr<sDriverEntry>> outputDrivers,
-                                  std::map<std::string, sDriverEntry*> taskbar) = 0;
-    virtual void SetWaitingForNextLine(bool waiting) = 0;
-    // The latest fix record with the heartbeat epoch.
-    virtual void SetFixInformation(const App::sFixInformation& information) = 0;
-    // Processes of the utilities the worker started for the operator.
-    virtual void SetTimeSyncDisplayProcess(DWORD processId) = 0;
-    virtual void SetLogEditorProcess(DWORD processId) = 0;
-    virtual void SetLogEditorClosed() = 0;
-    virtual void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) = 0;
-    virtual void ClearSystemIoReset() = 0;
-    // Device control: the entries follow the devices; a device's report of
-    // its settings goes into its entry (false when it has none); each
-    // command sent takes the next sequence number.
-    virtual void SetDeviceControlEntries(std::vector<App::sDeviceControlEntry> entries) = 0;
-    virtual bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) = 0;
-    virtual void AdvanceDeviceControlSequence() = 0;
-    virtual void SetReplayProgress(double percent, double speed, double remaining) = 0;
-    virtual void SetReplayProgress(double percent) = 0;
-    virtual App::sSteeredPosition SteeredPosition() const = 0;
-    virtual void SetSteeredPosition(double easting, double northing) = 0;
-    virtual double VesselHeading() const = 0;
-    virtual int SteeredNode() const = 0;
-    virtual bool HasSteeredNode() const = 0;
-    // 1 freeze, 2 shared display settings, 0 neither.
-    virtual int DisplayWindowMode() const = 0;
-
-    // The session and its lines, which the cycle keeps current.
-    virtual const CSession& Session() const = 0;
-    virtual const SessionHistory::CHistory& SessionHistory() const = 0;
     // The whole session (all its sections) and its history as the modules
     // read them; false when they could not be written.
     virtual bool SessionImage(std::vector<uint8_t>& bytes) = 0;
     virtual bool SessionHistoryImage(std::vector<uint8_t>& bytes) = 0;
+    // 1 freeze, 2 shared display settings, 0 neither.
+    virtual int DisplayWindowMode() const = 0;
+    virtual const CAnchorDefList& AnchorDefinitions() const = 0;
+
+protected:
+    ~IWorkerTemplate() = default;
+};
+
+// The results the worker hands the user interface, and the settings its
+// result readers follow.
+class IWorkerResults
+{
+public:
+    virtual const App::sResultReaderSettings& ReaderSettings() const = 0;
+    // The worker's results as they are now, once per loop pass that changed
+    // them; the anchor texts are appended to the document's list.
+    virtual void PublishResults(const App::sWorkerResults& results) = 0;
+
+protected:
+    ~IWorkerResults() = default;
+};
+
+// The session and its lines, which the cycle keeps current, and the steered
+// node the worker follows.
+class IWorkerLineFollowing
+{
+public:
+    virtual const CSession& Session() const = 0;
+    virtual const SessionHistory::CHistory& SessionHistory() const = 0;
     // Values 1 to 8, for a position, of the line the worker follows at a line
     // record's index: the current line (0) or an additional main line's
     // geometry (see ComputeLineValues). The line's section search moves with the vessel,
@@ -228,17 +199,75 @@ public:
     virtual void UpdateLineHistoryStatistics() = 0;
     // Replaces the session history by its default file, when the project has
     // one that can be read (the worker's start, before the modules read it).
-    virtual void LoadSessionHistoryFile() {}
+    virtual void LoadSessionHistoryFile() = 0;
     virtual const App::sSteeredLine& LineRecord(int index) const = 0;
     virtual void UpdateLineRecord(int index, bool refreshRouteTexts) = 0;
     virtual void UpdateLineRecords() = 0;
+    virtual App::sSteeredPosition SteeredPosition() const = 0;
+    virtual double VesselHeading() const = 0;
+    virtual int SteeredNode() const = 0;
+    virtual bool HasSteeredNode() const = 0;
 
-    // Anchor handling.
-    virtual const CAnchorDefList& AnchorDefinitions() const = 0;
-    virtual void SetAnchorResults(const Anchor::AnchorHandlingResults& results) = 0;
-    virtual void AddAnchorHandlingText(const std::string& text) = 0;
+protected:
+    ~IWorkerLineFollowing() = default;
+};
 
-    // Remote commands and hot keys.
+// The recording's names and saves: storage names as they are now (they change
+// when a recording splits), the batch and the quality report.
+class IWorkerRecordingFiles
+{
+public:
+    virtual std::string GetStoragePath() const = 0;
+    // The DTM file, empty when no DTM is stored.
+    virtual std::string StoredDtmPath() const = 0;
+    virtual bool SaveDatabases(bool database, bool storage) = 0;
+    virtual bool AvoidOverwritingRecording() = 0;
+    virtual void SettleRecordingFileNames(bool split) = 0;
+    virtual std::string RecordingGuid() const = 0;
+    virtual CCtrlBatch* BatchList() const = 0;
+    virtual CBatchEntry CopyCurrentBatchEntry() const = 0;
+    virtual void WriteQualityReportEntry(int entry) = 0;
+
+protected:
+    ~IWorkerRecordingFiles() = default;
+};
+
+// Requests exchanged with the user interface (read through the views, answered
+// through the operations after them): the utilities the worker starts for the
+// operator, the device control entries and the started drivers.
+class IWorkerOperatorRequests
+{
+public:
+    virtual const App::sWorkerRequestData& WorkerRequests() const = 0;
+    virtual const App::CDeviceControlContainer& DeviceControl() const = 0;
+    virtual void SetTimeSyncDisplayProcess(DWORD processId) = 0;
+    virtual void SetLogEditorProcess(DWORD processId) = 0;
+    virtual void SetLogEditorClosed() = 0;
+    virtual void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) = 0;
+    virtual void ClearSystemIoReset() = 0;
+    // Device control: the entries follow the devices; a device's report of
+    // its settings goes into its entry (false when it has none); each
+    // command sent takes the next sequence number.
+    virtual void SetDeviceControlEntries(std::vector<App::sDeviceControlEntry> entries) = 0;
+    virtual bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) = 0;
+    virtual void AdvanceDeviceControlSequence() = 0;
+    // The started drivers as the driver settings see them: copies of the
+    // output-capable entries, and the worker's entries that take part in the
+    // taskbar settings by display name (empty again before the worker lets
+    // its entries go).
+    virtual void SetDriverEntries(std::vector<std::unique_ptr<sDriverEntry>> outputDrivers,
+                                  std::map<std::string, sDriverEntry*> taskbar) = 0;
+    // The argument of the notification posted next.
+    virtual void SetNotificationArgument(int value) = 0;
+
+protected:
+    ~IWorkerOperatorRequests() = default;
+};
+
+// The settings that remote commands and hot keys read and change.
+class IWorkerRemoteSettings
+{
+public:
     virtual int UseGlobalKeys() const = 0;
     virtual void SetUseGlobalKeys(int value) = 0;
     virtual unsigned DoNotTellAgainFlags() const = 0;
@@ -246,5 +275,23 @@ public:
     virtual bool RemoteShutDownAllowed() const = 0;
     virtual void SetShutDownAtExit(bool value) = 0;
     virtual void SetSoundVelocitySystem(int systemId) = 0;
+
+protected:
+    ~IWorkerRemoteSettings() = default;
+};
+
+// The parts of the document the worker is given. The worker takes the mutex
+// around every call of a part that reads or changes the document's state,
+// apart from the run state's.
+struct sWorkerDocument
+{
+    App::CDocumentMutex& mutex;
+    IWorkerRunState& runState;
+    IWorkerTemplate& setup;
+    IWorkerResults& results;
+    IWorkerLineFollowing& lines;
+    IWorkerRecordingFiles& recording;
+    IWorkerOperatorRequests& requests;
+    IWorkerRemoteSettings& remote;
 };
 } // namespace Rux::Worker

@@ -122,7 +122,7 @@ std::string CycleExitEventName()
     return WithProcessId("CYCLE_EXIT_");
 }
 
-int ThreadProc(IWorkerDocument& doc, const sWorkerStart& start)
+int ThreadProc(const sWorkerDocument& doc, const sWorkerStart& start)
 {
     auto worker = std::make_unique<CWorker>(doc, start.config, start.catalogue);
     worker->m_frame = start.frame;
@@ -187,11 +187,11 @@ int CWorker::Initialize()
     static const char* const kFunction = "CWorker::Initialize";
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
-    m_online = m_doc.GetRunMode() == App::RunModeOnline;
+    m_online = m_doc.runState.GetRunMode() == App::RunModeOnline;
     m_recording.m_run.Clear(m_online);
     m_recording.m_startTime = GetCurrentUtcTime();
     m_pacing.Configure();
-    m_displayWindowMode = m_doc.DisplayWindowMode();
+    m_displayWindowMode = m_doc.setup.DisplayWindowMode();
 
     // The exit event first: the start of the chain already watches it.
     m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
@@ -223,15 +223,17 @@ int CWorker::Initialize()
     {
         const std::map<int, std::vector<int>> systems =
             MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
-        m_doc.SetDriverSystems(systems);
+        Results().driverSystems = systems;
         if (m_online)
             PublishDriverEntries();
         if (!m_online)
             m_replayDeviceMap = systems;
-        if (!m_online && m_doc.BatchList())
-            m_recording.m_batchList = m_doc.BatchList();
+        if (!m_online && m_doc.recording.BatchList())
+            m_recording.m_batchList = m_doc.recording.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
     }
+    // The user interface shows the driver systems from the start on.
+    PublishResults();
 
     // The time-sync display watches the clock synchronisation the chain's
     // start set going (only with time-sync systems).
@@ -241,7 +243,7 @@ int CWorker::Initialize()
     // The history a previous run left is what the modules start from.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.LoadSessionHistoryFile();
+        m_doc.lines.LoadSessionHistoryFile();
         UnlockDocument(kFunction, __LINE__, true);
     }
     SendSessionSettings();
@@ -249,7 +251,7 @@ int CWorker::Initialize()
     // identifier).
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.SettleRecordingFileNames(false);
+        m_doc.recording.SettleRecordingFileNames(false);
         UnlockDocument(kFunction, __LINE__, true);
     }
     m_resultReaders.AttachRedundancyReader();
@@ -301,8 +303,8 @@ int CWorker::Run()
     bool startSocketServer = false, openEchosounderSettings = false;
     if (LockDocument("CWorker::Run", __LINE__, true))
     {
-        startSocketServer = m_online && m_doc.WorkerRequests().startSocketServer;
-        openEchosounderSettings = m_doc.WorkerRequests().openESAtStartUp && Plan().multibeamVariant != 0;
+        startSocketServer = m_online && m_doc.requests.WorkerRequests().startSocketServer;
+        openEchosounderSettings = m_doc.requests.WorkerRequests().openESAtStartUp && Plan().multibeamVariant != 0;
         UnlockDocument("CWorker::Run", __LINE__, true);
     }
     if (startSocketServer && !ExitRequested())
@@ -323,7 +325,10 @@ int CWorker::Run()
         if (m_exit)
             break;
         Step();
+        PublishResults();
     }
+    // What the last pass changed before the exit.
+    PublishResults();
     PostMessageToFrame(115, 0);
     return 0;
 }
@@ -338,7 +343,7 @@ void CWorker::ReadLoggingAlerts()
         if (OnStopLoggingAlert(m_recording.m_run))
         {
             PauseRecording();
-            m_doc.SetLastRecordingRequest(0x2000);
+            m_doc.runState.SetLastRecordingRequest(0x2000);
         }
     }
     if (IsSet(m_alertStartLogging.get()))
@@ -390,7 +395,7 @@ bool CWorker::CheckExit()
     // not write is what the program's exit reports.
     if (m_online)
         if (CChildProcess* out = Slot(eModuleRole::DbOutDriver))
-            m_doc.SetStorageWriteError(out->GetStorageError());
+            m_doc.runState.SetStorageWriteError(out->GetStorageError());
     m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
         m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
     m_exit = true;

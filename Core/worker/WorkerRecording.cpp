@@ -17,7 +17,7 @@ void CWorker::ReportStorageFailure(const char* format)
     // The path is put in as it stands (a '%' in it is no conversion).
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, m_doc.GetStoragePath());
+        text.replace(at, 2, m_doc.recording.GetStoragePath());
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -34,9 +34,9 @@ void CWorker::CheckRecordingWrites()
 {
     CChildProcess* out = Slot(eModuleRole::DbOutDriver);
     const int error = out ? out->GetStorageError() : 0;
-    if (error == m_doc.StorageWriteError())
+    if (error == m_doc.runState.StorageWriteError())
         return;
-    m_doc.SetStorageWriteError(error);
+    m_doc.runState.SetStorageWriteError(error);
     if (error != 0)
     {
         // Told at once, as a recording that cannot start is: what the modules
@@ -49,7 +49,7 @@ void CWorker::CheckRecordingWrites()
     }
     else
     {
-        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.GetStoragePath().c_str());
+        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.recording.GetStoragePath().c_str());
     }
     // The view leaves "Recording" while nothing is written, and comes back.
     PostMessageToFrame(103, 0);

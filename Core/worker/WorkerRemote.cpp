@@ -31,19 +31,19 @@ int AskOperator(const std::string& text, UINT style)
 
 sRunFlags CRemoteControl::CurrentRunFlags() const
 {
-    const IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     sRunFlags f;
-    f.online = doc.GetRunMode() == App::RunModeOnline;
-    f.recording = doc.IsRecording();
-    f.playing = doc.IsPlaying();
-    f.paused = doc.IsPaused();
-    f.backupRunning = doc.BackupBusy();
+    f.online = doc.runState.GetRunMode() == App::RunModeOnline;
+    f.recording = doc.runState.IsRecording();
+    f.playing = doc.runState.IsPlaying();
+    f.paused = doc.runState.IsPaused();
+    f.backupRunning = doc.runState.BackupBusy();
     return f;
 }
 
 void CRemoteControl::HandleGlobalKeys()
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     if (!m_keyEvent)
     {
         OpenKeyEvent("CWorker::HandleGlobalKeys");
@@ -65,7 +65,7 @@ void CRemoteControl::HandleGlobalKeys()
     const unsigned long focus = Rux::Suite::GetGlobalProcessId();
     if (!m_chain.IsOwnProcess(focus))
     {
-        switch (ClassifyForeignKey(doc.UseGlobalKeys() != 0, doc.DoNotTellAgainFlags()))
+        switch (ClassifyForeignKey(doc.remote.UseGlobalKeys() != 0, doc.remote.DoNotTellAgainFlags()))
         {
         case eForeignKey::Ignore: return;
         case eForeignKey::Counts: break;
@@ -75,12 +75,12 @@ void CRemoteControl::HandleGlobalKeys()
             const int answer = AskOperator(text, MB_YESNO | MB_ICONQUESTION | MBX_DONTASKAGAIN);
             const bool dontAsk = (answer & MBX_DONTASKAGAIN) != 0;
             if (dontAsk)
-                doc.AddDoNotTellAgainFlags(kAcceptForeignKeys);
+                doc.remote.AddDoNotTellAgainFlags(kAcceptForeignKeys);
             if ((answer & ~MBX_CHECKBITS) != IDYES)
             {
                 if (dontAsk &&
                     (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) == IDYES)
-                    doc.SetUseGlobalKeys(0);
+                    doc.remote.SetUseGlobalKeys(0);
                 return;
             }
             break;
@@ -111,8 +111,8 @@ void CRemoteControl::InitRemoteCommandBuffer()
 
 void CRemoteControl::HandleRemoteCommands()
 {
-    IWorkerDocument& doc = m_context.Document();
-    if (doc.GetRunMode() != App::RunModeOnline)
+    const sWorkerDocument& doc = m_context.Document();
+    if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
     InitRemoteCommandBuffer();
     if (!m_remoteCommands || !m_remoteCommands->HasCommand())
@@ -129,9 +129,9 @@ void CRemoteControl::HandleRemoteCommands()
 
 void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
-    IWorkerDocument& doc = m_context.Document();
+    const sWorkerDocument& doc = m_context.Document();
     const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
-                                                  doc.RemoteShutDownAllowed());
+                                                  doc.remote.RemoteShutDownAllowed());
     const SYSTEMTIME& t = command.time;
     if (!d.taken)
     {
@@ -152,12 +152,12 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (!m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
             return; // nothing changed, nothing to tell
-        doc.SetSoundVelocitySystem(command.argument);
+        doc.remote.SetSoundVelocitySystem(command.argument);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.setShutDown && m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
     {
-        doc.SetShutDownAtExit(d.shutDownValue);
+        doc.remote.SetShutDownAtExit(d.shutDownValue);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
     if (d.queuePayload)
@@ -167,7 +167,7 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
         for (int id : d.notifications)
             if (App::NotificationCarriesEntry(id))
-                doc.PushFrameNotification({id, 0, payload});
+                doc.runState.PushFrameNotification({id, 0, payload});
     }
     for (int id : d.notifications)
         m_context.PostMessageToFrame(id, 0);
@@ -177,7 +177,8 @@ void CRemoteControl::OpenKeyEvent(const char* caller)
 {
     try
     {
-        m_keyEvent = std::make_unique<Rux::Win32::NamedEvent>(m_context.Document().KeyEventName(), true, false);
+        m_keyEvent =
+            std::make_unique<Rux::Win32::NamedEvent>(m_context.Document().runState.KeyEventName(), true, false);
     }
     catch (const std::exception& e)
     {

@@ -52,9 +52,9 @@ uint32_t CWorker::SettingsMaskForRequests(uint64_t requests)
 bool CWorker::InitRequestEvents()
 {
     if (!m_cycleEvent)
-        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleEventName().c_str()));
+        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_doc.runState.CycleEventName().c_str()));
     if (!m_cycleReadyEvent)
-        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_doc.CycleReadyEventName().c_str()));
+        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_doc.runState.CycleReadyEventName().c_str()));
     return m_cycleEvent->GetHandle() && m_cycleReadyEvent->GetHandle();
 }
 
@@ -62,7 +62,7 @@ void CWorker::UpdateDisplayWindowMode()
 {
     if (!LockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true))
         return;
-    m_displayWindowMode = m_doc.DisplayWindowMode();
+    m_displayWindowMode = m_doc.setup.DisplayWindowMode();
     UnlockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true);
 }
 
@@ -74,7 +74,7 @@ void CWorker::HandleUIRequests()
     if (Rux::Win32::WaitForSingleObject(cycle, 0) != WAIT_OBJECT_0)
         return;
     ResetEvent(cycle);
-    const uint64_t requests = m_doc.TakeRequests();
+    const uint64_t requests = m_doc.runState.TakeRequests();
     // The requester is let go before any (possibly long) work starts.
     SetEvent(m_cycleReadyEvent->GetHandle());
     std::this_thread::yield();
@@ -170,7 +170,7 @@ void CWorker::SendSettings(uint32_t mask)
         {
             // The I/O drivers' group starts, in replay, with the replay
             // driver: it must know the trigger systems before the others.
-            if (s.bits == 0x1000 && m_doc.GetRunMode() != App::RunModeOnline)
+            if (s.bits == 0x1000 && m_doc.runState.GetRunMode() != App::RunModeOnline)
             {
                 TakeReplaySettingsFromDoc();
                 SendDrvDbInSettings();
@@ -191,7 +191,7 @@ void CWorker::SendSettings(uint32_t mask)
 void CWorker::SendDisplaySettings()
 {
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        App::CDocumentLock docLock(m_doc.mutex, false);
         if (!docLock.Owns())
         {
             QLog::Log(QLog::Error, "CWorker::UpdateDisplaySettings: document mutex could not be acquired");
@@ -219,7 +219,7 @@ void CWorker::SendDisplaySettings()
 void CWorker::SendCalibrationToolSettings()
 {
     {
-        App::CDocumentLock docLock(m_doc.Mutex(), false);
+        App::CDocumentLock docLock(m_doc.mutex, false);
         if (docLock.Owns())
         {
             TakeRunPlan();

@@ -19,7 +19,7 @@ void CWorker::OnResetAdjustments()
         return;
     if (!LockDocument("CWorker::OnResetAdjustments", __LINE__, true))
         return;
-    const std::vector<int>& selected = m_doc.WorkerRequests().resetComputations;
+    const std::vector<int>& selected = m_doc.requests.WorkerRequests().resetComputations;
     const size_t n = std::min(m_layouts.m_computationMap.size(), selected.size());
     if (n > 0)
     {
@@ -52,7 +52,7 @@ void CWorker::OnResetKalmanFilters()
         return;
     if (!LockDocument("CWorker::OnResetKalmanFilters", __LINE__, true))
         return;
-    const std::vector<int>& selected = m_doc.WorkerRequests().resetObjects;
+    const std::vector<int>& selected = m_doc.requests.WorkerRequests().resetObjects;
     const size_t n = std::min(m_layouts.m_filterObjectIds.size(), selected.size());
     if (n > 0)
     {
@@ -81,7 +81,7 @@ void CWorker::OnResetSystemIO()
     std::vector<int> selected;
     if (!LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
         return;
-    selected = m_doc.WorkerRequests().resetSystems;
+    selected = m_doc.requests.WorkerRequests().resetSystems;
     UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
 
     // The systems of the I/O drivers that run.
@@ -106,7 +106,7 @@ void CWorker::OnResetSystemIO()
     }
     if (LockDocument("CWorker::OnResetSystemIO", __LINE__, true))
     {
-        m_doc.ClearSystemIoReset();
+        m_doc.requests.ClearSystemIoReset();
         UnlockDocument("CWorker::OnResetSystemIO", __LINE__, true);
     }
 }

@@ -29,8 +29,8 @@ void CWorker::SendSessionSettings()
     if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
         return;
     m_resultReaders.RefreshWingLineReaders();
-    if (!(m_doc.SessionHistory().GetState() & kHistoryStatisticsCurrent))
-        m_doc.UpdateLineHistoryStatistics();
+    if (!(m_doc.lines.SessionHistory().GetState() & kHistoryStatisticsCurrent))
+        m_doc.lines.UpdateLineHistoryStatistics();
     m_sessionBuffers.Write(m_doc);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
 }
@@ -45,8 +45,8 @@ void CWorker::ResetAllAdjustments()
         return;
     if (!LockDocument("CWorker::ResetAllAdjustments", __LINE__, true))
         return;
-    size_t n =
-        std::min<size_t>(m_layouts.m_computationMap.size(), size_t(std::max(m_doc.GetActiveComputationCount(), 0)));
+    size_t n = std::min<size_t>(m_layouts.m_computationMap.size(),
+                                size_t(std::max(m_doc.setup.GetActiveComputationCount(), 0)));
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
@@ -132,8 +132,8 @@ void CWorker::TransferStorageFromDoc()
 {
     if (!LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
         return;
-    m_doc.UpdateLineRecords();
-    m_recording.TakeSessionRules(m_doc.Session());
+    m_doc.lines.UpdateLineRecords();
+    m_recording.TakeSessionRules(m_doc.lines.Session());
     UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
 }
 
@@ -146,7 +146,7 @@ int CWorker::TransferFixInfoToDoc()
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
     info.epoch = m_currentEpoch;
     info.epochValue = m_currentEpochValue;
-    m_doc.SetFixInformation(info);
+    Results().fixInformation = info;
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
 }
@@ -155,7 +155,7 @@ void CWorker::HandleBackup()
 {
     if (!LockDocument("CWorker::HandleBackup", __LINE__, true))
         return;
-    m_recording.m_autoSurvey = m_doc.Session().AutoSurvey;
+    m_recording.m_autoSurvey = m_doc.lines.Session().AutoSurvey;
     UnlockDocument("CWorker::HandleBackup", __LINE__, true);
 }
 

@@ -389,7 +389,7 @@ void CWorker::HandleReplayEventRecord()
         ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
                        command);
         ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
-        m_doc.WriteQualityReportEntry(kQualityReplayStarted);
+        m_doc.recording.WriteQualityReportEntry(kQualityReplayStarted);
         break;
     }
     case 3:
@@ -417,12 +417,12 @@ void CWorker::ResetReplayRun()
 
 void CWorker::TakeReplaySettingsFromDoc()
 {
-    if (m_doc.GetRunMode() == App::RunModeOnline)
+    if (m_doc.runState.GetRunMode() == App::RunModeOnline)
         return;
     if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_pacing.m_replayCycle = m_doc.WorkerRequests().replayCycle;
-    m_pacing.m_triggerRateOverride = m_doc.WorkerRequests().maxTriggerFrequency;
+    m_pacing.m_replayCycle = m_doc.requests.WorkerRequests().replayCycle;
+    m_pacing.m_triggerRateOverride = m_doc.requests.WorkerRequests().maxTriggerFrequency;
     UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 

@@ -258,7 +258,7 @@ public:
             fixed += (fixed.empty() ? "" : " ") + extraArguments;
         Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
         catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, catalogue);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config, catalogue);
         worker->m_timings.timeSyncSettleMs = 300;
         worker->m_timings.replaySettleMs = 100;
         worker->m_timings.crashExitWaitMs = 300;

@@ -310,6 +310,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     ASSERT_TRUE(IpcSystemTimeToTime(worker.m_currentEpoch).IsValid());
     worker.m_fixRecord.fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
+    worker.PublishResults();
     const Rux::App::sFixInformation& info = chain.doc.WorkerRequests().fixInformation;
     EXPECT_EQ(std::memcmp(&info.epoch, &worker.m_currentEpoch, sizeof info.epoch), 0);
     EXPECT_EQ(std::memcmp(info.fix.data(), &worker.m_fixRecord, info.fix.size()), 0);

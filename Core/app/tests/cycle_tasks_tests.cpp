@@ -25,7 +25,7 @@ struct CycleBench
     CycleBench()
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
         worker->m_frame = &frame;
     }
     Rux::App::CControllerDoc doc;
@@ -95,6 +95,7 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
     {
         results.Publish(1000061, c.value, c.stdDev);
         worker.HandleRedundancy();
+        worker.PublishResults();
         EXPECT_EQ(c.primary, worker.m_resultReaders.m_redundancy) << c.value;
         EXPECT_EQ(c.active, bench.doc.WorkerResults().redundancy.active) << c.value;
         EXPECT_EQ(c.value, bench.doc.WorkerResults().redundancy.value);
@@ -170,7 +171,7 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
     auto& doc = bench.doc;
     DocAccess::steeredObject(doc) = 1;
     DocAccess::steeredNode(doc) = 2; // a node of object 1
-    doc.WorkerResults().heightAidingOption = true;
+    DocAccess::resultReaderSettings(doc).heightAidingOption = true;
     CIpcBuffer results(CString(Rux::App::kHeightAidingResults), 1);
     ASSERT_TRUE(results.Lock());
     const int size = int(sizeof(Rux::Results::sHeightAidingResult));
@@ -194,14 +195,17 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
 
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->m_resultReaders.HandleHeightAidingResults(t0);
+    bench.worker->PublishResults();
     EXPECT_EQ(33, doc.WorkerResults().heightAidingStatus);
 
     // At most once a second; and nothing without the option.
     doc.WorkerResults().heightAidingStatus = 0;
     bench.worker->m_resultReaders.HandleHeightAidingResults(t0 + 0.5);
+    bench.worker->PublishResults();
     EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
-    doc.WorkerResults().heightAidingOption = false;
+    DocAccess::resultReaderSettings(doc).heightAidingOption = false;
     bench.worker->m_resultReaders.HandleHeightAidingResults(t0 + 2.0);
+    bench.worker->PublishResults();
     EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
 }
 
@@ -230,6 +234,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
 
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0);
+    bench.worker->PublishResults();
     ASSERT_EQ(1u, DocAccess::operations(doc).anchorHandlingTexts.size());
     EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[0].find(
                                      " : Initializing anchor and catenary calculator reader"));
@@ -237,6 +242,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     EXPECT_TRUE(bench.frame.posted.empty());
 
     bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
+    bench.worker->PublishResults();
     EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 1.0);
     EXPECT_EQ(2u, DocAccess::operations(doc).anchorResults.anchors.size());
@@ -250,6 +256,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
 
     // The same results again are not new.
     bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 2.0);
+    bench.worker->PublishResults();
     EXPECT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
 }
 
@@ -293,6 +300,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
+    worker.PublishResults();
     EXPECT_TRUE(doc.WorkerResults().waitingForNextLine);
 
     // The next line comes once the wait is over.
@@ -302,6 +310,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.m_recording.m_startTime = GetCurrentUtcTime() - 6.0;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
+    worker.PublishResults();
     EXPECT_FALSE(doc.WorkerResults().waitingForNextLine);
 }
 

@@ -39,7 +39,7 @@ struct DisplayBench
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {programs.string()};
-        worker = std::make_unique<DisplayStartingWorker>(doc, config, nullptr);
+        worker = std::make_unique<DisplayStartingWorker>(doc.WorkerView(), config, nullptr);
         worker->m_displaysFolder = displays.string();
         DocAccess::timeouts(doc).displayStart = 5000;
     }

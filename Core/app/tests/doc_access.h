@@ -96,6 +96,8 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(session)
     RUX_DOC_MEMBER(sessionHistory)
     RUX_DOC_MEMBER(workerResults)
+    RUX_DOC_MEMBER(resultReaderSettings)
+    RUX_DOC_MEMBER(recordConfirmed)
     RUX_DOC_MEMBER(workerRequests)
     RUX_DOC_MEMBER(quality)
     RUX_DOC_MEMBER(printView)

@@ -173,7 +173,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         {
             EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), kRequestRecord);
             // Only the operator's yes keeps the existing name for the worker.
-            EXPECT_EQ(scope.doc.WorkerResults().recordConfirmed, c.ask && c.questionPart != 0);
+            EXPECT_EQ(DocAccess::recordConfirmed(scope.doc), c.ask && c.questionPart != 0);
         }
         // The files that were there are untouched.
         for (int part : c.existing)

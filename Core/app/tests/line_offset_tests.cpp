@@ -137,7 +137,7 @@ struct LineOffsetBench
         DocAccess::objects(doc).RemoveAll();
         DocAccess::nodes(doc).RemoveAll();
         AddVessels(doc);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
         EXPECT_TRUE(worker->InitLineOffsetBuffer());
         GetSystemTime(&t0);
     }
@@ -160,6 +160,7 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
     bench.filter.Add(9, bench.t0, {NodeResult(1, 2, 500, 500, bench.t0), NodeResult(2, 1, 300, 40, bench.t0)});
 
     EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    bench.worker->PublishResults();
     EXPECT_EQ(2, doc.WorkerResults().currentPosition.nodeId);
     // The steered position the line checks, the automatic survey and the
     // profiles read.
@@ -220,12 +221,13 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
         << decoded;
 
     // Catenary tracking on: touchdown blocks are written, the flag is 1.
-    doc.WorkerResults().catenaryMode = 1;
-    doc.WorkerResults().catenaryValue = 7;
-    doc.WorkerResults().catenaryPair = {9, 2};
+    DocAccess::resultReaderSettings(doc).catenaryMode = 1;
+    DocAccess::resultReaderSettings(doc).catenaryValue = 7;
+    DocAccess::resultReaderSettings(doc).catenaryPair = {9, 2};
     // No acceptable vessel result: the default record, zero line records.
     bench.filter.SetStatus(2, 1, 2);
     EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    bench.worker->PublishResults();
     EXPECT_EQ(2, doc.WorkerResults().currentPosition.status);
     decoded = bench.Decoded();
     for (const char* text : {"block 3 type=37 record=552 used=1", "block 9 type=34 record=568 used=1",
@@ -240,7 +242,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
         doc.Mutex().Release();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    doc.WorkerResults().catenaryMode = 0;
+    DocAccess::resultReaderSettings(doc).catenaryMode = 0;
     bench.filter.SetStatus(2, 1, 1);
     EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
     holder.join();
@@ -286,10 +288,10 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
     } cases[] = {{0, 0, 9, 10}, {1, 0, 9, 30}, {1, 4, 9, 10}, {1, 0, -9, 10}};
     for (const auto& c : cases)
     {
-        doc.WorkerResults().tugMode = c.tugMode;
-        doc.WorkerResults().tugTrackingFlags = c.flags;
-        doc.WorkerResults().tugPairs[0] = {9, 1};
-        doc.WorkerResults().tugPairs[1] = {c.secondComputation, 2};
+        DocAccess::resultReaderSettings(doc).tugMode = c.tugMode;
+        DocAccess::resultReaderSettings(doc).tugTrackingFlags = c.flags;
+        DocAccess::resultReaderSettings(doc).tugPairs[0] = {9, 1};
+        DocAccess::resultReaderSettings(doc).tugPairs[1] = {c.secondComputation, 2};
         doc.WorkerResults().tugEasting = 0;
         posted.clear();
         EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
@@ -297,7 +299,7 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
         EXPECT_EQ(std::vector<int>{143}, posted);
     }
     // Tug mode 2: the anchor handling keeps the tug; only the notification.
-    doc.WorkerResults().tugMode = 2;
+    DocAccess::resultReaderSettings(doc).tugMode = 2;
     doc.WorkerResults().tugEasting = -1;
     posted.clear();
     EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
@@ -318,9 +320,9 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
     datum.SetUpLegacyDatum(DocAccess::header(doc), doc.Systems(), noNodes);
     doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
     doc.UpdateLineRecords();
-    doc.WorkerResults().catenaryMode = 1;
-    doc.WorkerResults().catenaryValue = 3;
-    doc.WorkerResults().catenaryPair = {9, 1};
+    DocAccess::resultReaderSettings(doc).catenaryMode = 1;
+    DocAccess::resultReaderSettings(doc).catenaryValue = 3;
+    DocAccess::resultReaderSettings(doc).catenaryPair = {9, 1};
     bench.filter.Add(9, bench.t0, {NodeResult(1, 0, 300, 40, bench.t0), NodeResult(2, 1, 500, 0, bench.t0)});
 
     Rux::Pipe::PipeHandlingResults pipe;
@@ -373,7 +375,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
 {
     Rux::App::CControllerDoc doc;
     chain_fixture::FillSurvey(doc, Rux::App::RunModeReplay);
-    Rux::Worker::CWorker worker(doc, Rux::Worker::sModuleConfig{}, nullptr);
+    Rux::Worker::CWorker worker(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
     worker.m_online = false;
     ASSERT_TRUE(worker.InitLineOffsetBuffer());
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
@@ -414,10 +416,12 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
 
         worker.ReadCurrentEpoch();
         worker.SetLineOffsetInfo(nullptr);
+        worker.PublishResults();
         EXPECT_EQ(0, std::memcmp(&t, &doc.WorkerResults().currentEpoch, sizeof t));
         EXPECT_EQ(c.expected, doc.WorkerResults().currentEpochValue);
         EXPECT_DOUBLE_EQ(25.0, DocAccess::replayProgress(doc));
         EXPECT_EQ(1, worker.TransferFixInfoToDoc());
+        worker.PublishResults();
         EXPECT_EQ(0, std::memcmp(&t, &doc.WorkerRequests().fixInformation.epoch, sizeof t));
         EXPECT_EQ(c.expected, doc.WorkerRequests().fixInformation.epochValue);
     }

@@ -86,11 +86,11 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
         DocAccess::naming(doc).namingType = c.namingType;
         DocAccess::nameSource(doc).lineName = "L1";
         doc.SettleRecordingFileNames(false);
-        doc.WorkerResults().recordConfirmed = c.confirmed;
+        DocAccess::recordConfirmed(doc) = c.confirmed;
         EXPECT_EQ(c.mayWrite, doc.AvoidOverwritingRecording());
         EXPECT_EQ(c.storage, doc.GetStoragePath());
         EXPECT_EQ(c.counter, DocAccess::recordingCounter(doc));
-        EXPECT_FALSE(doc.WorkerResults().recordConfirmed); // taken once
+        EXPECT_FALSE(DocAccess::recordConfirmed(doc)); // taken once
     }
 
     // Outside online recording nothing is renamed.

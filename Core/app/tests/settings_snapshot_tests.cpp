@@ -154,7 +154,8 @@ public:
 
         const Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
             chain_fixture::StandInFolder(), chain_fixture::StandInName(), "--transcript " + transcript);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, std::make_shared<DemoCatalogue>(transcript));
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config,
+                                                        std::make_shared<DemoCatalogue>(transcript));
         worker->m_timings.timeSyncSettleMs = 300;
         worker->m_timings.replaySettleMs = 100;
         worker->m_timings.closeWaitMs = 500;

@@ -1,6 +1,5 @@
-// The user interface's requests: which settings groups each request bit sends
-// again, the order the senders and the requested actions run in, and the
-// handshake between a requester and the worker.
+// The user interface's requests: the handshake between the document as the
+// requester and the worker.
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/doc_access.h"
 
@@ -22,7 +21,7 @@ struct RequestBench
     RequestBench()
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
         worker->m_requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
@@ -36,170 +35,9 @@ struct RequestBench
     Trace trace;
 };
 
-const char* const kSession = "SendSessionSettings";
 const char* const kEventing = "UpdateEventingSettingsBuffer";
-const char* const kPre = "SendPreProcessorSettings";
-const char* const kHeight = "SendDrvHeightAidingSettings";
-const char* const kAdjust = "SendAdjustmentSettings";
-const char* const kFilter = "SendPositionFilterSettings";
-const char* const kSkewer = "SendPositionSkewerSettings";
-const char* const kResultOut = "SendDrvResultOutSettings";
-const char* const kDbOut = "SendDrvDbOutSettings";
-const char* const kIo = "SendDrvIOSettings";
-const char* const kMultibeam = "SendMultiBeamerSettings";
-const char* const kDisplays = "SendDisplaySettings";
-const char* const kTools = "SendCalibrationToolSettings";
-const char* const kFix = "SendFixGeneratorSettings";
-const char* const kPost = "SendPostProcessorSettings";
 const char* const kMonitor = "SendMonitorSettings";
 } // namespace
-
-TEST(UiRequests, RequestBitsStandForTheirSettingsGroups)
-{
-    struct Case
-    {
-        uint64_t request;
-        uint32_t settings;
-    };
-    const Case cases[] = {
-        {0x1, 0x4F3F0},
-        {0x2, 0x2080},
-        {0x4, 0x70F0},
-        {0x8, 0x80000},
-        {0x10, 0x5010},
-        {0x20, 0x1000},
-        {0x40, 0x7000},
-        {0x80, 0x1FA31},
-        {0x100, 0x10000},
-        {0x200, 0x20000},
-        {0x400, 0x5010},
-        {0x800, 0},
-        {0x1000, 0},
-        {0x2000, 0},
-        {0x4000, 0},
-        {0x8000, 0},
-        {0x10000, 0},
-        {0x20000, 0},
-        {0x40000, 0},
-        {0x80000, 0x4202},
-        {0x100000, 0},
-        {0x200000, 0},
-        {0x400000, 0},
-        {0x800000, 0},
-        {0x1000000, 0x4000},
-        {0x2000000, 0},
-        {0x4000000, 0x7810},
-        {0x8000000, 0x5020},
-        {0x10000000, 0x5020},
-        {0x20000000, 0x5020},
-        {0x40000000, 0x4000},
-        {uint64_t(1) << 33, 0},
-        // Bits without a meaning add nothing; bits together add their union.
-        {0x80000000, 0},
-        {uint64_t(1) << 32, 0},
-        {0x10 | 0x400, 0x5010},
-        {0x2 | 0x100, 0x12080},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Rux::Worker::CWorker::SettingsMaskForRequests(c.request), c.settings) << std::hex << c.request;
-}
-
-TEST(UiRequests, SettingsGroupsRunTheirSendersInTheFixedOrder)
-{
-    struct Case
-    {
-        uint32_t mask;
-        Trace senders;
-    };
-    const Case cases[] = {
-        {0, {}},
-        {0x4F3F0, {kPre, kHeight, kAdjust, kFilter, kSkewer, kResultOut, kIo, kMultibeam, kDisplays, kTools, kPost}},
-        {0x2080, {kFilter, kMultibeam}},
-        {0x70F0, {kPre, kHeight, kAdjust, kFilter, kIo, kMultibeam, kDisplays}},
-        {0x1FA31, {kSession, kPre, kHeight, kResultOut, kDbOut, kIo, kMultibeam, kDisplays, kTools, kFix}},
-        {0x4202, {kEventing, kResultOut, kDisplays}},
-        {0x7810, {kPre, kDbOut, kIo, kMultibeam, kDisplays}},
-        {0x5010, {kPre, kIo, kDisplays}},
-        {0x5020, {kHeight, kIo, kDisplays}},
-        {0x7000, {kIo, kMultibeam, kDisplays}},
-        {0x80000, {kMonitor}},
-        {0x400, {"SendDrvDbInSettings"}},
-        // Both fix-generator bits are one sender, run once.
-        {0x30000, {kFix}},
-    };
-    for (const Case& c : cases)
-    {
-        RequestBench bench;
-        bench.worker->SendSettings(c.mask);
-        EXPECT_EQ(bench.trace, c.senders) << std::hex << c.mask;
-    }
-}
-
-TEST(UiRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
-{
-    const uint64_t tide = uint64_t(1) << 33;
-    struct Case
-    {
-        uint64_t requests;
-        Trace expected;
-    };
-    const Case cases[] = {
-        // A mask of 0 wakes the worker and sends nothing.
-        {0, {}},
-        // Storage settings are taken from the document before anything is
-        // sent, and recording starts after every sender ran.
-        {0x80 | 0x4000,
-         {"TransferStorageFromDoc", kSession, kPre, kHeight, kResultOut, kDbOut, kIo, kMultibeam, kDisplays, kTools,
-          kFix, "StartRecording"}},
-        // Two bits of one group: the group's senders run once.
-        {0x10 | 0x400, {kPre, kIo, kDisplays}},
-        {0x1000000, {kDisplays, "SplitRecording"}},
-        {0x40000000, {"UpdateDisplayWindowMode", kDisplays}},
-        {0x1000 | 0x2000 | 0x4000, {"StopRecording", "PauseRecording", "StartRecording"}},
-        {tide, {"OnOptionsTideManager"}},
-        // Every action at once: the fixed order, the display-set restore last.
-        {0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | tide | 0x10000 | 0x200000 | 0x400000 | 0x800000 | 0x1000000 |
-             0x40000 | 0x2000000 | 0x100000 | 0x20000,
-         {kDisplays, "StartPlaying", "StopRecording", "PauseRecording", "StartRecording", "OnOptionsSocketServer",
-          "OnOptionsTideManager", "OnOptionsCalibrations", "OnResetSystemIO", "OnResetAdjustments",
-          "OnResetKalmanFilters", "SplitRecording", "OnCmdNewDeviceSettings", "UpdateTugPosition", "HandleBackup",
-          "DMRestoreSet"}},
-        {0x20000 | 0x800, {"StartPlaying", "DMRestoreSet"}},
-    };
-    for (const Case& c : cases)
-    {
-        RequestBench bench;
-        DocAccess::requests(bench.doc).fetch_or(c.requests);
-        SetEvent(bench.worker->m_cycleEvent->GetHandle());
-        bench.worker->HandleUIRequests();
-        EXPECT_EQ(bench.trace, c.expected) << std::hex << c.requests;
-        EXPECT_EQ(bench.doc.TakeRequests(), 0u);
-        // The requester was let go, and the wake-up was consumed.
-        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0),
-                  DWORD(WAIT_OBJECT_0));
-        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleEvent->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
-    }
-}
-
-TEST(UiRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
-{
-    RequestBench bench;
-    bench.doc.Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
-    bench.worker->m_recording.m_run.pausedByAutoSurvey = true;
-    bench.doc.RequestWorker(0x80);
-    bench.worker->HandleUIRequests();
-    EXPECT_EQ(bench.worker->m_recording.m_autoSurvey.Type, CAutoSurvey::AreaBased);
-    EXPECT_FALSE(bench.worker->m_recording.m_run.pausedByAutoSurvey);
-}
-
-TEST(UiRequests, RequestsWithoutTheWakeUpWaitInTheWords)
-{
-    RequestBench bench;
-    DocAccess::requests(bench.doc).fetch_or(0x10);
-    bench.worker->HandleUIRequests();
-    EXPECT_TRUE(bench.trace.empty());
-    EXPECT_EQ(bench.doc.TakeRequests(), 0x10u);
-}
 
 TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
 {
@@ -239,24 +77,4 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kEventing)), 1);
     // The requester took the ready signal back.
     EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
-}
-
-// The I/O drivers' settings group takes, in replay, the document's replay
-// cycle setting and trigger-rate override first; online it leaves them.
-TEST(UiRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
-{
-    for (const int mode : {Rux::App::RunModeReplay, Rux::App::RunModeOnline})
-    {
-        SCOPED_TRACE(mode);
-        RequestBench bench;
-        bench.doc.SetRunMode(mode);
-        bench.doc.WorkerRequests().replayCycle = 500;
-        bench.doc.WorkerRequests().maxTriggerFrequency = 5;
-        bench.worker->m_pacing.m_replayCycle = 1;
-        bench.worker->m_pacing.m_triggerRateOverride = 0;
-        bench.worker->SendSettings(0x1000);
-        const bool replay = mode == Rux::App::RunModeReplay;
-        EXPECT_EQ(replay ? 500 : 1, bench.worker->m_pacing.m_replayCycle);
-        EXPECT_EQ(replay ? 5 : 0, bench.worker->m_pacing.m_triggerRateOverride);
-    }
 }

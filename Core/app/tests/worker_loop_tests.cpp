@@ -216,11 +216,9 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
 
 // Plays the replay at the cycle setting N (ms of wall clock per recorded
 // second; 1 as fast as possible), as the user interface's play request does.
-void PlayAt(CWorker& w, int cycleSetting)
+void PlayAt(CWorker& w, Rux::App::CControllerDoc& doc, int cycleSetting)
 {
     {
-        // The worker runs on the tests' controller document.
-        auto& doc = dynamic_cast<Rux::App::CControllerDoc&>(w.Document());
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
         doc.WorkerRequests().replayCycle = cycleSetting;
     }
@@ -233,11 +231,11 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     WorkerRun run(Rux::App::RunModeReplay, PacedReplay(40, 100));
     chain_fixture::AddSystem(DocAccess::systems(run.doc), 7, 1, 0, "Multibeam");
     DocAccess::multibeamVariant(run.doc) = 1;
-    run.onStarted = [](CWorker& w) {
+    run.onStarted = [&run](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
         if (CIpcEvent* mbe = w.ReplayEvent("EVT_MBE_UPDATE_"))
             Rux::Win32::SetEvent(mbe->GetHandle());
-        PlayAt(w, 1);
+        PlayAt(w, run.doc, 1);
     };
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
@@ -314,7 +312,7 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
                 config.programs[eModuleRole::Adjustment] += " --delay-on 2 --delay-ms 3600000";
         });
         if (c.runMode == Rux::App::RunModeReplay)
-            run.onStarted = [](CWorker& w) { PlayAt(w, 1); };
+            run.onStarted = [&run](CWorker& w) { PlayAt(w, run.doc, 1); };
         run.exitInState = c.state;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
@@ -448,7 +446,7 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     std::atomic<CWorker*> worker{nullptr};
     run.onStarted = [&](CWorker& w) {
         worker = &w;
-        PlayAt(w, 500); // N = 500: twice real time
+        PlayAt(w, run.doc, 500); // N = 500: twice real time
     };
     run.Start();
     ASSERT_TRUE(run.WaitStarted());

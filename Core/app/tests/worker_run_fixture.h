@@ -99,7 +99,7 @@ public:
     void Start()
     {
         m_thread = std::thread([this] {
-            Rux::Worker::ThreadProc(doc, start);
+            Rux::Worker::ThreadProc(doc.WorkerView(), start);
             std::lock_guard<std::mutex> g(m_mutex);
             m_worker = nullptr;
             m_done = true;

@@ -851,7 +851,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     };
 
     std::thread worker([&] {
-        Rux::Worker::ThreadProc(doc, start);
+        Rux::Worker::ThreadProc(doc.WorkerView(), start);
         ended = true;
     });
     // The exit event is the application's: held for the whole run.

@@ -17,7 +17,7 @@ using namespace Rux::Worker;
 class NoDocument : public IWorkerContext
 {
 public:
-    IWorkerDocument& Document() const override { throw std::logic_error("no document in this test"); }
+    const sWorkerDocument& Document() const override { throw std::logic_error("no document in this test"); }
     bool LockDocument(const char*, int, bool) override { return true; }
     bool UnlockDocument(const char*, int, bool) override { return true; }
     const sRunPlan& Plan() override { throw std::logic_error("no run plan in this test"); }
@@ -25,6 +25,7 @@ public:
     void PostMessageToFrame(int, int) override {}
     Rux::Protocol::sRunStateRecord RunStateRecord() override { return {}; }
     bool Redundancy() override { return true; }
+    Rux::App::sWorkerResults& Results() override { throw std::logic_error("no results in this test"); }
 };
 
 class NoModules : public IModuleChainHost

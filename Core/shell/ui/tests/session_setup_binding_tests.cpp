@@ -191,7 +191,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     // What the worker does for that request: the modules' session-history
     // buffer then carries the new speed.
     Rux::Worker::CSessionBuffers buffers;
-    buffers.Write(f.Doc());
+    buffers.Write(f.Doc().WorkerView());
     CSessionChannel channel(CSessionChannel::kHistoryBuffer);
     ASSERT_TRUE(channel.Open(true));
     SessionHistory::CHistory module;

@@ -1,14 +1,15 @@
 // The utility programs of the Options menu: each starts as a display process
 // the display manager leaves alone, tells the main window it started, and is
 // forgotten (with one more notification) when it ends or asks to close.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/Worker.h"
+#include "Core/worker/tests/fake_document.h"
 
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -44,16 +45,15 @@ struct UtilityBench
         fs::create_directories(root / "programs");
         for (const char* name : {"SocketServer", "TimeSyncDisplay", "LogEditor", "TideManager"})
             fs::create_symlink(RUX_STAND_IN_MODULE, root / "programs" / name);
-        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {(root / "programs").string()};
-        worker = std::make_unique<Rux::Worker::CWorker>(doc, config, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), config, nullptr);
         worker->m_frame = &frame;
-        DocAccess::timeouts(doc).displayStart = 5000;
-        doc.WorkerRequests().socketServer.program = "SocketServer";
-        doc.WorkerRequests().timeSyncDisplay.program = "TimeSyncDisplay";
-        doc.WorkerRequests().logEditor.program = "LogEditor";
-        doc.WorkerRequests().tideManager.program = "TideManager";
+        doc.runState.timeouts.displayStart = 5000;
+        doc.requests.data.socketServer.program = "SocketServer";
+        doc.requests.data.timeSyncDisplay.program = "TimeSyncDisplay";
+        doc.requests.data.logEditor.program = "LogEditor";
+        doc.requests.data.tideManager.program = "TideManager";
     }
     ~UtilityBench()
     {
@@ -70,7 +70,7 @@ struct UtilityBench
     }
     fs::path root;
     PostedIds frame;
-    Rux::App::CControllerDoc doc;
+    worker_fakes::FakeDocument doc;
     std::unique_ptr<Rux::Worker::CWorker> worker;
 };
 } // namespace
@@ -91,11 +91,11 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     worker.OnOptionsDspLogEditor();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120, 118, 170}));
     ASSERT_EQ(worker.RunningDisplays().size(), 3u);
-    const DWORD timeSync = bench.doc.WorkerRequests().timeSyncDisplay.processId;
-    const DWORD logEditor = bench.doc.WorkerRequests().logEditorDisplayId;
+    const DWORD timeSync = bench.doc.requests.data.timeSyncDisplay.processId;
+    const DWORD logEditor = bench.doc.requests.data.logEditorDisplayId;
     ASSERT_NE(bench.ProcessOf(timeSync), nullptr);
     ASSERT_NE(bench.ProcessOf(logEditor), nullptr);
-    bench.doc.WorkerRequests().logEditorOpen = true;
+    bench.doc.requests.data.logEditorOpen = true;
 
     // While they run, supervision tells nothing; the display manager's
     // update leaves them alone.
@@ -124,7 +124,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     }
     worker.SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
-    EXPECT_FALSE(bench.doc.WorkerRequests().logEditorOpen);
+    EXPECT_FALSE(bench.doc.requests.data.logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
     EXPECT_EQ(std::count(worker.m_chain.m_windowProcesses.begin(), worker.m_chain.m_windowProcesses.end(), logEditor),
               0);
@@ -138,8 +138,8 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
     auto& worker = *bench.worker;
     worker.OnOptionsTideManager();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{122}));
-    const DWORD id = bench.doc.WorkerRequests().tideManagerProcessId;
-    ASSERT_TRUE(chain_fixture::ProcessAlive(id));
+    const DWORD id = bench.doc.requests.data.tideManagerProcessId;
+    ASSERT_EQ(::kill(static_cast<pid_t>(id), 0), 0);
     // It is no display: the display manager does not know it.
     EXPECT_TRUE(worker.RunningDisplays().empty());
     worker.SuperviseUtilities();
@@ -157,8 +157,8 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
     worker.SuperviseUtilities();
     worker.SuperviseUtilities();
     EXPECT_TRUE(bench.frame.Take().empty());
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);
 }
 
 // A tide manager the operator started himself is watched through its own
@@ -174,8 +174,8 @@ TEST(UtilityPrograms, ATideManagerStartedByHandIsToldOnceWhenItEnds)
         ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    bench.doc.WorkerRequests().tideManagerWindow = 0x4711;
-    bench.doc.WorkerRequests().tideManagerProcessId = static_cast<DWORD>(child);
+    bench.doc.requests.data.tideManagerWindow = 0x4711;
+    bench.doc.requests.data.tideManagerProcessId = static_cast<DWORD>(child);
     worker.SuperviseUtilities();
     worker.SuperviseUtilities();
     EXPECT_TRUE(bench.frame.Take().empty());
@@ -185,25 +185,25 @@ TEST(UtilityPrograms, ATideManagerStartedByHandIsToldOnceWhenItEnds)
     for (int pass = 0; pass < 3; ++pass)
         worker.SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);
 
     // Known by its window alone: gone with the window.
-    bench.doc.WorkerRequests().tideManagerWindow = 0x4712;
+    bench.doc.requests.data.tideManagerWindow = 0x4712;
     for (int pass = 0; pass < 3; ++pass)
         worker.SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerWindow, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
 }
 
 TEST(UtilityPrograms, AProgramThatDoesNotStartPostsNothing)
 {
     UtilityBench bench;
-    bench.doc.WorkerRequests().logEditor.program = "NotInstalled";
-    bench.doc.WorkerRequests().tideManager.program = "../programs/TideManager";
+    bench.doc.requests.data.logEditor.program = "NotInstalled";
+    bench.doc.requests.data.tideManager.program = "../programs/TideManager";
     bench.worker->OnOptionsDspLogEditor();
     bench.worker->OnOptionsTideManager();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(bench.worker->RunningDisplays().empty());
-    EXPECT_EQ(bench.doc.WorkerRequests().tideManagerProcessId, 0u);
+    EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);
 }

@@ -1,0 +1,276 @@
+// The adapters of the worker's view over the document's parts. The worker
+// holds the document mutex around every call here but the run state's.
+#include "Core/app/WorkerDocumentParts.h"
+
+#include "Core/app/ControllerDoc.h"
+#include "Core/worker/ArchiveImage.h"
+#include "Core/worker/LineOffsetInfo.h"
+
+namespace Rux::App
+{
+namespace
+{
+// The current line (0) or an additional main line's geometry.
+CSurveyLine* LineAt(CSession& session, int index)
+{
+    if (index == 0)
+        return session.GetCurrentLine();
+    if (session.GetMainLineGeometry(index))
+        return &session.MainLineGeometry[size_t(index)];
+    return nullptr;
+}
+} // namespace
+
+class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
+{
+public:
+    explicit CRunState(CControllerDoc& doc) : m_doc(doc) {}
+    int GetRunMode() const override { return m_doc.GetRunMode(); }
+    sModuleTimeouts Timeouts() const override { return m_doc.Timeouts(); }
+    bool CrashedProcess() const override { return m_doc.CrashedProcess(); }
+    void SetCrashedProcess() override { m_doc.m_crashedProcess = true; }
+    bool IsRecording() const override { return m_doc.IsRecording(); }
+    bool IsPlaying() const override { return m_doc.IsPlaying(); }
+    bool IsPaused() const override { return m_doc.IsPaused(); }
+    void SetRecording(bool value) override { m_doc.SetRecording(value); }
+    void SetPlaying(bool value) override { m_doc.SetPlaying(value); }
+    void SetPaused(bool value) override { m_doc.SetPaused(value); }
+    int StorageWriteError() const override { return m_doc.StorageWriteError(); }
+    void SetStorageWriteError(int error) override { m_doc.m_storageWriteError = error; }
+    bool BackupBusy() const override { return m_doc.BackupBusy(); }
+    void SetLastRecordingRequest(uint64_t request) override { m_doc.SetLastRecordingRequest(request); }
+    uint64_t TakeRequests() override { return m_doc.TakeRequests(); }
+    std::string CycleEventName() const override { return m_doc.CycleEventName(); }
+    std::string CycleReadyEventName() const override { return m_doc.CycleReadyEventName(); }
+    std::string KeyEventName() const override { return m_doc.KeyEventName(); }
+    void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
+    void PushFrameNotification(sFrameNotification notification) override
+    {
+        m_doc.m_frameNotifications.Push(std::move(notification));
+    }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::CTemplate final : public Worker::IWorkerTemplate
+{
+public:
+    explicit CTemplate(CControllerDoc& doc) : m_doc(doc) {}
+    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override { return m_doc.MakeRunPlan(); }
+    void SetReplayBufferName(const std::string& name) override { m_doc.SetReplayBufferName(name); }
+    void SetObservationSources() override { m_doc.SetObservationSources(); }
+    void SetInternalObservationSources() override { m_doc.SetInternalObservationSources(); }
+    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const override
+    {
+        return m_doc.CopySystemObservations(systemId, target, source);
+    }
+    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const override
+    {
+        return m_doc.CopySystemHeightAidingObservations(systemId, target, source);
+    }
+    int GetActiveComputationCount() override { return m_doc.GetActiveComputationCount(); }
+    bool SessionImage(std::vector<uint8_t>& bytes) override
+    {
+        // The modules always receive every section of the session.
+        m_doc.m_session.SectionFlags = 0xFFFF;
+        return Worker::ArchiveImage(m_doc.m_session, bytes, "CWorker::SendSessionSettings");
+    }
+    bool SessionHistoryImage(std::vector<uint8_t>& bytes) override
+    {
+        return Worker::ArchiveImage(m_doc.m_sessionHistory, bytes, "CWorker::SendSessionSettings");
+    }
+    int DisplayWindowMode() const override
+    {
+        return m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+    }
+    const CAnchorDefList& AnchorDefinitions() const override { return m_doc.m_operations.anchorDefinitions; }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::CResults final : public Worker::IWorkerResults
+{
+public:
+    explicit CResults(CControllerDoc& doc) : m_doc(doc) {}
+    const sResultReaderSettings& ReaderSettings() const override { return m_doc.m_resultReaderSettings; }
+    void PublishResults(const sWorkerResults& results) override
+    {
+        // What the worker has not found yet stays as the document had it.
+        if (results.steeredPosition)
+        {
+            m_doc.m_steeredPosition.easting = (*results.steeredPosition)[0];
+            m_doc.m_steeredPosition.northing = (*results.steeredPosition)[1];
+        }
+        if (results.replayProgress)
+        {
+            m_doc.m_replayProgress = results.replayProgress->percent;
+            m_doc.m_replaySpeed = results.replayProgress->speed;
+            m_doc.m_replayRemaining = results.replayProgress->remaining;
+        }
+        if (results.fixInformation)
+            m_doc.m_workerRequests.fixInformation = *results.fixInformation;
+        if (results.anchorResults)
+            m_doc.m_operations.anchorResults = *results.anchorResults;
+        auto& texts = m_doc.m_operations.anchorHandlingTexts;
+        texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
+        m_doc.m_workerResults = results;
+        m_doc.m_workerResults.anchorHandlingTexts.clear();
+    }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::CLineFollowing final : public Worker::IWorkerLineFollowing
+{
+public:
+    explicit CLineFollowing(CControllerDoc& doc) : m_doc(doc) {}
+    const CSession& Session() const override { return m_doc.m_session; }
+    const SessionHistory::CHistory& SessionHistory() const override { return m_doc.m_sessionHistory; }
+    bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
+                             float (&values)[8]) override
+    {
+        CSurveyLine* line = LineAt(m_doc.m_session, index);
+        if (!line)
+            return false;
+        Worker::ComputeLineValues(*line, at, searchDistance, values);
+        if (line->GetLineType() == CSurveyLine::Route &&
+            line->GetCurrentSectionIndex() != m_doc.LineRecord(index).currentSection)
+            m_doc.UpdateLineRecord(index, false);
+        return true;
+    }
+    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double e, double n) override
+    {
+        sAutoSurveyLineAnswers a;
+        CSurveyLine* line = LineAt(m_doc.m_session, 0);
+        a.hasLine = line != nullptr;
+        a.hasGeometry = line && line->GetSectionCount() > 0;
+        if (!a.hasGeometry)
+            return a;
+        if (ruleType == 2)
+        {
+            a.distanceFromStart = line->GetDistanceFromStart(e, n);
+            a.distanceToEnd = line->GetDistanceToEnd(e, n);
+        }
+        else if (ruleType == 3)
+        {
+            a.kp = line->GetKP(e, n);
+            a.increasingKP = line->HasFlag(CSurveyLine::FlagIncreasingKP);
+        }
+        if (ruleType != 5) // the area rules ask nothing of the line
+        {
+            a.offset = line->GetOffset(e, n);
+            a.direction = line->GetDirectionAt(e, n);
+        }
+        return a;
+    }
+    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
+    {
+        m_doc.m_session.SetAdditionalMainLine(index, line);
+    }
+    void UpdateCurrentRouteInfo() override { m_doc.m_session.UpdateCurrentRouteInfo(); }
+    void UpdateLineHistoryStatistics() override { m_doc.UpdateLineHistoryStatistics(); }
+    void LoadSessionHistoryFile() override { m_doc.LoadSessionHistoryFile(); }
+    const sSteeredLine& LineRecord(int index) const override { return m_doc.LineRecord(index); }
+    void UpdateLineRecord(int index, bool refreshRouteTexts) override
+    {
+        m_doc.UpdateLineRecord(index, refreshRouteTexts);
+    }
+    void UpdateLineRecords() override { m_doc.UpdateLineRecords(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.SteeredPosition(); }
+    double VesselHeading() const override { return m_doc.VesselHeading(); }
+    int SteeredNode() const override { return m_doc.SteeredNode(); }
+    bool HasSteeredNode() const override { return m_doc.HasSteeredNode(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::CRecordingFiles final : public Worker::IWorkerRecordingFiles
+{
+public:
+    explicit CRecordingFiles(CControllerDoc& doc) : m_doc(doc) {}
+    std::string GetStoragePath() const override { return m_doc.GetStoragePath(); }
+    std::string StoredDtmPath() const override { return m_doc.m_dtmStorageType ? m_doc.m_dtmPath : std::string(); }
+    bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
+    bool AvoidOverwritingRecording() override { return m_doc.AvoidOverwritingRecording(); }
+    void SettleRecordingFileNames(bool split) override { m_doc.SettleRecordingFileNames(split); }
+    std::string RecordingGuid() const override { return m_doc.m_recordingGuid; }
+    CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
+    CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.CopyCurrentBatchEntry(); }
+    void WriteQualityReportEntry(int entry) override { m_doc.WriteQualityReportEntry(entry); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::COperatorRequests final : public Worker::IWorkerOperatorRequests
+{
+public:
+    explicit COperatorRequests(CControllerDoc& doc) : m_doc(doc) {}
+    const sWorkerRequestData& WorkerRequests() const override { return m_doc.m_workerRequests; }
+    const CDeviceControlContainer& DeviceControl() const override { return m_doc.m_deviceControl.Entries(); }
+    void SetTimeSyncDisplayProcess(DWORD processId) override
+    {
+        m_doc.m_workerRequests.timeSyncDisplay.processId = processId;
+    }
+    void SetLogEditorProcess(DWORD processId) override
+    {
+        m_doc.m_workerRequests.logEditor.processId = processId;
+        m_doc.m_workerRequests.logEditorDisplayId = processId;
+    }
+    void SetLogEditorClosed() override { m_doc.m_workerRequests.logEditorOpen = false; }
+    void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
+    {
+        m_doc.m_workerRequests.tideManagerWindow = window;
+        m_doc.m_workerRequests.tideManagerProcessId = processId;
+    }
+    void ClearSystemIoReset() override { m_doc.m_workerRequests.systemIoReset = false; }
+    void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
+    {
+        m_doc.m_deviceControl.Entries().entries = std::move(entries);
+    }
+    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
+    {
+        return m_doc.m_deviceControl.SetReportedDeviceSettings(deviceId, rows);
+    }
+    void AdvanceDeviceControlSequence() override { ++m_doc.m_deviceControl.Entries().counter; }
+    void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers,
+                          std::map<std::string, Worker::sDriverEntry*> taskbar) override
+    {
+        m_doc.SetDriverEntries(std::move(outputDrivers), std::move(taskbar));
+    }
+    void SetNotificationArgument(int value) override { m_doc.m_notificationArgument = value; }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+class CWorkerDocumentParts::CRemoteSettings final : public Worker::IWorkerRemoteSettings
+{
+public:
+    explicit CRemoteSettings(CControllerDoc& doc) : m_doc(doc) {}
+    int UseGlobalKeys() const override { return m_doc.UseGlobalKeys(); }
+    void SetUseGlobalKeys(int value) override { m_doc.SetUseGlobalKeys(value); }
+    unsigned DoNotTellAgainFlags() const override { return m_doc.DoNotTellAgainFlags(); }
+    void AddDoNotTellAgainFlags(unsigned flags) override { m_doc.AddDoNotTellAgainFlags(flags); }
+    bool RemoteShutDownAllowed() const override { return m_doc.m_operations.remoteShutDownAllowed; }
+    void SetShutDownAtExit(bool value) override { m_doc.m_operations.shutDownAtExit = value; }
+    void SetSoundVelocitySystem(int systemId) override { m_doc.SetSoundVelocitySystem(systemId); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+CWorkerDocumentParts::CWorkerDocumentParts(CControllerDoc& doc)
+    : m_runState(std::make_unique<CRunState>(doc)), m_template(std::make_unique<CTemplate>(doc)),
+      m_results(std::make_unique<CResults>(doc)), m_lines(std::make_unique<CLineFollowing>(doc)),
+      m_recording(std::make_unique<CRecordingFiles>(doc)), m_requests(std::make_unique<COperatorRequests>(doc)),
+      m_remote(std::make_unique<CRemoteSettings>(doc)), m_view{doc.Mutex(), *m_runState,  *m_template, *m_results,
+                                                               *m_lines,    *m_recording, *m_requests, *m_remote}
+{}
+
+CWorkerDocumentParts::~CWorkerDocumentParts() = default;
+} // namespace Rux::App

@@ -1,0 +1,259 @@
+#pragma once
+// Stand-ins for the document's parts as the worker sees them, for tests that
+// run the worker without the application. Each fake keeps what the worker
+// hands it in plain members the test reads, and answers from members the test
+// sets; FakeDocument bundles them with a document mutex as an
+// sWorkerDocument.
+#include "Core/session/CtrlBatch.h"
+#include "Core/worker/RunPlan.h"
+#include "Core/worker/WorkerDocument.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace worker_fakes
+{
+namespace App = Rux::App;
+namespace W = Rux::Worker;
+
+class FakeRunState : public W::IWorkerRunState
+{
+public:
+    int GetRunMode() const override { return runMode; }
+    App::sModuleTimeouts Timeouts() const override { return timeouts; }
+    bool CrashedProcess() const override { return crashed; }
+    void SetCrashedProcess() override { crashed = true; }
+    bool IsRecording() const override { return recording; }
+    bool IsPlaying() const override { return playing; }
+    bool IsPaused() const override { return paused; }
+    void SetRecording(bool value) override { recording = value; }
+    void SetPlaying(bool value) override { playing = value; }
+    void SetPaused(bool value) override { paused = value; }
+    int StorageWriteError() const override { return storageWriteError; }
+    void SetStorageWriteError(int error) override { storageWriteError = error; }
+    bool BackupBusy() const override { return backupBusy; }
+    void SetLastRecordingRequest(uint64_t request) override { lastRecordingRequest = request; }
+    uint64_t TakeRequests() override { return requests.exchange(0); }
+    std::string CycleEventName() const override { return "CYCLE_UI_FAKE_" + suffix; }
+    std::string CycleReadyEventName() const override { return "CYCLE_UI_READY_FAKE_" + suffix; }
+    std::string KeyEventName() const override { return "EVT_KEY_FAKE_" + suffix; }
+    void CloseWithoutConfirmation() override { ++closes; }
+    void PushFrameNotification(App::sFrameNotification notification) override
+    {
+        notifications.push_back(std::move(notification));
+    }
+
+    int runMode = App::RunModeOnline;
+    App::sModuleTimeouts timeouts;
+    bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
+    int storageWriteError = 0;
+    uint64_t lastRecordingRequest = 0;
+    std::atomic<uint64_t> requests{0};
+    // Makes the event names of one fake apart from another's.
+    std::string suffix = std::to_string(::getpid());
+    int closes = 0;
+    std::vector<App::sFrameNotification> notifications;
+};
+
+class FakeTemplate : public W::IWorkerTemplate
+{
+public:
+    std::shared_ptr<const W::sRunPlan> MakeRunPlan() override
+    {
+        ++plansMade;
+        auto plan = std::make_shared<W::sRunPlan>();
+        plan->online = online;
+        if (fillPlan)
+            fillPlan(*plan);
+        return plan;
+    }
+    void SetReplayBufferName(const std::string& name) override { replayBufferName = name; }
+    void SetObservationSources() override { ++observationSourcesSet; }
+    void SetInternalObservationSources() override { ++internalSourcesSet; }
+    bool CopySystemObservations(int, CObsDefList&, const char*) const override { return false; }
+    bool CopySystemHeightAidingObservations(int, CObsDefList&, const char*) const override { return false; }
+    int GetActiveComputationCount() override { return activeComputations; }
+    bool SessionImage(std::vector<uint8_t>& bytes) override
+    {
+        bytes = sessionImage;
+        return imagesWritten;
+    }
+    bool SessionHistoryImage(std::vector<uint8_t>& bytes) override
+    {
+        bytes = historyImage;
+        return imagesWritten;
+    }
+    int DisplayWindowMode() const override { return displayWindowMode; }
+    const CAnchorDefList& AnchorDefinitions() const override { return anchors; }
+
+    bool online = true;
+    // Fills every plan made (after the run mode), when set.
+    std::function<void(W::sRunPlan&)> fillPlan;
+    int plansMade = 0, observationSourcesSet = 0, internalSourcesSet = 0, activeComputations = 0;
+    int displayWindowMode = 0;
+    std::string replayBufferName;
+    std::vector<uint8_t> sessionImage, historyImage;
+    bool imagesWritten = true;
+    CAnchorDefList anchors;
+};
+
+class FakeResults : public W::IWorkerResults
+{
+public:
+    const App::sResultReaderSettings& ReaderSettings() const override { return settings; }
+    void PublishResults(const App::sWorkerResults& results) override
+    {
+        ++pushes;
+        latest = results;
+        for (const std::string& text : results.anchorHandlingTexts)
+            anchorTexts.push_back(text);
+    }
+
+    App::sResultReaderSettings settings;
+    int pushes = 0;
+    App::sWorkerResults latest;
+    // Every anchor text of every push, in order.
+    std::vector<std::string> anchorTexts;
+};
+
+class FakeLineFollowing : public W::IWorkerLineFollowing
+{
+public:
+    const CSession& Session() const override { return session; }
+    const SessionHistory::CHistory& SessionHistory() const override { return history; }
+    bool MeasureFollowedLine(int, const Rux::Results::sPositionResult&, double, float (&)[8]) override { return false; }
+    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int, double, double) override { return autoSurveyAnswers; }
+    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
+    {
+        session.SetAdditionalMainLine(index, line);
+    }
+    void UpdateCurrentRouteInfo() override { session.UpdateCurrentRouteInfo(); }
+    void UpdateLineHistoryStatistics() override { ++statisticsUpdates; }
+    void LoadSessionHistoryFile() override { ++historyLoads; }
+    const App::sSteeredLine& LineRecord(int index) const override { return lineRecords.at(size_t(index)); }
+    void UpdateLineRecord(int, bool) override { ++lineRecordUpdates; }
+    void UpdateLineRecords() override { ++lineRecordUpdates; }
+    App::sSteeredPosition SteeredPosition() const override { return steeredPosition; }
+    double VesselHeading() const override { return vesselHeading; }
+    int SteeredNode() const override { return steeredNode; }
+    bool HasSteeredNode() const override { return steeredNode != 0; }
+
+    CSession session;
+    SessionHistory::CHistory history;
+    sAutoSurveyLineAnswers autoSurveyAnswers;
+    std::vector<App::sSteeredLine> lineRecords = std::vector<App::sSteeredLine>(10, App::sSteeredLine{});
+    App::sSteeredPosition steeredPosition;
+    double vesselHeading = -999.9;
+    int steeredNode = 0;
+    int statisticsUpdates = 0, historyLoads = 0, lineRecordUpdates = 0;
+};
+
+class FakeRecordingFiles : public W::IWorkerRecordingFiles
+{
+public:
+    std::string GetStoragePath() const override { return storagePath; }
+    std::string StoredDtmPath() const override { return dtmPath; }
+    bool SaveDatabases(bool database, bool storage) override
+    {
+        saves.push_back({database, storage});
+        return saveResult;
+    }
+    bool AvoidOverwritingRecording() override { return true; }
+    void SettleRecordingFileNames(bool split) override { settled.push_back(split); }
+    std::string RecordingGuid() const override { return guid; }
+    CCtrlBatch* BatchList() const override { return batch; }
+    CBatchEntry CopyCurrentBatchEntry() const override { return CBatchEntry(); }
+    void WriteQualityReportEntry(int entry) override { qualityEntries.push_back(entry); }
+
+    std::string storagePath, dtmPath, guid;
+    CCtrlBatch* batch = nullptr;
+    bool saveResult = true;
+    std::vector<std::array<bool, 2>> saves;
+    std::vector<bool> settled;
+    std::vector<int> qualityEntries;
+};
+
+class FakeOperatorRequests : public W::IWorkerOperatorRequests
+{
+public:
+    const App::sWorkerRequestData& WorkerRequests() const override { return data; }
+    const App::CDeviceControlContainer& DeviceControl() const override { return deviceControl; }
+    void SetTimeSyncDisplayProcess(DWORD processId) override { data.timeSyncDisplay.processId = processId; }
+    void SetLogEditorProcess(DWORD processId) override
+    {
+        data.logEditor.processId = processId;
+        data.logEditorDisplayId = processId;
+    }
+    void SetLogEditorClosed() override { data.logEditorOpen = false; }
+    void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
+    {
+        data.tideManagerWindow = window;
+        data.tideManagerProcessId = processId;
+    }
+    void ClearSystemIoReset() override { data.systemIoReset = false; }
+    void SetDeviceControlEntries(std::vector<App::sDeviceControlEntry> entries) override
+    {
+        deviceControl.entries = std::move(entries);
+    }
+    bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
+    {
+        App::sDeviceControlEntry* entry = deviceControl.FindDevice(deviceId);
+        if (!entry)
+            return false;
+        reported[deviceId] = rows;
+        return true;
+    }
+    void AdvanceDeviceControlSequence() override { ++deviceControl.counter; }
+    void SetDriverEntries(std::vector<std::unique_ptr<W::sDriverEntry>> outputDrivers,
+                          std::map<std::string, W::sDriverEntry*> taskbar) override
+    {
+        this->outputDrivers = std::move(outputDrivers);
+        this->taskbar = std::move(taskbar);
+    }
+    void SetNotificationArgument(int value) override { notificationArgument = value; }
+
+    App::sWorkerRequestData data;
+    App::CDeviceControlContainer deviceControl;
+    std::map<int, CGridRowContainer> reported;
+    std::vector<std::unique_ptr<W::sDriverEntry>> outputDrivers;
+    std::map<std::string, W::sDriverEntry*> taskbar;
+    int notificationArgument = 0;
+};
+
+class FakeRemoteSettings : public W::IWorkerRemoteSettings
+{
+public:
+    int UseGlobalKeys() const override { return useGlobalKeys; }
+    void SetUseGlobalKeys(int value) override { useGlobalKeys = value; }
+    unsigned DoNotTellAgainFlags() const override { return doNotTellAgain; }
+    void AddDoNotTellAgainFlags(unsigned flags) override { doNotTellAgain |= flags; }
+    bool RemoteShutDownAllowed() const override { return remoteShutDownAllowed; }
+    void SetShutDownAtExit(bool value) override { shutDownAtExit = value; }
+    void SetSoundVelocitySystem(int systemId) override { soundVelocitySystem = systemId; }
+
+    int useGlobalKeys = 0;
+    unsigned doNotTellAgain = 0;
+    bool remoteShutDownAllowed = false, shutDownAtExit = false;
+    int soundVelocitySystem = 0;
+};
+
+// The document as the worker sees it, made of the fakes above.
+struct FakeDocument
+{
+    const W::sWorkerDocument& View() const { return view; }
+
+    App::CDocumentMutex mutex;
+    FakeRunState runState;
+    FakeTemplate setup;
+    FakeResults results;
+    FakeLineFollowing lines;
+    FakeRecordingFiles recording;
+    FakeOperatorRequests requests;
+    FakeRemoteSettings remote;
+    W::sWorkerDocument view{mutex, runState, setup, results, lines, recording, requests, remote};
+};
+} // namespace worker_fakes
