@@ -10,7 +10,6 @@
 #include <fstream>
 #include <vector>
 
-#include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/CrsWktHook.h"

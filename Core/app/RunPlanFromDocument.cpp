@@ -4,6 +4,7 @@
 // never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentAnchors.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
