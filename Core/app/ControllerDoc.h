@@ -188,38 +188,16 @@ public:
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
     // grid's file of the sounding-file map or the document's DTM path.
-    // The checks themselves and the grids they check are the storage
-    // checks' (see StorageChecks.h); these forward to them.
-    static constexpr int kStorageGrids = CStorageChecks::kStorageGrids;
+    // The grid checks and the grids they check are the storage part's
+    // (Storage()); the DTM check needs the document's DTM type and path.
     bool CheckStorageBeforeRecording() override;
-    bool CheckSoundingGridFile(const char* path, int gridIndex)
-    {
-        return m_storage.CheckSoundingGridFile(path, gridIndex);
-    }
-    bool CheckDynamicSurface(const char* path, int gridIndex) { return m_storage.CheckDynamicSurface(path, gridIndex); }
-    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
-    {
-        return m_storage.CheckDynamicSurfaceFiles(overwriteAll, path, gridIndex);
-    }
     bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
     {
         return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
                                             path ? std::string(path) : m_dtmPath, ask);
     }
-    bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
-                                 bool noQuestions, const char* gridPath)
-    {
-        return m_storage.PrepareBatchOutputNames(mainGridKind, dtmType, dtmNamingMode, currentDtmPath, noQuestions,
-                                                 gridPath);
-    }
     void RefreshEchosounderControlText();
-    std::string GetSoundingFile(int index) const { return m_storage.GetSoundingFile(index); }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
-    int GridKind(int index) const { return m_storage.GridKind(index); }
-    void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
-    void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
-    // True when at least one grid of the sounding-file map has a name.
-    bool HasSoundingFile() const { return m_storage.HasSoundingFile(); }
 
     // The session setup dialog on copies of the settings it edits. The full
     // run (group and item to open first, -1 none) is made while nothing is
@@ -268,12 +246,6 @@ public:
     void SetGridStorage(const sGridStorageBlock& block);
     // The planning pages' settings (the main frame keeps them in the registry).
     sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
-    // The monitors of the template (seabed collision and others), read at
-    // open and written back at save.
-    const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const
-    {
-        return m_computationLists.m_monitorSettings;
-    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -415,7 +387,6 @@ public:
         Svp::CVelocityProfileWrapper profiles;
     };
     bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
-    void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
     void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
     // The open echosounder settings dialog (null: none), kept in step by remote driver control.
     void SetEchosounderDialog(IDeviceControlDialog* dialog)
@@ -543,9 +514,28 @@ public:
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }
-    bool IsReadOnly() const { return m_file.IsReadOnly(); }
-    bool IsModified() const { return m_file.IsModified(); }
-    void SetModified(bool modified = true) { m_file.SetModified(modified); }
+
+    // The document's parts; callers hold the part they need.
+    // The operator's session commands and the batch run.
+    CSessionCommands& Sessions() { return m_sessionCommands; }
+    const CSessionCommands& Sessions() const { return m_sessionCommands; }
+    // The open survey database file: its hold, read-only and modified state.
+    CDatabaseFile& Database() { return m_file; }
+    const CDatabaseFile& Database() const { return m_file; }
+    // The grids a recording writes, the batch run's databases and the checks
+    // of their files.
+    CStorageChecks& Storage() { return m_storage; }
+    const CStorageChecks& Storage() const { return m_storage; }
+    // The lists that hang off the computations (the monitors of the template
+    // among them, read at open and written back at save).
+    CComputationLists& ComputationLists() { return m_computationLists; }
+    const CComputationLists& ComputationLists() const { return m_computationLists; }
+    // The device-control entries and remote driver control: the main frame
+    // hands decoded commands to it (the caller holds the document mutex); a
+    // working copy of the entries it commits becomes the pending changes the
+    // worker sends, and the open echosounder settings dialog is kept in step.
+    CDocumentDeviceControl& Devices() { return m_deviceControl; }
+    const CDocumentDeviceControl& Devices() const { return m_deviceControl; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -561,19 +551,6 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() override { return m_requests.exchange(0); }
-
-    // Merges a working copy of the device-control entries (remote driver
-    // control) into the document's: the rows that differ become the pending
-    // changes, and the worker is asked to send them.
-    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
-    {
-        m_deviceControl.ApplyDeviceSettingsCallback(copy);
-    }
-    // Remote driver control: the main frame hands decoded commands to the
-    // control interface (OnRemoteDriverCommands), which changes a working
-    // copy of the device-control entries and commits it through
-    // ApplyDeviceSettingsCallback. The echosounder settings dialog, while
-    // open, is kept in step.
 
     // Anchor handling. A command of the anchor windows or the remote-control
     // module, and the locally edited settings of the selected anchor; each
@@ -633,12 +610,6 @@ public:
     // Adds a computation to the end of the list, which owns it from now on.
     void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
     bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
-    const CFiltDefList& PositionFilters() const { return m_computationLists.m_positionFilters; }
-    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_computationLists.m_nodeOutputMap; }
-    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_computationLists.m_tides; }
-    const COutputDefList& Outputs() const { return m_computationLists.m_outputs; }
-    const CObsFiltDefList& ObservationFilters() const { return m_computationLists.m_observationFilters; }
-    const CHeightDefList& Heights() const { return m_computationLists.m_heights; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
@@ -663,12 +634,6 @@ public:
     void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
     // The processing program's location from the registry.
     const std::string& PelgraLocation() const { return m_pelgraLocation; }
-    // Remote driver control: decoded commands to the control interface (the
-    // caller holds the document mutex).
-    void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
-    {
-        m_deviceControl.OnRemoteDriverCommands(commands);
-    }
 
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
@@ -700,17 +665,11 @@ public:
     std::vector<std::string>& LoggerOutputTemplates() { return m_loggerOutputTemplates; }
     int ActiveComputations() const { return m_activeComputations.load(); }
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
-    // A batch run: the application starts it after opening its first
-    // database; stopping it ends the batch after the running database.
-    bool IsBatchRun() const { return m_sessionCommands.Batch().batchRun; }
     // "Advanced User Support": above 0 the setup pages show more detail.
     int AdvancedUserSupport() const { return m_advancedUserSupport; }
+    // A batch run: the application starts it after opening its first
+    // database (the session commands run and stop it).
     void BeginBatchRun(CCtrlBatch* batch);
-    void EndBatchAfterCurrent()
-    {
-        sBatchRunState& batch = m_sessionCommands.Batch();
-        batch.batchIndex = batch.batchCount;
-    }
     // The replay's progress as the worker last reported it.
     struct sReplayProgress
     {
@@ -725,17 +684,6 @@ public:
     // False only when no free name is left (then nothing may be recorded).
     bool AvoidOverwritingRecording() override;
 
-    // The operator's session commands and the batch run (see
-    // SessionCommands.h). Each returns whether the request was made.
-    bool StartPlaying() { return m_sessionCommands.StartPlaying(); }
-    bool StartRecording(bool ask, bool automatic) { return m_sessionCommands.StartRecording(ask, automatic); }
-    bool PauseRecording(bool ask) { return m_sessionCommands.PauseRecording(ask); }
-    bool StopRecording(bool ask) { return m_sessionCommands.StopRecording(ask); }
-    sBatchOutputEntry GetCurrentBatchEntry() const { return m_sessionCommands.GetCurrentBatchEntry(); }
-    void SetBatchDatabases(const std::vector<std::string>& databases)
-    {
-        m_sessionCommands.SetBatchDatabases(databases);
-    }
     // The application's batch list of a process or batch run (it stays the
     // application's): in a batch run its databases, in its order, become the
     // run's databases; the replay definition takes its fix range and time

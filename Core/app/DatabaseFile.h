@@ -86,7 +86,7 @@ public:
 
     bool IsReadOnly() const { return m_readOnly.load(); }
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
     unsigned TemplateBuild() const { return m_templateBuild; }
 

@@ -129,7 +129,7 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         ASSERT_TRUE(doc.OnOpenDocument(path, options));
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
         EXPECT_EQ(doc.GetRunMode(), c.mode);
-        EXPECT_FALSE(doc.IsReadOnly());
+        EXPECT_FALSE(doc.Database().IsReadOnly());
         EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
         ASSERT_EQ(DocAccess::objects(doc).GetCount(), 1);
         EXPECT_STREQ(DocAccess::objects(doc).GetAt(0)->name, "Vessel");
@@ -317,7 +317,7 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     CControllerDoc doc;
     doc.SetApplicationName("Controller");
     ASSERT_TRUE(doc.OnOpenDocument(held, sOpenOptions{RunModeOnline, true, false}));
-    EXPECT_TRUE(doc.IsReadOnly());
+    EXPECT_TRUE(doc.Database().IsReadOnly());
     EXPECT_EQ(doc.GetTitle(), "survey.db (Read-Only) - Controller");
     EXPECT_NE(SystemNamed(doc, "ASCII Logger"), nullptr); // kept for this run only
     EXPECT_TRUE(doc.SaveModified());
@@ -331,7 +331,7 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
 
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(free, sOpenOptions{RunModeOnline, false, false}));
-    EXPECT_FALSE(second.IsReadOnly());
+    EXPECT_FALSE(second.Database().IsReadOnly());
 }
 
 // Files the document cannot use: FALSE with a message naming the file, and a

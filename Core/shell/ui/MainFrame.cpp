@@ -417,14 +417,14 @@ void CMainFrame::RegisterCommands()
         setFocus();
     });
     // The document's session commands, given by the operator (they ask).
-    m_router.Add(Cmd::Play, [this]() { m_doc->StartPlaying(); });
-    m_router.Add(Cmd::Record, [this]() { m_doc->StartRecording(true, false); });
-    m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
+    m_router.Add(Cmd::Play, [this]() { m_doc->Sessions().StartPlaying(); });
+    m_router.Add(Cmd::Record, [this]() { m_doc->Sessions().StartRecording(true, false); });
+    m_router.Add(Cmd::Pause, [this]() { m_doc->Sessions().PauseRecording(true); });
     m_router.Add(Cmd::Stop, [this]() {
         // Stopping a batch run ends the batch.
-        if (m_doc->IsBatchRun())
-            m_doc->EndBatchAfterCurrent();
-        m_doc->StopRecording(true);
+        if (m_doc->Sessions().IsBatchRun())
+            m_doc->Sessions().EndBatchAfterCurrent();
+        m_doc->Sessions().StopRecording(true);
     });
     m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
     m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
@@ -460,8 +460,8 @@ sCommandState CMainFrame::CommandState() const
         s.playing = m_doc->IsPlaying();
         s.recording = m_doc->IsRecording();
         s.paused = m_doc->IsPaused();
-        s.batch = m_doc->IsBatchRun();
-        s.readOnly = m_doc->IsReadOnly();
+        s.batch = m_doc->Sessions().IsBatchRun();
+        s.readOnly = m_doc->Database().IsReadOnly();
         // The worker updates the session's lines and history under the
         // document mutex, so the rest is read under it. Without the mutex it
         // stays at its defaults until the next update; the run state above

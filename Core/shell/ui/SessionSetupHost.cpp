@@ -30,7 +30,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_bRecording = m_doc.IsRecording();
     dialog.m_bRecordingPaused = m_doc.IsPaused();
     dialog.m_bProcessing = dialog.m_nRunMode == 1 && m_doc.IsPlaying();
-    dialog.m_bBatchMode = m_doc.IsBatchRun();
+    dialog.m_bBatchMode = m_doc.Sessions().IsBatchRun();
     dialog.m_bDtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
     dialog.m_bGenericLogger = m_doc.IsGenericLoggerPresent();
     dialog.m_bDredging = !m_doc.Operations().dredgeHeadPairs.empty();
@@ -161,7 +161,7 @@ const CAdjDefList& CSessionSetupHost::Computations() const
 
 bool CSessionSetupHost::CheckSoundingGridFile(const std::string& path, int gridIndex)
 {
-    return m_doc.CheckSoundingGridFile(path.c_str(), gridIndex);
+    return m_doc.Storage().CheckSoundingGridFile(path.c_str(), gridIndex);
 }
 
 bool CSessionSetupHost::CheckDtmFile(const std::string& path)
@@ -198,7 +198,8 @@ bool CSessionSetupHost::PrepareBatchOutputNames(int gridKind, int dtmType, int d
                                                 const std::string& currentDtm, bool noQuestions,
                                                 const std::string& gridFile)
 {
-    return m_doc.PrepareBatchOutputNames(gridKind, dtmType, dtmNamingMode, currentDtm, noQuestions, gridFile.c_str());
+    return m_doc.Storage().PrepareBatchOutputNames(gridKind, dtmType, dtmNamingMode, currentDtm, noQuestions,
+                                                   gridFile.c_str());
 }
 
 CSurveyLineTransformation* CSessionSetupHost::LineTransformation()
