@@ -748,29 +748,23 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     DeleteContents();
     ReadRegistrySettings();
 
-    // A database that cannot be opened says why: the program ends on it.
-    if (!CDatabaseFile::CheckOpenable(path))
-        return false;
-    m_file.Acquire(path);
-    if (!CDatabaseFile::CheckNotNewer(path, m_boxes.ApplicationName()))
-    {
-        DeleteContents();
-        return false;
-    }
     m_templateRunMode = options.templateRunMode;
     const bool online = options.templateRunMode == RunModeOnline;
     // The systems whose drivers take a PPS pulse get their pulse systems and
     // records at load; that needs the catalogue loaded at start-up.
     const sPpsDriverQueries queries = PpsDriverQueries();
-    if (!m_file.Read(path, online, TemplateLists(), m_driversLoaded ? &queries : nullptr))
-    {
-        DeleteContents();
-        return CDatabaseFile::RefuseOpen(path, DocText::kOpenDamaged);
-    }
+    sDatabaseOpenRequest request;
+    request.online = online;
+    request.upgradeYesToAll = options.upgradeYesToAll;
+    request.applicationName = m_boxes.ApplicationName();
+    request.drivers = m_driversLoaded ? &queries : nullptr;
     bool mustSave = false;
-    if (!m_file.UpgradeFormat(path, options.upgradeYesToAll, m_header, m_boxes.ApplicationName(), mustSave))
+    // A database that cannot be opened says why: the program ends on it.
+    const CDatabaseFile::eOpen opened = m_file.Open(path, request, TemplateLists(), mustSave);
+    if (opened != CDatabaseFile::eOpen::Opened)
     {
-        DeleteContents();
+        if (opened == CDatabaseFile::eOpen::Failed)
+            DeleteContents();
         return false;
     }
     m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
