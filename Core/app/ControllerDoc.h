@@ -117,6 +117,7 @@ struct sQualityReportState;
 class CControllerDoc : public Worker::IWorkerDocument,
                        public OutputDriverSettingsApplier,
                        private ISessionCommandHost,
+                       private IDisplaySetHost,
                        private IDeviceControlHost
 {
 public:
@@ -480,19 +481,6 @@ public:
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
-    // Display sets: the set the program starts with, the operator's switch
-    // (true when the set changed), the display options, the end of the
-    // display manager and the remote re-apply.
-    std::string GetActiveDisplaySetName() const;
-    void StartDisplaySets();
-    bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
-    bool EditDisplayOptions();
-    void OnDisplayManagerClosed();
-    void ReapplyDisplaySet();
-    // The active display set file, written when a running session is closed.
-    bool WriteActiveDisplaySet();
-    void RefreshDisplayAvailability();
-    void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -501,16 +489,6 @@ public:
     void SetApplicationName(std::string name) { m_boxes.SetApplicationName(std::move(name)); }
     // The main window's title setter; without one the title is only kept.
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
-    // The display manager's hooks: the options dialog and the main window's
-    // set combo (set by the main window), and the open dialog's close.
-    void SetDisplayOptionsDialog(std::function<bool(sDisplayOptions&)> d) { m_displayOptionsDialog = std::move(d); }
-    void SetFillDisplaySetCombo(std::function<void(const std::string&, const std::string&)> f)
-    {
-        m_fillDisplaySetCombo = std::move(f);
-    }
-    void SetCloseDisplayManager(std::function<void()> close) { m_closeDisplayManager = std::move(close); }
-    // The active display set the display manager edits under the document mutex.
-    dm::CSet& ActiveDisplaySet() { return m_displaySets.current; }
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }
@@ -536,6 +514,10 @@ public:
     // worker sends, and the open echosounder settings dialog is kept in step.
     CDocumentDeviceControl& Devices() { return m_deviceControl; }
     const CDocumentDeviceControl& Devices() const { return m_deviceControl; }
+    // The display sets: the set the program starts with, the operator's
+    // switch, the display options and the display manager's hooks.
+    CDisplaySets& Displays() { return m_displays; }
+    const CDisplaySets& Displays() const { return m_displays; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -880,11 +862,6 @@ public:
     const sOperationsState& Operations() const { return m_operations; }
     void SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
                             const sGridImportDialogSettings& gridImport);
-    // The display sets, and the options the display options dialog and the
-    // main frame's settings edit (stored as they are, nothing requested).
-    const sDisplaySetState& DisplaySets() const { return m_displaySets; }
-    sDisplayOptions DisplayOptions() const;
-    void SetDisplayOptions(const sDisplayOptions& options);
     // The sound-velocity profiles, the system's settings and the folder
     // monitor.
     const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
@@ -940,6 +917,16 @@ private:
     }
     void FinishHistoryFile() override { m_recordingHistory.Finish(m_crashedProcess); }
     std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
+    // The display sets' view of the document.
+    std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return ProjectFolders(); }
+    void RequestDisplayWork(uint64_t bits) override { RequestWorker(bits); }
+    CDocumentMutex& DisplayMutex() override { return m_docMutex; }
+    std::string DefaultSetTitle(const std::string& project) const override
+    {
+        const sObjDef* vessel = m_objects.FindVesselObject();
+        return vessel != nullptr ? std::string(vessel->name) : project;
+    }
+    std::string DefaultSetDatabase() const override { return m_databasePath; }
 
     // Run state: set by the worker's notifications, read anywhere through
     // IsPlaying/IsRecording/IsPaused.
@@ -1125,7 +1112,6 @@ private:
     int m_beepFrequency = 1000;
     int m_beepLength = 100;
     sSoundVelocityState m_soundVelocity;
-    sDisplaySetState m_displaySets;
     sOperationsState m_operations;
 
     // The session, its line records and history, and what the worker and the
@@ -1247,14 +1233,6 @@ private:
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
     void CheckTransferFolders();
     int m_computationSetupOptions[5] = {};
-    // The display options dialog: edits the options, true on OK; none: no dialog.
-    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
-    // The main window's display-set choice refilled from the folder with the
-    // active set; none while there is no main window.
-    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
-    // Closes the open display-manager dialog; none while it is closed.
-    std::function<void()> m_closeDisplayManager;
-    bool m_mainWindowPresent = false;
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
     std::string m_projectSettingsPath;
@@ -1307,5 +1285,7 @@ private:
     CSessionCommands m_sessionCommands{*this};
     // The device-control entries and remote driver control.
     CDocumentDeviceControl m_deviceControl{*this};
+    // The display sets and the display manager's hooks.
+    CDisplaySets m_displays{*this};
 };
 } // namespace Rux::App

@@ -145,6 +145,6 @@ void CControllerDoc::SetSteeredPosition(double easting, double northing)
 
 int CControllerDoc::DisplayWindowMode() const
 {
-    return m_displaySets.enableFreeze ? 1 : (m_displaySets.loadSharedSettings ? 2 : 0);
+    return m_displays.State().enableFreeze ? 1 : (m_displays.State().loadSharedSettings ? 2 : 0);
 }
 } // namespace Rux::App

@@ -267,10 +267,10 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     velocity["profileFile"] = doc.VelocityProfileFile();
     out["soundVelocity"] = velocity;
     Json::Value displays;
-    displays["retrieveMode"] = doc.DisplaySets().retrieveMode;
-    displays["saveStateOnExit"] = doc.DisplaySets().saveStateOnExit;
-    displays["enableSticky"] = doc.DisplaySets().enableSticky;
-    displays["currentSet"] = doc.DisplaySets().current.m_name.GetString();
+    displays["retrieveMode"] = doc.Displays().State().retrieveMode;
+    displays["saveStateOnExit"] = doc.Displays().State().saveStateOnExit;
+    displays["enableSticky"] = doc.Displays().State().enableSticky;
+    displays["currentSet"] = doc.Displays().State().current.m_name.GetString();
     out["displaySets"] = displays;
     Json::Value operations;
     operations["showSessionFlag"] = doc.Operations().showSessionFlag;

@@ -299,7 +299,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         // the combo goes back to the active set.
         if (!RunCommand(Cmd::DisplaySetCombo) && m_doc)
             CDisplaySetComboBox::SelectSetByName(&m_toolBars.m_displaySetCombo,
-                                                 CString(m_doc->GetActiveDisplaySetName().c_str()));
+                                                 CString(m_doc->Displays().GetActiveDisplaySetName().c_str()));
     });
     connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { RunCommand(Cmd::ComputationCombo); });
@@ -407,8 +407,8 @@ void CMainFrame::RegisterCommands()
         // A switch the document refuses (the operator said No, or the lock
         // was not granted) leaves the combo on the set still active.
         CDisplaySetComboBox& combo = m_toolBars.m_displaySetCombo;
-        if (!m_doc->SetActiveDisplaySet(combo.GetSelectedSetName().str(), false))
-            CDisplaySetComboBox::SelectSetByName(&combo, CString(m_doc->GetActiveDisplaySetName().c_str()));
+        if (!m_doc->Displays().SetActiveDisplaySet(combo.GetSelectedSetName().str(), false))
+            CDisplaySetComboBox::SelectSetByName(&combo, CString(m_doc->Displays().GetActiveDisplaySetName().c_str()));
         setFocus();
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
@@ -588,7 +588,7 @@ void CMainFrame::RebuildToolbars(bool saveState)
     if (m_doc)
     {
         FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),
-                            m_doc->DisplaySets().current.m_name.GetString());
+                            m_doc->Displays().State().current.m_name.GetString());
         FillComputationCombo(true);
     }
     if (m_app.m_programRegistry)
@@ -964,7 +964,7 @@ bool CMainFrame::OnClose()
     }
     if (!AskToEnd())
         return false;
-    m_doc->WriteActiveDisplaySet();
+    m_doc->Displays().WriteActiveDisplaySet();
     m_doc->SaveDisplaySetAtExit();
     FinishClose();
     return true;

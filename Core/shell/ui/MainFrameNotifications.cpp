@@ -263,8 +263,8 @@ public:
     }
     bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }
     void ImportSvpFolder(bool keepNewer) override { Doc().ImportSvpFolder(keepNewer); }
-    void OnDisplayManagerClosed() override { Doc().OnDisplayManagerClosed(); }
-    void ReapplyDisplaySet() override { Doc().ReapplyDisplaySet(); }
+    void OnDisplayManagerClosed() override { Doc().Displays().OnDisplayManagerClosed(); }
+    void ReapplyDisplaySet() override { Doc().Displays().ReapplyDisplaySet(); }
     void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override
     {
         if (Hooks().remoteDriverControl)
