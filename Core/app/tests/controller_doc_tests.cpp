@@ -360,6 +360,56 @@ TEST(ControllerDoc, UnusableFilesAreRefused)
     EXPECT_TRUE(doc.GetDatabasePath().empty());
 }
 
+// The database file's open says what it holds: a file it refuses is not
+// held (another controller may take it), one it cannot read is held until
+// the caller discards it, and a survey database is held open.
+TEST(ControllerDoc, DatabaseOpenSaysWhatItHolds)
+{
+    using Rux::App::CDatabaseFile;
+    BoxScope boxes;
+    ScratchDir dir;
+    std::ofstream(dir.File("empty.db")).flush();
+    std::ofstream(dir.File("junk.db")) << "not a database";
+    ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("survey.db")));
+    const struct
+    {
+        const char* file;
+        CDatabaseFile::eOpen expected;
+    } cases[] = {
+        {"empty.db", CDatabaseFile::eOpen::Refused},
+        {"junk.db", CDatabaseFile::eOpen::Failed},
+        {"survey.db", CDatabaseFile::eOpen::Opened},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        CHdrList header;
+        CHisList history;
+        CSysDefList systems;
+        CObjDefList objects;
+        CObsDefList observations;
+        CNodeDefList nodes;
+        CDbSettingsBlocks blocks;
+        const Rux::App::sTemplateLists lists{header, history, systems, objects, observations, nodes, blocks};
+        CDatabaseFile file;
+        bool mustSave = false;
+        EXPECT_EQ(file.Open(path, Rux::App::sDatabaseOpenRequest{}, lists, mustSave), c.expected);
+        {
+            OtherController other(path);
+            EXPECT_EQ(other.held, c.expected == CDatabaseFile::eOpen::Refused);
+        }
+        EXPECT_FALSE(file.IsReadOnly());
+        if (c.expected == CDatabaseFile::eOpen::Opened)
+            EXPECT_FALSE(objects.IsEmpty());
+        file.Close();
+        OtherController after(path);
+        EXPECT_TRUE(after.held) << "the hold outlived Close";
+    }
+    // The refused and the unreadable file each said why.
+    EXPECT_EQ(boxes.boxes->Shown().size(), 2u);
+}
+
 // The title takes the file name, the read-only mark, the application name and
 // a known classification (in the program's own spelling).
 TEST(ControllerDoc, TitleCarriesTheClassification)
