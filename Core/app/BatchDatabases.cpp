@@ -194,7 +194,7 @@ void CControllerDoc::SetBatchList(CCtrlBatch* batch)
         std::vector<std::string> databases;
         for (int i = 0; i < batch->GetCount(); ++i)
             databases.push_back(batch->GetEntry(i)->m_database);
-        SetBatchDatabases(databases);
+        m_sessionCommands.SetBatchDatabases(databases);
     }
     m_session.ReplayDef.SetDatabaseBounds(batch->GetFirstFix(), batch->GetLastFix(), batch->GetStartTime(),
                                           batch->GetEndTime());

@@ -1,6 +1,5 @@
 // The lists that hang off the computations (see ComputationLists.h).
 #include "Core/app/ComputationLists.h"
-#include "Core/app/DocumentTools.h"
 
 #include <cstring>
 
@@ -274,17 +273,5 @@ void CComputationLists::ValidateTideStrategies(const CAdjDefList& computations, 
     Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
                                                  computations.HasFlaggedComputation(0));
     validator.Run();
-}
-
-namespace
-{
-class CNoDocumentTools : public IDocumentTools
-{};
-} // namespace
-
-IDocumentTools& DefaultDocumentTools()
-{
-    static CNoDocumentTools tools;
-    return tools;
 }
 } // namespace Rux::App

@@ -67,6 +67,14 @@ public:
     void ValidateTideStrategies(const CAdjDefList& computations, CObjDefList& objects, const CNodeDefList& nodes,
                                 const CObsDefList& observations, const Rux::IProjectFolders& folders);
 
+    const CFiltDefList& PositionFilters() const { return m_positionFilters; }
+    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
+    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
+    const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const { return m_monitorSettings; }
+    const COutputDefList& Outputs() const { return m_outputs; }
+    const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
+    const CHeightDefList& Heights() const { return m_heights; }
+
     CFiltDefList m_positionFilters;
     std::vector<sNodeOutputEntry> m_nodeOutputMap;
     Rux::Tides::CTideSettingsContainer m_tides;

@@ -225,7 +225,7 @@ int CControllerDoc::RebuildComputations()
     if (m_registry.maximumDraftSensorCount > 10)
         m_registry.maximumDraftSensorCount = 10;
     RecountActiveComputations();
-    SetModified();
+    m_file.SetModified();
     return m_computations.GetCount();
 }
 

@@ -206,7 +206,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
         copies->approximatePosition.format = m_registry.formatApproximatePosition;
     std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
     copies->runMode = GetRunMode();
-    copies->soundingGridFile = GetSoundingFile(0);
+    copies->soundingGridFile = m_storage.GetSoundingFile(0);
     copies->mainGridKind = m_storage.GridKind(0);
     {
         // The worker measures the followed line on the session under the
@@ -356,7 +356,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         StoreComputationLists();
         RecountActiveComputations();
         UpdateSteeredNode();
-        SetModified();
+        m_file.SetModified();
     }
     if (bits != 0)
         FinishSettingsApply(bits, kinds, false);
@@ -365,7 +365,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
 
 void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
 {
-    if (m_autoSaveSettings && !IsReadOnly())
+    if (m_autoSaveSettings && !m_file.IsReadOnly())
         SaveDatabase(m_databasePath);
     RequestWorker(bits);
     // A new profile applies from a fresh recording file.
@@ -407,7 +407,7 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
     }
     if (bits == 0)
         return false;
-    SetModified();
+    m_file.SetModified();
     FinishSettingsApply(bits, kinds, newProfile);
     if (m_computationSetupOpen)
         m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);

@@ -465,8 +465,8 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     m_nameSource.steeredNodeName =
         steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
     m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_storagePath.c_str())).GetString();
-    m_nameSource.gridName = GetSoundingFile(0);
-    m_nameSource.grid2Name = GetSoundingFile(1);
+    m_nameSource.gridName = m_storage.GetSoundingFile(0);
+    m_nameSource.grid2Name = m_storage.GetSoundingFile(1);
     if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
     {
         m_nameSource.jobNumber = project->GetJobNumber().GetString();
@@ -748,29 +748,23 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     DeleteContents();
     ReadRegistrySettings();
 
-    // A database that cannot be opened says why: the program ends on it.
-    if (!CDatabaseFile::CheckOpenable(path))
-        return false;
-    m_file.Acquire(path);
-    if (!CDatabaseFile::CheckNotNewer(path, m_boxes.ApplicationName()))
-    {
-        DeleteContents();
-        return false;
-    }
     m_templateRunMode = options.templateRunMode;
     const bool online = options.templateRunMode == RunModeOnline;
     // The systems whose drivers take a PPS pulse get their pulse systems and
     // records at load; that needs the catalogue loaded at start-up.
     const sPpsDriverQueries queries = PpsDriverQueries();
-    if (!m_file.Read(path, online, TemplateLists(), m_driversLoaded ? &queries : nullptr))
-    {
-        DeleteContents();
-        return CDatabaseFile::RefuseOpen(path, DocText::kOpenDamaged);
-    }
+    sDatabaseOpenRequest request;
+    request.online = online;
+    request.upgradeYesToAll = options.upgradeYesToAll;
+    request.applicationName = m_boxes.ApplicationName();
+    request.drivers = m_driversLoaded ? &queries : nullptr;
     bool mustSave = false;
-    if (!m_file.UpgradeFormat(path, options.upgradeYesToAll, m_header, m_boxes.ApplicationName(), mustSave))
+    // A database that cannot be opened says why: the program ends on it.
+    const CDatabaseFile::eOpen opened = m_file.Open(path, request, TemplateLists(), mustSave);
+    if (opened != CDatabaseFile::eOpen::Opened)
     {
-        DeleteContents();
+        if (opened == CDatabaseFile::eOpen::Failed)
+            DeleteContents();
         return false;
     }
     m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
@@ -830,7 +824,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         mustSave = true;
 
     m_databasePath = path;
-    if (mustSave && !IsReadOnly())
+    if (mustSave && !m_file.IsReadOnly())
         SaveDatabase(path);
     // What the template holds now is what a later save compares with: the
     // file is written again only when its settings change.
@@ -874,14 +868,14 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
 
 bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
 {
-    if (IsReadOnly())
+    if (m_file.IsReadOnly())
         return false;
     return SaveDatabase(path);
 }
 
 bool CControllerDoc::SaveDatabaseIfChanged(bool report)
 {
-    if (IsReadOnly() || m_databasePath.empty())
+    if (m_file.IsReadOnly() || m_databasePath.empty())
         return false;
     CDocumentLock lock(m_docMutex, true);
     if (!lock.Owns())
@@ -909,7 +903,7 @@ bool CControllerDoc::SaveDatabaseIfChanged(bool report)
 
 bool CControllerDoc::SaveModified()
 {
-    if (!IsReadOnly() && !m_databasePath.empty())
+    if (!m_file.IsReadOnly() && !m_databasePath.empty())
         SaveDatabase(m_databasePath);
     return true;
 }
@@ -919,7 +913,7 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     // The worker tells the operator when these fail: the writes only log.
     if (database && storage)
     {
-        if (IsReadOnly() || !SaveDatabaseIfChanged(false))
+        if (m_file.IsReadOnly() || !SaveDatabaseIfChanged(false))
             return SaveDatabase(m_storagePath, false);
         return CDatabaseFile::CopyTemplate(m_databasePath, m_storagePath);
     }
@@ -933,7 +927,7 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
 std::string CControllerDoc::UpdateTitle(const std::string& path)
 {
     std::string title = DocFileNameOf(path);
-    if (IsReadOnly())
+    if (m_file.IsReadOnly())
         title += std::string(" (") + DocText::kReadOnlyTitle + ")";
     if (!m_boxes.ApplicationName().empty())
         title += " - " + m_boxes.ApplicationName();
@@ -957,7 +951,7 @@ std::string CControllerDoc::UpdateTitle(const std::string& path)
 
 void CControllerDoc::ShowReadOnlyNotice() const
 {
-    if (IsReadOnly())
+    if (m_file.IsReadOnly())
         QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
 }
 

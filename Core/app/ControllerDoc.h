@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
 #include "Core/app/AnchorCommands.h"
@@ -84,39 +85,6 @@ struct sOpenOptions
     bool upgradeYesToAll = false;      // the operator already said yes to all upgrades
 };
 
-// Texts the document shows; kept as they stand.
-namespace DocText
-{
-inline constexpr const char* kNewerDatabase =
-    "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
-inline constexpr const char* kUpgradeQuestion =
-    "Database format needs to be upgraded to a new version in order to support new features.\n\n"
-    "Info: Database will be backed up in \\Database\\Backup.\n\n"
-    "Warning: Upgraded databases cannot be used with older Dorvu versions.\n\n"
-    "Select Yes to upgrade and continue.\nSelect No to stop and return back to the Console.";
-inline constexpr const char* kBackupFailedCaption = "Backup Failed";
-inline constexpr const char* kNoObjects =
-    "Template \"%s\" contains no objects.\nPlease correct or choose another template.";
-inline constexpr const char* kReadOnlyNotice =
-    "Please notice that current database has been locked,\nor is already in use.\n\n"
-    "You are allowed to make temporary changes during this session, but they will not be saved.";
-inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
-inline constexpr const char* kReadOnlyTitle = "Read-Only";
-inline constexpr const char* kTerminating = "Terminating application.";
-inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
-inline constexpr const char* kDriverCatalogueMissing =
-    "The driver catalogue DRIVERS.IO.json is missing from the installation %s.\nIt was looked for in:%s";
-// Why a survey database could not be opened; the first %s is the path.
-inline constexpr const char* kOpenFailed = "Unable to open database\n%s\n\n%s";
-inline constexpr const char* kOpenMissing = "The file does not exist.";
-inline constexpr const char* kOpenFolder = "It is a folder, not a database file.";
-inline constexpr const char* kOpenNotAFile = "It is not a regular file.";
-inline constexpr const char* kOpenEmpty = "The file is empty.";
-inline constexpr const char* kOpenDamaged = "It is not a survey database, or it is damaged (cut short or overwritten).";
-// The text of a resource id the document uses; empty for any other id.
-const char* ById(int id);
-} // namespace DocText
-
 // The document settings kept in the program's registry key rather than in the
 // database: read at open, written at close. Missing values keep these
 // defaults.
@@ -147,7 +115,10 @@ std::string CalibrationReportBaseName(int kind);
 class CIpcEventHolder;
 struct sQualityReportState;
 
-class CControllerDoc : public OutputDriverSettingsApplier, private ISessionCommandHost, private IDeviceControlHost
+class CControllerDoc : public OutputDriverSettingsApplier,
+                       private ISessionCommandHost,
+                       private IDisplaySetHost,
+                       private IDeviceControlHost
 {
 public:
     static constexpr int kGenericLoggerDriver = 150133;
@@ -218,38 +189,16 @@ public:
     // Checks of the grid, dynamic-surface and DTM files before recording or
     // a batch run; each returns whether it passed. A null path stands for the
     // grid's file of the sounding-file map or the document's DTM path.
-    // The checks themselves and the grids they check are the storage
-    // checks' (see StorageChecks.h); these forward to them.
-    static constexpr int kStorageGrids = CStorageChecks::kStorageGrids;
+    // The grid checks and the grids they check are the storage part's
+    // (Storage()); the DTM check needs the document's DTM type and path.
     bool CheckStorageBeforeRecording() override;
-    bool CheckSoundingGridFile(const char* path, int gridIndex)
-    {
-        return m_storage.CheckSoundingGridFile(path, gridIndex);
-    }
-    bool CheckDynamicSurface(const char* path, int gridIndex) { return m_storage.CheckDynamicSurface(path, gridIndex); }
-    bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex)
-    {
-        return m_storage.CheckDynamicSurfaceFiles(overwriteAll, path, gridIndex);
-    }
     bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
     {
         return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
                                             path ? std::string(path) : m_dtmPath, ask);
     }
-    bool PrepareBatchOutputNames(int mainGridKind, int dtmType, int dtmNamingMode, const std::string& currentDtmPath,
-                                 bool noQuestions, const char* gridPath)
-    {
-        return m_storage.PrepareBatchOutputNames(mainGridKind, dtmType, dtmNamingMode, currentDtmPath, noQuestions,
-                                                 gridPath);
-    }
     void RefreshEchosounderControlText();
-    std::string GetSoundingFile(int index) const { return m_storage.GetSoundingFile(index); }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
-    int GridKind(int index) const { return m_storage.GridKind(index); }
-    void SetGridKind(int index, int kind) { m_storage.SetGridKind(index, kind); }
-    void SetSoundingFile(int index, std::string file) { m_storage.SetSoundingFile(index, std::move(file)); }
-    // True when at least one grid of the sounding-file map has a name.
-    bool HasSoundingFile() const { return m_storage.HasSoundingFile(); }
 
     // The session setup dialog on copies of the settings it edits. The full
     // run (group and item to open first, -1 none) is made while nothing is
@@ -297,12 +246,6 @@ public:
     void SetGridStorage(const sGridStorageBlock& block);
     // The planning pages' settings (the main frame keeps them in the registry).
     sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
-    // The monitors of the template (seabed collision and others), read at
-    // open and written back at save.
-    const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const
-    {
-        return m_computationLists.m_monitorSettings;
-    }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -444,7 +387,6 @@ public:
         Svp::CVelocityProfileWrapper profiles;
     };
     bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
-    void OnApplyControlEchosounder(const CDeviceControlContainer& entries) { ApplyDeviceSettingsCallback(entries); }
     void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
     // The open echosounder settings dialog (null: none), kept in step by remote driver control.
     void SetEchosounderDialog(IDeviceControlDialog* dialog)
@@ -538,19 +480,6 @@ public:
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
-    // Display sets: the set the program starts with, the operator's switch
-    // (true when the set changed), the display options, the end of the
-    // display manager and the remote re-apply.
-    std::string GetActiveDisplaySetName() const;
-    void StartDisplaySets();
-    bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
-    bool EditDisplayOptions();
-    void OnDisplayManagerClosed();
-    void ReapplyDisplaySet();
-    // The active display set file, written when a running session is closed.
-    bool WriteActiveDisplaySet();
-    void RefreshDisplayAvailability();
-    void PassWindowOptions();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -559,22 +488,35 @@ public:
     void SetApplicationName(std::string name) { m_boxes.SetApplicationName(std::move(name)); }
     // The main window's title setter; without one the title is only kept.
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
-    // The display manager's hooks: the options dialog and the main window's
-    // set combo (set by the main window), and the open dialog's close.
-    void SetDisplayOptionsDialog(std::function<bool(sDisplayOptions&)> d) { m_displayOptionsDialog = std::move(d); }
-    void SetFillDisplaySetCombo(std::function<void(const std::string&, const std::string&)> f)
-    {
-        m_fillDisplaySetCombo = std::move(f);
-    }
-    void SetCloseDisplayManager(std::function<void()> close) { m_closeDisplayManager = std::move(close); }
-    // The active display set the display manager edits under the document mutex.
-    dm::CSet& ActiveDisplaySet() { return m_displaySets.current; }
     const std::string& GetTitle() const { return m_title; }
 
     CDocumentMutex& Mutex() override { return m_docMutex; }
-    bool IsReadOnly() const { return m_file.IsReadOnly(); }
-    bool IsModified() const { return m_file.IsModified(); }
-    void SetModified(bool modified = true) { m_file.SetModified(modified); }
+
+    // The document's parts; callers hold the part they need.
+    // The operator's session commands and the batch run.
+    CSessionCommands& Sessions() { return m_sessionCommands; }
+    const CSessionCommands& Sessions() const { return m_sessionCommands; }
+    // The open survey database file: its hold, read-only and modified state.
+    CDatabaseFile& Database() { return m_file; }
+    const CDatabaseFile& Database() const { return m_file; }
+    // The grids a recording writes, the batch run's databases and the checks
+    // of their files.
+    CStorageChecks& Storage() { return m_storage; }
+    const CStorageChecks& Storage() const { return m_storage; }
+    // The lists that hang off the computations (the monitors of the template
+    // among them, read at open and written back at save).
+    CComputationLists& ComputationLists() { return m_computationLists; }
+    const CComputationLists& ComputationLists() const { return m_computationLists; }
+    // The device-control entries and remote driver control: the main frame
+    // hands decoded commands to it (the caller holds the document mutex); a
+    // working copy of the entries it commits becomes the pending changes the
+    // worker sends, and the open echosounder settings dialog is kept in step.
+    CDocumentDeviceControl& Devices() { return m_deviceControl; }
+    const CDocumentDeviceControl& Devices() const { return m_deviceControl; }
+    // The display sets: the set the program starts with, the operator's
+    // switch, the display options and the display manager's hooks.
+    CDisplaySets& Displays() { return m_displays; }
+    const CDisplaySets& Displays() const { return m_displays; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -590,19 +532,6 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
-
-    // Merges a working copy of the device-control entries (remote driver
-    // control) into the document's: the rows that differ become the pending
-    // changes, and the worker is asked to send them.
-    void ApplyDeviceSettingsCallback(const CDeviceControlContainer& copy)
-    {
-        m_deviceControl.ApplyDeviceSettingsCallback(copy);
-    }
-    // Remote driver control: the main frame hands decoded commands to the
-    // control interface (OnRemoteDriverCommands), which changes a working
-    // copy of the device-control entries and commits it through
-    // ApplyDeviceSettingsCallback. The echosounder settings dialog, while
-    // open, is kept in step.
 
     // Anchor handling. A command of the anchor windows or the remote-control
     // module, and the locally edited settings of the selected anchor; each
@@ -662,12 +591,6 @@ public:
     // Adds a computation to the end of the list, which owns it from now on.
     void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
     bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
-    const CFiltDefList& PositionFilters() const { return m_computationLists.m_positionFilters; }
-    const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_computationLists.m_nodeOutputMap; }
-    const Rux::Tides::CTideSettingsContainer& Tides() const { return m_computationLists.m_tides; }
-    const COutputDefList& Outputs() const { return m_computationLists.m_outputs; }
-    const CObsFiltDefList& ObservationFilters() const { return m_computationLists.m_observationFilters; }
-    const CHeightDefList& Heights() const { return m_computationLists.m_heights; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
@@ -692,12 +615,6 @@ public:
     void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
     // The processing program's location from the registry.
     const std::string& PelgraLocation() const { return m_pelgraLocation; }
-    // Remote driver control: decoded commands to the control interface (the
-    // caller holds the document mutex).
-    void OnRemoteDriverCommands(const std::vector<Rux::RemoteDriverControl::Command>& commands)
-    {
-        m_deviceControl.OnRemoteDriverCommands(commands);
-    }
 
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
@@ -729,17 +646,11 @@ public:
     std::vector<std::string>& LoggerOutputTemplates() { return m_loggerOutputTemplates; }
     int ActiveComputations() const { return m_activeComputations.load(); }
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
-    // A batch run: the application starts it after opening its first
-    // database; stopping it ends the batch after the running database.
-    bool IsBatchRun() const { return m_sessionCommands.Batch().batchRun; }
     // "Advanced User Support": above 0 the setup pages show more detail.
     int AdvancedUserSupport() const { return m_advancedUserSupport; }
+    // A batch run: the application starts it after opening its first
+    // database (the session commands run and stop it).
     void BeginBatchRun(CCtrlBatch* batch);
-    void EndBatchAfterCurrent()
-    {
-        sBatchRunState& batch = m_sessionCommands.Batch();
-        batch.batchIndex = batch.batchCount;
-    }
     // The replay's progress as the worker last reported it.
     struct sReplayProgress
     {
@@ -754,17 +665,6 @@ public:
     // False only when no free name is left (then nothing may be recorded).
     bool AvoidOverwritingRecording() override;
 
-    // The operator's session commands and the batch run (see
-    // SessionCommands.h). Each returns whether the request was made.
-    bool StartPlaying() { return m_sessionCommands.StartPlaying(); }
-    bool StartRecording(bool ask, bool automatic) { return m_sessionCommands.StartRecording(ask, automatic); }
-    bool PauseRecording(bool ask) { return m_sessionCommands.PauseRecording(ask); }
-    bool StopRecording(bool ask) { return m_sessionCommands.StopRecording(ask); }
-    sBatchOutputEntry GetCurrentBatchEntry() const { return m_sessionCommands.GetCurrentBatchEntry(); }
-    void SetBatchDatabases(const std::vector<std::string>& databases)
-    {
-        m_sessionCommands.SetBatchDatabases(databases);
-    }
     // The application's batch list of a process or batch run (it stays the
     // application's): in a batch run its databases, in its order, become the
     // run's databases; the replay definition takes its fix range and time
@@ -961,11 +861,6 @@ public:
     const sOperationsState& Operations() const { return m_operations; }
     void SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
                             const sGridImportDialogSettings& gridImport);
-    // The display sets, and the options the display options dialog and the
-    // main frame's settings edit (stored as they are, nothing requested).
-    const sDisplaySetState& DisplaySets() const { return m_displaySets; }
-    sDisplayOptions DisplayOptions() const;
-    void SetDisplayOptions(const sDisplayOptions& options);
     // The sound-velocity profiles, the system's settings and the folder
     // monitor.
     const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
@@ -1021,6 +916,16 @@ private:
     }
     void FinishHistoryFile() override { m_recordingHistory.Finish(m_crashedProcess); }
     std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
+    // The display sets' view of the document.
+    std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return ProjectFolders(); }
+    void RequestDisplayWork(uint64_t bits) override { RequestWorker(bits); }
+    CDocumentMutex& DisplayMutex() override { return m_docMutex; }
+    std::string DefaultSetTitle(const std::string& project) const override
+    {
+        const sObjDef* vessel = m_objects.FindVesselObject();
+        return vessel != nullptr ? std::string(vessel->name) : project;
+    }
+    std::string DefaultSetDatabase() const override { return m_databasePath; }
 
     // Run state: set by the worker's notifications, read anywhere through
     // IsPlaying/IsRecording/IsPaused.
@@ -1136,7 +1041,6 @@ private:
     int m_beepFrequency = 1000;
     int m_beepLength = 100;
     sSoundVelocityState m_soundVelocity;
-    sDisplaySetState m_displaySets;
     sOperationsState m_operations;
 
     // The session, its line records and history, and what the worker and the
@@ -1263,14 +1167,6 @@ private:
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
     void CheckTransferFolders();
     int m_computationSetupOptions[5] = {};
-    // The display options dialog: edits the options, true on OK; none: no dialog.
-    std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
-    // The main window's display-set choice refilled from the folder with the
-    // active set; none while there is no main window.
-    std::function<void(const std::string&, const std::string&)> m_fillDisplaySetCombo;
-    // Closes the open display-manager dialog; none while it is closed.
-    std::function<void()> m_closeDisplayManager;
-    bool m_mainWindowPresent = false;
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
     std::string m_projectSettingsPath;
@@ -1325,5 +1221,7 @@ private:
     CDocumentDeviceControl m_deviceControl{*this};
     // The worker's view of this document.
     CWorkerDocumentParts m_workerParts{*this};
+    // The display sets and the display manager's hooks.
+    CDisplaySets m_displays{*this};
 };
 } // namespace Rux::App

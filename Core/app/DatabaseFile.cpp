@@ -10,7 +10,6 @@
 #include <fstream>
 #include <vector>
 
-#include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/CrsWktHook.h"
@@ -144,6 +143,24 @@ bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrLi
         header.AddRecord(kCrsWktRecord, size, empty.data(), -1);
     }
     return true;
+}
+
+CDatabaseFile::eOpen CDatabaseFile::Open(const std::string& path, const sDatabaseOpenRequest& request,
+                                         const sTemplateLists& lists, bool& mustSave)
+{
+    if (!CheckOpenable(path))
+        return eOpen::Refused;
+    Acquire(path);
+    if (!CheckNotNewer(path, request.applicationName))
+        return eOpen::Failed;
+    if (!Read(path, request.online, lists, request.drivers))
+    {
+        RefuseOpen(path, DocText::kOpenDamaged);
+        return eOpen::Failed;
+    }
+    if (!UpgradeFormat(path, request.upgradeYesToAll, lists.header, request.applicationName, mustSave))
+        return eOpen::Failed;
+    return eOpen::Opened;
 }
 
 bool CDatabaseFile::Write(const std::string& path, const sTemplateLists& lists, bool heldFile, bool report)

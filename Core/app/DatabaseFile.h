@@ -33,6 +33,16 @@ struct sTemplateLists
     CDbSettingsBlocks& settingsBlocks;
 };
 
+// What the open of a database file is asked to do.
+struct sDatabaseOpenRequest
+{
+    bool online = false;          // the datum epochs are those of today
+    bool upgradeYesToAll = false; // the operator already said yes to all upgrades
+    std::string applicationName;  // the caption of the questions and refusals
+    // The driver answers that give the PPS systems their pulse records (null: none).
+    const struct sPpsDriverQueries* drivers = nullptr;
+};
+
 // The file name of a path: what follows its last separator (a path that is
 // only a leading separator keeps its whole text).
 std::string DocFileNameOf(const std::string& path);
@@ -44,30 +54,22 @@ public:
     CDatabaseFile(const CDatabaseFile&) = delete;
     CDatabaseFile& operator=(const CDatabaseFile&) = delete;
 
-    // Whether the file at the path can be opened as a database: it exists, is
-    // a readable regular file and is not empty. A refusal says why (logged
-    // as a message box); an empty path is refused without a word.
-    static bool CheckOpenable(const std::string& path);
-    // Logs why the database at the path could not be opened; always false.
-    static bool RefuseOpen(const std::string& path, const std::string& reason);
-
-    // Takes the hold on the file; read only when the file may not be written
-    // or another controller holds it (logged).
-    void Acquire(const std::string& path);
-    // A database written by a newer version is refused with a message under
-    // the application's name; false then.
-    static bool CheckNotNewer(const std::string& path, const std::string& applicationName);
-    // Reads the template into the lists; online the datum epochs are those of
-    // today. The driver answers (null: none) give the PPS systems their
-    // pulse records. False when the file is no database or damaged.
-    bool Read(const std::string& path, bool online, const sTemplateLists& lists,
-              const struct sPpsDriverQueries* drivers);
-    // An older database is upgraded in memory after the operator agreed and
-    // a backup was made (neither when the operator already said yes to
-    // all); mustSave is set when the format record changed. False when the
-    // operator said no or the backup failed.
-    bool UpgradeFormat(const std::string& path, bool yesToAll, CHdrList& header, const std::string& applicationName,
-                       bool& mustSave);
+    // What an open came to.
+    enum class eOpen
+    {
+        Opened,
+        Refused, // the file cannot be opened as a database: nothing is held
+        Failed,  // the file is held and its template (partly) read: the caller discards it
+    };
+    // Opens the survey database at the path into the lists, in one place:
+    // the checks that tell the operator why a file cannot be opened, the
+    // hold (read only when the file may not be written or another controller
+    // holds it), the refusal of a database written by a newer version, the
+    // read of the template and the upgrade of an older format after the
+    // operator agreed and a backup was made. mustSave is set when the format
+    // record changed.
+    eOpen Open(const std::string& path, const sDatabaseOpenRequest& request, const sTemplateLists& lists,
+               bool& mustSave);
     // Writes the template (header, history, systems and settings blocks) to
     // the path; a save that replaced the held file renews the hold on it.
     // report: a failure is shown (else only logged, for callers that tell
@@ -86,12 +88,30 @@ public:
 
     bool IsReadOnly() const { return m_readOnly.load(); }
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
     unsigned TemplateBuild() const { return m_templateBuild; }
 
 private:
     friend struct CControllerDocTestAccess;
+
+    // Whether the file at the path can be opened as a database: it exists, is
+    // a readable regular file and is not empty. A refusal says why (logged
+    // as a message box); an empty path is refused without a word.
+    static bool CheckOpenable(const std::string& path);
+    // Logs why the database at the path could not be opened; always false.
+    static bool RefuseOpen(const std::string& path, const std::string& reason);
+    void Acquire(const std::string& path);
+    // A database written by a newer version is refused with a message under
+    // the application's name; false then.
+    static bool CheckNotNewer(const std::string& path, const std::string& applicationName);
+    // False when the file is no database or damaged.
+    bool Read(const std::string& path, bool online, const sTemplateLists& lists,
+              const struct sPpsDriverQueries* drivers);
+    // Neither question nor backup when the operator already said yes to all.
+    // False when the operator said no or the backup failed.
+    bool UpgradeFormat(const std::string& path, bool yesToAll, CHdrList& header, const std::string& applicationName,
+                       bool& mustSave);
 
     CDatabaseLock m_lock;
     std::atomic<bool> m_readOnly{false};

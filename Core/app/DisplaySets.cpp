@@ -1,8 +1,11 @@
+// The document's display sets, the active display set file and the window
+// options the docking service takes.
 #include "Core/app/DisplaySets.h"
 
 #include <unistd.h>
 
-#include "Core/app/ControllerDoc.h"
+#include <array>
+
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/RUXSettings.h"
 #include "libraries/util/Paths.h"
@@ -88,31 +91,30 @@ std::map<std::string, int> BuildWindowOptionMap(const sDisplaySetState& state)
         {"bClose", state.enableClose ? 1 : 0},        {"bRestore", state.enableRestore ? 1 : 0},
     };
 }
-
-std::string CControllerDoc::GetActiveDisplaySetName() const
+std::string CDisplaySets::GetActiveDisplaySetName() const
 {
-    return m_displaySets.current.m_open ? m_displaySets.current.m_name.GetString() : std::string();
+    return m_state.current.m_open ? m_state.current.m_name.GetString() : std::string();
 }
 
-void CControllerDoc::RefreshDisplayAvailability()
+void CDisplaySets::RefreshDisplayAvailability()
 {
     std::array<bool, kDisplayKindCount + 1> offered{};
     offered.fill(true);
-    m_displaySets.available.Build(dm::CKindImageList(16, 16), offered, GetProgramPath(true));
-    m_displaySets.current.MarkAvailable(m_displaySets.available);
+    m_state.available.Build(dm::CKindImageList(16, 16), offered, GetProgramPath(true));
+    m_state.current.MarkAvailable(m_state.available);
 }
 
-void CControllerDoc::PassWindowOptions()
+void CDisplaySets::PassWindowOptions()
 {
-    m_displaySets.windowMap = BuildWindowOptionMap(m_displaySets);
-    Rux::Suite::SetPlinx(m_displaySets.windowMap, static_cast<unsigned long>(getpid()));
+    m_state.windowMap = BuildWindowOptionMap(m_state);
+    Rux::Suite::SetPlinx(m_state.windowMap, static_cast<unsigned long>(getpid()));
 }
 
-void CControllerDoc::StartDisplaySets()
+void CDisplaySets::StartDisplaySets()
 {
-    dm::CSet& current = m_displaySets.current;
+    dm::CSet& current = m_state.current;
     current.Clear();
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
     const std::string folder = DisplaySettingsFolder(*folders, true);
 
     bool fromFile = false;
@@ -120,10 +122,10 @@ void CControllerDoc::StartDisplaySets()
     {
         fromFile = true;
         std::string name;
-        if (m_displaySets.retrieveMode == 2)
-            name = m_displaySets.userDefinedActiveSet;
-        else if (m_displaySets.retrieveMode == 1)
-            name = m_displaySets.lastActiveSet;
+        if (m_state.retrieveMode == 2)
+            name = m_state.userDefinedActiveSet;
+        else if (m_state.retrieveMode == 1)
+            name = m_state.lastActiveSet;
         if (!name.empty())
         {
             std::string active;
@@ -139,12 +141,11 @@ void CControllerDoc::StartDisplaySets()
     }
     if (!fromFile)
     {
-        m_displaySets.retrieveMode = 1;
+        m_state.retrieveMode = 1;
         const std::string project = ProjectNameOf(*folders);
-        const sObjDef* vessel = m_objects.FindVesselObject();
-        const std::string title = vessel != nullptr ? std::string(vessel->name) : project;
+        const std::string title = m_host.DefaultSetTitle(project);
         const CString created = dm::CreateDefaultDisplaySet(folder.c_str(), project.c_str(), title.c_str(),
-                                                            m_databasePath.c_str(), "Controller");
+                                                            m_host.DefaultSetDatabase().c_str(), "Controller");
         if (!created.IsEmpty() && current.Load(JoinFolder(folder, created.GetString()).c_str()))
             current.SetOpen(true, false);
         else
@@ -155,21 +156,21 @@ void CControllerDoc::StartDisplaySets()
     ++current.m_changeCount;
 
     PassWindowOptions();
-    m_displaySets.layoutLibraryInstalled = Rux::Suite::InstallPlinx() != 0;
-    RequestWorker(kRequestDisplayOptions);
+    m_state.layoutLibraryInstalled = Rux::Suite::InstallPlinx() != 0;
+    m_host.RequestDisplayWork(kRequestDisplayOptions);
 }
 
-sDisplayOptions CControllerDoc::DisplayOptions() const
+sDisplayOptions CDisplaySets::DisplayOptions() const
 {
-    const sDisplaySetState& d = m_displaySets;
+    const sDisplaySetState& d = m_state;
     return {d.retrieveMode, d.userDefinedActiveSet, d.lastActiveSet,     d.saveStateOnExit,
             d.enableSticky, d.enableFreeze,         d.enableMinimize,    d.enableMaximize,
             d.enableClose,  d.enableRestore,        d.loadSharedSettings};
 }
 
-void CControllerDoc::SetDisplayOptions(const sDisplayOptions& options)
+void CDisplaySets::SetDisplayOptions(const sDisplayOptions& options)
 {
-    sDisplaySetState& d = m_displaySets;
+    sDisplaySetState& d = m_state;
     d.retrieveMode = options.retrieveMode;
     d.userDefinedActiveSet = options.userDefinedActiveSet;
     d.lastActiveSet = options.lastActiveSet;
@@ -183,9 +184,9 @@ void CControllerDoc::SetDisplayOptions(const sDisplayOptions& options)
     d.loadSharedSettings = options.loadSharedSettings;
 }
 
-bool CControllerDoc::EditDisplayOptions()
+bool CDisplaySets::EditDisplayOptions()
 {
-    const sDisplaySetState& d = m_displaySets;
+    const sDisplaySetState& d = m_state;
     sDisplayOptions options = DisplayOptions();
     if (!m_displayOptionsDialog || !m_displayOptionsDialog(options))
         return false;
@@ -197,16 +198,16 @@ bool CControllerDoc::EditDisplayOptions()
     if (windowsChanged && d.layoutLibraryInstalled)
         PassWindowOptions();
     if (m_mainWindowPresent)
-        RequestWorker(kRequestDisplayOptions);
+        m_host.RequestDisplayWork(kRequestDisplayOptions);
     return true;
 }
 
-bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestion)
+bool CDisplaySets::SetActiveDisplaySet(const std::string& name, bool noQuestion)
 {
     const std::string active = GetActiveDisplaySetName();
     if (name == active)
         return false;
-    if (!noQuestion && !active.empty() && m_displaySets.current.CountActiveDisplays() > 0)
+    if (!noQuestion && !active.empty() && m_state.current.CountActiveDisplays() > 0)
     {
         CString text;
         if (name.empty())
@@ -219,14 +220,14 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
     // A requested name becomes a folder below the display settings.
     if (!name.empty() && !dm::IsPlainNameComponent(name.c_str()))
         return false;
-    CDocumentLock lock(m_docMutex);
+    CDocumentLock lock(m_host.DisplayMutex());
     if (!lock)
         return false;
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
     const std::string folder = DisplaySettingsFolder(*folders, true);
-    dm::CSet& current = m_displaySets.current;
+    dm::CSet& current = m_state.current;
     if (!active.empty())
-        current.Save(folder.c_str(), m_displaySets.saveStateOnExit);
+        current.Save(folder.c_str(), m_state.saveStateOnExit);
     if (name.empty())
     {
         current.Clear();
@@ -236,7 +237,7 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
         // A set that cannot be loaded leaves the current set empty and not valid.
         if (current.Load(JoinFolder(folder, name).c_str()))
         {
-            current.MarkAvailable(m_displaySets.available);
+            current.MarkAvailable(m_state.available);
             current.SetOpen(true, false);
         }
         else
@@ -248,19 +249,19 @@ bool CControllerDoc::SetActiveDisplaySet(const std::string& name, bool noQuestio
     return true;
 }
 
-void CControllerDoc::OnDisplayManagerClosed()
+void CDisplaySets::OnDisplayManagerClosed()
 {
     m_closeDisplayManager = nullptr;
     if (m_fillDisplaySetCombo)
     {
-        const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
+        const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
         m_fillDisplaySetCombo(DisplaySettingsFolder(*folders, false), GetActiveDisplaySetName());
     }
-    if (m_displaySets.layoutLibraryInstalled)
+    if (m_state.layoutLibraryInstalled)
         PassWindowOptions();
 }
 
-void CControllerDoc::ReapplyDisplaySet()
+void CDisplaySets::ReapplyDisplaySet()
 {
     if (m_closeDisplayManager)
     {
@@ -268,13 +269,13 @@ void CControllerDoc::ReapplyDisplaySet()
         auto close = m_closeDisplayManager;
         close();
     }
-    m_displaySets.current.MarkAvailable(m_displaySets.available);
-    RequestWorker(kRequestRestoreDisplaySet);
+    m_state.current.MarkAvailable(m_state.available);
+    m_host.RequestDisplayWork(kRequestRestoreDisplaySet);
 }
 
-bool CControllerDoc::WriteActiveDisplaySet()
+bool CDisplaySets::WriteActiveDisplaySet()
 {
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
-    return WriteActiveDisplaySetFile(DisplaySettingsFolder(*folders, true), m_displaySets.current);
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
+    return WriteActiveDisplaySetFile(DisplaySettingsFolder(*folders, true), m_state.current);
 }
 } // namespace Rux::App

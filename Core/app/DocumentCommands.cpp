@@ -26,7 +26,7 @@ constexpr unsigned short kKeyManOverBoard = 119; // F8
 
 bool CControllerDoc::SaveSettingsNow()
 {
-    if (IsReadOnly() || m_databasePath.empty())
+    if (m_file.IsReadOnly() || m_databasePath.empty())
         return false;
     return SaveDatabase(m_databasePath);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Texts of the document's computation, storage and line commands; kept as
+// Texts the document shows the operator (its open, save, driver checks and
+// its computation, storage and line commands); kept as
 // the operator has always read them.
 
 #include <initializer_list>
@@ -30,6 +31,36 @@ inline std::string FormatText(const char* format, const std::string& value)
 {
     return FormatText(format, {value});
 }
+
+// Texts of the open, the save and the driver checks.
+inline constexpr const char* kNewerDatabase =
+    "Could not open database.\nDatabase was upgraded or recorded using a newer version of Dorvu.\n\n[%s]";
+inline constexpr const char* kUpgradeQuestion =
+    "Database format needs to be upgraded to a new version in order to support new features.\n\n"
+    "Info: Database will be backed up in \\Database\\Backup.\n\n"
+    "Warning: Upgraded databases cannot be used with older Dorvu versions.\n\n"
+    "Select Yes to upgrade and continue.\nSelect No to stop and return back to the Console.";
+inline constexpr const char* kBackupFailedCaption = "Backup Failed";
+inline constexpr const char* kNoObjects =
+    "Template \"%s\" contains no objects.\nPlease correct or choose another template.";
+inline constexpr const char* kReadOnlyNotice =
+    "Please notice that current database has been locked,\nor is already in use.\n\n"
+    "You are allowed to make temporary changes during this session, but they will not be saved.";
+inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
+inline constexpr const char* kReadOnlyTitle = "Read-Only";
+inline constexpr const char* kTerminating = "Terminating application.";
+inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
+inline constexpr const char* kDriverCatalogueMissing =
+    "The driver catalogue DRIVERS.IO.json is missing from the installation %s.\nIt was looked for in:%s";
+// Why a survey database could not be opened; the first %s is the path.
+inline constexpr const char* kOpenFailed = "Unable to open database\n%s\n\n%s";
+inline constexpr const char* kOpenMissing = "The file does not exist.";
+inline constexpr const char* kOpenFolder = "It is a folder, not a database file.";
+inline constexpr const char* kOpenNotAFile = "It is not a regular file.";
+inline constexpr const char* kOpenEmpty = "The file is empty.";
+inline constexpr const char* kOpenDamaged = "It is not a survey database, or it is damaged (cut short or overwritten).";
+// The text of a resource id the document uses; empty for any other id.
+const char* ById(int id);
 
 // Height checks of a computation.
 inline constexpr const char* kObjectWithoutHeight =

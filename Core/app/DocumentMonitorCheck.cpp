@@ -14,8 +14,8 @@ namespace Rux::App
 bool CControllerDoc::CheckMonitorSettings()
 {
     Rux::Monitor::CMonitorSettingsCollection& monitors = m_computationLists.m_monitorSettings;
-    const int mainKind = GridKind(0);
-    const std::string storageGrid = mainKind == 1 || mainKind == 3 ? GetSoundingFile(0) : std::string();
+    const int mainKind = m_storage.GridKind(0);
+    const std::string storageGrid = mainKind == 1 || mainKind == 3 ? m_storage.GetSoundingFile(0) : std::string();
     std::vector<uint32_t> invalid;
     bool reported = false;
     for (size_t i = 0; i < monitors.size(); ++i)

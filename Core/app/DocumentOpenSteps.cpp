@@ -492,12 +492,11 @@ bool CControllerDoc::CheckLeapSeconds()
 void CControllerDoc::SaveDisplaySetAtExit()
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
-    if (m_crashedProcess || !folders || m_displaySets.current.m_name.IsEmpty())
+    dm::CSet& current = m_displays.ActiveDisplaySet();
+    if (m_crashedProcess || !folders || current.m_name.IsEmpty())
         return;
-    if (!m_displaySets.current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false),
-                                    m_displaySets.saveStateOnExit))
-        QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved",
-                    m_displaySets.current.m_name.GetString());
+    if (!current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false), m_displays.State().saveStateOnExit))
+        QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved", current.m_name.GetString());
 }
 
 bool CControllerDoc::ReadPelgraLocation()

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
-#include "Core/app/SessionSetupRun.h"
+#include "Core/app/SessionRegistrySettings.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -35,6 +35,8 @@ class CSession;
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
+
 // The approximate position record a computation setup starts from.
 #pragma pack(push, 4)
 struct sApproxPositionRecord

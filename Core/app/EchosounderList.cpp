@@ -32,7 +32,7 @@ void EsListSetBit(int32_t& options, int32_t bit, bool on)
 
 void CControllerDoc::RebuildEchosounderList()
 {
-    if (IsBatchRun())
+    if (m_sessionCommands.IsBatchRun())
     {
         if (m_sessionCommands.Batch().batchIndex == 0)
         {

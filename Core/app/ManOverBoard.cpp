@@ -79,7 +79,7 @@ bool CControllerDoc::ManOverBoard(bool /*ask*/)
         return false;
 
     if (dialog.abortRecording)
-        StopRecording(false);
+        m_sessionCommands.StopRecording(false);
     if (dialog.setAsMainLine)
     {
         // The automatic next-line selection and recording would take the

@@ -16,7 +16,7 @@ sLineOffsetResetChoice CControllerDoc::s_lineOffsetChoice;
 
 bool CControllerDoc::PrepareNextLine(bool next)
 {
-    if (IsBatchRun())
+    if (m_sessionCommands.IsBatchRun())
         return false;
     CDocumentLock lock(m_docMutex);
     if (!lock)
@@ -58,8 +58,8 @@ void CControllerDoc::ReadRecordingIdentity()
 bool CControllerDoc::OpenNextBatchDatabase()
 {
     const sBatchRunState& batch = m_sessionCommands.Batch();
-    if (batch.batchFirst &&
-        !PrepareBatchOutputNames(m_storage.GridKind(0), m_dtmStorageType, m_dtmNamingMode, m_dtmPath, false, nullptr))
+    if (batch.batchFirst && !m_storage.PrepareBatchOutputNames(m_storage.GridKind(0), m_dtmStorageType, m_dtmNamingMode,
+                                                               m_dtmPath, false, nullptr))
         return false;
     // The entry must exist as well as lie within the batch's count.
     if (batch.batchIndex < 0 || batch.batchIndex >= batch.batchCount ||

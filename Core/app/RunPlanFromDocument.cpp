@@ -4,6 +4,7 @@
 // never look at the document themselves.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentAnchors.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RunPlan.h"
@@ -108,17 +109,17 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->storagePath = doc.GetStoragePath();
     plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
     // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
-    plan->soundingGridOption = doc.GridKind(0);
+    plan->soundingGridOption = doc.Storage().GridKind(0);
     const sGridStorageBlock grids = doc.GridStorage();
     plan->soundingDtmType = grids.dtmType;
     plan->soundingCorridor = grids.sensitivityCorridor;
     for (size_t i = 0; i < grids.gridKinds.size(); ++i)
         plan->soundingGridKinds[i] = uint8_t(grids.gridKinds[i]);
-    const bool mainGrid = doc.GridKind(0) == 1 || doc.GridKind(0) == 3;
-    plan->soundingFiles[0] = mainGrid ? doc.GetSoundingFile(0) : std::string();
+    const bool mainGrid = doc.Storage().GridKind(0) == 1 || doc.Storage().GridKind(0) == 3;
+    plan->soundingFiles[0] = mainGrid ? doc.Storage().GetSoundingFile(0) : std::string();
     for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
-        if (doc.GridKind(i) >= 1 && doc.GridKind(i) <= 3)
-            plan->soundingFiles[size_t(i)] = doc.GetSoundingFile(i);
+        if (doc.Storage().GridKind(i) >= 1 && doc.Storage().GridKind(i) <= 3)
+            plan->soundingFiles[size_t(i)] = doc.Storage().GetSoundingFile(i);
     const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
     std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());
     return plan;

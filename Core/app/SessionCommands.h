@@ -101,6 +101,10 @@ public:
 
     sBatchRunState& Batch() { return m_batch; }
     const sBatchRunState& Batch() const { return m_batch; }
+    // A batch run: the application starts it after opening its first
+    // database; stopping it ends the batch after the running database.
+    bool IsBatchRun() const { return m_batch.batchRun; }
+    void EndBatchAfterCurrent() { m_batch.batchIndex = m_batch.batchCount; }
     // The batch entry being replayed: the only one of a batch of one, else
     // the one before the next-entry index, else an empty entry.
     sBatchOutputEntry GetCurrentBatchEntry() const;

@@ -366,7 +366,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             m_workerRequests.maxTriggerFrequency = run->maxTriggerFrequency;
             TakeBackRunMarine(*run, requests);
             if ((filesChanged || oldMainGridKind != m_storage.GridKind(0)) && m_echosounderSettingsOpen)
-                m_tools->EchosounderGridChanged(GetSoundingFile(0), m_storage.GridKind(0));
+                m_tools->EchosounderGridChanged(m_storage.GetSoundingFile(0), m_storage.GridKind(0));
             if (CheckMonitorSettings())
                 requests |= sRunRequests::kMonitors;
             m_bargetrack.Copy(run->bargetrack);
@@ -389,7 +389,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             SaveAutoSurveyOnline();
             CheckTransferFolders();
         }
-        if (!IsReadOnly())
+        if (!m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
         RequestWorker(requests);
         const CSurveyLine* now = workingSession.GetCurrentLine();
@@ -490,7 +490,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
             m_bargetrack.Copy(run->bargetrack);
             m_docMutex.Release();
         }
-        if (m_autoSaveSettings && !IsReadOnly())
+        if (m_autoSaveSettings && !m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
         RequestWorker(requests);
         m_tools->UpdateAllViews(kHintRestrictedRun);

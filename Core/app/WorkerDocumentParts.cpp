@@ -82,7 +82,7 @@ public:
     }
     int DisplayWindowMode() const override
     {
-        return m_doc.m_displaySets.enableFreeze ? 1 : (m_doc.m_displaySets.loadSharedSettings ? 2 : 0);
+        return m_doc.m_displays.State().enableFreeze ? 1 : (m_doc.m_displays.State().loadSharedSettings ? 2 : 0);
     }
     const CAnchorDefList& AnchorDefinitions() const override { return m_doc.m_operations.anchorDefinitions; }
 

@@ -35,7 +35,7 @@ std::string FormatSpecifierSourceDiaSessionSetup::GetGridName(int index) const
     const Rux::App::CControllerDoc* doc = m_setup.SetupDocument();
     if (doc == nullptr || (index != 0 && index != 1))
         return {};
-    return doc->GetSoundingFile(index);
+    return doc->Storage().GetSoundingFile(index);
 }
 
 std::string FormatSpecifierSourceDiaSessionSetup::GetJobNumber() const

@@ -225,7 +225,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
-        window->FillChoosers(displays, m_doc->DisplaySets().current.m_name.GetString());
+        window->FillChoosers(displays, m_doc->Displays().State().current.m_name.GetString());
     }
     return StartWorker(window);
 }

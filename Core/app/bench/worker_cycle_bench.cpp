@@ -78,10 +78,10 @@ void BM_WorkerReplayCycles(benchmark::State& state)
             ++cycles;
         }
     };
-    run.onStarted = [](CWorker& w) {
+    run.onStarted = [&run](CWorker& w) {
         {
             // The worker runs on the benchmark's controller document.
-            auto& doc = dynamic_cast<Rux::App::CControllerDoc&>(w.Document());
+            Rux::App::CControllerDoc& doc = run.doc;
             Rux::App::CDocumentLock lock(doc.Mutex(), false);
             doc.WorkerRequests().replayCycle = 1; // as fast as possible
         }

@@ -129,7 +129,7 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         ASSERT_TRUE(doc.OnOpenDocument(path, options));
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
         EXPECT_EQ(doc.GetRunMode(), c.mode);
-        EXPECT_FALSE(doc.IsReadOnly());
+        EXPECT_FALSE(doc.Database().IsReadOnly());
         EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
         ASSERT_EQ(DocAccess::objects(doc).GetCount(), 1);
         EXPECT_STREQ(DocAccess::objects(doc).GetAt(0)->name, "Vessel");
@@ -317,7 +317,7 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     CControllerDoc doc;
     doc.SetApplicationName("Controller");
     ASSERT_TRUE(doc.OnOpenDocument(held, sOpenOptions{RunModeOnline, true, false}));
-    EXPECT_TRUE(doc.IsReadOnly());
+    EXPECT_TRUE(doc.Database().IsReadOnly());
     EXPECT_EQ(doc.GetTitle(), "survey.db (Read-Only) - Controller");
     EXPECT_NE(SystemNamed(doc, "ASCII Logger"), nullptr); // kept for this run only
     EXPECT_TRUE(doc.SaveModified());
@@ -331,7 +331,7 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
 
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(free, sOpenOptions{RunModeOnline, false, false}));
-    EXPECT_FALSE(second.IsReadOnly());
+    EXPECT_FALSE(second.Database().IsReadOnly());
 }
 
 // Files the document cannot use: FALSE with a message naming the file, and a
@@ -358,6 +358,56 @@ TEST(ControllerDoc, UnusableFilesAreRefused)
     EXPECT_EQ(boxes.boxes->Shown()[3].text,
               "Template \"empty.db\" contains no objects.\nPlease correct or choose another template.");
     EXPECT_TRUE(doc.GetDatabasePath().empty());
+}
+
+// The database file's open says what it holds: a file it refuses is not
+// held (another controller may take it), one it cannot read is held until
+// the caller discards it, and a survey database is held open.
+TEST(ControllerDoc, DatabaseOpenSaysWhatItHolds)
+{
+    using Rux::App::CDatabaseFile;
+    BoxScope boxes;
+    ScratchDir dir;
+    std::ofstream(dir.File("empty.db")).flush();
+    std::ofstream(dir.File("junk.db")) << "not a database";
+    ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("survey.db")));
+    const struct
+    {
+        const char* file;
+        CDatabaseFile::eOpen expected;
+    } cases[] = {
+        {"empty.db", CDatabaseFile::eOpen::Refused},
+        {"junk.db", CDatabaseFile::eOpen::Failed},
+        {"survey.db", CDatabaseFile::eOpen::Opened},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        CHdrList header;
+        CHisList history;
+        CSysDefList systems;
+        CObjDefList objects;
+        CObsDefList observations;
+        CNodeDefList nodes;
+        CDbSettingsBlocks blocks;
+        const Rux::App::sTemplateLists lists{header, history, systems, objects, observations, nodes, blocks};
+        CDatabaseFile file;
+        bool mustSave = false;
+        EXPECT_EQ(file.Open(path, Rux::App::sDatabaseOpenRequest{}, lists, mustSave), c.expected);
+        {
+            OtherController other(path);
+            EXPECT_EQ(other.held, c.expected == CDatabaseFile::eOpen::Refused);
+        }
+        EXPECT_FALSE(file.IsReadOnly());
+        if (c.expected == CDatabaseFile::eOpen::Opened)
+            EXPECT_FALSE(objects.IsEmpty());
+        file.Close();
+        OtherController after(path);
+        EXPECT_TRUE(after.held) << "the hold outlived Close";
+    }
+    // The refused and the unreadable file each said why.
+    EXPECT_EQ(boxes.boxes->Shown().size(), 2u);
 }
 
 // The title takes the file name, the read-only mark, the application name and

@@ -117,8 +117,8 @@ TEST_F(DisplaySetsFixture, FirstStartCreatesTheProjectSet)
 {
     CControllerDoc doc;
     DocAccess::displaySets(doc).retrieveMode = 2;
-    doc.StartDisplaySets();
-    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Harbour");
+    doc.Displays().StartDisplaySets();
+    EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), "Harbour");
     EXPECT_EQ(DocAccess::displaySets(doc).retrieveMode, 1);
     ASSERT_EQ(DocAccess::displaySets(doc).current.Displays().size(), 1u);
     const dm::CDisplay& nav = DocAccess::displaySets(doc).current.Displays().begin()->second;
@@ -162,8 +162,8 @@ TEST_F(DisplaySetsFixture, StartReopensTheSetOfTheActiveFile)
         DocAccess::displaySets(doc).retrieveMode = c.mode;
         DocAccess::displaySets(doc).lastActiveSet = c.last;
         DocAccess::displaySets(doc).userDefinedActiveSet = c.user;
-        doc.StartDisplaySets();
-        EXPECT_EQ(doc.GetActiveDisplaySetName(), c.expected) << c.what;
+        doc.Displays().StartDisplaySets();
+        EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), c.expected) << c.what;
         EXPECT_EQ(DocAccess::displaySets(doc).retrieveMode, c.mode) << c.what;
     }
     EXPECT_FALSE(fs::exists(displays + "/Harbour")); // the file was there: nothing created
@@ -205,9 +205,9 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
         CControllerDoc doc;
         DocAccess::displaySets(doc).lastActiveSet = c.from;
         WriteActiveFile(c.from);
-        doc.StartDisplaySets();
-        ASSERT_EQ(doc.GetActiveDisplaySetName(), c.from) << c.what;
-        EXPECT_EQ(doc.SetActiveDisplaySet(c.to, c.noQuestion), c.result) << c.what;
+        doc.Displays().StartDisplaySets();
+        ASSERT_EQ(doc.Displays().GetActiveDisplaySetName(), c.from) << c.what;
+        EXPECT_EQ(doc.Displays().SetActiveDisplaySet(c.to, c.noQuestion), c.result) << c.what;
         const auto shown = scope.boxes->Shown();
         if (*c.question == '\0')
         {
@@ -219,19 +219,19 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
             EXPECT_EQ(shown[0].text, c.question) << c.what;
             EXPECT_EQ(shown[0].caption, "Display Management") << c.what;
         }
-        EXPECT_EQ(doc.GetActiveDisplaySetName(), c.activeAfter) << c.what;
+        EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), c.activeAfter) << c.what;
     }
 }
 
 TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChange)
 {
     CControllerDoc doc;
-    doc.StartDisplaySets();
+    doc.Displays().StartDisplaySets();
     doc.TakeRequests();
     ASSERT_TRUE(DocAccess::displaySets(doc).layoutLibraryInstalled);
 
     // No dialog: nothing changes.
-    EXPECT_FALSE(doc.EditDisplayOptions());
+    EXPECT_FALSE(doc.Displays().EditDisplayOptions());
 
     int calls = 0;
     DocAccess::mainWindowPresent(doc) = true;
@@ -242,7 +242,7 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
         return true;
     };
     Rux::Suite::SetPlinx({{"marker", 1}}, 1);
-    EXPECT_TRUE(doc.EditDisplayOptions());
+    EXPECT_TRUE(doc.Displays().EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("marker"), 1u); // not passed on
     EXPECT_EQ(doc.TakeRequests(), kDisplayOptionsRequest);
     EXPECT_TRUE(DocAccess::displaySets(doc).loadSharedSettings);
@@ -251,21 +251,21 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
         o.enableFreeze = true;
         return true;
     };
-    EXPECT_TRUE(doc.EditDisplayOptions());
+    EXPECT_TRUE(doc.Displays().EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().at("bFreeze"), 1);
 
     DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
         o.enableClose = true;
         return false; // cancelled
     };
-    EXPECT_FALSE(doc.EditDisplayOptions());
+    EXPECT_FALSE(doc.Displays().EditDisplayOptions());
     EXPECT_FALSE(DocAccess::displaySets(doc).enableClose);
 }
 
 TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
 {
     CControllerDoc doc;
-    doc.StartDisplaySets();
+    doc.Displays().StartDisplaySets();
     doc.TakeRequests();
     std::string comboFolder, comboActive;
     DocAccess::fillDisplaySetCombo(doc) = [&](const std::string& folder, const std::string& active) {
@@ -275,18 +275,18 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
     int closed = 0;
     DocAccess::closeDisplayManager(doc) = [&doc, &closed]() {
         ++closed;
-        doc.OnDisplayManagerClosed();
+        doc.Displays().OnDisplayManagerClosed();
     };
-    doc.ReapplyDisplaySet();
+    doc.Displays().ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(DocAccess::closeDisplayManager(doc));
     EXPECT_EQ(comboFolder, displays);
     EXPECT_EQ(comboActive, "Harbour");
     EXPECT_EQ(doc.TakeRequests(), 0x20000u);
-    doc.ReapplyDisplaySet();
+    doc.Displays().ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
 
-    EXPECT_TRUE(doc.WriteActiveDisplaySet());
+    EXPECT_TRUE(doc.Displays().WriteActiveDisplaySet());
     std::string active;
     EXPECT_TRUE(Rux::App::ReadActiveDisplaySetFile(displays, "", active));
     EXPECT_EQ(active, "Harbour");

@@ -28,6 +28,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_computationLists.m_##name;                                                                        \
     }
+    // A member of the document's display sets.
+#define RUX_DOC_DISPLAYS(name)                                                                                         \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_displays.m_##name;                                                                                \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_displays.m_##name;                                                                                \
+    }
     // A member of one of the document's parts.
 #define RUX_DOC_PART(name, part)                                                                                       \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -74,7 +84,15 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(beepFrequency)
     RUX_DOC_MEMBER(beepLength)
     RUX_DOC_MEMBER(soundVelocity)
-    RUX_DOC_MEMBER(displaySets)
+    RUX_DOC_DISPLAYS(state)
+    static auto& displaySets(CControllerDoc& doc)
+    {
+        return state(doc);
+    }
+    static const auto& displaySets(const CControllerDoc& doc)
+    {
+        return state(doc);
+    }
     RUX_DOC_MEMBER(operations)
     // The session and what the worker and the frame exchange.
     RUX_DOC_MEMBER(lineRecords)
@@ -181,10 +199,10 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(defaultApproximateLongitude)
     RUX_DOC_MEMBER(computationSetupOpen)
     RUX_DOC_MEMBER(computationSetupOptions)
-    RUX_DOC_MEMBER(displayOptionsDialog)
-    RUX_DOC_MEMBER(fillDisplaySetCombo)
-    RUX_DOC_MEMBER(closeDisplayManager)
-    RUX_DOC_MEMBER(mainWindowPresent)
+    RUX_DOC_DISPLAYS(displayOptionsDialog)
+    RUX_DOC_DISPLAYS(fillDisplaySetCombo)
+    RUX_DOC_DISPLAYS(closeDisplayManager)
+    RUX_DOC_DISPLAYS(mainWindowPresent)
     RUX_DOC_MEMBER(openServices)
     RUX_DOC_MEMBER(leapSecondLookup)
     RUX_DOC_MEMBER(projectSettingsPath)
@@ -221,6 +239,7 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(materials)
 #undef RUX_DOC_MEMBER
 #undef RUX_DOC_LIST
+#undef RUX_DOC_DISPLAYS
 };
 } // namespace Rux::App
 

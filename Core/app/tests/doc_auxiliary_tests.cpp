@@ -146,7 +146,7 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
             copy.entries.push_back(DeviceEntry(c.gain, c.range, c.serial));
         HANDLE cycle = Rux::Win32::CreateEvent(doc.CycleEventName().c_str(), TRUE, FALSE);
         Rux::Win32::ResetEvent(cycle);
-        doc.ApplyDeviceSettingsCallback(copy);
+        doc.Devices().ApplyDeviceSettingsCallback(copy);
         const CGridRowContainer& pending = doc.DeviceControl().entries[0].pending;
         if (c.pending < 0)
         {
@@ -183,7 +183,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     });
     taken.get_future().wait();
-    doc.ApplyDeviceSettingsCallback(copy);
+    doc.Devices().ApplyDeviceSettingsCallback(copy);
     worker.join();
     EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
     EXPECT_EQ(doc.TakeRequests(), 0u);

@@ -74,7 +74,7 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
 
     CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
-    ASSERT_FALSE(reopened.IsReadOnly());
+    ASSERT_FALSE(reopened.Database().IsReadOnly());
     EXPECT_EQ(reopened.Session().FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
 
     ASSERT_TRUE(reopened.ToggleBeepOnFix());
@@ -96,7 +96,7 @@ TEST(DocCommands, SaveSettingsNowRefusesWithoutAWritableDatabase)
     const std::vector<char> before = doctest_fixture::FileBytes(f.path);
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
-    ASSERT_TRUE(second.IsReadOnly());
+    ASSERT_TRUE(second.Database().IsReadOnly());
     second.ToggleBeepOnFix();
     EXPECT_FALSE(second.SaveSettingsNow());
     EXPECT_EQ(doctest_fixture::FileBytes(f.path), before);

@@ -157,7 +157,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
             scope.Touch(scope.Recording(part));
         scope.doc.SetPaused(c.paused);
 
-        EXPECT_EQ(scope.doc.StartRecording(c.ask, false), c.records);
+        EXPECT_EQ(scope.doc.Sessions().StartRecording(c.ask, false), c.records);
 
         EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(c.counter));
         const uint64_t requests = scope.doc.TakeRequests();
@@ -228,7 +228,7 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
 
         for (bool ask : {false, true})
         {
-            EXPECT_FALSE(scope.doc.StartRecording(ask, false));
+            EXPECT_FALSE(scope.doc.Sessions().StartRecording(ask, false));
             EXPECT_EQ(scope.doc.TakeRequests() & kRequestRecord, 0u);
         }
         EXPECT_EQ(scope.doc.GetStoragePath(), recording);
@@ -378,14 +378,14 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
         DocAccess::keepHistoryFile(scope.doc) = c.keep;
         scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
 
-        ASSERT_TRUE(scope.doc.StartRecording(false, false));
+        ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
         const std::string history = scope.dir.File("Database/L1 - 0001.his");
         ASSERT_TRUE(std::filesystem::exists(history));
-        ASSERT_TRUE(scope.doc.PauseRecording(false));
+        ASSERT_TRUE(scope.doc.Sessions().PauseRecording(false));
         EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryPause}));
 
         DocAccess::crashedProcess(scope.doc) = c.moduleCrashed;
-        ASSERT_TRUE(scope.doc.StopRecording(false));
+        ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
         EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, kRequestStop);
         EXPECT_EQ(std::filesystem::exists(history), c.remains);
         if (c.remains)
@@ -408,10 +408,10 @@ TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
     for (int counter : {1, 2})
     {
         SCOPED_TRACE(counter);
-        ASSERT_TRUE(scope.doc.StartRecording(false, false));
+        ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
         EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(counter));
         scope.Touch(scope.Recording(counter)); // what the worker records
-        ASSERT_TRUE(scope.doc.StopRecording(false));
+        ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
     }
     EXPECT_EQ(HistoryCodes(history), (std::vector<int>{kHistoryRecord, kHistoryStop, kHistoryRecord, kHistoryStop}));
 }
@@ -434,7 +434,7 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
         line.SetSection(0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0);
         scope.doc.Session().AddLineCopy(line, true);
     }
-    ASSERT_TRUE(scope.doc.StartRecording(false, false));
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
     // The recording is named after the session's current line.
     const std::string history = scope.dir.File("Database/A - 0001.his");
     ASSERT_TRUE(scope.doc.SelectNextLine(false));
@@ -456,7 +456,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     DocAccess::keepHistoryFile(scope.doc) = true;
     scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
     scope.doc.Session().AutoSurvey.MaxSizeDb = 4;
-    ASSERT_TRUE(scope.doc.StartRecording(false, false));
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
     scope.doc.TakeRequests();
     scope.Touch(scope.Recording(1));
     scope.doc.SetRecording(true);
@@ -497,9 +497,9 @@ TEST(DocRecordingControl, PauseAndStopQuestions)
         DocAccess::replayProgress(scope.doc) = 50;
         DocAccess::replaySpeed(scope.doc) = 2;
         DocAccess::replayRemaining(scope.doc) = 30;
-        EXPECT_EQ(scope.doc.PauseRecording(c.ask), c.done);
+        EXPECT_EQ(scope.doc.Sessions().PauseRecording(c.ask), c.done);
         EXPECT_EQ(scope.doc.TakeRequests(), c.done ? kRequestPause : 0u);
-        EXPECT_EQ(scope.doc.StopRecording(c.ask), c.done);
+        EXPECT_EQ(scope.doc.Sessions().StopRecording(c.ask), c.done);
         EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, c.done ? kRequestStop : 0u);
         EXPECT_EQ(scope.boxes.boxes->Shown().size(), c.asked ? 2u : 0u);
         if (c.mode == RunModeReplay)
@@ -533,7 +533,7 @@ TEST(DocRecordingControl, RecordSwitchesTheAutomaticStartOff)
         scope.doc.Session().AutoSurvey.Type = c.type;
         scope.doc.Session().AutoSurvey.StartRecording = 1;
         scope.doc.Session().AutoSurvey.StopRecording = 1;
-        EXPECT_TRUE(scope.doc.StartRecording(false, c.automatic));
+        EXPECT_TRUE(scope.doc.Sessions().StartRecording(false, c.automatic));
         EXPECT_EQ(scope.doc.Session().AutoSurvey.StartRecording, c.switchedOff ? 0 : 1);
         EXPECT_EQ(scope.doc.Session().AutoSurvey.StopRecording, c.switchedOff ? 0 : 1);
     }
@@ -546,7 +546,7 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
     {
         RecordingControlScope scope;
         DocAccess::backupBusy(scope.doc) = true;
-        EXPECT_FALSE(scope.doc.StartRecording(false, false));
+        EXPECT_FALSE(scope.doc.Sessions().StartRecording(false, false));
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);
         ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u);
         EXPECT_EQ(scope.boxes.boxes->Shown()[0].text, DocText::kBackupBusy);
@@ -601,9 +601,9 @@ TEST(DocRecordingControl, CurrentBatchEntry)
         std::vector<std::string> databases;
         for (int i = 0; i < c.entries; ++i)
             databases.push_back(std::string(1, char('A' + i)) + ".db");
-        doc.SetBatchDatabases(databases);
+        doc.Sessions().SetBatchDatabases(databases);
         DocAccess::batchIndex(doc) = c.nextIndex;
-        EXPECT_EQ(doc.GetCurrentBatchEntry().database, c.expected);
+        EXPECT_EQ(doc.Sessions().GetCurrentBatchEntry().database, c.expected);
     }
 }
 
@@ -622,23 +622,23 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             databases.push_back(scope.dir.File(std::string("Database/") + name));
             doctest_template::WriteTemplate(databases.back());
         }
-        scope.doc.SetBatchDatabases(databases);
+        scope.doc.Sessions().SetBatchDatabases(databases);
         DocAccess::batchRun(scope.doc) = true;
         DocAccess::closeAfterBatch(scope.doc) = closeAfterBatch;
 
         for (size_t i = 0; i < databases.size(); ++i)
         {
-            ASSERT_TRUE(scope.doc.StartPlaying()) << i;
+            ASSERT_TRUE(scope.doc.Sessions().StartPlaying()) << i;
             EXPECT_EQ(scope.doc.GetDatabasePath(), databases[i]);
             EXPECT_EQ(scope.doc.GetStoragePath(), databases[i]);
             EXPECT_EQ(scope.doc.TakeRequests(), kRequestStorageNames | kRequestPlay);
-            EXPECT_EQ(scope.doc.GetCurrentBatchEntry().database, databases[i]);
+            EXPECT_EQ(scope.doc.Sessions().GetCurrentBatchEntry().database, databases[i]);
         }
-        EXPECT_TRUE(scope.doc.StopRecording(false));
+        EXPECT_TRUE(scope.doc.Sessions().StopRecording(false));
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 3);
         scope.doc.TakeRequests();
 
-        EXPECT_FALSE(scope.doc.StartPlaying());
+        EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
         EXPECT_EQ(scope.doc.TakeRequests(), 0u);
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
         EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);
@@ -688,7 +688,7 @@ TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
         ASSERT_TRUE(doctest_template::WriteTemplate(database, options));
         DocAccess::recordingGuid(scope.doc) = "left from before";
         DocAccess::recordingPart(scope.doc) = 7;
-        scope.doc.SetBatchDatabases({database});
+        scope.doc.Sessions().SetBatchDatabases({database});
         DocAccess::batchRun(scope.doc) = true;
         DocAccess::batchIndex(scope.doc) = 0;
         ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
@@ -715,7 +715,8 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
 {
     RecordingControlScope scope(0, RunModeReplay);
     DocAccess::batchRun(scope.doc) = true;
-    scope.doc.SetBatchDatabases({scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
+    scope.doc.Sessions().SetBatchDatabases(
+        {scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
     for (int index : {-1, 2, 5})
     {
         DocAccess::batchIndex(scope.doc) = index;
@@ -723,7 +724,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
         EXPECT_EQ(scope.doc.GetDatabasePath(), scope.templatePath);
     }
     DocAccess::batchIndex(scope.doc) = 0;
-    EXPECT_FALSE(scope.doc.StartPlaying());
+    EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
     EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
     EXPECT_EQ(scope.doc.TakeRequests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(scope.dir.File("Database/Missing.db")));

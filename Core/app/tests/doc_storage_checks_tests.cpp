@@ -245,8 +245,8 @@ TEST(DocStorageChecks, SoundingGridFile)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         CControllerDoc doc;
-        doc.SetSoundingFile(c.index, c.file);
-        EXPECT_EQ(doc.CheckSoundingGridFile(nullptr, c.index), c.pass);
+        doc.Storage().SetSoundingFile(c.index, c.file);
+        EXPECT_EQ(doc.Storage().CheckSoundingGridFile(nullptr, c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
     EXPECT_EQ(GetGridFileVersion(old), -1);
@@ -266,10 +266,10 @@ TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
         ASSERT_TRUE(grid.AddLayer("Depth", fields));
     }
     CControllerDoc doc;
-    doc.SetSoundingFile(0, path);
+    doc.Storage().SetSoundingFile(0, path);
     {
         BoxScope boxes;
-        EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
+        EXPECT_TRUE(doc.Storage().CheckSoundingGridFile(nullptr, 0));
         EXPECT_TRUE(ShownTexts(boxes).empty());
     }
     int ready[2];
@@ -288,7 +288,7 @@ TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
     EXPECT_EQ(opened, 1);
     {
         BoxScope boxes;
-        EXPECT_FALSE(doc.CheckSoundingGridFile(nullptr, 0));
+        EXPECT_FALSE(doc.Storage().CheckSoundingGridFile(nullptr, 0));
         EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kGridInUse, path)});
     }
     ::kill(writer, SIGKILL);
@@ -296,7 +296,7 @@ TEST(DocStorageChecks, SoundingGridOfTheGridLibrary)
     ::close(ready[0]);
     ::close(ready[1]);
     BoxScope boxes;
-    EXPECT_TRUE(doc.CheckSoundingGridFile(nullptr, 0));
+    EXPECT_TRUE(doc.Storage().CheckSoundingGridFile(nullptr, 0));
 }
 
 // A dynamic surface needs its configuration file beside it and must not be
@@ -328,7 +328,7 @@ TEST(DocStorageChecks, DynamicSurface)
         SCOPED_TRACE(c.file);
         BoxScope boxes;
         CControllerDoc doc;
-        EXPECT_EQ(doc.CheckDynamicSurface(c.file.c_str(), c.index), c.pass);
+        EXPECT_EQ(doc.Storage().CheckDynamicSurface(c.file.c_str(), c.index), c.pass);
         EXPECT_EQ(ShownTexts(boxes), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
 }
@@ -377,7 +377,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         DocAccess::header(doc).SetCrsWkt(wkt, 0);
         DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}}); // '?' cannot be in a file name
         bool overwriteAll = false;
-        EXPECT_EQ(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);
+        EXPECT_EQ(doc.Storage().CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0), c.pass);
         EXPECT_EQ(overwriteAll, c.overwriteAll);
         EXPECT_EQ(ShownTexts(boxes), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
         if (!c.created)
@@ -412,7 +412,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         CControllerDoc doc;
         DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
         bool overwriteAll = false;
-        EXPECT_FALSE(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
+        EXPECT_FALSE(doc.Storage().CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
         EXPECT_EQ(ShownTexts(boxes), (std::vector<std::string>{DocText::kAddToSurface,
                                                                StorageText(DocText::kSurfaceNotCreated, surface)}));
     }
@@ -425,7 +425,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
         CControllerDoc doc;
         DocAccess::header(doc).SetCrsWkt(wkt, 0);
         DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
-        EXPECT_TRUE(doc.PrepareBatchOutputNames(3, 0, 0, "", false, surface.c_str()));
+        EXPECT_TRUE(doc.Storage().PrepareBatchOutputNames(3, 0, 0, "", false, surface.c_str()));
         EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kOverwriteSurface});
         Rux::Grid5::grid grid;
         ASSERT_TRUE(grid.open(surface, true));
@@ -441,7 +441,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
     CControllerDoc doc;
     DocAccess::batchEntries(doc).push_back({"/data/Line?7.db", 1, {}});
     bool overwriteAll = false;
-    EXPECT_FALSE(doc.CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
+    EXPECT_FALSE(doc.Storage().CheckDynamicSurfaceFiles(overwriteAll, surface.c_str(), 0));
     EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kSurfaceInUse, surface)});
     EXPECT_EQ(StorageFile(surface), "held grid");
 }
@@ -474,7 +474,7 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         CControllerDoc doc;
         DocAccess::lastRecordingRequest(doc) = c.lastRequest;
         DocAccess::multibeamVariant(doc) = c.variant;
-        doc.SetGridKind(0, c.gridKind);
+        doc.Storage().SetGridKind(0, c.gridKind);
         DocAccess::dtmStorageType(doc) = c.dtmType;
         doc.SetDtmPath(dtm);
         EXPECT_EQ(doc.CheckStorageBeforeRecording(), c.pass);
@@ -503,7 +503,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes(IDNO); // append to each
         CControllerDoc doc;
         batch(doc, {5, 5, 5});
-        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 0, "", false, nullptr));
+        EXPECT_TRUE(doc.Storage().PrepareBatchOutputNames(0, 1, 0, "", false, nullptr));
         EXPECT_EQ(DocAccess::batchEntries(doc)[0].dtmPath, dtm + "A.pts");
         EXPECT_EQ(DocAccess::batchEntries(doc)[1].dtmPath, dtm + "B.pts");
         EXPECT_EQ(DocAccess::batchEntries(doc)[2].dtmPath, dtm + "C 1.pts");
@@ -513,7 +513,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes(IDNO);
         CControllerDoc doc;
         batch(doc, {5, 5, 5});
-        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 1, "/x/Shared.pts", false, nullptr));
+        EXPECT_TRUE(doc.Storage().PrepareBatchOutputNames(0, 1, 1, "/x/Shared.pts", false, nullptr));
         for (const auto& e : DocAccess::batchEntries(doc))
             EXPECT_EQ(e.dtmPath, dtm + "Shared.pts");
         EXPECT_EQ(boxes.boxes->Shown().size(), 1u);
@@ -522,14 +522,14 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes(IDNO);
         CControllerDoc doc;
         batch(doc, {5, 5, 5});
-        EXPECT_TRUE(doc.PrepareBatchOutputNames(0, 1, 0, "", true, nullptr));
+        EXPECT_TRUE(doc.Storage().PrepareBatchOutputNames(0, 1, 0, "", true, nullptr));
         EXPECT_TRUE(boxes.boxes->Shown().empty());
     }
     {
         BoxScope boxes(IDNO);
         CControllerDoc doc;
         batch(doc, {5, 6, 5});
-        EXPECT_FALSE(doc.PrepareBatchOutputNames(0, 0, 0, "", false, nullptr));
+        EXPECT_FALSE(doc.Storage().PrepareBatchOutputNames(0, 0, 0, "", false, nullptr));
         EXPECT_EQ(ShownTexts(boxes),
                   std::vector<std::string>{StorageText(DocText::kBatchSettingsDiffer, "/data/B.db")});
     }
@@ -537,7 +537,7 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes;
         CControllerDoc doc;
         batch(doc, {5});
-        EXPECT_FALSE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
+        EXPECT_FALSE(doc.Storage().PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
         EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kMainGridNotSelected});
     }
     {
@@ -546,11 +546,11 @@ TEST(DocStorageChecks, BatchOutputNames)
         BoxScope boxes;
         CControllerDoc doc;
         batch(doc, {5});
-        doc.SetSoundingFile(0, grid);
-        EXPECT_TRUE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
+        doc.Storage().SetSoundingFile(0, grid);
+        EXPECT_TRUE(doc.Storage().PrepareBatchOutputNames(1, 0, 0, "", false, nullptr));
         EXPECT_TRUE(boxes.boxes->Shown().empty());
         const std::string missing = scope.dir.File("GridData/gone.grd");
-        EXPECT_FALSE(doc.PrepareBatchOutputNames(1, 0, 0, "", false, missing.c_str()));
+        EXPECT_FALSE(doc.Storage().PrepareBatchOutputNames(1, 0, 0, "", false, missing.c_str()));
         EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{StorageText(DocText::kGridNotFound, missing)});
     }
 }

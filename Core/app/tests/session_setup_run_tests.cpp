@@ -135,11 +135,11 @@ TEST(SessionSetupRun, GridOneMovesToTheMainSlot)
         return true;
     };
     ASSERT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kStorage, SessionGroup::kSoundingGridPage));
-    EXPECT_EQ(f.doc.GetSoundingFile(0), "second.kvt");
-    EXPECT_EQ(f.doc.GetSoundingFile(1), "");
-    EXPECT_EQ(f.doc.GridKind(0), 3);
-    EXPECT_EQ(f.doc.GridKind(1), 0);
-    EXPECT_EQ(f.doc.GridKind(3), 1);
+    EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "second.kvt");
+    EXPECT_EQ(f.doc.Storage().GetSoundingFile(1), "");
+    EXPECT_EQ(f.doc.Storage().GridKind(0), 3);
+    EXPECT_EQ(f.doc.Storage().GridKind(1), 0);
+    EXPECT_EQ(f.doc.Storage().GridKind(3), 1);
     for (int i = 0; i < DocAccess::esDtm(f.doc).GetCount(); ++i)
     {
         const sEsDtmDef& def = *DocAccess::esDtm(f.doc).GetAt(i);
@@ -177,9 +177,9 @@ TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
     GridTools tools;
     f.doc.SetTools(&tools);
     doctest_fixture::RequestTaker taker(f.doc);
-    f.doc.SetSoundingFile(0, "a.grd");
-    f.doc.SetSoundingFile(2, "b.grd");
-    f.doc.SetGridKind(0, 1);
+    f.doc.Storage().SetSoundingFile(0, "a.grd");
+    f.doc.Storage().SetSoundingFile(2, "b.grd");
+    f.doc.Storage().SetGridKind(0, 1);
     DocAccess::echosounderSettingsOpen(f.doc) = true;
     const std::map<int, std::string> edits[] = {
         {{0, "a.grd"}, {2, "b.grd"}}, // as it was
@@ -197,7 +197,7 @@ TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
         EXPECT_EQ(tools.told.size(), toldAfter[i]) << i;
     }
     EXPECT_EQ(tools.told.back(), (std::pair<std::string, int>{"b.grd", 1}));
-    EXPECT_TRUE(f.doc.HasSoundingFile());
+    EXPECT_TRUE(f.doc.Storage().HasSoundingFile());
     f.doc.SetTools(nullptr);
 }
 
@@ -209,7 +209,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     doctest_fixture::RequestTaker taker(f.doc);
     f.doc.SetStoragePath("/data/Line1.db");
     f.doc.SetDtmPath("/data/Line1.kvt");
-    f.doc.SetSoundingFile(0, "main.grd");
+    f.doc.Storage().SetSoundingFile(0, "main.grd");
     const int increment = f.doc.Session().FixDef.m_nIncrement;
     f.doc.SetRecording(true);
     f.tools.script = [](sSessionSetupRun& run) {
@@ -225,8 +225,8 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     f.doc.SetRecording(false);
     EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
     EXPECT_EQ(f.doc.GetDtmPath(), "/data/Line1.kvt");
-    EXPECT_EQ(f.doc.GetSoundingFile(0), "main.grd");
-    EXPECT_EQ(f.doc.GridKind(0), 0);
+    EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "main.grd");
+    EXPECT_EQ(f.doc.Storage().GridKind(0), 0);
     // The session is taken back whole: its fix definition with it.
     EXPECT_EQ(f.doc.Session().FixDef.m_nIncrement, increment + 5);
     EXPECT_DOUBLE_EQ(DocAccess::lineOffset(f.doc).narrowSearchDistance, 321.0);
@@ -309,11 +309,11 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
         }
         const std::string storage = f.doc.GetStoragePath();
         put(storage.data(), storage.size());
-        const uint32_t monitors = uint32_t(f.doc.MonitorSettings().size());
+        const uint32_t monitors = uint32_t(f.doc.ComputationLists().MonitorSettings().size());
         put(&monitors, sizeof monitors);
         return bytes;
     };
-    f.doc.SetSoundingFile(0, "main.grd");
+    f.doc.Storage().SetSoundingFile(0, "main.grd");
     const std::vector<uint8_t> before = image();
     f.tools.script = [](sSessionSetupRun& run) {
         run.session->FixDef.m_nIncrement += 3;
@@ -381,11 +381,11 @@ TEST(SessionSetupRun, SeabedMonitorsFollowTheTerrains)
         const size_t shownBefore = boxes.boxes->Shown().size();
         EXPECT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
         EXPECT_EQ(f.TakeRequests() & 0x8, 0x8u);
-        ASSERT_EQ(f.doc.MonitorSettings().size(), c.monitorsAfter);
+        ASSERT_EQ(f.doc.ComputationLists().MonitorSettings().size(), c.monitorsAfter);
         if (c.monitorsAfter)
         {
-            const auto& seabed =
-                static_cast<const Rux::Monitor::CSeabedCollisionSettings&>(*f.doc.MonitorSettings().at(0));
+            const auto& seabed = static_cast<const Rux::Monitor::CSeabedCollisionSettings&>(
+                *f.doc.ComputationLists().MonitorSettings().at(0));
             EXPECT_EQ(seabed.get_seabed_model_file(), "/grids/terrain.grd");
             EXPECT_EQ(seabed.get_seabed_model_layer(), 2);
         }

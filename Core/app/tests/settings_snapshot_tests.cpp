@@ -333,11 +333,11 @@ std::string TextOf(const sBlock& block, uint32_t record)
 TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
 {
     Survey survey(Rux::App::RunModeOnline);
-    survey.doc.SetGridKind(0, 1);
-    survey.doc.SetSoundingFile(0, "/grids/main.grd");
-    survey.doc.SetGridKind(2, 2);
-    survey.doc.SetSoundingFile(2, "/grids/second.grd");
-    survey.doc.SetSoundingFile(3, "/grids/off.grd"); // its kind is 0: off
+    survey.doc.Storage().SetGridKind(0, 1);
+    survey.doc.Storage().SetSoundingFile(0, "/grids/main.grd");
+    survey.doc.Storage().SetGridKind(2, 2);
+    survey.doc.Storage().SetSoundingFile(2, "/grids/second.grd");
+    survey.doc.Storage().SetSoundingFile(3, "/grids/off.grd"); // its kind is 0: off
     DocAccess::recordingGuid(survey.doc) = "00112233445566778899aabbccddeeff";
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)

@@ -160,8 +160,8 @@ TEST(SharedSettingsBuffers, SeabedMonitorStoredInTheDemoSurveyReachesTheMonitorB
     }
     Rux::App::CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
-    ASSERT_EQ(reopened.MonitorSettings().size(), 1u);
-    DocAccess::monitorSettings(chain.doc).assign(reopened.MonitorSettings());
+    ASSERT_EQ(reopened.ComputationLists().MonitorSettings().size(), 1u);
+    DocAccess::monitorSettings(chain.doc).assign(reopened.ComputationLists().MonitorSettings());
     reopened.OnCloseDocument();
 
     auto& worker = *chain.worker;

@@ -102,7 +102,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["opened"] = opened;
     out["runMode"] = doc.GetRunMode();
     out["title"] = doc.GetTitle();
-    out["readOnly"] = doc.IsReadOnly();
+    out["readOnly"] = doc.Database().IsReadOnly();
     out["database"] = doc.GetDatabasePath();
     {
         std::string wkt;
@@ -157,7 +157,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["computations"] = computations;
     Json::Value filters(Json::arrayValue);
-    for (const sFiltDef* f : doc.PositionFilters())
+    for (const sFiltDef* f : doc.ComputationLists().PositionFilters())
     {
         Json::Value j;
         j["computation"] = f->computationId;
@@ -165,9 +165,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         filters.append(j);
     }
     out["positionFilters"] = filters;
-    out["observationFilters"] = doc.ObservationFilters().GetCount();
+    out["observationFilters"] = doc.ComputationLists().ObservationFilters().GetCount();
     Json::Value heights(Json::arrayValue);
-    for (const sHeightDef* h : doc.Heights())
+    for (const sHeightDef* h : doc.ComputationLists().Heights())
     {
         Json::Value j;
         j["system"] = h->systemId;
@@ -176,12 +176,12 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["heights"] = heights;
     Json::Value outputDefinitions(Json::arrayValue);
-    for (int i = 0; i < doc.Outputs().GetSize(); ++i)
+    for (int i = 0; i < doc.ComputationLists().Outputs().GetSize(); ++i)
     {
         Json::Value j;
-        j["system"] = doc.Outputs()[i].m_nSystemId;
-        j["computation"] = doc.Outputs()[i].m_nAdjustmentId;
-        j["node"] = doc.Outputs()[i].m_nNodeId;
+        j["system"] = doc.ComputationLists().Outputs()[i].m_nSystemId;
+        j["computation"] = doc.ComputationLists().Outputs()[i].m_nAdjustmentId;
+        j["node"] = doc.ComputationLists().Outputs()[i].m_nNodeId;
         outputDefinitions.append(j);
     }
     out["outputDefinitions"] = outputDefinitions;
@@ -267,10 +267,10 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     velocity["profileFile"] = doc.VelocityProfileFile();
     out["soundVelocity"] = velocity;
     Json::Value displays;
-    displays["retrieveMode"] = doc.DisplaySets().retrieveMode;
-    displays["saveStateOnExit"] = doc.DisplaySets().saveStateOnExit;
-    displays["enableSticky"] = doc.DisplaySets().enableSticky;
-    displays["currentSet"] = doc.DisplaySets().current.m_name.GetString();
+    displays["retrieveMode"] = doc.Displays().State().retrieveMode;
+    displays["saveStateOnExit"] = doc.Displays().State().saveStateOnExit;
+    displays["enableSticky"] = doc.Displays().State().enableSticky;
+    displays["currentSet"] = doc.Displays().State().current.m_name.GetString();
     out["displaySets"] = displays;
     Json::Value operations;
     operations["showSessionFlag"] = doc.Operations().showSessionFlag;
@@ -769,8 +769,8 @@ int RuxCtlRun(const std::vector<std::string>& args)
     if (!surface.empty())
     {
         // The main grid of the storage settings: a dynamic surface.
-        doc.SetGridKind(0, 3);
-        doc.SetSoundingFile(0, surface);
+        doc.Storage().SetGridKind(0, 3);
+        doc.Storage().SetSoundingFile(0, surface);
     }
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
@@ -870,7 +870,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
             // The play command, as the main frame gives it: the document's
             // checks, then the worker's request.
             playAsked = true;
-            played = doc.StartPlaying();
+            played = doc.Sessions().StartPlaying();
             if (!played)
                 break;
         }

@@ -119,7 +119,7 @@ void CDiaDM::SetDialogIcon()
 
 bool CDiaDM::ShowOptionsDialog()
 {
-    return m_doc.EditDisplayOptions();
+    return m_doc.Displays().EditDisplayOptions();
 }
 
 bool CDiaDM::ToggleTimeSyncDisplay()
@@ -134,7 +134,7 @@ bool CDiaDM::ToggleLogEditorDisplay()
 
 bool CDiaDM::SetActiveDisplaySet(const CString& name, bool quiet)
 {
-    return m_doc.SetActiveDisplaySet(name.str(), quiet);
+    return m_doc.Displays().SetActiveDisplaySet(name.str(), quiet);
 }
 
 int CDiaDM::RunModal(::QDialog& dialog)
@@ -147,16 +147,16 @@ int CDiaDM::RunModal(::QDialog& dialog)
 CDisplayManagerHost::CDisplayManagerHost(App::CControllerDoc& doc, CMainFrame& frame)
     : QObject(nullptr), m_doc(doc), m_frame(frame), m_projectSettings(std::make_unique<DocumentProjectSettings>(doc))
 {
-    doc.SetDisplayOptionsDialog([this](App::sDisplayOptions& options) { return RunOptionsDialog(options); });
-    doc.SetFillDisplaySetCombo(
+    doc.Displays().SetDisplayOptionsDialog([this](App::sDisplayOptions& options) { return RunOptionsDialog(options); });
+    doc.Displays().SetFillDisplaySetCombo(
         [this](const std::string& folder, const std::string& active) { m_frame.FillDisplaySetCombo(folder, active); });
 }
 
 CDisplayManagerHost::~CDisplayManagerHost()
 {
-    m_doc.SetDisplayOptionsDialog(nullptr);
-    m_doc.SetFillDisplaySetCombo(nullptr);
-    m_doc.SetCloseDisplayManager(nullptr);
+    m_doc.Displays().SetDisplayOptionsDialog(nullptr);
+    m_doc.Displays().SetFillDisplaySetCombo(nullptr);
+    m_doc.Displays().SetCloseDisplayManager(nullptr);
     delete m_dialog.data();
 }
 
@@ -181,15 +181,15 @@ void CDisplayManagerHost::Open()
         return;
     }
     CDiaDisplayManager::IData data;
-    data.activeSet = &m_doc.ActiveDisplaySet();
-    data.displayKinds = &m_doc.DisplaySets().available;
+    data.activeSet = &m_doc.Displays().ActiveDisplaySet();
+    data.displayKinds = &m_doc.Displays().State().available;
     data.projectSettings = m_projectSettings.get();
     // The time-synchronisation link is offered only while that display has a window.
     auto* dialog = new CDiaDM(m_doc, data, m_doc.TimeSyncDisplayState(), m_doc.LogEditorDisplayState(), nullptr,
                               [this](::QDialog& d) { return m_runModal(d); });
     m_dialog = dialog;
     connect(dialog, &CDiaDisplayManager::displayManagerClosed, this, [this]() { OnClosed(); });
-    m_doc.SetCloseDisplayManager([this]() {
+    m_doc.Displays().SetCloseDisplayManager([this]() {
         if (m_dialog)
             m_dialog->OnCancel();
     });
@@ -203,6 +203,6 @@ void CDisplayManagerHost::OnClosed()
         m_dialog = nullptr;
         dialog->deleteLater();
     }
-    m_doc.OnDisplayManagerClosed();
+    m_doc.Displays().OnDisplayManagerClosed();
 }
 } // namespace Rux::Shell

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/dialogs/ui/DiaDtmSocketSetup.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/shell/CommandRouter.h"

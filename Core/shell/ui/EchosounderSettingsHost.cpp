@@ -179,7 +179,7 @@ bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devi
 
 void CEchosounderSettingsHost::ApplyDeviceControl(const App::CDeviceControlContainer& devices)
 {
-    m_doc.OnApplyControlEchosounder(devices);
+    m_doc.Devices().ApplyDeviceSettingsCallback(devices);
 }
 
 bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem,
@@ -206,7 +206,8 @@ void CEchosounderSettingsHost::DialogClosed()
 
 Echosounder::sSidescanContext CEchosounderSettingsHost::SidescanContext() const
 {
-    return {&m_doc.Header(), &m_doc.Systems(), &m_doc.Observations(), m_doc.GetSoundingFile(0), m_doc.GridKind(0)};
+    return {&m_doc.Header(), &m_doc.Systems(), &m_doc.Observations(), m_doc.Storage().GetSoundingFile(0),
+            m_doc.Storage().GridKind(0)};
 }
 
 Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(const sSysDef& system)

@@ -396,11 +396,11 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
     s.autoExit = doc.IsAutoExit() ? 1 : 0;
     s.gridImport = doc.Operations().gridImport;
-    const Rux::App::sDisplaySetState& d = doc.DisplaySets();
+    const Rux::App::sDisplaySetState& d = doc.Displays().State();
     s.displaySetRetrieveMode = d.retrieveMode;
     s.userDefinedActiveDisplaySet = d.userDefinedActiveSet;
     // Written as the name of the set active now.
-    s.lastActiveDisplaySet = doc.GetActiveDisplaySetName();
+    s.lastActiveDisplaySet = doc.Displays().GetActiveDisplaySetName();
     s.saveDisplayStateOnExit = d.saveStateOnExit ? 1 : 0;
     s.enableStickyWindows = d.enableSticky ? 1 : 0;
     s.enableFreezeWindows = d.enableFreeze ? 1 : 0;
@@ -447,7 +447,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;
     doc.WorkerRequests().openESAtStartUp = s.openESAtStartUp != 0;
     doc.WorkerRequests().startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
-    Rux::App::sDisplayOptions d = doc.DisplayOptions();
+    Rux::App::sDisplayOptions d = doc.Displays().DisplayOptions();
     d.retrieveMode = s.displaySetRetrieveMode;
     d.userDefinedActiveSet = s.userDefinedActiveDisplaySet;
     d.lastActiveSet = s.lastActiveDisplaySet;
@@ -459,7 +459,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     d.enableMaximize = s.enableMaximizeWindows != 0;
     d.enableRestore = s.enableRestoreWindows != 0;
     d.enableClose = s.enableCloseWindows != 0;
-    doc.SetDisplayOptions(d);
+    doc.Displays().SetDisplayOptions(d);
     doc.SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
     Rux::App::sLineOffsetSettings lineOffset;
     lineOffset.searchAllSections = s.searchAllSections ? 1 : 0;

@@ -308,7 +308,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         // the combo goes back to the active set.
         if (!RunCommand(Cmd::DisplaySetCombo) && m_doc)
             CDisplaySetComboBox::SelectSetByName(&m_toolBars.m_displaySetCombo,
-                                                 CString(m_doc->GetActiveDisplaySetName().c_str()));
+                                                 CString(m_doc->Displays().GetActiveDisplaySetName().c_str()));
     });
     connect(&m_toolBars.m_computationCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { RunCommand(Cmd::ComputationCombo); });
@@ -416,8 +416,8 @@ void CMainFrame::RegisterCommands()
         // A switch the document refuses (the operator said No, or the lock
         // was not granted) leaves the combo on the set still active.
         CDisplaySetComboBox& combo = m_toolBars.m_displaySetCombo;
-        if (!m_doc->SetActiveDisplaySet(combo.GetSelectedSetName().str(), false))
-            CDisplaySetComboBox::SelectSetByName(&combo, CString(m_doc->GetActiveDisplaySetName().c_str()));
+        if (!m_doc->Displays().SetActiveDisplaySet(combo.GetSelectedSetName().str(), false))
+            CDisplaySetComboBox::SelectSetByName(&combo, CString(m_doc->Displays().GetActiveDisplaySetName().c_str()));
         setFocus();
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
@@ -426,14 +426,14 @@ void CMainFrame::RegisterCommands()
         setFocus();
     });
     // The document's session commands, given by the operator (they ask).
-    m_router.Add(Cmd::Play, [this]() { m_doc->StartPlaying(); });
-    m_router.Add(Cmd::Record, [this]() { m_doc->StartRecording(true, false); });
-    m_router.Add(Cmd::Pause, [this]() { m_doc->PauseRecording(true); });
+    m_router.Add(Cmd::Play, [this]() { m_doc->Sessions().StartPlaying(); });
+    m_router.Add(Cmd::Record, [this]() { m_doc->Sessions().StartRecording(true, false); });
+    m_router.Add(Cmd::Pause, [this]() { m_doc->Sessions().PauseRecording(true); });
     m_router.Add(Cmd::Stop, [this]() {
         // Stopping a batch run ends the batch.
-        if (m_doc->IsBatchRun())
-            m_doc->EndBatchAfterCurrent();
-        m_doc->StopRecording(true);
+        if (m_doc->Sessions().IsBatchRun())
+            m_doc->Sessions().EndBatchAfterCurrent();
+        m_doc->Sessions().StopRecording(true);
     });
     m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
     m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
@@ -469,8 +469,8 @@ sCommandState CMainFrame::CommandState() const
         s.playing = m_doc->IsPlaying();
         s.recording = m_doc->IsRecording();
         s.paused = m_doc->IsPaused();
-        s.batch = m_doc->IsBatchRun();
-        s.readOnly = m_doc->IsReadOnly();
+        s.batch = m_doc->Sessions().IsBatchRun();
+        s.readOnly = m_doc->Database().IsReadOnly();
         // The worker updates the session's lines and history under the
         // document mutex, so the rest is read under it. Without the mutex it
         // stays at its defaults until the next update; the run state above
@@ -597,7 +597,7 @@ void CMainFrame::RebuildToolbars(bool saveState)
     if (m_doc)
     {
         FillDisplaySetCombo(m_toolBars.m_displaySetCombo.GetFolder().GetString(),
-                            m_doc->DisplaySets().current.m_name.GetString());
+                            m_doc->Displays().State().current.m_name.GetString());
         FillComputationCombo(true);
     }
     if (m_app.m_programRegistry)
@@ -978,7 +978,7 @@ bool CMainFrame::OnClose()
     }
     if (!AskToEnd())
         return false;
-    m_doc->WriteActiveDisplaySet();
+    m_doc->Displays().WriteActiveDisplaySet();
     m_doc->SaveDisplaySetAtExit();
     FinishClose();
     return true;

@@ -80,7 +80,7 @@ public:
     void SetPlaying(bool on) override { Doc().SetPlaying(on); }
     void SetPaused(bool on) override { Doc().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
-    bool IsBatchRun() const override { return Doc().IsBatchRun(); }
+    bool IsBatchRun() const override { return Doc().Sessions().IsBatchRun(); }
     bool IsAutoExit() const override { return Doc().IsAutoExit(); }
 
     bool LockDocument(const char* caller) override
@@ -146,10 +146,10 @@ public:
             QLog::LogText(level, text);
     }
 
-    bool StartPlaying() override { return Doc().StartPlaying(); }
-    bool StartRecording(bool ask, bool automatic) override { return Doc().StartRecording(ask, automatic); }
-    bool PauseRecording(bool ask) override { return Doc().PauseRecording(ask); }
-    bool StopRecording(bool ask) override { return Doc().StopRecording(ask); }
+    bool StartPlaying() override { return Doc().Sessions().StartPlaying(); }
+    bool StartRecording(bool ask, bool automatic) override { return Doc().Sessions().StartRecording(ask, automatic); }
+    bool PauseRecording(bool ask) override { return Doc().Sessions().PauseRecording(ask); }
+    bool StopRecording(bool ask) override { return Doc().Sessions().StopRecording(ask); }
     void CloseWithoutConfirmation() override { Doc().CloseWithoutConfirmation(); }
     bool BeginBackup() override { return Doc().BeginBackup(); }
     void RunBackup() override { Doc().RunBackup(); }
@@ -263,8 +263,8 @@ public:
     }
     bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }
     void ImportSvpFolder(bool keepNewer) override { Doc().ImportSvpFolder(keepNewer); }
-    void OnDisplayManagerClosed() override { Doc().OnDisplayManagerClosed(); }
-    void ReapplyDisplaySet() override { Doc().ReapplyDisplaySet(); }
+    void OnDisplayManagerClosed() override { Doc().Displays().OnDisplayManagerClosed(); }
+    void ReapplyDisplaySet() override { Doc().Displays().ReapplyDisplaySet(); }
     void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override
     {
         if (Hooks().remoteDriverControl)
@@ -283,7 +283,7 @@ public:
         {
             throw RemoteCommandDecodeError(e.what());
         }
-        Doc().OnRemoteDriverCommands(commands);
+        Doc().Devices().OnRemoteDriverCommands(commands);
     }
 
     void SetSocketServerStarted(int value) override { m_frame.m_socketServerStarted = value; }

@@ -175,11 +175,11 @@ void CMainFrame::LoadSettings()
             doc.ImportedDredgeHeadPairs().Pairs.clear();
             Rux::Dredging::ImportFromDatabases(doc.ImportedDredgeHeadPairs(), paths);
         }
-        for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CControllerDoc::kStorageGrids; ++i)
-            doc.SetSoundingFile(int(i), files.soundingFiles[i]);
-        doc.SetGridKind(0, files.soundingFileFormat);
+        for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CStorageChecks::kStorageGrids; ++i)
+            doc.Storage().SetSoundingFile(int(i), files.soundingFiles[i]);
+        doc.Storage().SetGridKind(0, files.soundingFileFormat);
         for (int i = 0; i < 4; ++i)
-            doc.SetGridKind(i + 1, files.gridFormats[std::size_t(i)]);
+            doc.Storage().SetGridKind(i + 1, files.gridFormats[std::size_t(i)]);
         if (!files.dtmFile.empty())
             doc.SetDtmPath(files.dtmFile);
         doc.SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
@@ -258,14 +258,14 @@ void CMainFrame::SaveSettings()
         if (doc.Echosounders().dredgingPresent)
             Rux::Dredging::WriteExternalDatabaseList(section, doc.ImportedDredgeHeadPairs());
         sProjectFiles files;
-        for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
-            if (!doc.GetSoundingFile(i).empty())
+        for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
+            if (!doc.Storage().GetSoundingFile(i).empty())
                 files.soundingFiles.resize(std::size_t(i) + 1);
         for (std::size_t i = 0; i < files.soundingFiles.size(); ++i)
-            files.soundingFiles[i] = doc.GetSoundingFile(int(i));
-        files.soundingFileFormat = doc.GridKind(0);
+            files.soundingFiles[i] = doc.Storage().GetSoundingFile(int(i));
+        files.soundingFileFormat = doc.Storage().GridKind(0);
         for (int i = 0; i < 4; ++i)
-            files.gridFormats[std::size_t(i)] = int8_t(doc.GridKind(i + 1));
+            files.gridFormats[std::size_t(i)] = int8_t(doc.Storage().GridKind(i + 1));
         files.dtmFile = doc.GetDtmPath();
         files.dtmFileFormat = doc.DtmStorageType();
         files.dtmFileMode = doc.DtmNamingMode();

@@ -121,9 +121,9 @@ void CControllerView::RefreshFileSizes()
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
         return;
     in.storageSize = size;
-    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
+    for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
     {
-        const std::string name = m_document->GetSoundingFile(i);
+        const std::string name = m_document->Storage().GetSoundingFile(i);
         if (name.empty())
             continue;
         if (m_probes.fileSize(name, size))
@@ -148,7 +148,7 @@ void CControllerView::CollectInputs()
     if (!lock)
         return;
     sStatusInputs& in = Inputs();
-    in.batchRun = doc.IsBatchRun();
+    in.batchRun = doc.Sessions().IsBatchRun();
     in.storageWriteError = doc.StorageWriteError();
     in.hasSteeredNode = doc.HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
@@ -156,11 +156,11 @@ void CControllerView::CollectInputs()
     in.dtmStorageType = doc.DtmStorageType();
     in.dtmPath = doc.GetDtmPath();
     bool anyGrid = false;
-    for (int i = 0; i < App::CControllerDoc::kStorageGrids; ++i)
+    for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
     {
         auto& grid = in.grids[static_cast<std::size_t>(i)];
-        grid.path = doc.GetSoundingFile(i);
-        grid.used = doc.GridKind(i) == 1 || doc.GridKind(i) == 3;
+        grid.path = doc.Storage().GetSoundingFile(i);
+        grid.used = doc.Storage().GridKind(i) == 1 || doc.Storage().GridKind(i) == 3;
         anyGrid = anyGrid || (grid.used && !grid.path.empty());
     }
     in.hasSoundingFile = anyGrid;

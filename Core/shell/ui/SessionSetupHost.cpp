@@ -31,7 +31,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     values.recording = m_doc.IsRecording();
     values.recordingPaused = m_doc.IsPaused();
     values.processing = values.runMode == 1 && m_doc.IsPlaying();
-    values.batchMode = m_doc.IsBatchRun();
+    values.batchMode = m_doc.Sessions().IsBatchRun();
     values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
     values.genericLogger = m_doc.IsGenericLoggerPresent();
     values.dredging = !m_doc.Operations().dredgeHeadPairs.empty();
@@ -122,7 +122,7 @@ const CAdjDefList& CSessionSetupHost::Computations() const
 
 bool CSessionSetupHost::CheckSoundingGridFile(const std::string& path, int gridIndex)
 {
-    return m_doc.CheckSoundingGridFile(path.c_str(), gridIndex);
+    return m_doc.Storage().CheckSoundingGridFile(path.c_str(), gridIndex);
 }
 
 bool CSessionSetupHost::CheckDtmFile(const std::string& path)
@@ -159,7 +159,8 @@ bool CSessionSetupHost::PrepareBatchOutputNames(int gridKind, int dtmType, int d
                                                 const std::string& currentDtm, bool noQuestions,
                                                 const std::string& gridFile)
 {
-    return m_doc.PrepareBatchOutputNames(gridKind, dtmType, dtmNamingMode, currentDtm, noQuestions, gridFile.c_str());
+    return m_doc.Storage().PrepareBatchOutputNames(gridKind, dtmType, dtmNamingMode, currentDtm, noQuestions,
+                                                   gridFile.c_str());
 }
 
 CSurveyLineTransformation* CSessionSetupHost::LineTransformation()

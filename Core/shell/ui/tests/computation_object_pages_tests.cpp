@@ -141,18 +141,18 @@ TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)
     ASSERT_TRUE(reached);
     ASSERT_NE(added, 0);
 
-    const auto* strategy =
-        dynamic_cast<const Rux::Tides::CTideStrategyGauge*>(doc.Tides().find_strategy_by_id(uint32_t(added)));
+    const auto* strategy = dynamic_cast<const Rux::Tides::CTideStrategyGauge*>(
+        doc.ComputationLists().Tides().find_strategy_by_id(uint32_t(added)));
     ASSERT_NE(strategy, nullptr);
     ASSERT_EQ(strategy->get_source_count(), 1u);
     EXPECT_EQ(doc.Objects().FindById(1)->tidePriority[0], added);
-    ASSERT_NE(doc.PositionFilters().Find(1, 1), nullptr);
-    EXPECT_EQ(doc.PositionFilters().Find(1, 1)->dynamicModel, 2);
+    ASSERT_NE(doc.ComputationLists().PositionFilters().Find(1, 1), nullptr);
+    EXPECT_EQ(doc.ComputationLists().PositionFilters().Find(1, 1)->dynamicModel, 2);
 
     // What the modules are sent is made from the run plan: it carries both.
     const std::shared_ptr<const Rux::Worker::sRunPlan> plan = doc.MakeRunPlan();
     ASSERT_TRUE(plan);
-    EXPECT_TRUE(plan->tides == doc.Tides());
+    EXPECT_TRUE(plan->tides == doc.ComputationLists().Tides());
     ASSERT_NE(plan->positionFilters.Find(1, 1), nullptr);
     EXPECT_EQ(plan->positionFilters.Find(1, 1)->dynamicModel, 2);
 
@@ -175,7 +175,7 @@ TEST(ComputationObjectPages, AFilterEditSurvivesSavingAndReopening)
         ASSERT_TRUE(frame->Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
-        ASSERT_NE(doc.PositionFilters().Find(1, 1), nullptr);
+        ASSERT_NE(doc.ComputationLists().PositionFilters().Find(1, 1), nullptr);
         doc.SetStarted(true);
         bool reached = false;
         frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
@@ -195,14 +195,14 @@ TEST(ComputationObjectPages, AFilterEditSurvivesSavingAndReopening)
         };
         ASSERT_TRUE(frame->RunCommand(33009));
         ASSERT_TRUE(reached);
-        EXPECT_EQ(doc.PositionFilters().Find(1, 1)->dynamicModel, 3);
+        EXPECT_EQ(doc.ComputationLists().PositionFilters().Find(1, 1)->dynamicModel, 3);
         ASSERT_TRUE(doc.SaveDatabase(path));
         frame.reset();
     }
     Rux::App::CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
-    ASSERT_NE(reopened.PositionFilters().Find(1, 1), nullptr);
-    EXPECT_EQ(reopened.PositionFilters().Find(1, 1)->dynamicModel, 3);
+    ASSERT_NE(reopened.ComputationLists().PositionFilters().Find(1, 1), nullptr);
+    EXPECT_EQ(reopened.ComputationLists().PositionFilters().Find(1, 1)->dynamicModel, 3);
     Rux::SetMessageBoxService(nullptr);
 }
 
@@ -275,7 +275,7 @@ TEST(ComputationObjectPages, AnAddedTideStrategySurvivesSavingAndReopening)
     }
     Rux::App::CControllerDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
-    const auto* strategy = reopened.Tides().find_strategy_by_id(uint32_t(added));
+    const auto* strategy = reopened.ComputationLists().Tides().find_strategy_by_id(uint32_t(added));
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(strategy->get_type(), Rux::Tides::kTideStrategyGauge);
     const sObjDef* vessel = reopened.Objects().FindById(1);

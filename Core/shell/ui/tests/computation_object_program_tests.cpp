@@ -65,7 +65,7 @@ std::string TideText(Rux::App::CControllerDoc& doc)
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     EXPECT_TRUE(lock.Owns());
     std::string text;
-    for (const auto& s : doc.Tides().get_strategies())
+    for (const auto& s : doc.ComputationLists().Tides().get_strategies())
     {
         std::string name = s->get_name();
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -78,7 +78,7 @@ std::string TideText(Rux::App::CControllerDoc& doc)
 int DocumentFilterModel(Rux::App::CControllerDoc& doc, int computation, int object)
 {
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
-    const sFiltDef* f = doc.PositionFilters().Find(computation, object);
+    const sFiltDef* f = doc.ComputationLists().PositionFilters().Find(computation, object);
     return f ? f->dynamicModel : -1;
 }
 
@@ -229,7 +229,7 @@ TEST(ComputationObjectProgram, AGaugeStrategyAddedOnTheTidePageReachesTheRunAndA
             Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
             ASSERT_TRUE(lock.Owns());
             const auto* gauge = dynamic_cast<const Rux::Tides::CTideStrategyGauge*>(
-                c.Doc().Tides().find_strategy_by_id(uint32_t(added)));
+                c.Doc().ComputationLists().Tides().find_strategy_by_id(uint32_t(added)));
             ASSERT_NE(gauge, nullptr);
             EXPECT_EQ(gauge->get_source_count(), 1u);
         }

@@ -114,7 +114,7 @@ TEST(DialogsWorkerSharing, DisplayManagerCommandsWhileTheWorkerWritesWindowState
     SharingFrame f("FrameTestSharingDisplays");
     Rux::SetMessageBoxService(std::make_shared<AnswerNo>());
     display_kinds_support::OfferEveryKind(f.Doc());
-    ASSERT_TRUE(f.Doc().SetActiveDisplaySet("Survey", true));
+    ASSERT_TRUE(f.Doc().Displays().SetActiveDisplaySet("Survey", true));
     ASSERT_TRUE(f.frame->RunCommand(32825));
     Rux::Shell::CDisplayManagerHost* host = f.frame->DisplayManager();
     host->m_runModal = [](::QDialog&) { return int(::QDialog::Rejected); };
@@ -123,7 +123,7 @@ TEST(DialogsWorkerSharing, DisplayManagerCommandsWhileTheWorkerWritesWindowState
     dialog->DisplayList()->setCurrentItem(dialog->DisplayList()->topLevelItem(0));
 
     // The window states the worker reads from the display's window.
-    dm::CSet& active = f.Doc().ActiveDisplaySet();
+    dm::CSet& active = f.Doc().Displays().ActiveDisplaySet();
     const CString id = dm::FormatDisplayId("Survey", kSharingNavigation, "Bridge");
     int step = 0;
     {

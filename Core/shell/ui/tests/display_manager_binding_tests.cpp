@@ -56,7 +56,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     display_kinds_support::OfferEveryKind(doc);
-    ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
+    ASSERT_TRUE(doc.Displays().SetActiveDisplaySet("Survey", true));
 
     // Offered only while running.
     EXPECT_FALSE(frame.RunCommand(32825));
@@ -72,13 +72,13 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
 
     // Ticking starts the display: the document's set changes once.
     ASSERT_EQ(dialog->DisplayList()->topLevelItemCount(), 1);
-    const int changes = doc.ActiveDisplaySet().m_changeCount;
+    const int changes = doc.Displays().ActiveDisplaySet().m_changeCount;
     dialog->DisplayList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(doc.ActiveDisplaySet().FindDisplay("Bridge", kNavigation)->m_active);
-    EXPECT_EQ(doc.ActiveDisplaySet().m_changeCount, changes + 1);
+    EXPECT_TRUE(doc.Displays().ActiveDisplaySet().FindDisplay("Bridge", kNavigation)->m_active);
+    EXPECT_EQ(doc.Displays().ActiveDisplaySet().m_changeCount, changes + 1);
 
     // "Change Options" runs the options dialog on the document's options.
-    ASSERT_TRUE(doc.DisplayOptions().enableSticky);
+    ASSERT_TRUE(doc.Displays().DisplayOptions().enableSticky);
     host->m_runModal = [](::QDialog& d) {
         auto& options = dynamic_cast<CDiaDMSettings&>(d);
         options.OnInitDialog();
@@ -87,7 +87,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
         return options.result();
     };
     dialog->OnCommand(CDiaDisplayManager::ID_CHANGE_OPTIONS);
-    EXPECT_FALSE(doc.DisplayOptions().enableSticky);
+    EXPECT_FALSE(doc.Displays().DisplayOptions().enableSticky);
 
     // Closing refills the main window's set combo.
     frame.ToolBars().m_displaySetCombo.SetFolderAndSelection("", "");
@@ -100,7 +100,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
     // A remote re-apply of the set closes an open dialog.
     frame.RunCommand(32825);
     ASSERT_TRUE(host->IsOpen());
-    doc.ReapplyDisplaySet();
+    doc.Displays().ReapplyDisplaySet();
     EXPECT_FALSE(host->IsOpen());
 
     Rux::SetMessageBoxService(nullptr);
@@ -150,14 +150,14 @@ TEST(DisplayManagerBinding, SetComboSwitchesTheActiveSet)
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     display_kinds_support::OfferEveryKind(doc);
-    ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
+    ASSERT_TRUE(doc.Displays().SetActiveDisplaySet("Survey", true));
     doc.SetStarted(true);
     frame.FillDisplaySetCombo(displays, "Survey");
     frame.show();
     CDisplaySetComboBox& combo = frame.ToolBars().m_displaySetCombo;
     ASSERT_EQ(combo.count(), 3);
     ASSERT_EQ(combo.currentText(), "Survey");
-    const int changes = doc.ActiveDisplaySet().m_changeCount;
+    const int changes = doc.Displays().ActiveDisplaySet().m_changeCount;
 
     // Up to "Harbour", declined: the active set stays, and so does the combo.
     answers = {IDNO};
@@ -165,29 +165,29 @@ TEST(DisplayManagerBinding, SetComboSwitchesTheActiveSet)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0],
               "Do you really want to switch to display set 'Harbour' ?\n[This will close all active displays]");
-    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Survey");
+    EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), "Survey");
     EXPECT_EQ(combo.currentText(), "Survey");
-    EXPECT_EQ(doc.ActiveDisplaySet().m_changeCount, changes);
+    EXPECT_EQ(doc.Displays().ActiveDisplaySet().m_changeCount, changes);
 
     // Accepted: "Harbour" is the document's active set, for the worker to follow.
     answers = {IDYES};
     QTest::keyClick(&combo, Qt::Key_Up);
-    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Harbour");
+    EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), "Harbour");
     EXPECT_EQ(combo.currentText(), "Harbour");
-    EXPECT_GT(doc.ActiveDisplaySet().m_changeCount, changes);
+    EXPECT_GT(doc.Displays().ActiveDisplaySet().m_changeCount, changes);
 
     // "<None>" closes the active set.
     answers = {IDYES};
     QTest::keyClick(&combo, Qt::Key_Up);
     EXPECT_EQ(asked.back(), "Do you really want to close active set 'Harbour' ?");
-    EXPECT_EQ(doc.GetActiveDisplaySetName(), "");
+    EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), "");
 
     // While the Display Manager is open the combo does not switch.
-    ASSERT_TRUE(doc.SetActiveDisplaySet("Survey", true));
+    ASSERT_TRUE(doc.Displays().SetActiveDisplaySet("Survey", true));
     frame.FillDisplaySetCombo(displays, "Survey");
     ASSERT_TRUE(frame.RunCommand(32825));
     QTest::keyClick(&combo, Qt::Key_Up);
-    EXPECT_EQ(doc.GetActiveDisplaySetName(), "Survey");
+    EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), "Survey");
     EXPECT_EQ(combo.currentText(), "Survey");
     frame.DisplayManager()->Dialog()->OnCancel();
 

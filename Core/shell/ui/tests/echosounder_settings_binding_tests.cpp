@@ -134,7 +134,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     command.SID = 40;
     command.SSID = 0;
     command.parameters = {int32_t(8)};
-    doc.OnRemoteDriverCommands({command});
+    doc.Devices().OnRemoteDriverCommands({command});
     const QGridRowBase* shown = dialog->Working().devices.entries.at(0).rows.FindById(
         Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str());
     ASSERT_NE(shown, nullptr);

@@ -150,7 +150,7 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     ASSERT_TRUE(again.Create(next));
     again.LoadSettings();
     EXPECT_EQ(next.BeepFrequency(), 777);
-    EXPECT_TRUE(next.DisplaySets().enableFreeze);
+    EXPECT_TRUE(next.Displays().State().enableFreeze);
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
 }
 

@@ -385,8 +385,8 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     {
         Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        EXPECT_EQ(f.Doc().GridKind(0), 1);
-        EXPECT_EQ(f.Doc().GetSoundingFile(0), target);
+        EXPECT_EQ(f.Doc().Storage().GridKind(0), 1);
+        EXPECT_EQ(f.Doc().Storage().GetSoundingFile(0), target);
         const std::shared_ptr<const Rux::Worker::sRunPlan> plan = f.Doc().MakeRunPlan();
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->soundingFiles[0], target);
@@ -414,7 +414,7 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     QLog::SetMessageBoxes(false, false);
     {
         Rux::App::CDocumentLock lock(f.Doc().Mutex(), false);
-        EXPECT_EQ(f.Doc().MonitorSettings().size(), 0u);
+        EXPECT_EQ(f.Doc().ComputationLists().MonitorSettings().size(), 0u);
     }
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("Monitor 'Seabed' was invalid and has been removed."), std::string::npos)

@@ -130,8 +130,8 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
         ASSERT_TRUE(grid.Open(target, true));
         EXPECT_EQ(grid.GetLayerCount(), 1);
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
-        EXPECT_EQ(c.Doc().GridKind(0), 1);
-        EXPECT_EQ(c.Doc().GetSoundingFile(0), target);
+        EXPECT_EQ(c.Doc().Storage().GridKind(0), 1);
+        EXPECT_EQ(c.Doc().Storage().GetSoundingFile(0), target);
         corridor = c.Doc().MakeRunPlan()->soundingCorridor;
     }
 
@@ -188,7 +188,7 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
         EXPECT_EQ(c.Doc().Session().GetTerrainDef(2).Type, CTerrainDef::NotUsed);
-        EXPECT_EQ(c.Doc().MonitorSettings().size(), 0u);
+        EXPECT_EQ(c.Doc().ComputationLists().MonitorSettings().size(), 0u);
     }
     EXPECT_NE(c.Messages().find("Monitor 'Seabed' was invalid and has been removed."), std::string::npos)
         << c.Messages();

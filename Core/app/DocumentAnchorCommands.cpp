@@ -1,3 +1,7 @@
+// The document's anchor commands: from the anchor windows and the
+// remote-control module, and the locally edited settings of the selected
+// anchor (the command record and its flags are in AnchorCommands.h).
+#include "Core/app/AnchorCommands.h"
 #include "Core/app/ControllerDoc.h"
 
 #include "libraries/core/QLog.h"

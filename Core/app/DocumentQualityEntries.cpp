@@ -164,7 +164,7 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
         }
         record.StorageDb = FileNameOf(m_storagePath);
         record.DtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
-        record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+        record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
         return;
     }
     if (record.Action == 0)
@@ -204,7 +204,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
         report.m_vessel = vesselName;
         report.m_projectName = projectName.IsEmpty() ? report.m_projectName : projectName;
     };
-    const CString gridName = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+    const CString gridName = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
 
     if (m_runMode == kQualityOnline)
     {
@@ -440,7 +440,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         line.storageDb = FileNameOf(m_storagePath);
         line.templateDb = online ? FileNameOf(m_databasePath) : CString();
         line.dtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
-        line.soundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(GetSoundingFile(0)) : CString();
+        line.soundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
         if (online)
         {
             line.start = UtcNow();
@@ -616,7 +616,7 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
                         CString(LineTypeText(line->GetLineType())));
     else if (event.kind == kDailyStartRecording || event.kind == kDailySplit)
         log.SetStorage(FileNameOf(m_storagePath), m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString(),
-                       FileNameOf(GetSoundingFile(0)), FileNameOf(GetSoundingFile(1)));
+                       FileNameOf(m_storage.GetSoundingFile(0)), FileNameOf(m_storage.GetSoundingFile(1)));
     log.WriteAction(event.kind, at);
     if (!log.Save(log.Path().GetString()))
         QLog::Log(QLog::Error, "LogDailyQualityEvent: the daily log %s was not written", log.Path().GetString());
