@@ -8,6 +8,7 @@
 
 #include "libraries/database/HdrList.h"
 #include "libraries/ipc/IpcEvent.h"
+#include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ui/base/GridRows.h"
 
@@ -155,14 +156,18 @@ TEST(StandInResults, DriversPublishStatusAndTheReplayDriverPlaysToItsEnd)
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(results->Lock());
     Rux::MultiIPCBuffer& shared = results->GetBuffer();
-    ASSERT_GE(shared.GetBlockCount(), 3u);
-    EXPECT_EQ(shared.GetBlockType(0), 26u);
-    EXPECT_EQ(shared.GetRecordCount(0), 1u);
-    EXPECT_EQ(shared.GetBlockType(1), 99u);
+    // The buffer counts its blocks from 0, the protocol from 1.
+    constexpr int kStatus = Rux::Protocol::ReplayResultBlock::kStatus - 1;
+    constexpr int kEvent = Rux::Protocol::ReplayResultBlock::kEvent - 1;
+    constexpr int kEpoch = Rux::Protocol::ReplayResultBlock::kEpoch - 1;
+    ASSERT_GE(shared.GetBlockCount(), unsigned(Rux::Protocol::ReplayResultBlock::kCount));
+    EXPECT_EQ(shared.GetBlockType(kStatus), 26u);
+    EXPECT_EQ(shared.GetRecordCount(kStatus), 1u);
+    EXPECT_EQ(shared.GetBlockType(kEvent), 99u);
     int32_t code = 0;
-    std::memcpy(&code, static_cast<const uint8_t*>(shared.GetRecordData(1, 0)) + 16, sizeof code);
+    std::memcpy(&code, static_cast<const uint8_t*>(shared.GetRecordData(kEvent, 0)) + 16, sizeof code);
     EXPECT_EQ(code, 20); // the stand-in replay driver plays twenty epochs
-    EXPECT_TRUE(shared.GetBlockTime(2).IsValid());
+    EXPECT_TRUE(shared.GetBlockTime(kEpoch).IsValid());
     results->Unlock();
     worker.Shutdown(2000);
 }

@@ -1,4 +1,7 @@
-// The adapters of the worker's view over the document's parts. The worker
+// The document's side of the worker's view: the adapters declared in
+// WorkerDocumentParts.h, over the document's members (they are the document's
+// code, kept beside it as its other member files are, so that the header the
+// document holds them through needs nothing of the document). The worker
 // holds the document mutex around every call here but the run state's.
 #include "Core/app/WorkerDocumentParts.h"
 
