@@ -104,6 +104,10 @@ TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
     ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
     ASSERT_EQ(Remote({"cmd", "6"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(113))) << "recording split";
+    // The man-over-board point freezes the steered node's position, which
+    // reaches the document with the first epochs the chain processes: a
+    // sanitized chain may take seconds to process them after the start.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_EQ(Remote({"cmd", "11"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(139)));
     ASSERT_TRUE(log.WaitFor("Man Over Board: no display, the dialog was taken with its initial choices"));
