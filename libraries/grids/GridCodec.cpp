@@ -268,6 +268,24 @@ void CRUXGridCodec::DecodeValueSelection(int selector, int code, int& type, int&
 }
 
 // Merge for the standard layout: the same steps on fields at fixed offsets.
+// The age (field 11) of the younger record, and then its quality (field 10),
+// replace the accumulator's; an older source leaves both.
+void CRUXGridCodec::MergeAgeAndQuality(uint8_t* acc, const uint8_t* source) const
+{
+    if (HasField(11))
+    {
+        double a = 0.0, s = 0.0;
+        GetDouble(acc, 11, a);
+        GetDouble(source, 11, s);
+        if (!(s > a))
+            return;
+        SetDouble(acc, 11, s);
+    }
+    uint8_t q = 0;
+    if (HasField(10) && GetByte(source, 10, q))
+        SetByte(acc, 10, q);
+}
+
 void CRUXGridCodec::MergeStandard(const uint8_t* source, int index, int blockSize)
 {
     enum : int
@@ -329,18 +347,7 @@ void CRUXGridCodec::MergeStandard(const uint8_t* source, int index, int blockSiz
         takeExtreme(oMin, oMinX, oMinY);
     if (load(source, oMax) > load(acc, oMax))
         takeExtreme(oMax, oMaxX, oMaxY);
-    double a = 0.0, s = 0.0;
-    if (HasField(11))
-    {
-        GetDouble(acc, 11, a);
-        GetDouble(source, 11, s);
-        if (!(s > a))
-            return;
-        SetDouble(acc, 11, s);
-    }
-    uint8_t q = 0;
-    if (HasField(10) && GetByte(source, 10, q))
-        SetByte(acc, 10, q);
+    MergeAgeAndQuality(acc, source);
 }
 
 void CRUXGridCodec::Merge(const uint8_t* source, int index, int blockSize)
@@ -396,17 +403,7 @@ void CRUXGridCodec::Merge(const uint8_t* source, int index, int blockSize)
         takeExtreme(4, 6, 8);
     if (HasField(5) && GetDouble(acc, 5, a) && GetDouble(source, 5, s) && s > a)
         takeExtreme(5, 7, 9);
-    if (HasField(11))
-    {
-        GetDouble(acc, 11, a);
-        GetDouble(source, 11, s);
-        if (!(s > a))
-            return;
-        SetDouble(acc, 11, s);
-    }
-    uint8_t q = 0;
-    if (HasField(10) && GetByte(source, 10, q))
-        SetByte(acc, 10, q);
+    MergeAgeAndQuality(acc, source);
 }
 
 void CRUXGridCodec::MergeBlock(const uint8_t* records, int blockSize)

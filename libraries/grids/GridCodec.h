@@ -108,6 +108,7 @@ private:
     uint8_t* First();
     const uint8_t* First() const;
     void MergeStandard(const uint8_t* source, int index, int blockSize);
+    void MergeAgeAndQuality(uint8_t* acc, const uint8_t* source) const;
     int32_t CountOf(const uint8_t* record) const;
     double MeanOf(const uint8_t* record) const;
 
