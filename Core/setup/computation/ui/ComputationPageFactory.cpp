@@ -1,6 +1,7 @@
 #include "Core/setup/computation/ui/ComputationPageFactory.h"
 
-#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/app/DocumentTools.h"
+#include "Core/setup/computation/ui/ComputationSetupHost.h"
 #include "Core/session/Session.h"
 #include "libraries/drivers/DriversIO.h"
 #include "Core/setup/computation/ui/PageAdjustmentProperties.h"
@@ -43,16 +44,16 @@ public:
 std::function<Echosounder::sProcessingContext()> CComputationPageFactory::ProcessingContext(const sSysDef* system,
                                                                                             CSession* session) const
 {
-    return [dialog = m_dialog, system, session] {
+    return [host = m_sources.host, system, session] {
         // The dialog's session copy gives the polygon lines; the document
         // the driver's flags and the section limit.
         Echosounder::sProcessingContext c;
-        if (dialog)
+        if (host)
         {
-            if (const CDriversIO* drivers = dialog->Host().Drivers())
+            if (const CDriversIO* drivers = host->Drivers())
                 c.drivers = Echosounder::DriverCapabilities(*drivers, system->driverCode);
-            c.olderMultibeamModule = dialog->IsOldMultibeamModule();
-            c.polygonSectionLimit = dialog->GetAreaBlockingMaxPolygonSections();
+            c.olderMultibeamModule = host->IsOldMultibeamModule();
+            c.polygonSectionLimit = host->AreaBlockingMaxPolygonSections();
         }
         Echosounder::ReadProjectSettings(c);
         if (session)
@@ -90,9 +91,9 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
     case kPageComputation: {
         auto* page = new CPageAdjustmentProperties(&host);
         page->SetDefinitionLists(host.Context().lists);
-        if (m_dialog)
-            page->SetComputation(request.computationId, &m_dialog->Host(), &m_dialog->Copies().approximatePosition,
-                                 m_dialog->Values().syncApproximatePosition);
+        if (m_sources.host && m_sources.copies && m_sources.values)
+            page->SetComputation(request.computationId, m_sources.host, &m_sources.copies->approximatePosition,
+                                 m_sources.values->syncApproximatePosition);
         else
             page->SetComputation(request.computationId, nullptr, nullptr, 1);
         page->OnInitDialog();
@@ -102,18 +103,18 @@ QWidget* CComputationPageFactory::CreatePage(const PageRequest& request, CAdjust
         auto* page = new CPageObjectDredgeModel(&host);
         Rux::Dredging::CDredgeHeadPair* pair = nullptr;
         Rux::Dredging::CDredgeHeadPairCollection* backup = nullptr;
-        if (m_dialog)
+        if (m_sources.host && m_sources.copies)
         {
             // A dredging system's head is found by its node, a dredging tool by its object.
-            for (App::sDredgeHeadModel& head : m_dialog->Copies().dredgeHeadPairs)
+            for (App::sDredgeHeadModel& head : m_sources.copies->dredgeHeadPairs)
                 if (request.node ? head.nodeId == request.node->id
                                  : request.object && head.pair.ObjectNumber == request.object->id)
                 {
                     pair = &head.pair;
                     break;
                 }
-            backup = &m_dialog->Copies().importedDredgeHeadPairs;
-            page->SetProjectFolders(m_dialog->Host().ProjectFolders());
+            backup = &m_sources.copies->importedDredgeHeadPairs;
+            page->SetProjectFolders(m_sources.host->ProjectFolders());
         }
         page->SetModel(request.object, host.Context().lists.objects, pair, backup);
         page->OnInitDialog();

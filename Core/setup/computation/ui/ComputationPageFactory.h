@@ -9,17 +9,33 @@
 
 class CSession;
 struct sSysDef;
+namespace Rux::App
+{
+struct sComputationSetupCopies;
+}
 
 namespace Rux::ComputationSetup
 {
 
-class CDiaAdjustmentSetup;
+class IComputationSetupHost;
+struct sSetupValues;
+
+// What the pages read and edit of the dialog that makes them: the document
+// behind it, its working copies and the document's values it read. Given
+// as parts, so that the factory does not need the dialog that owns it.
+struct sComputationPageSources
+{
+    IComputationSetupHost* host = nullptr;
+    App::sComputationSetupCopies* copies = nullptr;
+    const sSetupValues* values = nullptr;
+};
 
 class CComputationPageFactory : public IComputationPageFactory
 {
 public:
-    // The dialog whose document and values the pages need; may be null.
-    void SetDialog(CDiaAdjustmentSetup* dialog) { m_dialog = dialog; }
+    // The dialog's document, copies and values; without them (a gallery or a
+    // test) the pages are made without a document.
+    void SetSources(const sComputationPageSources& sources) { m_sources = sources; }
     QWidget* CreatePage(const PageRequest& request, CAdjustmentProperty& host) override;
 
 private:
@@ -28,7 +44,7 @@ private:
     // session's lines.
     std::function<Echosounder::sProcessingContext()> ProcessingContext(const sSysDef* system, CSession* session) const;
 
-    CDiaAdjustmentSetup* m_dialog = nullptr;
+    sComputationPageSources m_sources;
 };
 
 } // namespace Rux::ComputationSetup

@@ -125,22 +125,12 @@ bool Ask(const std::string& text, UINT style)
 }
 } // namespace
 
-bool CountsForPosition(const sObsDef& obs, const CNodeDefList* nodes, const CObjDefList* objects,
-                       const CSysDefList* systems)
-{
-    static const std::set<int> own{1, 20, 30, 31, 32, 33, 37, 38, 39, 40, 43, 44, 45, 60, 68, 69, 97};
-    static const std::set<int> withToNode{8, 10, 11, 12, 13, 49};
-    if (own.count(obs.type) || (obs.toNode > 0 && withToNode.count(obs.type)))
-        return true;
-    return is_bundle_or_pipe_observation(&obs, nodes, objects, systems);
-}
-
 CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComputationSetupCopies& copies,
                                          QWidget* parent)
     : CQSplitDialog(IDD, 2, 1, nullptr, parent), m_host(host), m_copies(copies), m_key("Dia2500", 2, 1)
 {
     setWindowTitle(QString::fromLatin1(kSetupCaption));
-    m_factory.SetDialog(this);
+    m_factory.SetSources({&m_host, &m_copies, &m_values});
     m_imagesLarge = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize32, ImageListNormal, Palette0);
     m_imagesSmall = CRuxResourceBitmaps::CreateImageList(kBarIcons, ButtonSize16, ImageListNormal, Palette0);
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/ComputationSetupHost.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
