@@ -142,7 +142,7 @@ bool CControllerDoc::LoadDriverCatalogue()
     if (found.empty())
     {
         std::string install, where = "\n";
-        GetRootFolder(1, install);
+        GetRootFolder(kDataRootInstallation, install);
         for (int kind : GetDriverFileSpec(0).first)
         {
             std::string folder;
@@ -310,7 +310,7 @@ bool CControllerDoc::DriverConfigurationProblem(const sSysDef& system, CString& 
     int revision = 0;
     if (strcasecmp(extension.c_str(), ".xml") == 0)
     {
-        GetFolderPath(12, folder, false, false);
+        GetFolderPath(kDataFolderInstalledEventing, folder, false, false);
         if (!Rux::Event::FindDefinitionFile(file, path, false))
             path.clear();
     }
@@ -326,7 +326,7 @@ bool CControllerDoc::DriverConfigurationProblem(const sSysDef& system, CString& 
         else
             revision = ini.ReadRevision();
         if (folder.empty())
-            GetFolderPath(4, folder, false, false);
+            GetFolderPath(kDataFolderMachineInputDefinitions, folder, false, false);
     }
     if (path.empty())
     {
@@ -405,7 +405,7 @@ void CControllerDoc::BuildEchosounderSettings()
         reg.WriteInt("Start Old Multibeamer version", 0);
     }
     std::string install;
-    GetRootFolder(1, install);
+    GetRootFolder(kDataRootInstallation, install);
     auto programExists = [&](const std::string& name) {
         std::error_code ec;
         return !install.empty() && std::filesystem::is_regular_file(std::filesystem::path(install) / name, ec);

@@ -88,7 +88,7 @@ void CControllerDoc::ResetDontTellAgain()
 void CControllerDoc::RegisterCalibrationTools()
 {
     std::string install;
-    GetRootFolder(1, install);
+    GetRootFolder(kDataRootInstallation, install);
     auto installed = [&](const std::string& name) -> std::string {
         if (install.empty() || name.empty())
             return {};

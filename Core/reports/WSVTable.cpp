@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr int kSettingsFolderKind = 16;
-
 bool FileExists(const std::string& path)
 {
     std::error_code ec;
@@ -29,7 +27,7 @@ std::string WithSeparator(std::string folder)
 CWSVTable::CWSVTable()
 {
     std::string settings;
-    if (!GetFolderPath(kSettingsFolderKind, settings, false, true))
+    if (!GetFolderPath(kDataFolderMachineSettings, settings, false, true))
         settings.clear();
     Load(settings, WithSeparator(GetProgramPath(true).str()));
 }

@@ -208,7 +208,7 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path)
 bool BackupUpgradedDefinition(const std::string& path)
 {
     std::string folder;
-    GetFolderPath(4, folder, true, true);
+    GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true);
     if (folder.empty() || path.empty())
         return false;
     const fs::path target =

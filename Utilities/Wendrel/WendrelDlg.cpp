@@ -230,7 +230,7 @@ void CWendrelDlg::CheckDefinitionFolders()
         return;
     }
     std::string missing;
-    for (int kind : {4, 7})
+    for (int kind : {kDataFolderMachineInputDefinitions, kDataFolderMachineOutputDefinitions})
     {
         std::string path;
         if (!GetFolderPath(kind, path, true, true))
@@ -388,7 +388,9 @@ void CWendrelDlg::OnCbnSelchangeIoType()
 void CWendrelDlg::OnBnClickedOpenDirectory()
 {
     std::string path;
-    if (GetFolderPath(m_driverType == 2 ? 13 : 4, path, true, true) && fs::is_directory(path))
+    if (GetFolderPath(m_driverType == 2 ? kDataFolderMachineEventing : kDataFolderMachineInputDefinitions, path, true,
+                      true) &&
+        fs::is_directory(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 

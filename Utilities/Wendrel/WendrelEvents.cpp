@@ -87,7 +87,7 @@ void CWendrelDlg::EditEventDriver(bool newDefinition)
     // name that would not be a file of the folder is refused.
     const std::string name = DefinitionFileName(dlg.driverDescription);
     std::string target;
-    if (name.empty() || !GetFolderPath(13, target, true, true))
+    if (name.empty() || !GetFolderPath(kDataFolderMachineEventing, target, true, true))
     {
         AfxMessageBox(("Unable to write Event Template Xml \"" + dlg.driverDescription + ".xml\"").c_str(),
                       MB_OK | MB_ICONERROR);

@@ -77,7 +77,7 @@ bool CDriversIO::Load()
 bool CDriversIO::LoadFile(const std::string& path)
 {
     std::string dataFolder;
-    GetFolderPath(10, dataFolder, false, true);
+    GetFolderPath(kDataFolderMachineDrivers, dataFolder, false, true);
     const bool fromDataFolder = !dataFolder.empty() && path.compare(0, dataFolder.size(), dataFolder) == 0;
     for (const auto& reader : readers_)
     {

@@ -44,13 +44,13 @@ bool IniFileImport::LoadIcon(CSymbol& symbol, const std::string& iconPath) const
     std::string path = iconPath;
     std::replace(path.begin(), path.end(), '\\', '/');
     std::string install;
-    GetRootFolder(1, install);
+    GetRootFolder(kDataRootInstallation, install);
     if (!path.empty() && fs::path(path).is_relative() && !install.empty())
         path = install + "/" + path;
 
     const fs::path file = Canonical(path);
     std::vector<fs::path> allowed = {Canonical(m_iniFolder)};
-    for (int root : {0, 1, 3})
+    for (int root : {kDataRootMachine, kDataRootInstallation, kDataRootShared})
     {
         std::string folder;
         if (GetRootFolder(root, folder) && !folder.empty())

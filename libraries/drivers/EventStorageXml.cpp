@@ -389,7 +389,7 @@ bool FindDefinitionFile(const std::string& fileName, std::string& path, bool wri
     if (writable)
     {
         std::string folder;
-        GetFolderPath(13, folder, true, true);
+        GetFolderPath(kDataFolderMachineEventing, folder, true, true);
         if (folder.empty())
             return false;
         path = folder + fileName;

@@ -145,7 +145,7 @@ CRUXIniFile::CRUXIniFile(const std::string& name, bool resolve)
     if (FindDriverIniFile(name, path_))
         return;
     std::string folder;
-    GetFolderPath(4, folder, true, true);
+    GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true);
     path_ = folder.empty() ? std::string() : folder + name;
 }
 
@@ -153,7 +153,8 @@ bool CRUXIniFile::FindDriverIniFile(const std::string& name, std::string& path)
 {
     if (!DriversIO::IsBareFileName(name))
         return false;
-    for (int kind : {4, 3, 5})
+    for (int kind :
+         {kDataFolderMachineInputDefinitions, kDataFolderInstalledInputDefinitions, kDataFolderInstalledIniFiles})
     {
         std::string folder;
         GetFolderPath(kind, folder, false, true);
@@ -452,7 +453,7 @@ void CRUXIniFile::BeginRewrite()
     // The rewrite goes to the writable folder, as every write does; the old
     // content is not copied, since none of it is to survive.
     std::string folder;
-    if (!path_.empty() && GetFolderPath(4, folder, true, true) && !folder.empty() &&
+    if (!path_.empty() && GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) && !folder.empty() &&
         path_.find(folder) == std::string::npos)
         path_ = folder + IniFileName(path_);
     pending_ = std::make_shared<Rux::platform::ProfileDocument>();
@@ -472,7 +473,7 @@ void CRUXIniFile::EnsureWritableCopy()
     if (pending_)
         return;
     std::string folder;
-    if (!GetFolderPath(4, folder, true, true) || folder.empty())
+    if (!GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) || folder.empty())
         return;
     if (path_.find(folder) != std::string::npos)
         return;

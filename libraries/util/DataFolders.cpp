@@ -21,37 +21,37 @@ struct FolderKind
 const std::map<int, FolderKind>& folder_table()
 {
     static const std::map<int, FolderKind> table = {
-        {0, {0, "/Drivers/Settings"}},
-        {1, {1, ""}},
-        {2, {1, "/Drivers/Settings"}},
-        {3, {1, "/Drivers/Definitions/Input"}},
-        {4, {0, "/Drivers/Definitions/Input"}},
-        {5, {1, "/Ini Files"}},
-        {6, {1, "/Drivers/Definitions/Output"}},
-        {7, {0, "/Drivers/Definitions/Output"}},
-        {8, {1, "/XML/Driver"}},
-        {9, {1, "/Drivers"}},
-        {10, {0, "/Drivers"}},
-        {11, {1, ""}},
-        {12, {1, "/XML/Eventing"}},
-        {13, {0, "/Eventing"}},
-        {14, {1, ""}},
-        {15, {1, "/Settings"}},
-        {16, {0, "/Settings"}},
-        {17, {2, "/Drivers/Settings"}},
-        {18, {3, "/Drivers/Settings"}},
-        {19, {0, ""}},
-        {20, {2, "/CadIcons"}},
-        {21, {4, "/CadIcons"}},
-        {22, {1, ""}},
-        {23, {2, "/Geo"}},
-        {24, {4, "/Geo"}},
-        {25, {3, "/Geo"}},
-        {26, {3, "/Geo/Geoid"}},
-        {27, {1, "/XML/Driver/Tide"}},
-        {28, {2, "/Tide"}},
-        {29, {3, "/Tide"}},
-        {30, {1, "/Drivers/Schema"}},
+        {kDataFolderMachineDriverSettings, {kDataRootMachine, "/Drivers/Settings"}},
+        {kDataFolderInstallation, {kDataRootInstallation, ""}},
+        {kDataFolderInstalledDriverSettings, {kDataRootInstallation, "/Drivers/Settings"}},
+        {kDataFolderInstalledInputDefinitions, {kDataRootInstallation, "/Drivers/Definitions/Input"}},
+        {kDataFolderMachineInputDefinitions, {kDataRootMachine, "/Drivers/Definitions/Input"}},
+        {kDataFolderInstalledIniFiles, {kDataRootInstallation, "/Ini Files"}},
+        {kDataFolderInstalledOutputDefinitions, {kDataRootInstallation, "/Drivers/Definitions/Output"}},
+        {kDataFolderMachineOutputDefinitions, {kDataRootMachine, "/Drivers/Definitions/Output"}},
+        {kDataFolderInstalledDriverXml, {kDataRootInstallation, "/XML/Driver"}},
+        {kDataFolderInstalledDrivers, {kDataRootInstallation, "/Drivers"}},
+        {kDataFolderMachineDrivers, {kDataRootMachine, "/Drivers"}},
+        {kDataFolderInstallationDriverCatalogue, {kDataRootInstallation, ""}},
+        {kDataFolderInstalledEventing, {kDataRootInstallation, "/XML/Eventing"}},
+        {kDataFolderMachineEventing, {kDataRootMachine, "/Eventing"}},
+        {kDataFolderInstallationSettings, {kDataRootInstallation, ""}},
+        {kDataFolderInstalledSettings, {kDataRootInstallation, "/Settings"}},
+        {kDataFolderMachineSettings, {kDataRootMachine, "/Settings"}},
+        {kDataFolderCommonDriverSettings, {kDataRootCommonFiles, "/Drivers/Settings"}},
+        {kDataFolderSharedDriverSettings, {kDataRootShared, "/Drivers/Settings"}},
+        {kDataFolderMachine, {kDataRootMachine, ""}},
+        {kDataFolderCommonCadIcons, {kDataRootCommonFiles, "/CadIcons"}},
+        {kDataFolderCommon32CadIcons, {kDataRootCommonFiles32, "/CadIcons"}},
+        {kDataFolderInstallationGeo, {kDataRootInstallation, ""}},
+        {kDataFolderCommonGeo, {kDataRootCommonFiles, "/Geo"}},
+        {kDataFolderCommon32Geo, {kDataRootCommonFiles32, "/Geo"}},
+        {kDataFolderSharedGeo, {kDataRootShared, "/Geo"}},
+        {kDataFolderSharedGeoid, {kDataRootShared, "/Geo/Geoid"}},
+        {kDataFolderInstalledTide, {kDataRootInstallation, "/XML/Driver/Tide"}},
+        {kDataFolderCommonTide, {kDataRootCommonFiles, "/Tide"}},
+        {kDataFolderSharedTide, {kDataRootShared, "/Tide"}},
+        {kDataFolderInstalledDriverSchema, {kDataRootInstallation, "/Drivers/Schema"}},
     };
     return table;
 }
@@ -63,12 +63,12 @@ bool GetRootFolder(int root, std::string& path)
     std::string folder;
     switch (root)
     {
-    case 0:
+    case kDataRootMachine:
         if (!Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, folder, true))
             return false;
         path = folder + "/RUX/DORVu";
         return true;
-    case 1:
+    case kDataRootInstallation:
         // Never the current folder: a program started elsewhere must not pick up
         // driver definitions or templates from wherever it was started.
         folder = Rux::platform::GetInstallationFolder();
@@ -76,14 +76,15 @@ bool GetRootFolder(int root, std::string& path)
             return false;
         path = folder;
         return true;
-    case 2:
-    case 4:
-        if (!Rux::platform::GetKnownFolder(root == 2 ? CSIDL_PROGRAM_FILES_COMMON : CSIDL_PROGRAM_FILES_COMMONX86,
+    case kDataRootCommonFiles:
+    case kDataRootCommonFiles32:
+        if (!Rux::platform::GetKnownFolder(root == kDataRootCommonFiles ? CSIDL_PROGRAM_FILES_COMMON
+                                                                        : CSIDL_PROGRAM_FILES_COMMONX86,
                                            folder, true))
             return false;
         path = folder + "/RUX";
         return true;
-    case 3:
+    case kDataRootShared:
         if (!Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, folder, true))
             return false;
         path = folder + "/RUX/Shared";
@@ -127,11 +128,19 @@ std::pair<std::vector<int>, std::vector<std::string>> GetDriverFileSpec(int type
 {
     switch (type)
     {
-    case 0: return {{11, 9, 10}, {"*\\DRIVERS.IO", "*\\DRIVERS.IO.json"}};
-    case 1: return {{5, 3, 4}, {"*.ini"}};
-    case 2: return {{8, 6, 7}, {"*.XML"}};
-    case 3: return {{12, 13}, {"*.XML"}};
-    case 4: return {{30}, {"*.json"}};
+    case 0:
+        return {{kDataFolderInstallationDriverCatalogue, kDataFolderInstalledDrivers, kDataFolderMachineDrivers},
+                {"*\\DRIVERS.IO", "*\\DRIVERS.IO.json"}};
+    case 1:
+        return {
+            {kDataFolderInstalledIniFiles, kDataFolderInstalledInputDefinitions, kDataFolderMachineInputDefinitions},
+            {"*.ini"}};
+    case 2:
+        return {
+            {kDataFolderInstalledDriverXml, kDataFolderInstalledOutputDefinitions, kDataFolderMachineOutputDefinitions},
+            {"*.XML"}};
+    case 3: return {{kDataFolderInstalledEventing, kDataFolderMachineEventing}, {"*.XML"}};
+    case 4: return {{kDataFolderInstalledDriverSchema}, {"*.json"}};
     default: throw std::invalid_argument("");
     }
 }
@@ -198,15 +207,26 @@ bool FindFileInFolders(const std::vector<int>& kinds, const std::string& fileNam
 
 bool FindDriverSettingsFile(const std::string& fileName, std::string& path)
 {
-    return FindFileInFolders({0, 2, 1, 8}, fileName, path);
+    return FindFileInFolders({kDataFolderMachineDriverSettings, kDataFolderInstalledDriverSettings,
+                              kDataFolderInstallation, kDataFolderInstalledDriverXml},
+                             fileName, path);
 }
 
 bool FindSettingsFile(const std::string& fileName, std::string& path)
 {
-    return FindFileInFolders({16, 15, 14}, fileName, path);
+    return FindFileInFolders(
+        {kDataFolderMachineSettings, kDataFolderInstalledSettings, kDataFolderInstallationSettings}, fileName, path);
 }
 
 std::vector<int> GetDataFolderKinds()
 {
-    return {4, 7, 13, 16, 17, 18, 19, 26, 29};
+    return {kDataFolderMachineInputDefinitions,
+            kDataFolderMachineOutputDefinitions,
+            kDataFolderMachineEventing,
+            kDataFolderMachineSettings,
+            kDataFolderCommonDriverSettings,
+            kDataFolderSharedDriverSettings,
+            kDataFolderMachine,
+            kDataFolderSharedGeoid,
+            kDataFolderSharedTide};
 }

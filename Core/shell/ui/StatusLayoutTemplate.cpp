@@ -121,10 +121,10 @@ std::string FormatStatusLayout(const sStatusLayoutContent& content)
 CStatusLayoutTemplate::CStatusLayoutTemplate()
 {
     std::string settings;
-    if (GetFolderPath(16, settings, true, false) && !settings.empty())
+    if (GetFolderPath(kDataFolderMachineSettings, settings, true, false) && !settings.empty())
         m_paths[0] = settings + "/" + kStatusLayoutFileName;
     std::string installation;
-    if (GetFolderPath(14, installation, false, false) && !installation.empty())
+    if (GetFolderPath(kDataFolderInstallationSettings, installation, false, false) && !installation.empty())
         m_paths[1] = installation + "/XML/" + kStatusLayoutFileName;
     LoadFirstAvailable();
 }

@@ -313,13 +313,13 @@ CString GetTemplateFolder(int kind, const Rux::IProjectFolders* projectSettings)
     case kTargetDisplay: return ProjectFolder(projectSettings, kProjectFolderDisplaySettings);
     case kTargetLogFile: return ProjectFolder(projectSettings, kProjectFolderLogFileLayouts);
     case kTargetDriver:
-        if (!GetFolderPath(7, path, true, false))
-            GetFolderPath(8, path, false, false);
+        if (!GetFolderPath(kDataFolderMachineOutputDefinitions, path, true, false))
+            GetFolderPath(kDataFolderInstalledDriverXml, path, false, false);
         return CString(path);
     case kTargetController:
-        if (!GetFolderPath(16, path, true, false))
+        if (!GetFolderPath(kDataFolderMachineSettings, path, true, false))
         {
-            GetFolderPath(14, path, false, false);
+            GetFolderPath(kDataFolderInstallationSettings, path, false, false);
             path += "/XML";
         }
         return CString(path);

@@ -174,7 +174,7 @@ const CSpheroidInfo* CSpheroidList::FindByAxes(double a, double f) const
 std::string GetSpheroidFilePath()
 {
     std::string folder;
-    if (!GetRootFolder(1, folder) || folder.empty())
+    if (!GetRootFolder(kDataRootInstallation, folder) || folder.empty())
         return {};
     return folder + "/" + CSpheroidList::kFileName;
 }

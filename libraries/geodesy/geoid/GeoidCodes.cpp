@@ -117,11 +117,12 @@ std::string GeoidFindInFolder(const std::string& folder, const std::string& sub,
     return matchIn(dir, name);
 }
 
-// The shared search of geoid and shift files: folder kinds 25, 23 and 22,
+// The shared search of geoid and shift files: the shared machine data, the
+// common files and the installation folder,
 // then the PROJ data folder (its sub-folder, then the folder itself).
 std::string GeoidSearchShared(const std::string& name, const std::string& subfolder)
 {
-    for (int kind : {25, 23, 22})
+    for (int kind : {kDataFolderSharedGeo, kDataFolderCommonGeo, kDataFolderInstallationGeo})
     {
         std::string folder;
         GetFolderPath(kind, folder, false, false);

@@ -77,6 +77,59 @@ TEST_F(DataFolders, FolderPathCreatesAndAddsSeparator)
     }
 }
 
+// The named kinds are the folders their names promise (the values are the
+// ones the callers used as numbers before they had names).
+TEST_F(DataFolders, NamedKindsAreTheirFolders)
+{
+    const std::string machine = Path("machine") + "/RUX/DORVu", shared = Path("machine") + "/RUX/Shared";
+    const std::string install = Path("install"), common = Path("common") + "/RUX";
+    const struct
+    {
+        int kind;
+        int value;
+        std::string path;
+    } cases[] = {
+        {kDataFolderMachineDriverSettings, 0, machine + "/Drivers/Settings"},
+        {kDataFolderInstallation, 1, install},
+        {kDataFolderInstalledDriverSettings, 2, install + "/Drivers/Settings"},
+        {kDataFolderInstalledInputDefinitions, 3, install + "/Drivers/Definitions/Input"},
+        {kDataFolderMachineInputDefinitions, 4, machine + "/Drivers/Definitions/Input"},
+        {kDataFolderInstalledIniFiles, 5, install + "/Ini Files"},
+        {kDataFolderInstalledOutputDefinitions, 6, install + "/Drivers/Definitions/Output"},
+        {kDataFolderMachineOutputDefinitions, 7, machine + "/Drivers/Definitions/Output"},
+        {kDataFolderInstalledDriverXml, 8, install + "/XML/Driver"},
+        {kDataFolderInstalledDrivers, 9, install + "/Drivers"},
+        {kDataFolderMachineDrivers, 10, machine + "/Drivers"},
+        {kDataFolderInstallationDriverCatalogue, 11, install},
+        {kDataFolderInstalledEventing, 12, install + "/XML/Eventing"},
+        {kDataFolderMachineEventing, 13, machine + "/Eventing"},
+        {kDataFolderInstallationSettings, 14, install},
+        {kDataFolderInstalledSettings, 15, install + "/Settings"},
+        {kDataFolderMachineSettings, 16, machine + "/Settings"},
+        {kDataFolderCommonDriverSettings, 17, common + "/Drivers/Settings"},
+        {kDataFolderSharedDriverSettings, 18, shared + "/Drivers/Settings"},
+        {kDataFolderMachine, 19, machine},
+        {kDataFolderCommonCadIcons, 20, common + "/CadIcons"},
+        {kDataFolderCommon32CadIcons, 21, common + "/CadIcons"}, // here the same folder as the 64-bit one
+        {kDataFolderInstallationGeo, 22, install},
+        {kDataFolderCommonGeo, 23, common + "/Geo"},
+        {kDataFolderCommon32Geo, 24, common + "/Geo"},
+        {kDataFolderSharedGeo, 25, shared + "/Geo"},
+        {kDataFolderSharedGeoid, 26, shared + "/Geo/Geoid"},
+        {kDataFolderInstalledTide, 27, install + "/XML/Driver/Tide"},
+        {kDataFolderCommonTide, 28, common + "/Tide"},
+        {kDataFolderSharedTide, 29, shared + "/Tide"},
+        {kDataFolderInstalledDriverSchema, 30, install + "/Drivers/Schema"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.kind, c.value) << c.path;
+        std::string p;
+        GetFolderPath(c.kind, p, false, false);
+        EXPECT_EQ(p, c.path) << c.value;
+    }
+}
+
 TEST_F(DataFolders, FolderThatCannotBeCreatedReportsMissing)
 {
     Write("machine/RUX/DORVu/Settings", "a file in the way");
