@@ -84,6 +84,8 @@ std::unique_ptr<sEventTemplateEntry> CopyEventEntry(const sEventTemplateEntry& f
     return to;
 }
 
+} // namespace
+
 void CopyEventEntries(const sEventTemplates& from, sEventTemplates& to)
 {
     to.Clear();
@@ -93,6 +95,9 @@ void CopyEventEntries(const sEventTemplates& from, sEventTemplates& to)
     to.count = from.count;
     to.selected = from.selected;
 }
+
+namespace
+{
 
 // The bytes that stand for one entry: its own values and the three
 // archives the event output modules receive.

@@ -125,4 +125,8 @@ struct sSessionSetupRun
 // its fire definitions, template classes and templates; a part that cannot
 // be written is empty.
 std::array<std::vector<uint8_t>, 3> EventEntryArchives(const sEventTemplateEntry& entry);
+
+// A deep copy of the eventing entries (an entry that could not be read stays
+// empty); what was in to before goes.
+void CopyEventEntries(const sEventTemplates& from, sEventTemplates& to);
 } // namespace Rux::App

@@ -78,6 +78,11 @@ void CSessionSetupData::CopyIn(Rux::App::sSessionSetupRun& run)
     m_storage.CopyIn(run);
     m_replay.CopyIn(run);
     m_lineOffset.CopyIn(run);
+    m_xtfStorage.CopyIn(run);
+    m_bargetrack.CopyIn(run);
+    m_dredging.CopyIn(run);
+    m_eventing.CopyIn(run);
+    m_monitoring.CopyIn(run);
     m_bar.events.clear();
     for (const auto& entry : run.eventing.entries)
         if (entry)
@@ -89,6 +94,11 @@ void CSessionSetupData::CopyOut(Rux::App::sSessionSetupRun& run) const
     m_storage.CopyOut(run);
     m_replay.CopyOut(run);
     m_lineOffset.CopyOut(run);
+    m_xtfStorage.CopyOut(run);
+    m_bargetrack.CopyOut(run);
+    m_dredging.CopyOut(run);
+    m_eventing.CopyOut(run);
+    m_monitoring.CopyOut(run);
 }
 
 int CSessionSetupData::GetSoundingFileFormat(int grid) const

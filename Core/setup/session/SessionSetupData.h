@@ -124,9 +124,8 @@ struct sSetupLinks
     CEsDtmDefList* esDtm = nullptr;
     CAnchors* anchors = nullptr;
     IAnchorDocument* anchorDoc = nullptr; // the anchor pages' live writes
-    // The run's other copies (XTF storage, bargetrack, dredging setup and
-    // materials, eventing settings, monitors) are edited in place in the
-    // run, which the document takes back after OK.
+    // The run the dialog was opened on. The pages edit the models copied
+    // from it, never the run itself.
     Rux::App::sSessionSetupRun* run = nullptr;
 };
 
@@ -212,6 +211,16 @@ public:
     const sReplayPageModel& Replay() const { return m_replay; }
     sLineOffsetPageModel& LineOffset() { return m_lineOffset; }
     const sLineOffsetPageModel& LineOffset() const { return m_lineOffset; }
+    sXtfStoragePageModel& XtfStorage() { return m_xtfStorage; }
+    const sXtfStoragePageModel& XtfStorage() const { return m_xtfStorage; }
+    sBargetrackPageModel& Bargetrack() { return m_bargetrack; }
+    const sBargetrackPageModel& Bargetrack() const { return m_bargetrack; }
+    sDredgingPageModel& Dredging() { return m_dredging; }
+    const sDredgingPageModel& Dredging() const { return m_dredging; }
+    sEventingPageModel& Eventing() { return m_eventing; }
+    const sEventingPageModel& Eventing() const { return m_eventing; }
+    sMonitoringPageModel& Monitoring() { return m_monitoring; }
+    const sMonitoringPageModel& Monitoring() const { return m_monitoring; }
     // The run's values into the models, once when the dialog opens, and the
     // edited ones back into the run, once after OK.
     void CopyIn(Rux::App::sSessionSetupRun& run);
@@ -246,6 +255,11 @@ private:
     sStoragePageModel m_storage;
     sReplayPageModel m_replay;
     sLineOffsetPageModel m_lineOffset;
+    sXtfStoragePageModel m_xtfStorage;
+    sBargetrackPageModel m_bargetrack;
+    sDredgingPageModel m_dredging;
+    sEventingPageModel m_eventing;
+    sMonitoringPageModel m_monitoring;
 };
 
 // The degree text of the process's default language (the degree sign, or "deg").

@@ -57,4 +57,58 @@ void sLineOffsetPageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
     run.lineOffset.narrowSearchMaxDistAcross = maxDistanceAcross;
     run.lineOffset.narrowSearchDistance = narrowSearchLength;
 }
+
+void sXtfStoragePageModel::CopyIn(const Rux::App::sSessionSetupRun& run)
+{
+    setup = run.xtfSetup;
+}
+
+void sXtfStoragePageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    run.xtfSetup = setup;
+}
+
+void sBargetrackPageModel::CopyIn(const Rux::App::sSessionSetupRun& run)
+{
+    bargetrack.Copy(run.bargetrack);
+}
+
+void sBargetrackPageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    run.bargetrack.Copy(bargetrack);
+}
+
+void sDredgingPageModel::CopyIn(const Rux::App::sSessionSetupRun& run)
+{
+    setup = run.dredgingSetup;
+    materials = run.materials;
+}
+
+void sDredgingPageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    run.dredgingSetup = setup;
+    run.materials = materials;
+}
+
+void sEventingPageModel::CopyIn(const Rux::App::sSessionSetupRun& run)
+{
+    Rux::App::CopyEventEntries(run.eventing, templates);
+    settings = run.eventingSettings;
+}
+
+void sEventingPageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    Rux::App::CopyEventEntries(templates, run.eventing);
+    run.eventingSettings = settings;
+}
+
+void sMonitoringPageModel::CopyIn(const Rux::App::sSessionSetupRun& run)
+{
+    monitors.assign(run.monitors);
+}
+
+void sMonitoringPageModel::CopyOut(Rux::App::sSessionSetupRun& run) const
+{
+    run.monitors.assign(monitors);
+}
 } // namespace Rux::SessionSetup

@@ -60,6 +60,56 @@ struct sLineOffsetPageModel
     void CopyOut(Rux::App::sSessionSetupRun& run) const;
 };
 
+// The XTF storage page: the run's XTF storage set-up.
+struct sXtfStoragePageModel
+{
+    Rux::Xtf::CStorageSetup setup;
+
+    void CopyIn(const Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
+// The bargetrack page: the barge track and its catenary settings.
+struct sBargetrackPageModel
+{
+    CBargetrack bargetrack;
+
+    void CopyIn(const Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
+// The dredging pages (design, dumping, emergency hoist, production and
+// various): the dredging setup, and the materials the dumping page chooses
+// from and edits.
+struct sDredgingPageModel
+{
+    Rux::Dredging::CDredgingSetup setup;
+    Rux::Dredging::CMaterialCollection materials;
+
+    void CopyIn(const Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
+// The eventing pages: the general page's parameter block and the entries
+// of the eventing systems, whose templates the eventing setup page edits.
+struct sEventingPageModel
+{
+    Rux::App::sEventTemplates templates;
+    Rux::Event::sEventingSettings settings{};
+
+    void CopyIn(const Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
+// The monitoring areas page: the monitors it adds, edits and removes.
+struct sMonitoringPageModel
+{
+    Rux::Monitor::CMonitorSettingsCollection monitors;
+
+    void CopyIn(const Rux::App::sSessionSetupRun& run);
+    void CopyOut(Rux::App::sSessionSetupRun& run) const;
+};
+
 // The sounding-grid page's dynamic surface: read from the grid files'
 // configuration when the dialog opens, written by the page on OK.
 struct sSurfacePageModel

@@ -12,6 +12,8 @@
 #include "Core/setup/session/SessionSetupData.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "libraries/drivers/FireDefinition.h"
+#include "libraries/ipc/MonitorSettings.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/marine/Anchors.h"
 #include "platform/suite/UnitLibrary.h"
@@ -91,6 +93,18 @@ TEST(SessionSetupServices, RunCopiedIntoThePageModelsAndBack)
     run.eventing.entries.back()->systemName = "Logger events";
     run.eventing.entries.back()->observationId = 4001;
     run.eventing.entries.push_back(nullptr); // an entry that could not be read
+    run.eventing.entries.front()->fireDefs.FireDefs = {Rux::Event::CFireDef(Rux::Event::FireOnFix, 3)};
+    run.eventingSettings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::SetEventingText(run.eventingSettings.database, "/p/LogFiles/Events.evtdb");
+    run.xtfSetup.SetMode(2);
+    run.bargetrack.AdjId = 6;
+    run.bargetrack.catenary_settings.touchdown_settings.method = 3;
+    run.dredgingSetup.Various.Spill = 1.25;
+    run.dredgingSetup.Design.Depth = -9.5;
+    run.materials.AddOrReplace(Rux::Dredging::CMaterial("Sand"));
+    auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
+    monitor->set_name("Seabed clearance");
+    run.monitors.add(std::move(monitor));
 
     CSessionSetupData d;
     d.CopyIn(run);
@@ -108,6 +122,31 @@ TEST(SessionSetupServices, RunCopiedIntoThePageModelsAndBack)
     ASSERT_EQ(d.Bar().events.size(), 1u);
     EXPECT_EQ(d.Bar().events[0].name, "Logger events");
     EXPECT_EQ(d.Bar().events[0].observationId, 4001);
+    // The operations pages' copies arrive whole, and are copies: an edit on
+    // a model leaves the run as it was until OK hands the models back.
+    EXPECT_EQ(d.XtfStorage().setup, run.xtfSetup);
+    EXPECT_EQ(d.Bargetrack().bargetrack.AdjId, 6);
+    EXPECT_EQ(d.Bargetrack().bargetrack.catenary_settings.touchdown_settings.method, 3);
+    EXPECT_EQ(d.Dredging().setup.Various, run.dredgingSetup.Various);
+    EXPECT_EQ(d.Dredging().setup.Design, run.dredgingSetup.Design);
+    EXPECT_EQ(d.Dredging().materials, run.materials);
+    EXPECT_EQ(std::memcmp(&d.Eventing().settings, &run.eventingSettings, sizeof run.eventingSettings), 0);
+    ASSERT_EQ(d.Eventing().templates.entries.size(), 2u);
+    ASSERT_NE(d.Eventing().templates.entries[0], nullptr);
+    EXPECT_NE(d.Eventing().templates.entries[0].get(), run.eventing.entries[0].get());
+    EXPECT_EQ(Rux::App::EventEntryArchives(*d.Eventing().templates.entries[0]),
+              Rux::App::EventEntryArchives(*run.eventing.entries[0]));
+    EXPECT_EQ(d.Eventing().templates.entries[1], nullptr);
+    EXPECT_TRUE(d.Monitoring().monitors == run.monitors);
+    EXPECT_NE(d.Monitoring().monitors.at(0), run.monitors.at(0));
+    d.XtfStorage().setup.SetMode(1);
+    d.Dredging().setup.Various.Spill = 3.0;
+    d.Eventing().templates.entries[0]->fireDefs.FireDefs.clear();
+    d.Monitoring().monitors.remove(d.Monitoring().monitors.at(0)->get_id());
+    EXPECT_NE(d.XtfStorage().setup, run.xtfSetup);
+    EXPECT_EQ(run.dredgingSetup.Various.Spill, 1.25);
+    EXPECT_EQ(run.eventing.entries[0]->fireDefs.FireDefs.size(), 1u);
+    EXPECT_EQ(run.monitors.size(), 1u);
 
     // Nothing lost on the way back.
     Rux::App::sSessionSetupRun back;
@@ -122,6 +161,19 @@ TEST(SessionSetupServices, RunCopiedIntoThePageModelsAndBack)
     EXPECT_EQ(back.lineOffset.searchAllSections, 0);
     EXPECT_DOUBLE_EQ(back.lineOffset.narrowSearchMaxDistAcross, 7.5);
     EXPECT_DOUBLE_EQ(back.lineOffset.narrowSearchDistance, 12.0);
+    EXPECT_EQ(back.xtfSetup, d.XtfStorage().setup);
+    EXPECT_EQ(back.bargetrack.AdjId, 6);
+    EXPECT_EQ(back.bargetrack.catenary_settings.touchdown_settings.method, 3);
+    EXPECT_EQ(back.dredgingSetup.Various.Spill, 3.0);
+    EXPECT_EQ(back.dredgingSetup.Design, run.dredgingSetup.Design);
+    EXPECT_EQ(back.materials, run.materials);
+    EXPECT_EQ(std::memcmp(&back.eventingSettings, &run.eventingSettings, sizeof run.eventingSettings), 0);
+    ASSERT_EQ(back.eventing.entries.size(), 2u);
+    ASSERT_NE(back.eventing.entries[0], nullptr);
+    EXPECT_EQ(back.eventing.entries[0]->systemName, "Logger events");
+    EXPECT_TRUE(back.eventing.entries[0]->fireDefs.FireDefs.empty());
+    EXPECT_EQ(back.eventing.entries[1], nullptr);
+    EXPECT_EQ(back.monitors.size(), 0u);
 
     // The pages' edits replace the run's values; a removed grid file goes.
     d.Storage().databasePath = "/p/Database/Other.db";

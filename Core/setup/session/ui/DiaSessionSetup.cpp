@@ -137,8 +137,7 @@ const CProjectSettings* CDiaSessionSetup::SetupProjectSettings() const
 
 std::string CDiaSessionSetup::SelectedMaterialName() const
 {
-    return Links().run ? std::string(Links().run->dredgingSetup.Dumping.Material.Description.GetString())
-                       : std::string();
+    return Dredging().setup.Dumping.Material.Description.GetString();
 }
 
 CDiaSessionSetup::~CDiaSessionSetup()

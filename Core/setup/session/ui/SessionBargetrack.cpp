@@ -299,7 +299,7 @@ void CSessionBargetrack::OnGridClick(int row, int col)
 
 CBargetrack* CSessionBargetrack::Settings() const
 {
-    return Dialog().Links().run ? &Dialog().Links().run->bargetrack : nullptr;
+    return &Dialog().Bargetrack().bargetrack;
 }
 
 void CSessionBargetrack::OnInitDialog()

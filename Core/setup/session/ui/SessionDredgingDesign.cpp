@@ -110,7 +110,7 @@ int CSessionDredgingDesign::RowOf(eDesignRow kind) const
 
 void CSessionDredgingDesign::OnInitDialog()
 {
-    m_design = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.Design : nullptr;
+    m_design = &Dialog().Dredging().setup.Design;
     // A design file that is missing now keeps the stored method and layer: it
     // shows as not found, and only the operator's edit changes them.
     CheckProjectLayerLink();

@@ -106,8 +106,8 @@ int CSessionDredgingDumping::RowOf(eDumpingRow kind) const
 void CSessionDredgingDumping::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    m_materials = d.Links().run ? &d.Links().run->materials : nullptr;
-    m_dumping = d.Links().run ? &d.Links().run->dredgingSetup.Dumping : nullptr;
+    m_materials = &d.Dredging().materials;
+    m_dumping = &d.Dredging().setup.Dumping;
     m_system = d.Links().header ? ReadDumpingSystem(*d.Links().header) : sDumpingSystem();
     if (m_system.bays > kBayStateSlots)
         QLog::Log(QLog::Warning, "Dredging dumping: the dredging system has %d hopper bays; the setup holds %d",

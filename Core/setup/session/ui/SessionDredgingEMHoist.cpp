@@ -101,7 +101,7 @@ void CSessionDredgingEMHoist::Error(const std::string& text)
 
 void CSessionDredgingEMHoist::OnInitDialog()
 {
-    m_settings = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.EMHoist : nullptr;
+    m_settings = &Dialog().Dredging().setup.EMHoist;
     if (m_settings)
     {
         try

@@ -74,7 +74,7 @@ CSessionDredgingProduction::CSessionDredgingProduction(CSetupPageHost& dialog, Q
 void CSessionDredgingProduction::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    m_settings = d.Links().run ? &d.Links().run->dredgingSetup.Production : nullptr;
+    m_settings = &d.Dredging().setup.Production;
     if (d.Links().header)
         if (const auto* record = static_cast<const std::uint8_t*>(FindLatestDredgingSystem(*d.Links().header)))
             std::memcpy(&m_bays, record + kDredgingBayCountOffset, sizeof m_bays);

@@ -26,7 +26,7 @@ CSessionDredgingVarious::CSessionDredgingVarious(CSetupPageHost& dialog, QWidget
 
 void CSessionDredgingVarious::OnInitDialog()
 {
-    m_various = Dialog().Links().run ? &Dialog().Links().run->dredgingSetup.Various : nullptr;
+    m_various = &Dialog().Dredging().setup.Various;
     m_grid->InitGrid(2, 2, 1, 0, nullptr, true);
     EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});

@@ -88,7 +88,7 @@ CSessionEventingGeneral::CSessionEventingGeneral(CSetupPageHost& dialog, QWidget
 
 void CSessionEventingGeneral::OnInitDialog()
 {
-    m_settings = Dialog().Links().run ? &Dialog().Links().run->eventingSettings : nullptr;
+    m_settings = &Dialog().Eventing().settings;
     m_grid->InitGrid(3, 2, 1, 0, nullptr, true);
     EnableS52TitleTips(*m_grid);
     m_grid->SetCellDef({0, 0, GCD_LABEL, QStringLiteral("Parameter")});

@@ -58,13 +58,12 @@ CSessionEventingSetup::CSessionEventingSetup(CSetupPageHost& dialog, QWidget* pa
 void CSessionEventingSetup::OnInitDialog()
 {
     CSetupPageHost& d = Dialog();
-    if (d.Links().run)
-        for (const auto& entry : d.Links().run->eventing.entries)
-            if (entry && entry->observationId == m_systemData)
-            {
-                m_entry = entry.get();
-                break;
-            }
+    for (const auto& entry : d.Eventing().templates.entries)
+        if (entry && entry->observationId == m_systemData)
+        {
+            m_entry = entry.get();
+            break;
+        }
     // A driver with its own user interface decides when its events fire.
     m_driverDecides = m_entry && m_entry->userInterface;
     BuildRows();

@@ -105,7 +105,7 @@ CSessionMonitoringAreas::CSessionMonitoringAreas(CSetupPageHost& dialog, QWidget
 
 void CSessionMonitoringAreas::OnInitDialog()
 {
-    m_monitors = Dialog().Links().run ? &Dialog().Links().run->monitors : nullptr;
+    m_monitors = &Dialog().Monitoring().monitors;
     CollectTerrains();
     m_areas->InitGrid(1, 1, 1, 0, nullptr, true);
     m_areas->SetItemText(0, 0, QStringLiteral("Area"));

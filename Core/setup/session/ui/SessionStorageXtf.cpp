@@ -116,7 +116,7 @@ CSessionStorageXtf::CSessionStorageXtf(CSetupPageHost& dialog, QWidget* parent) 
 
 CStorageSetup* CSessionStorageXtf::Setup() const
 {
-    return Dialog().Links().run ? &Dialog().Links().run->xtfSetup : nullptr;
+    return &Dialog().XtfStorage().setup;
 }
 
 void CSessionStorageXtf::OnInitDialog()

@@ -79,7 +79,7 @@ void SaveGridPages(CDiaSessionSetup& dialog, CSession& session, const QString& d
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     monitor->set_name("Seabed clearance");
     static Rux::App::sSessionSetupRun run;
-    run.monitors.add(std::move(monitor));
+    dialog.Monitoring().monitors.add(std::move(monitor));
     dialog.Links().run = &run;
 
     dialog.Property().ShowPage(0, 9, 0, true);
@@ -225,6 +225,7 @@ void SaveAnchorPages(const QString& dir, CSession& session, SessionHistory::CHis
     dialog.Links().anchors = &anchors;
     dialog.Links().anchorDoc = &doc;
     dialog.Links().run = &run;
+    dialog.Bargetrack().CopyIn(run);
     dialog.Bar().initialGroup = 18;
     dialog.Bar().initialPage = 21;
     dialog.resize(900, 720);
@@ -281,9 +282,9 @@ int main(int argc, char** argv)
     dialog.Bar().initialPage = 8;
     // The operations pages' copies.
     Rux::App::sSessionSetupRun run;
-    run.eventingSettings = Rux::Event::DefaultEventingSettings();
-    Rux::Event::SetEventingText(run.eventingSettings.database, "/survey/LogFiles/20240331_Harbour.evtdb");
-    run.dredgingSetup.Production.VolumeMode = 1;
+    dialog.Eventing().settings = Rux::Event::DefaultEventingSettings();
+    Rux::Event::SetEventingText(dialog.Eventing().settings.database, "/survey/LogFiles/20240331_Harbour.evtdb");
+    dialog.Dredging().setup.Production.VolumeMode = 1;
     dialog.Links().run = &run;
     dialog.resize(900, 600);
     dialog.OnInitDialog();
@@ -298,7 +299,7 @@ int main(int argc, char** argv)
     session.AutoSurvey.Type = 2;
     session.AutoSurvey.StartRecording = 1;
     session.AutoSurvey.StopRecording = 1;
-    run.xtfSetup.SetMode(2);
+    dialog.XtfStorage().setup.SetMode(2);
     const std::pair<int, const char*> storagePages[] = {{11, "session-setup-storage-database.png"},
                                                         {12, "session-setup-storage-xtf.png"},
                                                         {14, "session-setup-storage-dtm-file.png"},
@@ -398,15 +399,15 @@ int main(int argc, char** argv)
             dredger.AddRecord(kBayDoorRecord, 200, door.data(), -1);
         }
     }
-    run.materials.AddOrReplace(Rux::Dredging::CMaterial("Clay"));
+    dialog.Dredging().materials.AddOrReplace(Rux::Dredging::CMaterial("Clay"));
     Rux::Dredging::CMaterial sand("Sand");
     sand.DragAlongCoefficient = 0.8;
     sand.StoneDiameter = 0.002;
     sand.SolidDensity = 2.65;
     sand.InSituDensity = 1.9;
-    run.materials.AddOrReplace(sand);
-    run.dredgingSetup.Dumping.Material = sand;
-    run.dredgingSetup.Dumping.CurrentMeasurement = 1;
+    dialog.Dredging().materials.AddOrReplace(sand);
+    dialog.Dredging().setup.Dumping.Material = sand;
+    dialog.Dredging().setup.Dumping.CurrentMeasurement = 1;
     dialog.Links().run = &run;
     dialog.Links().header = &dredger;
     dialog.Property().ShowPage(25, 29, 0, true);
@@ -451,7 +452,7 @@ int main(int argc, char** argv)
     Rux::Event::CFireDef dump(Rux::Event::FireOnFix, 3);
     dump.TargetId = 1;
     events->fireDefs.FireDefs = {onFix, off, dump};
-    run.eventing.entries.push_back(std::move(events));
+    dialog.Eventing().templates.entries.push_back(std::move(events));
     dialog.Links().nodes = &eventNodes;
     dialog.Links().observations = &eventObservations;
     dialog.Values().dredging = true;

@@ -337,7 +337,7 @@ TEST(BargetrackPage, RowsColoursAndEditsOnTheRunCopy)
     DialogFixture f;
     Rux::App::sSessionSetupRun run;
     f.dialog->Links().run = &run;
-    Rux::Pipe::sTouchdownSettings& t = run.bargetrack.catenary_settings.touchdown_settings;
+    Rux::Pipe::sTouchdownSettings& t = f.dialog->Bargetrack().bargetrack.catenary_settings.touchdown_settings;
     t.method = 3;
     t.construction = 0;
     t.stinger_radius = 1;
@@ -867,7 +867,10 @@ struct BargetrackListFixture
         p.f.dialog->Links().observations = &observations;
         p.f.dialog->Links().run = &run;
     }
-    Rux::Pipe::sTouchdownSettings& T() { return run.bargetrack.catenary_settings.touchdown_settings; }
+    Rux::Pipe::sTouchdownSettings& T()
+    {
+        return p.f.dialog->Bargetrack().bargetrack.catenary_settings.touchdown_settings;
+    }
     // The texts of a row's options.
     static QStringList Options(CSessionBargetrack& page, int row)
     {
@@ -1024,7 +1027,7 @@ TEST(BargetrackPage, TheModelFileMethodOnlyWhereTheSettingOffersIt)
     EXPECT_EQ(files.presets.title,
               "Select OrcaFlex Model file in " + CProjectSettings::Instance().GetFolder(kProjectFolderSettings, false));
     EXPECT_EQ(files.presets.filter, "OrcaFlex Model (*.yml, *.dat)|*.yml;*.dat||");
-    const CCatenarySettings& c = b.run.bargetrack.catenary_settings;
+    const CCatenarySettings& c = b.p.f.dialog->Bargetrack().bargetrack.catenary_settings;
     EXPECT_EQ(c.model_file, model.toStdString());
     EXPECT_EQ(c.line_names, std::vector<std::string>{"Pipe"});
     EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "Lay.yml");

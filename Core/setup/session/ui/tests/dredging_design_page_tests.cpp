@@ -43,7 +43,7 @@ struct DesignFixture : DialogFixture
         dialog->Property().ShowPage(25, 26, 0, true);
         return qobject_cast<DesignPage*>(dialog->Property().GetContent());
     }
-    Rux::Dredging::CDredgingDesign& S() { return run.dredgingSetup.Design; }
+    Rux::Dredging::CDredgingDesign& S() { return dialog->Dredging().setup.Design; }
     Rux::App::sSessionSetupRun run;
     Testing::ScriptedFileDialog files;
 };

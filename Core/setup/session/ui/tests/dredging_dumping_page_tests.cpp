@@ -66,7 +66,7 @@ struct DumpingFixture : DialogFixture
         page = qobject_cast<Page*>(dialog->Property().GetContent());
         return page;
     }
-    Rux::Dredging::CDredgingDumping& D() { return run.dredgingSetup.Dumping; }
+    Rux::Dredging::CDredgingDumping& D() { return dialog->Dredging().setup.Dumping; }
     // Types a value into the row of a kind and ends the edit.
     void Type(eDumpingRow kind, const char* text)
     {
@@ -262,8 +262,8 @@ TEST(DredgingDumpingPage, MaterialsNewEditAndDelete)
     sand.DragAlongCoefficient = 0.5;
     sand.StoneDiameter = 0.0125;
     sand.SolidDensity = 2.65;
-    f.run.materials.AddOrReplace(CMaterial("Clay"));
-    f.run.materials.AddOrReplace(sand);
+    f.dialog->Dredging().materials.AddOrReplace(CMaterial("Clay"));
+    f.dialog->Dredging().materials.AddOrReplace(sand);
     Page* page = f.Open();
     ASSERT_NE(page, nullptr);
     QGridCtrl& g = page->MaterialGrid();
@@ -295,43 +295,43 @@ TEST(DredgingDumpingPage, MaterialsNewEditAndDelete)
         return material.result();
     };
     page->OnNewMaterial();
-    EXPECT_EQ(f.run.materials.size(), 3u);
-    EXPECT_EQ(f.run.materials.at("Gravel").InSituDensity, 1.9);
+    EXPECT_EQ(f.dialog->Dredging().materials.size(), 3u);
+    EXPECT_EQ(f.dialog->Dredging().materials.at("Gravel").InSituDensity, 1.9);
     EXPECT_EQ(f.D().Material, sand);
     EXPECT_EQ(OptionsAt(g, Page::kRowMaterialType), (QStringList{"Clay", "Gravel", "Sand"}));
     typedName = "Sand 2";
     page->OnEditMaterial();
     EXPECT_EQ(f.D().Material.Description, CString("Sand 2"));
     EXPECT_EQ(f.D().Material.SolidDensity, 2.65);
-    EXPECT_EQ(f.run.materials.size(), 4u);
-    EXPECT_EQ(f.run.materials.count("Sand"), 1u);
+    EXPECT_EQ(f.dialog->Dredging().materials.size(), 4u);
+    EXPECT_EQ(f.dialog->Dredging().materials.count("Sand"), 1u);
     EXPECT_EQ(dialogs, 2);
 
     // Delete asks first; yes removes it and dumps the first by description.
     f.boxes->answers = {IDNO, IDYES};
     page->OnDeleteMaterial();
-    EXPECT_EQ(f.run.materials.size(), 4u);
+    EXPECT_EQ(f.dialog->Dredging().materials.size(), 4u);
     page->OnDeleteMaterial();
     EXPECT_EQ(f.boxes->texts, (std::vector<std::string>{"Delete Material \"Sand 2\"?", "Delete Material \"Sand 2\"?"}));
-    EXPECT_EQ(f.run.materials.count("Sand 2"), 0u);
+    EXPECT_EQ(f.dialog->Dredging().materials.count("Sand 2"), 0u);
     EXPECT_EQ(f.D().Material.Description, CString("Clay"));
     EXPECT_EQ(g.GetItemText(Page::kRowMaterialType, 1), "Clay");
 
     // The last material stays.
     DumpingFixture single(false);
-    single.run.materials.AddOrReplace(CMaterial("Clay"));
+    single.dialog->Dredging().materials.AddOrReplace(CMaterial("Clay"));
     Page* lone = single.Open();
     ASSERT_NE(lone, nullptr);
     lone->OnDeleteMaterial();
     EXPECT_EQ(single.boxes->texts, (std::vector<std::string>{"The last material can not be deleted."}));
-    EXPECT_EQ(single.run.materials.size(), 1u);
+    EXPECT_EQ(single.dialog->Dredging().materials.size(), 1u);
 }
 
 TEST(DredgingDumpingPage, EditsReachTheDredgingRecord)
 {
     using R = eDumpingRow;
     DumpingFixture f(true);
-    f.run.materials.AddOrReplace(CMaterial("Gravel"));
+    f.dialog->Dredging().materials.AddOrReplace(CMaterial("Gravel"));
     Page* page = f.Open();
     ASSERT_NE(page, nullptr);
     f.Type(R::Discharge, "By Rate");
@@ -350,7 +350,7 @@ TEST(DredgingDumpingPage, EditsReachTheDredgingRecord)
         page->OnDumpingEndEdit(row, 1);
     }
     std::vector<char> record(Rux::Dredging::CDredgingSetup::kRecordSize);
-    ASSERT_EQ(f.run.dredgingSetup.GetRecord(record.data()), 1);
+    ASSERT_EQ(f.dialog->Dredging().setup.GetRecord(record.data()), 1);
     // python3 dredging_record_reference.py: "dumping" and "material".
     EXPECT_EQ(QByteArray(record.data() + 1600, 92).toHex().toStdString(),
               "0100000000000000000004c00000000000002440010000000100000000000000010000000000000000"

@@ -42,7 +42,7 @@ struct ProductionFixture : DialogFixture
         dialog->Property().ShowPage(25, 28, 0, true);
         return qobject_cast<P*>(dialog->Property().GetContent());
     }
-    Rux::Dredging::CDredgingProductionSettings& S() { return run.dredgingSetup.Production; }
+    Rux::Dredging::CDredgingProductionSettings& S() { return dialog->Dredging().setup.Production; }
     CHdrList header;
     Rux::App::sSessionSetupRun run;
 };

@@ -62,10 +62,10 @@ TEST(DredgingVariousPage, SpillAsTypedReachesTheRecord)
         page->OnBeginEdit(CSessionDredgingVarious::kRowSpill, 1);
         g.SetItemText(CSessionDredgingVarious::kRowSpill, 1, c.typed);
         page->OnEndEdit(CSessionDredgingVarious::kRowSpill, 1);
-        EXPECT_EQ(run.dredgingSetup.Various.Spill, c.stored) << c.typed;
+        EXPECT_EQ(f.dialog->Dredging().setup.Various.Spill, c.stored) << c.typed;
         EXPECT_EQ(g.GetItemText(CSessionDredgingVarious::kRowSpill, 1), c.shown + unit) << c.typed;
-        EXPECT_EQ(RecordHex(run.dredgingSetup, 0, 4), "04000000");
-        EXPECT_EQ(RecordHex(run.dredgingSetup, 1692, 8), c.recordHex) << c.typed;
+        EXPECT_EQ(RecordHex(f.dialog->Dredging().setup, 0, 4), "04000000");
+        EXPECT_EQ(RecordHex(f.dialog->Dredging().setup, 1692, 8), c.recordHex) << c.typed;
     }
     // The editor opens on the bare number.
     page->OnBeginEdit(CSessionDredgingVarious::kRowSpill, 1);

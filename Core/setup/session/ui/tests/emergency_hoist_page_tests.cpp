@@ -42,7 +42,10 @@ struct HoistFixture : DialogFixture
         return qobject_cast<H*>(dialog->Property().GetContent());
     }
     void Close() { dialog->Property().RemoveContent(); }
-    Rux::Dredging::CDredgingEMHoistProviderSettings& Stored(int n) { return run.dredgingSetup.EMHoist.GetProvider(n); }
+    Rux::Dredging::CDredgingEMHoistProviderSettings& Stored(int n)
+    {
+        return dialog->Dredging().setup.EMHoist.GetProvider(n);
+    }
     Rux::App::sSessionSetupRun run;
     Testing::ScriptedFileDialog files;
 };
@@ -121,7 +124,7 @@ TEST(EmergencyHoistPage, SourcesNeverShareAFileAndAMissingFileIsKept)
 
     // Reopened with the zone file gone: the path stays, the row says so and a message tells.
     HoistFixture g2;
-    g2.run.dredgingSetup.EMHoist.SetProvider(f.Stored(1));
+    g2.dialog->Dredging().setup.EMHoist.SetProvider(f.Stored(1));
     const size_t before = g2.boxes->texts.size();
     H* reopened = g2.Open();
     ASSERT_NE(reopened, nullptr);

@@ -28,7 +28,7 @@ struct GeneralFixture : DialogFixture
 {
     GeneralFixture()
     {
-        run.eventingSettings = Rux::Event::DefaultEventingSettings();
+        dialog->Eventing().settings = Rux::Event::DefaultEventingSettings();
         dialog->Links().run = &run;
         dialog->m_fileDialogs = &files;
     }
@@ -39,7 +39,10 @@ struct GeneralFixture : DialogFixture
         dialog->Property().ShowPage(31, 32, 0, true);
         return qobject_cast<CSessionEventingGeneral*>(dialog->Property().GetContent());
     }
-    std::string Database() const { return Rux::Event::GetEventingText(run.eventingSettings.database).GetString(); }
+    std::string Database() const
+    {
+        return Rux::Event::GetEventingText(dialog->Eventing().settings.database).GetString();
+    }
     Rux::App::sSessionSetupRun run;
     Testing::ScriptedFileDialog files;
 };
@@ -56,7 +59,7 @@ TEST(EventingGeneralPage, LoggingModeAndTheDatabaseFile)
     {
         g.SetItemText(CSessionEventingGeneral::kRowLoggingMode, 1, text);
         page->OnEndEdit(CSessionEventingGeneral::kRowLoggingMode, 1);
-        EXPECT_EQ(f.run.eventingSettings.loggingMode, mode) << text.toStdString();
+        EXPECT_EQ(f.dialog->Eventing().settings.loggingMode, mode) << text.toStdString();
     }
 
     // The chosen file goes in whole; the cell shows its name.
@@ -78,7 +81,7 @@ TEST(EventingGeneralPage, LoggingModeAndTheDatabaseFile)
 TEST(EventingGeneralPage, NewDatabaseFromTheNameTemplate)
 {
     GeneralFixture f;
-    Rux::Event::SetEventingText(f.run.eventingSettings.database, "/p/LogFiles/Old.evtdb");
+    Rux::Event::SetEventingText(f.dialog->Eventing().settings.database, "/p/LogFiles/Old.evtdb");
     CSessionEventingGeneral* page = f.Open();
     ASSERT_NE(page, nullptr);
     std::string shownCurrent;
@@ -92,9 +95,9 @@ TEST(EventingGeneralPage, NewDatabaseFromTheNameTemplate)
     page->OnNewDatabase();
     EXPECT_EQ(shownCurrent, "Old.evtdb");
     EXPECT_EQ(f.Database(), "/p/LogFiles/20240331_Demo.evtdb");
-    EXPECT_EQ(std::string(Rux::Event::GetEventingText(f.run.eventingSettings.formatSpecifier).GetString()),
+    EXPECT_EQ(std::string(Rux::Event::GetEventingText(f.dialog->Eventing().settings.formatSpecifier).GetString()),
               "%Y%m%d_#P.evtdb");
-    EXPECT_EQ(f.run.eventingSettings.flag & 1, 1);
+    EXPECT_EQ(f.dialog->Eventing().settings.flag & 1, 1);
     EXPECT_EQ(page->Grid().GetItemText(CSessionEventingGeneral::kRowDatabase, 1), "20240331_Demo.evtdb");
 }
 
@@ -103,7 +106,7 @@ TEST(EventingGeneralPage, EditedEventsRaiseTheCounterAndLockCancel)
     GeneralFixture f;
     const std::string path = (std::filesystem::temp_directory_path() / "page_events.evtdb").string();
     std::filesystem::remove(path);
-    Rux::Event::SetEventingText(f.run.eventingSettings.database, path.c_str());
+    Rux::Event::SetEventingText(f.dialog->Eventing().settings.database, path.c_str());
     CSessionEventingGeneral* page = f.Open();
     ASSERT_NE(page, nullptr);
     auto* cancel = f.dialog->findChild<QPushButton*>(QString::number(IDCANCEL));
@@ -124,13 +127,13 @@ TEST(EventingGeneralPage, EditedEventsRaiseTheCounterAndLockCancel)
     // Opened but unchanged: nothing moves.
     page->OnEditEvents();
     EXPECT_EQ(editorRuns, 1);
-    EXPECT_EQ(f.run.eventingSettings.changeCounter, 0);
+    EXPECT_EQ(f.dialog->Eventing().settings.changeCounter, 0);
     EXPECT_TRUE(cancel->isEnabled());
     EXPECT_TRUE(page->ModifiedText().isHidden());
     // Changed: the counter rises, Cancel is locked and the notice shows.
     add = true;
     page->OnEditEvents();
-    EXPECT_EQ(f.run.eventingSettings.changeCounter, 1);
+    EXPECT_EQ(f.dialog->Eventing().settings.changeCounter, 1);
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_FALSE(page->ModifiedText().isHidden());
     Rux::Suite::SetEventEditorRunner(nullptr);

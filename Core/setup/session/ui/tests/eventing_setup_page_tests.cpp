@@ -41,7 +41,7 @@ struct EventingFixture : DialogFixture
         Rux::Event::CFireDef off(Rux::Event::FireOnFix, 2);
         off.Enabled = false;
         entry->fireDefs.FireDefs = {on, off};
-        run.eventing.entries.push_back(std::move(entry));
+        dialog->Eventing().templates.entries.push_back(std::move(entry));
         AddNode(1, 1, "Vessel CRP");
         AddNode(2, 2, "Hidden"); // node type 2 is never offered
         AddNode(3, 1, "Antenna");
@@ -78,7 +78,10 @@ struct EventingFixture : DialogFixture
         dialog->Property().ShowPage(31, 33, kEventingObservation, true);
         return qobject_cast<CSessionEventingSetup*>(dialog->Property().GetContent());
     }
-    Rux::Event::CFireDef& Fire(int eventId) { return *run.eventing.entries[0]->fireDefs.FindByTemplate(eventId); }
+    Rux::Event::CFireDef& Fire(int eventId)
+    {
+        return *dialog->Eventing().templates.entries[0]->fireDefs.FindByTemplate(eventId);
+    }
     Rux::App::sSessionSetupRun run;
     CNodeDefList nodes;
     CObsDefList observations;

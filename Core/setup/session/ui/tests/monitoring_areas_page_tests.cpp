@@ -120,7 +120,7 @@ TEST(MonitoringAreasPage, AddRemoveAndTheCurrentMonitor)
     page->OnAreasClick(2);
     a.f.boxes->answers = {IDNO};
     page->OnRemove();
-    EXPECT_EQ(a.run.monitors.size(), 3u);
+    EXPECT_EQ(a.f.dialog->Monitoring().monitors.size(), 3u);
     a.f.boxes->answers = {IDYES};
     page->OnRemove();
     EXPECT_EQ(a.f.boxes->texts.back(), "Are you sure you want to remove monitor 'New Monitor 1'?");
@@ -133,7 +133,7 @@ TEST(MonitoringAreasPage, AddRemoveAndTheCurrentMonitor)
     // The free name comes back.
     page->OnAdd();
     EXPECT_EQ(AreaNames(*page), (std::vector<std::string>{"New Monitor", "New Monitor 1"}));
-    EXPECT_EQ(a.run.monitors.at(1)->get_id(), 2u);
+    EXPECT_EQ(a.f.dialog->Monitoring().monitors.at(1)->get_id(), 2u);
 }
 
 TEST(MonitoringAreasPage, TypeChangeKeepsNameAndIdAndShowsTheSeabedDefaults)
@@ -147,8 +147,8 @@ TEST(MonitoringAreasPage, TypeChangeKeepsNameAndIdAndShowsTheSeabedDefaults)
     Edit(*page, CSessionMonitoringAreas::kName, "Moon pool");
     ASSERT_EQ(page->Current()->get_id(), 1u);
     Edit(*page, CSessionMonitoringAreas::kType, "Seabed Collision Avoidance");
-    ASSERT_EQ(a.run.monitors.size(), 2u);
-    const auto* moved = dynamic_cast<CSeabedCollisionSettings*>(a.run.monitors.at(1));
+    ASSERT_EQ(a.f.dialog->Monitoring().monitors.size(), 2u);
+    const auto* moved = dynamic_cast<CSeabedCollisionSettings*>(a.f.dialog->Monitoring().monitors.at(1));
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->get_id(), 1u);
     EXPECT_EQ(moved->get_name(), "Moon pool");
@@ -177,8 +177,8 @@ TEST(MonitoringAreasPage, SeabedSourcesAndLayerRules)
     a.f.dialog->Storage().soundingFiles[0] = a.grid.c_str();
     auto seabed = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
     seabed->set_name("Seabed");
-    a.run.monitors.add(std::move(seabed));
-    auto* monitor = dynamic_cast<CSeabedCollisionSettings*>(a.run.monitors.at(0));
+    a.f.dialog->Monitoring().monitors.add(std::move(seabed));
+    auto* monitor = dynamic_cast<CSeabedCollisionSettings*>(a.f.dialog->Monitoring().monitors.at(0));
     CSessionMonitoringAreas* page = a.Open();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->Current(), monitor);

@@ -444,7 +444,7 @@ TEST(SessionSetupDialog, TemplatesReadTheWorkingCopiesAndSubDialogsComeFromTheFa
     objects.AddTail(new sObjDef(vessel));
     f.dialog->Links().objects = &objects;
     Rux::App::sSessionSetupRun run;
-    run.dredgingSetup.Dumping.Material.Description = "Coarse sand";
+    f.dialog->Dredging().setup.Dumping.Material.Description = "Coarse sand";
     f.dialog->Links().run = &run;
     f.dialog->Storage().databasePath = "/p/Database/Harbour 3.db";
     ASSERT_TRUE(f.dialog->OnInitDialog());

@@ -85,7 +85,7 @@ int RowOf(const CSessionStorageXtf& page, K::RowsXtfSettings kind)
 TEST(StorageXtfPage, ModeSwitchingAndFileSettings)
 {
     XtfFixture f;
-    f.run.xtfSetup.SetMode(1);
+    f.dialog->XtfStorage().setup.SetMode(1);
     CSessionStorageXtf* page = f.Open();
     ASSERT_NE(page, nullptr);
     // Mode 1: one mode row, the first file's settings without a suffix row.
@@ -105,22 +105,22 @@ TEST(StorageXtfPage, ModeSwitchingAndFileSettings)
     EXPECT_EQ(ss->GetOptions(), (QStringList{"<system not available>"}));
 
     Set(s, RowOf(*page, K::kMultibeam), 1, "Multibeam [Rux Record]");
-    EXPECT_EQ(f.run.xtfSetup.GetBasicSetup(0)->GetMultibeamSystem(), 22);
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetBasicSetup(0)->GetMultibeamSystem(), 22);
     Set(s, RowOf(*page, K::kPositioning), 1, "GNSS");
-    EXPECT_EQ(f.run.xtfSetup.GetBasicSetup(0)->GetPositioningSystem(), 11);
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetBasicSetup(0)->GetPositioningSystem(), 11);
     const int single = RowOf(*page, K::kSingleBeam);
     ASSERT_LT(single, s.GetRowCount());
     if (auto* c = dynamic_cast<CGridCellCheck*>(s.GetCell(single, 1)))
         c->SetCheck(true);
     Set(s, single, 1, s.GetItemText(single, 1));
-    EXPECT_EQ(f.run.xtfSetup.GetBasicSetup(0)->GetSingleBeamEchosounders(), (std::vector<int32_t>{31}));
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetBasicSetup(0)->GetSingleBeamEchosounders(), (std::vector<int32_t>{31}));
 
     // Mode 3: files 1-3 get "XTF%d" suffixes; the settings wait for a selection.
     Set(page->GeneralGrid(), 0, 1, "Enabled - 3 Simultaneous Xtf Files");
-    EXPECT_EQ(f.run.xtfSetup.GetStorageMode(), 3);
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetStorageMode(), 3);
     ASSERT_EQ(page->GeneralGrid().GetRowCount(), 5);
-    EXPECT_EQ(f.run.xtfSetup.GetSuffix(1), "XTF2");
-    EXPECT_FALSE(f.run.xtfSetup.IsEnabled(3));
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetSuffix(1), "XTF2");
+    EXPECT_FALSE(f.dialog->XtfStorage().setup.IsEnabled(3));
     EXPECT_EQ(page->SelectedIndex(), -1);
     EXPECT_TRUE(page->SettingsGrid().isHidden());
     EXPECT_FALSE(page->NoneSelected().isHidden());
@@ -130,20 +130,20 @@ TEST(StorageXtfPage, ModeSwitchingAndFileSettings)
     if (auto* c = dynamic_cast<CGridCellCheck*>(g.GetCell(3, 1)))
         c->SetCheck(false);
     Set(g, 3, 1, g.GetItemText(3, 1));
-    EXPECT_FALSE(f.run.xtfSetup.IsEnabled(1));
+    EXPECT_FALSE(f.dialog->XtfStorage().setup.IsEnabled(1));
     EXPECT_EQ(g.GetItemText(3, 1), "XTF2 [Disabled]");
     g.SetFocusCell(3, 1);
     EXPECT_EQ(page->SelectedIndex(), 1);
     EXPECT_EQ(page->SettingsGroup().title(), "Settings for XTF 2 [Disabled]");
     // The suffix row edits the file's suffix; clearing it leaves it empty.
     Set(page->SettingsGrid(), RowOf(*page, K::kSuffix), 1, "Port");
-    EXPECT_EQ(f.run.xtfSetup.GetSuffix(1), "Port");
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetSuffix(1), "Port");
     EXPECT_EQ(g.GetItemText(3, 1), "Port [Disabled]");
     Set(page->SettingsGrid(), RowOf(*page, K::kSuffix), 1, "");
-    EXPECT_EQ(f.run.xtfSetup.GetSuffix(1), "");
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetSuffix(1), "");
 
     Set(g, 0, 1, "Disabled");
-    EXPECT_EQ(f.run.xtfSetup.GetStorageMode(), 0);
+    EXPECT_EQ(f.dialog->XtfStorage().setup.GetStorageMode(), 0);
     EXPECT_TRUE(page->SettingsGroup().isHidden() && page->NoneSelected().isHidden());
     f.dialog->OnCancel();
 }
