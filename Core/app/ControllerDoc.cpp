@@ -286,7 +286,7 @@ bool CControllerDoc::CheckSystemDrivers()
         }
     }
     // Every system passed: the setup the survey starts with is a quality entry.
-    WriteQualityReportEntry(kQualityEntryObjects);
+    m_quality.WriteQualityReportEntry(kQualityEntryObjects);
     return true;
 }
 
@@ -530,7 +530,16 @@ std::string CalibrationReportBaseName(int kind)
     }
 }
 
-CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*this))
+CControllerDoc::CControllerDoc()
+    : m_events(std::make_unique<CIpcEventHolder>(*this)), m_qualityHost(MakeQualityReportsDocumentHost(*this)),
+      m_quality(
+          *m_qualityHost, m_docMutex,
+          {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_computations, m_computationLists},
+          m_workerRequests, m_workerResults, m_storage),
+      m_calibrationHost(MakeCalibrationToolsDocumentHost(*this)),
+      m_calibration(*m_calibrationHost, m_docMutex, m_workerRequests),
+      m_commandsHost(MakeMenuCommandsDocumentHost(*this)),
+      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems}, m_events->key)
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
@@ -831,7 +840,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     ComposeSettingsBlocks();
     m_file.MarkSettingsSaved(TemplateLists());
     m_originalKept = false;
-    ReadPelgraLocation();
+    m_commands.ReadPelgraLocation();
     m_file.SetModified(false);
     UpdateTitle(path);
     return true;

@@ -46,6 +46,8 @@
 #include "Core/app/OutputDriverSettings.h"
 #include "Core/worker/DriverList.h"
 #include "Core/app/DisplaySets.h"
+#include "Core/app/QualityReports.h"
+#include "Core/app/MenuCommands.h"
 #include "Core/worker/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -71,7 +73,6 @@
 #include "Core/reports/DocumentPrintView.h"
 
 class CBatchEntry;
-struct VrxSvpSummary;
 class CRUXRegistry;
 class CCtrlBatch;
 
@@ -105,15 +106,14 @@ struct sDocRegistrySettings
     UINT areaBlockingMaxPolygonSection = 50;
 };
 
-// The program's registry key: product 2, component 1.
-inline constexpr int kDocRegistryProduct = 2;
-inline constexpr int kDocRegistryComponent = 1;
-
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
 
 class CIpcEventHolder;
-struct sQualityReportState;
+class CControllerDoc;
+std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
 
 class CControllerDoc : public OutputDriverSettingsApplier,
                        private ISessionCommandHost,
@@ -467,16 +467,6 @@ public:
     // Online: offers the leap-second table's GPS-UTC offset when the
     // database's correction is smaller; true when it was taken.
     bool CheckLeapSeconds();
-    // The processing program's location from the registry; true when one is set.
-    bool ReadPelgraLocation();
-    // The survey has a multibeam echosounder system.
-    bool HasMultibeamEchosounder() const;
-    // The processing program is offered on exit only with a location and a
-    // multibeam echosounder in the survey.
-    bool CanStartPelgraOnExit() const;
-    // Starts the processing program for the current project: the installed
-    // project's folder, else the database's own folder.
-    bool StartPelgra() const;
     // At the end of the run the current display set goes to the project's
     // display-settings folder, unless a module crashed.
     void SaveDisplaySetAtExit();
@@ -517,6 +507,17 @@ public:
     // switch, the display options and the display manager's hooks.
     CDisplaySets& Displays() { return m_displays; }
     const CDisplaySets& Displays() const { return m_displays; }
+    // The quality-management reports: the line history, the day files, the
+    // per-DTM-file report and the daily session log.
+    CQualityReports& Quality() { return m_quality; }
+    const CQualityReports& Quality() const { return m_quality; }
+    // The calibration tools of the Calibrations menu and their request.
+    CCalibrationToolSet& Calibration() { return m_calibration; }
+    const CCalibrationToolSet& Calibration() const { return m_calibration; }
+    // The operator's menu commands without a dialog of their own, the
+    // displays they show and hide, and the programs run at exit.
+    CMenuCommands& Commands() { return m_commands; }
+    const CMenuCommands& Commands() const { return m_commands; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -605,16 +606,12 @@ public:
     // puts the default ones back.
     IDocumentTools& Tools() const { return *m_tools; }
     void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
-    // The installed calibration tools.
-    const std::vector<sCalibrationTool>& CalibrationTools() const { return m_calibrationTools; }
     // "Auto Save Settings".
     bool AutoSaveSettings() const { return m_autoSaveSettings; }
     // The session's full-speed replay setting.
     bool FullSpeedReplay() const { return m_fullSpeedReplay; }
     // The project settings file the program was started with.
     void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
-    // The processing program's location from the registry.
-    const std::string& PelgraLocation() const { return m_pelgraLocation; }
 
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
@@ -675,8 +672,6 @@ public:
     CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation() override;
-    // Powers the computer off (at exit, when a remote command asked for it).
-    void ShutDownComputer();
     // The automatic data transfer after recording, in two halves: the main
     // frame runs the second half from a short timer after the first said yes.
     bool BeginBackup();
@@ -684,20 +679,8 @@ public:
     // The recording's own split check (periodic, and forced by a new velocity
     // profile through m_split.splitRequested).
     void CheckRecordingSplit();
-    // Menu commands without a dialog. SaveSettingsNow writes the template
-    // into the open database unless it is read only; switching auto-save on
-    // saves at once. The split is made at once by the recording's check. The
-    // beep-on-fix switch is the fix definition's option bit 0x10, changed
-    // under the document mutex. The manual fix (F9) and man-over-board (F8)
-    // commands press their hot key for the worker and write their history
-    // event.
-    bool SaveSettingsNow();
-    bool ToggleAutoSaveSettings();
+    // The storage split of the menu, made at once by the recording's check.
     void SplitStorageNow();
-    bool ToggleBeepOnFix();
-    void PressHotKey(unsigned short virtualKey);
-    void ManualFix();
-    void ManOverBoardKey();
 
     // Man over board: freezes the time (the latest pulse-per-second) and the
     // steered node's position record, logs the event and runs the dialog's
@@ -738,60 +721,6 @@ public:
     int PrintSettingsSummary(int page);
     int PrintEchosounderSettings(int page);
 
-    // Quality management, on the user-interface thread: the entry of a kind
-    // (the line history, then the acquisition day files or the per-DTM-file
-    // report by the project's report kind), and the daily session log.
-    void QualityReportEntryNow(int kind);
-    void WriteLineHistoryEntry(int kind);
-    void WriteAcquisitionReportEntry(int kind);
-    void WriteCalibrationReportEntry(int kind);
-    void LogDailyQualityEventNow(int kind);
-    void LogDailyQualityEvent(int kind, const SYSTEMTIME& utc);
-    // The events the daily log has not taken yet, oldest first.
-    std::vector<int32_t> PendingDailyEvents() const;
-    // Whether passes go to the session's line history (the frame's
-    // post-processing flags may turn it off).
-    void SetLineHistoryKept(bool kept) { m_lineHistoryOff = !kept; }
-    // Every question the operator asked not to see again is asked again.
-    void ResetDontTellAgain();
-    // The calibration tools whose programs are installed (configuration: one
-    // program name per tool role, looked up in the installation folder), and
-    // the request that has the worker start the first tool of a calibration
-    // type; 0 when no tool has the type.
-    void RegisterCalibrationTools();
-    int RequestCalibration(int type);
-    // A calibration tool of an installed program (path and name cut to their
-    // fields) with the program's icon in the tool image list; null when the
-    // program is not there.
-    sCalibrationTool* AddTool(const std::string& path, const std::string& name, int iconNumber);
-    // The Reset menu: each runs its dialog on copies, stores the choice for
-    // the worker under the document mutex and requests the reset; the
-    // system I/O reset only when a system was chosen. False when cancelled.
-    bool OnResetAdjustments();
-    bool OnResetKalmanFilters();
-    bool OnResetSystemIO();
-    // The automatic survey's area rules (online, area-based type only):
-    // automatic recording is held off while the dialog is open.
-    bool OnOpenDiaAutoSurveyArea();
-    // Options: the socket server is started by the worker; the tide monitor
-    // is brought to the front, or started by the worker when it has no
-    // window yet.
-    void OnOptionsSocketServer();
-    void OnOptionsTideMonitor();
-    // Shows or hides the time-synchronisation display and the log editor;
-    // true when the window is now shown. The first call applies the stored
-    // visibility (hidden when none is stored) instead of toggling.
-    bool ToggleTimeSyncDisplay();
-    bool ToggleLogEditorDisplay();
-    // Whether the display's window is known and visible.
-    bool IsTimeSyncDisplayVisible() const;
-    bool IsLogEditorVisible() const;
-    // What the Display Manager's links show: -1 while the display has no
-    // window, else 1 shown and 0 hidden.
-    int TimeSyncDisplayState() const;
-    int LogEditorDisplayState() const;
-    // Whether a time-synchronisation display runs (the worker started it).
-    bool IsTimeSyncDisplayConfigured() const { return m_workerRequests.timeSyncDisplay.processId != 0; }
     // The line-offset search settings the main frame keeps in the registry.
     const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
     void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
@@ -859,8 +788,6 @@ public:
     // and storage state of the session, and what the worker reported of
     // them.
     const sOperationsState& Operations() const { return m_operations; }
-    void SetOperatorOptions(bool remoteShutDownAllowed, unsigned doNotTellAgainFlag, int showSessionFlag,
-                            const sGridImportDialogSettings& gridImport);
     // The sound-velocity profiles, the system's settings and the folder
     // monitor.
     const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
@@ -894,13 +821,6 @@ private:
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
-    // The batch entry being replayed (none outside a batch list).
-    const CBatchEntry* CurrentBatchEntry() const { return m_sessionCommands.CurrentBatchEntry(); }
-    // A profile's summary for the reports (the statistics of every column
-    // when full, else of the sound velocity only).
-    void FillProfileSummary(const Svp::CVelocityProfile& profile, VrxSvpSummary& summary, bool full) const;
-    // Header record 2, "Project Name"; empty without one.
-    CString ProjectNameFromHeader() const;
     void AddAndSelectMainLine(const CSurveyLine& line);
     // Shows a box unless the same one is already up (then its default answer).
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
@@ -965,7 +885,6 @@ public:
     void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
     CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
     CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
-    void WriteQualityReportEntry(int entry);
     sWorkerResults& WorkerResults() { return m_workerResults; }
     const sWorkerResults& WorkerResults() const { return m_workerResults; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
@@ -995,6 +914,8 @@ public:
 private:
     friend struct CControllerDocTestAccess;
     friend class CWorkerDocumentParts;
+    friend class CQualityReportsDocumentHost;
+    friend class CMenuCommandsDocumentHost;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -1096,8 +1017,6 @@ private:
     RecordingSplitState m_split;
     bool m_historyActive = false; // the session keeps a history file
     CRecordingHistory m_recordingHistory;
-    // Configuration: the program and arguments that power the computer off.
-    std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};
 
     // The template and the lists built from it.
     CHdrList m_header;
@@ -1174,10 +1093,6 @@ private:
     std::string m_eventingNoUiProgram;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
-    std::string m_pelgraLocation;
-    std::vector<sCalibrationTool> m_calibrationTools;
-    std::string m_calibrationPrograms[4] = {"ObservationCalibration", "FixTool", "TriggerFixTool", "DvlAdcpAlignment"};
-    std::string m_tideManagerProgram = "TideManager";
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
     // The line file of the last selected line and that line's record number
@@ -1186,10 +1101,6 @@ private:
     int m_lastLineRecord = 0;
     // Line-offset search settings (kept in the registry by the main frame).
     sLineOffsetSettings m_lineOffset;
-    // The windows of the time-synchronisation display and the log editor
-    // once found.
-    Rux::WindowHandle m_timeSyncWindow = 0;
-    Rux::WindowHandle m_logEditorWindow = 0;
     CAnchors m_anchors;
     CBargetrack m_bargetrack;
     sLocalAnchorSettings m_localAnchor;
@@ -1212,9 +1123,15 @@ private:
     int m_printMode = 0; // 1 settings printout, 2 man-over-board report
     std::vector<std::string> m_printSectionNames;
     std::vector<int32_t> m_printSectionSelected;
-    // The quality-management reports' kept records, made on first use.
-    std::unique_ptr<sQualityReportState> m_quality;
-    bool m_lineHistoryOff = false;
+    // The quality-management reports and the document's side of them.
+    std::unique_ptr<IQualityReportsHost> m_qualityHost;
+    CQualityReports m_quality;
+    // The installed calibration tools.
+    std::unique_ptr<ICalibrationToolsHost> m_calibrationHost;
+    CCalibrationToolSet m_calibration;
+    // The menu commands without a dialog of their own.
+    std::unique_ptr<IMenuCommandsHost> m_commandsHost;
+    CMenuCommands m_commands;
     // The operator's session commands and the batch run.
     CSessionCommands m_sessionCommands{*this};
     // The device-control entries and remote driver control.

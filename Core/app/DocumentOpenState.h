@@ -34,6 +34,10 @@ class CNodeDefList;
 
 namespace Rux::App
 {
+// The program's registry key: product 2, component 1.
+inline constexpr int kDocRegistryProduct = 2;
+inline constexpr int kDocRegistryComponent = 1;
+
 // The events one eventing system can record, read from its driver's
 // configuration file.
 struct sEventTemplateEntry

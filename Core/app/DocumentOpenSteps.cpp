@@ -16,7 +16,6 @@
 #include <mutex>
 #include <strings.h>
 
-#include "Core/app/CalibrationTools.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -89,8 +88,6 @@ constexpr int kOpenDredgingRecord = 207;
 constexpr int kOpenEventingObsType = 75;
 constexpr int kOpenMonitoredObsType = 113;
 constexpr int kOpenProfileSystemType = 34;
-constexpr int kOpenRegistryProduct = 2;
-constexpr int kOpenRegistryComponent = 1;
 
 constexpr const char* kOpenInvalidFix = "Invalid fix settings detected.\nUsing default fix settings.\nPlease check fix "
                                         "settings.";
@@ -497,37 +494,5 @@ void CControllerDoc::SaveDisplaySetAtExit()
         return;
     if (!current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false), m_displays.State().saveStateOnExit))
         QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved", current.m_name.GetString());
-}
-
-bool CControllerDoc::ReadPelgraLocation()
-{
-    CRUXRegistry common(kOpenRegistryProduct, kOpenRegistryComponent);
-    CString location;
-    m_pelgraLocation = common.ReadString("Pelgra Location", location) ? location.str() : std::string();
-    return !m_pelgraLocation.empty();
-}
-
-bool CControllerDoc::HasMultibeamEchosounder() const
-{
-    constexpr int kMultibeamEchosounderType = 20;
-    for (const sSysDef* system : m_systems)
-        if (system->type == kMultibeamEchosounderType)
-            return true;
-    return false;
-}
-
-bool CControllerDoc::CanStartPelgraOnExit() const
-{
-    return CanStartProcessingProgram(m_pelgraLocation, HasMultibeamEchosounder());
-}
-
-bool CControllerDoc::StartPelgra() const
-{
-    std::string folder;
-    if (auto folders = Rux::GetProjectFolders())
-        folder = folders->GetProjectFolder().GetString();
-    else
-        folder = std::filesystem::path(m_databasePath).parent_path().string();
-    return StartProcessingProgram(m_pelgraLocation, folder);
 }
 } // namespace Rux::App

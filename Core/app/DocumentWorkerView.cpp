@@ -203,7 +203,7 @@ public:
     std::string RecordingGuid() const override { return m_doc.m_recordingGuid; }
     CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
     CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.CopyCurrentBatchEntry(); }
-    void WriteQualityReportEntry(int entry) override { m_doc.WriteQualityReportEntry(entry); }
+    void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }
 
 private:
     CControllerDoc& m_doc;

@@ -84,27 +84,6 @@ void CControllerDoc::CloseWithoutConfirmation()
     m_tools->CloseMainWindow();
 }
 
-void CControllerDoc::ShutDownComputer()
-{
-    if (m_shutDownCommand.empty())
-        return;
-    std::vector<char*> argv;
-    for (std::string& arg : m_shutDownCommand)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    // Errors are only logged: the program is ending either way.
-    if (const int rc = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ); rc != 0)
-    {
-        QLog::LogEx(0, QLog::Warning, "Could not shut the computer down: %s", std::strerror(rc));
-        return;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        QLog::LogEx(0, QLog::Warning, "The shut-down command '%s' failed", argv[0]);
-}
-
 bool CControllerDoc::BeginBackup()
 {
     if (m_runMode != RunModeOnline)

@@ -124,9 +124,4 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());
     return plan;
 }
-
-void CControllerDoc::WriteQualityReportEntry(int entry)
-{
-    m_tools->WriteQualityReportEntry(entry);
-}
 } // namespace Rux::App

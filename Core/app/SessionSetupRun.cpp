@@ -379,7 +379,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             {
                 m_operations.sessionEsDtm.Assign(&workingEsDtm);
                 m_esDtm.Assign(&m_operations.sessionEsDtm);
-                WriteQualityReportEntry(kQualityEchosounders);
+                m_quality.WriteQualityReportEntry(kQualityEchosounders);
             }
             if (online)
             {

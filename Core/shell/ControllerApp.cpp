@@ -216,7 +216,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The catalogue of drivers comes before the open: the checks of the
     // systems' drivers read it.
     m_doc->LoadDriverCatalogue();
-    m_doc->RegisterCalibrationTools();
+    m_doc->Calibration().RegisterCalibrationTools();
     if (!OpenForMode(start))
         return false;
 

@@ -117,7 +117,11 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(resultReaderSettings)
     RUX_DOC_MEMBER(recordConfirmed)
     RUX_DOC_MEMBER(workerRequests)
-    RUX_DOC_MEMBER(quality)
+    // The quality reports' kept records (null before the first entry).
+    static auto& quality(CControllerDoc& doc)
+    {
+        return doc.m_quality.m_state;
+    }
     RUX_DOC_MEMBER(printView)
     RUX_DOC_MEMBER(dtmStorageType)
     RUX_DOC_MEMBER(dtmNamingMode)
@@ -147,7 +151,15 @@ struct CControllerDocTestAccess
     {
         return doc.m_recordingHistory.m_keepHistoryFile;
     }
-    RUX_DOC_MEMBER(shutDownCommand)
+    // The menu commands' power-off command and processing program.
+    static auto& shutDownCommand(CControllerDoc& doc)
+    {
+        return doc.m_commands.m_shutDownCommand;
+    }
+    static auto& pelgraLocation(CControllerDoc& doc)
+    {
+        return doc.m_commands.m_pelgraLocation;
+    }
     // The template and the lists built from it.
     RUX_DOC_MEMBER(header)
     RUX_DOC_MEMBER(history)
@@ -213,9 +225,11 @@ struct CControllerDocTestAccess
     }
     RUX_DOC_MEMBER(templateRunMode)
     RUX_DOC_MEMBER(computationBlockWhole)
-    RUX_DOC_MEMBER(pelgraLocation)
-    RUX_DOC_MEMBER(calibrationTools)
-    RUX_DOC_MEMBER(calibrationPrograms)
+    // The calibration tool set's installed tools.
+    static auto& calibrationTools(CControllerDoc& doc)
+    {
+        return doc.m_calibration.m_calibrationTools;
+    }
     RUX_DOC_MEMBER(svpFolderSpy)
     RUX_DOC_MEMBER(svpWatchedFolder)
     RUX_DOC_MEMBER(lastLineFile)

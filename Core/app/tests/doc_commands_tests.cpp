@@ -12,6 +12,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_calibration_tools_host.h"
 #include "platform/suite/KeyHook.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -67,9 +68,9 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
 {
     CommandsFixture f;
     const int before = f.doc.Session().FixDef.m_nFlags;
-    ASSERT_TRUE(f.doc.ToggleBeepOnFix());
+    ASSERT_TRUE(f.doc.Commands().ToggleBeepOnFix());
     EXPECT_EQ(f.doc.Session().FixDef.m_nFlags, before ^ 0x10);
-    ASSERT_TRUE(f.doc.SaveSettingsNow());
+    ASSERT_TRUE(f.doc.Commands().SaveSettingsNow());
     f.doc.OnCloseDocument();
 
     CControllerDoc reopened;
@@ -77,9 +78,9 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
     ASSERT_FALSE(reopened.Database().IsReadOnly());
     EXPECT_EQ(reopened.Session().FixDef.m_nFlags & 0x10, (before ^ 0x10) & 0x10);
 
-    ASSERT_TRUE(reopened.ToggleBeepOnFix());
+    ASSERT_TRUE(reopened.Commands().ToggleBeepOnFix());
     DocAccess::autoSaveSettings(reopened) = false;
-    EXPECT_TRUE(reopened.ToggleAutoSaveSettings());
+    EXPECT_TRUE(reopened.Commands().ToggleAutoSaveSettings());
     EXPECT_TRUE(DocAccess::autoSaveSettings(reopened));
     reopened.OnCloseDocument();
     CControllerDoc third;
@@ -92,13 +93,13 @@ TEST(DocCommands, BeepOnFixIsSavedBySaveSettingsNowAndAutoSave)
 TEST(DocCommands, SaveSettingsNowRefusesWithoutAWritableDatabase)
 {
     CommandsFixture f;
-    EXPECT_FALSE(CControllerDoc().SaveSettingsNow());
+    EXPECT_FALSE(CControllerDoc().Commands().SaveSettingsNow());
     const std::vector<char> before = doctest_fixture::FileBytes(f.path);
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(f.path, sOpenOptions{RunModeReplay, false, false}));
     ASSERT_TRUE(second.Database().IsReadOnly());
-    second.ToggleBeepOnFix();
-    EXPECT_FALSE(second.SaveSettingsNow());
+    second.Commands().ToggleBeepOnFix();
+    EXPECT_FALSE(second.Commands().SaveSettingsNow());
     EXPECT_EQ(doctest_fixture::FileBytes(f.path), before);
 }
 
@@ -109,45 +110,67 @@ TEST(DocCommands, ManualFixAndManOverBoardPressTheirKeys)
     CommandsFixture f;
     Rux::Win32::NamedEvent key(f.doc.KeyEventName(), true, false);
     key.Reset();
-    f.doc.ManualFix();
+    f.doc.Commands().ManualFix();
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 120u);
     EXPECT_EQ(Rux::Suite::GetGlobalProcessId(), static_cast<unsigned long>(::getpid()));
     EXPECT_TRUE(key.IsSet());
     key.Reset();
-    f.doc.ManOverBoardKey();
+    f.doc.Commands().ManOverBoardKey();
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 119u);
     EXPECT_TRUE(key.IsSet());
 }
 
 // The Calibrations menu lists the tools whose programs are installed; a
 // calibration asks the worker to start the first tool of its type, told the
-// type; a type no tool has asks for nothing.
+// type; a type no tool has asks for nothing. The tide monitor is offered
+// only when its program is installed.
 TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
 {
     CommandsInstall install;
     install.Add("FixTool");
     install.Add("DvlAdcpAlignment");
-    CommandsFixture f;
-    f.doc.RegisterCalibrationTools();
+    install.Add("TideManager");
+    FakeCalibrationToolsHost host;
+    CDocumentMutex mutex;
+    sWorkerRequestData requests;
+    CCalibrationToolSet tools(host, mutex, requests);
+    tools.RegisterCalibrationTools();
     std::vector<std::string> menu;
-    for (const sCalibrationTool& t : DocAccess::calibrationTools(f.doc))
+    for (const sCalibrationTool& t : tools.CalibrationTools())
         menu.push_back(t.menuText);
     EXPECT_EQ(menu, (std::vector<std::string>{"Position Fix", "Establishment Fix", "Rig Position Fix",
                                               "DVL / ADCP Alignment"}));
+    EXPECT_EQ(requests.tideManager.program, (install.dir.path / "TideManager").string());
 
-    f.doc.TakeRequests();
-    EXPECT_EQ(f.doc.RequestCalibration(2), 1);
-    EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
-    EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
-    EXPECT_EQ(f.doc.WorkerRequests().calibration.number, 2);
-    EXPECT_EQ(f.doc.WorkerRequests().calibration.menuText, "Establishment Fix");
-    EXPECT_EQ(f.doc.WorkerRequests().calibration.iconIndex, -1); // programs here carry no icons
-    EXPECT_EQ(f.doc.RequestCalibration(256), 0);                 // no gyro calibration tool installed
-    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(tools.RequestCalibration(2), 1);
+    EXPECT_EQ(host.requests, (std::vector<uint64_t>{0x10000}));
+    EXPECT_EQ(requests.calibration.program, (install.dir.path / "FixTool").string());
+    EXPECT_EQ(requests.calibration.number, 2);
+    EXPECT_EQ(requests.calibration.menuText, "Establishment Fix");
+    EXPECT_EQ(requests.calibration.iconIndex, -1); // programs here carry no icons
+    EXPECT_EQ(tools.RequestCalibration(256), 0);   // no gyro calibration tool installed
+    EXPECT_EQ(host.requests.size(), 1u);
 
-    // Nothing installed: an empty menu.
+    // Nothing installed: an empty menu and no tide monitor.
     std::filesystem::remove(install.dir.path / "FixTool");
     std::filesystem::remove(install.dir.path / "DvlAdcpAlignment");
-    f.doc.RegisterCalibrationTools();
-    EXPECT_TRUE(DocAccess::calibrationTools(f.doc).empty());
+    std::filesystem::remove(install.dir.path / "TideManager");
+    tools.RegisterCalibrationTools();
+    EXPECT_TRUE(tools.CalibrationTools().empty());
+    EXPECT_TRUE(requests.tideManager.program.empty());
+}
+
+// The document's Calibrations menu is its tool set's: a request reaches the
+// worker's request word.
+TEST(DocCommands, TheDocumentsCalibrationRequestReachesTheWorker)
+{
+    CommandsInstall install;
+    install.Add("FixTool");
+    CommandsFixture f;
+    f.doc.Calibration().RegisterCalibrationTools();
+    ASSERT_FALSE(f.doc.Calibration().CalibrationTools().empty());
+    f.doc.TakeRequests();
+    EXPECT_EQ(f.doc.Calibration().RequestCalibration(1), 1);
+    EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
+    EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
 }

@@ -81,7 +81,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         reset[7] = 1;
         return false;
     };
-    EXPECT_FALSE(f.doc.OnResetAdjustments());
+    EXPECT_FALSE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
     EXPECT_TRUE(f.doc.WorkerRequests().resetComputations.empty());
     EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu);
@@ -92,7 +92,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         reset = {{3, 1}, {7, 1}, {12, 0}};
         return true;
     };
-    EXPECT_TRUE(f.doc.OnResetAdjustments());
+    EXPECT_TRUE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.TakeRequests(), 0x400000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetComputations, (std::vector<int>{7, 3}));
     EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
@@ -107,7 +107,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         reset = {firstObject};
         return true;
     };
-    EXPECT_TRUE(f.doc.OnResetKalmanFilters());
+    EXPECT_TRUE(f.doc.Commands().OnResetKalmanFilters());
     EXPECT_EQ(f.doc.TakeRequests(), 0x800000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetObjects, (std::vector<int>{firstObject}));
 
@@ -120,7 +120,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         reset.clear();
         return true;
     };
-    EXPECT_FALSE(f.doc.OnResetSystemIO());
+    EXPECT_FALSE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(offered, (std::vector<int>{1}));
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
     EXPECT_FALSE(f.doc.WorkerRequests().systemIoReset);
@@ -130,7 +130,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         reset = {1, 2};
         return true;
     };
-    EXPECT_TRUE(f.doc.OnResetSystemIO());
+    EXPECT_TRUE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(f.doc.TakeRequests(), 0x200000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetSystems, (std::vector<int>{1, 2}));
     EXPECT_TRUE(f.doc.WorkerRequests().systemIoReset);
@@ -148,7 +148,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
         ADD_FAILURE() << "the dialog ran outside online mode";
         return false;
     };
-    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     ASSERT_TRUE(f.doc.SetRunMode(RunModeOnline));
     f.doc.TakeRequests();
 
@@ -159,7 +159,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
         copy.AddAreaRule(sAreaRule{});
         return false;
     };
-    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     EXPECT_EQ(autoSurvey.StartRecording, 1);
     EXPECT_EQ(autoSurvey.GetAreaRuleCount(), 0u);
     EXPECT_EQ(f.doc.TakeRequests(), 0x80u);
@@ -172,7 +172,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
         start = 0;
         return true;
     };
-    EXPECT_TRUE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_TRUE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     EXPECT_EQ(autoSurvey.StartRecording, 0);
     ASSERT_EQ(autoSurvey.GetAreaRuleCount(), 1u);
     EXPECT_EQ(autoSurvey.GetAreaRules()[0].What, 2);
@@ -181,7 +181,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     // Another automatic-survey type has no area rules.
     autoSurvey.Type = CAutoSurvey::FixBased;
     f.tools.area = nullptr;
-    EXPECT_FALSE(f.doc.OnOpenDiaAutoSurveyArea());
+    EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
 }
 
 namespace
@@ -236,27 +236,27 @@ TEST(DocMenuCommands, TimeSyncDisplayVisibility)
     FakeWindows windows;
     FinderScope scope(windows);
     CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).DeleteValue("HideTimeSyncDisplay");
-    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_FALSE(f.doc.Commands().ToggleTimeSyncDisplay());
     EXPECT_TRUE(windows.shown.empty());
 
     f.doc.WorkerRequests().timeSyncDisplay.processId = 4242;
     windows.windows[4242] = 77;
     windows.visible[77] = true;
-    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay()) << "nothing stored: hidden";
+    EXPECT_FALSE(f.doc.Commands().ToggleTimeSyncDisplay()) << "nothing stored: hidden";
     EXPECT_EQ(windows.shown, (Shown{{77, 0}}));
-    EXPECT_TRUE(f.doc.ToggleTimeSyncDisplay());
-    EXPECT_FALSE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_TRUE(f.doc.Commands().ToggleTimeSyncDisplay());
+    EXPECT_FALSE(f.doc.Commands().ToggleTimeSyncDisplay());
     // Minimised while hidden: shown means restored.
     windows.showState[77] = 2;
-    EXPECT_TRUE(f.doc.ToggleTimeSyncDisplay());
+    EXPECT_TRUE(f.doc.Commands().ToggleTimeSyncDisplay());
     EXPECT_EQ(windows.shown, (Shown{{77, 0}, {77, 5}, {77, 0}, {77, 9}}));
-    EXPECT_TRUE(f.doc.IsTimeSyncDisplayVisible());
+    EXPECT_TRUE(f.doc.Commands().IsTimeSyncDisplayVisible());
 
     // The next start takes the last choice (shown) without toggling.
     CControllerDoc next;
     next.WorkerRequests().timeSyncDisplay.processId = 4242;
     windows.shown.clear();
-    EXPECT_TRUE(next.ToggleTimeSyncDisplay());
+    EXPECT_TRUE(next.Commands().ToggleTimeSyncDisplay());
     EXPECT_TRUE(windows.shown.empty()) << "already shown";
     int hide = -1;
     CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).GetInt("HideTimeSyncDisplay", hide, -1);
@@ -272,26 +272,26 @@ TEST(DocMenuCommands, LogEditorAndTideMonitor)
     f.doc.WorkerRequests().logEditor.processId = 5151;
     windows.windows[5151] = 88;
     windows.visible[88] = false;
-    EXPECT_FALSE(f.doc.ToggleLogEditorDisplay()); // the log editor is always told
-    EXPECT_TRUE(f.doc.ToggleLogEditorDisplay());
+    EXPECT_FALSE(f.doc.Commands().ToggleLogEditorDisplay()); // the log editor is always told
+    EXPECT_TRUE(f.doc.Commands().ToggleLogEditorDisplay());
     EXPECT_EQ(windows.shown, (Shown{{88, 0}, {88, 5}}));
 
     // The tide monitor: not configured, nothing; no window yet, the worker
     // starts it; a window known, it comes to the front.
     f.doc.TakeRequests();
-    f.doc.OnOptionsTideMonitor();
+    f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
     f.doc.WorkerRequests().tideManager.program = "/opt/none/TideManager-not-running";
-    f.doc.OnOptionsTideMonitor();
+    f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.TakeRequests(), 0x200000000ull);
     windows.visible[99] = true;
     windows.showState[99] = 2;
     f.doc.WorkerRequests().tideManagerWindow = 99;
     windows.shown.clear();
-    f.doc.OnOptionsTideMonitor();
+    f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.TakeRequests(), 0u);
     EXPECT_EQ(windows.shown, (Shown{{99, 9}}));
 
-    f.doc.OnOptionsSocketServer();
+    f.doc.Commands().OnOptionsSocketServer();
     EXPECT_EQ(f.doc.TakeRequests(), 0x8000u);
 }

@@ -738,8 +738,8 @@ TEST(DocRecordingControl, ShutDownRunsTheConfiguredCommand)
     CControllerDoc doc;
     const std::string marker = dir.File("down");
     DocAccess::shutDownCommand(doc) = {"/usr/bin/touch", marker};
-    doc.ShutDownComputer();
+    doc.Commands().ShutDownComputer();
     EXPECT_TRUE(std::filesystem::exists(marker));
     DocAccess::shutDownCommand(doc) = {dir.File("no-such-program")};
-    doc.ShutDownComputer();
+    doc.Commands().ShutDownComputer();
 }

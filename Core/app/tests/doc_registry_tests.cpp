@@ -158,16 +158,16 @@ TEST(DocRegistry, ProcessingProgramOfferedWithLocationAndMultibeam)
                            sCase{"/opt/processing/bin/process", 20, true}})
     {
         ASSERT_TRUE(reg.WriteString("Pelgra Location", CString(c.location)));
-        EXPECT_EQ(doc.ReadPelgraLocation(), *c.location != 0) << c.location;
+        EXPECT_EQ(doc.Commands().ReadPelgraLocation(), *c.location != 0) << c.location;
         EXPECT_EQ(DocAccess::pelgraLocation(doc), c.location);
         DocAccess::systems(doc) = CSysDefList();
         auto system = CSysDefList::NewRecord();
         system->id = 1;
         system->type = c.systemType;
         DocAccess::systems(doc).Adopt(std::move(system));
-        EXPECT_EQ(doc.CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
+        EXPECT_EQ(doc.Commands().CanStartPelgraOnExit(), c.offered) << c.location << " " << c.systemType;
     }
     reg.DeleteValue("Pelgra Location");
-    EXPECT_FALSE(doc.ReadPelgraLocation());
+    EXPECT_FALSE(doc.Commands().ReadPelgraLocation());
     EXPECT_TRUE(DocAccess::pelgraLocation(doc).empty());
 }

@@ -226,12 +226,12 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     DocAccess::multibeamVariant(q.doc) = 1;
     AddCastProfile(q.doc);
 
-    q.doc.QualityReportEntryNow(kQualityEntryProfiles); // before the first start: nothing
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryProfiles); // before the first start: nothing
     EXPECT_FALSE(fs::exists(q.Vrx() / "20210707_Vessel_AQ.XML"));
-    q.doc.QualityReportEntryNow(kQualityEntryObjects);
-    q.doc.QualityReportEntryNow(kQualityEntryObjects);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryObjects);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryObjects);
     DocAccess::quality(q.doc).reset(); // a restart: the file's latest draught counts
-    q.doc.QualityReportEntryNow(kQualityEntryObjects);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryObjects);
     const Lines mc = Read(q.Vrx() / "20210707_Vessel_MC.XML");
     ASSERT_FALSE(mc.empty());
     EXPECT_EQ(mc[0], "xmllint ok");
@@ -240,14 +240,14 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     EXPECT_TRUE(HasLine(mc, "Checksum ok"));
 
     q.At(9, 5);
-    q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryLineStart);
     q.At(9, 35);
-    q.doc.QualityReportEntryNow(kQualityEntryLineEnd);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryLineEnd);
     const fs::path aq = q.Vrx() / "20210707_Vessel_AQ.XML";
     const std::string bytes = ReadAll(aq);
     for (int kind :
          {kQualityEntryReplayStart, kQualityEntryReplayEnd, kQualityEntryComputations, kQualityEntryTemplate})
-        q.doc.QualityReportEntryNow(kind);
+        q.doc.Quality().QualityReportEntryNow(kind);
     EXPECT_EQ(ReadAll(aq), bytes);
 
     const Lines day = Read(aq);
@@ -299,9 +299,9 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         entry->m_firstFix = 41;
         batch.Add(entry);
         DocAccess::batchList(q.doc) = &batch;
-        q.doc.QualityReportEntryNow(kQualityEntryReplayStart);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayStart);
         q.At(9, 10);
-        q.doc.QualityReportEntryNow(kQualityEntryReplayEnd);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayEnd);
         DocAccess::batchList(q.doc) = nullptr;
 
         const fs::path file = q.Vrx() / "20210706_Vessel_AQ.XML";
@@ -341,7 +341,7 @@ TEST(QualityEntries, TheReportKindIsNotTheOrganiserSwitch)
         q.settings->SetStored(stored);
         EXPECT_EQ(q.doc.MakeRunPlan()->projectOrganizer, c.organiser);
         q.Vessel().valueG = 2.35;
-        q.doc.QualityReportEntryNow(kQualityEntryObjects);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryObjects);
         EXPECT_EQ(fs::exists(q.Vrx() / "20210707_Vessel_MC.XML"), c.dayFile);
     }
 }
@@ -383,10 +383,10 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
         WriteAll(q.Vrx() / "gyrocal.Gyro A B.90.xml",
                  R"(<?xml version="1.0"?><root><Calibration Kind="Gyro"><Value C-O="0.25"/></Calibration></root>)");
 
-        q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryLineStart);
         q.At(9, 20);
         DocAccess::workerRequests(q.doc).fixInformation.epoch = Utc(2021, 7, 7, 9, 20, 0); // the worker's epoch
-        q.doc.QualityReportEntryNow(kQualityEntryLineEnd);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryLineEnd);
         if (!c.file)
         {
             EXPECT_FALSE(fs::exists(q.Vrx()) && std::any_of(fs::directory_iterator(q.Vrx()), {}, [](const auto& e) {
@@ -415,7 +415,7 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
         EXPECT_EQ(CountLinesStarting(t, R"(Echosounder System="MBES")"), 1u);
 
         // A second line start replaces the report.
-        q.doc.QualityReportEntryNow(kQualityEntryLineStart);
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryLineStart);
         EXPECT_EQ(CountLinesStarting(TrimmedLines(Read(q.Vrx() / c.file)), "Calibration Kind"), 0u);
     }
 }
@@ -428,28 +428,28 @@ TEST(QualityEntries, CalibrationReportPerDtmFile)
 TEST(QualityEntries, DailyLogOfSessionEvents)
 {
     QualityDoc q(kQualityReportNone);
-    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 7, 0, 0));
-    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+    q.doc.Quality().LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 7, 0, 0));
+    EXPECT_TRUE(q.doc.Quality().PendingDailyEvents().empty());
     CProjectSettings::sStored stored = q.settings->GetStored();
     stored.qualityReportKind = kQualityReportEventLog;
     q.settings->SetStored(stored);
     DocAccess::runMode(q.doc) = RunModeReplay;
-    q.doc.LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 7, 30, 0));
+    q.doc.Quality().LogDailyQualityEvent(kDailyStopRecording, Utc(2021, 7, 7, 7, 30, 0));
     DocAccess::runMode(q.doc) = RunModeOnline;
-    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+    EXPECT_TRUE(q.doc.Quality().PendingDailyEvents().empty());
 
-    q.doc.LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 9, 0, 0));
+    q.doc.Quality().LogDailyQualityEvent(kDailyOnline, Utc(2021, 7, 7, 9, 0, 0));
     // Without objects there is no vessel to name: the event waits.
     CObjDefList objects;
     objects = DocAccess::objects(q.doc);
     DocAccess::objects(q.doc).RemoveAll();
-    q.doc.LogDailyQualityEvent(kDailyStartRecording, Utc(2021, 7, 7, 9, 1, 0));
-    EXPECT_EQ(q.doc.PendingDailyEvents(), (std::vector<int32_t>{kDailyStartRecording}));
+    q.doc.Quality().LogDailyQualityEvent(kDailyStartRecording, Utc(2021, 7, 7, 9, 1, 0));
+    EXPECT_EQ(q.doc.Quality().PendingDailyEvents(), (std::vector<int32_t>{kDailyStartRecording}));
     DocAccess::objects(q.doc) = objects;
-    q.doc.LogDailyQualityEvent(kDailyLineChange, Utc(2021, 7, 7, 9, 2, 0));
-    q.doc.LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 5, 0));
-    q.doc.LogDailyQualityEvent(kDailyManOverBoard, Utc(2021, 7, 7, 9, 3, 0));
-    EXPECT_TRUE(q.doc.PendingDailyEvents().empty());
+    q.doc.Quality().LogDailyQualityEvent(kDailyLineChange, Utc(2021, 7, 7, 9, 2, 0));
+    q.doc.Quality().LogDailyQualityEvent(kDailyFlush, Utc(2021, 7, 7, 9, 5, 0));
+    q.doc.Quality().LogDailyQualityEvent(kDailyManOverBoard, Utc(2021, 7, 7, 9, 3, 0));
+    EXPECT_TRUE(q.doc.Quality().PendingDailyEvents().empty());
 
     const Lines log = TrimmedLines(Read(q.Vrx() / "Demo 2021 - 20210707.xml"));
     ASSERT_FALSE(log.empty());

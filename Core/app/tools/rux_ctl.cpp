@@ -278,7 +278,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     operations["gridImportMode"] = doc.Operations().gridImport.mode;
     out["operations"] = operations;
     out["leapSeconds"] = doc.Header().GetLeapSeconds();
-    out["pelgraLocation"] = doc.PelgraLocation();
+    out["pelgraLocation"] = doc.Commands().PelgraLocation();
     Json::Value events;
     events["cycle"] = doc.CycleEventName();
     events["cycleReady"] = doc.CycleReadyEventName();

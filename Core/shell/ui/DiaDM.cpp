@@ -124,12 +124,12 @@ bool CDiaDM::ShowOptionsDialog()
 
 bool CDiaDM::ToggleTimeSyncDisplay()
 {
-    return m_doc.ToggleTimeSyncDisplay();
+    return m_doc.Commands().ToggleTimeSyncDisplay();
 }
 
 bool CDiaDM::ToggleLogEditorDisplay()
 {
-    return m_doc.ToggleLogEditorDisplay();
+    return m_doc.Commands().ToggleLogEditorDisplay();
 }
 
 bool CDiaDM::SetActiveDisplaySet(const CString& name, bool quiet)
@@ -185,8 +185,9 @@ void CDisplayManagerHost::Open()
     data.displayKinds = &m_doc.Displays().State().available;
     data.projectSettings = m_projectSettings.get();
     // The time-synchronisation link is offered only while that display has a window.
-    auto* dialog = new CDiaDM(m_doc, data, m_doc.TimeSyncDisplayState(), m_doc.LogEditorDisplayState(), nullptr,
-                              [this](::QDialog& d) { return m_runModal(d); });
+    auto* dialog =
+        new CDiaDM(m_doc, data, m_doc.Commands().TimeSyncDisplayState(), m_doc.Commands().LogEditorDisplayState(),
+                   nullptr, [this](::QDialog& d) { return m_runModal(d); });
     m_dialog = dialog;
     connect(dialog, &CDiaDisplayManager::displayManagerClosed, this, [this]() { OnClosed(); });
     m_doc.Displays().SetCloseDisplayManager([this]() {

@@ -61,8 +61,8 @@ void CDriverSettingsHost::OnDtmSocketSetup()
 void CDriverSettingsHost::ToggleShownGroup(unsigned bit)
 {
     const App::sOperationsState& o = m_doc.Operations();
-    m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
-                             static_cast<int>(static_cast<unsigned>(o.showSessionFlag) ^ bit), o.gridImport);
+    m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
+                                        static_cast<int>(static_cast<unsigned>(o.showSessionFlag) ^ bit), o.gridImport);
 }
 
 void BindDriverCommands(CCommandRouter& router, App::CControllerDoc& doc, CDriverSettingsHost& host)

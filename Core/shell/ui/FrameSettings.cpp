@@ -433,7 +433,8 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
         std::memcpy(&planning.rcHistory, s.ppDiaSessionHistory.data(), s.ppDiaSessionHistory.size());
     }
     doc.SetUseGlobalKeys(s.useGlobalKeys);
-    doc.SetOperatorOptions(s.allowRemoteShutDown != 0, s.doNotTellAgainFlag, int(s.showSessionFlag), s.gridImport);
+    doc.Commands().SetOperatorOptions(s.allowRemoteShutDown != 0, s.doNotTellAgainFlag, int(s.showSessionFlag),
+                                      s.gridImport);
     Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
     timeouts.displayStart = int(s.displayStartupTimeoutMs);
     timeouts.exit = int(s.exitCommandTimeoutMs);

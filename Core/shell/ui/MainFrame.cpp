@@ -160,11 +160,11 @@ public:
     // there, in their order.
     void WriteQualityReportEntry(int kind) override
     {
-        RunOnWindowThread([doc = m_frame.m_doc, kind]() { doc->QualityReportEntryNow(kind); });
+        RunOnWindowThread([doc = m_frame.m_doc, kind]() { doc->Quality().QualityReportEntryNow(kind); });
     }
     void AddQualityLogEntry(int kind, const SYSTEMTIME& utc) override
     {
-        RunOnWindowThread([doc = m_frame.m_doc, kind, utc]() { doc->LogDailyQualityEvent(kind, utc); });
+        RunOnWindowThread([doc = m_frame.m_doc, kind, utc]() { doc->Quality().LogDailyQualityEvent(kind, utc); });
     }
     bool RunManOverBoard(App::sManOverBoardDialog& dialog) override { return RunManOverBoardDialog(&m_frame, dialog); }
     bool ChoosePrintSections(const std::vector<std::string>& names, std::vector<int32_t>& selected) override
@@ -212,8 +212,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
     // Man over board and the quality entries of the worker's notifications.
     m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard(ask); };
-    m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->QualityReportEntryNow(kind); };
-    m_notificationHooks.dailyQualityEvent = [this](int kind) { m_doc->LogDailyQualityEventNow(kind); };
+    m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->Quality().QualityReportEntryNow(kind); };
+    m_notificationHooks.dailyQualityEvent = [this](int kind) { m_doc->Quality().LogDailyQualityEventNow(kind); };
     m_documentPrintView = std::make_unique<Reports::CDocumentPrintView>(this);
     doc.SetPrintView(m_documentPrintView.get());
     // The broadcast reaches the receiver on the sender's thread: the work is
@@ -252,8 +252,8 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         return Worker::RoleProgramName(m_app.m_launch.config, Worker::eModuleRole::HeightAidingDriver);
     };
     BindDriverCommands(m_router, doc, *m_driverSettings);
-    m_notificationHooks.toggleTimeSyncDisplay = [this]() { m_doc->ToggleTimeSyncDisplay(); };
-    m_notificationHooks.toggleLogEditorDisplay = [this]() { m_doc->ToggleLogEditorDisplay(); };
+    m_notificationHooks.toggleTimeSyncDisplay = [this]() { m_doc->Commands().ToggleTimeSyncDisplay(); };
+    m_notificationHooks.toggleLogEditorDisplay = [this]() { m_doc->Commands().ToggleLogEditorDisplay(); };
     // The socket server is offered when its program is installed.
     {
         const auto& programs = m_app.m_launch.config.programs;
@@ -439,13 +439,13 @@ void CMainFrame::RegisterCommands()
     m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
     m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
     // The document's commands that need no dialog.
-    m_router.Add(Cmd::SaveSettingsNow, [this]() { m_doc->SaveSettingsNow(); });
-    m_router.Add(Cmd::AutoSaveSettings, [this]() { m_doc->ToggleAutoSaveSettings(); });
+    m_router.Add(Cmd::SaveSettingsNow, [this]() { m_doc->Commands().SaveSettingsNow(); });
+    m_router.Add(Cmd::AutoSaveSettings, [this]() { m_doc->Commands().ToggleAutoSaveSettings(); });
     m_router.Add(Cmd::SplitStorage, [this]() { m_doc->SplitStorageNow(); });
-    m_router.Add(Cmd::BeepOnFix, [this]() { m_doc->ToggleBeepOnFix(); });
-    m_router.Add(Cmd::ManualFix, [this]() { m_doc->ManualFix(); });
-    m_router.Add(Cmd::ManOverBoard, [this]() { m_doc->ManOverBoardKey(); });
-    m_router.Add(Cmd::ResetDontTellAgain, [this]() { m_doc->ResetDontTellAgain(); });
+    m_router.Add(Cmd::BeepOnFix, [this]() { m_doc->Commands().ToggleBeepOnFix(); });
+    m_router.Add(Cmd::ManualFix, [this]() { m_doc->Commands().ManualFix(); });
+    m_router.Add(Cmd::ManOverBoard, [this]() { m_doc->Commands().ManOverBoardKey(); });
+    m_router.Add(Cmd::ResetDontTellAgain, [this]() { m_doc->Commands().ResetDontTellAgain(); });
     m_router.Add(Cmd::SuppressMessageBoxes, [this]() {
         // Suppressed boxes go to the log file only; the choice is kept with
         // the option flags when the frame goes.
@@ -453,7 +453,7 @@ void CMainFrame::RegisterCommands()
         QLog::EnableMessageBoxes(m_app.m_options.suppressMessageBoxes == 0);
     });
     for (unsigned id = Cmd::CalibrationGyro; id <= Cmd::CalibrationDvlAdcpAlignment; ++id)
-        m_router.Add(id, [this, id]() { m_doc->RequestCalibration(CalibrationTypeOfCommand(id)); });
+        m_router.Add(id, [this, id]() { m_doc->Calibration().RequestCalibration(CalibrationTypeOfCommand(id)); });
     RegisterPrintCommands(m_router, *this);
     m_router.Add(Cmd::Print, [this]() { m_doc->PrintSettings(); });
     m_router.Add(Cmd::PrintPreview, [this]() { m_doc->PrintPreviewSettings(); });
@@ -479,7 +479,7 @@ sCommandState CMainFrame::CommandState() const
         if (lock)
         {
             s.adjustments = m_doc->Computations().GetCount();
-            s.calibrationTools = int(m_doc->CalibrationTools().size());
+            s.calibrationTools = int(m_doc->Calibration().CalibrationTools().size());
             s.autoSave = m_doc->AutoSaveSettings();
             s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
             s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
@@ -501,9 +501,9 @@ sCommandState CMainFrame::CommandState() const
         // A generic logger needs its storage settings while it records.
         s.specificDriver = m_doc->IsGenericLoggerPresent();
         s.multibeamVariant = m_doc->MultibeamVariant();
-        s.timeSyncConfigured = m_doc->IsTimeSyncDisplayConfigured();
-        s.timeSyncVisible = m_doc->IsTimeSyncDisplayVisible();
-        s.logEditorVisible = m_doc->IsLogEditorVisible();
+        s.timeSyncConfigured = m_doc->Commands().IsTimeSyncDisplayConfigured();
+        s.timeSyncVisible = m_doc->Commands().IsTimeSyncDisplayVisible();
+        s.logEditorVisible = m_doc->Commands().IsLogEditorVisible();
         s.echosounderWindowOpen = m_doc->IsEchosounderSettingsOpen();
     }
     s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
@@ -926,7 +926,7 @@ void CMainFrame::CloseWithoutConfirmation()
 bool CMainFrame::AskToEnd()
 {
     const bool online = m_doc && m_doc->GetRunMode() == App::RunModeOnline;
-    const bool offerPelgra = m_doc && m_doc->CanStartPelgraOnExit();
+    const bool offerPelgra = m_doc && m_doc->Commands().CanStartPelgraOnExit();
     bool startPelgra = false;
     const int answer = AskToEndSession(this, online, offerPelgra, m_app.m_options.startPelgraOnExit, startPelgra,
                                        QGuiApplication::platformName() != "offscreen");
@@ -940,10 +940,10 @@ void CMainFrame::FinishClose()
     m_app.EndWorkerThread();
     // The document goes offline with the program: the daily log's last event.
     if (m_doc)
-        m_doc->LogDailyQualityEventNow(2);
+        m_doc->Quality().LogDailyQualityEventNow(2);
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
-        m_doc->StartPelgra();
+        m_doc->Commands().StartPelgra();
 }
 
 bool CMainFrame::OnClose()
@@ -1078,6 +1078,6 @@ void CMainFrame::OnDestroy()
     std::remove(Rux::SessionSetup::LineCoordinatesPath().c_str());
     // Set only by a remote command, and only where the configuration allows it.
     if (m_doc && m_doc->Operations().shutDownAtExit)
-        m_doc->ShutDownComputer();
+        m_doc->Commands().ShutDownComputer();
 }
 } // namespace Rux::Shell

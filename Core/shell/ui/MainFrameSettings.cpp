@@ -109,7 +109,7 @@ void CMainFrame::LoadSettings()
     CollectFrameSettings(doc, s);
     LoadFrameSettings(program, s);
     ApplyFrameSettings(s, doc);
-    doc.SetLineHistoryKept(s.LineHistoryKept());
+    doc.Quality().SetLineHistoryKept(s.LineHistoryKept());
     m_app.m_options.showTouchdownMethod = s.showOrcaFlexTouchdownMethod;
     m_app.m_options.startPelgraOnExit = s.startPelgraOnExit;
     m_app.m_options.doNotAutoCheckSessionFileChange = s.doNotAutoCheckSessionFileChange;

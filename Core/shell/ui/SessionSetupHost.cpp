@@ -192,13 +192,14 @@ void CSessionSetupHost::KeepGridImport(const SessionSetup::sGridImportChoice& ch
     import.targetLayer = choice.targetLayer;
     import.mode = choice.importMode;
     const App::sOperationsState& o = m_doc.Operations();
-    m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag, import);
+    m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag, import);
 }
 
 void CSessionSetupHost::SetShowSessionFlag(unsigned flags)
 {
     const App::sOperationsState& o = m_doc.Operations();
-    m_doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, static_cast<int>(flags), o.gridImport);
+    m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, static_cast<int>(flags),
+                                        o.gridImport);
 }
 
 void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
@@ -222,9 +223,9 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
             if (c.bit)
             {
                 const App::sOperationsState& o = doc.Operations();
-                doc.SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
-                                       static_cast<int>(static_cast<unsigned>(o.showSessionFlag) | c.bit),
-                                       o.gridImport);
+                doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
+                                                  static_cast<int>(static_cast<unsigned>(o.showSessionFlag) | c.bit),
+                                                  o.gridImport);
             }
             const bool recording = doc.IsRecording() || doc.IsPaused();
             if (c.restricted && (recording || (c.whilePlaying && doc.IsPlaying())))

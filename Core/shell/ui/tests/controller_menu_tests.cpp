@@ -247,9 +247,9 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
         EXPECT_TRUE(
             controller_menu::PumpUntil([&] { return program.Doc().WorkerRequests().logEditor.processId != 0; }));
         EXPECT_TRUE(frame.RunCommand(33191));
-        EXPECT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().IsLogEditorVisible(); }));
+        EXPECT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().Commands().IsLogEditorVisible(); }));
         EXPECT_TRUE(frame.RunCommand(33191));
-        EXPECT_TRUE(controller_menu::PumpUntil([&] { return program.Doc().IsLogEditorVisible(); }));
+        EXPECT_TRUE(controller_menu::PumpUntil([&] { return program.Doc().Commands().IsLogEditorVisible(); }));
         frame.UpdateCommandUi();
         ASSERT_NE(frame.MenuAction(33191), nullptr);
         EXPECT_TRUE(frame.MenuAction(33191)->isChecked());

@@ -278,8 +278,8 @@ TEST(DisplayManagerBinding, CoreDisplayLinksToggleTheWindows)
     doc.WorkerRequests().logEditor.processId = 5151;
     windows.windows = {{4242, 77}, {5151, 88}};
     windows.visible = {{77, true}, {88, true}};
-    EXPECT_FALSE(doc.ToggleTimeSyncDisplay());
-    EXPECT_FALSE(doc.ToggleLogEditorDisplay());
+    EXPECT_FALSE(doc.Commands().ToggleTimeSyncDisplay());
+    EXPECT_FALSE(doc.Commands().ToggleLogEditorDisplay());
     ASSERT_FALSE(windows.visible[77]);
 
     ASSERT_TRUE(frame.RunCommand(32825));

@@ -430,8 +430,8 @@ TEST(SessionSetupBinding, GridImportChoiceIsKeptEvenOnCancel)
     SessionSetupFrame f;
     {
         const Rux::App::sOperationsState& o = f.Doc().Operations();
-        f.Doc().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag,
-                                   {6, "/grids/old.grd", 2, 1, 0});
+        f.Doc().Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag,
+                                              {6, "/grids/old.grd", 2, 1, 0});
     }
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
         EXPECT_EQ(d.GridImport().sourceFormat, 6);

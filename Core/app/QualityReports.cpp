@@ -1,16 +1,24 @@
-// The quality-management entries of the survey's notable moments: a pass of
-// the current line in the session's line history, then, by the project's
-// report kind, the daily maintenance-check and acquisition files or the
-// report of the recording's DTM file; and the daily log of session events.
-// Every entry runs on the user-interface thread (the worker's are posted
-// there), so the kept records are never touched by two threads.
-#include "Core/app/QualityEntries.h"
+// The quality-management entries (see QualityReports.h).
+#include "Core/app/QualityReports.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/ComputationLists.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequestData.h"
+#include "Core/worker/WorkerResults.h"
+#include "Core/session/Session.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/reports/DailyXml.h"
 #include "Core/session/ProjectSettings.h"
@@ -80,25 +88,45 @@ const CProjectSettings* ReportSettings(const Rux::IProjectFolders* folders)
 }
 } // namespace
 
-std::vector<int32_t> CControllerDoc::PendingDailyEvents() const
+CQualityReports::CQualityReports(IQualityReportsHost& host, CDocumentMutex& mutex, const sQualityReportLists& lists,
+                                 const sWorkerRequestData& requests, const sWorkerResults& results,
+                                 const CStorageChecks& storage)
+    : m_host(host), m_mutex(mutex), m_lists(lists), m_requests(requests), m_results(results), m_storage(storage)
+{}
+
+CQualityReports::~CQualityReports() = default;
+
+sQualityReportState& CQualityReports::State()
+{
+    if (!m_state)
+        m_state = std::make_unique<sQualityReportState>();
+    return *m_state;
+}
+
+void CQualityReports::WriteQualityReportEntry(int entry)
+{
+    m_host.PostQualityEntry(entry);
+}
+
+std::vector<int32_t> CQualityReports::PendingDailyEvents() const
 {
     std::vector<int32_t> kinds;
-    if (m_quality)
-        for (const sDailyEvent& event : m_quality->pendingDailyEvents)
+    if (m_state)
+        for (const sDailyEvent& event : m_state->pendingDailyEvents)
             kinds.push_back(event.kind);
     return kinds;
 }
 
-void CControllerDoc::QualityReportEntryNow(int kind)
+void CQualityReports::QualityReportEntryNow(int kind)
 {
     // The entries read the session, the positions and the lists the worker
     // writes: they are taken under the document mutex (recursive, so a caller
     // that holds it keeps it).
-    CDocumentLock lock(m_docMutex, true);
+    CDocumentLock lock(m_mutex, true);
     if (!lock.Owns())
         return;
     WriteLineHistoryEntry(kind);
-    const auto folders = ProjectFolders();
+    const auto folders = m_host.ProjectFolders();
     const CProjectSettings* settings = ReportSettings(folders.get());
     const int report = settings ? settings->GetQualityReportKind() : kQualityReportNone;
     if (report == kQualityReportDaily)
@@ -107,18 +135,19 @@ void CControllerDoc::QualityReportEntryNow(int kind)
         WriteCalibrationReportEntry(kind);
 }
 
-void CControllerDoc::WriteLineHistoryEntry(int kind)
+void CQualityReports::WriteLineHistoryEntry(int kind)
 {
-    if (!m_quality)
-        m_quality = std::make_unique<sQualityReportState>();
+    State();
     if (m_lineHistoryOff || kind < kQualityEntryLineStart || kind > kQualityEntryReplayEnd)
         return;
-    CSurveyLine* line = m_session.GetCurrentLine();
-    if (!m_objects.FindVesselObject() || !line)
+    CSurveyLine* line = m_host.Session().GetCurrentLine();
+    if (!m_lists.objects.FindVesselObject() || !line)
         return;
-    SessionHistory::CMetaData& record = m_quality->lineHistory;
-    const Results::sPositionResult& at = m_workerResults.currentPosition;
-    const double easting = m_steeredPosition.easting, northing = m_steeredPosition.northing;
+    SessionHistory::CMetaData& record = m_state->lineHistory;
+    const Results::sPositionResult& at = m_results.currentPosition;
+    const sSteeredPosition steered = m_host.SteeredPosition();
+    const double easting = steered.easting, northing = steered.northing;
+    const sQualityRecordingFiles files = m_host.RecordingFiles();
     double kp = 0.0, offset = 0.0;
     if (line->GetSectionCount() > 0)
     {
@@ -126,7 +155,7 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
         offset = line->GetOffset(easting, northing, 0.0);
     }
     int32_t fix = 0;
-    std::memcpy(&fix, m_workerRequests.fixInformation.fix.data() + 16, sizeof fix);
+    std::memcpy(&fix, m_requests.fixInformation.fix.data() + 16, sizeof fix);
     const auto fill = [&](SessionHistory::CLineEvent& event) {
         event.Fix = fix;
         event.Easting = easting;
@@ -140,73 +169,71 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
     {
         line->SetFlag(kLineSurveyedFlag, true);
         record.Clear();
-        const auto folders = ProjectFolders();
+        const auto folders = m_host.ProjectFolders();
         if (const CProjectSettings* settings = ReportSettings(folders.get()))
             record.User = settings->GetUser();
-        record.Sequence = m_naming.prefixSequence;
+        record.Sequence = files.prefixSequence;
         fill(record.Start);
-        if (m_runMode == RunModeOnline)
+        if (m_host.RunMode() == RunModeOnline)
         {
             record.Start.Time = UtcNow();
             record.Action = SessionHistory::Surveyed;
-            record.TemplateDb = FileNameOf(m_databasePath);
+            record.TemplateDb = FileNameOf(files.database);
         }
         else
         {
-            const CBatchEntry* entry = CurrentBatchEntry();
+            const CBatchEntry* entry = m_host.CurrentBatchEntry();
             if (!entry)
                 return;
-            record.Start.Time = m_workerRequests.fixInformation.epoch;
+            record.Start.Time = m_requests.fixInformation.epoch;
             record.Start.Fix = entry->m_firstFix;
-            record.Action =
-                BatchList() && BatchList()->GetCount() == 1 ? SessionHistory::Replayed : SessionHistory::Replayed2;
+            record.Action = m_host.BatchList() && m_host.BatchList()->GetCount() == 1 ? SessionHistory::Replayed
+                                                                                      : SessionHistory::Replayed2;
             record.TemplateDb = CString();
         }
-        record.StorageDb = FileNameOf(m_storagePath);
-        record.DtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
+        record.StorageDb = FileNameOf(files.storage);
+        record.DtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
         return;
     }
     if (record.Action == 0)
         return;
-    record.End.Time = m_workerRequests.fixInformation.epoch;
+    record.End.Time = m_requests.fixInformation.epoch;
     fill(record.End);
-    m_sessionHistory.AddLineEntry(line, record);
+    m_host.SessionHistory().AddLineEntry(line, record);
     // The session history file of the project takes the pass at once.
-    const auto folders = ProjectFolders();
+    const auto folders = m_host.ProjectFolders();
     if (const CProjectSettings* settings = ReportSettings(folders.get()))
     {
         CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
         file.Load();
         if (!file.AppendLineEntry(line, record))
-            QLog::Log(QLog::Error, "CControllerDoc::WriteLineHistoryEntry: the session history file was not written");
+            QLog::Log(QLog::Error, "CQualityReports::WriteLineHistoryEntry: the session history file was not written");
     }
     record.Clear();
 }
 
-void CControllerDoc::WriteAcquisitionReportEntry(int kind)
+void CQualityReports::WriteAcquisitionReportEntry(int kind)
 {
-    if (!m_quality)
-        m_quality = std::make_unique<sQualityReportState>();
-    sQualityReportState& state = *m_quality;
-    const sObjDef* vessel = m_objects.FindVesselObject();
+    sQualityReportState& state = State();
+    const sObjDef* vessel = m_lists.objects.FindVesselObject();
     if (!vessel)
         return;
-    const auto folders = ProjectFolders();
+    const auto folders = m_host.ProjectFolders();
     const CProjectSettings* project = ReportSettings(folders.get());
     if (!project)
         return;
     const CProjectSettings& settings = *project;
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
     const CString projectName = ProjectNameFromHeader();
-    const auto* datum = static_cast<const sDatumTrafoDef*>(m_subsystems->GeodeticParameters());
+    const auto* datum = static_cast<const sDatumTrafoDef*>(m_host.GeodeticParameters());
     const auto prepare = [&](CVRX& report) {
         report.m_vessel = vesselName;
         report.m_projectName = projectName.IsEmpty() ? report.m_projectName : projectName;
     };
     const CString gridName = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
 
-    if (m_runMode == kQualityOnline)
+    if (m_host.RunMode() == kQualityOnline)
     {
         switch (kind)
         {
@@ -230,7 +257,7 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
         case kQualityEntryLineStart:
             state.online = VrxAcquisitionRecord();
             state.online.soundingGrid = gridName;
-            state.online.surveyLine = m_session.GetCurrentLineName();
+            state.online.surveyLine = m_host.Session().GetCurrentLineName();
             state.online.start = UtcNow();
             if (state.firstStartPending)
             {
@@ -244,16 +271,16 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
             CNB5 report(settings);
             prepare(report);
             report.LoadDayFile(CVRX::kAcquisitionTemplate, &state.online.end);
-            report.WriteGeodesy(&m_header, datum);
+            report.WriteGeodesy(&m_lists.header, datum);
             report.WriteAcquisitionTimes(&state.online);
             report.SaveDayFile(CVRX::kAcquisitionTemplate, &state.online.end);
             state.online.surveyLine = CString();
             return;
         }
         case kQualityEntryProfiles: {
-            if (state.firstStartPending || m_multibeamVariant == 0)
+            if (state.firstStartPending || m_host.MultibeamVariant() == 0)
                 return;
-            const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
+            const Svp::CVelocityProfile* selected = m_host.SelectedProfile();
             if (!selected)
                 return;
             VrxSvpSummary summary;
@@ -266,10 +293,10 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
             return;
         }
         case kQualityEntryEchosounders: {
-            if (state.firstStartPending || m_multibeamVariant == 0)
+            if (state.firstStartPending || m_host.MultibeamVariant() == 0)
                 return;
             const SYSTEMTIME now = UtcNow();
-            CNB5_E15 report(settings, &m_esDtm, &m_systems);
+            CNB5_E15 report(settings, &m_host.EchosounderDefinitions(), &m_lists.systems);
             prepare(report);
             report.LoadDayFile(CVRX::kAcquisitionTemplate, &now);
             report.WriteOnlineFilters(now);
@@ -284,20 +311,20 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
     {
         state.replay = VrxAcquisitionRecord();
         state.replay.soundingGrid = gridName;
-        state.replay.surveyLine = m_session.GetCurrentLineName();
+        state.replay.surveyLine = m_host.Session().GetCurrentLineName();
         state.replay.start = UtcNow();
         // The motion sensor: the first observation among the vessel's
         // pitch-and-roll sources, its system and node.
         const sObsDef* sensor = nullptr;
         for (int32_t id : vessel->attitudeObs)
-            if (id > kObservationIdBase && (sensor = m_observations.FindById(id)) != nullptr)
+            if (id > kObservationIdBase && (sensor = m_lists.observations.FindById(id)) != nullptr)
                 break;
         if (!sensor)
             return;
-        if (const sSysDef* system = m_systems.FindById(sensor->systemId))
+        if (const sSysDef* system = m_lists.systems.FindById(sensor->systemId))
             state.replay.motionSensor =
                 CString(std::string(system->name, strnlen(system->name, sizeof system->name)).c_str());
-        if (const sNodeDef* node = m_nodes.FindById(sensor->fromNode))
+        if (const sNodeDef* node = m_lists.nodes.FindById(sensor->fromNode))
         {
             state.replay.motionSensorNode =
                 CString(std::string(node->name, strnlen(node->name, sizeof node->name)).c_str());
@@ -305,9 +332,9 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
             state.replay.offsetY = node->y;
             state.replay.offsetZ = node->z;
         }
-        for (int i = 0; i < m_observations.GetCount(); ++i)
+        for (int i = 0; i < m_lists.observations.GetCount(); ++i)
         {
-            const sObsDef* obs = m_observations.GetAt(i);
+            const sObsDef* obs = m_lists.observations.GetAt(i);
             if (!obs || obs->systemId != sensor->systemId)
                 continue;
             const double co = obs->correction1 + obs->correction2;
@@ -324,25 +351,25 @@ void CControllerDoc::WriteAcquisitionReportEntry(int kind)
     {
         state.replay.end = UtcNow();
         SYSTEMTIME day = state.replay.end;
-        if (const CBatchEntry* entry = CurrentBatchEntry())
+        if (const CBatchEntry* entry = m_host.CurrentBatchEntry())
             day = CRUXTimeToSystemTime(entry->GetStartTime());
         CNB5 report(settings);
         prepare(report);
         report.LoadDayFile(CVRX::kAcquisitionTemplate, &day);
-        report.WriteGeodesy(&m_header, datum);
+        report.WriteGeodesy(&m_lists.header, datum);
         report.WriteReplayTimes(&state.replay);
         report.SaveDayFile(CVRX::kAcquisitionTemplate, &day);
         state.replay.surveyLine = CString();
     }
 }
 
-void CControllerDoc::FillProfileSummary(const Svp::CVelocityProfile& selected, VrxSvpSummary& summary, bool full) const
+void CQualityReports::FillProfileSummary(const Svp::CVelocityProfile& selected, VrxSvpSummary& summary, bool full) const
 {
     summary.written = UtcNow();
     summary.profileTime = CRUXTimeToSystemTime(CRUXTime(selected.time));
     summary.file = CString(selected.name.c_str());
     Svp::CVelocityProfile placed = selected;
-    m_openServices->ConvertProfilePosition(placed);
+    m_host.ConvertProfilePosition(placed);
     summary.easting = placed.easting;
     summary.northing = placed.northing;
     summary.count = int32_t(selected.samples.size());
@@ -370,47 +397,46 @@ void CControllerDoc::FillProfileSummary(const Svp::CVelocityProfile& selected, V
     summary.averagePressure = stat(64, kStatisticMean);
 }
 
-CString CControllerDoc::ProjectNameFromHeader() const
+CString CQualityReports::ProjectNameFromHeader() const
 {
-    const sHdrEntry* record = m_header.FindEntry(kHeaderProjectName, 1);
+    const sHdrEntry* record = m_lists.header.FindEntry(kHeaderProjectName, 1);
     if (!record || !record->data() || record->Size <= 0)
         return CString();
     const char* text = reinterpret_cast<const char*>(record->data());
     return CString(std::string(text, strnlen(text, size_t(record->Size))).c_str());
 }
 
-void CControllerDoc::WriteCalibrationReportEntry(int kind)
+void CQualityReports::WriteCalibrationReportEntry(int kind)
 {
-    if (!m_quality)
-        m_quality = std::make_unique<sQualityReportState>();
-    sQualityReportState& state = *m_quality;
-    if (m_multibeamVariant == 0 || !Rux::App::IsQualityReportedDtmType(m_dtmStorageType))
+    sQualityReportState& state = State();
+    const sQualityRecordingFiles files = m_host.RecordingFiles();
+    if (m_host.MultibeamVariant() == 0 || !Rux::App::IsQualityReportedDtmType(files.dtmStorageType))
         return;
-    const sObjDef* vessel = m_objects.FindVesselObject();
+    const sObjDef* vessel = m_lists.objects.FindVesselObject();
     if (!vessel)
         return;
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
-    const auto folders = ProjectFolders();
+    const auto folders = m_host.ProjectFolders();
     const CProjectSettings* project = ReportSettings(folders.get());
     if (!project)
         return;
     const CProjectSettings& settings = *project;
-    const CString file = CWSAVRX::ReportPath(settings, CString(m_dtmPath.c_str()), m_dtmStorageType);
+    const CString file = CWSAVRX::ReportPath(settings, CString(files.dtm.c_str()), files.dtmStorageType);
     if (file.IsEmpty())
         return;
     const CString projectName = ProjectNameFromHeader();
-    const auto* datum = static_cast<const sDatumTrafoDef*>(m_subsystems->GeodeticParameters());
+    const auto* datum = static_cast<const sDatumTrafoDef*>(m_host.GeodeticParameters());
     const auto makeReport = [&]() {
         auto report = std::make_unique<CWSAVRX>(settings);
-        report->SetEchosounderKinds(&m_esDtm, &m_systems);
+        report->SetEchosounderKinds(&m_host.EchosounderDefinitions(), &m_lists.systems);
         report->m_vessel = vesselName;
         if (!projectName.IsEmpty())
             report->m_projectName = projectName;
         return report;
     };
     int32_t fix = 0;
-    std::memcpy(&fix, m_workerRequests.fixInformation.fix.data() + 16, sizeof fix);
-    const bool online = m_runMode == RunModeOnline;
+    std::memcpy(&fix, m_requests.fixInformation.fix.data() + 16, sizeof fix);
+    const bool online = m_host.RunMode() == RunModeOnline;
     // The entry time of the settings entries: now online, else the epoch,
     // or the batch entry's start when the epoch has no date.
     const auto entryTime = [&](SYSTEMTIME& at) {
@@ -419,10 +445,10 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
             at = UtcNow();
             return true;
         }
-        at = m_workerRequests.fixInformation.epoch;
+        at = m_requests.fixInformation.epoch;
         if (at.wYear == 0 && at.wMonth == 0 && at.wDay == 0)
         {
-            const CBatchEntry* entry = CurrentBatchEntry();
+            const CBatchEntry* entry = m_host.CurrentBatchEntry();
             if (!entry)
                 return false;
             at = CRUXTimeToSystemTime(entry->GetStartTime());
@@ -436,10 +462,10 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     case kQualityEntryReplayStart: {
         VrxLineRecord& line = state.report;
         line = VrxLineRecord();
-        line.surveyLine = m_session.GetCurrentLineName();
-        line.storageDb = FileNameOf(m_storagePath);
-        line.templateDb = online ? FileNameOf(m_databasePath) : CString();
-        line.dtmFile = m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString();
+        line.surveyLine = m_host.Session().GetCurrentLineName();
+        line.storageDb = FileNameOf(files.storage);
+        line.templateDb = online ? FileNameOf(files.database) : CString();
+        line.dtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         line.soundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
         if (online)
         {
@@ -448,13 +474,13 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         }
         else
         {
-            const CBatchEntry* entry = CurrentBatchEntry();
+            const CBatchEntry* entry = m_host.CurrentBatchEntry();
             if (!entry)
                 return;
             line.start = CRUXTimeToSystemTime(entry->GetStartTime());
             line.startFix = entry->m_firstFix;
         }
-        const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
+        const Svp::CVelocityProfile* selected = m_host.SelectedProfile();
         if (!selected)
             return;
         // A new report replaces an earlier one of the same name.
@@ -472,7 +498,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     case kQualityEntryLineEnd:
     case kQualityEntryReplayEnd: {
         VrxLineRecord& line = state.report;
-        line.end = m_workerRequests.fixInformation.epoch;
+        line.end = m_requests.fixInformation.epoch;
         line.endFix = fix;
         auto report = makeReport();
         report->LoadFile(file.GetString());
@@ -505,10 +531,10 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
             report->WriteHeader(&header);
         }
         report->WriteLine(&line);
-        report->WriteGeodesy(&m_header, datum, haveHeader ? &header : nullptr);
-        for (int i = 0; i < m_systems.GetCount(); ++i)
+        report->WriteGeodesy(&m_lists.header, datum, haveHeader ? &header : nullptr);
+        for (int i = 0; i < m_lists.systems.GetCount(); ++i)
         {
-            const sSysDef* system = m_systems.GetAt(i);
+            const sSysDef* system = m_lists.systems.GetAt(i);
             if (system && system->type == kSystemGyroCompass)
                 report->MergeCalibrationFile(
                     CWSAVRX::CalibrationPath(
@@ -518,20 +544,21 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
                     CString());
         }
         report->MergeCalibrationFile(settings.GetFolder(kProjectFolderExportVrx, true) + "posfixcal.xml", CString());
-        for (int i = 0; i < m_esDtm.GetCount(); ++i)
+        for (int i = 0; i < m_host.EchosounderDefinitions().GetCount(); ++i)
         {
-            const sEsDtmDef* definition = m_esDtm.GetAt(i);
+            const sEsDtmDef* definition = m_host.EchosounderDefinitions().GetAt(i);
             if (!definition || !(definition->options & kEsDtmCalibrationOption))
                 continue;
-            const sSysDef* system = m_systems.FindById(definition->systemId);
+            const sSysDef* system = m_lists.systems.FindById(definition->systemId);
             const std::string name =
                 system ? std::string(system->name, strnlen(system->name, sizeof system->name)) : std::string();
             report->MergeCalibrationFile(
                 CWSAVRX::CalibrationPath(settings, "mbecal", CString(name.c_str()), definition->systemId),
-                FileNameOf(m_storagePath));
+                FileNameOf(files.storage));
         }
         if (!report->SaveFile(file.GetString()))
-            QLog::Log(QLog::Error, "CControllerDoc::WriteCalibrationReportEntry: %s was not written", file.GetString());
+            QLog::Log(QLog::Error, "CQualityReports::WriteCalibrationReportEntry: %s was not written",
+                      file.GetString());
         line.surveyLine = CString();
         report->ReadPreviewSetting();
         report->PreviewIfAsked();
@@ -539,7 +566,7 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     }
     case kQualityEntryEchosounders:
     case kQualityEntryComputations: {
-        if (!m_recording && !m_playing)
+        if (!m_host.RecordingOrReplaying())
             return;
         SYSTEMTIME at{};
         if (!entryTime(at))
@@ -549,22 +576,22 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
         report->OpenReport();
         const VrxTimeFix time{at, fix};
         if (kind == kQualityEntryEchosounders)
-            report->WriteEchosounderSettings(&time, &m_esDtm, &m_systems);
+            report->WriteEchosounderSettings(&time, &m_host.EchosounderDefinitions(), &m_lists.systems);
         else
-            report->WriteMeasurementParameters(&time, &m_computations, &m_systems, &m_observations, &m_objects,
-                                               &m_nodes, &m_computationLists.m_positionFilters,
-                                               &m_computationLists.m_tides);
+            report->WriteMeasurementParameters(
+                &time, &m_lists.computations, &m_lists.systems, &m_lists.observations, &m_lists.objects, &m_lists.nodes,
+                &m_lists.computationLists.m_positionFilters, &m_lists.computationLists.m_tides);
         report->SaveFile(file.GetString());
         return;
     }
     case kQualityEntryTemplate: {
-        if (!m_recording && !m_playing)
+        if (!m_host.RecordingOrReplaying())
             return;
         auto report = makeReport();
         report->LoadFile(file.GetString());
         report->OpenReport();
-        report->WriteInstallationParameters(&m_esDtm, &m_header, &m_systems, &m_observations, &m_objects, &m_nodes,
-                                            &m_history);
+        report->WriteInstallationParameters(&m_host.EchosounderDefinitions(), &m_lists.header, &m_lists.systems,
+                                            &m_lists.observations, &m_lists.objects, &m_lists.nodes, &m_lists.history);
         report->SaveFile(file.GetString());
         return;
     }
@@ -572,29 +599,28 @@ void CControllerDoc::WriteCalibrationReportEntry(int kind)
     }
 }
 
-void CControllerDoc::LogDailyQualityEventNow(int kind)
+void CQualityReports::LogDailyQualityEventNow(int kind)
 {
     LogDailyQualityEvent(kind, UtcNow());
 }
 
-void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
+void CQualityReports::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
 {
     // The event reads the session and positions the worker writes.
-    CDocumentLock lock(m_docMutex, true);
+    CDocumentLock lock(m_mutex, true);
     if (!lock.Owns())
         return;
-    if (m_runMode != RunModeOnline)
+    if (m_host.RunMode() != RunModeOnline)
         return;
     // Nothing is kept while the project does not ask for the log: events
     // would otherwise pile up and be written later as if they were new.
-    const auto folders = ProjectFolders();
+    const auto folders = m_host.ProjectFolders();
     const CProjectSettings* project = ReportSettings(folders.get());
     if (!project || project->GetQualityReportKind() != kQualityReportEventLog)
         return;
     const CProjectSettings& settings = *project;
-    if (!m_quality)
-        m_quality = std::make_unique<sQualityReportState>();
-    std::vector<sDailyEvent>& pending = m_quality->pendingDailyEvents;
+    const sQualityRecordingFiles files = m_host.RecordingFiles();
+    std::vector<sDailyEvent>& pending = State().pendingDailyEvents;
     if (kind != kDailyFlush)
         pending.push_back({kind, utc});
     if (pending.empty())
@@ -602,12 +628,12 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
     // The oldest event, with the time it happened.
     const sDailyEvent event = pending.front();
     const SYSTEMTIME& at = event.utc;
-    const sObjDef* vessel = m_objects.FindVesselObject();
+    const sObjDef* vessel = m_lists.objects.FindVesselObject();
     if (!vessel)
         return;
     Rux::Vrx::CDailyXml log;
     log.Init(settings, at);
-    const CSurveyLine* line = m_session.GetCurrentLine();
+    const CSurveyLine* line = m_host.Session().GetCurrentLine();
     const CString vesselName(std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)).c_str());
     if (log.SetGeneral(settings, vesselName, event.kind == kDailyOnline) && event.kind != kDailyOnline)
         log.WriteAction(kDailyGeneralChange, at);
@@ -615,7 +641,7 @@ void CControllerDoc::LogDailyQualityEvent(int kind, const SYSTEMTIME& utc)
         log.SetMainline(FileNameOf(line->GetFileName()), CString(line->GetLineName().c_str()),
                         CString(LineTypeText(line->GetLineType())));
     else if (event.kind == kDailyStartRecording || event.kind == kDailySplit)
-        log.SetStorage(FileNameOf(m_storagePath), m_dtmStorageType != 0 ? FileNameOf(m_dtmPath) : CString(),
+        log.SetStorage(FileNameOf(files.storage), files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString(),
                        FileNameOf(m_storage.GetSoundingFile(0)), FileNameOf(m_storage.GetSoundingFile(1)));
     log.WriteAction(event.kind, at);
     if (!log.Save(log.Path().GetString()))

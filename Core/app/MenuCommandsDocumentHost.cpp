@@ -1,0 +1,33 @@
+// The menu commands' view of the controller document.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/MenuCommands.h"
+
+namespace Rux::App
+{
+class CMenuCommandsDocumentHost final : public IMenuCommandsHost
+{
+public:
+    explicit CMenuCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+
+    bool IsDatabaseReadOnly() const override { return m_doc.Database().IsReadOnly(); }
+    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    bool SaveDatabase(const std::string& path) override { return m_doc.SaveDatabase(path); }
+    bool AutoSaveSettings() const override { return m_doc.m_autoSaveSettings; }
+    void SetAutoSaveSettings(bool on) override { m_doc.m_autoSaveSettings = on; }
+    int RunMode() const override { return m_doc.GetRunMode(); }
+    CSession& Session() override { return m_doc.Session(); }
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void WriteHistoryEvent(int code, const std::string& text) override { m_doc.WriteHistoryEvent(code, text); }
+    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
+    sOperationsState& Operations() override { return m_doc.m_operations; }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CMenuCommandsDocumentHost>(doc);
+}
+} // namespace Rux::App

@@ -1,0 +1,46 @@
+// The quality reports' view of the controller document.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/QualityReports.h"
+
+namespace Rux::App
+{
+class CQualityReportsDocumentHost final : public IQualityReportsHost
+{
+public:
+    explicit CQualityReportsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    void PostQualityEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
+    int RunMode() const override { return m_doc.GetRunMode(); }
+    bool RecordingOrReplaying() const override { return m_doc.IsRecording() || m_doc.IsPlaying(); }
+    CSession& Session() override { return m_doc.Session(); }
+    SessionHistory::CHistory& SessionHistory() override { return m_doc.SessionHistory(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.SteeredPosition(); }
+    sQualityRecordingFiles RecordingFiles() const override
+    {
+        return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), m_doc.GetDtmPath(), m_doc.DtmStorageType(),
+                m_doc.NamingInput().prefixSequence};
+    }
+    const CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
+    const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
+    const void* GeodeticParameters() const override { return m_doc.m_subsystems->GeodeticParameters(); }
+    int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
+    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
+    const Svp::CVelocityProfile* SelectedProfile() const override
+    {
+        return m_doc.SoundVelocity().profiles.GetSelectedProfile();
+    }
+    void ConvertProfilePosition(Svp::CVelocityProfile& profile) const override
+    {
+        m_doc.m_openServices->ConvertProfilePosition(profile);
+    }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CQualityReportsDocumentHost>(doc);
+}
+} // namespace Rux::App
