@@ -343,6 +343,10 @@ TEST(DriverChecks, TheDocumentsPartUsesTheDocumentsLevelAndTools)
     ASSERT_TRUE(doc.DriverSetup().LoadDriverCatalogue());
     DocAccess::advancedUserSupport(doc) = 1;
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100006, "Sys"); // its program is missing
+    EXPECT_TRUE(doc.DriverSetup().CheckSystemDrivers());                                // the advanced user goes on
+    EXPECT_TRUE(entries.kinds.empty()); // but the check ended at the problem
+    DocAccess::systems(doc).RemoveAll();
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100001, "Sys");
     EXPECT_TRUE(doc.DriverSetup().CheckSystemDrivers());
     EXPECT_EQ(entries.kinds, std::vector<int>{0});
     doc.SetTools(nullptr);
