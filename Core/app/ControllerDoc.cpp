@@ -23,9 +23,6 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/DriverInstallation.h"
-#include "libraries/drivers/EventStorageXml.h"
-#include "libraries/drivers/QSerialPort.h"
-#include "libraries/drivers/RUXIniFile.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Paths.h"
@@ -58,7 +55,6 @@ const char* DocText::ById(int id)
 
 namespace
 {
-constexpr int kHighestSystemIdRecord = 159;
 constexpr int kClassificationRecord = 3;
 } // namespace
 
@@ -120,263 +116,6 @@ std::string NewRecordingGuid()
 }
 } // namespace
 
-sPpsDriverQueries CControllerDoc::PpsDriverQueries() const
-{
-    sPpsDriverQueries queries;
-    queries.ppsKind = [](int driverCode) { return CDriversIO::GetPpsPulseKind(driverCode); };
-    queries.baseDriverId = [](int driverCode) { return CDriversIO::GetTimeSyncBaseDriverId(driverCode); };
-    // The catalogue's time-tag word of the driver; 0 for an unknown one.
-    queries.timeTagSetting = [this](int driverCode) { return m_drivers.GetTimeTagSupport(driverCode); };
-    return queries;
-}
-
-bool CControllerDoc::LoadDriverCatalogue()
-{
-    m_driversLoaded = m_drivers.Load();
-    if (m_driversLoaded)
-        return true;
-    // A catalogue that is not there is a setup problem, not a syntax mistake:
-    // the operator is told where it was looked for.
-    std::vector<std::string> found;
-    FindDriverFiles(0, found, false);
-    if (found.empty())
-    {
-        std::string install, where = "\n";
-        GetRootFolder(kDataRootInstallation, install);
-        for (int kind : GetDriverFileSpec(0).first)
-        {
-            std::string folder;
-            GetFolderPath(kind, folder, false, false);
-            if (!folder.empty() && where.find("\n" + folder + "\n") == std::string::npos)
-                where += folder + "\n";
-        }
-        where.pop_back();
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
-                    DocText::FormatText(DocText::kDriverCatalogueMissing,
-                                        {install.empty() ? std::string("(not found)") : install, where})
-                        .c_str());
-    }
-    else
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
-                    "Encountered error while opening DRIVERS.IO.json file\n\nPossible cause: syntax mistake\n\n"
-                    "Please contact RUX");
-    return false;
-}
-
-namespace
-{
-constexpr int kObsoleteObjectLinkDriver = 240010;
-
-bool SkippedByDriverChecks(int type)
-{
-    // Undefined, offset, computed attitude and computed height systems run no driver.
-    return type == 0 || type == 16 || type == 41 || type == 46;
-}
-
-std::string SystemNameOf(const sSysDef& s)
-{
-    return std::string(s.name, strnlen(s.name, sizeof s.name));
-}
-
-std::string SystemPath1Of(const sSysDef& s)
-{
-    return std::string(s.path1, strnlen(s.path1, sizeof s.path1));
-}
-
-constexpr int kEventingSystemType = 28;
-} // namespace
-
-bool CControllerDoc::UnknownDriverMessage(const sSysDef& system, CString& text) const
-{
-    if (system.driverCode == kObsoleteObjectLinkDriver)
-    {
-        text = "The manual object link driver is obsolete and no longer supported. The improved alternative is to "
-               "define a link between both objects in the Database Setup program. Please revise your database.\n"
-               "More information can be found in the knowledge base under \"Object Linking\".\nTerminating "
-               "application.";
-        return true;
-    }
-    if (m_drivers.Find(system.driverCode))
-        return false;
-    text.Format("Unable to find record for driver number %d in 'Drivers.io' file.\nDriver for system '%s' could not "
-                "be started.\nTerminating application.",
-                int(system.driverCode), SystemNameOf(system).c_str());
-    return true;
-}
-
-bool CControllerDoc::ReportDriverProblem(CString text)
-{
-    const bool advanced = m_advancedUserSupport >= 1;
-    if (advanced)
-        ReplaceResourceText(text, 5057, 5058);
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
-    return advanced;
-}
-
-bool CControllerDoc::CheckReplayDrivers()
-{
-    for (const sSysDef* system : m_systems)
-    {
-        if (SkippedByDriverChecks(system->type))
-            continue;
-        CString text;
-        if (UnknownDriverMessage(*system, text))
-            return ReportDriverProblem(text);
-    }
-    return true;
-}
-
-bool CControllerDoc::CheckSystemDrivers()
-{
-    for (sSysDef* system : m_systems)
-    {
-        if (SkippedByDriverChecks(system->type))
-            continue;
-        CString text;
-        if (UnknownDriverMessage(*system, text))
-            return ReportDriverProblem(text);
-        const int id = system->driverCode;
-        const std::string name = SystemNameOf(*system);
-        const std::string description = m_drivers.GetDescription(id);
-        // The deprecation bits with bit 4 for a missing program: a deprecated
-        // driver whose program is missing still gets only its warning.
-        const int deprecation = m_drivers.Find(id)->GetDeprecationStatus();
-        const int status = m_drivers.GetDriverStatus(id) == 4 ? deprecation | 4 : deprecation;
-        if (status & 1)
-        {
-            QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
-                        "The setup contains a deprecated driver:\n '%s' (driver number %d) for system '%s'.\nSupport "
-                        "for this driver will be discontinued in one of the upcoming versions.\nPlease choose an "
-                        "alternative driver in Setup.",
-                        description.c_str(), id, name.c_str());
-        }
-        else if (status & 2)
-        {
-            text.Format("Driver:\n '%s' (driver number %d) for system '%s'.\nIs no longer supported.\n\nPlease "
-                        "choose an alternative driver in Setup.",
-                        description.c_str(), id, name.c_str());
-            return ReportDriverProblem(text);
-        }
-        else if (status & 4)
-        {
-            text.Format("Unable to find driver file '%s' in Dorvu folder.\nDriver for system '%s' could not be "
-                        "started.\nTerminating application.",
-                        m_drivers.GetExecutableBaseName(id).c_str(), name.c_str());
-            return ReportDriverProblem(text);
-        }
-        if (DriverConfigurationProblem(*system, text))
-            return ReportDriverProblem(text);
-        if (id == kGenericLoggerDriver)
-            m_genericLoggerPresent = true;
-        int port1 = 0, port2 = 0;
-        if (!m_drivers.GetSerialPorts(*system, 255, port1, port2))
-            continue;
-        const int missing = port1 > 0 && !IsComPortAvailable(port1)    ? port1
-                            : port2 >= 1 && !IsComPortAvailable(port2) ? port2
-                                                                       : 0;
-        if (missing)
-        {
-            text.Format("Serial port 'COM%d' could not be opened.\nDriver for system '%s' could not be "
-                        "started.\nTerminating application.",
-                        missing, name.c_str());
-            if (m_continueOnMissingComPorts)
-                RemoveResourceText(text, 5057);
-            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
-            return m_continueOnMissingComPorts;
-        }
-    }
-    // Every system passed: the setup the survey starts with is a quality entry.
-    m_quality.WriteQualityReportEntry(kQualityEntryObjects);
-    return true;
-}
-
-bool CControllerDoc::DriverConfigurationProblem(const sSysDef& system, CString& text) const
-{
-    // The generic input drivers and the eventing drivers read their
-    // configuration file at start; a system whose file is missing or too new
-    // for them would run without its definitions.
-    // The catalogue's executable text up to its first blank, trimmed.
-    std::string program = m_drivers.GetExecutable(system.driverCode);
-    const size_t first = program.find_first_not_of(" \t");
-    program = first == std::string::npos ? std::string() : program.substr(first);
-    program = program.substr(0, program.find_first_of(" \t"));
-    const bool generic = sDriverExecutables::FromInstallation().InputKind(program) != 0;
-    if (!generic && system.type != kEventingSystemType)
-        return false;
-    const std::string file = SystemPath1Of(system);
-    const std::string name = SystemNameOf(system);
-    std::string extension = std::filesystem::path(file).extension().string();
-    std::string folder, path;
-    int revision = 0;
-    if (strcasecmp(extension.c_str(), ".xml") == 0)
-    {
-        GetFolderPath(kDataFolderInstalledEventing, folder, false, false);
-        if (!Rux::Event::FindDefinitionFile(file, path, false))
-            path.clear();
-    }
-    else
-    {
-        // Only a plain file name of the definition folders is looked up.
-        const CRUXIniFile ini(file, true);
-        path = ini.GetPath();
-        folder = std::filesystem::path(path).parent_path().string();
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-            path.clear();
-        else
-            revision = ini.ReadRevision();
-        if (folder.empty())
-            GetFolderPath(kDataFolderMachineInputDefinitions, folder, false, false);
-    }
-    if (path.empty())
-    {
-        text.Format("Unable to find driver configuration file '%s' in '%s' folder.\nDriver for system '%s' could not "
-                    "be started.\nTerminating application.",
-                    file.c_str(), folder.c_str(), name.c_str());
-        return true;
-    }
-    if (revision > CRUXIniFile::kCurrentRevision)
-    {
-        text.Format("The driver configuration file '%s' is not compatible.\nPlease use the Wendrel to update the file.",
-                    file.c_str());
-        return true;
-    }
-    return false;
-}
-
-bool CControllerDoc::ObservationDroppedForRun(int observationId) const
-{
-    return std::find(m_droppedObservationIds.begin(), m_droppedObservationIds.end(), observationId) !=
-           m_droppedObservationIds.end();
-}
-
-void CControllerDoc::DropObservationsWithoutDriverSettings()
-{
-    // Only with a catalogue to ask; the observations are rebuilt from the
-    // header list at every open, so the template keeps them.
-    if (!m_driversLoaded)
-        return;
-    CObsDefList::Records keep;
-    for (const sObsDef* obs : m_observations)
-    {
-        if (obs->type == 63 || obs->type == 96 || obs->type == 98)
-        {
-            const sSysDef* system = nullptr;
-            for (const sSysDef* s : m_systems)
-                if (s->id == obs->systemId)
-                    system = s;
-            if (!system || m_drivers.GetDriverSpecificSettings(system->driverCode).empty())
-            {
-                m_droppedObservationIds.push_back(obs->id);
-                continue;
-            }
-        }
-        keep.push_back(CObsDefList::NewCopy(*obs));
-    }
-    m_observations.RemoveAll();
-    m_observations.AppendAll(std::move(keep));
-}
-
 void CControllerDoc::BuildEchosounderSettings()
 {
     constexpr uint32_t kEchosounderBlock = 23;
@@ -388,10 +127,10 @@ void CControllerDoc::BuildEchosounderSettings()
                                                  m_beamMergingSupported);
     // Online, a driver may ask that the draft is not taken from the template.
     const bool online = m_templateRunMode == RunModeOnline;
-    ApplySinglebeamRecords(m_esDtm, m_systems, m_header, m_nodes, m_objects, m_observations,
-                           [this, online](const sSysDef& system) {
-                               return !online || m_drivers.ShowDraftCorrectionUi(system.driverCode).value_or(true);
-                           });
+    ApplySinglebeamRecords(
+        m_esDtm, m_systems, m_header, m_nodes, m_objects, m_observations, [this, online](const sSysDef& system) {
+            return !online || m_driverSetup.Drivers().ShowDraftCorrectionUi(system.driverCode).value_or(true);
+        });
     BuildMonitorMap();
     if (before > 0 || m_esDtm.GetCount() > 0)
         m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
@@ -531,7 +270,10 @@ std::string CalibrationReportBaseName(int kind)
 }
 
 CControllerDoc::CControllerDoc()
-    : m_events(std::make_unique<CIpcEventHolder>(*this)), m_qualityHost(MakeQualityReportsDocumentHost(*this)),
+    : m_events(std::make_unique<CIpcEventHolder>(*this)), m_driverSetupHost(MakeDriverSetupDocumentHost(*this)),
+      m_driverSetup(*m_driverSetupHost, m_docMutex, m_header, m_systems, m_observations, m_nodes,
+                    m_computationLists.m_outputs, m_workerResults),
+      m_qualityHost(MakeQualityReportsDocumentHost(*this)),
       m_quality(
           *m_qualityHost, m_docMutex,
           {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_computations, m_computationLists},
@@ -544,7 +286,7 @@ CControllerDoc::CControllerDoc()
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
     m_beamMergingSupported = [this](const sSysDef& system) {
-        return m_drivers.IsBeamMergingSupported(system.driverCode);
+        return m_driverSetup.Drivers().IsBeamMergingSupported(system.driverCode);
     };
 }
 
@@ -631,7 +373,7 @@ void CControllerDoc::DeleteContents()
     m_esDtm.RemoveAll();
     m_echosounders = {};
     m_multibeamVariant = 0;
-    m_droppedObservationIds.clear();
+    m_driverSetup.ForgetDroppedObservations();
     m_snippetSettings.Clear();
     m_snippetSettingsCount = 0;
     m_eventTemplates.Clear();
@@ -642,42 +384,6 @@ void CControllerDoc::DeleteContents()
     m_openServices->ClearGeodeticParameters();
     m_file.Close();
     m_databasePath.clear();
-}
-
-bool CControllerDoc::AddGenericLoggerSystem()
-{
-    for (const sSysDef* s : m_systems)
-        if (s->driverCode == kGenericLoggerDriver)
-            return false;
-    int highest = 0;
-    for (const sSysDef* s : m_systems)
-        highest = std::max(highest, int(s->id));
-    auto logger = CSysDefList::NewRecord();
-    logger->recordSize = int32_t(sizeof(sSysDef));
-    logger->version = 2;
-    logger->type = kOutputSystemType;
-    logger->driverCode = kGenericLoggerDriver;
-    logger->id = highest + 1;
-    std::strncpy(logger->name, kGenericLoggerName, sizeof(logger->name) - 1);
-    const int id = logger->id;
-    m_systems.AddTail(logger.release());
-
-    bool raised = false;
-    auto* highestRecord = static_cast<BYTE*>(m_header.FindRecord(kHighestSystemIdRecord, 1));
-    const sHdrEntry* entry = m_header.FindEntry(kHighestSystemIdRecord, 1);
-    // Word 3 of the last-used-ids record is the last system id handed out.
-    if (highestRecord && entry && entry->Size >= 16)
-    {
-        int32_t value = 0;
-        std::memcpy(&value, highestRecord + 12, 4);
-        if (value < id)
-        {
-            value = id;
-            std::memcpy(highestRecord + 12, &value, 4);
-            raised = true;
-        }
-    }
-    return raised;
 }
 
 void CControllerDoc::ReadRegistrySettings()
@@ -722,36 +428,6 @@ void CControllerDoc::WriteRegistrySettings()
     reg.WriteUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
 }
 
-bool CControllerDoc::IsComPortAvailable(int port)
-{
-    // The terminal the port number maps to is opened and closed again without
-    // touching its line settings, which a driver may rely on. A port that
-    // another process of the suite locks, or that a program holds in
-    // exclusive mode (the open then fails), is not available.
-    const std::string device = port > 0 ? ComPortDevice(static_cast<unsigned>(port)) : std::string();
-    if (device.empty())
-        return false;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool available = isatty(fd) && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return available;
-}
-
-bool CControllerDoc::ReplaceResourceText(CString& text, int oldTextId, int newTextId)
-{
-    const std::string from = DocText::ById(oldTextId);
-    if (from.empty())
-        return false;
-    return text.Replace(from.c_str(), DocText::ById(newTextId)) > 0;
-}
-
-bool CControllerDoc::RemoveResourceText(CString& text, int id)
-{
-    return ReplaceResourceText(text, id, 0);
-}
-
 bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
 {
     DeleteContents();
@@ -761,12 +437,11 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     const bool online = options.templateRunMode == RunModeOnline;
     // The systems whose drivers take a PPS pulse get their pulse systems and
     // records at load; that needs the catalogue loaded at start-up.
-    const sPpsDriverQueries queries = PpsDriverQueries();
     sDatabaseOpenRequest request;
     request.online = online;
     request.upgradeYesToAll = options.upgradeYesToAll;
     request.applicationName = m_boxes.ApplicationName();
-    request.drivers = m_driversLoaded ? &queries : nullptr;
+    request.drivers = m_driverSetup.PpsDriverQueries();
     bool mustSave = false;
     // A database that cannot be opened says why: the program ends on it.
     const CDatabaseFile::eOpen opened = m_file.Open(path, request, TemplateLists(), mustSave);
@@ -777,10 +452,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         return false;
     }
     m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
-    if (online && options.autoAddGenericLogger && AddGenericLoggerSystem())
+    if (online && options.autoAddGenericLogger && m_driverSetup.AddGenericLoggerSystem())
         mustSave = true;
     if (online)
-        DropObservationsWithoutDriverSettings();
+        m_driverSetup.DropObservationsWithoutDriverSettings();
     // The computations refer to the observations: read once these are final.
     ReadComputationList();
     m_computations.UpdateObsFlags(&m_objects, &m_nodes);

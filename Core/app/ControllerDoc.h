@@ -42,8 +42,7 @@
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/WorkerDocumentParts.h"
 #include "Core/app/DocumentTools.h"
-#include "Core/app/DtmSocketOutput.h"
-#include "Core/app/OutputDriverSettings.h"
+#include "Core/app/DriverSetup.h"
 #include "Core/worker/DriverList.h"
 #include "Core/app/DisplaySets.h"
 #include "Core/app/QualityReports.h"
@@ -114,16 +113,11 @@ class CControllerDoc;
 std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& doc);
 
-class CControllerDoc : public OutputDriverSettingsApplier,
-                       private ISessionCommandHost,
-                       private IDisplaySetHost,
-                       private IDeviceControlHost
+class CControllerDoc : private ISessionCommandHost, private IDisplaySetHost, private IDeviceControlHost
 {
 public:
-    static constexpr int kGenericLoggerDriver = 150133;
-    static constexpr int kOutputSystemType = 15;
-    static constexpr const char* kGenericLoggerName = "ASCII Logger";
     static constexpr int kHistoryOnline = 3;
     static constexpr int kHistoryOther = 4;
 
@@ -148,12 +142,9 @@ public:
     bool SaveDatabaseIfWritable(const std::string& path);
     bool SaveDatabases(bool database, bool storage);
 
-    // Registry settings and the helpers of the driver checks.
+    // Registry settings.
     void ReadRegistrySettings();
     void WriteRegistrySettings();
-    static bool IsComPortAvailable(int port);
-    static bool ReplaceResourceText(CString& text, int oldTextId, int newTextId);
-    static bool RemoveResourceText(CString& text, int id);
 
     // Recording file names. The names use the process-wide project when one
     // is installed, else a project whose folder is the database's own.
@@ -209,38 +200,6 @@ public:
     bool ExecuteSessionSetupRecording(int group);
     bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
 
-    // Driver settings (DriverSettings.cpp). The output drivers are copies of
-    // the worker's output-capable entries; the taskbar map points into the
-    // worker's own entries, whose flags are written only under the document
-    // mutex.
-    using TaskbarMap = std::map<std::string, Worker::sDriverEntry*>;
-    void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers, TaskbarMap taskbar);
-    const std::vector<std::unique_ptr<Worker::sDriverEntry>>& OutputDrivers() const { return m_outputDrivers; }
-    const TaskbarMap& Taskbar() const { return m_taskbarMap; }
-    // What the driver settings dialog starts from, taken under the mutex:
-    // false (and nothing copied) when the mutex was refused.
-    struct sDriverSettingsCopies
-    {
-        std::vector<std::unique_ptr<Worker::sDriverEntry>> drivers;
-        COutputDefList outputs;
-        CNodeDefList nodes;
-        bool redundancyActive = false;
-        bool master = false;
-    };
-    bool CopyDriverSettings(sDriverSettingsCopies& copies);
-    // The rows of the dialog go into the system records, the output drivers
-    // and the output definitions; the worker is asked to pass them on.
-    void Apply(const std::vector<sOutputSetting>& settings) override;
-    // One driver's taskbar flag (the dialog then applies its rows, which
-    // asks the worker), and every flag the opposite of the first entry's
-    // (Ctrl+Shift+H), which asks the worker itself.
-    bool SetTaskbarFlag(Worker::sDriverEntry* entry, bool show);
-    bool ToggleTaskbar();
-    // The DTM socket outputs the multibeam module sends to; OK in their
-    // dialog takes them over and asks the worker to pass them on.
-    const sDtmSocketOutputSetup& DtmSocketOutput() const { return m_dtmSocketOutput; }
-    void SetDtmSocketOutput(const sDtmSocketOutputSetup& setup) { m_dtmSocketOutput = setup; }
-    bool ApplyDtmSocketOutput(const sDtmSocketOutputSetup& setup);
     // The grids a recording writes and the DTM kind, as one block.
     sGridStorageBlock GridStorage() const;
     void SetGridStorage(const sGridStorageBlock& block);
@@ -255,25 +214,6 @@ public:
 
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
-
-    // The driver catalogue and the checks of the systems' drivers before the
-    // worker starts them. The application loads the catalogue at start-up.
-    bool LoadDriverCatalogue();
-    // The catalogue's answers for the PPS upgrade of a template's header list.
-    struct sPpsDriverQueries PpsDriverQueries() const;
-    bool CheckSystemDrivers();
-    bool CheckReplayDrivers();
-    // The output files of the generic logger: "folder/file name" of every
-    // enabled log-file template of the project, in file-name order. Read once
-    // at start-up, after the driver check found a generic-logger system.
-    void LoadLoggerOutputTemplates();
-    bool HasEnabledLoggerTemplate() const { return !m_loggerOutputTemplates.empty(); }
-    // Online: raw-data, water-column and snippet observations whose driver has
-    // no driver-specific settings are left out of this run.
-    void DropObservationsWithoutDriverSettings();
-    // Whether the observation is left out of this run; what the template
-    // stores of it (filters, computation entries) is saved unchanged.
-    bool ObservationDroppedForRun(int observationId) const;
 
     // The session and the line information records (0 the current line, 1 to
     // 9 the additional main lines) that the worker hands to the modules.
@@ -349,14 +289,13 @@ public:
     void SyncPositionFilters()
     {
         m_computationLists.SyncPositionFilters(m_computations, m_objects, m_nodes, m_observations,
-                                               [this](int id) { return ObservationDroppedForRun(id); });
+                                               [this](int id) { return m_driverSetup.ObservationDroppedForRun(id); });
     }
     void RefreshOutputDefinitions()
     {
         m_computationLists.RefreshOutputDefinitions(
-            m_computations, m_objects, m_nodes, m_systems, [this](const sSysDef& system) {
-                return m_driversLoaded && m_drivers.IsSuppressedInController(system.driverCode);
-            });
+            m_computations, m_objects, m_nodes, m_systems,
+            [this](const sSysDef& system) { return m_driverSetup.IsSuppressedInController(system); });
     }
     void RefreshNodeOutputMap() { m_computationLists.RefreshNodeOutputMap(); }
     void ValidateTideStrategies()
@@ -518,6 +457,11 @@ public:
     // displays they show and hide, and the programs run at exit.
     CMenuCommands& Commands() { return m_commands; }
     const CMenuCommands& Commands() const { return m_commands; }
+    // The drivers: the catalogue and the checks of the systems' drivers, the
+    // output drivers' settings and taskbar flags, the DTM socket outputs and
+    // the generic logger. The part is the driver settings dialog's applier.
+    CDriverSetup& DriverSetup() { return m_driverSetup; }
+    const CDriverSetup& DriverSetup() const { return m_driverSetup; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -600,7 +544,6 @@ public:
     const CEsDtmDefList& EchosounderList() const { return m_esList; }
     const sEchosounderResult& Echosounders() const { return m_echosounders; }
     int MultibeamVariant() const { return m_multibeamVariant; }
-    const CDriversIO& Drivers() const { return m_drivers; }
 
     // The program parts the document's commands call (never null); null
     // puts the default ones back.
@@ -637,10 +580,6 @@ public:
         m_sessionCommands.Batch().closeAfterBatch = on;
     }
     void SetAutoStart(bool on) { m_autoStart = on; }
-    bool IsGenericLoggerPresent() const { return m_genericLoggerPresent.load(); }
-    const std::vector<std::string>& LoggerOutputTemplates() const { return m_loggerOutputTemplates; }
-    // The session setup rebuilds the list when its OK saves the layouts.
-    std::vector<std::string>& LoggerOutputTemplates() { return m_loggerOutputTemplates; }
     int ActiveComputations() const { return m_activeComputations.load(); }
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
     // "Advanced User Support": above 0 the setup pages show more detail.
@@ -806,18 +745,12 @@ private:
     // Saves (when set to), asks the worker for the bits and writes one
     // quality entry per changed kind; a new profile splits the recording.
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
-    bool AddGenericLoggerSystem();
     // The template's lists as the database file reads and writes them.
     sTemplateLists TemplateLists()
     {
         return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
     }
     unsigned ComputationStatusLimit() const;
-    bool ReportDriverProblem(CString text);
-    bool UnknownDriverMessage(const sSysDef& system, CString& text) const;
-    // The check of a system's driver configuration file; true with the
-    // message when it is missing or of a newer format.
-    bool DriverConfigurationProblem(const sSysDef& system, CString& text) const;
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     bool SelectAdjacentLine(bool forward, bool ask);
@@ -934,8 +867,6 @@ private:
     std::atomic<bool> m_askBeforeClose{true};
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
-    std::atomic<bool> m_genericLoggerPresent{false};
-    std::vector<std::string> m_loggerOutputTemplates;
     std::atomic<bool> m_crashedProcess{false};
     std::atomic<int> m_activeComputations{0};
     // Request words for the worker (taken and cleared by it).
@@ -1032,6 +963,9 @@ private:
     CAdjDefList m_computations;
     // The lists that hang off the computations.
     CComputationLists m_computationLists;
+    // The driver catalogue and checks, the output drivers and the generic logger.
+    std::unique_ptr<IDriverSetupHost> m_driverSetupHost;
+    CDriverSetup m_driverSetup;
     CSnippetSettingsArray m_snippetSettings;
     sDbStorageRecord m_storageRecord{};
     MonitorMap m_monitorMap;
@@ -1043,23 +977,17 @@ private:
     sEchosounderResult m_echosounders;
     int m_multibeamVariant = 0;
     int m_snippetSettingsCount = 0;
-    std::vector<int> m_droppedObservationIds;
-    CDriversIO m_drivers;
     bool m_computationsAutoBuilt = false;
 
     // Configuration, the program parts the document calls and its own
     // bookkeeping of dialogs, lines, anchors and remote control.
-    // How the fix check tries a serial port (tests replace it).
-    std::function<bool(int)> m_comPortProbe = IsComPortAvailable;
     // Configuration: the two multibeam module programs, in the installation
     // folder, and whether a system's driver supports beam merging (from the
     // driver catalogue; none without one).
     std::string m_multibeamProgram = "MultibeamModule";
     std::string m_oldMultibeamProgram = "MultibeamModuleOld";
     std::function<bool(const sSysDef&)> m_beamMergingSupported;
-    bool m_driversLoaded = false;
-    int m_advancedUserSupport = 0;            // "Advanced User Support"
-    bool m_continueOnMissingComPorts = false; // "Continue on Missing Com Ports "
+    int m_advancedUserSupport = 0; // "Advanced User Support"
     bool m_routeOffsetOn = false;
     double m_routeOffsetDistance = 0.0;
     bool m_lineDatabaseMissing = false;
@@ -1075,9 +1003,6 @@ private:
     double m_defaultApproximateLongitude = 0.0;
     bool m_computationSetupOpen = false;
     bool m_sessionSetupOpen = false;
-    std::vector<std::unique_ptr<Worker::sDriverEntry>> m_outputDrivers;
-    TaskbarMap m_taskbarMap;
-    sDtmSocketOutputSetup m_dtmSocketOutput{};
     double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
     sPlanningPageSettings m_planningPageSettings;
     // The parts of a session setup run (SessionSetupRun.cpp).

@@ -146,7 +146,7 @@ void CControllerDoc::ComposeSettingsBlocks()
     // Stored computations may have entries of observations left out of this
     // run, which the list read for the run no longer holds: they keep their
     // block as stored. Computations built at this open use none of them.
-    const bool runDroppedEntries = !m_droppedObservationIds.empty() && !m_computationsAutoBuilt;
+    const bool runDroppedEntries = m_driverSetup.HasDroppedObservations() && !m_computationsAutoBuilt;
     if (m_computationBlockWhole && !runDroppedEntries)
     {
         std::vector<BYTE> data = DbWriteComputationBlock(m_computations, m_session.FixDef, m_computationLists.m_outputs,
@@ -168,7 +168,7 @@ void CControllerDoc::CheckFixDefinition()
 
 bool CControllerDoc::ResetUnusableFixDefinition()
 {
-    if (IsValidFixDef(m_session.FixDef, m_comPortProbe))
+    if (IsValidFixDef(m_session.FixDef, m_driverSetup.ComPortProbe()))
         return false;
     m_session.FixDef.SetDefaults();
     return true;
@@ -191,7 +191,7 @@ void CControllerDoc::LoadEventTemplates()
         if (system == nullptr)
             continue;
         auto entry = std::make_unique<sEventTemplateEntry>();
-        const std::string program = m_drivers.GetExecutableBaseName(system->driverCode);
+        const std::string program = m_driverSetup.Drivers().GetExecutableBaseName(system->driverCode);
         entry->userInterface =
             m_eventingNoUiProgram.empty() || strcasecmp(program.c_str(), m_eventingNoUiProgram.c_str()) != 0;
         entry->systemName = OpenTextOf(system->name, sizeof system->name);
@@ -381,7 +381,7 @@ void CControllerDoc::SyncObservationFilters()
     }
     CObsFiltDefList::Records keep;
     for (const sObsFiltDef* filter : m_computationLists.m_observationFilters)
-        if (m_observations.FindById(filter->obsId) || ObservationDroppedForRun(filter->obsId))
+        if (m_observations.FindById(filter->obsId) || m_driverSetup.ObservationDroppedForRun(filter->obsId))
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
     m_computationLists.m_observationFilters.RemoveAll();
     m_computationLists.m_observationFilters.AppendAll(std::move(keep));

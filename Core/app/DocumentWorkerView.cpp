@@ -243,7 +243,7 @@ public:
     void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers,
                           std::map<std::string, Worker::sDriverEntry*> taskbar) override
     {
-        m_doc.SetDriverEntries(std::move(outputDrivers), std::move(taskbar));
+        m_doc.DriverSetup().SetDriverEntries(std::move(outputDrivers), std::move(taskbar));
     }
     void SetNotificationArgument(int value) override { m_doc.m_notificationArgument = value; }
 

@@ -55,8 +55,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->adcpSettings = doc.m_computationLists.m_adcpSettings;
     for (const sSysDef* s : doc.m_systems)
     {
-        if (s->type != kOutputSystemType ||
-            (doc.m_driversLoaded && doc.m_drivers.IsSuppressedInController(s->driverCode)))
+        if (s->type != CDriverSetup::kOutputSystemType || doc.m_driverSetup.IsSuppressedInController(*s))
             continue;
         std::array<int32_t, 2> values{0, 0};
         if (COutputDef* output = doc.m_computationLists.m_outputs.FindBySystem(s->id))
@@ -85,7 +84,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->tides = doc.m_computationLists.m_tides;
     plan->monitors.assign(doc.m_computationLists.m_monitorSettings);
     static_assert(sizeof(sDtmSocketOutputSetup) == Protocol::kMultibeamBlockSize);
-    std::memcpy(plan->dtmSockets.data(), &doc.m_dtmSocketOutput, sizeof doc.m_dtmSocketOutput);
+    std::memcpy(plan->dtmSockets.data(), &doc.m_driverSetup.DtmSocketOutput(), sizeof(sDtmSocketOutputSetup));
     static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
     std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
     for (const auto& entry : doc.m_eventTemplates.entries)

@@ -463,7 +463,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
     if (IsRecording())
     {
         groups |= SessionGroupBit::kMonitoring;
-        if (IsGenericLoggerPresent())
+        if (m_driverSetup.IsGenericLoggerPresent())
             groups |= SessionGroupBit::kStorage;
     }
     if (m_echosounders.dredgingPresent)

@@ -215,7 +215,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
 
     // The catalogue of drivers comes before the open: the checks of the
     // systems' drivers read it.
-    m_doc->LoadDriverCatalogue();
+    m_doc->DriverSetup().LoadDriverCatalogue();
     m_doc->Calibration().RegisterCalibrationTools();
     if (!OpenForMode(start))
         return false;
@@ -283,7 +283,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeReplay);
         m_doc->SetBatchList(&m_batch);
-        return m_doc->CheckReplayDrivers();
+        return m_doc->DriverSetup().CheckReplayDrivers();
     }
     case eStartMode::Online:
     case eStartMode::AutoStart: {
@@ -295,10 +295,10 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (m_doc->GetStoragePath().empty())
             m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeOnline);
-        if (!m_doc->CheckSystemDrivers())
+        if (!m_doc->DriverSetup().CheckSystemDrivers())
             return false;
-        if (m_doc->IsGenericLoggerPresent())
-            m_doc->LoadLoggerOutputTemplates();
+        if (m_doc->DriverSetup().IsGenericLoggerPresent())
+            m_doc->DriverSetup().LoadLoggerOutputTemplates();
         return true;
     }
     case eStartMode::Batch: {
@@ -331,7 +331,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         m_doc->UpdateTitle(first);
         m_doc->SetStoragePath(first);
         m_doc->SetRunMode(App::RunModeReplay);
-        return m_doc->CheckReplayDrivers();
+        return m_doc->DriverSetup().CheckReplayDrivers();
     }
     case eStartMode::Unsupported: break;
     }

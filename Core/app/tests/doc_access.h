@@ -38,6 +38,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_displays.m_##name;                                                                                \
     }
+    // A member of the document's driver part.
+#define RUX_DOC_DRIVERS(name)                                                                                          \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_driverSetup.m_##name;                                                                             \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_driverSetup.m_##name;                                                                             \
+    }
     // A member of one of the document's parts.
 #define RUX_DOC_PART(name, part)                                                                                       \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -58,8 +68,8 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(askBeforeClose)
     RUX_DOC_MEMBER(autoExit)
     RUX_DOC_MEMBER(autoStart)
-    RUX_DOC_MEMBER(genericLoggerPresent)
-    RUX_DOC_MEMBER(loggerOutputTemplates)
+    RUX_DOC_DRIVERS(genericLoggerPresent)
+    RUX_DOC_DRIVERS(loggerOutputTemplates)
     RUX_DOC_MEMBER(crashedProcess)
     RUX_DOC_MEMBER(activeComputations)
     RUX_DOC_MEMBER(requests)
@@ -187,17 +197,17 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(echosounders)
     RUX_DOC_MEMBER(multibeamVariant)
     RUX_DOC_MEMBER(snippetSettingsCount)
-    RUX_DOC_MEMBER(droppedObservationIds)
-    RUX_DOC_MEMBER(drivers)
+    RUX_DOC_DRIVERS(droppedObservationIds)
+    RUX_DOC_DRIVERS(drivers)
     RUX_DOC_MEMBER(computationsAutoBuilt)
     // Configuration, program parts and bookkeeping.
-    RUX_DOC_MEMBER(comPortProbe)
+    RUX_DOC_DRIVERS(comPortProbe)
     RUX_DOC_MEMBER(multibeamProgram)
     RUX_DOC_MEMBER(oldMultibeamProgram)
     RUX_DOC_MEMBER(beamMergingSupported)
-    RUX_DOC_MEMBER(driversLoaded)
+    RUX_DOC_DRIVERS(driversLoaded)
     RUX_DOC_MEMBER(advancedUserSupport)
-    RUX_DOC_MEMBER(continueOnMissingComPorts)
+    RUX_DOC_DRIVERS(continueOnMissingComPorts)
     RUX_DOC_MEMBER(routeOffsetOn)
     RUX_DOC_MEMBER(routeOffsetDistance)
     RUX_DOC_MEMBER(lineDatabaseMissing)
@@ -254,6 +264,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_MEMBER
 #undef RUX_DOC_LIST
 #undef RUX_DOC_DISPLAYS
+#undef RUX_DOC_DRIVERS
 };
 } // namespace Rux::App
 

@@ -914,7 +914,7 @@ TEST(DocOpenSteps, FixDefinitionCheckTable)
     CFixDef trigger;
     trigger.m_nMode = FIX_MODE_TRIGGER;
     trigger.m_nPortNumber = 250;
-    EXPECT_FALSE(Rux::App::IsValidFixDef(trigger, CControllerDoc::IsComPortAvailable));
+    EXPECT_FALSE(Rux::App::IsValidFixDef(trigger, Rux::App::CDriverSetup::IsComPortAvailable));
 }
 
 // The open reads event outputs defined by an INI file and by an XML file into

@@ -107,13 +107,13 @@ TEST(DocRegistry, ResourceTextsOfTheDriverChecks)
     for (const Case& c : cases)
     {
         CString text(c.text);
-        const bool changed = c.advanced ? CControllerDoc::ReplaceResourceText(text, 5057, 5058)
-                                        : CControllerDoc::RemoveResourceText(text, 5057);
+        const bool changed = c.advanced ? Rux::App::CDriverSetup::ReplaceResourceText(text, 5057, 5058)
+                                        : Rux::App::CDriverSetup::RemoveResourceText(text, 5057);
         EXPECT_EQ(changed, c.changed) << c.text;
         EXPECT_STREQ(text.GetString(), c.out);
     }
     CString text("x");
-    EXPECT_FALSE(CControllerDoc::ReplaceResourceText(text, 1, 5058));
+    EXPECT_FALSE(Rux::App::CDriverSetup::ReplaceResourceText(text, 1, 5058));
 }
 
 // A port that another program holds counts as not available.
@@ -133,14 +133,14 @@ TEST(DocRegistry, ComPortHeldByAnotherProgramIsNotAvailable)
         ERROR_SUCCESS);
     RegCloseKey(key);
 
-    EXPECT_TRUE(CControllerDoc::IsComPortAvailable(171));
+    EXPECT_TRUE(Rux::App::CDriverSetup::IsComPortAvailable(171));
     const int other = open(slave.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(CControllerDoc::IsComPortAvailable(171));
+    EXPECT_FALSE(Rux::App::CDriverSetup::IsComPortAvailable(171));
     close(other);
-    EXPECT_TRUE(CControllerDoc::IsComPortAvailable(171));
-    EXPECT_FALSE(CControllerDoc::IsComPortAvailable(172)); // no such device
+    EXPECT_TRUE(Rux::App::CDriverSetup::IsComPortAvailable(171));
+    EXPECT_FALSE(Rux::App::CDriverSetup::IsComPortAvailable(172)); // no such device
     close(master);
 }
 

@@ -11,6 +11,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_driver_setup_host.h"
 #include "libraries/drivers/DriverInstallation.h"
 
 using Rux::App::CControllerDoc;
@@ -115,14 +116,14 @@ TEST(DriverChecks, SystemDriversTable)
     {
         SCOPED_TRACE(c.name);
         doctest_fixture::BoxScope boxes;
-        CControllerDoc doc;
-        ASSERT_TRUE(doc.LoadDriverCatalogue());
-        DocAccess::advancedUserSupport(doc) = c.advanced;
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 0, 0, "Undefined"); // skipped
+        doctest_fakes::DriverSetupFixture f;
+        ASSERT_TRUE(f.drivers.LoadDriverCatalogue());
+        f.host.advancedUserSupport = c.advanced;
+        doctest_template::AddTemplateSystem(f.systems, 1, 0, 0, "Undefined"); // skipped
         int id = 2;
         for (int driver : c.drivers)
-            doctest_template::AddTemplateSystem(DocAccess::systems(doc), id++, 11, driver, "Sys");
-        EXPECT_EQ(doc.CheckSystemDrivers(), c.passes);
+            doctest_template::AddTemplateSystem(f.systems, id++, 11, driver, "Sys");
+        EXPECT_EQ(f.drivers.CheckSystemDrivers(), c.passes);
         const auto shown = boxes.boxes->Shown();
         if (*c.message == 0)
         {
@@ -140,7 +141,7 @@ TEST(DriverChecks, SystemDriversTable)
                 EXPECT_TRUE(mayContinue && !terminating);
             }
         }
-        EXPECT_EQ(DocAccess::genericLoggerPresent(doc).load(), c.logger);
+        EXPECT_EQ(f.drivers.IsGenericLoggerPresent(), c.logger);
     }
 }
 
@@ -150,12 +151,6 @@ TEST(DriverChecks, SystemDriversTable)
 TEST(DriverChecks, ConfigurationFilesOfGenericAndEventingDrivers)
 {
     DriverCheckInstall install;
-    class Entries : public Rux::App::IDocumentTools
-    {
-    public:
-        void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
-        std::vector<int> kinds;
-    };
     struct Case
     {
         const char* name;
@@ -184,13 +179,11 @@ TEST(DriverChecks, ConfigurationFilesOfGenericAndEventingDrivers)
     {
         SCOPED_TRACE(c.name);
         doctest_fixture::BoxScope boxes;
-        Entries entries;
-        CControllerDoc doc;
-        doc.SetTools(&entries);
-        ASSERT_TRUE(doc.LoadDriverCatalogue());
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, c.type, c.driver, "Sys");
-        std::strncpy(DocAccess::systems(doc).FindById(2)->path1, c.file, 260);
-        EXPECT_EQ(doc.CheckSystemDrivers(), c.passes);
+        doctest_fakes::DriverSetupFixture f;
+        ASSERT_TRUE(f.drivers.LoadDriverCatalogue());
+        doctest_template::AddTemplateSystem(f.systems, 2, c.type, c.driver, "Sys");
+        std::strncpy(f.systems.FindById(2)->path1, c.file, 260);
+        EXPECT_EQ(f.drivers.CheckSystemDrivers(), c.passes);
         const auto shown = boxes.boxes->Shown();
         if (*c.message == 0)
             EXPECT_TRUE(shown.empty());
@@ -199,8 +192,7 @@ TEST(DriverChecks, ConfigurationFilesOfGenericAndEventingDrivers)
             ASSERT_FALSE(shown.empty());
             EXPECT_EQ(shown.back().text.rfind(c.message, 0), 0u) << shown.back().text;
         }
-        EXPECT_EQ(entries.kinds, c.passes ? std::vector<int>{0} : std::vector<int>{});
-        doc.SetTools(nullptr);
+        EXPECT_EQ(f.host.qualityEntries, c.passes ? std::vector<int>{0} : std::vector<int>{});
     }
 }
 
@@ -215,10 +207,10 @@ TEST(DriverChecks, ReplayDriversNeedOnlyKnownDrivers)
     for (const Case& c : cases)
     {
         doctest_fixture::BoxScope boxes;
-        CControllerDoc doc;
-        ASSERT_TRUE(doc.LoadDriverCatalogue());
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, c.driver, "Sys");
-        EXPECT_EQ(doc.CheckReplayDrivers(), c.passes) << c.driver;
+        doctest_fakes::DriverSetupFixture f;
+        ASSERT_TRUE(f.drivers.LoadDriverCatalogue());
+        doctest_template::AddTemplateSystem(f.systems, 1, 11, c.driver, "Sys");
+        EXPECT_EQ(f.drivers.CheckReplayDrivers(), c.passes) << c.driver;
         EXPECT_EQ(boxes.boxes->Shown().size(), c.passes ? 0u : 1u);
     }
 }
@@ -226,9 +218,9 @@ TEST(DriverChecks, ReplayDriversNeedOnlyKnownDrivers)
 TEST(DriverChecks, RawObservationsNeedDriverSettings)
 {
     DriverCheckInstall install;
-    CControllerDoc doc;
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 20, 100001, "With settings");
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 20, 100002, "Without");
+    doctest_fakes::DriverSetupFixture f;
+    doctest_template::AddTemplateSystem(f.systems, 1, 20, 100001, "With settings");
+    doctest_template::AddTemplateSystem(f.systems, 2, 20, 100002, "Without");
     const struct
     {
         int id, system, type;
@@ -239,17 +231,22 @@ TEST(DriverChecks, RawObservationsNeedDriverSettings)
         r->id = o.id;
         r->systemId = o.system;
         r->type = o.type;
-        DocAccess::observations(doc).AddTail(r.release());
+        f.observations.AddTail(r.release());
     }
-    doc.DropObservationsWithoutDriverSettings(); // no catalogue yet: nothing is dropped
-    EXPECT_EQ(DocAccess::observations(doc).GetCount(), 6);
+    f.drivers.DropObservationsWithoutDriverSettings(); // no catalogue yet: nothing is dropped
+    EXPECT_EQ(f.observations.GetCount(), 6);
     doctest_fixture::BoxScope boxes;
-    ASSERT_TRUE(doc.LoadDriverCatalogue());
-    doc.DropObservationsWithoutDriverSettings();
+    ASSERT_TRUE(f.drivers.LoadDriverCatalogue());
+    f.drivers.DropObservationsWithoutDriverSettings();
     std::vector<int> ids;
-    for (const sObsDef* o : DocAccess::observations(doc))
+    for (const sObsDef* o : f.observations)
         ids.push_back(o->id);
     EXPECT_EQ(ids, (std::vector<int>{1, 5}));
+    for (int id : {2, 3, 4, 6})
+        EXPECT_TRUE(f.drivers.ObservationDroppedForRun(id)) << id;
+    EXPECT_FALSE(f.drivers.ObservationDroppedForRun(1));
+    f.drivers.ForgetDroppedObservations();
+    EXPECT_FALSE(f.drivers.HasDroppedObservations());
 }
 
 // The PPS upgrade runs when the program opens a template: a time system
@@ -272,7 +269,7 @@ TEST(DriverChecks, OpenAddsThePpsPulseSystemFromTheCatalogue)
         CControllerDoc doc;
         if (catalogue)
         {
-            ASSERT_TRUE(doc.LoadDriverCatalogue());
+            ASSERT_TRUE(doc.DriverSetup().LoadDriverCatalogue());
         }
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeReplay, false, false}));
         const sSysDef* pulse = nullptr;
@@ -314,7 +311,7 @@ TEST(DriverChecks, BeamMergingFollowsTheCatalogue)
     const std::string path = install.dir.File("mb.db");
     ASSERT_TRUE(doctest_template::WriteTemplate(path));
     CControllerDoc doc;
-    ASSERT_TRUE(doc.LoadDriverCatalogue());
+    ASSERT_TRUE(doc.DriverSetup().LoadDriverCatalogue());
     ASSERT_TRUE(doc.OnOpenDocument(path, {}));
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 9, 20, 110003, "Merging");
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 10, 20, 110004, "Plain");
@@ -326,4 +323,60 @@ TEST(DriverChecks, BeamMergingFollowsTheCatalogue)
         std::memcpy(&merging, d->bytes + 16, sizeof merging);
         EXPECT_EQ(merging, d->systemId == 9 ? 300 : 0) << "system " << d->systemId;
     }
+}
+
+// Through the document the part takes the operator's level from it and leaves
+// the setup's quality entry with the document's tools.
+TEST(DriverChecks, TheDocumentsPartUsesTheDocumentsLevelAndTools)
+{
+    DriverCheckInstall install;
+    class Entries : public Rux::App::IDocumentTools
+    {
+    public:
+        void WriteQualityReportEntry(int kind) override { kinds.push_back(kind); }
+        std::vector<int> kinds;
+    };
+    doctest_fixture::BoxScope boxes;
+    Entries entries;
+    CControllerDoc doc;
+    doc.SetTools(&entries);
+    ASSERT_TRUE(doc.DriverSetup().LoadDriverCatalogue());
+    DocAccess::advancedUserSupport(doc) = 1;
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100006, "Sys"); // its program is missing
+    EXPECT_TRUE(doc.DriverSetup().CheckSystemDrivers());                                // the advanced user goes on
+    EXPECT_TRUE(entries.kinds.empty()); // but the check ended at the problem
+    DocAccess::systems(doc).RemoveAll();
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100001, "Sys");
+    EXPECT_TRUE(doc.DriverSetup().CheckSystemDrivers());
+    EXPECT_EQ(entries.kinds, std::vector<int>{0});
+    doc.SetTools(nullptr);
+}
+
+// The dialog's rows go into the system record, the output driver's copy of
+// it and the output definition's node; the output definitions are brought in
+// line and the worker asked once. A row of an unknown system changes nothing.
+TEST(DriverSetup, ApplyTakesTheRowsOverAndAsksTheWorker)
+{
+    doctest_fakes::DriverSetupFixture f;
+    doctest_template::AddTemplateSystem(f.systems, 4, Rux::App::CDriverSetup::kOutputSystemType, 150133, "Out");
+    f.systems.FindById(4)->settingD = Rux::App::kOutputEnabled;
+    auto entry = std::make_unique<Rux::Worker::sDriverEntry>();
+    entry->systems.push_back(*f.systems.FindById(4));
+    std::vector<std::unique_ptr<Rux::Worker::sDriverEntry>> outputs;
+    outputs.push_back(std::move(entry));
+    f.drivers.SetDriverEntries(std::move(outputs), {});
+    COutputDef output;
+    output.m_nSystemId = 4;
+    f.outputs.Add(output);
+
+    f.drivers.Apply({{4, Rux::App::kOutputDisabled, 7}, {99, Rux::App::kOutputDisabled, 8}});
+    EXPECT_EQ(f.systems.FindById(4)->settingD, Rux::App::kOutputDisabled);
+    EXPECT_EQ(f.drivers.OutputDrivers()[0]->systems[0].settingD, Rux::App::kOutputDisabled);
+    EXPECT_EQ(f.outputs.FindBySystem(4)->m_nNodeId, 7);
+    EXPECT_EQ(f.host.outputRefreshes, 1);
+    EXPECT_EQ(f.host.requests, std::vector<uint64_t>{0x20});
+
+    // The taskbar toggle with no taskbar entries does nothing and asks nothing.
+    EXPECT_FALSE(f.drivers.ToggleTaskbar());
+    EXPECT_EQ(f.host.requests.size(), 1u);
 }

@@ -48,13 +48,13 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
 
     // The GNSS driver is the one output driver; every started driver takes
     // part in the taskbar settings.
-    ASSERT_EQ(chain.doc.OutputDrivers().size(), 1u);
-    EXPECT_EQ(chain.doc.OutputDrivers()[0]->outputSystems, std::set<int>{1});
-    EXPECT_EQ(chain.doc.OutputDrivers()[0]->process, nullptr);
-    ASSERT_FALSE(chain.doc.Taskbar().empty());
+    ASSERT_EQ(chain.doc.DriverSetup().OutputDrivers().size(), 1u);
+    EXPECT_EQ(chain.doc.DriverSetup().OutputDrivers()[0]->outputSystems, std::set<int>{1});
+    EXPECT_EQ(chain.doc.DriverSetup().OutputDrivers()[0]->process, nullptr);
+    ASSERT_FALSE(chain.doc.DriverSetup().Taskbar().empty());
 
     chain.doc.TakeRequests();
-    chain.doc.Apply({{1, Rux::App::kOutputDisabled, 2}});
+    chain.doc.DriverSetup().Apply({{1, Rux::App::kOutputDisabled, 2}});
     EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
     EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
     worker.SendDrvIOSettings();
@@ -77,11 +77,11 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     }
 
     // Ctrl+Shift+H: every driver the opposite of the first one.
-    const bool firstShown = chain.doc.Taskbar().begin()->second->showInTaskbar;
-    ASSERT_TRUE(chain.doc.ToggleTaskbar());
+    const bool firstShown = chain.doc.DriverSetup().Taskbar().begin()->second->showInTaskbar;
+    ASSERT_TRUE(chain.doc.DriverSetup().ToggleTaskbar());
     EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
     worker.SendDrvIOSettings();
-    for (const auto& [name, entry] : chain.doc.Taskbar())
+    for (const auto& [name, entry] : chain.doc.DriverSetup().Taskbar())
     {
         EXPECT_EQ(entry->showInTaskbar, !firstShown) << name;
         CIpcBuffer buffer = SettingsOf(entry->process.get());
@@ -97,12 +97,12 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
         }
         buffer.Unlock();
     }
-    const std::string anyName = chain.doc.Taskbar().begin()->first;
+    const std::string anyName = chain.doc.DriverSetup().Taskbar().begin()->first;
 
     // At shutdown the document lets the entries go and the flags are kept.
     worker.Shutdown(2000);
-    EXPECT_TRUE(chain.doc.Taskbar().empty());
-    EXPECT_TRUE(chain.doc.OutputDrivers().empty());
+    EXPECT_TRUE(chain.doc.DriverSetup().Taskbar().empty());
+    EXPECT_TRUE(chain.doc.DriverSetup().OutputDrivers().empty());
     CRUXRegistry stored(GetProgramName().GetString(), Rux::Worker::CTaskbarSettings::kSubSection, 2, 1);
     BYTE flag = 9;
     ASSERT_TRUE(stored.ReadBinary(anyName.c_str(), &flag, 1));
@@ -129,7 +129,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
         setup.outputs[i].port = 4000 + i;
         setup.outputs[i].ipAddress = 0x0A000005u + uint32_t(i);
     }
-    ASSERT_TRUE(chain.doc.ApplyDtmSocketOutput(setup));
+    ASSERT_TRUE(chain.doc.DriverSetup().ApplyDtmSocketOutput(setup));
     EXPECT_EQ(chain.doc.TakeRequests(), 0x40u);
     worker.SendMultiBeamerSettings();
     CIpcBuffer buffer = SettingsOf(multibeam);

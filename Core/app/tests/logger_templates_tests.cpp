@@ -60,16 +60,16 @@ TEST(LoggerOutputTemplates, DocumentCollectsTheEnabledTemplatesFiles)
     const std::string enabled = WriteTemplates(dir.path / "project", dir.path / "out");
     Rux::App::CControllerDoc doc;
     DocAccess::loggerOutputTemplates(doc).push_back("stale");
-    doc.LoadLoggerOutputTemplates();
+    doc.DriverSetup().LoadLoggerOutputTemplates();
     EXPECT_EQ(DocAccess::loggerOutputTemplates(doc), std::vector<std::string>{enabled});
-    EXPECT_TRUE(doc.HasEnabledLoggerTemplate());
+    EXPECT_TRUE(doc.DriverSetup().HasEnabledLoggerTemplate());
     // A template whose folder is not on this computer writes to the project's log files.
     std::ofstream(dir.path / "project/b.xml") << LogTemplate("D:\\Logs", "positions.txt", 3);
-    doc.LoadLoggerOutputTemplates();
+    doc.DriverSetup().LoadLoggerOutputTemplates();
     EXPECT_EQ(DocAccess::loggerOutputTemplates(doc),
               std::vector<std::string>{dir.File("project/LogFiles/positions.txt")});
     fs::remove(dir.path / "project/b.xml");
-    doc.LoadLoggerOutputTemplates();
+    doc.DriverSetup().LoadLoggerOutputTemplates();
     EXPECT_TRUE(DocAccess::loggerOutputTemplates(doc).empty());
     Rux::SetProjectFoldersFactory(nullptr);
 }

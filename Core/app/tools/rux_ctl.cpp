@@ -115,9 +115,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["dtmFile"] = doc.GetDtmPath();
     out["multibeamVariant"] = doc.MultibeamVariant();
     out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
-    out["genericLoggerPresent"] = doc.IsGenericLoggerPresent();
+    out["genericLoggerPresent"] = doc.DriverSetup().IsGenericLoggerPresent();
     Json::Value loggerFiles(Json::arrayValue);
-    for (const std::string& path : doc.LoggerOutputTemplates())
+    for (const std::string& path : doc.DriverSetup().LoggerOutputTemplates())
         loggerFiles.append(path);
     out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
@@ -410,16 +410,16 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
         CProjectSettings::Instance().LoadProjectFile(projectSettings.c_str()) != 1)
         return 1;
     if (startUp)
-        doc.LoadDriverCatalogue();
+        doc.DriverSetup().LoadDriverCatalogue();
     bool opened = doc.OnOpenDocument(database, options);
     // The application sets the run mode after the open.
     if (opened)
         doc.SetRunMode(mode);
     if (opened && startUp && mode == Rux::App::RunModeOnline)
     {
-        opened = doc.CheckSystemDrivers();
-        if (opened && doc.IsGenericLoggerPresent())
-            doc.LoadLoggerOutputTemplates();
+        opened = doc.DriverSetup().CheckSystemDrivers();
+        if (opened && doc.DriverSetup().IsGenericLoggerPresent())
+            doc.DriverSetup().LoadLoggerOutputTemplates();
     }
     if (opened && recordingNames)
     {

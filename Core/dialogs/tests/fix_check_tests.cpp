@@ -88,7 +88,7 @@ TEST_F(MappedPort, TriggerModesTryTheMappedTerminal)
         fix.m_nPortNumber = c.port;
         if (c.lock)
             ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-        EXPECT_EQ(Rux::App::IsValidFixDef(fix, CControllerDoc::IsComPortAvailable), c.valid);
+        EXPECT_EQ(Rux::App::IsValidFixDef(fix, Rux::App::CDriverSetup::IsComPortAvailable), c.valid);
         if (c.lock)
             flock(holder, LOCK_UN);
     }

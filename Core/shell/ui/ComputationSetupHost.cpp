@@ -133,7 +133,7 @@ int CComputationSetupHost::AreaBlockingMaxPolygonSections() const
 
 const CDriversIO* CComputationSetupHost::Drivers() const
 {
-    return &m_doc.Drivers();
+    return &m_doc.DriverSetup().Drivers();
 }
 
 const CSurveyLine* CComputationSetupHost::SessionMainLine() const

@@ -18,29 +18,34 @@ int CDriverSettingsHost::RunModal(::QDialog& dialog)
 
 void CDriverSettingsHost::OnOutputDriverSettings()
 {
-    const bool output = !m_doc.OutputDrivers().empty() && m_doc.GetRunMode() == App::RunModeOnline;
-    const bool taskbar = !m_doc.Taskbar().empty();
-    App::CControllerDoc::sDriverSettingsCopies copies;
+    // The driver part is the dialog's applier: OK hands it the rows.
+    App::CDriverSetup& drivers = m_doc.DriverSetup();
+    const bool output = !drivers.OutputDrivers().empty() && m_doc.GetRunMode() == App::RunModeOnline;
+    const bool taskbar = !drivers.Taskbar().empty();
+    App::CDriverSetup::sDriverSettingsCopies copies;
     if (output)
-        m_doc.CopyDriverSettings(copies);
+        drivers.CopyDriverSettings(copies);
     CDiaOutputDriverSettings dialog(std::move(copies.drivers), copies.outputs, copies.nodes, copies.redundancyActive,
-                                    copies.master, m_doc.Taskbar(), &m_doc, m_frame);
+                                    copies.master, drivers.Taskbar(), &drivers, m_frame);
     // Both programs are configuration: the module chain's and the installation's.
     dialog.m_taskbarNames = {m_heightAidingProgram ? m_heightAidingProgram() : std::string(),
                              DriversIO::Installation::Get()->manualInput};
     dialog.m_bOutputPageAvailable = output;
     dialog.m_bTaskbarPageAvailable = taskbar;
-    App::CControllerDoc& doc = m_doc;
-    dialog.m_peerLookup = [&doc](int driverCode, int& driverType, int& socketSwitch) {
-        App::CDocumentLock lock(doc.Mutex(), true, App::CLockSite::current("CDiaOutputDriverSettings::getDriverPeer"));
+    App::CDocumentMutex& mutex = m_doc.Mutex();
+    dialog.m_peerLookup = [&mutex, &drivers](int driverCode, int& driverType, int& socketSwitch) {
+        App::CDocumentLock lock(mutex, true, App::CLockSite::current("CDiaOutputDriverSettings::getDriverPeer"));
         if (!lock)
             return false;
         // A driver the catalogue does not list has no port text.
-        driverType = doc.Drivers().Find(driverCode) ? doc.Drivers().GetDriverType(driverCode) : 3;
-        socketSwitch = doc.Drivers().Find(driverCode) ? doc.Drivers().GetWinsocketSwitch(driverCode) : 0;
+        const CDriversIO& catalogue = drivers.Drivers();
+        driverType = catalogue.Find(driverCode) ? catalogue.GetDriverType(driverCode) : 3;
+        socketSwitch = catalogue.Find(driverCode) ? catalogue.GetWinsocketSwitch(driverCode) : 0;
         return true;
     };
-    dialog.m_taskbarWriter = [&doc](Worker::sDriverEntry* entry, bool show) { doc.SetTaskbarFlag(entry, show); };
+    dialog.m_taskbarWriter = [&drivers](Worker::sDriverEntry* entry, bool show) {
+        drivers.SetTaskbarFlag(entry, show);
+    };
     int* lastPage = m_lastPage ? m_lastPage() : nullptr;
     if (lastPage)
         CDiaOutputDriverSettings::s_page = std::clamp(*lastPage, 0, 1);
@@ -52,10 +57,11 @@ void CDriverSettingsHost::OnOutputDriverSettings()
 
 void CDriverSettingsHost::OnDtmSocketSetup()
 {
-    CDiaDtmSocketSetup dialog(m_doc.DtmSocketOutput(), m_doc.EchosounderDefinitions(), m_doc.Systems(), m_frame);
+    CDiaDtmSocketSetup dialog(m_doc.DriverSetup().DtmSocketOutput(), m_doc.EchosounderDefinitions(), m_doc.Systems(),
+                              m_frame);
     dialog.OnInitDialog();
     if (RunModal(dialog) == IDOK)
-        m_doc.ApplyDtmSocketOutput(dialog.Setup());
+        m_doc.DriverSetup().ApplyDtmSocketOutput(dialog.Setup());
 }
 
 void CDriverSettingsHost::ToggleShownGroup(unsigned bit)
@@ -68,7 +74,7 @@ void CDriverSettingsHost::ToggleShownGroup(unsigned bit)
 void BindDriverCommands(CCommandRouter& router, App::CControllerDoc& doc, CDriverSettingsHost& host)
 {
     router.Add(Cmd::DriverSettings, [&host]() { host.OnOutputDriverSettings(); });
-    router.Add(Cmd::TaskbarToggle, [&doc]() { doc.ToggleTaskbar(); });
+    router.Add(Cmd::TaskbarToggle, [&doc]() { doc.DriverSetup().ToggleTaskbar(); });
     router.Add(Cmd::DtmSocketOut, [&host]() { host.OnDtmSocketSetup(); });
     router.Add(Cmd::ShowAnchorSetup, [&host]() { host.ToggleShownGroup(App::SessionGroupBit::kAnchors); });
     router.Add(Cmd::ShowBargeTrackSetup, [&host]() { host.ToggleShownGroup(App::SessionGroupBit::kBargetrack); });

@@ -213,7 +213,7 @@ Echosounder::sSidescanContext CEchosounderSettingsHost::SidescanContext() const
 Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(const sSysDef& system)
 {
     Echosounder::sProcessingContext c;
-    const CDriversIO& drivers = m_doc.Drivers();
+    const CDriversIO& drivers = m_doc.DriverSetup().Drivers();
     const int driver = system.driverCode;
     c.drivers = Echosounder::DriverCapabilities(drivers, driver);
     c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;

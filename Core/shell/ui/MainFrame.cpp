@@ -490,8 +490,8 @@ sCommandState CMainFrame::CommandState() const
             s.echosounderEntries = m_doc->EchosounderList().GetCount();
             s.shownGroups = uint32_t(m_doc->Operations().showSessionFlag);
             s.eventingEntries = int(m_doc->EventTemplates().entries.size());
-            s.outputDriverEntries = int(m_doc->OutputDrivers().size());
-            s.taskbarEntries = int(m_doc->Taskbar().size());
+            s.outputDriverEntries = int(m_doc->DriverSetup().OutputDrivers().size());
+            s.taskbarEntries = int(m_doc->DriverSetup().Taskbar().size());
             s.tideMonitorConfigured = !m_doc->WorkerRequests().tideManager.program.empty();
             s.lineOffsetMethod = m_doc->LineOffsetSettings().searchAllSections;
             s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
@@ -499,7 +499,7 @@ sCommandState CMainFrame::CommandState() const
         s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
         s.setupOpen = m_doc->IsSessionSetupOpen();
         // A generic logger needs its storage settings while it records.
-        s.specificDriver = m_doc->IsGenericLoggerPresent();
+        s.specificDriver = m_doc->DriverSetup().IsGenericLoggerPresent();
         s.multibeamVariant = m_doc->MultibeamVariant();
         s.timeSyncConfigured = m_doc->Commands().IsTimeSyncDisplayConfigured();
         s.timeSyncVisible = m_doc->Commands().IsTimeSyncDisplayVisible();

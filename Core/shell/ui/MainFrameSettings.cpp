@@ -190,7 +190,7 @@ void CMainFrame::LoadSettings()
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
         LoadDtmSocketOutput(sockets, s.dtmSocketOutput);
-        doc.SetDtmSocketOutput(DtmSocketSetupFrom(s.dtmSocketOutput));
+        doc.DriverSetup().SetDtmSocketOutput(DtmSocketSetupFrom(s.dtmSocketOutput));
     }
 
     doc.RefreshStorageObservations();
@@ -272,7 +272,7 @@ void CMainFrame::SaveSettings()
         files.sensitivityCorridor = doc.GridStorage().sensitivityCorridor;
         SaveProjectFiles(section, files);
 
-        s.dtmSocketOutput = DtmSocketOutputFrom(doc.DtmSocketOutput());
+        s.dtmSocketOutput = DtmSocketOutputFrom(doc.DriverSetup().DtmSocketOutput());
         const std::string sockets = DtmSocketOutputSectionName(project.name);
         DeleteRegistrySettings(GetProgramName().GetString(), sockets.c_str(), kFrameRegistryProduct,
                                kFrameRegistryComponent);

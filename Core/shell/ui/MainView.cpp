@@ -165,7 +165,9 @@ void CControllerView::CollectInputs()
     }
     in.hasSoundingFile = anyGrid;
     // "Enabled" only while the logger has a template that writes.
-    in.genericLogger = !doc.IsGenericLoggerPresent() ? 0 : doc.HasEnabledLoggerTemplate() ? 1 : 2;
+    in.genericLogger = !doc.DriverSetup().IsGenericLoggerPresent()    ? 0
+                       : doc.DriverSetup().HasEnabledLoggerTemplate() ? 1
+                                                                      : 2;
     const Rux::App::CControllerDoc::sReplayProgress replay = doc.ReplayProgress();
     in.replayProgress = replay.percent;
     in.replaySpeed = replay.speed;

@@ -33,7 +33,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     values.processing = values.runMode == 1 && m_doc.IsPlaying();
     values.batchMode = m_doc.Sessions().IsBatchRun();
     values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
-    values.genericLogger = m_doc.IsGenericLoggerPresent();
+    values.genericLogger = m_doc.DriverSetup().IsGenericLoggerPresent();
     values.dredging = !m_doc.Operations().dredgeHeadPairs.empty();
     SessionSetup::sSetupLinks& links = dialog.Links();
     links.doc = this;
@@ -45,7 +45,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     links.objects = &m_doc.Objects();
     links.datumTrafo = &m_datum.Definition();
     dialog.m_pControllerDoc = &m_doc;
-    dialog.m_pAsciiOutputs = &m_doc.LoggerOutputTemplates();
+    dialog.m_pAsciiOutputs = &m_doc.DriverSetup().LoggerOutputTemplates();
     // The grid import the frame keeps; its target is the page's grid of the moment.
     const App::sGridImportDialogSettings& import = m_doc.Operations().gridImport;
     SessionSetup::sGridImportChoice& choice = dialog.GridImport();
@@ -175,7 +175,7 @@ int CSessionSetupHost::AdvancedUserLevel() const
 
 bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
 {
-    return m_doc.Drivers().IsDriverType1(driverId);
+    return m_doc.DriverSetup().Drivers().IsDriverType1(driverId);
 }
 
 const CCtrlBatch* CSessionSetupHost::BatchList() const
@@ -248,6 +248,6 @@ void CSessionSetupHost::BroadcastProjectSettingsChanged()
 
 std::string CSessionSetupHost::DriverExecutable(int driverCode) const
 {
-    return m_doc.Drivers().GetExecutable(driverCode);
+    return m_doc.DriverSetup().Drivers().GetExecutable(driverCode);
 }
 } // namespace Rux::Shell

@@ -308,7 +308,7 @@ TEST(ControllerMenu, MonitorsAndDriverSettingsReachTheModules)
     EXPECT_DOUBLE_EQ(seabed->get_maximum_time(), 42.0);
 
     // The started drivers take part in the taskbar settings.
-    ASSERT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().Taskbar().empty(); }));
+    ASSERT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().DriverSetup().Taskbar().empty(); }));
     const auto settingsLines = [&] {
         std::istringstream in(controller_menu::ReadText(transcript));
         int n = 0;
@@ -316,10 +316,10 @@ TEST(ControllerMenu, MonitorsAndDriverSettingsReachTheModules)
             n += line.find(" CMD_SETTINGS ") != std::string::npos && line.find(" role=Driver") != std::string::npos;
         return n;
     };
-    const bool shown = program.Doc().Taskbar().begin()->second->showInTaskbar;
+    const bool shown = program.Doc().DriverSetup().Taskbar().begin()->second->showInTaskbar;
     int before = settingsLines();
     EXPECT_TRUE(frame.RunCommand(32840)) << "show or hide all drivers";
-    EXPECT_EQ(program.Doc().Taskbar().begin()->second->showInTaskbar, !shown);
+    EXPECT_EQ(program.Doc().DriverSetup().Taskbar().begin()->second->showInTaskbar, !shown);
     EXPECT_TRUE(controller_menu::PumpUntil([&] { return settingsLines() > before; }));
 
     before = settingsLines();
@@ -332,6 +332,6 @@ TEST(ControllerMenu, MonitorsAndDriverSettingsReachTheModules)
         return int(QDialog::Rejected);
     };
     EXPECT_TRUE(frame.RunCommand(33184)) << "Driver Settings";
-    EXPECT_EQ(program.Doc().Taskbar().begin()->second->showInTaskbar, shown);
+    EXPECT_EQ(program.Doc().DriverSetup().Taskbar().begin()->second->showInTaskbar, shown);
     EXPECT_TRUE(controller_menu::PumpUntil([&] { return settingsLines() > before; }));
 }

@@ -55,13 +55,13 @@ struct DriverFrame
         worker.push_back(std::make_unique<Rux::Worker::sDriverEntry>());
         worker.back()->systems = gnss.systems;
         worker.back()->outputSystems = gnss.outputSystems;
-        doc.SetDriverEntries(Rux::Worker::CopyOutputDrivers(worker),
-                             {{"serial.exe GNSS A", &gnss}, {"gyro.exe Gyro", &gyro}});
+        doc.DriverSetup().SetDriverEntries(Rux::Worker::CopyOutputDrivers(worker),
+                                           {{"serial.exe GNSS A", &gnss}, {"gyro.exe Gyro", &gyro}});
         doc.TakeRequests();
     }
     ~DriverFrame()
     {
-        app.Document().SetDriverEntries({}, {});
+        app.Document().DriverSetup().SetDriverEntries({}, {});
         frame.reset();
         Rux::SetMessageBoxService(nullptr);
     }
@@ -88,7 +88,7 @@ TEST(DriverCommandsBinding, DriverSettingsApplyReachesTheSystemsAndTheWorker)
     for (int id : {1, 2})
         EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(id)->settingD, Rux::App::kOutputDisabled) << id;
     EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(3)->settingD, Rux::App::kOutputEnabled);
-    EXPECT_EQ(f.Doc().OutputDrivers()[0]->systems[1].settingD, Rux::App::kOutputDisabled);
+    EXPECT_EQ(f.Doc().DriverSetup().OutputDrivers()[0]->systems[1].settingD, Rux::App::kOutputDisabled);
 
     // The taskbar page, last shown, is where the dialog opens next; a toggle
     // there is written into the worker's entry at once.
@@ -144,8 +144,8 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
     EXPECT_EQ(f.Doc().TakeRequests(), 0x40u);
-    EXPECT_EQ(f.Doc().DtmSocketOutput().enabled, 1);
-    EXPECT_EQ(f.Doc().DtmSocketOutput().outputs[0].port, 4100);
+    EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().enabled, 1);
+    EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().outputs[0].port, 4100);
     // Cancel hands nothing back.
     f.Host().m_runModal = [](QDialog& d) {
         dynamic_cast<CDiaDtmSocketSetup&>(d).OnRemove();
@@ -153,12 +153,13 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
     EXPECT_EQ(f.Doc().TakeRequests(), 0u);
-    EXPECT_EQ(Rux::App::UsedDtmSocketOutputs(f.Doc().DtmSocketOutput()), 1);
+    EXPECT_EQ(Rux::App::UsedDtmSocketOutputs(f.Doc().DriverSetup().DtmSocketOutput()), 1);
     // The frame's registry form carries the same outputs.
-    const Rux::Shell::sDtmSocketOutput stored = Rux::Shell::DtmSocketOutputFrom(f.Doc().DtmSocketOutput());
+    const Rux::Shell::sDtmSocketOutput stored =
+        Rux::Shell::DtmSocketOutputFrom(f.Doc().DriverSetup().DtmSocketOutput());
     ASSERT_EQ(stored.sockets.size(), 1u);
     const Rux::App::sDtmSocketOutputSetup back = Rux::Shell::DtmSocketSetupFrom(stored);
-    EXPECT_EQ(std::memcmp(&back, &f.Doc().DtmSocketOutput(), sizeof back), 0);
+    EXPECT_EQ(std::memcmp(&back, &f.Doc().DriverSetup().DtmSocketOutput(), sizeof back), 0);
 }
 
 TEST(DriverCommandsBinding, ShowSetupCommandsToggleTheirGroups)

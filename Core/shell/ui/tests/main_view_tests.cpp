@@ -439,7 +439,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
         return text;
     };
     DocAccess::genericLoggerPresent(doc) = true;
-    doc.LoadLoggerOutputTemplates();
+    doc.DriverSetup().LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Enabled");
 
     CTaboluXml edit;
@@ -448,7 +448,7 @@ TEST_F(MainViewFixture, GenericLoggerRowFollowsTheLogFileTemplates)
     header.m_output.SetEnabledFromNumber(-1);
     CTaboluXml saver;
     ASSERT_TRUE(saver.SaveHeader(header));
-    doc.LoadLoggerOutputTemplates();
+    doc.DriverSetup().LoadLoggerOutputTemplates();
     EXPECT_EQ(row(), "Disabled");
 
     DocAccess::genericLoggerPresent(doc) = false;

@@ -288,9 +288,9 @@ TEST(SessionSetupBinding, LogFileLayoutsSwitchedReachTheLoggerOutputs)
         << folder
         << "\" Filename=\"pos.txt\"/>\n</Header>\n<Items>\n<Item Id=\"Vessel Name\"/>\n</Items>\n"
            "</Layout>\n</Template>\n";
-    f.Doc().LoadLoggerOutputTemplates();
+    f.Doc().DriverSetup().LoadLoggerOutputTemplates();
     const std::vector<std::string> enabled{folder + "/pos.txt"};
-    ASSERT_EQ(f.Doc().LoggerOutputTemplates(), enabled);
+    ASSERT_EQ(f.Doc().DriverSetup().LoggerOutputTemplates(), enabled);
 
     const auto tick = [&](bool on) {
         f.Host().m_runModal = [&, on](CDiaSessionSetup& d) {
@@ -309,9 +309,9 @@ TEST(SessionSetupBinding, LogFileLayoutsSwitchedReachTheLoggerOutputs)
         EXPECT_TRUE(f.frame->RunCommand(3200));
     };
     tick(false);
-    EXPECT_TRUE(f.Doc().LoggerOutputTemplates().empty());
+    EXPECT_TRUE(f.Doc().DriverSetup().LoggerOutputTemplates().empty());
     tick(true);
-    EXPECT_EQ(f.Doc().LoggerOutputTemplates(), enabled);
+    EXPECT_EQ(f.Doc().DriverSetup().LoggerOutputTemplates(), enabled);
     Rux::SetProjectFolders(nullptr);
     instance.CopySettings(before);
 }

@@ -1,0 +1,32 @@
+// The driver part's view of the document: the worker's requests, the output
+// definitions that follow the output settings, the quality entry and the
+// operator's level.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+namespace
+{
+class CDriverSetupDocumentHost final : public IDriverSetupHost
+{
+public:
+    explicit CDriverSetupDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void RefreshOutputs() override
+    {
+        m_doc.RefreshOutputDefinitions();
+        m_doc.RefreshNodeOutputMap();
+    }
+    void WriteQualityReportEntry(int entry) override { m_doc.WriteQualityReportEntry(entry); }
+    int AdvancedUserSupport() const override { return m_doc.AdvancedUserSupport(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+} // namespace
+
+std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CDriverSetupDocumentHost>(doc);
+}
+} // namespace Rux::App
