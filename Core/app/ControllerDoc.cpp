@@ -530,7 +530,14 @@ std::string CalibrationReportBaseName(int kind)
     }
 }
 
-CControllerDoc::CControllerDoc() : m_events(std::make_unique<CIpcEventHolder>(*this))
+CControllerDoc::CControllerDoc()
+    : m_events(std::make_unique<CIpcEventHolder>(*this)), m_anchorHandlingHost(MakeAnchorHandlingDocumentHost(*this)),
+      m_anchorHandling(*m_anchorHandlingHost, m_docMutex, m_objects, m_computations, m_nodes,
+                       m_operations.anchorHandlingTexts, m_operations.anchorResults),
+      m_manOverBoardHost(MakeManOverBoardDocumentHost(*this)), m_manOverBoard(*m_manOverBoardHost, m_docMutex),
+      m_printingHost(MakeDocumentPrintingDocumentHost(*this)),
+      m_printing(*m_printingHost, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
+                 m_manOverBoard)
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
