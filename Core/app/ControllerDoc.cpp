@@ -281,7 +281,14 @@ CControllerDoc::CControllerDoc()
       m_calibrationHost(MakeCalibrationToolsDocumentHost(*this)),
       m_calibration(*m_calibrationHost, m_docMutex, m_workerRequests),
       m_commandsHost(MakeMenuCommandsDocumentHost(*this)),
-      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems}, m_events->key)
+      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems}, m_events->key),
+      m_anchorHandlingHost(MakeAnchorHandlingDocumentHost(*this)),
+      m_anchorHandling(*m_anchorHandlingHost, m_docMutex, m_objects, m_computations, m_nodes,
+                       m_operations.anchorHandlingTexts, m_operations.anchorResults),
+      m_manOverBoardHost(MakeManOverBoardDocumentHost(*this)), m_manOverBoard(*m_manOverBoardHost, m_docMutex),
+      m_printingHost(MakeDocumentPrintingDocumentHost(*this)),
+      m_printing(*m_printingHost, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
+                 m_manOverBoard)
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.

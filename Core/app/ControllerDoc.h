@@ -20,7 +20,9 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
-#include "Core/app/AnchorCommands.h"
+#include "Core/app/AnchorHandling.h"
+#include "Core/app/ManOverBoard.h"
+#include "Core/app/DocumentPrinting.h"
 #include "Core/worker/DeviceControl.h"
 #include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/EchosounderSettings.h"
@@ -114,6 +116,10 @@ std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerD
 std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& doc);
+
+std::unique_ptr<IAnchorHandlingHost> MakeAnchorHandlingDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IManOverBoardHost> MakeManOverBoardDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IDocumentPrintingHost> MakeDocumentPrintingDocumentHost(CControllerDoc& doc);
 
 class CControllerDoc : private ISessionCommandHost, private IDisplaySetHost, private IDeviceControlHost
 {
@@ -462,6 +468,16 @@ public:
     // the generic logger. The part is the driver settings dialog's applier.
     CDriverSetup& DriverSetup() { return m_driverSetup; }
     const CDriverSetup& DriverSetup() const { return m_driverSetup; }
+    // Anchor handling: the anchor setup, the barge track and the commands
+    // of the anchor windows, the remote-control module and the setup page.
+    CAnchorHandling& AnchorHandling() { return m_anchorHandling; }
+    const CAnchorHandling& AnchorHandling() const { return m_anchorHandling; }
+    // Man over board: the frozen time and position and the dialog's actions.
+    CManOverBoard& ManOverBoard() { return m_manOverBoard; }
+    const CManOverBoard& ManOverBoard() const { return m_manOverBoard; }
+    // The settings printout and the man-over-board report.
+    CDocumentPrinting& Printing() { return m_printing; }
+    const CDocumentPrinting& Printing() const { return m_printing; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -477,34 +493,6 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
-
-    // Anchor handling. A command of the anchor windows or the remote-control
-    // module, and the locally edited settings of the selected anchor; each
-    // ends in LogAnchorEvent, which adds "[I] hh:mm:ss : [IDn] message" to
-    // the anchor message list (m_operations.anchorHandlingTexts) and asks the
-    // worker for the anchor settings.
-    bool ExecuteAnchorCommand(const sAnchorCommand& command);
-    // The command from a queue entry (at most its first bytes, zero-filled).
-    bool ExecuteAnchorCommand(const CByteArray& entry);
-    void HandleLocalAnchorSettings();
-    void LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing);
-    // The anchor setup from the template's definitions with the datum engine (DocumentAnchors.cpp).
-    void LoadAnchorSetup(const CAnchorDefList& definitions, CDatumTrafo* engine);
-    void StoreAnchorEvent(const sAnchorDef& anchor, double easting, double northing);
-    // The anchor-handling setup kept in the program registry under a project
-    // or database name: read from the first of the two sections that holds
-    // one (false when neither does, the setup unchanged), and saved into each
-    // non-empty name (DocumentAnchors.cpp).
-    bool LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second);
-    void SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database);
-    const CAnchors& Anchors() const { return m_anchors; }
-    // An action of the anchor setup page (the caller holds the mutex): the
-    // anchor becomes the anchor-action record and its event is stored as a
-    // command's; AnchorMessages is the list the page shows and trims.
-    void RecordAnchorAction(sAnchorDef& anchor, bool writeLine);
-    const sAnchorDef& AnchorActionRecord() const { return m_anchorAction; }
-    std::vector<std::string>& AnchorMessages() { return m_operations.anchorHandlingTexts; }
-    CBargetrack& Bargetrack() { return m_bargetrack; }
 
     // Both steered references are set.
     bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
@@ -620,45 +608,6 @@ public:
     void CheckRecordingSplit();
     // The storage split of the menu, made at once by the recording's check.
     void SplitStorageNow();
-
-    // Man over board: freezes the time (the latest pulse-per-second) and the
-    // steered node's position record, logs the event and runs the dialog's
-    // actions on OK: stop recording, print the report, append the text file
-    // and make the position the main line. True for OK.
-    bool ManOverBoard(bool ask);
-    // Appends the frozen position to "MOB.txt" in the log-file folder.
-    bool WriteManOverBoardText();
-    // Stores the frozen position as a point of the line-planning geometry
-    // file and makes it the main line.
-    bool SaveManOverBoardToYLM();
-    const CRUXTime& ManOverBoardTime() const { return m_manOverBoardTime; }
-    const Results::sPositionResult& ManOverBoardPosition() const { return m_manOverBoardPosition; }
-
-    // Printing: the settings printout (print mode 1) and the man-over-board
-    // report (mode 2) on the print view the program hands over (none: the
-    // print commands do nothing). The page call-back draws the page of the
-    // current mode.
-    void SetPrintView(Rux::Reports::IDocumentPrintView* view) { m_printView = view; }
-    Rux::Reports::IDocumentPrintView* PrintView() const { return m_printView; }
-    bool PrintSettings();
-    bool PrintPreviewSettings();
-    // The settings printout after the section choice, printed or previewed.
-    bool RunSettingsPrint(bool preview);
-    bool PrintManOverBoard();
-    void PrintPage(int page);
-    int PrintSettingsPage(int page);
-    // The section chooser: the total page count of the chosen sections, -1
-    // on Cancel.
-    int ChoosePrintSections();
-    // The page count of the sections selected now.
-    int SelectedSectionPages();
-    const std::vector<std::string>& PrintSectionNames() const { return m_printSectionNames; }
-    const std::vector<int32_t>& PrintSectionSelection() const { return m_printSectionSelected; }
-    int PrintMode() const { return m_printMode; }
-    // Section printers: page -1 counts, page n prints; the lists are copied
-    // under the document mutex.
-    int PrintSettingsSummary(int page);
-    int PrintEchosounderSettings(int page);
 
     // The line-offset search settings the main frame keeps in the registry.
     const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
@@ -849,6 +798,7 @@ private:
     friend class CWorkerDocumentParts;
     friend class CQualityReportsDocumentHost;
     friend class CMenuCommandsDocumentHost;
+    friend class CManOverBoardDocumentHost;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -1026,28 +976,6 @@ private:
     int m_lastLineRecord = 0;
     // Line-offset search settings (kept in the registry by the main frame).
     sLineOffsetSettings m_lineOffset;
-    CAnchors m_anchors;
-    CBargetrack m_bargetrack;
-    sLocalAnchorSettings m_localAnchor;
-    sAnchorDef m_anchorAction{};
-    // Redraws the open anchor window; empty while none is open.
-    std::function<void()> m_redrawAnchorWindow;
-    // The anchor storage of an event with a position: its survey line joins
-    // the session and the storage is saved. Empty: nothing is stored.
-    std::function<void(const sAnchorDef&, double easting, double northing)> m_storeAnchorEvent;
-    // UTC now (tests fix it).
-    std::function<CRUXTime()> m_utcNow = [] {
-        CRUXTime t;
-        t.SetCurrentUtc();
-        return t;
-    };
-    // Man over board and printing.
-    CRUXTime m_manOverBoardTime;
-    Results::sPositionResult m_manOverBoardPosition = Results::sPositionResult::Default();
-    Rux::Reports::IDocumentPrintView* m_printView = nullptr;
-    int m_printMode = 0; // 1 settings printout, 2 man-over-board report
-    std::vector<std::string> m_printSectionNames;
-    std::vector<int32_t> m_printSectionSelected;
     // The quality-management reports and the document's side of them.
     std::unique_ptr<IQualityReportsHost> m_qualityHost;
     CQualityReports m_quality;
@@ -1065,5 +993,11 @@ private:
     CWorkerDocumentParts m_workerParts{*this};
     // The display sets and the display manager's hooks.
     CDisplaySets m_displays{*this};
+    std::unique_ptr<IAnchorHandlingHost> m_anchorHandlingHost;
+    CAnchorHandling m_anchorHandling;
+    std::unique_ptr<IManOverBoardHost> m_manOverBoardHost;
+    CManOverBoard m_manOverBoard;
+    std::unique_ptr<IDocumentPrintingHost> m_printingHost;
+    CDocumentPrinting m_printing;
 };
 } // namespace Rux::App

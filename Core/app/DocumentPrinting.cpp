@@ -1,8 +1,14 @@
-// The document's two print jobs on the print view the program hands over:
-// the settings printout (the sections the operator chose, each printed from
-// copies of its lists taken under the document mutex, so a long print never
-// holds up the worker) and the one-page man-over-board report.
-#include "Core/app/ControllerDoc.h"
+// The settings printout's sections and the man-over-board report's page.
+#include "Core/app/DocumentPrinting.h"
+
+#include "Core/app/DocumentTools.h"
+#include "Core/app/ManOverBoard.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/EsDtmDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
 #include "Core/reports/PrintPages.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/util/LatLonText.h"
@@ -21,18 +27,18 @@ constexpr const char* kSectionEchosounders = "Echosounder Settings";
 constexpr int kColumnValue = 3;
 constexpr int kColumnSecond = 5;
 
-// The document answers the print view's page call-backs.
+// Printing answers the print view's page call-backs.
 class CDocumentPages final : public Rux::Reports::IPrintPages
 {
 public:
-    explicit CDocumentPages(CControllerDoc& doc) : m_doc(doc) {}
+    explicit CDocumentPages(CDocumentPrinting& doc) : m_doc(doc) {}
     void PrintPage(int page) override { m_doc.PrintPage(page); }
     // Once the page layout is known the settings sections count again: a
     // summary longer than a page runs on to the next.
     int CountPages() override { return m_doc.PrintMode() == kPrintModeSettings ? m_doc.SelectedSectionPages() : 0; }
 
 private:
-    CControllerDoc& m_doc;
+    CDocumentPrinting& m_doc;
 };
 
 std::string LatLonText(int format, double degrees, bool latitude)
@@ -51,7 +57,15 @@ std::pair<std::string, std::string> SplitHemisphere(const std::string& text, siz
 }
 } // namespace
 
-int CControllerDoc::ChoosePrintSections()
+CDocumentPrinting::CDocumentPrinting(IDocumentPrintingHost& host, CDocumentMutex& mutex,
+                                     const CAdjDefList& computations, const CObjDefList& objects,
+                                     const CSysDefList& systems, const CObsDefList& observations,
+                                     const CNodeDefList& nodes, const CManOverBoard& manOverBoard)
+    : m_host(host), m_docMutex(mutex), m_computations(computations), m_objects(objects), m_systems(systems),
+      m_observations(observations), m_nodes(nodes), m_manOverBoard(manOverBoard)
+{}
+
+int CDocumentPrinting::ChoosePrintSections()
 {
     if (m_printSectionNames.empty())
     {
@@ -59,14 +73,14 @@ int CControllerDoc::ChoosePrintSections()
         m_printSectionSelected = {1, 1};
     }
     std::vector<int32_t> selected = m_printSectionSelected;
-    if (!m_tools->ChoosePrintSections(m_printSectionNames, selected))
+    if (!m_host.Tools().ChoosePrintSections(m_printSectionNames, selected))
         return -1;
     selected.resize(m_printSectionNames.size(), 0);
     m_printSectionSelected = selected;
     return SelectedSectionPages();
 }
 
-int CControllerDoc::SelectedSectionPages()
+int CDocumentPrinting::SelectedSectionPages()
 {
     int pages = 0;
     if (!m_printSectionSelected.empty() && m_printSectionSelected[0])
@@ -76,17 +90,17 @@ int CControllerDoc::SelectedSectionPages()
     return pages;
 }
 
-bool CControllerDoc::PrintSettings()
+bool CDocumentPrinting::PrintSettings()
 {
     return RunSettingsPrint(false);
 }
 
-bool CControllerDoc::PrintPreviewSettings()
+bool CDocumentPrinting::PrintPreviewSettings()
 {
     return RunSettingsPrint(true);
 }
 
-bool CControllerDoc::RunSettingsPrint(bool preview)
+bool CDocumentPrinting::RunSettingsPrint(bool preview)
 {
     if (!m_printView)
         return false;
@@ -95,19 +109,19 @@ bool CControllerDoc::RunSettingsPrint(bool preview)
         return false;
     m_printMode = kPrintModeSettings;
     CDocumentPages owner(*this);
-    return m_printView->RunJob(owner, pages, kPrintTitle, m_databasePath, preview);
+    return m_printView->RunJob(owner, pages, kPrintTitle, m_host.DatabasePath(), preview);
 }
 
-bool CControllerDoc::PrintManOverBoard()
+bool CDocumentPrinting::PrintManOverBoard()
 {
     if (!m_printView)
         return false;
     m_printMode = kPrintModeManOverBoard;
     CDocumentPages owner(*this);
-    return m_printView->RunJob(owner, 1, kPrintTitle, m_databasePath, false);
+    return m_printView->RunJob(owner, 1, kPrintTitle, m_host.DatabasePath(), false);
 }
 
-void CControllerDoc::PrintPage(int page)
+void CDocumentPrinting::PrintPage(int page)
 {
     if (!m_printView)
         return;
@@ -120,11 +134,11 @@ void CControllerDoc::PrintPage(int page)
         return;
 
     Rux::Reports::IDocumentPrintView& view = *m_printView;
-    const Results::sPositionResult& p = m_manOverBoardPosition;
+    const Results::sPositionResult& p = m_manOverBoard.Position();
     view.PrintSectionHeading(2, "MAN OVERBOARD REPORT");
     view.PrintSectionHeading(1, "Position");
-    view.PrintLabelValueUnit("Time", FormatTime(m_manOverBoardTime, "%X").GetString(), "UTC", kColumnValue, false);
-    view.PrintLabelValue("Time", FormatTime(m_manOverBoardTime, "%x").GetString(), kColumnSecond, true);
+    view.PrintLabelValueUnit("Time", FormatTime(m_manOverBoard.Time(), "%X").GetString(), "UTC", kColumnValue, false);
+    view.PrintLabelValue("Time", FormatTime(m_manOverBoard.Time(), "%x").GetString(), kColumnSecond, true);
     view.PrintRule();
     const auto positionRow = [&](const std::string& label, double degrees, bool latitude) {
         const auto first = SplitHemisphere(LatLonText(0, degrees, latitude), 13);
@@ -146,7 +160,7 @@ void CControllerDoc::PrintPage(int page)
     view.PrintRule();
 }
 
-int CControllerDoc::PrintSettingsPage(int page)
+int CDocumentPrinting::PrintSettingsPage(int page)
 {
     int before = 0;
     const bool summary = !m_printSectionSelected.empty() && m_printSectionSelected[0];
@@ -168,7 +182,7 @@ int CControllerDoc::PrintSettingsPage(int page)
     return 0;
 }
 
-int CControllerDoc::PrintSettingsSummary(int page)
+int CDocumentPrinting::PrintSettingsSummary(int page)
 {
     if (!m_printView)
         return 0;
@@ -179,11 +193,11 @@ int CControllerDoc::PrintSettingsSummary(int page)
             return 0;
         computations.Copy(m_computations);
     }
-    return m_printView->PrintSettingsSummary(page, m_databasePath, &computations, &m_objects, &m_systems,
+    return m_printView->PrintSettingsSummary(page, m_host.DatabasePath(), &computations, &m_objects, &m_systems,
                                              &m_observations, &m_nodes);
 }
 
-int CControllerDoc::PrintEchosounderSettings(int page)
+int CDocumentPrinting::PrintEchosounderSettings(int page)
 {
     if (!m_printView)
         return 0;
@@ -194,7 +208,7 @@ int CControllerDoc::PrintEchosounderSettings(int page)
         if (!lock)
             return 0;
         computations.Copy(m_computations);
-        echosounders = m_esDtm;
+        echosounders = m_host.Echosounders();
     }
     return m_printView->PrintEchosounderSettings(page, &echosounders, &computations, &m_systems, &m_observations);
 }

@@ -1,7 +1,5 @@
-// Man over board: one key freezes the time and the steered node's position,
-// notes it in the daily log and offers the operator the four actions: stop
-// recording, print a one-page report, append the position to "MOB.txt" and
-// make it the main line, so that the vessel can steer back to it.
+// Man over board: the frozen position, the dialog's actions, the text file
+// and the point of the line-planning geometry file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/ManOverBoard.h"
+
+#include "Core/app/DocumentTools.h"
 #include "Core/app/QualityEntries.h"
 #include "libraries/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
@@ -21,6 +21,8 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/geometry/SurveyLine.h"
+#include "Core/session/AutoSurvey.h"
+#include "Core/worker/LineRecords.h"
 #include "libraries/util/LatLonText.h"
 #include "platform/suite/PpsTime.h"
 #include "platform/win32/MessageBox.h"
@@ -36,7 +38,6 @@ constexpr int kHintMainLine = 104;
 constexpr int kHistoryMainLine = 111;
 constexpr int32_t kNextLineAutomatic = 2;
 constexpr int32_t kNextLineManual = 1;
-constexpr uint64_t kRequestSessionSettings = 0x80;
 const Rux::color kMobRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 std::string MobLatLon(int format, double degrees, bool latitude)
@@ -52,60 +53,54 @@ void ReportFileError(const std::string& path)
 }
 } // namespace
 
-bool CControllerDoc::ManOverBoard(bool /*ask*/)
+bool CManOverBoard::Run(bool /*ask*/)
 {
     SYSTEMTIME pps{};
     Rux::Suite::GetPpsTime(&pps);
-    m_manOverBoardTime = CRUXTime(SystemTimeToMjdTime(pps));
-    // One block copy of the record the worker keeps in the document, under
-    // the document mutex the worker writes it under.
-    {
-        CDocumentLock lock(m_docMutex, true);
-        if (!lock.Owns())
-            return false;
-        m_manOverBoardPosition = m_workerResults.currentPosition;
-    }
-    // The dialog, the report and the file give the position in both kinds;
-    // a computation that gave only one is converted on the survey datum.
-    m_subsystems->CompletePosition(m_manOverBoardPosition);
-    m_tools->AddQualityLogEntry(kDailyManOverBoard, CRUXTimeToSystemTime(m_manOverBoardTime));
+    m_time = CRUXTime(SystemTimeToMjdTime(pps));
+    // The dialog, the report and the file give the position in both kinds.
+    if (!m_host.TakeSteeredPosition(m_position))
+        return false;
+    IDocumentTools& tools = m_host.Tools();
+    tools.AddQualityLogEntry(kDailyManOverBoard, CRUXTimeToSystemTime(m_time));
 
     sManOverBoardDialog dialog;
-    dialog.position = m_manOverBoardPosition;
-    dialog.time = m_manOverBoardTime;
-    dialog.recording = m_recording.load();
+    dialog.position = m_position;
+    dialog.time = m_time;
+    dialog.recording = m_host.IsRecording();
     dialog.canSetMainLine = true;
-    if (!m_tools->RunManOverBoard(dialog))
+    if (!tools.RunManOverBoard(dialog))
         return false;
 
     if (dialog.abortRecording)
-        m_sessionCommands.StopRecording(false);
+        m_host.StopRecording();
     if (dialog.setAsMainLine)
     {
         // The automatic next-line selection and recording would take the
         // vessel off the point it has to return to.
-        if (m_session.AutoSurvey.NextLineSelType == kNextLineAutomatic)
-            m_session.AutoSurvey.NextLineSelType = kNextLineManual;
-        if (m_session.AutoSurvey.StartRecording)
+        CAutoSurvey& autoSurvey = m_host.AutoSurvey();
+        if (autoSurvey.NextLineSelType == kNextLineAutomatic)
+            autoSurvey.NextLineSelType = kNextLineManual;
+        if (autoSurvey.StartRecording)
         {
-            m_session.AutoSurvey.StartRecording = 0;
-            m_session.AutoSurvey.StopRecording = 0;
-            SaveAutoSurveyOnline();
-            RequestWorker(kRequestSessionSettings);
+            autoSurvey.StartRecording = 0;
+            autoSurvey.StopRecording = 0;
+            m_host.SaveAutoSurvey();
+            m_host.RequestSessionSettings();
         }
     }
-    if (dialog.print && m_printView)
-        PrintManOverBoard();
+    if (dialog.print)
+        m_host.PrintReport();
     if (dialog.saveToFile)
-        WriteManOverBoardText();
+        WriteText();
     if (dialog.setAsMainLine)
-        SaveManOverBoardToYLM();
+        SaveToYLM();
     return true;
 }
 
-bool CControllerDoc::WriteManOverBoardText()
+bool CManOverBoard::WriteText()
 {
-    const std::string folder = ProjectFolders()->GetFolder(kProjectFolderLogFiles, true).GetString();
+    const std::string folder = m_host.ProjectFolders()->GetFolder(kProjectFolderLogFiles, true).GetString();
     const std::string path = folder + kMobTextFile;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -123,13 +118,13 @@ bool CControllerDoc::WriteManOverBoardText()
         ::close(fd);
         return false;
     }
-    const Results::sPositionResult& p = m_manOverBoardPosition;
+    const Results::sPositionResult& p = m_position;
     std::string text;
     if (!existed)
         text += "MAN OVERBOARD REPORT\n";
     char line[256];
     text += "========================================\n\n";
-    std::snprintf(line, sizeof line, "Position at %s UTC\n\n", FormatTime(m_manOverBoardTime, "%c").GetString());
+    std::snprintf(line, sizeof line, "Position at %s UTC\n\n", FormatTime(m_time, "%c").GetString());
     text += line;
     std::snprintf(line, sizeof line, "Latitude  %s  %s\n", MobLatLon(4, p.latitude, true).c_str(),
                   MobLatLon(1, p.latitude, true).c_str());
@@ -166,18 +161,17 @@ bool CControllerDoc::WriteManOverBoardText()
     return ok;
 }
 
-bool CControllerDoc::SaveManOverBoardToYLM()
+bool CManOverBoard::SaveToYLM()
 {
     const char* extension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
     std::string file;
-    if (const CSurveyLine* current = m_session.GetCurrentLine(); current && !current->GetFileName().empty())
+    if (const CSurveyLine* current = m_host.CurrentLine(); current && !current->GetFileName().empty())
         file = std::filesystem::path(current->GetFileName()).replace_extension(extension).string();
     if (file.empty())
-        file =
-            ProjectFolders()->GetFolder(kProjectFolderLineData, false).GetString() + std::string("/MOB.") + extension;
+        file = m_host.ProjectFolders()->GetFolder(kProjectFolderLineData, false).GetString() + std::string("/MOB.") +
+               extension;
 
-    const std::string name =
-        "MOB at " + std::string(FormatTime(m_manOverBoardTime, "%Hh%Mm%Ss %y%m%d UTC").GetString());
+    const std::string name = "MOB at " + std::string(FormatTime(m_time, "%Hh%Mm%Ss %y%m%d UTC").GetString());
     std::string lineName;
     {
         CDocumentLock lock(m_docMutex);
@@ -192,8 +186,8 @@ bool CControllerDoc::SaveManOverBoardToYLM()
         Rux::cad::group* group = geometry.FindLayer(kMobGroup, true);
         const int32_t groupId = group ? group->id : geometry.AddLayer(kMobGroup, kMobRed);
         sYlmPointInfo point;
-        point.x = m_manOverBoardPosition.easting;
-        point.y = m_manOverBoardPosition.northing;
+        point.x = m_position.easting;
+        point.y = m_position.northing;
         point.z = 0.0;
         point.name = name;
         point.colour = kMobRed;
@@ -206,7 +200,7 @@ bool CControllerDoc::SaveManOverBoardToYLM()
         if (id <= 0 || !(existed ? geometry.Write() : geometry.WriteAs(file)))
             return false;
 
-        sSteeredLine& record = m_lineRecords[0];
+        sSteeredLine& record = m_host.MainLineRecord();
         record = sSteeredLine{};
         std::memcpy(record.path, file.data(), std::min(file.size(), sizeof record.path - 1));
         std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
@@ -225,22 +219,17 @@ bool CControllerDoc::SaveManOverBoardToYLM()
         CSurveyLine line;
         if (!geometry.GetPointAsSurveyLine(id, line))
             return false;
-        AddAndSelectMainLine(line);
+        m_host.SelectMainLine(line);
         lineName = line.GetLineName();
-        if (m_runMode == RunModeOnline)
-        {
-            m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
-            m_recordingCounter = 1;
-            SettleRecordingFileNames(false);
-        }
     }
-    RequestWorker(kRequestSessionSettings);
-    m_tools->UpdateAllViews(kHintMainLine);
+    m_host.RequestSessionSettings();
+    IDocumentTools& tools = m_host.Tools();
+    tools.UpdateAllViews(kHintMainLine);
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    m_tools->AddQualityLogEntry(kDailyLineChange, now);
-    if (m_historyActive)
-        WriteHistoryEvent(kHistoryMainLine, lineName);
+    tools.AddQualityLogEntry(kDailyLineChange, now);
+    if (m_host.IsHistoryActive())
+        m_host.WriteHistoryEvent(kHistoryMainLine, lineName);
     return true;
 }
 } // namespace Rux::App

@@ -50,7 +50,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     }
     plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
     plan->observationFilters.Assign(&doc.m_computationLists.m_observationFilters);
-    plan->anchors.Assign(&doc.m_anchors.anchor_defs);
+    plan->anchors.Assign(&doc.AnchorHandling().Anchors().anchor_defs);
     plan->heights.Assign(&doc.m_computationLists.m_heights);
     plan->adcpSettings = doc.m_computationLists.m_adcpSettings;
     for (const sSysDef* s : doc.m_systems)
@@ -62,8 +62,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
             values = {output->m_nAdjustmentId, output->m_nNodeId};
         plan->outputBindings.emplace(s->id, values);
     }
-    plan->anchorSettings = AnchorSettingsBytes(doc.m_anchors);
-    plan->bargeTrackSettings = BargeTrackBytes(doc.m_bargetrack);
+    plan->anchorSettings = AnchorSettingsBytes(doc.AnchorHandling().Anchors());
+    plan->bargeTrackSettings = BargeTrackBytes(doc.AnchorHandling().Bargetrack());
     {
         Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
         CByteArray bytes;

@@ -188,10 +188,10 @@ void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
     run.cycleMode = m_workerRequests.replayCycle;
     run.maxTriggerFrequency = m_workerRequests.maxTriggerFrequency;
     run.lineOffset = m_lineOffset;
-    run.bargetrack.Copy(m_bargetrack);
+    run.bargetrack.Copy(m_anchorHandling.Bargetrack());
     run.materials = m_materials;
     run.dredgingSetup = m_dredgingSetup;
-    run.anchors = &m_anchors;
+    run.anchors = &m_anchorHandling.Anchors();
     run.planningPageSettings = &m_planningPageSettings;
     CopyEventEntries(m_eventTemplates, run.eventing);
     run.eventingSettings = m_eventingSettings;
@@ -374,7 +374,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
                 m_tools->EchosounderGridChanged(m_storage.GetSoundingFile(0), m_storage.GridKind(0));
             if (CheckMonitorSettings())
                 requests |= sRunRequests::kMonitors;
-            m_bargetrack.Copy(run->bargetrack);
+            m_anchorHandling.Bargetrack().Copy(run->bargetrack);
             if (EsDtmListsDiffer(workingEsDtm, m_operations.sessionEsDtm))
             {
                 m_operations.sessionEsDtm.Assign(&workingEsDtm);
@@ -492,7 +492,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
             requests |= sRunRequests::kEchosounders;
             TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
-            m_bargetrack.Copy(run->bargetrack);
+            m_anchorHandling.Bargetrack().Copy(run->bargetrack);
             m_docMutex.Release();
         }
         if (m_autoSaveSettings && !m_file.IsReadOnly())

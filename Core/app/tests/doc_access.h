@@ -132,7 +132,10 @@ struct CControllerDocTestAccess
     {
         return doc.m_quality.m_state;
     }
-    RUX_DOC_MEMBER(printView)
+    static auto& printView(CControllerDoc& doc)
+    {
+        return doc.m_printing.m_printView;
+    }
     RUX_DOC_MEMBER(dtmStorageType)
     RUX_DOC_MEMBER(dtmNamingMode)
     RUX_DOC_MEMBER(recordingPart)
@@ -245,11 +248,22 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(lastLineFile)
     RUX_DOC_MEMBER(lastLineRecord)
     RUX_DOC_MEMBER(lineOffset)
-    RUX_DOC_MEMBER(anchors)
-    RUX_DOC_MEMBER(localAnchor)
-    RUX_DOC_MEMBER(redrawAnchorWindow)
-    RUX_DOC_MEMBER(storeAnchorEvent)
-    RUX_DOC_MEMBER(utcNow)
+    // Anchor handling, on the document's part or on a part of a test's own.
+#define RUX_ANCHOR_MEMBER(name)                                                                                        \
+    static auto& name(CAnchorHandling& part)                                                                           \
+    {                                                                                                                  \
+        return part.m_##name;                                                                                          \
+    }                                                                                                                  \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return name(doc.m_anchorHandling);                                                                             \
+    }
+    RUX_ANCHOR_MEMBER(anchors)
+    RUX_ANCHOR_MEMBER(localAnchor)
+    RUX_ANCHOR_MEMBER(redrawAnchorWindow)
+    RUX_ANCHOR_MEMBER(storeAnchorEvent)
+    RUX_ANCHOR_MEMBER(utcNow)
+#undef RUX_ANCHOR_MEMBER
     static auto& echosounderDialog(CControllerDoc& doc)
     {
         return doc.m_deviceControl.m_echosounderDialog;

@@ -106,7 +106,7 @@ TEST(DocumentAnchors, TheOpenLoadsTheSetupAndACommandStoresItsEvent)
     drop.anchorId = 2;
     drop.easting = 600100.0;
     drop.northing = 5760200.0;
-    ASSERT_TRUE(doc.ExecuteAnchorCommand(drop));
+    ASSERT_TRUE(doc.AnchorHandling().ExecuteAnchorCommand(drop));
     // The command's validation derived the rig and its winch from the racked
     // anchors, and the drop holds.
     EXPECT_EQ(anchors.Rig.object_id, 1);
@@ -132,7 +132,7 @@ TEST(DocumentAnchors, TheOpenLoadsTheSetupAndACommandStoresItsEvent)
     const auto plan = doc.MakeRunPlan();
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->anchorSettings, AnchorSettingsBytes(anchors));
-    EXPECT_EQ(plan->bargeTrackSettings, BargeTrackBytes(doc.Bargetrack()));
+    EXPECT_EQ(plan->bargeTrackSettings, BargeTrackBytes(doc.AnchorHandling().Bargetrack()));
     CByteArray bytes;
     bytes.SetSize(int(plan->anchorSettings.size()));
     std::memcpy(bytes.GetData(), plan->anchorSettings.data(), plan->anchorSettings.size());

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <unistd.h>
+
 #define VRX_CHECK_TOOL                                                                                                 \
     (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path().parent_path() / "reports" / "tools" /         \
      "vrx_check.py")                                                                                                   \
@@ -18,10 +20,13 @@
 #include "Core/app/QualityEntries.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/fake_document_printing_host.h"
+#include "Core/app/tests/fake_man_over_board_host.h"
 #include "Core/app/tests/proj_reference.h"
 #include "Core/app/tests/wgs84_template.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/reports/tests/vrx_test_support.h"
+#include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/util/LatLonText.h"
@@ -488,7 +493,7 @@ TEST(QualityEntries, ManOverBoardActions)
         SCOPED_TRACE(c.name);
         QualityDoc q(kQualityReportNone);
         RecordingPrintView printer;
-        q.doc.SetPrintView(&printer);
+        q.doc.Printing().SetPrintView(&printer);
         DocAccess::session(q.doc).AutoSurvey.NextLineSelType = 2;
         q.tools.answerOk = c.ok;
         q.tools.choice.abortRecording = c.abort;
@@ -499,10 +504,10 @@ TEST(QualityEntries, ManOverBoardActions)
         DocAccess::recording(q.doc) = c.abort;
         DocAccess::lastRecordingRequest(q.doc) = 0;
 
-        EXPECT_EQ(q.doc.ManOverBoard(true), c.ok);
+        EXPECT_EQ(q.doc.ManOverBoard().Run(true), c.ok);
         EXPECT_EQ(q.tools.dialogs, 1);
         EXPECT_EQ(q.tools.logged.front(), kDailyManOverBoard);
-        EXPECT_EQ(q.doc.ManOverBoardTime(), CRUXTime(k0900 + 15 * 60 + 42)); // the whole second of the pulse
+        EXPECT_EQ(q.doc.ManOverBoard().Time(), CRUXTime(k0900 + 15 * 60 + 42)); // the whole second of the pulse
         EXPECT_DOUBLE_EQ(q.tools.shown.position.easting, 500250.0);
         EXPECT_EQ(q.tools.shown.recording, c.abort);
         EXPECT_EQ(DocAccess::lastRecordingRequest(q.doc) == Rux::App::kRequestStop, c.ok && c.abort);
@@ -516,7 +521,7 @@ TEST(QualityEntries, ManOverBoardActions)
         EXPECT_EQ(fs::exists(q.project.folder / "LogFiles" / "MOB.txt"), c.ok && c.save);
         EXPECT_EQ(printer.jobs.size(), c.ok && c.print ? 1u : 0u);
         EXPECT_EQ(q.tools.logged.size(), mainLine ? 2u : 1u); // the line change of the new main line
-        q.doc.SetPrintView(nullptr);
+        q.doc.Printing().SetPrintView(nullptr);
     }
 }
 
@@ -528,10 +533,10 @@ TEST(QualityEntries, ManOverBoardPointBecomesTheMainLine)
     QualityDoc q(kQualityReportNone);
     q.tools.choice.setAsMainLine = true;
     q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
-    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
     q.clock.SetUnixSeconds(k0900 + 20 * 60);
     DocAccess::workerResults(q.doc).currentPosition.easting = 500300.0;
-    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
 
     // The current line is now the first point's file.
     const std::string ylm = (q.project.folder / "LineData" / "Plan.ylmline").string();
@@ -572,9 +577,9 @@ TEST(QualityEntries, ManOverBoardTextFileOfTwoEvents)
     QualityDoc q(kQualityReportNone);
     q.tools.choice.saveToFile = true;
     q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
-    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
     q.clock.SetUnixSeconds(k0900 + 20 * 60);
-    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
     EXPECT_EQ(ReadAll(q.project.folder / "LogFiles" / "MOB.txt"), ReadAll(fs::path(RUX_TESTDATA_DIR) / "MOB.txt"));
 }
 
@@ -600,7 +605,7 @@ TEST(QualityEntries, ManOverBoardShowsBothKindsOfPosition)
         SCOPED_TRACE(c.name);
         QualityDoc q(kQualityReportNone, true);
         RecordingPrintView printer;
-        q.doc.SetPrintView(&printer);
+        q.doc.Printing().SetPrintView(&printer);
         q.tools.choice.saveToFile = true;
         q.tools.choice.print = true;
         Rux::Results::sPositionResult& at = DocAccess::workerResults(q.doc).currentPosition;
@@ -617,7 +622,7 @@ TEST(QualityEntries, ManOverBoardShowsBothKindsOfPosition)
             at.latitude = latitude;
             at.longitude = longitude;
         }
-        ASSERT_TRUE(q.doc.ManOverBoard(true));
+        ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
         const Rux::Results::sPositionResult& shown = q.tools.shown.position;
         EXPECT_NEAR(shown.latitude, latitude, 1e-8);
         EXPECT_NEAR(shown.longitude, longitude, 1e-8);
@@ -640,7 +645,7 @@ TEST(QualityEntries, ManOverBoardShowsBothKindsOfPosition)
         for (const std::string& call : {printed("Latitude", latitude, true), printed("Longitude", longitude, false),
                                         printed("Latitude WGS84", latitude, true)})
             EXPECT_NE(std::find(printer.calls.begin(), printer.calls.end(), call), printer.calls.end()) << call;
-        q.doc.SetPrintView(nullptr);
+        q.doc.Printing().SetPrintView(nullptr);
     }
 }
 
@@ -651,10 +656,10 @@ TEST(QualityEntries, ManOverBoardReportLayout)
 {
     QualityDoc q(kQualityReportNone);
     RecordingPrintView printer;
-    q.doc.SetPrintView(&printer);
+    q.doc.Printing().SetPrintView(&printer);
     q.tools.choice.print = true;
     q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42);
-    ASSERT_TRUE(q.doc.ManOverBoard(true));
+    ASSERT_TRUE(q.doc.ManOverBoard().Run(true));
     EXPECT_EQ(printer.jobs, (std::vector<int>{1}));
     EXPECT_NE(printer.title.find("Controller : "), std::string::npos);
     EXPECT_EQ(printer.calls, (std::vector<std::string>{
@@ -677,12 +682,12 @@ TEST(QualityEntries, ManOverBoardReportLayout)
                                  "Northing|  5800010.00|3|nl",
                                  "rule",
                              }));
-    q.doc.SetPrintView(nullptr);
+    q.doc.Printing().SetPrintView(nullptr);
 }
 
-// The settings printout: the chosen sections' pages in list order, the
-// echosounder section starting at page 1 when it is the only one; Cancel
-// and no section print nothing.
+// The settings printout on a stand-in host: the chosen sections' pages in
+// list order, the echosounder section starting at page 1 when it is the only
+// one; Cancel and no section print nothing.
 TEST(QualityEntries, SettingsPrintoutPageDispatch)
 {
     struct Case
@@ -699,9 +704,18 @@ TEST(QualityEntries, SettingsPrintoutPageDispatch)
     };
     for (const Case& c : cases)
     {
-        QualityDoc q(kQualityReportNone);
+        CSysDefList systems;
+        CObjDefList objects;
+        CObsDefList observations;
+        CNodeDefList nodes;
+        CAdjDefList computations;
+        CDocumentMutex mutex;
+        CFakeManOverBoardHost mobHost;
+        CManOverBoard mob(mobHost, mutex);
+        CFakeDocumentPrintingHost host;
+        CDocumentPrinting printing(host, mutex, computations, objects, systems, observations, nodes, mob);
         RecordingPrintView printer;
-        q.doc.SetPrintView(&printer);
+        printing.SetPrintView(&printer);
         struct Chooser : MobTools
         {
             std::vector<int32_t> answer;
@@ -718,15 +732,110 @@ TEST(QualityEntries, SettingsPrintoutPageDispatch)
         } chooser;
         chooser.answer = c.selection;
         chooser.ok = c.ok;
-        q.doc.SetTools(&chooser);
-        EXPECT_EQ(q.doc.PrintSettings(), c.ok && !c.calls.empty());
+        host.tools = &chooser;
+        EXPECT_EQ(printing.PrintSettings(), c.ok && !c.calls.empty());
         EXPECT_EQ(printer.calls, c.calls);
         // The choice is offered again as it was left.
-        q.doc.PrintPreviewSettings();
+        printing.PrintPreviewSettings();
         ASSERT_EQ(chooser.offered.size(), 2u);
         EXPECT_EQ(chooser.offered[0], (std::vector<int32_t>{1, 1}));
         EXPECT_EQ(chooser.offered[1], (c.ok ? c.selection : std::vector<int32_t>{1, 1}));
-        q.doc.SetTools(nullptr);
-        q.doc.SetPrintView(nullptr);
     }
+}
+
+// Man over board on a stand-in host: no position record, no dialog; Cancel,
+// no action; OK runs the chosen actions, and making the point the main line
+// turns the automatic next line and recording off (their save asks the
+// worker for the session settings).
+TEST(QualityEntries, ManOverBoardActionsOnAStandInHost)
+{
+    struct Case
+    {
+        bool positionAvailable;
+        bool ok;
+        bool abortRecording;
+        bool print;
+        bool setAsMainLine;
+        bool result;
+        Lines asked;
+    } cases[] = {
+        {false, true, true, true, false, false, {}},
+        {true, false, true, true, false, false, {}},
+        {true, true, false, false, false, true, {}},
+        {true, true, true, true, false, true, {"stop recording", "print"}},
+        // The main line is left out: its geometry file needs the project's folders.
+    };
+    for (const Case& c : cases)
+    {
+        CDocumentMutex mutex;
+        CFakeManOverBoardHost host;
+        MobTools tools;
+        host.tools = &tools;
+        host.positionAvailable = c.positionAvailable;
+        host.position.easting = 500250.0;
+        host.recording = true;
+        tools.answerOk = c.ok;
+        tools.choice.abortRecording = c.abortRecording;
+        tools.choice.print = c.print;
+        CManOverBoard mob(host, mutex);
+        EXPECT_EQ(mob.Run(true), c.result);
+        EXPECT_EQ(host.asked, c.asked);
+        EXPECT_EQ(tools.dialogs, c.positionAvailable ? 1 : 0);
+        if (c.positionAvailable)
+        {
+            EXPECT_TRUE(tools.shown.recording);
+            EXPECT_EQ(tools.shown.position.easting, 500250.0);
+            EXPECT_EQ(mob.Position().easting, 500250.0);
+            EXPECT_EQ(tools.logged, (std::vector<int>{kDailyManOverBoard}));
+        }
+    }
+}
+
+// Made the main line: the point goes into the line-planning geometry file
+// beside the current line's file, becomes the main line's record and joins
+// the session; the automatic next line and recording are turned off first.
+TEST(QualityEntries, ManOverBoardMainLineOnAStandInHost)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mob-main-line-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    CSurveyLine current;
+    current.SetFileName((dir / "planned.lin").string());
+
+    CDocumentMutex mutex;
+    CFakeManOverBoardHost host;
+    MobTools tools;
+    host.tools = &tools;
+    host.currentLine = &current;
+    host.historyActive = true;
+    host.position.easting = 500250.0;
+    host.position.northing = 5800010.0;
+    host.autoSurvey.NextLineSelType = 2;
+    host.autoSurvey.StartRecording = 1;
+    host.autoSurvey.StopRecording = 1;
+    tools.choice.setAsMainLine = true;
+    CManOverBoard mob(host, mutex);
+    ASSERT_TRUE(mob.Run(true));
+
+    EXPECT_EQ(host.autoSurvey.NextLineSelType, 1);
+    EXPECT_EQ(host.autoSurvey.StartRecording, 0);
+    EXPECT_EQ(host.autoSurvey.StopRecording, 0);
+    ASSERT_EQ(host.asked.size(), 4u);
+    EXPECT_EQ(host.asked[0], "save auto survey");
+    EXPECT_EQ(host.asked[1], "session settings");
+    EXPECT_EQ(host.asked[2].rfind("main line MOB at ", 0), 0u) << host.asked[2];
+    EXPECT_EQ(host.asked[3], "session settings");
+    const std::string file = std::filesystem::path(current.GetFileName())
+                                 .replace_extension(Rux::ylm::file_extension(Rux::ylm::kind_line_planning))
+                                 .string();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::string(host.mainLine.path), file);
+    EXPECT_EQ(host.mainLine.startEasting, 500250.0);
+    EXPECT_EQ(host.mainLine.startNorthing, 5800010.0);
+    EXPECT_GT(host.mainLine.recordNumber, 0);
+    ASSERT_EQ(host.history.size(), 1u);
+    EXPECT_EQ(host.history[0].first, 111);
+    EXPECT_EQ(tools.logged, (std::vector<int>{kDailyManOverBoard, kDailyLineChange}));
+    std::filesystem::remove_all(dir);
 }

@@ -238,7 +238,7 @@ public:
         // The anchor-handling setup and the barge track: their archives from the blocks' start.
         const std::pair<int, std::vector<uint8_t>> archives[] = {
             {PreProcessorBlock::kAnchorHandling, Rux::App::AnchorSettingsBytes(DocAccess::anchors(doc))},
-            {PreProcessorBlock::kBargeTrack, Rux::App::BargeTrackBytes(doc.Bargetrack())}};
+            {PreProcessorBlock::kBargeTrack, Rux::App::BargeTrackBytes(doc.AnchorHandling().Bargetrack())}};
         for (const auto& [number, archive] : archives)
         {
             ASSERT_GE(pre.size(), size_t(number));

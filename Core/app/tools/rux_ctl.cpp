@@ -240,7 +240,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         monitored.append(id);
     out["monitoredObservations"] = monitored;
     out["anchorDefinitions"] = doc.Operations().anchorDefinitions.GetCount();
-    out["anchors"] = doc.Anchors().anchor_defs.GetCount(); // in the anchor-handling setup
+    out["anchors"] = doc.AnchorHandling().Anchors().anchor_defs.GetCount(); // in the anchor-handling setup
     out["dredgeHeads"] = Json::UInt64(doc.Operations().dredgeHeadPairs.size());
     Json::Value heads(Json::arrayValue);
     for (const Rux::App::sDredgeHeadModel& head : doc.Operations().dredgeHeadPairs)

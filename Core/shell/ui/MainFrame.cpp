@@ -199,8 +199,8 @@ CMainFrame::~CMainFrame()
         OnDestroy();
     if (m_doc && &m_doc->Tools() == m_documentTools.get())
         m_doc->SetTools(nullptr);
-    if (m_doc && m_doc->PrintView() == m_documentPrintView.get())
-        m_doc->SetPrintView(nullptr);
+    if (m_doc && m_doc->Printing().PrintView() == m_documentPrintView.get())
+        m_doc->Printing().SetPrintView(nullptr);
 }
 
 bool CMainFrame::Create(App::CControllerDoc& doc)
@@ -211,11 +211,11 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
     // Man over board and the quality entries of the worker's notifications.
-    m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard(ask); };
+    m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard().Run(ask); };
     m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->Quality().QualityReportEntryNow(kind); };
     m_notificationHooks.dailyQualityEvent = [this](int kind) { m_doc->Quality().LogDailyQualityEventNow(kind); };
     m_documentPrintView = std::make_unique<Reports::CDocumentPrintView>(this);
-    doc.SetPrintView(m_documentPrintView.get());
+    doc.Printing().SetPrintView(m_documentPrintView.get());
     // The broadcast reaches the receiver on the sender's thread: the work is
     // queued to this window's thread, 100 ms on, when the file is written.
     m_projectSettingsMessage = Rux::RegisterWindowMessage(CSettingsBroadcaster::kMessageName);
@@ -455,8 +455,8 @@ void CMainFrame::RegisterCommands()
     for (unsigned id = Cmd::CalibrationGyro; id <= Cmd::CalibrationDvlAdcpAlignment; ++id)
         m_router.Add(id, [this, id]() { m_doc->Calibration().RequestCalibration(CalibrationTypeOfCommand(id)); });
     RegisterPrintCommands(m_router, *this);
-    m_router.Add(Cmd::Print, [this]() { m_doc->PrintSettings(); });
-    m_router.Add(Cmd::PrintPreview, [this]() { m_doc->PrintPreviewSettings(); });
+    m_router.Add(Cmd::Print, [this]() { m_doc->Printing().PrintSettings(); });
+    m_router.Add(Cmd::PrintPreview, [this]() { m_doc->Printing().PrintPreviewSettings(); });
 }
 
 sCommandState CMainFrame::CommandState() const

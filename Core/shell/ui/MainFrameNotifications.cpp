@@ -237,7 +237,7 @@ public:
         if (Hooks().handleLocalAnchorSettings)
             Hooks().handleLocalAnchorSettings();
         else
-            Doc().HandleLocalAnchorSettings();
+            Doc().AnchorHandling().HandleLocalAnchorSettings();
     }
     void ExecuteAnchorCommand(const std::vector<uint8_t>& record) override
     {
@@ -250,7 +250,7 @@ public:
         entry.SetSize(static_cast<INT>(record.size()));
         if (!record.empty())
             std::memcpy(entry.GetData(), record.data(), record.size());
-        Doc().ExecuteAnchorCommand(entry);
+        Doc().AnchorHandling().ExecuteAnchorCommand(entry);
     }
     bool RecommendComputationHeights(bool priorityOnly) override
     {

@@ -128,11 +128,11 @@ void CMainFrame::LoadSettings()
             program.WriteInt("StoreAnchorSetupPerProject", perProject);
         const std::string database = DatabaseFileName();
         if (perProject != 0)
-            doc.LoadAnchorSettings(program, project.name, database);
+            doc.AnchorHandling().LoadAnchorSettings(program, project.name, database);
         else
-            doc.LoadAnchorSettings(program, database, project.name);
+            doc.AnchorHandling().LoadAnchorSettings(program, database, project.name);
     }
-    doc.Bargetrack().LoadFromRegistry(program, project.name.c_str());
+    doc.AnchorHandling().Bargetrack().LoadFromRegistry(program, project.name.c_str());
     // The setups are read into copies and handed to the document whole: a
     // setup missing from the section leaves the one the document had.
     Rux::Xtf::CStorageSetup xtfSetup = doc.XtfSetup();
@@ -235,8 +235,8 @@ void CMainFrame::SaveSettings()
 
     const sFrameProject project = CurrentProject();
     if (online)
-        doc.SaveAnchorSettings(program, project.name, DatabaseFileName());
-    doc.Bargetrack().SaveToRegistry(program, project.name.c_str());
+        doc.AnchorHandling().SaveAnchorSettings(program, project.name, DatabaseFileName());
+    doc.AnchorHandling().Bargetrack().SaveToRegistry(program, project.name.c_str());
     if (online)
     {
         doc.Session().PredefinedStorageName = doc.NamingInput().namingType;

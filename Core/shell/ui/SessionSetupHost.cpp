@@ -91,12 +91,12 @@ void CSessionSetupHost::RequestWorker(std::uint64_t mask)
 
 void CSessionSetupHost::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
 {
-    m_doc.RecordAnchorAction(anchor, writeLine);
+    m_doc.AnchorHandling().RecordAnchorAction(anchor, writeLine);
 }
 
 std::vector<std::string>& CSessionSetupHost::AnchorMessages()
 {
-    return m_doc.AnchorMessages();
+    return m_doc.AnchorHandling().AnchorMessages();
 }
 
 void CSessionSetupHost::MarkLineStatisticsStale()

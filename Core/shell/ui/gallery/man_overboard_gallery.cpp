@@ -103,14 +103,14 @@ int main(int argc, char** argv)
         d.OnOK();
         return IDOK;
     });
-    doc.ManOverBoard(true);
+    doc.ManOverBoard().Run(true);
     ok = Render(pdf, dir + "/report-man-overboard") && ok;
     Rux::Shell::SetPrintSectionsRunner([](Rux::Dialogs::CDiaPrintSettings& d) {
         d.OnInitDialog();
         d.OnOK();
         return IDOK;
     });
-    doc.PrintSettings();
+    doc.Printing().PrintSettings();
     ok = Render(pdf, dir + "/report-settings-printout") && ok;
     std::filesystem::remove_all(scratch);
     return ok ? 0 : 1;

@@ -166,7 +166,7 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     ASSERT_TRUE(RunUntil([&] { return dialogs == 1; }, std::chrono::seconds(20)));
     // The stand-in computation's position as PROJ converts it, at sea off the
     // Dutch coast in zone 31.
-    const Rux::Results::sPositionResult& at = doc.ManOverBoardPosition();
+    const Rux::Results::sPositionResult& at = doc.ManOverBoard().Position();
     const auto geographic = proj_reference::Utm31ToGeographic(at.easting, at.northing);
     ASSERT_TRUE(geographic) << "cs2cs (scripts/bootstrap installs it)";
     EXPECT_NEAR(at.latitude, (*geographic)[0], 1e-7);

@@ -179,5 +179,5 @@ TEST(DialogsWorkerSharing, AnchorSettingsEditsWhileTheWorkerTakesItsPlan)
     ASSERT_TRUE(f.frame->RunCommand(3200));
     EXPECT_EQ(edits, 20);
     // The page writes the live setup: what was typed last is there, Cancel or not.
-    EXPECT_EQ(f.Doc().Anchors().NameCounter, 20);
+    EXPECT_EQ(f.Doc().AnchorHandling().Anchors().NameCounter, 20);
 }

@@ -166,7 +166,7 @@ TEST(FrameManOverBoard, PrintWritesTheChosenSectionsAndTheReport)
         dialog.OnOK();
         return IDOK;
     });
-    ASSERT_TRUE(f.app.Document().ManOverBoard(true));
+    ASSERT_TRUE(f.app.Document().ManOverBoard().Run(true));
     EXPECT_EQ(pdf_reader::RenderPages(f.pdf).size(), 1u);
     const std::string report = pdf_reader::PageText(f.pdf, 1);
     for (const char* part : {"MAN OVERBOARD REPORT", "Position", "Latitude WGS84", "Easting", "UTC"})

@@ -915,7 +915,7 @@ TEST(MainFrame, AnchorSetupSurvivesARestart)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(Rux::App::RunModeOnline);
         h.frame->LoadSettings(); // nothing stored: the document's setup stays
-        EXPECT_EQ(doc.Anchors().NameCounter, CAnchors().NameCounter);
+        EXPECT_EQ(doc.AnchorHandling().Anchors().NameCounter, CAnchors().NameCounter);
         DocAccess::anchors(doc).NameCounter = 41;
         DocAccess::anchors(doc).ProjectFile = "anchors.pro";
         h.frame->SaveSettings();
@@ -932,7 +932,7 @@ TEST(MainFrame, AnchorSetupSurvivesARestart)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(Rux::App::RunModeOnline);
         h.frame->LoadSettings();
-        EXPECT_EQ(doc.Anchors().NameCounter, perProject ? 41 : 7);
+        EXPECT_EQ(doc.AnchorHandling().Anchors().NameCounter, perProject ? 41 : 7);
     }
     ::unsetenv("Database");
     Rux::SetProjectFolders(nullptr);

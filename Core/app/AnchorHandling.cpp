@@ -1,10 +1,17 @@
-// The document's anchor commands: from the anchor windows and the
-// remote-control module, and the locally edited settings of the selected
-// anchor (the command record and its flags are in AnchorCommands.h).
-#include "Core/app/AnchorCommands.h"
-#include "Core/app/ControllerDoc.h"
+// Anchor handling's commands and events, its setup at the open and in the
+// program registry, and the storage of an event's point object (the command
+// record and its flags are in AnchorCommands.h).
+#include "Core/app/AnchorHandling.h"
 
+#include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/geometry/SurveyLine.h"
+#include "libraries/marine/AnchorResults.h"
+#include "libraries/marine/AnchorStorage.h"
+#include "platform/mfc/ByteArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +29,15 @@ std::string ObjectName(const CObjDefList& objects, int32_t id)
 }
 } // namespace
 
-bool CControllerDoc::ExecuteAnchorCommand(const CByteArray& entry)
+CAnchorHandling::CAnchorHandling(IAnchorHandlingHost& host, CDocumentMutex& mutex, const CObjDefList& objects,
+                                 const CAdjDefList& computations, const CNodeDefList& nodes,
+                                 std::vector<std::string>& messages,
+                                 const Rux::Anchor::AnchorHandlingResults& tugResults)
+    : m_host(host), m_docMutex(mutex), m_objects(objects), m_computations(computations), m_nodes(nodes),
+      m_messages(messages), m_tugResults(tugResults)
+{}
+
+bool CAnchorHandling::ExecuteAnchorCommand(const CByteArray& entry)
 {
     sAnchorCommand command{};
     const size_t size = std::min(sizeof command, static_cast<size_t>(std::max(entry.GetSize(), 0)));
@@ -31,7 +46,7 @@ bool CControllerDoc::ExecuteAnchorCommand(const CByteArray& entry)
     return ExecuteAnchorCommand(command);
 }
 
-bool CControllerDoc::ExecuteAnchorCommand(const sAnchorCommand& c)
+bool CAnchorHandling::ExecuteAnchorCommand(const sAnchorCommand& c)
 {
     using namespace Rux::Anchor;
     // A command changes the anchors and adds the event's line to the session,
@@ -111,7 +126,7 @@ bool CControllerDoc::ExecuteAnchorCommand(const sAnchorCommand& c)
     return false;
 }
 
-void CControllerDoc::HandleLocalAnchorSettings()
+void CAnchorHandling::HandleLocalAnchorSettings()
 {
     sAnchorDef* anchor = m_anchors.anchor_defs.FindById(m_localAnchor.selectedAnchor);
     if (!anchor)
@@ -137,7 +152,7 @@ void CControllerDoc::HandleLocalAnchorSettings()
         CDocumentLock lock(m_docMutex);
         if (lock)
         {
-            const Rux::Anchor::AnchorResult* result = m_operations.anchorResults.FindAnchor(anchor->anchorId);
+            const Rux::Anchor::AnchorResult* result = m_tugResults.FindAnchor(anchor->anchorId);
             Rux::Anchor::sPoint3 end;
             if (result && result->kind == 2 && result->GetAnchorEnd(end))
             {
@@ -153,14 +168,14 @@ void CControllerDoc::HandleLocalAnchorSettings()
     LogAnchorEvent(*anchor, true, m_localAnchor.rememberedEasting, m_localAnchor.rememberedNorthing);
 }
 
-void CControllerDoc::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
+void CAnchorHandling::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
 {
     LogAnchorEvent(anchor, writeLine, anchor.position[0], anchor.position[1]);
     // The record holds the state the definitions let stand.
     m_anchorAction = anchor;
 }
 
-void CControllerDoc::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing)
+void CAnchorHandling::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double easting, double northing)
 {
     using namespace Rux::Anchor;
     // The action may leave a state the definitions do not allow (an anchor
@@ -182,9 +197,60 @@ void CControllerDoc::LogAnchorEvent(sAnchorDef& anchor, bool writeLine, double e
     char line[640];
     std::snprintf(line, sizeof line, "[I] %02d:%02d:%02d : [ID%d] %s", secondOfDay / 3600, secondOfDay / 60 % 60,
                   secondOfDay % 60, anchor.anchorId, GetAnchorStateMessage(anchor, rigName, tugName).c_str());
-    m_operations.anchorHandlingTexts.emplace_back(line);
+    m_messages.emplace_back(line);
     if (m_redrawAnchorWindow)
         m_redrawAnchorWindow();
-    RequestWorker(kRequestAnchorSettings);
+    m_host.AnchorSettingsChanged();
+}
+void CAnchorHandling::LoadAnchorSetup(const CAnchorDefList& definitions, CDatumTrafo* engine)
+{
+    // The rig, winches and tugs of the last database say nothing of this one.
+    m_anchors.Reset();
+    m_anchors.anchor_defs.Assign(&definitions);
+    m_anchors.PurgeAnchorDefs();
+    m_anchors.SetDefinitions(engine, &m_objects, &m_anchors.anchor_defs);
+    // Not validated here: the open rebuilds the computations after this step,
+    // and a validation without them would clear every anchor's rig and winch.
+    // The registry load at start and every anchor command validate the setup.
+    m_bargetrack.catenary_settings.datum_transformation = engine;
+    m_storeAnchorEvent = [this](const sAnchorDef& anchor, double easting, double northing) {
+        StoreAnchorEvent(anchor, easting, northing);
+    };
+    QLog::Log(QLog::Info, "Anchor handling: %d anchors, %d winches, %d tugs", m_anchors.anchor_defs.GetCount(),
+              m_anchors.GetWinchCount(), m_anchors.GetTugCount());
+}
+
+void CAnchorHandling::StoreAnchorEvent(const sAnchorDef& anchor, double easting, double northing)
+{
+    CProjectSettings& project = CProjectSettings::Instance();
+    sAnchorStorageContext context;
+    context.currentLine = m_host.CurrentLine();
+    context.folders = &project;
+    context.numberFormat = project.GetNumberFormat().GetString();
+    CAnchorStorage storage(m_objects, anchor, m_anchors, context, easting, northing);
+    CSurveyLine line;
+    if (storage.StoreAnchor(line))
+        m_host.AddSessionLine(line);
+    storage.AppendHistory();
+}
+
+bool CAnchorHandling::LoadAnchorSettings(CRUXRegistry& program, const std::string& first, const std::string& second)
+{
+    bool loaded = false;
+    for (const std::string* name : {&first, &second})
+        if ((loaded = m_anchors.LoadFromRegistry(program, name->c_str())))
+            break;
+    // A load starts from the defaults (no rig, winches or tugs) and a stored
+    // setup may name objects this database lacks: bound to the open
+    // database's definitions again before anything reads it.
+    m_anchors.UpdateFromDefinitions(m_objects, m_computations, m_nodes);
+    return loaded;
+}
+
+void CAnchorHandling::SaveAnchorSettings(CRUXRegistry& program, const std::string& project, const std::string& database)
+{
+    for (const std::string* name : {&project, &database})
+        if (!name->empty())
+            m_anchors.SaveToRegistry(program, name->c_str());
 }
 } // namespace Rux::App

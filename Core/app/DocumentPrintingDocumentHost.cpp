@@ -1,0 +1,27 @@
+// Printing's view of the document: the section chooser, the database's path
+// and the echosounder definitions.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentPrinting.h"
+
+namespace Rux::App
+{
+namespace
+{
+class CDocumentPrintingDocumentHost final : public IDocumentPrintingHost
+{
+public:
+    explicit CDocumentPrintingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    const std::string& DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    const CEsDtmDefList& Echosounders() const override { return m_doc.EchosounderDefinitions(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+} // namespace
+
+std::unique_ptr<IDocumentPrintingHost> MakeDocumentPrintingDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CDocumentPrintingDocumentHost>(doc);
+}
+} // namespace Rux::App

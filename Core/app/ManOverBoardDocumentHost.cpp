@@ -1,0 +1,64 @@
+// Man over board's view of the document: the worker's position record, the
+// session, the recording and the main line the worker follows.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/ManOverBoard.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr uint64_t kRequestSessionSettings = 0x80;
+} // namespace
+
+// A friend of the document: the main line record and the line following are
+// the document's own.
+class CManOverBoardDocumentHost final : public IManOverBoardHost
+{
+public:
+    explicit CManOverBoardDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    bool TakeSteeredPosition(Results::sPositionResult& position) override
+    {
+        // One block copy of the record the worker keeps in the document.
+        {
+            CDocumentLock lock(m_doc.Mutex(), true);
+            if (!lock.Owns())
+                return false;
+            position = m_doc.WorkerResults().currentPosition;
+        }
+        // A computation that gave only one kind is converted on the survey datum.
+        m_doc.m_subsystems->CompletePosition(position);
+        return true;
+    }
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    bool IsRecording() const override { return m_doc.IsRecording(); }
+    void StopRecording() override { m_doc.Sessions().StopRecording(false); }
+    CAutoSurvey& AutoSurvey() override { return m_doc.Session().AutoSurvey; }
+    void SaveAutoSurvey() override { m_doc.SaveAutoSurveyOnline(); }
+    void RequestSessionSettings() override { m_doc.RequestWorker(kRequestSessionSettings); }
+    bool PrintReport() override { return m_doc.Printing().PrintManOverBoard(); }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    CSurveyLine* CurrentLine() override { return m_doc.Session().GetCurrentLine(); }
+    sSteeredLine& MainLineRecord() override { return m_doc.m_lineRecords[0]; }
+    void SelectMainLine(const CSurveyLine& line) override
+    {
+        m_doc.AddAndSelectMainLine(line);
+        if (m_doc.m_runMode == RunModeOnline)
+        {
+            m_doc.m_session.AutoDirectCurrentLine(m_doc.m_steeredPosition.easting, m_doc.m_steeredPosition.northing,
+                                                  m_doc.m_vesselHeading);
+            m_doc.m_recordingCounter = 1;
+            m_doc.SettleRecordingFileNames(false);
+        }
+    }
+    bool IsHistoryActive() const override { return m_doc.IsHistoryActive(); }
+    void WriteHistoryEvent(int code, const std::string& text) override { m_doc.WriteHistoryEvent(code, text); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IManOverBoardHost> MakeManOverBoardDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CManOverBoardDocumentHost>(doc);
+}
+} // namespace Rux::App
