@@ -118,7 +118,7 @@ void CControllerDoc::WriteLineHistoryEntry(int kind)
         return;
     SessionHistory::CMetaData& record = m_quality->lineHistory;
     const Results::sPositionResult& at = m_workerResults.currentPosition;
-    const double easting = m_steeredPosition.easting, northing = m_steeredPosition.northing;
+    const double easting = m_lines.SteeredPosition().easting, northing = m_lines.SteeredPosition().northing;
     double kp = 0.0, offset = 0.0;
     if (line->GetSectionCount() > 0)
     {

@@ -206,8 +206,7 @@ bool CControllerDoc::SaveManOverBoardToYLM()
         if (id <= 0 || !(existed ? geometry.Write() : geometry.WriteAs(file)))
             return false;
 
-        sSteeredLine& record = m_lineRecords[0];
-        record = sSteeredLine{};
+        sSteeredLine record{};
         std::memcpy(record.path, file.data(), std::min(file.size(), sizeof record.path - 1));
         std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
         record.sectionCount = 1;
@@ -221,15 +220,17 @@ bool CControllerDoc::SaveManOverBoardToYLM()
         record.colour = int32_t(Rux::ega_color_index(kMobRed));
         record.currentSection = -1;
         record.recordNumber = id;
+        m_lines.SetLineRecord(0, record);
 
         CSurveyLine line;
         if (!geometry.GetPointAsSurveyLine(id, line))
             return false;
-        AddAndSelectMainLine(line);
+        m_lines.AddAndSelectMainLine(line);
         lineName = line.GetLineName();
         if (m_runMode == RunModeOnline)
         {
-            m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
+            m_session.AutoDirectCurrentLine(m_lines.SteeredPosition().easting, m_lines.SteeredPosition().northing,
+                                            m_lines.VesselHeading());
             m_recordingCounter = 1;
             SettleRecordingFileNames(false);
         }

@@ -115,7 +115,7 @@ void BindMenuCommands(CCommandRouter& router, App::CControllerDoc& doc, CMenuDia
     router.Add(Cmd::ResetComputations, [&doc]() { doc.OnResetAdjustments(); });
     router.Add(Cmd::ResetPositionFilters, [&doc]() { doc.OnResetKalmanFilters(); });
     router.Add(Cmd::ResetSystemIo, [&doc]() { doc.OnResetSystemIO(); });
-    router.Add(Cmd::ResetLineOffset, [&doc]() { doc.OnResetLineOffset(); });
+    router.Add(Cmd::ResetLineOffset, [&doc]() { doc.Lines().OnResetLineOffset(); });
     router.Add(Cmd::AutoSurveyArea, [&doc]() { doc.OnOpenDiaAutoSurveyArea(); });
     router.Add(Cmd::SocketServer, [&doc]() { doc.OnOptionsSocketServer(); });
     router.Add(Cmd::TideMonitor, [&doc]() { doc.OnOptionsTideMonitor(); });
