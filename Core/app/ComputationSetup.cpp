@@ -192,7 +192,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     copies->outputs.Copy(m_computationLists.m_outputs);
     copies->tides = m_computationLists.m_tides;
     copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
-    copies->importedDredgeHeadPairs = m_importedDredgeHeadPairs;
+    copies->importedDredgeHeadPairs = m_marine.ImportedDredgeHeadPairs();
     copies->adcpSettings = m_computationLists.m_adcpSettings;
     copies->computations.Copy(m_computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
@@ -224,7 +224,7 @@ bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
     if (ok)
         applied = ApplyComputationSetup(*copies);
     else if (copies->dredgeHeadPairs != m_operations.dredgeHeadPairs ||
-             !(copies->importedDredgeHeadPairs == m_importedDredgeHeadPairs))
+             !(copies->importedDredgeHeadPairs == m_marine.ImportedDredgeHeadPairs()))
         KeepDredgeHeadEdits(copies->dredgeHeadPairs, copies->importedDredgeHeadPairs);
     m_tools->FillComputationCombo(m_computations);
     return applied;
@@ -237,7 +237,7 @@ void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pa
     if (!lock)
         return;
     m_operations.dredgeHeadPairs = pairs;
-    m_importedDredgeHeadPairs = imported;
+    m_marine.ImportedDredgeHeadPairs() = imported;
 }
 
 bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
@@ -292,8 +292,8 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
             bits |= kRequestEchosounders;
         }
         // The imported pairs only serve the dialog's choice of models: no module takes them.
-        if (!(copies.importedDredgeHeadPairs == m_importedDredgeHeadPairs))
-            m_importedDredgeHeadPairs = copies.importedDredgeHeadPairs;
+        if (!(copies.importedDredgeHeadPairs == m_marine.ImportedDredgeHeadPairs()))
+            m_marine.ImportedDredgeHeadPairs() = copies.importedDredgeHeadPairs;
         if (computationsDiffer)
         {
             m_computations.Copy(copies.computations);
@@ -355,7 +355,7 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         ValidateTideStrategies();
         StoreComputationLists();
         RecountActiveComputations();
-        UpdateSteeredNode();
+        m_lines.UpdateSteeredNode();
         m_file.SetModified();
     }
     if (bits != 0)
@@ -412,16 +412,6 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
     if (m_computationSetupOpen)
         m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
     return true;
-}
-
-void CControllerDoc::CheckLineDatabaseFiles()
-{
-    if (m_runMode != RunModeOnline || m_doNotAutoCheckSessionFileChange)
-        return;
-    if (m_session.RefreshLineDatabases(false, false) == 0)
-        return;
-    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-    RequestWorker(kRequestStorageNames);
 }
 
 void CControllerDoc::OnProjectSettingsChanged()

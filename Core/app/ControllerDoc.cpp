@@ -200,7 +200,7 @@ void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
     const sObjDef* vessel = m_objects.FindVesselObject();
     m_nameSource.vesselName =
         vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
-    const sNodeDef* steered = m_nodes.FindById(m_steeredNode);
+    const sNodeDef* steered = m_nodes.FindById(m_lines.SteeredNode());
     m_nameSource.steeredNodeName =
         steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
     m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_storagePath.c_str())).GetString();
@@ -288,7 +288,11 @@ CControllerDoc::CControllerDoc()
       m_manOverBoardHost(MakeManOverBoardDocumentHost(*this)), m_manOverBoard(*m_manOverBoardHost, m_docMutex),
       m_printingHost(MakeDocumentPrintingDocumentHost(*this)),
       m_printing(*m_printingHost, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
-                 m_manOverBoard)
+                 m_manOverBoard),
+      m_linesHost(MakeLineCommandsDocumentHost(*this)),
+      m_lines(*m_linesHost, m_session, m_sessionHistory, m_docMutex, m_boxes, m_objects, m_nodes),
+      m_marineHost(MakeMarineSettingsDocumentHost(*this)),
+      m_marine(*m_marineHost, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices)
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
@@ -300,7 +304,7 @@ CControllerDoc::CControllerDoc()
 CControllerDoc::~CControllerDoc()
 {
     m_events.reset();
-    SetHoistSettingsWritable(true);
+    m_marine.SetHoistSettingsWritable(true);
     SaveDisplaySetAtExit();
     m_file.Release();
 }
@@ -337,30 +341,9 @@ std::string CControllerDoc::KeyEventName() const
     return "EVT_KEY_" + std::to_string(::getpid());
 }
 
-void CControllerDoc::UpdateSteeredNode()
-{
-    m_steeredObject = 0;
-    m_steeredNode = 0;
-    // One pass for the lowest number: the numbers come from the database.
-    const sObjDef* object = nullptr;
-    for (const sObjDef* o : m_objects)
-        if (o->priority >= 0 && (object == nullptr || o->priority < object->priority))
-            object = o;
-    if (object == nullptr)
-        object = m_objects.FindVesselObject();
-    if (object == nullptr)
-        return;
-    if (const sNodeDef* node = m_nodes.FindById(object->referenceNode))
-    {
-        m_steeredObject = object->id;
-        m_steeredNode = node->id;
-    }
-}
-
 void CControllerDoc::DeleteContents()
 {
-    m_steeredObject = 0;
-    m_steeredNode = 0;
+    m_lines.ForgetSteeredNode();
     m_history.Reset();
     m_header.RemoveAll();
     m_systems.RemoveAll();
@@ -383,7 +366,7 @@ void CControllerDoc::DeleteContents()
     m_driverSetup.ForgetDroppedObservations();
     m_snippetSettings.Clear();
     m_snippetSettingsCount = 0;
-    m_eventTemplates.Clear();
+    m_marine.EventTemplates().Clear();
     m_monitorMap.clear();
     m_operations.anchorDefinitions.RemoveAll();
     m_operations.sessionEsDtm.RemoveAll();
@@ -483,7 +466,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         SetInternalObservationSources();
     else
         SetObservationSources();
-    LoadEventTemplates();
+    m_marine.LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     LoadAnchors();
     ReadSnippetSettings();
@@ -509,7 +492,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     SyncHeights();
     RefreshNodeOutputMap();
     StoreComputationLists();
-    UpdateSteeredNode();
+    m_lines.UpdateSteeredNode();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())
         mustSave = true;
@@ -750,13 +733,5 @@ bool CControllerDoc::CopySystemObservations(int systemId, CObsDefList& target, c
 bool CControllerDoc::CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const
 {
     return CopyObservationsIf(systemId, target, source, true);
-}
-
-void CControllerDoc::RefreshStorageObservations()
-{
-    std::vector<int32_t> ids;
-    for (const sObsDef* obs : m_observations)
-        ids.push_back(obs->id);
-    m_xtfSetup.ClearMissingObservations(ids);
 }
 } // namespace Rux::App

@@ -45,6 +45,8 @@
 #include "Core/app/WorkerDocumentParts.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/DriverSetup.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/MarineSettings.h"
 #include "Core/worker/DriverList.h"
 #include "Core/app/DisplaySets.h"
 #include "Core/app/QualityReports.h"
@@ -120,6 +122,11 @@ std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& do
 std::unique_ptr<IAnchorHandlingHost> MakeAnchorHandlingDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IManOverBoardHost> MakeManOverBoardDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDocumentPrintingHost> MakeDocumentPrintingDocumentHost(CControllerDoc& doc);
+class CControllerDoc;
+
+// The adapters of the parts' hosts over the document.
+std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
 
 class CControllerDoc : private ISessionCommandHost, private IDisplaySetHost, private IDeviceControlHost
 {
@@ -221,52 +228,7 @@ public:
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
 
-    // The session and the line information records (0 the current line, 1 to
-    // 9 the additional main lines) that the worker hands to the modules.
-    // Record 0 can first refresh the session's current-route texts.
-    void UpdateLineRecord(int index, bool refreshRouteTexts = false);
-    void UpdateLineRecords();
-    // How raw sonar data are stored in XTF files; kept with the project's
-    // session and handed to the raw-database output module.
-    // The main frame loads and saves it with the session.
-    const Rux::Xtf::CStorageSetup& XtfSetup() const { return m_xtfSetup; }
-    void SetXtfSetup(const Rux::Xtf::CStorageSetup& setup) { m_xtfSetup = setup; }
-    // The session's general eventing values, kept with the project's session
-    // and handed to the event output modules with the event templates.
-    const Rux::Event::sEventingSettings& EventingSettings() const { return m_eventingSettings; }
-    void SetEventingSettings(const Rux::Event::sEventingSettings& settings) { m_eventingSettings = settings; }
-    const sEventTemplates& EventTemplates() const { return m_eventTemplates; }
-    // Dredging: the setup the modules receive (kept with the project's
-    // session) and the project's material list with its file.
-    Rux::Dredging::CDredgingSetup& DredgingSetup() { return m_dredgingSetup; }
-    const Rux::Dredging::CDredgingSetup& DredgingSetup() const { return m_dredgingSetup; }
-    void SetDredgingSetup(const Rux::Dredging::CDredgingSetup& setup) { m_dredgingSetup = setup; }
-    const Rux::Dredging::CMaterialCollection& Materials() const { return m_materials; }
-    std::string MaterialsPath() const;
-    bool LoadMaterials();
-    bool SaveMaterials();
-    // The emergency hoist's line data file is kept read-only while the
-    // program runs, when its source is in use.
-    void SetHoistSettingsWritable(bool writable);
-    // Drops from the XTF storage setup every observation that the survey
-    // database no longer defines.
-    void RefreshStorageObservations();
-    // Brings the seabed-collision monitors in line with the main grid and the
-    // terrains; removes those that cannot work (the operator is told). True
-    // when any monitor was changed or removed.
-    bool CheckMonitorSettings();
-    // The operator's line commands; each returns whether it was done.
-    bool ReverseLineHeading(bool ask);
-    bool SelectNextLine(bool ask);
-    bool SelectPreviousLine(bool ask);
-    bool SelectNearestLine(double easting, double northing);
-    // Finds the line database of the current line (moved to the project's
-    // line folder, or converted from an old project file) and reports once
-    // when it is missing; always true.
-    bool LocateLineDatabase();
-    void UpdateLineHistoryStatistics();
     void LoadSessionHistoryFile();
-    double RouteOffsetDistance() const;
 
     // Title, run mode and computations.
     std::string UpdateTitle(const std::string& path);
@@ -340,9 +302,7 @@ public:
         m_echosounderSettingsOpen = dialog != nullptr;
     }
     bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
-    // Line databases changed on disk, and a change of the project settings
-    // that moves the lines' references.
-    void CheckLineDatabaseFiles();
+    // A change of the project settings that moves the lines' references.
     void OnProjectSettingsChanged();
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityObjects = 0;
@@ -365,8 +325,7 @@ public:
     bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
 
     // The steps of an open that bring the template's further settings in:
-    // the computation settings block, the fix definition, event templates,
-    // anchors, monitored observations, dredge heads, velocity profiles,
+    // the computation settings block, the fix definition, anchors, monitored observations, dredge heads, velocity profiles,
     // observation filters and the leap seconds.
     bool ReadComputationBlock();
     // Puts the computations, fix and output definitions back into the
@@ -380,20 +339,12 @@ public:
     // The frame's check of its start-up settings: as above, and when asked
     // (online) the operator is told that the defaults are used.
     void CheckStartupFixDefinition(bool report);
-    void LoadEventTemplates();
     void LoadAnchors();
     void BuildMonitorMap();
     void BuildDredgeHeadPairs();
     // The pairs of the open database as one collection, as the header list
     // and the multibeam module take them.
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const;
-    // The pairs imported from other survey databases, whose paths the
-    // project's settings remember.
-    Rux::Dredging::CDredgeHeadPairCollection& ImportedDredgeHeadPairs() { return m_importedDredgeHeadPairs; }
-    const Rux::Dredging::CDredgeHeadPairCollection& ImportedDredgeHeadPairs() const
-    {
-        return m_importedDredgeHeadPairs;
-    }
     void LoadVelocityProfiles();
     void WriteProfileRecords();
     void SyncObservationFilters();
@@ -478,6 +429,15 @@ public:
     // The settings printout and the man-over-board report.
     CDocumentPrinting& Printing() { return m_printing; }
     const CDocumentPrinting& Printing() const { return m_printing; }
+    // The lines the program steers by: the line commands, the line records
+    // the worker hands to the modules and the steered node.
+    CLineCommands& Lines() { return m_lines; }
+    const CLineCommands& Lines() const { return m_lines; }
+    // The session's marine settings: how raw sonar data are stored in XTF
+    // files, eventing, dredging and the imported dredge-head pairs (the main
+    // frame loads and saves them with the project's session).
+    CMarineSettings& Marine() { return m_marine; }
+    const CMarineSettings& Marine() const { return m_marine; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -493,16 +453,6 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     uint64_t TakeRequests() { return m_requests.exchange(0); }
-
-    // Both steered references are set.
-    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
-    // The steered object is the first object of the priority order (object
-    // number 0 upwards, the order in which the worker looks for the vessel's
-    // position), or the main vessel when no object has a number; the steered
-    // node is that object's reference node. Both 0 when the object has no
-    // reference node in the node list. Run at open and after the computation
-    // setup, under the document mutex where the worker runs.
-    void UpdateSteeredNode();
 
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const;
@@ -609,9 +559,6 @@ public:
     // The storage split of the menu, made at once by the recording's check.
     void SplitStorageNow();
 
-    // The line-offset search settings the main frame keeps in the registry.
-    const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
-    void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
     // The history file of the recording.
     bool OpenHistoryFile() override;
     void WriteHistoryEvent(int code, const std::string& text) override;
@@ -640,14 +587,10 @@ public:
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
 
-    // Next line, next batch database and the line-offset reset.
-    bool PrepareNextLine(bool next);
+    // The next batch database.
     bool OpenNextBatchDatabase() override;
     // The recording identity stored in the open database's meta data record.
     void ReadRecordingIdentity();
-    void OnResetLineOffset();
-    // The reset dialog's last choices, for the whole run of the program.
-    static const sLineOffsetResetChoice& LineOffsetChoice() { return s_lineOffsetChoice; }
 
     // The worker thread reads the time-outs at every module command while the
     // settings dialog may change them: both go through these two.
@@ -702,8 +645,6 @@ private:
     unsigned ComputationStatusLimit() const;
     const char* InternalSourceOf(const sObsDef& obs) const;
     bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
-    bool SelectAdjacentLine(bool forward, bool ask);
-    void AddAndSelectMainLine(const CSurveyLine& line);
     // Shows a box unless the same one is already up (then its default answer).
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
     // The rest of the session commands' view of the document.
@@ -773,20 +714,10 @@ public:
     const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
     CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
     const CDeviceControlContainer& DeviceControl() const { return m_deviceControl.Entries(); }
-    sSteeredPosition SteeredPosition() const { return m_steeredPosition; }
-    double VesselHeading() const { return m_vesselHeading; }
-    int SteeredNode() const { return m_steeredNode; }
     CSession& Session() { return m_session; }
     const CSession& Session() const { return m_session; }
-    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line)
-    {
-        m_session.SetAdditionalMainLine(index, line);
-    }
-    void UpdateCurrentRouteInfo() { m_session.UpdateCurrentRouteInfo(); }
-    int SteeredObject() const { return m_steeredObject; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
     const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
-    const sSteeredLine& LineRecord(int index) const { return m_lineRecords[index]; }
     int UseGlobalKeys() const { return m_useGlobalKeys; }
     void SetUseGlobalKeys(int value) { m_useGlobalKeys = value; }
     unsigned DoNotTellAgainFlags() const { return m_operations.doNotTellAgainFlag; }
@@ -809,9 +740,6 @@ public:
     }
 
 private:
-    // The line-offset reset dialog's last choices (see LineOffsetChoice).
-    static sLineOffsetResetChoice s_lineOffsetChoice;
-
     // Run state (see IsStarted and the rest above).
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_askBeforeClose{true};
@@ -845,18 +773,10 @@ private:
     sSoundVelocityState m_soundVelocity;
     sOperationsState m_operations;
 
-    // The session, its line records and history, and what the worker and the
-    // frame exchange through the document.
+    // The session, its history, and what the worker and the frame exchange
+    // through the document.
     CSession m_session;
-    // The line information records (0 the current line, 1 to 9 the
-    // additional main lines) that the worker hands to the modules.
-    sSteeredLine m_lineRecords[10] = {};
     SessionHistory::CHistory m_sessionHistory;
-    // The steered node's heading; none (-999.9) until a source gives one.
-    double m_vesselHeading = -999.9;
-    int m_steeredObject = 0;
-    int m_steeredNode = 0;
-    sSteeredPosition m_steeredPosition;
     // The worker's side of the requests kept in the document.
     sWorkerRequestData m_workerRequests;
     // The value that goes with the worker's latest notification to the main
@@ -887,14 +807,6 @@ private:
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
     std::vector<sEchosounderControlEntry> m_echosounderControls;
-    // How raw sonar data are stored in XTF files; kept with the project's
-    // session and handed to the raw-database output module.
-    Rux::Xtf::CStorageSetup m_xtfSetup;
-    Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();
-    sEventTemplates m_eventTemplates;
-    Rux::Dredging::CDredgingSetup m_dredgingSetup;
-    Rux::Dredging::CMaterialCollection m_materials;
-    Rux::Dredging::CDredgeHeadPairCollection m_importedDredgeHeadPairs;
     RecordingSplitState m_split;
     bool m_historyActive = false; // the session keeps a history file
     CRecordingHistory m_recordingHistory;
@@ -938,16 +850,12 @@ private:
     std::string m_oldMultibeamProgram = "MultibeamModuleOld";
     std::function<bool(const sSysDef&)> m_beamMergingSupported;
     int m_advancedUserSupport = 0; // "Advanced User Support"
-    bool m_routeOffsetOn = false;
-    double m_routeOffsetDistance = 0.0;
-    bool m_lineDatabaseMissing = false;
     // The subsystems the open reaches through the application (never null).
     IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     bool m_fullSpeedReplay = false;
     IDocumentTools* m_tools = &DefaultDocumentTools();
     bool m_echosounderSettingsOpen = false;
-    bool m_autoSaveSettings = false;                // "Auto Save Settings"
-    bool m_doNotAutoCheckSessionFileChange = false; // "DoNotAutoCheckSessionFileChange"
+    bool m_autoSaveSettings = false; // "Auto Save Settings"
     // Configuration: the position a new computation setup starts from.
     double m_defaultApproximateLatitude = 0.0;
     double m_defaultApproximateLongitude = 0.0;
@@ -964,18 +872,10 @@ private:
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
     std::string m_projectSettingsPath;
-    // The eventing driver that runs without a user interface (configuration).
-    std::string m_eventingNoUiProgram;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
-    // The line file of the last selected line and that line's record number
-    // in it; a batch database's line is selected from it again.
-    std::string m_lastLineFile;
-    int m_lastLineRecord = 0;
-    // Line-offset search settings (kept in the registry by the main frame).
-    sLineOffsetSettings m_lineOffset;
     // The quality-management reports and the document's side of them.
     std::unique_ptr<IQualityReportsHost> m_qualityHost;
     CQualityReports m_quality;
@@ -999,5 +899,11 @@ private:
     CManOverBoard m_manOverBoard;
     std::unique_ptr<IDocumentPrintingHost> m_printingHost;
     CDocumentPrinting m_printing;
+    // The lines the program steers by.
+    std::unique_ptr<ILineCommandsHost> m_linesHost;
+    CLineCommands m_lines;
+    // The session's marine settings: XTF storage, eventing, dredging.
+    std::unique_ptr<IMarineSettingsHost> m_marineHost;
+    CMarineSettings m_marine;
 };
 } // namespace Rux::App

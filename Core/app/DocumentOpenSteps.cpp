@@ -1,7 +1,7 @@
 // The steps of opening a survey database that bring in what the template
 // holds beside its definition lists: the computation settings block (the
 // computations, the fix and output definitions, the objects' settings), the
-// event templates of the eventing systems, the anchors, the monitored
+// anchors, the monitored
 // observations, the dredge heads, the velocity profiles, the observation
 // filters, the heights and the GPS-UTC leap seconds.
 #include "Core/app/ControllerDoc.h"
@@ -24,9 +24,7 @@
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/TideDefinitionConverter.h"
-#include "libraries/drivers/EventIniImport.h"
 #include "libraries/drivers/EventStorageXml.h"
-#include "libraries/drivers/RUXIniFile.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "libraries/util/UTC2GPSTable.h"
 #include "platform/mfc/MemFile.h"
@@ -85,7 +83,6 @@ constexpr uint32_t kOpenAnchorBlockOld = 29;
 constexpr int kOpenFixRecord = 149;
 constexpr int kOpenUtcToGpsRecord = 139;
 constexpr int kOpenDredgingRecord = 207;
-constexpr int kOpenEventingObsType = 75;
 constexpr int kOpenMonitoredObsType = 113;
 constexpr int kOpenProfileSystemType = 34;
 
@@ -98,15 +95,6 @@ constexpr const char* kOpenLeapSecondQuestion =
 std::string OpenTextOf(const char* text, size_t size)
 {
     return std::string(text, strnlen(text, size));
-}
-
-std::string OpenExtensionOf(const std::string& file)
-{
-    const size_t dot = file.find_last_of('.');
-    const size_t slash = file.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return file.substr(dot + 1);
 }
 } // namespace
 
@@ -180,61 +168,7 @@ void CControllerDoc::CheckStartupFixDefinition(bool report)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 
-void CControllerDoc::LoadEventTemplates()
-{
-    m_eventTemplates.Clear();
-    for (const sObsDef* obs : m_observations)
-    {
-        if (obs->type != kOpenEventingObsType)
-            continue;
-        const sSysDef* system = m_systems.FindById(obs->systemId);
-        if (system == nullptr)
-            continue;
-        auto entry = std::make_unique<sEventTemplateEntry>();
         const std::string program = m_driverSetup.Drivers().GetExecutableBaseName(system->driverCode);
-        entry->userInterface =
-            m_eventingNoUiProgram.empty() || strcasecmp(program.c_str(), m_eventingNoUiProgram.c_str()) != 0;
-        entry->systemName = OpenTextOf(system->name, sizeof system->name);
-        entry->systemId = system->id;
-        entry->file = OpenTextOf(system->path1, sizeof system->path1);
-        entry->observationId = obs->id;
-        const std::string extension = OpenExtensionOf(entry->file);
-        bool read = false;
-        if (strcasecmp(extension.c_str(), "ini") == 0)
-        {
-            // The file is looked up among the driver definition folders; a
-            // name that is not a plain file name gives no path.
-            CRUXIniFile ini(entry->file, true);
-            std::error_code ec;
-            if (!ini.GetPath().empty() && std::filesystem::is_regular_file(ini.GetPath(), ec))
-            {
-                const int result =
-                    Rux::Event::IniFileImport(entry->templates, entry->templateClasses).Import(ini.GetPath());
-                read =
-                    result == Rux::Event::IniFileImport::Imported || result == Rux::Event::IniFileImport::IconsMissing;
-                if (read)
-                    ini.ReadEventDefinitions(entry->classes, entry->events);
-            }
-        }
-        else if (strcasecmp(extension.c_str(), "xml") == 0)
-        {
-            read = m_openServices->ReadEventTemplateXml(entry->file, *entry);
-        }
-        if (!read)
-            continue;
-        entry->templates.ObservationId = obs->id;
-        entry->templateClasses.ObservationId = obs->id;
-        entry->fireDefs.ObservationId = obs->id;
-        // Every template gets a fire definition (disabled until the operator
-        // sets it); a driver with its own user interface fires its events itself.
-        Rux::Event::SyncEventFireDefinitions(entry->templates, entry->fireDefs, 0, entry->userInterface);
-        m_eventTemplates.entries.push_back(std::move(entry));
-    }
-    m_eventTemplates.built = true;
-    m_eventTemplates.count = int(m_eventTemplates.entries.size());
-    m_eventTemplates.selected = m_eventTemplates.count > 0 ? 0 : -1;
-}
-
 void CControllerDoc::LoadAnchors()
 {
     m_operations.anchorDefinitions.RemoveAll();
@@ -305,6 +239,14 @@ void CControllerDoc::BuildDredgeHeadPairs()
             m_operations.dredgeHeadPairs.push_back(std::move(model));
         }
     }
+}
+
+Rux::Dredging::CDredgeHeadPairCollection CControllerDoc::DredgeHeadPairs() const
+{
+    Rux::Dredging::CDredgeHeadPairCollection collection;
+    for (const sDredgeHeadModel& head : m_operations.dredgeHeadPairs)
+        collection.Pairs.push_back(head.pair);
+    return collection;
 }
 
 std::string CControllerDoc::VelocityProfileFile() const

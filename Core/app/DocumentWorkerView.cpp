@@ -103,8 +103,7 @@ public:
         // What the worker has not found yet stays as the document had it.
         if (results.steeredPosition)
         {
-            m_doc.m_steeredPosition.easting = (*results.steeredPosition)[0];
-            m_doc.m_steeredPosition.northing = (*results.steeredPosition)[1];
+            m_doc.m_lines.SetSteeredPosition((*results.steeredPosition)[0], (*results.steeredPosition)[1]);
         }
         if (results.replayProgress)
         {
@@ -140,8 +139,8 @@ public:
             return false;
         Worker::ComputeLineValues(*line, at, searchDistance, values);
         if (line->GetLineType() == CSurveyLine::Route &&
-            line->GetCurrentSectionIndex() != m_doc.LineRecord(index).currentSection)
-            m_doc.UpdateLineRecord(index, false);
+            line->GetCurrentSectionIndex() != m_doc.m_lines.LineRecord(index).currentSection)
+            m_doc.m_lines.UpdateLineRecord(index, false);
         return true;
     }
     sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double e, double n) override
@@ -171,21 +170,21 @@ public:
     }
     void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
     {
-        m_doc.m_session.SetAdditionalMainLine(index, line);
+        m_doc.m_lines.SetAdditionalMainLine(index, line);
     }
-    void UpdateCurrentRouteInfo() override { m_doc.m_session.UpdateCurrentRouteInfo(); }
-    void UpdateLineHistoryStatistics() override { m_doc.UpdateLineHistoryStatistics(); }
+    void UpdateCurrentRouteInfo() override { m_doc.m_lines.UpdateCurrentRouteInfo(); }
+    void UpdateLineHistoryStatistics() override { m_doc.m_lines.UpdateLineHistoryStatistics(); }
     void LoadSessionHistoryFile() override { m_doc.LoadSessionHistoryFile(); }
-    const sSteeredLine& LineRecord(int index) const override { return m_doc.LineRecord(index); }
+    const sSteeredLine& LineRecord(int index) const override { return m_doc.m_lines.LineRecord(index); }
     void UpdateLineRecord(int index, bool refreshRouteTexts) override
     {
-        m_doc.UpdateLineRecord(index, refreshRouteTexts);
+        m_doc.m_lines.UpdateLineRecord(index, refreshRouteTexts);
     }
-    void UpdateLineRecords() override { m_doc.UpdateLineRecords(); }
-    sSteeredPosition SteeredPosition() const override { return m_doc.SteeredPosition(); }
-    double VesselHeading() const override { return m_doc.VesselHeading(); }
-    int SteeredNode() const override { return m_doc.SteeredNode(); }
-    bool HasSteeredNode() const override { return m_doc.HasSteeredNode(); }
+    void UpdateLineRecords() override { m_doc.m_lines.UpdateLineRecords(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.m_lines.SteeredPosition(); }
+    double VesselHeading() const override { return m_doc.m_lines.VesselHeading(); }
+    int SteeredNode() const override { return m_doc.m_lines.SteeredNode(); }
+    bool HasSteeredNode() const override { return m_doc.m_lines.HasSteeredNode(); }
 
 private:
     CControllerDoc& m_doc;

@@ -1,15 +1,11 @@
-// The operator's line commands (reverse, next, previous, nearest), the ten
-// line records the worker hands to the modules, the search for the line
-// database of the current line and the survey statistics over the selected
-// lines. The commands change the session only under the document mutex or
-// through the session's own operations; the worker learns of a change
-// through the storage-names request.
+// The line commands: see LineCommands.h.
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <filesystem>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/LineCommands.h"
+
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/SurveyLineLoader.h"
 #include "Core/session/SurveyLineTransformation.h"
@@ -50,7 +46,16 @@ bool LinesSameLine(const CSurveyLine& a, const CSurveyLine& b)
 }
 } // namespace
 
-void CControllerDoc::UpdateLineRecord(int index, bool refreshRouteTexts)
+sLineOffsetResetChoice CLineCommands::s_lineOffsetChoice;
+
+CLineCommands::CLineCommands(ILineCommandsHost& host, CSession& session, SessionHistory::CHistory& history,
+                             CDocumentMutex& mutex, CDocumentBoxes& boxes, const CObjDefList& objects,
+                             const CNodeDefList& nodes)
+    : m_host(host), m_session(session), m_sessionHistory(history), m_docMutex(mutex), m_boxes(boxes),
+      m_objects(objects), m_nodes(nodes)
+{}
+
+void CLineCommands::UpdateLineRecord(int index, bool refreshRouteTexts)
 {
     if (index < 0 || index >= 10)
         return;
@@ -70,21 +75,21 @@ void CControllerDoc::UpdateLineRecord(int index, bool refreshRouteTexts)
         line = const_cast<CSurveyLine*>(m_session.GetMainLineGeometry(index));
     }
     FillLineRecord(m_lineRecords[index], index, line, mainLine.Label, sizeof mainLine.Label, mainLine.Type,
-                   m_runMode == RunModeOnline);
+                   m_host.RunMode() == RunModeOnline);
 }
 
-void CControllerDoc::UpdateLineRecords()
+void CLineCommands::UpdateLineRecords()
 {
     for (int i = 0; i < 10; ++i)
         UpdateLineRecord(i, i == 0);
 }
 
-double CControllerDoc::RouteOffsetDistance() const
+double CLineCommands::RouteOffsetDistance() const
 {
     return std::max(m_routeOffsetDistance, 1.0);
 }
 
-bool CControllerDoc::ReverseLineHeading(bool ask)
+bool CLineCommands::ReverseLineHeading(bool ask)
 {
     CSurveyLine* line = m_session.GetCurrentLine();
     const int bearingRule = m_session.AutoSurvey.LineBearingType;
@@ -94,8 +99,8 @@ bool CControllerDoc::ReverseLineHeading(bool ask)
                               line->GetAlongToEnd(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0))
         return false;
     if (ask && line->GetLineType() == CSurveyLine::Route &&
-        ShowDocumentBox(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}),
-                        MB_ICONQUESTION | MB_YESNO) != IDYES)
+        m_boxes.Show(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}), MB_ICONQUESTION | MB_YESNO) !=
+            IDYES)
         return false;
     {
         CDocumentLock lock(m_docMutex);
@@ -103,60 +108,58 @@ bool CControllerDoc::ReverseLineHeading(bool ask)
             return false;
         line->Reverse(true);
     }
-    RequestWorker(kRequestStorageNames);
-    m_tools->UpdateAllViews(kLinesViewHint);
-    m_tools->WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
-    if (m_historyActive)
-        WriteHistoryEvent(110, m_session.GetCurrentLineName().str());
+    m_host.RequestWorker(kRequestStorageNames);
+    m_host.Tools().UpdateAllViews(kLinesViewHint);
+    m_host.Tools().WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
+    m_host.WriteRecordingHistory(110, m_session.GetCurrentLineName().str());
     return true;
 }
 
-bool CControllerDoc::SelectAdjacentLine(bool forward, bool ask)
+bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
 {
     if (m_session.AutoSurvey.NextLineSelType == 2)
     {
         if (ask)
-            ShowDocumentBox(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
+            m_boxes.Show(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
         return false;
     }
     if (!PrepareNextLine(forward))
         return false;
-    RequestWorker(kRequestStorageNames);
-    m_tools->UpdateAllViews(kLinesViewHint);
+    m_host.RequestWorker(kRequestStorageNames);
+    m_host.Tools().UpdateAllViews(kLinesViewHint);
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    m_tools->AddQualityLogEntry(kLinesQualityNextLine, now);
-    m_tools->WriteHistoryEvent(forward ? 109 : 108, forward ? "Next Line" : "Previous Line",
-                               m_session.GetCurrentLineName().str());
-    if (m_historyActive)
-        WriteHistoryEvent(forward ? 109 : 108, m_session.GetCurrentLineName().str());
+    m_host.Tools().AddQualityLogEntry(kLinesQualityNextLine, now);
+    m_host.Tools().WriteHistoryEvent(forward ? 109 : 108, forward ? "Next Line" : "Previous Line",
+                                     m_session.GetCurrentLineName().str());
+    m_host.WriteRecordingHistory(forward ? 109 : 108, m_session.GetCurrentLineName().str());
     return true;
 }
 
-bool CControllerDoc::SelectNextLine(bool ask)
+bool CLineCommands::SelectNextLine(bool ask)
 {
     return SelectAdjacentLine(true, ask);
 }
 
-bool CControllerDoc::SelectPreviousLine(bool ask)
+bool CLineCommands::SelectPreviousLine(bool ask)
 {
     return SelectAdjacentLine(false, ask);
 }
 
-bool CControllerDoc::SelectNearestLine(double easting, double northing)
+bool CLineCommands::SelectNearestLine(double easting, double northing)
 {
     if (!m_session.SelectNearestLine(easting, northing))
         return false;
-    if (m_runMode == RunModeOnline)
+    if (m_host.RunMode() == RunModeOnline)
     {
         m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
-        m_recordingCounter = 1;
+        m_host.SetRecordingCounter(1);
     }
-    SettleRecordingFileNames(false);
+    m_host.SettleRecordingFileNames();
     return true;
 }
 
-void CControllerDoc::AddAndSelectMainLine(const CSurveyLine& line)
+void CLineCommands::AddAndSelectMainLine(const CSurveyLine& line)
 {
     int index = -1;
     for (int i = 0; i < m_session.GetLineCount() && index < 0; ++i)
@@ -171,7 +174,7 @@ void CControllerDoc::AddAndSelectMainLine(const CSurveyLine& line)
     m_session.SelectLine(index, true);
 }
 
-bool CControllerDoc::LocateLineDatabase()
+bool CLineCommands::LocateLineDatabase()
 {
     sSteeredLine& record = m_lineRecords[0];
     sLineReference reference{};
@@ -200,7 +203,7 @@ bool CControllerDoc::LocateLineDatabase()
         return true;
     }
     const std::filesystem::path name = std::filesystem::path(database).filename();
-    const std::string lineData = ProjectFolders()->GetFolder(kProjectFolderLineData, true).str();
+    const std::string lineData = m_host.ProjectFolders()->GetFolder(kProjectFolderLineData, true).str();
     if (!name.empty())
     {
         const std::string moved = lineData + name.string();
@@ -236,15 +239,16 @@ bool CControllerDoc::LocateLineDatabase()
     if ((record.recordNumber > 0 || !lineName.empty()) && line.GetSectionCount() > 0)
     {
         AddAndSelectMainLine(line);
-        if (line.GetLineType() == CSurveyLine::Route && !m_databasePath.empty() && !m_lineDatabaseMissing)
+        const std::string surveyDatabase = m_host.DatabasePath();
+        if (line.GetLineType() == CSurveyLine::Route && !surveyDatabase.empty() && !m_lineDatabaseMissing)
         {
             const char* mode = std::getenv("Mode");
             const std::string runMode = mode ? mode : "";
             std::string text;
             if (runMode == "Process")
-                text = DocText::FormatText(DocText::kReplayRouteDatabaseNotFound, {m_databasePath, database, lineName});
+                text = DocText::FormatText(DocText::kReplayRouteDatabaseNotFound, {surveyDatabase, database, lineName});
             else if (runMode == "Batch")
-                text = DocText::FormatText(DocText::kBatchRouteDatabaseNotFound, {m_databasePath, database, lineName});
+                text = DocText::FormatText(DocText::kBatchRouteDatabaseNotFound, {surveyDatabase, database, lineName});
             else
                 text = DocText::FormatText(DocText::kRouteDatabaseNotFound, {database, lineName});
             QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.c_str());
@@ -254,7 +258,7 @@ bool CControllerDoc::LocateLineDatabase()
     return true;
 }
 
-void CControllerDoc::UpdateLineHistoryStatistics()
+void CLineCommands::UpdateLineHistoryStatistics()
 {
     double total = 0.0, doneLength = 0.0, surveyedTime = 0.0, surveyedDistance = 0.0;
     int done = 0;
@@ -307,5 +311,112 @@ void CControllerDoc::UpdateLineHistoryStatistics()
     m_sessionHistory.SetStats(stats);
     m_sessionHistory.SetState(m_sessionHistory.GetState() | SessionHistory::CHistory::StateChanged |
                               SessionHistory::CHistory::StateStatsCurrent);
+}
+bool CLineCommands::PrepareNextLine(bool next)
+{
+    if (m_host.IsBatchRun())
+        return false;
+    CDocumentLock lock(m_docMutex);
+    if (!lock)
+        return false;
+    // The selection turns round so that the new first selection is the main
+    // line; a session in automatic next-line mode or without a selection refuses.
+    if (m_session.CycleSelections(next) == 0)
+        return false;
+    if (m_host.RunMode() == RunModeOnline)
+    {
+        m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
+        m_host.SetRecordingCounter(1);
+        m_host.SettleRecordingFileNames();
+    }
+    return true;
+}
+
+void CLineCommands::FollowLinesIntoDatabase()
+{
+    LocateLineDatabase();
+    std::error_code ec;
+    if (!m_lastLineFile.empty() && std::filesystem::exists(m_lastLineFile, ec))
+    {
+        const CString file(m_lastLineFile.c_str());
+        m_session.AddLineDatabase(file, false, false);
+        m_session.SelectLineByRecord(m_lastLineRecord, file, true);
+    }
+}
+
+void CLineCommands::CheckLineDatabaseFiles()
+{
+    if (m_host.RunMode() != RunModeOnline || m_doNotAutoCheckSessionFileChange)
+        return;
+    if (m_session.RefreshLineDatabases(false, false) == 0)
+        return;
+    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    m_host.RequestWorker(kRequestStorageNames);
+}
+
+void CLineCommands::UpdateSteeredNode()
+{
+    ForgetSteeredNode();
+    // One pass for the lowest number: the numbers come from the database.
+    const sObjDef* object = nullptr;
+    for (const sObjDef* o : m_objects)
+        if (o->priority >= 0 && (object == nullptr || o->priority < object->priority))
+            object = o;
+    if (object == nullptr)
+        object = m_objects.FindVesselObject();
+    if (object == nullptr)
+        return;
+    if (const sNodeDef* node = m_nodes.FindById(object->referenceNode))
+    {
+        m_steeredObject = object->id;
+        m_steeredNode = node->id;
+    }
+}
+
+void CLineCommands::OnResetLineOffset()
+{
+    // A second reset from the same thread while the dialog is up is dropped.
+    static bool busy = false;
+    if (busy)
+        return;
+    busy = true;
+    struct BusyReset
+    {
+        ~BusyReset() { busy = false; }
+    } reset;
+
+    {
+        const CSurveyLine* line = m_session.GetCurrentLine();
+        if (line == nullptr || line->GetLineType() != 2)
+            return;
+    }
+    sLineOffsetResetDialog dialog;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        dialog.settings = m_lineOffset;
+        dialog.choice = s_lineOffsetChoice;
+    }
+    if (!m_host.Tools().RunResetLineOffset(dialog))
+        return;
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        CSurveyLine* line = m_session.GetCurrentLine();
+        if (line == nullptr)
+            return;
+        m_lineOffset = dialog.settings;
+        s_lineOffsetChoice = dialog.choice;
+        line->SetSearchWindow(dialog.settings.narrowSearchDistance > 1.0 ? dialog.settings.narrowSearchDistance : 1.0);
+        if (dialog.choice.resetSwitch)
+        {
+            const int last = line->GetSectionCount() - 1;
+            const int index = dialog.choice.restartAt == 1 ? 0 : dialog.choice.restartAt == 2 ? last : -1;
+            line->SetCurrentSectionIndex(index);
+        }
+    }
+    m_host.RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

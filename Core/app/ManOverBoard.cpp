@@ -200,8 +200,7 @@ bool CManOverBoard::SaveToYLM()
         if (id <= 0 || !(existed ? geometry.Write() : geometry.WriteAs(file)))
             return false;
 
-        sSteeredLine& record = m_host.MainLineRecord();
-        record = sSteeredLine{};
+        sSteeredLine record{};
         std::memcpy(record.path, file.data(), std::min(file.size(), sizeof record.path - 1));
         std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
         record.sectionCount = 1;
@@ -215,6 +214,7 @@ bool CManOverBoard::SaveToYLM()
         record.colour = int32_t(Rux::ega_color_index(kMobRed));
         record.currentSection = -1;
         record.recordNumber = id;
+        m_host.SetMainLineRecord(record);
 
         CSurveyLine line;
         if (!geometry.GetPointAsSurveyLine(id, line))

@@ -47,7 +47,7 @@ public:
     // The current line's record the worker hands to the modules (written
     // under the document mutex), and the point line made the main line: it
     // joins the session selected and, online, is followed from now.
-    virtual sSteeredLine& MainLineRecord() = 0;
+    virtual void SetMainLineRecord(const sSteeredLine& record) = 0;
     virtual void SelectMainLine(const CSurveyLine& line) = 0;
     // The session history, written while the session keeps one.
     virtual bool IsHistoryActive() const = 0;

@@ -38,14 +38,15 @@ public:
     bool PrintReport() override { return m_doc.Printing().PrintManOverBoard(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     CSurveyLine* CurrentLine() override { return m_doc.Session().GetCurrentLine(); }
-    sSteeredLine& MainLineRecord() override { return m_doc.m_lineRecords[0]; }
+    void SetMainLineRecord(const sSteeredLine& record) override { m_doc.Lines().SetLineRecord(0, record); }
     void SelectMainLine(const CSurveyLine& line) override
     {
-        m_doc.AddAndSelectMainLine(line);
+        m_doc.Lines().AddAndSelectMainLine(line);
         if (m_doc.m_runMode == RunModeOnline)
         {
-            m_doc.m_session.AutoDirectCurrentLine(m_doc.m_steeredPosition.easting, m_doc.m_steeredPosition.northing,
-                                                  m_doc.m_vesselHeading);
+            const CLineCommands& lines = m_doc.Lines();
+            m_doc.m_session.AutoDirectCurrentLine(lines.SteeredPosition().easting, lines.SteeredPosition().northing,
+                                                  lines.VesselHeading());
             m_doc.m_recordingCounter = 1;
             m_doc.SettleRecordingFileNames(false);
         }

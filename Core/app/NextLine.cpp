@@ -1,6 +1,5 @@
-// Moving the survey on: the next or previous planned line as the main line,
-// the next database of a batch run, and restarting the line-offset search of
-// a route.
+// Moving a batch run on to its next database, and the recording identity
+// that a replayed database carries.
 #include <cstring>
 #include <filesystem>
 
@@ -12,28 +11,6 @@
 
 namespace Rux::App
 {
-sLineOffsetResetChoice CControllerDoc::s_lineOffsetChoice;
-
-bool CControllerDoc::PrepareNextLine(bool next)
-{
-    if (m_sessionCommands.IsBatchRun())
-        return false;
-    CDocumentLock lock(m_docMutex);
-    if (!lock)
-        return false;
-    // The selection turns round so that the new first selection is the main
-    // line; a session in automatic next-line mode or without a selection refuses.
-    if (m_session.CycleSelections(next) == 0)
-        return false;
-    if (m_runMode == RunModeOnline)
-    {
-        m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
-        m_recordingCounter = 1;
-        SettleRecordingFileNames(false);
-    }
-    return true;
-}
-
 void CControllerDoc::ReadRecordingIdentity()
 {
     // A replayed database carries the identity of the recording it came from
@@ -84,62 +61,8 @@ bool CControllerDoc::OpenNextBatchDatabase()
     m_dtmPath = entry.dtmPath;
     ReadRecordingIdentity();
 
-    LocateLineDatabase();
-    std::error_code ec;
-    if (!m_lastLineFile.empty() && std::filesystem::exists(m_lastLineFile, ec))
-    {
-        const CString file(m_lastLineFile.c_str());
-        m_session.AddLineDatabase(file, false, false);
-        m_session.SelectLineByRecord(m_lastLineRecord, file, true);
-    }
+    m_lines.FollowLinesIntoDatabase();
     m_tools->UpdateAllViews(kHintRecordingSplit);
     return true;
-}
-
-void CControllerDoc::OnResetLineOffset()
-{
-    // A second reset from the same thread while the dialog is up is dropped.
-    static bool busy = false;
-    if (busy)
-        return;
-    busy = true;
-    struct BusyReset
-    {
-        ~BusyReset() { busy = false; }
-    } reset;
-
-    {
-        const CSurveyLine* line = m_session.GetCurrentLine();
-        if (line == nullptr || line->GetLineType() != 2)
-            return;
-    }
-    sLineOffsetResetDialog dialog;
-    {
-        CDocumentLock lock(m_docMutex);
-        if (!lock)
-            return;
-        dialog.settings = m_lineOffset;
-        dialog.choice = s_lineOffsetChoice;
-    }
-    if (!m_tools->RunResetLineOffset(dialog))
-        return;
-    {
-        CDocumentLock lock(m_docMutex);
-        if (!lock)
-            return;
-        CSurveyLine* line = m_session.GetCurrentLine();
-        if (line == nullptr)
-            return;
-        m_lineOffset = dialog.settings;
-        s_lineOffsetChoice = dialog.choice;
-        line->SetSearchWindow(dialog.settings.narrowSearchDistance > 1.0 ? dialog.settings.narrowSearchDistance : 1.0);
-        if (dialog.choice.resetSwitch)
-        {
-            const int last = line->GetSectionCount() - 1;
-            const int index = dialog.choice.restartAt == 1 ? 0 : dialog.choice.restartAt == 2 ? last : -1;
-            line->SetCurrentSectionIndex(index);
-        }
-    }
-    RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

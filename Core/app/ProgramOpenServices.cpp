@@ -16,8 +16,8 @@ void CProgramOpenServices::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapp
     // The folder's casts are placed at the steered node, which the open only
     // settles after this step; it depends on the objects and nodes alone,
     // which are read by now.
-    if (!m_doc.HasSteeredNode())
-        m_doc.UpdateSteeredNode();
+    if (!m_doc.Lines().HasSteeredNode())
+        m_doc.Lines().UpdateSteeredNode();
     m_doc.ImportSvpFolder(true);
 }
 } // namespace Rux::App

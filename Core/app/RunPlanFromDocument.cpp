@@ -65,12 +65,12 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->anchorSettings = AnchorSettingsBytes(doc.AnchorHandling().Anchors());
     plan->bargeTrackSettings = BargeTrackBytes(doc.AnchorHandling().Bargetrack());
     {
-        Rux::Xtf::CStorageSetup setup(doc.m_xtfSetup);
+        Rux::Xtf::CStorageSetup setup(doc.m_marine.XtfSetup());
         CByteArray bytes;
         if (Rux::SaveToByteArray(bytes, setup, Protocol::kStorageSetupSize))
             plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
-    doc.DredgingSetup().GetRecord(plan->dredgingSetup.data());
+    doc.m_marine.DredgingSetup().GetRecord(plan->dredgingSetup.data());
     if (!doc.m_operations.dredgeHeadPairs.empty())
         plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.DredgeHeadPairs());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
@@ -85,9 +85,9 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->monitors.assign(doc.m_computationLists.m_monitorSettings);
     static_assert(sizeof(sDtmSocketOutputSetup) == Protocol::kMultibeamBlockSize);
     std::memcpy(plan->dtmSockets.data(), &doc.m_driverSetup.DtmSocketOutput(), sizeof(sDtmSocketOutputSetup));
-    static_assert(sizeof doc.m_eventingSettings == Protocol::kEventingParameterSize);
-    std::memcpy(plan->eventingSettings.data(), &doc.m_eventingSettings, sizeof doc.m_eventingSettings);
-    for (const auto& entry : doc.m_eventTemplates.entries)
+    static_assert(sizeof(Rux::Event::sEventingSettings) == Protocol::kEventingParameterSize);
+    std::memcpy(plan->eventingSettings.data(), &doc.m_marine.EventingSettings(), sizeof(Rux::Event::sEventingSettings));
+    for (const auto& entry : doc.m_marine.EventTemplates().entries)
     {
         plan->eventTemplateObservations.push_back(entry ? entry->observationId : 0);
         std::array<std::vector<uint8_t>, 3> parts;
@@ -99,7 +99,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     doc.m_session.FixDef.ToFixRecord(plan->fix);
     doc.m_session.ClosureDef.GetSettings(plan->closure);
     for (size_t i = 0; i < plan->lines.size(); ++i)
-        std::memcpy(plan->lines[i].data(), &doc.m_lineRecords[i], sizeof doc.m_lineRecords[i]);
+        std::memcpy(plan->lines[i].data(), &doc.m_lines.LineRecord(int(i)), sizeof(sSteeredLine));
 
     plan->waterColumnStorage = (doc.m_session.OptionFlags & CSession::OptionWaterColumn) != 0 &&
                                !doc.m_echosounders.waterColumnObservations.empty();

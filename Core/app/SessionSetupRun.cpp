@@ -180,21 +180,21 @@ void CControllerDoc::SetGridStorage(const sGridStorageBlock& block)
 void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
 {
     run.storageDatabasePath = m_storagePath;
-    run.xtfSetup = m_xtfSetup;
+    run.xtfSetup = m_marine.XtfSetup();
     run.grids = GridStorage();
     run.soundingFiles = m_storage.SoundingFiles();
     run.dtmPath = m_dtmPath;
     run.dtmNamingMode = m_dtmNamingMode;
     run.cycleMode = m_workerRequests.replayCycle;
     run.maxTriggerFrequency = m_workerRequests.maxTriggerFrequency;
-    run.lineOffset = m_lineOffset;
     run.bargetrack.Copy(m_anchorHandling.Bargetrack());
-    run.materials = m_materials;
-    run.dredgingSetup = m_dredgingSetup;
     run.anchors = &m_anchorHandling.Anchors();
+    run.lineOffset = m_lines.LineOffsetSettings();
+    run.materials = m_marine.Materials();
+    run.dredgingSetup = m_marine.DredgingSetup();
     run.planningPageSettings = &m_planningPageSettings;
-    CopyEventEntries(m_eventTemplates, run.eventing);
-    run.eventingSettings = m_eventingSettings;
+    CopyEventEntries(m_marine.EventTemplates(), run.eventing);
+    run.eventingSettings = m_marine.EventingSettings();
     run.monitors.assign(m_computationLists.m_monitorSettings);
     if (const CProjectSettings* project = ProjectOf(ProjectFolders()))
     {
@@ -235,22 +235,23 @@ void CControllerDoc::TakeBackRunCommon(sSessionSetupRun& run, CSession& session,
         }
     }
     m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-    m_lineOffset = run.lineOffset;
+    m_lines.SetLineOffsetSettings(run.lineOffset);
 }
 
 void CControllerDoc::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
 {
-    SetHoistSettingsWritable(true);
-    m_materials = run.materials;
-    m_dredgingSetup = run.dredgingSetup;
-    SaveMaterials();
-    SetHoistSettingsWritable(false);
-    if (EventingDiffers(run, m_eventTemplates, m_eventingSettings))
+    m_marine.SetHoistSettingsWritable(true);
+    m_marine.SetMaterials(run.materials);
+    m_marine.SetDredgingSetup(run.dredgingSetup);
+    m_marine.SaveMaterials();
+    m_marine.SetHoistSettingsWritable(false);
+    if (EventingDiffers(run, m_marine.EventTemplates(), m_marine.EventingSettings()))
     {
-        const uint16_t counter = m_eventingSettings.changeCounter;
-        CopyEventEntries(run.eventing, m_eventTemplates);
-        m_eventingSettings = run.eventingSettings;
-        m_eventingSettings.changeCounter = uint16_t(counter + 1);
+        const uint16_t counter = m_marine.EventingSettings().changeCounter;
+        CopyEventEntries(run.eventing, m_marine.EventTemplates());
+        Rux::Event::sEventingSettings settings = run.eventingSettings;
+        settings.changeCounter = uint16_t(counter + 1);
+        m_marine.SetEventingSettings(settings);
         requests |= sRunRequests::kEventing;
     }
     if (run.monitors != m_computationLists.m_monitorSettings)
@@ -358,9 +359,9 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             m_naming.userDefinedName = m_session.UserFormat.GetString();
             m_naming.prefixSequence = m_session.SequenceNr;
             m_storagePath = run->storageDatabasePath;
-            m_xtfSetup = run->xtfSetup;
+            m_marine.SetXtfSetup(run->xtfSetup);
             // The XTF setup as applied refers only to observations that exist.
-            RefreshStorageObservations();
+            m_marine.RefreshStorageObservations();
             const bool filesChanged = SoundingFilesDiffer(run->soundingFiles, m_storage.SoundingFiles());
             const int oldMainGridKind = m_storage.GridKind(0);
             SetGridStorage(run->grids);
@@ -372,7 +373,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             TakeBackRunMarine(*run, requests);
             if ((filesChanged || oldMainGridKind != m_storage.GridKind(0)) && m_echosounderSettingsOpen)
                 m_tools->EchosounderGridChanged(m_storage.GetSoundingFile(0), m_storage.GridKind(0));
-            if (CheckMonitorSettings())
+            if (m_marine.CheckMonitorSettings())
                 requests |= sRunRequests::kMonitors;
             m_anchorHandling.Bargetrack().Copy(run->bargetrack);
             if (EsDtmListsDiffer(workingEsDtm, m_operations.sessionEsDtm))
@@ -383,7 +384,8 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             }
             if (online)
             {
-                m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
+                m_session.AutoDirectCurrentLine(m_lines.SteeredPosition().easting, m_lines.SteeredPosition().northing,
+                                                m_lines.VesselHeading());
                 m_recordingCounter = 1;
             }
             SettleRecordingFileNames(false);
@@ -468,7 +470,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
     }
     if (m_echosounders.dredgingPresent)
         groups |= SessionGroupBit::kDredging;
-    if (!m_eventTemplates.entries.empty())
+    if (!m_marine.EventTemplates().entries.empty())
         groups |= SessionGroupBit::kEventing;
     if (unsigned(m_operations.showSessionFlag) & SessionGroupBit::kAnchors)
         groups |= SessionGroupBit::kAnchors;

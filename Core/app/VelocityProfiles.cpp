@@ -97,10 +97,10 @@ bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list
     // The reader gives a profile without its own time the file's time.
     if (!Svp::ReadAndAnalyseProfile(file, profile, analysis, kSvpReadModeSystem, Format::ASCII::CLayout(), 1.0))
         return false;
-    profile.latitude = m_steeredPosition.latitude;
-    profile.longitude = m_steeredPosition.longitude;
-    profile.easting = m_steeredPosition.easting;
-    profile.northing = m_steeredPosition.northing;
+    profile.latitude = m_lines.SteeredPosition().latitude;
+    profile.longitude = m_lines.SteeredPosition().longitude;
+    profile.easting = m_lines.SteeredPosition().easting;
+    profile.northing = m_lines.SteeredPosition().northing;
     target.AddProfile(profile, true);
     return true;
 }
@@ -192,7 +192,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             tell &= ~kTellSalinityCalculated;
         if (!m_svpFolderSpy.IsStarted())
         {
-            if (!HasSteeredNode())
+            if (!m_lines.HasSteeredNode())
                 return false;
             keepNewer = true;
         }
@@ -243,8 +243,8 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             continue;
         Svp::CVelocityProfile profile;
         Svp::ProfileAnalysis analysis;
-        const int result =
-            Svp::ImportProfileFile(path, profile, analysis, settings, layout, m_steeredPosition.latitude, 1.0, 1.0);
+        const int result = Svp::ImportProfileFile(path, profile, analysis, settings, layout,
+                                                  m_lines.SteeredPosition().latitude, 1.0, 1.0);
         if (result == Svp::kImportSalinityDerived)
         {
             if (QLog::MessageBoxesEnabled() && !(tell & kTellSalinityCalculated) &&
@@ -262,12 +262,12 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             profile.SetTime(double(status.st_mtime));
         if (profile.name.empty())
             profile.name = path;
-        if (HasSteeredNode())
+        if (m_lines.HasSteeredNode())
         {
-            profile.latitude = m_steeredPosition.latitude;
-            profile.longitude = m_steeredPosition.longitude;
-            profile.easting = m_steeredPosition.easting;
-            profile.northing = m_steeredPosition.northing;
+            profile.latitude = m_lines.SteeredPosition().latitude;
+            profile.longitude = m_lines.SteeredPosition().longitude;
+            profile.easting = m_lines.SteeredPosition().easting;
+            profile.northing = m_lines.SteeredPosition().northing;
         }
         profile.id = foundId;
         if (!keepNewer || found == nullptr || foundTime < profile.time)

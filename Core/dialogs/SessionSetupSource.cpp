@@ -60,7 +60,7 @@ std::string FormatSpecifierSourceDiaSessionSetup::GetSteeredNodeName() const
     const Rux::App::CControllerDoc* doc = m_setup.SetupDocument();
     if (doc == nullptr)
         return {};
-    const sNodeDef* node = m_setup.SetupNodes().FindById(doc->SteeredNode());
+    const sNodeDef* node = m_setup.SetupNodes().FindById(doc->Lines().SteeredNode());
     return node ? FieldText(node->name) : "no_steered_node";
 }
 

@@ -58,10 +58,30 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.part.name;                                                                                          \
     }
+    // A member of the lines the program steers by.
+#define RUX_DOC_LINES(name)                                                                                            \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_lines.m_##name;                                                                                   \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_lines.m_##name;                                                                                   \
+    }
+    // A member of the session's marine settings.
+#define RUX_DOC_MARINE(name)                                                                                           \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_marine.m_##name;                                                                                  \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_marine.m_##name;                                                                                  \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
-        return CControllerDoc::s_lineOffsetChoice;
+        return CLineCommands::s_lineOffsetChoice;
     }
     // Run state.
     RUX_DOC_MEMBER(started)
@@ -105,11 +125,11 @@ struct CControllerDocTestAccess
     }
     RUX_DOC_MEMBER(operations)
     // The session and what the worker and the frame exchange.
-    RUX_DOC_MEMBER(lineRecords)
-    RUX_DOC_MEMBER(vesselHeading)
-    RUX_DOC_MEMBER(steeredObject)
-    RUX_DOC_MEMBER(steeredNode)
-    RUX_DOC_MEMBER(steeredPosition)
+    RUX_DOC_LINES(lineRecords)
+    RUX_DOC_LINES(vesselHeading)
+    RUX_DOC_LINES(steeredObject)
+    RUX_DOC_LINES(steeredNode)
+    RUX_DOC_LINES(steeredPosition)
     RUX_DOC_MEMBER(notificationArgument)
     // Recording names and storage.
     RUX_DOC_MEMBER(recordingFs)
@@ -155,9 +175,9 @@ struct CControllerDocTestAccess
         return doc.m_storage.SoundingFiles();
     }
     RUX_DOC_MEMBER(echosounderControls)
-    RUX_DOC_MEMBER(xtfSetup)
-    RUX_DOC_MEMBER(eventingSettings)
-    RUX_DOC_MEMBER(eventTemplates)
+    RUX_DOC_MARINE(xtfSetup)
+    RUX_DOC_MARINE(eventingSettings)
+    RUX_DOC_MARINE(eventTemplates)
     RUX_DOC_MEMBER(split)
     RUX_DOC_MEMBER(historyActive)
     static bool& keepHistoryFile(CControllerDoc& doc)
@@ -211,15 +231,15 @@ struct CControllerDocTestAccess
     RUX_DOC_DRIVERS(driversLoaded)
     RUX_DOC_MEMBER(advancedUserSupport)
     RUX_DOC_DRIVERS(continueOnMissingComPorts)
-    RUX_DOC_MEMBER(routeOffsetOn)
-    RUX_DOC_MEMBER(routeOffsetDistance)
-    RUX_DOC_MEMBER(lineDatabaseMissing)
+    RUX_DOC_LINES(routeOffsetOn)
+    RUX_DOC_LINES(routeOffsetDistance)
+    RUX_DOC_LINES(lineDatabaseMissing)
     RUX_DOC_MEMBER(subsystems)
     RUX_DOC_MEMBER(fullSpeedReplay)
     RUX_DOC_MEMBER(tools)
     RUX_DOC_MEMBER(echosounderSettingsOpen)
     RUX_DOC_MEMBER(autoSaveSettings)
-    RUX_DOC_MEMBER(doNotAutoCheckSessionFileChange)
+    RUX_DOC_LINES(doNotAutoCheckSessionFileChange)
     RUX_DOC_MEMBER(defaultApproximateLatitude)
     RUX_DOC_MEMBER(defaultApproximateLongitude)
     RUX_DOC_MEMBER(computationSetupOpen)
@@ -231,7 +251,7 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(openServices)
     RUX_DOC_MEMBER(leapSecondLookup)
     RUX_DOC_MEMBER(projectSettingsPath)
-    RUX_DOC_MEMBER(eventingNoUiProgram)
+    RUX_DOC_MARINE(eventingNoUiProgram)
     static auto& templateBuild(CControllerDoc& doc)
     {
         return doc.m_file.m_templateBuild;
@@ -245,9 +265,6 @@ struct CControllerDocTestAccess
     }
     RUX_DOC_MEMBER(svpFolderSpy)
     RUX_DOC_MEMBER(svpWatchedFolder)
-    RUX_DOC_MEMBER(lastLineFile)
-    RUX_DOC_MEMBER(lastLineRecord)
-    RUX_DOC_MEMBER(lineOffset)
     // Anchor handling, on the document's part or on a part of a test's own.
 #define RUX_ANCHOR_MEMBER(name)                                                                                        \
     static auto& name(CAnchorHandling& part)                                                                           \
@@ -264,6 +281,9 @@ struct CControllerDocTestAccess
     RUX_ANCHOR_MEMBER(storeAnchorEvent)
     RUX_ANCHOR_MEMBER(utcNow)
 #undef RUX_ANCHOR_MEMBER
+    RUX_DOC_LINES(lastLineFile)
+    RUX_DOC_LINES(lastLineRecord)
+    RUX_DOC_LINES(lineOffset)
     static auto& echosounderDialog(CControllerDoc& doc)
     {
         return doc.m_deviceControl.m_echosounderDialog;
@@ -273,12 +293,14 @@ struct CControllerDocTestAccess
         return doc.m_deviceControl.m_controlInterface;
     }
     // Dredging.
-    RUX_DOC_MEMBER(dredgingSetup)
-    RUX_DOC_MEMBER(materials)
+    RUX_DOC_MARINE(dredgingSetup)
+    RUX_DOC_MARINE(materials)
 #undef RUX_DOC_MEMBER
 #undef RUX_DOC_LIST
 #undef RUX_DOC_DISPLAYS
 #undef RUX_DOC_DRIVERS
+#undef RUX_DOC_LINES
+#undef RUX_DOC_MARINE
 };
 } // namespace Rux::App
 

@@ -72,7 +72,7 @@ struct ApplyFixture
         copies.outputs.Copy(DocAccess::outputs(doc));
         copies.tides = DocAccess::tides(doc);
         copies.dredgeHeadPairs = DocAccess::operations(doc).dredgeHeadPairs;
-        copies.importedDredgeHeadPairs = doc.ImportedDredgeHeadPairs();
+        copies.importedDredgeHeadPairs = doc.Marine().ImportedDredgeHeadPairs();
         copies.adcpSettings = DocAccess::adcpSettings(doc);
         // As the setup hands them over: the computations on the copies' lists.
         for (int i = 0; i < copies.computations.GetCount(); ++i)
@@ -178,7 +178,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         EXPECT_EQ(f.tools.kinds, c.kinds);
         EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
                   copies.positionFilters.GetAt(0)->positionNoise);
-        EXPECT_TRUE(f.doc.ImportedDredgeHeadPairs() == copies.importedDredgeHeadPairs);
+        EXPECT_TRUE(f.doc.Marine().ImportedDredgeHeadPairs() == copies.importedDredgeHeadPairs);
         if (c.bits & kRequestEchosounders)
             EXPECT_EQ(DocAccess::adcpSettings(f.doc), copies.adcpSettings);
         // What was applied is kept with the template: read back from its block.
@@ -307,7 +307,7 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
         doc.Session().LineDatabases[path] = c.changed ? written - 100 : written;
         doc.SessionHistory().SetState(SessionHistory::CHistory::StateStatsCurrent);
 
-        doc.CheckLineDatabaseFiles();
+        doc.Lines().CheckLineDatabaseFiles();
 
         EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
         EXPECT_EQ(doc.SessionHistory().GetState() & SessionHistory::CHistory::StateStatsCurrent,

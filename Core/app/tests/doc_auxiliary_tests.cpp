@@ -64,11 +64,11 @@ TEST(DocAuxiliary, CounterUseByNamingType)
 TEST(DocAuxiliary, SteeredNodeNeedsBothReferences)
 {
     CControllerDoc doc;
-    EXPECT_FALSE(doc.HasSteeredNode());
+    EXPECT_FALSE(doc.Lines().HasSteeredNode());
     DocAccess::steeredObject(doc) = 1;
-    EXPECT_FALSE(doc.HasSteeredNode());
+    EXPECT_FALSE(doc.Lines().HasSteeredNode());
     DocAccess::steeredNode(doc) = 4;
-    EXPECT_TRUE(doc.HasSteeredNode());
+    EXPECT_TRUE(doc.Lines().HasSteeredNode());
 }
 
 // The steered object is the first of the priority order (numbers need not
@@ -109,10 +109,10 @@ TEST(DocAuxiliary, SteeredNodeIsTheReferenceNodeOfTheFirstObject)
             node->id = id;
             DocAccess::nodes(doc).AddTail(node.release());
         }
-        doc.UpdateSteeredNode();
+        doc.Lines().UpdateSteeredNode();
         EXPECT_EQ(DocAccess::steeredObject(doc), c.steeredObject) << c.what;
         EXPECT_EQ(DocAccess::steeredNode(doc), c.steeredNode) << c.what;
-        EXPECT_EQ(doc.HasSteeredNode(), c.steeredNode != 0) << c.what;
+        EXPECT_EQ(doc.Lines().HasSteeredNode(), c.steeredNode != 0) << c.what;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_line_commands_host.h"
 #include "libraries/geometry/SurveyLine.h"
 
 using namespace Rux::App;
@@ -68,6 +69,20 @@ private:
     std::string m_root;
 };
 
+// The line commands on their own: the document's state they work on and a
+// fake host in place of the rest of the document.
+struct LinesBench
+{
+    FakeLineCommandsHost host;
+    CSession session;
+    SessionHistory::CHistory history;
+    CDocumentMutex mutex;
+    CDocumentBoxes boxes;
+    CObjDefList objects;
+    CNodeDefList nodes;
+    CLineCommands lines{host, session, history, mutex, boxes, objects, nodes};
+};
+
 struct LineFoldersScope
 {
     ScratchDir dir;
@@ -114,28 +129,29 @@ TEST(DocLineCommands, ReverseCurrentLine)
         SCOPED_TRACE(c.name);
         BoxScope boxes(c.answer);
         LineTools tools;
-        CControllerDoc doc;
-        DocAccess::tools(doc) = &tools;
-        doc.Session().AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
-        doc.Session().AutoSurvey.LineBearingType = c.bearingRule;
-        DocAccess::steeredPosition(doc).easting = c.vesselEasting;
-        DocAccess::steeredPosition(doc).northing = 200;
+        LinesBench bench;
+        bench.host.tools = &tools;
+        bench.session.AddLineCopy(StraightLine("L1", c.type, 100, 300, 200, 1), true);
+        bench.session.AutoSurvey.LineBearingType = c.bearingRule;
+        bench.lines.SetSteeredPosition(c.vesselEasting, 200);
 
-        EXPECT_EQ(doc.ReverseLineHeading(c.ask), c.done);
+        EXPECT_EQ(bench.lines.ReverseLineHeading(c.ask), c.done);
 
-        const CSurveyLine* line = doc.Session().GetCurrentLine();
+        const CSurveyLine* line = bench.session.GetCurrentLine();
         double start[3] = {}, end[3] = {};
         if (line->GetLineType() != 0)
         {
             ASSERT_TRUE(line->GetSectionGeometry(0, start, end, nullptr, nullptr, nullptr, nullptr));
             EXPECT_EQ(start[0], c.done ? 300.0 : 100.0);
         }
-        EXPECT_EQ(doc.TakeRequests(), c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(bench.host.requests, c.done ? kRequestStorageNames : 0u);
         EXPECT_EQ(tools.hints, c.done ? std::vector<int>{104} : std::vector<int>{});
         EXPECT_EQ(tools.events.size(), c.done ? 1u : 0u);
+        EXPECT_EQ(bench.host.history.size(), c.done ? 1u : 0u);
         if (c.done)
         {
             EXPECT_EQ(tools.events[0], (std::pair<int, std::string>{110, "L1"}));
+            EXPECT_EQ(bench.host.history[0], (std::pair<int, std::string>{110, "L1"}));
         }
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
@@ -170,15 +186,15 @@ TEST(DocLineCommands, NextAndPreviousLine)
         SCOPED_TRACE(c.name);
         BoxScope boxes;
         LineTools tools;
-        CControllerDoc doc;
-        DocAccess::tools(doc) = &tools;
+        LinesBench bench;
+        bench.host.tools = &tools;
         // Without a selected line there is no line to go to.
-        doc.Session().AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
-        doc.Session().AutoSurvey.NextLineSelType = c.selectionType;
+        bench.session.AddLineCopy(StraightLine("L1", 1, 0, 100, 0, 1), c.prepares);
+        bench.session.AutoSurvey.NextLineSelType = c.selectionType;
 
-        EXPECT_EQ(c.forward ? doc.SelectNextLine(c.ask) : doc.SelectPreviousLine(c.ask), c.done);
+        EXPECT_EQ(c.forward ? bench.lines.SelectNextLine(c.ask) : bench.lines.SelectPreviousLine(c.ask), c.done);
 
-        EXPECT_EQ(doc.TakeRequests(), c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(bench.host.requests, c.done ? kRequestStorageNames : 0u);
         EXPECT_EQ(tools.qualityKinds, c.done ? std::vector<int>{9} : std::vector<int>{});
         if (c.done)
         {
@@ -235,7 +251,7 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
             std::strcpy(node->name, "GNSS antenna");
             DocAccess::nodes(doc).AddTail(node.release());
         }
-        doc.UpdateSteeredNode();
+        doc.Lines().UpdateSteeredNode();
         DocAccess::naming(doc).namingType = c.namingType;
         DocAccess::naming(doc).userDefinedName = c.udf;
         DocAccess::recordingCounter(doc) = 1;
@@ -257,13 +273,13 @@ TEST(DocLineCommands, NearestLine)
     DocAccess::recordingCounter(doc) = 4;
     DocAccess::nameSource(doc).lineName = "Near";
 
-    EXPECT_TRUE(doc.SelectNearestLine(40, 48));
+    EXPECT_TRUE(doc.Lines().SelectNearestLine(40, 48));
     EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Near");
     EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
 
     DocAccess::recordingCounter(doc) = 3;
-    EXPECT_FALSE(doc.SelectNearestLine(40, 48)); // already current
+    EXPECT_FALSE(doc.Lines().SelectNearestLine(40, 48)); // already current
     EXPECT_EQ(DocAccess::recordingCounter(doc), 3u);
 }
 
@@ -306,8 +322,8 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
         if (c.warnings)
             DocAccess::lineDatabaseMissing(doc) = false;
 
-        EXPECT_TRUE(doc.LocateLineDatabase());
-        EXPECT_TRUE(doc.LocateLineDatabase()); // a second search reports nothing new
+        EXPECT_TRUE(doc.Lines().LocateLineDatabase());
+        EXPECT_TRUE(doc.Lines().LocateLineDatabase()); // a second search reports nothing new
 
         EXPECT_EQ(std::string(record.path), c.found.empty() ? c.path : c.found);
         EXPECT_EQ(DocAccess::lineDatabaseMissing(doc), c.found.empty());
@@ -328,16 +344,16 @@ TEST(DocLineCommands, LineDatabaseOfTheCurrentLine)
 // lines without history are still to do.
 TEST(DocLineCommands, LineHistoryStatistics)
 {
-    CControllerDoc doc;
-    doc.UpdateLineHistoryStatistics();
-    SessionHistory::CStats empty = doc.SessionHistory().GetStats();
+    LinesBench bench;
+    bench.lines.UpdateLineHistoryStatistics();
+    SessionHistory::CStats empty = bench.history.GetStats();
     for (double v : empty.Values)
         EXPECT_EQ(v, 0.0);
 
-    CSurveyLine* surveyed = doc.Session().AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
-    CSurveyLine* planned = doc.Session().AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
-    CSurveyLine* replanned = doc.Session().AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
-    CSurveyLine* fresh = doc.Session().AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
+    CSurveyLine* surveyed = bench.session.AddLineCopy(StraightLine("Surveyed", 1, 0, 200, 0, 1), true);
+    CSurveyLine* planned = bench.session.AddLineCopy(StraightLine("Planned", 1, 0, 100, 10, 2), true);
+    CSurveyLine* replanned = bench.session.AddLineCopy(StraightLine("Replanned", 1, 0, 50, 20, 3), true);
+    CSurveyLine* fresh = bench.session.AddLineCopy(StraightLine("Fresh", 1, 0, 50, 30, 4), true);
     fresh->SetFlag(CSurveyLine::FlagSurveyed, true); // left over from an earlier count
     SessionHistory::CMetaData pass;
     pass.Action = SessionHistory::Surveyed;
@@ -347,22 +363,22 @@ TEST(DocLineCommands, LineHistoryStatistics)
     pass.Start.Northing = 5000;
     pass.End.Easting = 1200;
     pass.End.Northing = 5000;
-    doc.SessionHistory().AddLineEntry(surveyed, pass);
+    bench.history.AddLineEntry(surveyed, pass);
     SessionHistory::CMetaData plan;
     plan.Action = SessionHistory::Planned;
-    doc.SessionHistory().AddLineEntry(planned, plan);
-    doc.SessionHistory().AddLineEntry(replanned, pass);
+    bench.history.AddLineEntry(planned, plan);
+    bench.history.AddLineEntry(replanned, pass);
     plan.Action = SessionHistory::RePlanned;
-    doc.SessionHistory().AddLineEntry(replanned, plan);
+    bench.history.AddLineEntry(replanned, plan);
 
-    doc.UpdateLineHistoryStatistics();
+    bench.lines.UpdateLineHistoryStatistics();
 
     EXPECT_TRUE(surveyed->HasFlag(CSurveyLine::FlagSurveyed));
     EXPECT_FALSE(planned->HasFlag(CSurveyLine::FlagSurveyed));
     EXPECT_FALSE(replanned->HasFlag(CSurveyLine::FlagSurveyed));
     EXPECT_FALSE(fresh->HasFlag(CSurveyLine::FlagSurveyed));
     using S = SessionHistory::CStats;
-    const S stats = doc.SessionHistory().GetStats();
+    const S stats = bench.history.GetStats();
     struct Case
     {
         int index;
@@ -374,7 +390,7 @@ TEST(DocLineCommands, LineHistoryStatistics)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(stats.Values[c.index], c.expected) << c.index;
-    EXPECT_EQ(doc.SessionHistory().GetState() & 3, 3);
+    EXPECT_EQ(bench.history.GetState() & 3, 3);
 }
 
 // Before record 0 is filled, a current route takes the document's route
@@ -390,14 +406,14 @@ TEST(DocLineCommands, CurrentRouteTakesTheRouteOffsetSwitch)
             CSurveyLine* line = doc.Session().AddLineCopy(StraightLine("L1", type, 0, 100, 0, 1), true);
             line->SetFlag(8, !on);
             DocAccess::routeOffsetOn(doc) = on;
-            doc.UpdateLineRecords();
+            doc.Lines().UpdateLineRecords();
             EXPECT_EQ(line->HasFlag(8), type == 2 ? on : !on);
             EXPECT_STREQ(DocAccess::lineRecords(doc)[0].name, "L1");
             EXPECT_STREQ(DocAccess::lineRecords(doc)[0].label, type == 2 ? "Current Route" : "Current Line");
         }
     CControllerDoc doc;
     DocAccess::routeOffsetDistance(doc) = 0.25;
-    EXPECT_EQ(doc.RouteOffsetDistance(), 1.0);
+    EXPECT_EQ(doc.Lines().RouteOffsetDistance(), 1.0);
     DocAccess::routeOffsetDistance(doc) = 12.5;
-    EXPECT_EQ(doc.RouteOffsetDistance(), 12.5);
+    EXPECT_EQ(doc.Lines().RouteOffsetDistance(), 12.5);
 }

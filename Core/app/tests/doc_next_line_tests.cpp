@@ -92,7 +92,7 @@ TEST(DocNextLine, LineSteppingThroughTheSelection)
         DocAccess::batchRun(doc) = c.batch;
         DocAccess::recordingCounter(doc) = 5;
 
-        EXPECT_EQ(doc.PrepareNextLine(c.next), c.done);
+        EXPECT_EQ(doc.Lines().PrepareNextLine(c.next), c.done);
         EXPECT_EQ(SelectionOrder(doc.Session()), c.order);
         // Not online: the counter is left alone.
         EXPECT_EQ(DocAccess::recordingCounter(doc), 5u);
@@ -109,7 +109,7 @@ TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
         doc.Session().AddLineCopy(PlannedLine(name, 1, 1), true);
     DocAccess::recordingCounter(doc) = 4;
     doc.SetStoragePath("before.db");
-    ASSERT_TRUE(doc.PrepareNextLine(true));
+    ASSERT_TRUE(doc.Lines().PrepareNextLine(true));
     EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
     EXPECT_NE(doc.GetStoragePath(), "before.db");
 }
@@ -154,14 +154,14 @@ TEST(DocNextLine, LineOffsetReset)
         tools.answer.choice = {c.resetSwitch, c.restartAt};
         DocAccess::lineOffsetChoice() = {};
 
-        doc.OnResetLineOffset();
+        doc.Lines().OnResetLineOffset();
 
         EXPECT_EQ(line->GetCurrentSectionIndex(), c.expectedSection);
         EXPECT_DOUBLE_EQ(line->GetSearchWindow(), c.expectedLength);
         const bool applied = c.ok && c.sections > 1;
         EXPECT_EQ(doc.TakeRequests(), applied ? kRequestStorageNames : 0u);
         EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
-        EXPECT_EQ(CControllerDoc::LineOffsetChoice().restartAt, applied ? c.restartAt : 0);
+        EXPECT_EQ(CLineCommands::LineOffsetChoice().restartAt, applied ? c.restartAt : 0);
     }
     DocAccess::lineOffsetChoice() = {};
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/fake_marine_settings_host.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "Core/app/tests/doc_fixture.h"
@@ -22,7 +23,14 @@
 
 using doctest_fixture::BoxScope;
 using doctest_fixture::ScratchDir;
+using Rux::App::CComputationLists;
 using Rux::App::CControllerDoc;
+using Rux::App::CDocumentBoxes;
+using Rux::App::CMarineSettings;
+using Rux::App::CStorageChecks;
+using Rux::App::DefaultDocumentOpenServices;
+using Rux::App::FakeMarineSettingsHost;
+using Rux::App::IDocumentOpenServices;
 using Rux::App::RunModeOnline;
 using Rux::App::RunModeReplay;
 using Rux::App::sOpenOptions;
@@ -143,13 +151,13 @@ TEST(DocOpenSteps, SteeredNodeOfTheOpenedTemplate)
     ASSERT_TRUE(doctest_template::WriteTemplate(path));
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeOnline)));
-    ASSERT_TRUE(doc.HasSteeredNode());
+    ASSERT_TRUE(doc.Lines().HasSteeredNode());
     const sNodeDef* node = DocAccess::nodes(doc).FindById(DocAccess::steeredNode(doc));
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->name, "GNSS Antenna");
     EXPECT_EQ(node->objectId, DocAccess::steeredObject(doc));
     doc.DeleteContents();
-    EXPECT_FALSE(doc.HasSteeredNode());
+    EXPECT_FALSE(doc.Lines().HasSteeredNode());
 }
 
 TEST(DocOpenSteps, DamagedComputationBlockIsKeptAsStored)
@@ -262,11 +270,36 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
     }
 }
 
+// The marine settings on their own: the template lists and parts they read,
+// and a fake host in place of the rest of the document.
+struct MarineBench
+{
+    FakeMarineSettingsHost host;
+    CSysDefList systems;
+    CObsDefList observations;
+    CComputationLists computationLists;
+    CDocumentBoxes boxes;
+    CHdrList header;
+    CStorageChecks storage{boxes, header, [] { return std::shared_ptr<Rux::IProjectFolders>(); }};
+    CSession session;
+    IDocumentOpenServices* openServices = &DefaultDocumentOpenServices();
+    CMarineSettings marine{host, systems, observations, computationLists, storage, session, openServices};
+
+    void AddObservation(int id, int system, int type)
+    {
+        auto o = CObsDefList::NewRecord();
+        o->id = id;
+        o->systemId = system;
+        o->type = type;
+        observations.AddTail(o.release());
+    }
+};
+
 TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
 {
-    CControllerDoc doc;
+    MarineBench bench;
     OpenStepsServices services;
-    DocAccess::openServices(doc) = &services;
+    bench.openServices = &services;
     struct Sys
     {
         int id;
@@ -275,24 +308,25 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
     } systems[] = {{2, "Events A", "a.xml"}, {3, "Events B", "b.txt"}, {4, "Events C", "c.XML"}, {5, "Gyro", "a.xml"}};
     for (const Sys& s : systems)
     {
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), s.id, 23, 0, s.name);
-        std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
+        doctest_template::AddTemplateSystem(bench.systems, s.id, 23, 0, s.name);
+        std::strncpy(bench.systems.FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
     }
-    OpenStepsAddObs(doc, 1000001, 2, 75);
-    OpenStepsAddObs(doc, 1000002, 3, 75);
-    OpenStepsAddObs(doc, 1000003, 4, 75);
-    OpenStepsAddObs(doc, 1000004, 5, 20); // not an eventing observation
-    doc.LoadEventTemplates();
+    bench.AddObservation(1000001, 2, 75);
+    bench.AddObservation(1000002, 3, 75);
+    bench.AddObservation(1000003, 4, 75);
+    bench.AddObservation(1000004, 5, 20); // not an eventing observation
+    bench.marine.LoadEventTemplates();
     // Only "xml" files go to the XML reader; the other kind is passed over.
     EXPECT_EQ(services.xmlFiles, (std::vector<std::string>{"a.xml", "c.XML"}));
-    EXPECT_TRUE(DocAccess::eventTemplates(doc).built);
-    ASSERT_EQ(DocAccess::eventTemplates(doc).count, 1);
-    const Rux::App::sEventTemplateEntry& entry = *DocAccess::eventTemplates(doc).entries.at(0);
+    const Rux::App::sEventTemplates& templates = bench.marine.EventTemplates();
+    EXPECT_TRUE(templates.built);
+    ASSERT_EQ(templates.count, 1);
+    const Rux::App::sEventTemplateEntry& entry = *templates.entries.at(0);
     EXPECT_EQ(entry.systemId, 2);
     EXPECT_EQ(entry.systemName, "Events A");
     EXPECT_TRUE(entry.userInterface);
     EXPECT_EQ(entry.events.GetCount(), 1u);
-    EXPECT_EQ(DocAccess::eventTemplates(doc).selected, 0);
+    EXPECT_EQ(templates.selected, 0);
 }
 
 TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
@@ -960,7 +994,7 @@ TEST(DocOpenSteps, EventOutputsFromIniAndXmlDefinitions)
         std::strncpy(DocAccess::systems(doc).FindById(s.id)->path1, s.file, sizeof(sSysDef::path1) - 1);
         OpenStepsAddObs(doc, 2000000 + s.id, s.id, 75);
     }
-    doc.LoadEventTemplates();
+    doc.Marine().LoadEventTemplates();
     if (old)
         setenv("RUX_INSTALL_DIR", saved.c_str(), 1);
     else

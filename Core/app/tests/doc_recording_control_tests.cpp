@@ -437,7 +437,7 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
     ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
     // The recording is named after the session's current line.
     const std::string history = scope.dir.File("Database/A - 0001.his");
-    ASSERT_TRUE(scope.doc.SelectNextLine(false));
+    ASSERT_TRUE(scope.doc.Lines().SelectNextLine(false));
 
     const std::vector<char> bytes = doctest_fixture::FileBytes(history);
     const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -64,7 +64,7 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
     head.pair.ObjectNumber = 4;
     head.pair.Model().Generate(2, 4.0, 6.0, -1.5, 5, 7, 0);
     DocAccess::operations(chain.doc).dredgeHeadPairs.push_back(head);
-    Rux::Dredging::CDredgingSetup& setup = chain.doc.DredgingSetup();
+    Rux::Dredging::CDredgingSetup& setup = chain.doc.Marine().DredgingSetup();
     setup.Design.Method = 1;
     setup.Design.DesignFile = "/jobs/design.grd";
     setup.Production.WaterDensity = 1.025;

@@ -36,7 +36,7 @@ public:
     }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
     CSurveyLine* CurrentLine() override { return currentLine; }
-    sSteeredLine& MainLineRecord() override { return mainLine; }
+    void SetMainLineRecord(const sSteeredLine& record) override { mainLine = record; }
     void SelectMainLine(const CSurveyLine& line) override { asked.push_back("main line " + line.GetLineName()); }
     bool IsHistoryActive() const override { return historyActive; }
     void WriteHistoryEvent(int code, const std::string& text) override { history.emplace_back(code, text); }

@@ -155,7 +155,7 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
     LineOffsetBench bench;
     auto& doc = bench.doc;
     doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
-    doc.UpdateLineRecords();
+    doc.Lines().UpdateLineRecords();
     // The first vessel's node is not acceptable (status 2): the second one's is used.
     bench.filter.Add(9, bench.t0, {NodeResult(1, 2, 500, 500, bench.t0), NodeResult(2, 1, 300, 40, bench.t0)});
 
@@ -319,7 +319,7 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
     CNodeDefList noNodes;
     datum.SetUpLegacyDatum(DocAccess::header(doc), doc.Systems(), noNodes);
     doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
-    doc.UpdateLineRecords();
+    doc.Lines().UpdateLineRecords();
     DocAccess::resultReaderSettings(doc).catenaryMode = 1;
     DocAccess::resultReaderSettings(doc).catenaryValue = 3;
     DocAccess::resultReaderSettings(doc).catenaryPair = {9, 1};
@@ -459,7 +459,7 @@ TEST(LineOffsetInfo, WingLinesAreTheEnginesParallelsOfThePlannedLine)
         wing.Offset = wings[i].offset;
         doc.Session().SetAdditionalMainLine(i + 1, wing);
     }
-    doc.UpdateLineRecords();
+    doc.Lines().UpdateLineRecords();
     bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 300, 40, bench.t0)});
     EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
     const std::string decoded = bench.Decoded();
@@ -524,7 +524,7 @@ TEST(LineOffsetInfo, DemoSurveyWingLinesOfARouteKeepTheArcCentre)
         wing.Offset = wings[i].offset;
         doc.Session().SetAdditionalMainLine(i + 1, wing);
     }
-    doc.UpdateLineRecords();
+    doc.Lines().UpdateLineRecords();
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(wings[i].offset);

@@ -91,7 +91,7 @@ TEST(LineRecords, WithoutALine)
 
     CControllerDoc doc;
     doc.SetRunMode(RunModeOnline);
-    doc.UpdateLineRecords();
+    doc.Lines().UpdateLineRecords();
     for (int i = 0; i < 10; ++i)
     {
         EXPECT_STREQ(DocAccess::lineRecords(doc)[i].name, "Noname") << i;

@@ -220,7 +220,7 @@ public:
         }
         ASSERT_FALSE(filters.empty());
         std::vector<std::vector<uint8_t>> dredging(1, std::vector<uint8_t>(1700, 0));
-        doc.DredgingSetup().GetRecord(dredging[0].data());
+        doc.Marine().DredgingSetup().GetRecord(dredging[0].data());
 
         const auto adjustment = Snapshot(worker->Slot(eModuleRole::Adjustment));
         ExpectBlock(adjustment, AdjustmentBlock::kObsFilters, 52, 72, observationFilters, phase + " adjustment");

@@ -101,7 +101,7 @@ TEST(XtfSetupBuffer, RefreshDropsObservationsTheDatabaseLacks)
     first.AddSingleBeamEchosounder(kept);
     DocAccess::xtfSetup(chain.doc).GetBasicSetup(3)->SetSidescanSystem(missing);
 
-    chain.doc.RefreshStorageObservations();
+    chain.doc.Marine().RefreshStorageObservations();
     EXPECT_EQ(first.GetGyroCompass(), kept);
     EXPECT_EQ(first.GetMotionSensor(), 0);
     EXPECT_EQ(first.GetSingleBeamEchosounders(), (std::vector<int32_t>{kept}));

@@ -196,7 +196,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     fixJson["flags"] = fix.m_nFlags;
     out["fixDefinition"] = fixJson;
     Json::Value templates(Json::arrayValue);
-    for (const auto& e : doc.EventTemplates().entries)
+    for (const auto& e : doc.Marine().EventTemplates().entries)
     {
         Json::Value j;
         j["system"] = e->systemId;
@@ -231,8 +231,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         templates.append(j);
     }
     Json::Value eventTemplates;
-    eventTemplates["built"] = doc.EventTemplates().built;
-    eventTemplates["selected"] = doc.EventTemplates().selected;
+    eventTemplates["built"] = doc.Marine().EventTemplates().built;
+    eventTemplates["selected"] = doc.Marine().EventTemplates().selected;
     eventTemplates["entries"] = templates;
     out["eventTemplates"] = eventTemplates;
     Json::Value monitored(Json::arrayValue);

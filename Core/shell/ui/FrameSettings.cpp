@@ -417,7 +417,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     std::memcpy(s.ppSort.data(), planning.aLineDbSort, s.ppSort.size());
     std::memcpy(s.ppDiaLineInfo.data(), &planning.rcLineInfo, s.ppDiaLineInfo.size());
     std::memcpy(s.ppDiaSessionHistory.data(), &planning.rcHistory, s.ppDiaSessionHistory.size());
-    const Rux::App::sLineOffsetSettings& lineOffset = doc.LineOffsetSettings();
+    const Rux::App::sLineOffsetSettings& lineOffset = doc.Lines().LineOffsetSettings();
     s.searchAllSections = lineOffset.searchAllSections != 0;
     s.narrowSearchMaxDistAcross = lineOffset.narrowSearchMaxDistAcross;
     s.narrowSearchDistance = lineOffset.narrowSearchDistance;
@@ -466,7 +466,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     lineOffset.searchAllSections = s.searchAllSections ? 1 : 0;
     lineOffset.narrowSearchMaxDistAcross = s.narrowSearchMaxDistAcross;
     lineOffset.narrowSearchDistance = s.narrowSearchDistance;
-    doc.SetLineOffsetSettings(lineOffset);
+    doc.Lines().SetLineOffsetSettings(lineOffset);
 }
 
 std::string ReadOptionFlags(ISettingsProvider& common, sOptionFlags& flags)

@@ -209,7 +209,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
     doc.SetTools(m_documentTools.get());
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
-    m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->CheckLineDatabaseFiles(); };
+    m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->Lines().CheckLineDatabaseFiles(); };
     // Man over board and the quality entries of the worker's notifications.
     m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard().Run(ask); };
     m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->Quality().QualityReportEntryNow(kind); };
@@ -435,9 +435,9 @@ void CMainFrame::RegisterCommands()
             m_doc->Sessions().EndBatchAfterCurrent();
         m_doc->Sessions().StopRecording(true);
     });
-    m_router.Add(Cmd::NextLine, [this]() { m_doc->SelectNextLine(true); });
-    m_router.Add(Cmd::PreviousLine, [this]() { m_doc->SelectPreviousLine(true); });
-    m_router.Add(Cmd::ReverseLine, [this]() { m_doc->ReverseLineHeading(true); });
+    m_router.Add(Cmd::NextLine, [this]() { m_doc->Lines().SelectNextLine(true); });
+    m_router.Add(Cmd::PreviousLine, [this]() { m_doc->Lines().SelectPreviousLine(true); });
+    m_router.Add(Cmd::ReverseLine, [this]() { m_doc->Lines().ReverseLineHeading(true); });
     // The document's commands that need no dialog.
     m_router.Add(Cmd::SaveSettingsNow, [this]() { m_doc->Commands().SaveSettingsNow(); });
     m_router.Add(Cmd::AutoSaveSettings, [this]() { m_doc->Commands().ToggleAutoSaveSettings(); });
@@ -489,11 +489,11 @@ sCommandState CMainFrame::CommandState() const
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
             s.echosounderEntries = m_doc->EchosounderList().GetCount();
             s.shownGroups = uint32_t(m_doc->Operations().showSessionFlag);
-            s.eventingEntries = int(m_doc->EventTemplates().entries.size());
             s.outputDriverEntries = int(m_doc->DriverSetup().OutputDrivers().size());
             s.taskbarEntries = int(m_doc->DriverSetup().Taskbar().size());
+            s.eventingEntries = int(m_doc->Marine().EventTemplates().entries.size());
             s.tideMonitorConfigured = !m_doc->WorkerRequests().tideManager.program.empty();
-            s.lineOffsetMethod = m_doc->LineOffsetSettings().searchAllSections;
+            s.lineOffsetMethod = m_doc->Lines().LineOffsetSettings().searchAllSections;
             s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
         }
         s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
@@ -815,7 +815,7 @@ void CMainFrame::CheckSurveyLine()
         KillFrameTimer(kTimerSurveyLine);
         return;
     }
-    if (doc.IsRecording() || doc.IsPaused() || !doc.HasSteeredNode())
+    if (doc.IsRecording() || doc.IsPaused() || !doc.Lines().HasSteeredNode())
         return;
     // The steered node's position is the vessel's result the worker copied
     // last; it is read under the document mutex, and a check that cannot
@@ -844,7 +844,7 @@ void CMainFrame::CheckSurveyLine()
         bool changed = false;
         {
             App::CDocumentLock lock(doc.Mutex(), false);
-            changed = lock && doc.SelectNearestLine(e, n);
+            changed = lock && doc.Lines().SelectNearestLine(e, n);
         }
         // The worker is asked outside the mutex: it may need it to answer.
         if (changed)
@@ -866,7 +866,7 @@ void CMainFrame::CheckSurveyLine()
             App::CDocumentLock lock(doc.Mutex(), false);
             // The document keeps no heading of the steered node: none
             // (-999.9), so the reversal goes by position only.
-            reversed = lock && doc.Session().AutoDirectCurrentLine(e, n, doc.VesselHeading());
+            reversed = lock && doc.Session().AutoDirectCurrentLine(e, n, doc.Lines().VesselHeading());
         }
         if (reversed)
             sessionChanged();

@@ -207,9 +207,9 @@ public:
     void ShowReadOnlyNotice() override { Doc().ShowReadOnlyNotice(); }
     int EchosounderCount() const override { return Doc().EchosounderDefinitions().GetCount(); }
 
-    bool ReverseLineHeading(bool ask) override { return Doc().ReverseLineHeading(ask); }
-    bool SelectNextLine(bool ask) override { return Doc().SelectNextLine(ask); }
-    bool SelectPreviousLine(bool ask) override { return Doc().SelectPreviousLine(ask); }
+    bool ReverseLineHeading(bool ask) override { return Doc().Lines().ReverseLineHeading(ask); }
+    bool SelectNextLine(bool ask) override { return Doc().Lines().SelectNextLine(ask); }
+    bool SelectPreviousLine(bool ask) override { return Doc().Lines().SelectPreviousLine(ask); }
     bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote) override
     {
         return m_frame.ApplyLineSelection(record, fromRemote);
@@ -229,7 +229,7 @@ public:
         if (Hooks().checkLineDatabaseFiles)
             Hooks().checkLineDatabaseFiles();
     }
-    void ResetLineOffset() override { Doc().OnResetLineOffset(); }
+    void ResetLineOffset() override { Doc().Lines().OnResetLineOffset(); }
 
     bool ManOverBoard(bool ask) override { return Hooks().manOverBoard ? Hooks().manOverBoard(ask) : false; }
     void HandleLocalAnchorSettings() override
@@ -361,7 +361,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
             return false;
         if (line->HasFlag(CSurveyLine::FlagReversed) != reversed)
             line->Reverse(false);
-        doc.UpdateLineRecord(0);
+        doc.Lines().UpdateLineRecord(0);
         return true;
     }
     if (fromRemote && record.mainLineSlot > 0)
@@ -391,7 +391,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
                     session.SelectLine(index, false);
             }
         }
-        doc.UpdateLineRecord(record.mainLineSlot);
+        doc.Lines().UpdateLineRecord(record.mainLineSlot);
         return true;
     }
     return true;

@@ -27,7 +27,7 @@ sProjectEventing DocumentEventing(const App::CControllerDoc& doc, Rux::Event::sE
 {
     sProjectEventing eventing;
     eventing.settings = &settings;
-    for (const auto& entry : doc.EventTemplates().entries)
+    for (const auto& entry : doc.Marine().EventTemplates().entries)
         if (entry)
             eventing.fireDefs.push_back(&entry->fireDefs);
     return eventing;
@@ -135,15 +135,15 @@ void CMainFrame::LoadSettings()
     doc.AnchorHandling().Bargetrack().LoadFromRegistry(program, project.name.c_str());
     // The setups are read into copies and handed to the document whole: a
     // setup missing from the section leaves the one the document had.
-    Rux::Xtf::CStorageSetup xtfSetup = doc.XtfSetup();
-    Rux::Event::sEventingSettings eventingSettings = doc.EventingSettings();
-    Rux::Dredging::CDredgingSetup dredgingSetup = doc.DredgingSetup();
+    Rux::Xtf::CStorageSetup xtfSetup = doc.Marine().XtfSetup();
+    Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
+    Rux::Dredging::CDredgingSetup dredgingSetup = doc.Marine().DredgingSetup();
     sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
     const bool sessionRead = LoadProjectSession(doc.Session(), project.name, project.alternateName, online, &xtfSetup,
                                                 &eventing, &dredgingSetup);
-    doc.SetXtfSetup(xtfSetup);
-    doc.SetEventingSettings(eventingSettings);
-    doc.SetDredgingSetup(dredgingSetup);
+    doc.Marine().SetXtfSetup(xtfSetup);
+    doc.Marine().SetEventingSettings(eventingSettings);
+    doc.Marine().SetDredgingSetup(dredgingSetup);
     if (sessionRead)
     {
         // The storage naming is the session's: the document names recordings
@@ -172,8 +172,8 @@ void CMainFrame::LoadSettings()
         {
             std::vector<CString> paths;
             Rux::Dredging::ReadExternalDatabaseList(section, paths);
-            doc.ImportedDredgeHeadPairs().Pairs.clear();
-            Rux::Dredging::ImportFromDatabases(doc.ImportedDredgeHeadPairs(), paths);
+            doc.Marine().ImportedDredgeHeadPairs().Pairs.clear();
+            Rux::Dredging::ImportFromDatabases(doc.Marine().ImportedDredgeHeadPairs(), paths);
         }
         for (std::size_t i = 0; i < files.soundingFiles.size() && i < App::CStorageChecks::kStorageGrids; ++i)
             doc.Storage().SetSoundingFile(int(i), files.soundingFiles[i]);
@@ -193,11 +193,11 @@ void CMainFrame::LoadSettings()
         doc.DriverSetup().SetDtmSocketOutput(DtmSocketSetupFrom(s.dtmSocketOutput));
     }
 
-    doc.RefreshStorageObservations();
-    doc.CheckMonitorSettings();
-    doc.LoadMaterials();
-    doc.SetHoistSettingsWritable(false);
-    doc.LocateLineDatabase();
+    doc.Marine().RefreshStorageObservations();
+    doc.Marine().CheckMonitorSettings();
+    doc.Marine().LoadMaterials();
+    doc.Marine().SetHoistSettingsWritable(false);
+    doc.Lines().LocateLineDatabase();
     if (online)
     {
         doc.SaveAutoSurveyOnline();
@@ -224,7 +224,7 @@ void CMainFrame::SaveSettings()
     App::CControllerDoc& doc = *m_doc;
     const bool online = doc.GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
-    doc.SaveMaterials();
+    doc.Marine().SaveMaterials();
 
     sFrameSettings& s = *m_frameSettings;
     CollectFrameSettings(doc, s);
@@ -243,10 +243,10 @@ void CMainFrame::SaveSettings()
         doc.Session().UserFormat = CString(doc.NamingInput().userDefinedName.c_str());
         doc.Session().SequenceNr = doc.NamingInput().prefixSequence;
     }
-    Rux::Event::sEventingSettings eventingSettings = doc.EventingSettings();
+    Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
     const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
-    SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.XtfSetup(), &eventing,
-                       &doc.DredgingSetup());
+    SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.Marine().XtfSetup(), &eventing,
+                       &doc.Marine().DredgingSetup());
     if (online)
     {
         program.WriteInt("SSSD_PredefinedStorageNameInx", doc.NamingInput().namingType);
@@ -256,7 +256,7 @@ void CMainFrame::SaveSettings()
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         if (doc.Echosounders().dredgingPresent)
-            Rux::Dredging::WriteExternalDatabaseList(section, doc.ImportedDredgeHeadPairs());
+            Rux::Dredging::WriteExternalDatabaseList(section, doc.Marine().ImportedDredgeHeadPairs());
         sProjectFiles files;
         for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
             if (!doc.Storage().GetSoundingFile(i).empty())

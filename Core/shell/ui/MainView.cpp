@@ -150,7 +150,7 @@ void CControllerView::CollectInputs()
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
     in.storageWriteError = doc.StorageWriteError();
-    in.hasSteeredNode = doc.HasSteeredNode();
+    in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.MultibeamVariant() != 0;
     in.dtmStorageType = doc.DtmStorageType();
@@ -218,8 +218,8 @@ void CControllerView::CollectInputs()
     if (current && current->GetLineType() != CSurveyLine::Point && current->GetSectionCount() > 0 && transformation &&
         transformation->IsReady())
     {
-        const auto& at = doc.SteeredPosition();
-        const bool positioned = doc.HasSteeredNode() && (at.easting != 0 || at.northing != 0);
+        const auto& at = doc.Lines().SteeredPosition();
+        const bool positioned = doc.Lines().HasSteeredNode() && (at.easting != 0 || at.northing != 0);
         in.currentLine.bearing = positioned ? transformation->GetDirectionAt(current, at.easting, at.northing)
                                             : transformation->GetLineDirection(current, CSurveyLine::First);
         in.currentLine.bearingValid = true;
@@ -255,9 +255,9 @@ void CControllerView::CollectInputs()
     in.steeredObject.clear();
     if (const CAdjustDef* steered = doc.Computations().FindByPriority(0, 0))
         in.steeredComputation = doc.Computations().GetNameById(steered->GetId()).GetString();
-    if (const sNodeDef* node = doc.Nodes().FindById(doc.SteeredNode()))
+    if (const sNodeDef* node = doc.Nodes().FindById(doc.Lines().SteeredNode()))
         in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
-    if (const sObjDef* object = doc.Objects().FindById(doc.SteeredObject()))
+    if (const sObjDef* object = doc.Objects().FindById(doc.Lines().SteeredObject()))
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.

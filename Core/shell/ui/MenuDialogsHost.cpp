@@ -115,13 +115,13 @@ void BindMenuCommands(CCommandRouter& router, App::CControllerDoc& doc, CMenuDia
     router.Add(Cmd::ResetComputations, [&doc]() { doc.Commands().OnResetAdjustments(); });
     router.Add(Cmd::ResetPositionFilters, [&doc]() { doc.Commands().OnResetKalmanFilters(); });
     router.Add(Cmd::ResetSystemIo, [&doc]() { doc.Commands().OnResetSystemIO(); });
-    router.Add(Cmd::ResetLineOffset, [&doc]() { doc.OnResetLineOffset(); });
     router.Add(Cmd::AutoSurveyArea, [&doc]() { doc.Commands().OnOpenDiaAutoSurveyArea(); });
     router.Add(Cmd::SocketServer, [&doc]() { doc.Commands().OnOptionsSocketServer(); });
     router.Add(Cmd::TideMonitor, [&doc]() { doc.Commands().OnOptionsTideMonitor(); });
     router.Add(Cmd::TimeSyncDisplay, [&doc]() { doc.Commands().ToggleTimeSyncDisplay(); });
     router.Add(Cmd::TimeSyncDisplayButton, [&doc]() { doc.Commands().ToggleTimeSyncDisplay(); });
     router.Add(Cmd::LogEditor, [&doc]() { doc.Commands().ToggleLogEditorDisplay(); });
+    router.Add(Cmd::ResetLineOffset, [&doc]() { doc.Lines().OnResetLineOffset(); });
     router.Add(Cmd::ExploreProjectFolder, [&host]() { host.ExploreFolder(host.ProjectFolder()); });
     router.Add(Cmd::ExploreDataFolder, [&host]() { host.ExploreFolder(host.DataFolder()); });
 }

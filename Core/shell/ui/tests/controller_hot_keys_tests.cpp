@@ -104,7 +104,7 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     // What the worker writes is read under the document lock, as the view reads it.
     ASSERT_TRUE(RunUntil([&] {
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
-        return lock.Owns() && doc.IsStarted() && doc.SteeredPosition().easting != 0.0;
+        return lock.Owns() && doc.IsStarted() && doc.Lines().SteeredPosition().easting != 0.0;
     }));
     ASSERT_EQ(CurrentLine(doc), "Line 1");
 

@@ -215,7 +215,7 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
             program.Doc().Session().MakeCurrentLine(CString("/lines/route.ylm"), 1, false);
             program.Doc().Session().GetCurrentLine()->SetCurrentSectionIndex(1);
         }
-        program.Doc().SetLineOffsetSettings({0, 5.0, 10.0});
+        program.Doc().Lines().SetLineOffsetSettings({0, 5.0, 10.0});
         host.m_runModal = [](QDialog& d) {
             auto* dialog = dynamic_cast<CDiaResetLineOffset*>(&d);
             if (!dialog)

@@ -832,7 +832,7 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
         FrameHarness h("FrameTestDredging");
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(2);
-        const std::string path = doc.MaterialsPath();
+        const std::string path = doc.Marine().MaterialsPath();
         // The fixed project folders keep the support kind in the project folder.
         EXPECT_EQ(path,
                   (std::filesystem::path(Rux::GetProjectFolders()->GetFolder(kProjectFolderSupport, false).str()) /
@@ -845,23 +845,23 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
 
         // Without a dredging system nothing is read or written.
         h.frame->LoadSettings();
-        EXPECT_TRUE(doc.Materials().empty());
+        EXPECT_TRUE(doc.Marine().Materials().empty());
 
         DocAccess::echosounders(doc).dredgingPresent = true;
-        doc.DredgingSetup().EMHoist.GetProvider(1).FileName = zones.c_str();
-        doc.DredgingSetup().EMHoist.GetProvider(1).Enabled = 1;
-        doc.DredgingSetup().Various.Spill = 0.5;
+        doc.Marine().DredgingSetup().EMHoist.GetProvider(1).FileName = zones.c_str();
+        doc.Marine().DredgingSetup().EMHoist.GetProvider(1).Enabled = 1;
+        doc.Marine().DredgingSetup().Various.Spill = 0.5;
         h.frame->LoadSettings(); // no stored setup yet: the document's stays
-        ASSERT_EQ(doc.Materials().size(), 2u);
-        EXPECT_EQ(doc.Materials().count("Silt"), 1u);
-        EXPECT_EQ(doc.Materials().count("Undefined"), 1u); // the material being dumped
+        ASSERT_EQ(doc.Marine().Materials().size(), 2u);
+        EXPECT_EQ(doc.Marine().Materials().count("Silt"), 1u);
+        EXPECT_EQ(doc.Marine().Materials().count("Undefined"), 1u); // the material being dumped
         EXPECT_FALSE(writable());
 
         DocAccess::materials(doc).AddOrReplace(Rux::Dredging::CMaterial("Rock"));
         // The imported pairs' databases are remembered with the project.
         Rux::Dredging::CDredgeHeadPair imported;
         imported.Location = zones.c_str();
-        doc.ImportedDredgeHeadPairs().Pairs = {imported, imported};
+        doc.Marine().ImportedDredgeHeadPairs().Pairs = {imported, imported};
         h.frame->SaveSettings();
         CRUXRegistry section("Projects\\DredgingProject", Rux::Shell::kFrameRegistryProduct,
                              Rux::Shell::kFrameRegistryComponent);
@@ -881,10 +881,10 @@ TEST(MainFrame, DredgingMaterialsSetupAndHoistFile)
         doc.SetRunMode(2);
         DocAccess::echosounders(doc).dredgingPresent = true;
         h.frame->LoadSettings();
-        EXPECT_EQ(doc.DredgingSetup().Various.Spill, 0.5);
-        EXPECT_EQ(doc.DredgingSetup().EMHoist.GetProvider(1).FileName, zones.c_str());
+        EXPECT_EQ(doc.Marine().DredgingSetup().Various.Spill, 0.5);
+        EXPECT_EQ(doc.Marine().DredgingSetup().EMHoist.GetProvider(1).FileName, zones.c_str());
         EXPECT_FALSE(writable());
-        doc.SetHoistSettingsWritable(true);
+        doc.Marine().SetHoistSettingsWritable(true);
         EXPECT_TRUE(writable());
     }
     Rux::SetProjectFolders(nullptr);

@@ -320,7 +320,7 @@ TEST_F(MainViewFixture, SteeredRowNeedsALevelZeroComputationAndTheSteeredNode)
         computation->Record().status = c.status;
         computation->Record().priority = 0;
         if (c.steered)
-            doc.UpdateSteeredNode();
+            doc.Lines().UpdateSteeredNode();
         else
             DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = 0;
         view->OnUpdate(100);

@@ -155,7 +155,7 @@ TEST(MenuCommandsBinding, LineOffsetRestartsTheCurrentSectionOfARoute)
     line->SetCurrentSectionIndex(1);
     // Offered only with the narrow search.
     EXPECT_FALSE(f.frame->RunCommand(33186));
-    f.Doc().SetLineOffsetSettings({0, 5.0, 10.0});
+    f.Doc().Lines().SetLineOffsetSettings({0, 5.0, 10.0});
     f.Host().m_runModal = [](QDialog& d) {
         auto* dialog = dynamic_cast<CDiaResetLineOffset*>(&d);
         EXPECT_NE(dialog, nullptr);
@@ -170,7 +170,7 @@ TEST(MenuCommandsBinding, LineOffsetRestartsTheCurrentSectionOfARoute)
     EXPECT_TRUE(f.frame->RunCommand(33186));
     EXPECT_EQ(line->GetCurrentSectionIndex(), 3); // the end of the line was passed
     EXPECT_DOUBLE_EQ(line->GetSearchWindow(), 25.0);
-    EXPECT_DOUBLE_EQ(f.Doc().LineOffsetSettings().narrowSearchDistance, 25.0);
+    EXPECT_DOUBLE_EQ(f.Doc().Lines().LineOffsetSettings().narrowSearchDistance, 25.0);
     EXPECT_EQ(f.Doc().TakeRequests(), 0x80u);
     Rux::App::CControllerDocTestAccess::lineOffsetChoice() = {};
 }

@@ -175,8 +175,8 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
         return d.result();
     };
     ASSERT_TRUE(frame->RunCommand(3200));
-    EXPECT_EQ(app.Document().DredgingSetup().Various.Spill, -1.5);
-    EXPECT_EQ(app.Document().EventingSettings().loggingMode, 2);
+    EXPECT_EQ(app.Document().Marine().DredgingSetup().Various.Spill, -1.5);
+    EXPECT_EQ(app.Document().Marine().EventingSettings().loggingMode, 2);
     uint16_t counter = 0;
     EXPECT_TRUE(RunUntil([&] { return EventingRecord(mode, counter) && mode == 2; }));
     EXPECT_EQ(counter, uint16_t(counterBefore + 1));
@@ -245,7 +245,7 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
     EXPECT_EQ(bayRows, 3);
     {
         Rux::App::CDocumentLock lock(app.Document().Mutex(), false);
-        EXPECT_EQ(app.Document().DredgingSetup().Dumping.DischargeMode, 1);
+        EXPECT_EQ(app.Document().Marine().DredgingSetup().Dumping.DischargeMode, 1);
     }
     // Bay 3 has no door: only "Not Used" (0) is offered there.
     EXPECT_TRUE(RunUntil([&] {

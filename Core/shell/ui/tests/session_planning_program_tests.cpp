@@ -109,7 +109,7 @@ TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesThe
         Rux::App::CDocumentMutex& mutex = c.Doc().Mutex();
         if (!mutex.Wait(false))
             return false;
-        const std::string name = c.Doc().LineRecord(0).name;
+        const std::string name = c.Doc().Lines().LineRecord(0).name;
         mutex.Release();
         return name == moved;
     })) << "the worker's line record";

@@ -261,7 +261,7 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
     EXPECT_EQ(f.Doc().NamingInput().namingType, 5);
     EXPECT_EQ(f.Doc().NamingInput().userDefinedName, "Harbour");
     EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
-    EXPECT_EQ(f.Doc().XtfSetup().GetStorageMode(), 2);
+    EXPECT_EQ(f.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     Rux::SetProjectFolders(nullptr);
 }
 

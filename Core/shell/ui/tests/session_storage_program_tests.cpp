@@ -112,7 +112,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         // The demonstration names its recordings by time and line, and
         // records no XTF files.
         ASSERT_NE(c.Doc().Session().PredefinedStorageName, 5);
-        ASSERT_NE(c.Doc().XtfSetup().GetStorageMode(), 2);
+        ASSERT_NE(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     }
 
     // Session Setup: the storage database page's scheme becomes the user-defined
@@ -155,7 +155,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
         EXPECT_EQ(c.Doc().Session().PredefinedStorageName, 5);
         EXPECT_EQ(c.Doc().GetStoragePath(), database + "Harbour - 0001.db");
-        EXPECT_EQ(c.Doc().XtfSetup().GetStorageMode(), 2);
+        EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     }
 
     // Record and Stop from outside.

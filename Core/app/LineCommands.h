@@ -1,0 +1,170 @@
+#pragma once
+// The survey lines the program steers by: the operator's line commands
+// (reverse, next, previous, nearest), the ten line records the worker hands
+// to the modules (0 the current line, 1 to 9 the additional main lines), the
+// steered object and node with the position and heading the worker last
+// found for it, the search for the line database of the current line, the
+// survey statistics over the selected lines and the line-offset search of a
+// route.
+//
+// The lines themselves are the session's; this part keeps what the program
+// derives from them and changes the session only under the document mutex
+// or through the session's own operations. The worker learns of a change
+// through the storage-names request.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Core/app/DocumentBoxes.h"
+#include "Core/app/DocumentTools.h"
+#include "Core/app/SessionRegistrySettings.h"
+#include "Core/session/History.h"
+#include "Core/session/Session.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/LineRecords.h"
+#include "Core/worker/WorkerDocument.h"
+#include "libraries/core/ProjectFolders.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+
+namespace Rux::App
+{
+
+// What the line commands need of the rest of the document.
+class ILineCommandsHost
+{
+public:
+    virtual ~ILineCommandsHost() = default;
+    // The document's run mode (RunModeOnline ...).
+    virtual int RunMode() const = 0;
+    virtual void RequestWorker(uint64_t bits) = 0;
+    // The program around the document (views, history, quality log, dialogs).
+    virtual IDocumentTools& Tools() = 0;
+    // An event of the recording's history file, when the session keeps one.
+    virtual void WriteRecordingHistory(int code, const std::string& text) = 0;
+    // A new main line starts the recordings' counter again and the file
+    // names follow it.
+    virtual void SetRecordingCounter(unsigned counter) = 0;
+    virtual void SettleRecordingFileNames() = 0;
+    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
+    // The open survey database; empty without one.
+    virtual std::string DatabasePath() const = 0;
+    // A batch run picks its lines itself.
+    virtual bool IsBatchRun() const = 0;
+};
+
+class CLineCommands
+{
+public:
+    CLineCommands(ILineCommandsHost& host, CSession& session, SessionHistory::CHistory& history, CDocumentMutex& mutex,
+                  CDocumentBoxes& boxes, const CObjDefList& objects, const CNodeDefList& nodes);
+    CLineCommands(const CLineCommands&) = delete;
+    CLineCommands& operator=(const CLineCommands&) = delete;
+
+    // The operator's line commands; each returns whether it was done.
+    bool ReverseLineHeading(bool ask);
+    bool SelectNextLine(bool ask);
+    bool SelectPreviousLine(bool ask);
+    bool SelectNearestLine(double easting, double northing);
+    // The next or previous selected line becomes the main line (not in a
+    // batch run, nor in automatic next-line mode).
+    bool PrepareNextLine(bool next);
+    // Makes the line (added to the session when it is not there yet) the
+    // only selected one, so that it is the main line.
+    void AddAndSelectMainLine(const CSurveyLine& line);
+
+    // The line records (0 the current line, 1 to 9 the additional main
+    // lines). Record 0 can first refresh the session's current-route texts.
+    void UpdateLineRecord(int index, bool refreshRouteTexts = false);
+    void UpdateLineRecords();
+    const sSteeredLine& LineRecord(int index) const { return m_lineRecords[index]; }
+    // A record made elsewhere (a point that became the main line).
+    void SetLineRecord(int index, const sSteeredLine& record) { m_lineRecords[index] = record; }
+    double RouteOffsetDistance() const;
+
+    // Finds the line database of the current line (moved to the project's
+    // line folder, or converted from an old project file) and reports once
+    // when it is missing; always true.
+    bool LocateLineDatabase();
+    // After a batch run opened its next database: the current line's
+    // database is looked for again and the last selected line (when its file
+    // is still there) is selected from it.
+    void FollowLinesIntoDatabase();
+    // Line databases changed on disk (online, unless the check is off).
+    void CheckLineDatabaseFiles();
+    void UpdateLineHistoryStatistics();
+
+    // The line-offset search settings (kept in the registry by the main
+    // frame) and the reset dialog's last choices, for the program's run.
+    const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
+    void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
+    void OnResetLineOffset();
+    static const sLineOffsetResetChoice& LineOffsetChoice() { return s_lineOffsetChoice; }
+
+    // The steered object is the first object of the priority order (object
+    // number 0 upwards, the order in which the worker looks for the vessel's
+    // position), or the main vessel when no object has a number; the steered
+    // node is that object's reference node. Both 0 when the object has no
+    // reference node in the node list. Run at open and after the computation
+    // setup, under the document mutex where the worker runs.
+    void UpdateSteeredNode();
+    // Both references 0: nothing is steered (a closed template).
+    void ForgetSteeredNode()
+    {
+        m_steeredObject = 0;
+        m_steeredNode = 0;
+    }
+    // Both steered references are set.
+    bool HasSteeredNode() const { return m_steeredObject != 0 && m_steeredNode != 0; }
+    int SteeredObject() const { return m_steeredObject; }
+    int SteeredNode() const { return m_steeredNode; }
+    sSteeredPosition SteeredPosition() const { return m_steeredPosition; }
+    // The grid position the worker found for the steered node; the
+    // geographic one stays as it was.
+    void SetSteeredPosition(double easting, double northing)
+    {
+        m_steeredPosition.easting = easting;
+        m_steeredPosition.northing = northing;
+    }
+    // The steered node's heading; none (-999.9) until a source gives one.
+    double VesselHeading() const { return m_vesselHeading; }
+
+    // The session's additional main lines and current-route texts, as the
+    // worker's result readers change them.
+    void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line)
+    {
+        m_session.SetAdditionalMainLine(index, line);
+    }
+    void UpdateCurrentRouteInfo() { m_session.UpdateCurrentRouteInfo(); }
+
+private:
+    friend struct CControllerDocTestAccess;
+    bool SelectAdjacentLine(bool forward, bool ask);
+
+    ILineCommandsHost& m_host;
+    CSession& m_session;
+    SessionHistory::CHistory& m_sessionHistory;
+    CDocumentMutex& m_docMutex;
+    CDocumentBoxes& m_boxes;
+    const CObjDefList& m_objects;
+    const CNodeDefList& m_nodes;
+
+    static sLineOffsetResetChoice s_lineOffsetChoice;
+    sSteeredLine m_lineRecords[10] = {};
+    double m_vesselHeading = -999.9;
+    int m_steeredObject = 0;
+    int m_steeredNode = 0;
+    sSteeredPosition m_steeredPosition;
+    bool m_routeOffsetOn = false;
+    double m_routeOffsetDistance = 0.0;
+    bool m_lineDatabaseMissing = false;
+    // "DoNotAutoCheckSessionFileChange": line databases changed on disk are
+    // not taken in by themselves.
+    bool m_doNotAutoCheckSessionFileChange = false;
+    // The line file of the last selected line and that line's record number
+    // in it; a batch database's line is selected from it again.
+    std::string m_lastLineFile;
+    int m_lastLineRecord = 0;
+    sLineOffsetSettings m_lineOffset;
+};
+} // namespace Rux::App

@@ -1,0 +1,36 @@
+// The line commands' host over the document: what the lines need of the
+// run state, the worker requests, the recording's names and history.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+namespace
+{
+class CLineCommandsDocumentHost final : public ILineCommandsHost
+{
+public:
+    explicit CLineCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    int RunMode() const override { return m_doc.GetRunMode(); }
+    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    void WriteRecordingHistory(int code, const std::string& text) override
+    {
+        if (m_doc.IsHistoryActive())
+            m_doc.WriteHistoryEvent(code, text);
+    }
+    void SetRecordingCounter(unsigned counter) override { m_doc.SetRecordingCounter(counter); }
+    void SettleRecordingFileNames() override { m_doc.SettleRecordingFileNames(false); }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    bool IsBatchRun() const override { return m_doc.Sessions().IsBatchRun(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+} // namespace
+
+std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CLineCommandsDocumentHost>(doc);
+}
+} // namespace Rux::App
