@@ -5,8 +5,10 @@
 // to go, cross-track offset, speeds, direction, KP and time to go, and
 // publishes them with the line records in the "STEERED_" buffer that displays
 // and output modules read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "libraries/core/RUXTime.h"
@@ -49,6 +51,33 @@ enum eResultQuality : int
 // 0 takes the priority computation, any other value that computation.
 bool FindNodeResult(CIpcBuffer& buffer, const CAdjDefList& computations, int computationId, int nodeId, int quality,
                     Results::sResultHeader& header, Results::sPositionResult& result);
+
+// The header blocks (odd numbers) that carry a computation's id, each with
+// the node records of the block after it, in buffer order, until visit says
+// it is done. The record count comes from the module: records beyond the
+// block are not read.
+template <typename Visit> void VisitComputationBlocks(Rux::MultiIPCBuffer& b, int computationId, Visit visit)
+{
+    const uint32_t blocks = b.GetBlockCount();
+    for (uint32_t h = 0; h + 1 < blocks; h += 2)
+    {
+        if (b.GetRecordSize(h) != sizeof(Results::sResultHeader) || b.GetRecordCount(h) < 1 ||
+            b.GetRecordSize(h + 1) != sizeof(Results::sPositionResult))
+            continue;
+        Results::sResultHeader candidate;
+        std::memcpy(&candidate, b.GetRecordData(h, 0), sizeof candidate);
+        if (candidate.computationId != computationId)
+            continue;
+        const uint32_t count = std::min(b.GetRecordCount(h + 1), b.GetCapacity(h + 1));
+        const auto record = [&b, h](uint32_t r) {
+            Results::sPositionResult result;
+            std::memcpy(&result, b.GetRecordData(h + 1, r), sizeof result);
+            return result;
+        };
+        if (visit(candidate, count, record))
+            return;
+    }
+}
 
 // Values 1 to 8 of a line at a position result; routes first let go of their
 // section when the position is farther than searchDistance from it.

@@ -24,7 +24,7 @@ CWorker::CWorker(const sWorkerDocument& doc, sModuleConfig config, std::shared_p
       m_processId(static_cast<DWORD>(::getpid()))
 {
     // After a module crash the program closes without its exit question.
-    m_closeProgram = [this] { m_doc.runState.CloseWithoutConfirmation(); };
+    m_hooks.closeProgram = [this] { m_doc.runState.CloseWithoutConfirmation(); };
 }
 
 CWorker::~CWorker()
@@ -42,8 +42,8 @@ CWorker::~CWorker()
 
 void CWorker::Notify(int id)
 {
-    if (m_notify)
-        m_notify(id);
+    if (m_hooks.notify)
+        m_hooks.notify(id);
 }
 
 void CWorker::ShowOnce(const std::string& text)
@@ -68,8 +68,8 @@ void CWorker::ShowOnceBox(const std::string& text, bool waitForAnswer)
     // The worker does not wait for the operator unless asked to: the box
     // goes to the user interface, which shows it while the worker goes on.
     request.waitForAnswer = waitForAnswer;
-    if (m_postMessageBox)
-        m_postMessageBox(request);
+    if (m_hooks.postMessageBox)
+        m_hooks.postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
 }
@@ -104,7 +104,7 @@ void CWorker::PublishResults()
 
 void CWorker::PostMessageToFrame(int id, int value)
 {
-    if (!m_frame)
+    if (!m_hooks.frame)
         return;
     PublishResults();
     if (value != 0 && LockDocument("CWorker::PostMessageToFrame", __LINE__, true))
@@ -112,12 +112,12 @@ void CWorker::PostMessageToFrame(int id, int value)
         m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
-    m_frame->Post(id);
+    m_hooks.frame->Post(id);
 }
 
 void CWorker::SendMessageToFrame(int id, int value)
 {
-    if (!m_frame)
+    if (!m_hooks.frame)
         return;
     PublishResults();
     if (value != 0 && LockDocument("CWorker::SendMessageToFrame", __LINE__, true))
@@ -125,7 +125,7 @@ void CWorker::SendMessageToFrame(int id, int value)
         m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
-    m_frame->Send(id);
+    m_hooks.frame->Send(id);
 }
 
 bool CWorker::UnlockDocument(const char* caller, int line, bool report)

@@ -72,6 +72,35 @@ public:
     virtual void Send(int id) = 0;
 };
 
+class CWorker;
+
+// What the worker tells its surroundings: the main window, the message boxes,
+// the program's close, and the observers of headless runs and tests. Set
+// before Initialize; an empty one is skipped.
+struct sWorkerHooks
+{
+    // The main window; null while there is none.
+    IMainFrame* frame = nullptr;
+    // Posts a notification to the main frame (nothing when not set).
+    std::function<void(int)> notify;
+    // Hands a message box to the user interface, which shows it later; the
+    // worker goes on at once. Without it the process-wide message-box service
+    // is asked (headless programs and tests).
+    std::function<void(const Rux::MessageBoxRequest&)> postMessageBox;
+    // Closes the program without asking; the worker's default clears the
+    // document's ask-before-closing flag.
+    std::function<void()> closeProgram;
+    // Called for every state entered, and once when the loop is about to
+    // begin (after the first settings).
+    std::function<void(const CWorker&, int)> onState;
+    std::function<void(CWorker&)> onStarted;
+    // Called after every module command with whether it was answered in time.
+    std::function<void(const CChildProcess*, int command, bool answered)> onCommand;
+    // Told the name of every sender SendSettings runs and of every request
+    // action HandleUIRequests runs, in order (for tracing).
+    std::function<void(const char*)> requestTrace;
+};
+
 class CWorker : public dmWorker,
                 private IWorkerContext,
                 private IRecordingChain,
@@ -91,11 +120,42 @@ public:
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
 
-    sWorkerTimings m_timings;
-    // Posts a notification to the main frame (nothing when not set).
-    std::function<void(int)> m_notify;
-    // The main window; null while there is none.
-    IMainFrame* m_frame = nullptr;
+    // The worker's surroundings and waits, set before Initialize.
+    sWorkerHooks& Hooks() { return m_hooks; }
+    sWorkerTimings& Timings() { return m_timings; }
+    const sWorkerTimings& Timings() const override { return m_timings; }
+
+    // The worker's parts, for the thread entry, headless runs and tests.
+    CModuleChain& Chain() { return m_chain; }
+    const CModuleChain& Chain() const { return m_chain; }
+    CProcessingCycle& Cycle() { return m_cycle; }
+    const CProcessingCycle& Cycle() const { return m_cycle; }
+    CRecordingControl& Recording() { return m_recording; }
+    const CRecordingControl& Recording() const { return m_recording; }
+    CReplayPacing& Pacing() { return m_pacing; }
+    const CReplayPacing& Pacing() const { return m_pacing; }
+    CModuleLayouts& Layouts() { return m_layouts; }
+    CCycleTriggers& Triggers() { return m_triggers; }
+    CResultReaders& Readers() { return m_resultReaders; }
+    CSharedSettingsBuffers& SharedSettings() { return m_sharedSettings; }
+    CSessionBuffers& SessionBuffers() { return m_sessionBuffers; }
+    CWorkerDeviceControl& DeviceControl() { return m_deviceControl; }
+
+    // The records the cycle keeps: the last fix, the replay driver's event
+    // record and the current epoch.
+    Rux::Results::sFixResult& FixRecord() { return m_fixRecord; }
+    const SYSTEMTIME& CurrentEpoch() const { return m_currentEpoch; }
+    // Whether the worker runs online (else it replays), and whether the
+    // replay driver reported the end of its data.
+    bool Online() const override { return m_online; }
+    void SetOnline(bool online) { m_online = online; }
+    bool ReplayEnded() const { return m_replayEnded; }
+    // The cycle's events (null before Initialize).
+    CIpcEvent* CycleEvent() const { return m_cycleEvent.get(); }
+    CIpcEvent* CycleReadyEvent() const { return m_cycleReadyEvent.get(); }
+    // The project's displays folder, one folder per display set.
+    void SetDisplaysFolder(std::string folder) { m_displaysFolder = std::move(folder); }
+
     // Tell the main window: a non-zero value is first stored as the
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
@@ -106,13 +166,6 @@ public:
     // Pushes the results into the document when they changed since the last
     // push (kept for the next pass when the document mutex is refused).
     void PublishResults();
-    // Hands a message box to the user interface, which shows it later; the
-    // worker goes on at once. Without it the process-wide message-box service
-    // is asked (headless programs and tests).
-    std::function<void(const Rux::MessageBoxRequest&)> m_postMessageBox;
-    // Closes the program without asking; the default clears the document's
-    // ask-before-closing flag.
-    std::function<void()> m_closeProgram;
 
     // Starts the chain (the module chain's start, after the buffers the
     // worker itself keeps for the modules); true when the pre-processor runs.
@@ -168,9 +221,6 @@ public:
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
 
-    // The settings buffers several modules read (eventing, monitor, tide and
-    // ADCP settings).
-    CSharedSettingsBuffers m_sharedSettings{*this};
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
@@ -180,20 +230,12 @@ public:
     static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
 
-    // The started drivers' taskbar flags (online), loaded when the drivers
-    // run and saved at shutdown; the document writes the flags.
-    std::unique_ptr<CTaskbarSettings> m_taskbar;
     // Loads the taskbar flags, tells the drivers and hands the document its
     // copies of the driver entries (the caller holds the document mutex).
     void PublishDriverEntries();
     // Saves the flags and takes the entries back from the document.
     void WithdrawDriverEntries();
 
-    // The display side: the active display set the display manager keeps in
-    // step with the display processes, and the project's displays folder that
-    // holds one folder per set.
-    dm::CSet m_displaySet;
-    std::string m_displaysFolder;
     static constexpr const char* kLockFailedText =
         "Document mutex could not be acquired (Worker).\nRequested operation will NOT be executed.";
     static constexpr const char* kUnlockFailedText =
@@ -242,10 +284,6 @@ public:
     void TransferTriggerInfo(bool heartbeat);
     void ReadCurrentEpoch();
 
-    // The trigger table, the due computations and the last trigger and
-    // heartbeat times.
-    CCycleTriggers m_triggers;
-    Rux::Results::sFixResult m_fixRecord{};
 #pragma pack(push, 4)
     struct sReplayEventRecord
     {
@@ -254,50 +292,15 @@ public:
     };
 #pragma pack(pop)
     static_assert(sizeof(sReplayEventRecord) == 20);
-    sReplayEventRecord m_replayEventRecord{};
+    sReplayEventRecord& ReplayEventRecord()
+    {
+        return m_replayEventRecord;
+    }
     // Acts on the replay event record just read (recording marks, resets).
     void HandleReplayEventRecord();
-    SYSTEMTIME m_currentEpoch{};
-    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
-    SYSTEMTIME m_replayedRecordTime{};
-    static inline std::atomic<uint64_t> s_triggerCounter{0};
-
-    // The loop's state. The state machine runs on the worker thread; the
-    // state is an atomic so that others may watch it. The run state and its
-    // flags are m_run (recording and replay commands).
-    std::atomic<bool> m_exit{false};
-    bool m_deviceNoticePending = false;
-    int m_displayWindowMode = 0;
-    bool m_online = true;
-    CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
-    // Replay pacing and the replay's trigger-rate override.
-    CReplayPacing m_pacing;
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
     void TakeReplaySettingsFromDoc();
-    // Cycles the loop completed, by the state that started them (for
-    // headless runs and measurements).
-    // Set when the replay driver reported the end of its data.
-    std::atomic<bool> m_replayEnded{false};
-    // Called for every state entered, and once when the loop is about to
-    // begin (after the first settings); either may be empty.
-    std::function<void(const CWorker&, int)> m_onState;
-    std::function<void(CWorker&)> m_onStarted;
-    // Called after every module command with whether it was answered in time
-    // (may be empty).
-    std::function<void(const CChildProcess*, int command, bool answered)> m_onCommand;
-    // The worker's events and shared buffers (made by Initialize).
-    std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
-    std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
-    std::unique_ptr<CIpcBuffer> m_triggerInfo;
-    // Result readers of the heartbeat module, fix generator, adjustment,
-    // position filter and skewer (null when the module or buffer is missing).
-    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults, m_skewerResults;
-    // The replay driver's event-record block (0-based), found once; -1 unknown.
-    int m_replayEventBlock = -1;
-    // The device map of the driver list built in replay (the recorded
-    // drivers' systems), made once the chain has started.
-    std::map<int, std::vector<int>> m_replayDeviceMap;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
@@ -338,9 +341,6 @@ public:
     bool InitRequestEvents();
     // Runs the settings senders of the mask's bits in their fixed order.
     void SendSettings(uint32_t mask);
-    // Told the name of every sender SendSettings runs and of every request
-    // action HandleUIRequests runs, in order (for tracing).
-    std::function<void(const char*)> m_requestTrace;
     // The display and calibration-tool senders of the settings mask.
     void SendDisplaySettings();
     void SendCalibrationToolSettings();
@@ -369,8 +369,6 @@ public:
     {
         m_utilityPrograms.SuperviseUtilities();
     }
-    // The display kinds installed, for a restore of the display sets.
-    dm::CAvailableDisplays m_availableDisplays;
     // Posts a notification to the main window (nothing without one).
     void PostToFrame(int id)
     {
@@ -379,7 +377,6 @@ public:
 
     // Device control: the device list, the notifications and the device
     // commands.
-    CWorkerDeviceControl m_deviceControl{*this, *this};
     int InitDeviceControl()
     {
         return m_deviceControl.Init(m_chain.m_drivers);
@@ -390,7 +387,6 @@ public:
     }
 
     // Session buffers, resets and transfers.
-    CSessionBuffers m_sessionBuffers;
     void ResetAllAdjustments();
     void ResetAllKalmanFilters();
     void HandleBackup();
@@ -413,7 +409,6 @@ public:
     // --- Recording and replay, per-pass tasks, line offset ---
     // Recording (online) and playing (replay): the run state, its commands
     // and the session's rules for them.
-    CRecordingControl m_recording{*this, *this};
     // The recording and playing commands, as the requests, hot keys and
     // remote commands give them.
     void StartPlaying()
@@ -447,8 +442,6 @@ public:
     // The redundancy switch: the drivers' settings are sent again when it
     // changed sides.
     void HandleRedundancy();
-    // The readers of the module results the user interface shows.
-    CResultReaders m_resultReaders{*this};
 
     // Where the vessel is against the planned lines, published in "STEERED_".
     // 1 when a result with a new time was found.
@@ -458,7 +451,6 @@ public:
     bool InitLineOffsetBuffer();
     // 0 without a result buffer or when the document lock is refused.
     int UpdateTugPosition(CIpcBuffer* positionResults);
-    CLineOffsetState m_lineOffset;
 
     // Owned by others (pending): resets, fix information, area rules, the
     // pacing and trigger state of a new replay run, utilities, device
@@ -470,7 +462,6 @@ public:
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.
-    CRemoteControl m_remote{*this, *this};
     void HandleGlobalKeys()
     {
         m_remote.HandleGlobalKeys();
@@ -506,6 +497,65 @@ private:
         return m_fixRecord.fixNumber;
     }
     void Notify(int id) override;
+
+    // The data, in the order of construction (the parts at the end take
+    // references to what is above them).
+    sWorkerTimings m_timings;
+    sWorkerHooks m_hooks;
+    // The settings buffers several modules read (eventing, monitor, tide and
+    // ADCP settings).
+    CSharedSettingsBuffers m_sharedSettings{*this};
+    // The started drivers' taskbar flags (online), loaded when the drivers
+    // run and saved at shutdown; the document writes the flags.
+    std::unique_ptr<CTaskbarSettings> m_taskbar;
+    // The display side: the active display set the display manager keeps in
+    // step with the display processes, and the project's displays folder that
+    // holds one folder per set.
+    dm::CSet m_displaySet;
+    std::string m_displaysFolder;
+    // The trigger table, the due computations and the last trigger and
+    // heartbeat times.
+    CCycleTriggers m_triggers;
+    Rux::Results::sFixResult m_fixRecord{};
+    sReplayEventRecord m_replayEventRecord{};
+    SYSTEMTIME m_currentEpoch{};
+    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
+    SYSTEMTIME m_replayedRecordTime{};
+    static inline std::atomic<uint64_t> s_triggerCounter{0};
+
+    // The loop's state. The state machine runs on the worker thread; the
+    // state is an atomic so that others may watch it. The run state and its
+    // flags are the recording control's (recording and replay commands).
+    std::atomic<bool> m_exit{false};
+    bool m_deviceNoticePending = false;
+    int m_displayWindowMode = 0;
+    bool m_online = true;
+    CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
+    // Replay pacing and the replay's trigger-rate override.
+    CReplayPacing m_pacing;
+    // Set when the replay driver reported the end of its data.
+    std::atomic<bool> m_replayEnded{false};
+    // The worker's events and shared buffers (made by Initialize).
+    std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
+    std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
+    std::unique_ptr<CIpcBuffer> m_triggerInfo;
+    // Result readers of the heartbeat module, fix generator, adjustment,
+    // position filter and skewer (null when the module or buffer is missing).
+    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults, m_skewerResults;
+    // The replay driver's event-record block (0-based), found once; -1 unknown.
+    int m_replayEventBlock = -1;
+    // The device map of the driver list built in replay (the recorded
+    // drivers' systems), made once the chain has started.
+    std::map<int, std::vector<int>> m_replayDeviceMap;
+    // The display kinds installed, for a restore of the display sets.
+    dm::CAvailableDisplays m_availableDisplays;
+    CWorkerDeviceControl m_deviceControl{*this, *this};
+    CSessionBuffers m_sessionBuffers;
+    CRecordingControl m_recording{*this, *this};
+    // The readers of the module results the user interface shows.
+    CResultReaders m_resultReaders{*this};
+    CLineOffsetState m_lineOffset;
+    CRemoteControl m_remote{*this, *this};
 
     // The blocks made from the run plan alone, which the layouts share.
     CPlanBlocks m_planBlocks{*this};
@@ -549,19 +599,15 @@ private:
     }
     void CommandAnswered(const CChildProcess* module, int command, bool answered) override
     {
-        if (m_onCommand)
-            m_onCommand(module, command, answered);
+        if (m_hooks.onCommand)
+            m_hooks.onCommand(module, command, answered);
     }
     void CloseProgram() override
     {
-        if (m_closeProgram)
-            m_closeProgram();
+        if (m_hooks.closeProgram)
+            m_hooks.closeProgram();
     }
     std::vector<CChildProcess*> DisplayProcesses() const override;
-    const sWorkerTimings& Timings() const override
-    {
-        return m_timings;
-    }
 
     // The display manager as the utility programs use it.
     bool StartUtilityDisplay(std::unique_ptr<sDspEntry> record) override
@@ -582,10 +628,6 @@ private:
     {
         return SetLineOffsetInfo(m_filterResults.get());
     }
-    bool Online() const override
-    {
-        return m_online;
-    }
     bool AutoSurveyByFixNumber() const override
     {
         return m_recording.m_autoSurvey.Type == 1;
@@ -600,11 +642,10 @@ private:
     }
     void StateEntered(int state) override
     {
-        if (m_onState)
-            m_onState(*this, state);
+        if (m_hooks.onState)
+            m_hooks.onState(*this, state);
     }
 
-public:
     // The processes started and their lists. Declared last: it takes the
     // configuration, catalogue and process id above.
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};

@@ -125,12 +125,13 @@ std::string CycleExitEventName()
 int ThreadProc(const sWorkerDocument& doc, const sWorkerStart& start)
 {
     auto worker = std::make_unique<CWorker>(doc, start.config, start.catalogue);
-    worker->m_frame = start.frame;
-    worker->m_timings = start.timings;
-    worker->m_onState = start.onState;
-    worker->m_onCommand = start.onCommand;
-    worker->m_postMessageBox = start.postMessageBox;
-    worker->m_onStarted = start.onStarted;
+    sWorkerHooks& hooks = worker->Hooks();
+    hooks.frame = start.frame;
+    hooks.onState = start.onState;
+    hooks.onCommand = start.onCommand;
+    hooks.postMessageBox = start.postMessageBox;
+    hooks.onStarted = start.onStarted;
+    worker->Timings() = start.timings;
     worker->Initialize();
     worker->Run();
     worker->CleanUp();
@@ -314,10 +315,10 @@ int CWorker::Run()
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
         ++m_displaySet.m_changeCount;
-    if (m_onStarted)
-        m_onStarted(*this);
-    if (m_onState)
-        m_onState(*this, m_cycle.m_state);
+    if (m_hooks.onStarted)
+        m_hooks.onStarted(*this);
+    if (m_hooks.onState)
+        m_hooks.onState(*this, m_cycle.m_state);
 
     while (!m_exit)
     {

@@ -81,14 +81,14 @@ void CWorker::HandleUIRequests()
 
     if (requests & kRequestStorage)
     {
-        if (m_requestTrace)
-            m_requestTrace("TransferStorageFromDoc");
+        if (m_hooks.requestTrace)
+            m_hooks.requestTrace("TransferStorageFromDoc");
         TransferStorageFromDoc();
     }
     if (requests & kRequestDisplayMode)
     {
-        if (m_requestTrace)
-            m_requestTrace("UpdateDisplayWindowMode");
+        if (m_hooks.requestTrace)
+            m_hooks.requestTrace("UpdateDisplayWindowMode");
         UpdateDisplayWindowMode();
     }
     SendSettings(SettingsMaskForRequests(requests));
@@ -121,8 +121,8 @@ void CWorker::HandleUIRequests()
     {
         if (!(requests & a.request))
             continue;
-        if (m_requestTrace)
-            m_requestTrace(a.name);
+        if (m_hooks.requestTrace)
+            m_hooks.requestTrace(a.name);
         if (a.action)
             (this->*a.action)();
         else if (a.request == 0x2000000)
@@ -164,8 +164,8 @@ void CWorker::SendSettings(uint32_t mask)
     {
         if (!(mask & s.bits))
             continue;
-        if (m_requestTrace)
-            m_requestTrace(s.name);
+        if (m_hooks.requestTrace)
+            m_hooks.requestTrace(s.name);
         if (s.sender)
         {
             // The I/O drivers' group starts, in replay, with the replay

@@ -106,8 +106,8 @@ void Percentiles(benchmark::State& state, std::vector<double>& us)
 std::unique_ptr<chain_fixture::Chain> MakeChain()
 {
     auto chain = std::make_unique<chain_fixture::Chain>(Rux::App::RunModeOnline, std::string(), false);
-    chain->worker->m_timings.timeSyncSettleMs = 0;
-    chain->worker->m_timings.replaySettleMs = 0;
+    chain->worker->Timings().timeSyncSettleMs = 0;
+    chain->worker->Timings().replaySettleMs = 0;
     return chain;
 }
 

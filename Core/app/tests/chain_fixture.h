@@ -259,12 +259,12 @@ public:
         Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
         catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
         worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config, catalogue);
-        worker->m_timings.timeSyncSettleMs = 300;
-        worker->m_timings.replaySettleMs = 100;
-        worker->m_timings.crashExitWaitMs = 300;
-        worker->m_timings.crashRecordingWaitMs = 300;
-        worker->m_timings.closeWaitMs = 500;
-        worker->m_notify = [this](int id) { notifications.push_back(id); };
+        worker->Timings().timeSyncSettleMs = 300;
+        worker->Timings().replaySettleMs = 100;
+        worker->Timings().crashExitWaitMs = 300;
+        worker->Timings().crashRecordingWaitMs = 300;
+        worker->Timings().closeWaitMs = 500;
+        worker->Hooks().notify = [this](int id) { notifications.push_back(id); };
     }
     ~Chain()
     {

@@ -133,7 +133,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     AddResetComputation(chain.doc, 8);
     AddResetComputation(chain.doc, 9);
     worker.SendPostProcessorSettings();
-    ASSERT_EQ(worker.m_layouts.m_computationMap.size(), 3u);
+    ASSERT_EQ(worker.Layouts().m_computationMap.size(), 3u);
     const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
     from = TranscriptLength(chain.transcript);
     worker.ResetAllAdjustments();
@@ -142,7 +142,7 @@ TEST(ChainRequests, SettingsGroupsAndResetsReachTheirModules)
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(log.CountContaining("refused"), 0u);
     // No active computation: nothing written, nothing sent.
-    worker.m_layouts.m_computationMap.clear();
+    worker.Layouts().m_computationMap.clear();
     from = TranscriptLength(chain.transcript);
     worker.ResetAllAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
@@ -185,7 +185,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     FramePosts frame;
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
-    worker.m_frame = &frame;
+    worker.Hooks().frame = &frame;
     MarkDevice(DocAccess::header(chain.doc), 2);
     chain.doc.DeviceControl().counter = 5;
 
@@ -213,14 +213,14 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     ASSERT_EQ(rows.GetCount(), 2);
     EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
     EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
-    const Rux::DeviceCtrl::Device* device = worker.m_deviceControl.m_deviceList.FindDevice(2);
+    const Rux::DeviceCtrl::Device* device = worker.DeviceControl().m_deviceList.FindDevice(2);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->notifications.size(), 1u);
     EXPECT_EQ(device->notifications.back().message, "Command 5 type 1 applied to device 2");
 
     // The main window hears of it once, on the first pass more than a second
     // after the notifications were taken.
-    const CRUXTime taken = worker.m_deviceControl.m_deviceList.collectionTime;
+    const CRUXTime taken = worker.DeviceControl().m_deviceList.collectionTime;
     EXPECT_EQ(worker.HandleDeviceControl(taken + 0.5), 0);
     EXPECT_TRUE(frame.ids.empty());
     worker.HandleDeviceControl(taken + 1.5);
@@ -299,7 +299,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     chain_fixture::Chain chain(Rux::App::RunModeReplay);
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
-    worker.m_online = false;
+    worker.SetOnline(false);
     CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);
     ASSERT_NE(replay, nullptr);
     CIpcEvent eof(CString(("EVT_EOF_" + std::string(replay->GetPrefix().GetString())).c_str()));
@@ -307,13 +307,13 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     ASSERT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
 
     worker.ReadCurrentEpoch();
-    ASSERT_TRUE(IpcSystemTimeToTime(worker.m_currentEpoch).IsValid());
-    worker.m_fixRecord.fixNumber = 17;
+    ASSERT_TRUE(IpcSystemTimeToTime(worker.CurrentEpoch()).IsValid());
+    worker.FixRecord().fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
     worker.PublishResults();
     const Rux::App::sFixInformation& info = chain.doc.WorkerRequests().fixInformation;
-    EXPECT_EQ(std::memcmp(&info.epoch, &worker.m_currentEpoch, sizeof info.epoch), 0);
-    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.m_fixRecord, info.fix.size()), 0);
+    EXPECT_EQ(std::memcmp(&info.epoch, &worker.CurrentEpoch(), sizeof info.epoch), 0);
+    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.FixRecord(), info.fix.size()), 0);
 
     // While the user interface holds the document, nothing is copied.
     std::atomic<bool> held{false}, release{false};
@@ -326,7 +326,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    worker.m_fixRecord.fixNumber = 18;
+    worker.FixRecord().fixNumber = 18;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 0);
     release = true;
     ui.join();

@@ -93,14 +93,14 @@ TEST(ChainStartup, OnlineStartsEveryModuleInOrderWithItsLayout)
     ASSERT_TRUE(chain.worker->StartModules());
     const auto spent = std::chrono::steady_clock::now() - started;
     // The other drivers wait for the time-sync driver's settling time.
-    EXPECT_GE(spent, std::chrono::milliseconds(chain.worker->m_timings.timeSyncSettleMs));
+    EXPECT_GE(spent, std::chrono::milliseconds(chain.worker->Timings().timeSyncSettleMs));
     // With time-sync observations online, clock synchronisation runs from then on.
-    ASSERT_NE(chain.worker->m_chain.m_timeSync, nullptr);
-    EXPECT_TRUE(chain.worker->m_chain.m_timeSync->IsRunning());
-    ASSERT_NE(chain.worker->m_chain.m_timeSync->Core(), nullptr);
-    EXPECT_TRUE(chain.worker->m_chain.m_timeSync->Core()->HasPulseObservation());
-    EXPECT_FALSE(chain.worker->m_chain.m_timeSync->Core()->ClockUpdateAllowed() &&
-                 chain.worker->m_timings.timeSyncMaxClockStep > 0.0)
+    ASSERT_NE(chain.worker->Chain().m_timeSync, nullptr);
+    EXPECT_TRUE(chain.worker->Chain().m_timeSync->IsRunning());
+    ASSERT_NE(chain.worker->Chain().m_timeSync->Core(), nullptr);
+    EXPECT_TRUE(chain.worker->Chain().m_timeSync->Core()->HasPulseObservation());
+    EXPECT_FALSE(chain.worker->Chain().m_timeSync->Core()->ClockUpdateAllowed() &&
+                 chain.worker->Timings().timeSyncMaxClockStep > 0.0)
         << "the system clock is left alone unless a largest step is configured";
 
     const auto lines = ReadTranscript(chain.transcript);
@@ -201,7 +201,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     Chain chain(Rux::App::RunModeOnline);
     const int exitTimeout = DocAccess::timeouts(chain.doc).exit;
     int closes = 0;
-    chain.worker->m_closeProgram = [&] { ++closes; };
+    chain.worker->Hooks().closeProgram = [&] { ++closes; };
     ASSERT_TRUE(chain.worker->StartModules());
     const std::vector<DWORD> ids = chain.ProcessIds();
     chain.worker->SuperviseEssentialProcesses();
@@ -249,7 +249,7 @@ TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
     std::sort(others.begin(), others.end());
     EXPECT_EQ(exited, others);
     ExpectAllEnded(ids);
-    EXPECT_TRUE(chain.worker->m_chain.m_essentialProcesses.empty());
+    EXPECT_TRUE(chain.worker->Chain().m_essentialProcesses.empty());
     // After a crash no module is terminated for a missed answer.
     for (const std::string& text : log.Texts(QLog::Fatal))
     {
@@ -267,7 +267,7 @@ TEST(ChainStartup, WithoutPulseObservationsAllDriversStartInTheNormalGroup)
     for (sObsDef* o : DocAccess::observations(chain.doc))
         if (o->type == 110 || o->type == 111)
             o->type = 1;
-    chain.worker->m_timings.timeSyncSettleMs = 60000; // would show as a hang if it were waited
+    chain.worker->Timings().timeSyncSettleMs = 60000; // would show as a hang if it were waited
     ASSERT_TRUE(chain.worker->StartModules());
     EXPECT_EQ(chain.notifications, (std::vector<int>{157, 159, 161, 162}));
     const auto roles = RolesReceiving(ReadTranscript(chain.transcript), "CMD_INIT");

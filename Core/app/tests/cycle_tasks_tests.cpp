@@ -26,7 +26,7 @@ struct CycleBench
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
-        worker->m_frame = &frame;
+        worker->Hooks().frame = &frame;
     }
     Rux::App::CControllerDoc doc;
     CycleFrame frame;
@@ -78,12 +78,12 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
     CycleBench bench;
     auto& worker = *bench.worker;
     // Without a redundancy observation the drivers run as primary.
-    worker.m_resultReaders.m_redundancy = false;
+    worker.Readers().m_redundancy = false;
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.m_resultReaders.m_redundancy);
+    EXPECT_TRUE(worker.Readers().m_redundancy);
 
     ValueBuffer results("RED_RESULTS");
-    worker.m_resultReaders.m_redundancyReader.Attach(ValueObservation(1000061, 61, "RED_RESULTS"));
+    worker.Readers().m_redundancyReader.Attach(ValueObservation(1000061, 61, "RED_RESULTS"));
     const struct
     {
         double value;
@@ -96,13 +96,13 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
         results.Publish(1000061, c.value, c.stdDev);
         worker.HandleRedundancy();
         worker.PublishResults();
-        EXPECT_EQ(c.primary, worker.m_resultReaders.m_redundancy) << c.value;
+        EXPECT_EQ(c.primary, worker.Readers().m_redundancy) << c.value;
         EXPECT_EQ(c.active, bench.doc.WorkerResults().redundancy.active) << c.value;
         EXPECT_EQ(c.value, bench.doc.WorkerResults().redundancy.value);
     }
     // Nothing new: the state stays.
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.m_resultReaders.m_redundancy);
+    EXPECT_TRUE(worker.Readers().m_redundancy);
 }
 
 TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
@@ -129,14 +129,14 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
         line.OffsetSource = 1000100 + i;
         line.Offset = 10.0f;
         session.SetAdditionalMainLine(i, line);
-        worker.m_resultReaders.m_wingLineReaders[size_t(i)] = std::make_unique<QObsReader>();
-        worker.m_resultReaders.m_wingLineReaders[size_t(i)]->Attach(ValueObservation(1000100 + i, 1, "WING_RESULTS"));
+        worker.Readers().m_wingLineReaders[size_t(i)] = std::make_unique<QObsReader>();
+        worker.Readers().m_wingLineReaders[size_t(i)]->Attach(ValueObservation(1000100 + i, 1, "WING_RESULTS"));
     }
     const CRUXTime t0 = GetCurrentUtcTime();
 
     // Off unless the lines follow their observations.
     results.Publish(1000101, 30.0);
-    worker.m_resultReaders.HandleObsReaderWingLines(t0);
+    worker.Readers().HandleObsReaderWingLines(t0);
     EXPECT_EQ(10.0f, session.GetAdditionalMainLine(1).Offset);
 
     session.OptionFlags |= CSession::OptionObservationOffset;
@@ -157,7 +157,7 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
     {
         bench.frame.posted.clear();
         results.Publish(c.obs, c.value);
-        worker.m_resultReaders.HandleObsReaderWingLines(t0 + c.after);
+        worker.Readers().HandleObsReaderWingLines(t0 + c.after);
         EXPECT_EQ(c.offset, session.GetAdditionalMainLine(1).Offset) << c.after;
         EXPECT_EQ(c.posted, bench.frame.posted) << c.after;
     }
@@ -194,17 +194,17 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
     results.Unlock();
 
     const CRUXTime t0 = GetCurrentUtcTime();
-    bench.worker->m_resultReaders.HandleHeightAidingResults(t0);
+    bench.worker->Readers().HandleHeightAidingResults(t0);
     bench.worker->PublishResults();
     EXPECT_EQ(33, doc.WorkerResults().heightAidingStatus);
 
     // At most once a second; and nothing without the option.
     doc.WorkerResults().heightAidingStatus = 0;
-    bench.worker->m_resultReaders.HandleHeightAidingResults(t0 + 0.5);
+    bench.worker->Readers().HandleHeightAidingResults(t0 + 0.5);
     bench.worker->PublishResults();
     EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
     DocAccess::resultReaderSettings(doc).heightAidingOption = false;
-    bench.worker->m_resultReaders.HandleHeightAidingResults(t0 + 2.0);
+    bench.worker->Readers().HandleHeightAidingResults(t0 + 2.0);
     bench.worker->PublishResults();
     EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
 }
@@ -233,7 +233,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     ASSERT_TRUE(writer.Write(results, results.time));
 
     const CRUXTime t0 = GetCurrentUtcTime();
-    bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0);
+    bench.worker->Readers().HandleAnchorAndCatenaryResults(t0);
     bench.worker->PublishResults();
     ASSERT_EQ(1u, DocAccess::operations(doc).anchorHandlingTexts.size());
     EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[0].find(
@@ -241,10 +241,10 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
     EXPECT_TRUE(bench.frame.posted.empty());
 
-    bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
+    bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
     bench.worker->PublishResults();
     EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
-    bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 1.0);
+    bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 1.0);
     EXPECT_EQ(2u, DocAccess::operations(doc).anchorResults.anchors.size());
     ASSERT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
     EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[1].find("[E] "));
@@ -255,7 +255,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     EXPECT_EQ(std::vector<int>{166}, bench.frame.posted);
 
     // The same results again are not new.
-    bench.worker->m_resultReaders.HandleAnchorAndCatenaryResults(t0 + 2.0);
+    bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 2.0);
     bench.worker->PublishResults();
     EXPECT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
 }
@@ -277,12 +277,12 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     DocAccess::steeredObject(doc) = 1;
     DocAccess::steeredNode(doc) = 1;
     DocAccess::vesselHeading(doc) = 90.0;
-    worker.m_recording.m_autoSurvey.Type = CAutoSurvey::DistanceBased;
-    worker.m_recording.m_autoSurvey.StartRecording = worker.m_recording.m_autoSurvey.StopRecording = 1;
-    worker.m_recording.m_autoSurvey.StartDSOL = -100; // 100 m into the line
-    worker.m_recording.m_autoSurvey.StopDEOL = -100;
-    worker.m_recording.m_autoSurvey.SelectNextLine = 1;
-    worker.m_recording.m_autoSurvey.WaitSeconds = 5;
+    worker.Recording().m_autoSurvey.Type = CAutoSurvey::DistanceBased;
+    worker.Recording().m_autoSurvey.StartRecording = worker.Recording().m_autoSurvey.StopRecording = 1;
+    worker.Recording().m_autoSurvey.StartDSOL = -100; // 100 m into the line
+    worker.Recording().m_autoSurvey.StopDEOL = -100;
+    worker.Recording().m_autoSurvey.SelectNextLine = 1;
+    worker.Recording().m_autoSurvey.WaitSeconds = 5;
 
     // Before the start distance nothing; inside, the frame is asked to record.
     DocAccess::steeredPosition(doc).easting = 50;
@@ -293,13 +293,13 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.m_recording.m_run.recording = true;
-    worker.m_recording.m_run.state = int(Rux::Worker::RunRecording);
+    worker.Recording().m_run.recording = true;
+    worker.Recording().m_run.state = int(Rux::Worker::RunRecording);
     DocAccess::steeredPosition(doc).easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
     worker.PublishResults();
     EXPECT_TRUE(doc.WorkerResults().waitingForNextLine);
 
@@ -307,7 +307,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    worker.m_recording.m_startTime = GetCurrentUtcTime() - 6.0;
+    worker.Recording().m_startTime = GetCurrentUtcTime() - 6.0;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     worker.PublishResults();
@@ -328,23 +328,23 @@ TEST(CycleTasks, ReplayRangeCheckAdvancesThePlayedTime)
         e->m_end = t0 + start + 100.0;
         batch.Add(std::move(e));
     }
-    worker.m_recording.m_batchList = &batch;
+    worker.Recording().m_batchList = &batch;
 
-    worker.m_recording.m_replaySpeedCalc.Mode = 0;
-    worker.m_recording.SetReplayWindow();
+    worker.Recording().m_replaySpeedCalc.Mode = 0;
+    worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(200.0, batch.m_totalSeconds);
-    EXPECT_EQ(1, worker.m_recording.CheckReplayRange(10, t0 + 250.0));
+    EXPECT_EQ(1, worker.Recording().CheckReplayRange(10, t0 + 250.0));
     EXPECT_DOUBLE_EQ(150.0, batch.m_playedSeconds);
 
     // A time span: the window is the span, and a time past it ends the replay.
-    worker.m_recording.m_replaySpeedCalc.Mode = 2;
-    worker.m_recording.m_replaySpeedCalc.From = worker.m_recording.m_replaySpeedCalc.To = 1;
-    worker.m_recording.m_replaySpeedCalc.FromTime = t0 + 50.0;
-    worker.m_recording.m_replaySpeedCalc.ToTime = t0 + 250.0;
-    worker.m_recording.SetReplayWindow();
+    worker.Recording().m_replaySpeedCalc.Mode = 2;
+    worker.Recording().m_replaySpeedCalc.From = worker.Recording().m_replaySpeedCalc.To = 1;
+    worker.Recording().m_replaySpeedCalc.FromTime = t0 + 50.0;
+    worker.Recording().m_replaySpeedCalc.ToTime = t0 + 250.0;
+    worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(100.0, batch.m_totalSeconds);
-    EXPECT_EQ(0, worker.m_recording.CheckReplayRange(1, t0 + 20.0));
+    EXPECT_EQ(0, worker.Recording().CheckReplayRange(1, t0 + 20.0));
     EXPECT_DOUBLE_EQ(0.0, batch.m_playedSeconds);
-    EXPECT_EQ(2, worker.m_recording.CheckReplayRange(30, t0 + 260.0));
+    EXPECT_EQ(2, worker.Recording().CheckReplayRange(30, t0 + 260.0));
     EXPECT_DOUBLE_EQ(100.0, batch.m_playedSeconds);
 }

@@ -51,7 +51,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     MarkDeviceSystem(DocAccess::header(chain.doc), 2, 1);
     MarkDeviceSystem(DocAccess::header(chain.doc), 1, 1);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(worker.m_chain.m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    list.Build(worker.Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     ASSERT_EQ(list.devices.size(), 1u);
     Rux::DeviceCtrl::Device* device = list.FindDevice(2);
     ASSERT_NE(device, nullptr);
@@ -115,7 +115,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     // A copy of the list takes over the newer state only when the device
     // counts agree.
     Rux::DeviceCtrl::DeviceList copy;
-    copy.Build(worker.m_chain.m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    copy.Build(worker.Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     copy.UpdateFrom(list);
     EXPECT_EQ(copy.devices[0].notifications.size(), 1u);
     Rux::DeviceCtrl::DeviceList empty;
@@ -131,7 +131,7 @@ TEST(DeviceControl, DriverWithoutAMarkedSystemGivesNoDevice)
     ASSERT_TRUE(chain.worker->StartModules());
     MarkDeviceSystem(DocAccess::header(chain.doc), 2, 0);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(chain.worker->m_chain.m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    list.Build(chain.worker->Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
     EXPECT_TRUE(list.devices.empty());
     chain.worker->Shutdown(2000);
 }
@@ -152,7 +152,7 @@ TEST(StandInResults, DriversPublishStatusAndTheReplayDriverPlaysToItsEnd)
 
     // The replay driver's status record: a time and the id of the driver the
     // data came from; its event record: a time and a code.
-    CIpcBuffer* results = worker.m_chain.m_drivers.front()->reader.get();
+    CIpcBuffer* results = worker.Chain().m_drivers.front()->reader.get();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(results->Lock());
     Rux::MultiIPCBuffer& shared = results->GetBuffer();

@@ -40,7 +40,7 @@ struct DisplayBench
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {programs.string()};
         worker = std::make_unique<DisplayStartingWorker>(doc.WorkerView(), config, nullptr);
-        worker->m_displaysFolder = displays.string();
+        worker->SetDisplaysFolder(displays.string());
         DocAccess::timeouts(doc).displayStart = 5000;
     }
     ~DisplayBench()

@@ -120,7 +120,7 @@ TEST(EventingBuffer, ModulesReadTheDocumentsEventOutputs)
 
     // A larger template list later grows the block; nothing of it is lost.
     DocAccess::eventTemplates(doc).entries[0]->templates.Templates.resize(40);
-    ASSERT_EQ(worker.m_sharedSettings.UpdateEventingSettingsBuffer(), 1);
+    ASSERT_EQ(worker.SharedSettings().UpdateEventingSettingsBuffer(), 1);
     CByteArray expected;
     Rux::Event::TemplateCollection grown(DocAccess::eventTemplates(doc).entries[0]->templates);
     ASSERT_EQ(1, Rux::SaveToByteArray(expected, grown, 4096));

@@ -277,7 +277,7 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
         void Send(int id) override { ids->push_back(id); }
     } frame;
     frame.ids = &posted;
-    bench.worker->m_frame = &frame;
+    bench.worker->Hooks().frame = &frame;
     bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 10, 20, bench.t0), NodeResult(2, 1, 30, 40, bench.t0)});
     EXPECT_EQ(0, bench.worker->UpdateTugPosition(nullptr));
 
@@ -376,12 +376,12 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     Rux::App::CControllerDoc doc;
     chain_fixture::FillSurvey(doc, Rux::App::RunModeReplay);
     Rux::Worker::CWorker worker(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
-    worker.m_online = false;
+    worker.SetOnline(false);
     ASSERT_TRUE(worker.InitLineOffsetBuffer());
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
     driver->reader = std::make_unique<CIpcBuffer>(CString(("DBIN_EPOCH_" + std::to_string(::getpid())).c_str()), 1);
     CIpcBuffer& results = *driver->reader;
-    worker.m_chain.m_drivers.push_back(std::move(driver));
+    worker.Chain().m_drivers.push_back(std::move(driver));
 
     CCtrlBatch batch;
     auto entry = std::make_unique<CBatchEntry>();
@@ -390,7 +390,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     batch.Add(std::move(entry));
     batch.SetWindow(batch.GetStartTime(), batch.GetEndTime());
     batch.UpdatePlayed(CRUXTime(sMjdTime{60000, 100.0}));
-    worker.m_recording.m_batchList = &batch;
+    worker.Recording().m_batchList = &batch;
 
     struct
     {

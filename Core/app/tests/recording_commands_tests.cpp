@@ -70,7 +70,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     Chain chain(Rux::App::RunModeOnline);
     RunStateFrame frame;
     auto& worker = *chain.worker;
-    worker.m_frame = &frame;
+    worker.Hooks().frame = &frame;
     ASSERT_TRUE(worker.StartModules());
     CommandLog log(chain.transcript);
     // The driver list holds the height-aiding driver too.
@@ -83,7 +83,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     EXPECT_TRUE(chain.doc.IsRecording());
 
     // Recording already: nothing happens.
@@ -92,13 +92,13 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 
     worker.PauseRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "FixGenerator", "ResultOut", "Proxy"}, "CMD_PAUSE"));
-    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.m_recording.m_run.state);
-    EXPECT_TRUE(worker.m_recording.m_run.paused);
-    EXPECT_FALSE(worker.m_recording.m_run.recording);
+    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.Recording().m_run.state);
+    EXPECT_TRUE(worker.Recording().m_run.paused);
+    EXPECT_FALSE(worker.Recording().m_run.recording);
 
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
 
     // A split names the new storage database in the recording driver's buffer
     // before it is told.
@@ -124,8 +124,8 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     stop.push_back("ResultOut CMD_STOP");
     stop.push_back("Proxy CMD_STOP");
     EXPECT_EQ(log.Since(), stop);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
-    EXPECT_TRUE(worker.m_recording.m_run.stoppedOnce);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
+    EXPECT_TRUE(worker.Recording().m_run.stoppedOnce);
 
     // Split while stopped does nothing.
     worker.SplitRecording();
@@ -143,9 +143,9 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     Chain chain(Rux::App::RunModeOnline);
     RunStateFrame frame;
     auto& worker = *chain.worker;
-    worker.m_frame = &frame;
+    worker.Hooks().frame = &frame;
     std::vector<std::string> shown;
-    worker.m_postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
+    worker.Hooks().postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
     ASSERT_TRUE(worker.StartModules());
     CommandLog log(chain.transcript);
     const std::string missing = chain.Dir() + "/no such folder/";
@@ -155,8 +155,8 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     std::vector<std::string> commands;
     log.Since(&commands);
     EXPECT_TRUE(commands.empty());
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
-    EXPECT_FALSE(worker.m_recording.m_run.recording);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
+    EXPECT_FALSE(worker.Recording().m_run.recording);
     EXPECT_FALSE(chain.doc.IsRecording());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
@@ -164,7 +164,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
 
     chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
     log.Since();
 
@@ -174,7 +174,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     log.Since(&commands);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
     EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
     EXPECT_FALSE(chain.doc.IsRecording());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
@@ -198,7 +198,7 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     worker.TransferStorageFromDoc();
     worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(Rux::App::kRequestStorageNames));
     worker.StartRecording();
-    ASSERT_EQ(Rux::Worker::RunRecording, worker.m_recording.m_run.state);
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     const auto started = std::filesystem::file_size(storage);
     std::this_thread::sleep_for(std::chrono::milliseconds(2600));
     const auto recorded = std::filesystem::file_size(storage);
@@ -241,31 +241,31 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     Chain chain(Rux::App::RunModeReplay);
     RunStateFrame frame;
     auto& worker = *chain.worker;
-    worker.m_frame = &frame;
+    worker.Hooks().frame = &frame;
     ASSERT_TRUE(worker.StartModules());
     CommandLog log(chain.transcript);
 
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_recording.m_run.state);
-    EXPECT_TRUE(worker.m_recording.m_run.playing);
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
+    EXPECT_TRUE(worker.Recording().m_run.playing);
 
     worker.PauseRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PAUSE", "Proxy CMD_PAUSE", "DbIn CMD_PAUSE",
                                                      "HeightAiding CMD_PAUSE"}));
-    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.Recording().m_run.state);
 
     // Resuming records on in the result output instead of starting anew.
     worker.StartPlaying();
     EXPECT_EQ(log.Since(),
               (std::vector<std::string>{"ResultOut CMD_RECORD", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.m_recording.m_run.state);
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
 
     worker.StopRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"DbIn CMD_STOP", "HeightAiding CMD_STOP", "ResultOut CMD_STOP",
                                                      "Proxy CMD_STOP"}));
-    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.m_recording.m_run.state);
-    EXPECT_FALSE(worker.m_recording.m_run.playing);
+    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.Recording().m_run.state);
+    EXPECT_FALSE(worker.Recording().m_run.playing);
     EXPECT_EQ(frame.posted, (std::vector<int>{111, 112, 111, 110}));
 
     // A database that continues the previous one keeps the modules' state and
@@ -280,8 +280,8 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ("second.db", worker.m_recording.m_batchEntry.m_database);
-    EXPECT_EQ(&batch, worker.m_recording.m_batchList);
+    EXPECT_EQ("second.db", worker.Recording().m_batchEntry.m_database);
+    EXPECT_EQ(&batch, worker.Recording().m_batchList);
     chain.doc.SetBatchList(nullptr);
     worker.Shutdown(2000);
 }
@@ -331,11 +331,11 @@ TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
     {
         SCOPED_TRACE(c.name);
         tools.kinds.clear();
-        worker.m_recording.m_batchEntry.Reset();
-        worker.m_recording.m_batchEntry.m_flags |= c.flags;
-        worker.m_recording.m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
-        worker.m_replayEventRecord.code = c.code;
-        worker.m_replayEventRecord.time = CRUXTimeToSystemTime(t0 + c.at);
+        worker.Recording().m_batchEntry.Reset();
+        worker.Recording().m_batchEntry.m_flags |= c.flags;
+        worker.Recording().m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
+        worker.ReplayEventRecord().code = c.code;
+        worker.ReplayEventRecord().time = CRUXTimeToSystemTime(t0 + c.at);
         worker.HandleReplayEventRecord();
         const std::vector<std::string> commands = log.Since();
         if (c.command)

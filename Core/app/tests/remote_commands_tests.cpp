@@ -287,7 +287,7 @@ int RunRemoteTool(const std::string& arguments)
 class RemoteWorker : public ::testing::Test
 {
 protected:
-    RemoteWorker() : chain(Rux::App::RunModeOnline) { chain.worker->m_frame = &frame; }
+    RemoteWorker() : chain(Rux::App::RunModeOnline) { chain.worker->Hooks().frame = &frame; }
 
     // Sends a command from another process (without waiting there) and lets
     // the worker take it.

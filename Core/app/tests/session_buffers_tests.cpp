@@ -58,7 +58,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     const size_t length = size_t(file.GetLength());
     BYTE* expected = file.Detach();
     {
-        CIpcBuffer& history = *bench.worker->m_sessionBuffers.m_sessionHistoryBuffer;
+        CIpcBuffer& history = *bench.worker->SessionBuffers().m_sessionHistoryBuffer;
         ASSERT_TRUE(history.Lock());
         const auto* block = static_cast<const uint8_t*>(history.GetBuffer().GetBlockData(0));
         EXPECT_EQ(std::memcmp(block, expected, length), 0);
@@ -100,18 +100,18 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     bench.doc.Session().SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
-    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[1]->GetObservationId(), 2);
+    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 2);
     EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(2).OffsetSource, 0);
-    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[2]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[2]->GetObservationId(), 0);
     EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(3).OffsetSource, 2);
-    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[3]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[3]->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
     std::strcpy(DocAccess::observations(bench.doc).FindById(1)->code, "WINGOBS");
     bench.doc.Session().SetAdditionalMainLine(1, followed);
-    bench.worker->m_resultReaders.RefreshWingLineReaders();
-    EXPECT_EQ(bench.worker->m_resultReaders.m_wingLineReaders[1]->GetObservationId(), 1);
+    bench.worker->Readers().RefreshWingLineReaders();
+    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 1);
 }
 
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
@@ -121,6 +121,6 @@ TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
     chain_fixture::AddObservation(DocAccess::observations(bench.doc), 21, 21, 1, 61);
     std::strcpy(DocAccess::observations(bench.doc).FindById(21)->name, "Redundancy");
     std::strcpy(DocAccess::observations(bench.doc).FindById(21)->code, "REDUNDANT");
-    bench.worker->m_resultReaders.AttachRedundancyReader();
-    EXPECT_EQ(bench.worker->m_resultReaders.m_redundancyReader.GetObservationId(), 21);
+    bench.worker->Readers().AttachRedundancyReader();
+    EXPECT_EQ(bench.worker->Readers().m_redundancyReader.GetObservationId(), 21);
 }

@@ -156,9 +156,9 @@ public:
             chain_fixture::StandInFolder(), chain_fixture::StandInName(), "--transcript " + transcript);
         worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config,
                                                         std::make_shared<DemoCatalogue>(transcript));
-        worker->m_timings.timeSyncSettleMs = 300;
-        worker->m_timings.replaySettleMs = 100;
-        worker->m_timings.closeWaitMs = 500;
+        worker->Timings().timeSyncSettleMs = 300;
+        worker->Timings().replaySettleMs = 100;
+        worker->Timings().closeWaitMs = 500;
     }
     ~Survey()
     {
@@ -172,7 +172,7 @@ public:
     // The first I/O driver that serves systems of the survey.
     CChildProcess* Driver() const
     {
-        for (const auto& e : worker->m_chain.m_drivers)
+        for (const auto& e : worker->Chain().m_drivers)
             if (e->process && !e->systems.empty() && e->process.get() != worker->Slot(eModuleRole::DbInDriver))
                 return e->process.get();
         return nullptr;
@@ -429,7 +429,7 @@ void AddModuleData(Survey& s)
 // The entry of the driver that serves the system.
 Rux::Worker::sDriverEntry* DriverOf(Survey& s, int systemId)
 {
-    for (const auto& e : s.worker->m_chain.m_drivers)
+    for (const auto& e : s.worker->Chain().m_drivers)
         if (e->process && std::any_of(e->systems.begin(), e->systems.end(),
                                       [&](const sSysDef& system) { return system.id == systemId; }))
             return e.get();
@@ -484,7 +484,7 @@ TEST(SettingsSnapshot, DriverRefreshCarriesOutputRedundancyAndEchosounders)
     {
         SCOPED_TRACE("output mode " + std::to_string(c.outputMode) + (c.primary ? ", primary" : ", secondary"));
         output->settingD = c.outputMode;
-        survey.worker->m_resultReaders.m_redundancy = c.primary;
+        survey.worker->Readers().m_redundancy = c.primary;
         survey.worker->SendDrvIOSettings();
         const auto blocks = Snapshot(logger->process.get());
         ASSERT_GE(blocks.size(), size_t(DriverBlock::kRedundancy));
@@ -588,7 +588,7 @@ TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE("run state " + std::to_string(c.state));
-        survey.worker->m_recording.m_run.state = c.state;
+        survey.worker->Recording().m_run.state = c.state;
         DocAccess::displaySets(survey.doc).enableFreeze = c.freeze;
         DocAccess::displaySets(survey.doc).loadSharedSettings = c.shared;
         survey.worker->UpdateDisplayWindowMode();

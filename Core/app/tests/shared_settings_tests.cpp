@@ -126,7 +126,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
         Rux::App::CDocumentLock held(chain.doc.Mutex(), false);
         ASSERT_TRUE(held.Owns());
         int refused = -1;
-        std::thread other([&] { refused = worker.m_sharedSettings.UpdateEventingSettingsBuffer(); });
+        std::thread other([&] { refused = worker.SharedSettings().UpdateEventingSettingsBuffer(); });
         other.join();
         EXPECT_EQ(refused, 0);
     }

@@ -22,12 +22,12 @@ struct RequestBench
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
         worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
-        worker->m_requestTrace = [this](const char* name) { trace.emplace_back(name); };
+        worker->Hooks().requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
         EXPECT_TRUE(worker->InitRequestEvents());
-        ResetEvent(worker->m_cycleEvent->GetHandle());
-        ResetEvent(worker->m_cycleReadyEvent->GetHandle());
+        ResetEvent(worker->CycleEvent()->GetHandle());
+        ResetEvent(worker->CycleReadyEvent()->GetHandle());
         doc.TakeRequests();
     }
     Rux::App::CControllerDoc doc;
@@ -49,7 +49,7 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_GE(spent, std::chrono::milliseconds(450));
     EXPECT_LT(spent, std::chrono::milliseconds(2000));
     EXPECT_EQ(bench.doc.TakeRequests(), 0x8u);
-    ResetEvent(bench.worker->m_cycleEvent->GetHandle());
+    ResetEvent(bench.worker->CycleEvent()->GetHandle());
 
     // A worker serving its idle state lets the requester go at once; bits
     // ORed in by several requesters meanwhile are all served.
@@ -76,5 +76,5 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kMonitor)), 1);
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kEventing)), 1);
     // The requester took the ready signal back.
-    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
+    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->CycleReadyEvent()->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
 }

@@ -453,12 +453,12 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     const auto begin = std::chrono::steady_clock::now();
     // The end of the data shows as the worker's end-of-data flag.
     const auto deadline = begin + 60s;
-    while (!worker.load()->m_replayEnded && std::chrono::steady_clock::now() < deadline)
+    while (!worker.load()->ReplayEnded() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     const auto end = std::chrono::steady_clock::now();
-    ASSERT_TRUE(worker.load()->m_replayEnded.load()) << "the replay did not reach its end";
-    const uint64_t heartbeats = worker.load()->m_cycle.m_heartbeatCycles;
-    const uint64_t triggers = worker.load()->m_cycle.m_triggerCycles;
+    ASSERT_TRUE(worker.load()->ReplayEnded()) << "the replay did not reach its end";
+    const uint64_t heartbeats = worker.load()->Cycle().m_heartbeatCycles;
+    const uint64_t triggers = worker.load()->Cycle().m_triggerCycles;
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 

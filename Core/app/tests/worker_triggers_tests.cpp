@@ -67,14 +67,14 @@ protected:
         AddComputation(chain.doc, 11, 1, 0);
         AddComputation(chain.doc, 12, 2, 1);
         AddComputation(chain.doc, 13, 1, 0);
-        worker().m_layouts.m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
+        worker().Layouts().m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
         worker().InitSharedBuffers();
     }
     CWorker& worker() { return *chain.worker; }
     // A new time of a trigger system, as a driver's status record brings it.
     int Update(int system, double offset)
     {
-        worker().m_triggers.MarkUpdated(system, base + offset);
+        worker().Triggers().MarkUpdated(system, base + offset);
         return worker().CheckTriggerSystems();
     }
 
@@ -106,11 +106,11 @@ TEST_F(TriggerTable, RateLimitsAndStaleTimes)
     for (const sStep& s : steps)
     {
         SCOPED_TRACE("system " + std::to_string(s.system) + " at +" + std::to_string(s.offset));
-        worker().m_triggers.m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
+        worker().Triggers().m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
         const int next = Update(s.system, s.offset);
         EXPECT_EQ(next, s.due.empty() ? CWorker::STATE_LOOP_IDLE : CWorker::STATE_PREPROCESSOR_TRIGGER);
-        EXPECT_EQ(worker().m_triggers.m_dueOrder, s.due);
-        for (const auto& [id, entry] : worker().m_triggers.m_triggerTable)
+        EXPECT_EQ(worker().Triggers().m_dueOrder, s.due);
+        for (const auto& [id, entry] : worker().Triggers().m_triggerTable)
             EXPECT_FALSE(entry.updated) << "system " << id << " still marked";
         if (s.due.empty())
             continue;
@@ -137,7 +137,7 @@ TEST_F(TriggerTable, BlocksThreeAndFourFollowTheNumberOfActiveComputations)
                                                            "3 type=3 record=4 capacity=3 used=2\n"
                                                            "4 type=4 record=16 capacity=3 used=2\n");
     // One computation fewer: rebuilt for two.
-    worker().m_layouts.m_computationMap.erase(12);
+    worker().Layouts().m_computationMap.erase(12);
     ASSERT_EQ(Update(1, 1.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
     EXPECT_EQ(RunTriggerDecoder("layout", "Trigger_Info"), "1 type=70 record=16 capacity=1 used=1\n"
                                                            "2 type=68 record=16 capacity=1 used=1\n"
@@ -165,12 +165,12 @@ TEST_F(TriggerTable, ReplayRateOverride)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.overrideRate) + (c.online ? " online" : " replay"));
-        worker().m_triggers.m_triggerTable.clear();
-        worker().m_online = c.online;
-        worker().m_pacing.m_triggerRateOverride = c.overrideRate;
+        worker().Triggers().m_triggerTable.clear();
+        worker().SetOnline(c.online);
+        worker().Pacing().m_triggerRateOverride = c.overrideRate;
         ASSERT_EQ(Update(1, 0.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
         Update(1, c.second);
-        EXPECT_EQ(worker().m_triggers.m_dueOrder, c.due);
+        EXPECT_EQ(worker().Triggers().m_dueOrder, c.due);
     }
 }
 

@@ -592,7 +592,7 @@ std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildPro
     for (int r = 0; r < int(Rux::Worker::eModuleRole::Count); ++r)
         if (worker.Slot(Rux::Worker::eModuleRole(r)) == module)
             return Rux::Worker::RoleName(Rux::Worker::eModuleRole(r));
-    for (const auto& d : worker.m_chain.m_drivers)
+    for (const auto& d : worker.Chain().m_drivers)
         if (d->process.get() == module && !d->systems.empty())
             return "Driver" + std::to_string(d->systems.front().driverCode);
     for (const auto& d : worker.RunningDisplays())
@@ -824,9 +824,9 @@ int RuxCtlRun(const std::vector<std::string>& args)
         // The pace is measured once the pacing runs: from the first
         // heartbeat cycle with the calculator's minimum of epochs.
         if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
-            w.m_pacing.m_replayDelay.EpochCount() >= size_t(std::max(w.m_pacing.m_replayDelay.Minimum(), 0)))
+            w.Pacing().m_replayDelay.EpochCount() >= size_t(std::max(w.Pacing().m_replayDelay.Minimum(), 0)))
         {
-            const CRUXTime epoch = IpcSystemTimeToTime(w.m_currentEpoch);
+            const CRUXTime epoch = IpcSystemTimeToTime(w.CurrentEpoch());
             std::lock_guard<std::mutex> g(epochMutex);
             if (epoch.IsValid())
             {
@@ -874,7 +874,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
             if (!played)
                 break;
         }
-        if (untilEof && w->m_replayEnded)
+        if (untilEof && w->ReplayEnded())
         {
             reachedEnd = true;
             break;
@@ -888,10 +888,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         CWorker* w = running.load();
         if (w && !ended)
         {
-            summary["triggerCycles"] = Json::UInt64(w->m_cycle.m_triggerCycles.load());
-            summary["heartbeatCycles"] = Json::UInt64(w->m_cycle.m_heartbeatCycles.load());
-            summary["fixCycles"] = Json::UInt64(w->m_cycle.m_fixCycles.load());
-            summary["multibeamCycles"] = Json::UInt64(w->m_cycle.m_multibeamCycles.load());
+            summary["triggerCycles"] = Json::UInt64(w->Cycle().m_triggerCycles.load());
+            summary["heartbeatCycles"] = Json::UInt64(w->Cycle().m_heartbeatCycles.load());
+            summary["fixCycles"] = Json::UInt64(w->Cycle().m_fixCycles.load());
+            summary["multibeamCycles"] = Json::UInt64(w->Cycle().m_multibeamCycles.load());
         }
     }
     SetEvent(exitEvent.GetHandle());

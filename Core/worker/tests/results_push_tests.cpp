@@ -46,7 +46,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
     bench.worker.PublishResults();
     EXPECT_EQ(bench.doc.results.pushes, 0) << "nothing changed yet";
 
-    bench.worker.m_fixRecord.fixNumber = 17;
+    bench.worker.FixRecord().fixNumber = 17;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
     EXPECT_EQ(bench.doc.results.pushes, 0) << "pushed at the end of the pass, not at once";
     bench.worker.PublishResults();
@@ -56,7 +56,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
     EXPECT_EQ(bench.doc.results.pushes, 1) << "the same results are not pushed twice";
 
     // The user interface holds the document: the push waits for a later pass.
-    bench.worker.m_fixRecord.fixNumber = 18;
+    bench.worker.FixRecord().fixNumber = 18;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
     std::atomic<bool> held{false}, release{false};
     std::thread ui([&] {
@@ -82,7 +82,7 @@ TEST(ResultsPush, TheMainWindowIsToldAfterThePush)
 {
     PushBench bench;
     CountingFrame frame(bench.doc.results);
-    bench.worker.m_frame = &frame;
+    bench.worker.Hooks().frame = &frame;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
     bench.worker.PostMessageToFrame(143, 0);
     bench.worker.SendMessageToFrame(144, 0);
@@ -94,7 +94,7 @@ TEST(ResultsPush, AnchorMessagesAreAppendedOnce)
 {
     PushBench bench;
     // Online, without the anchor module's buffer: the reader says it starts.
-    bench.worker.m_resultReaders.HandleAnchorAndCatenaryResults(CRUXTime(2026, 3, 1, 12, 0, 0.0));
+    bench.worker.Readers().HandleAnchorAndCatenaryResults(CRUXTime(2026, 3, 1, 12, 0, 0.0));
     bench.worker.PublishResults();
     ASSERT_EQ(bench.doc.results.anchorTexts.size(), 1u);
     EXPECT_NE(bench.doc.results.anchorTexts[0].find("Initializing anchor and catenary calculator reader"),

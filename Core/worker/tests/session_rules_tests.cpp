@@ -55,7 +55,7 @@ TEST(SessionRules, AreaRulesDecideAgainstTheRunState)
     Rux::Worker::CWorker worker(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
     for (const Case& c : cases)
     {
-        worker.m_recording.m_autoSurvey.AreaRulesFlag = c.mode;
+        worker.Recording().m_autoSurvey.AreaRulesFlag = c.mode;
         std::vector<sAreaRule> areas;
         for (const Rule& r : c.rules)
         {
@@ -73,7 +73,7 @@ TEST(SessionRules, AreaRulesDecideAgainstTheRunState)
             areas.push_back(rule);
         }
         const double at = c.inside ? 50.0 : 500.0;
-        EXPECT_EQ(worker.m_recording.GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
+        EXPECT_EQ(worker.Recording().GetRecordingAreaAction(areas, at, at, c.runState), c.expected) << c.name;
     }
 }
 

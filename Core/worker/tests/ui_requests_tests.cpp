@@ -23,12 +23,12 @@ struct RequestBench
     RequestBench()
     {
         worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
-        worker->m_requestTrace = [this](const char* name) { trace.emplace_back(name); };
+        worker->Hooks().requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
         EXPECT_TRUE(worker->InitRequestEvents());
-        ResetEvent(worker->m_cycleEvent->GetHandle());
-        ResetEvent(worker->m_cycleReadyEvent->GetHandle());
+        ResetEvent(worker->CycleEvent()->GetHandle());
+        ResetEvent(worker->CycleReadyEvent()->GetHandle());
         doc.runState.TakeRequests();
     }
     worker_fakes::FakeDocument doc;
@@ -170,14 +170,14 @@ TEST(WorkerRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
     {
         RequestBench bench;
         bench.doc.runState.requests.fetch_or(c.requests);
-        SetEvent(bench.worker->m_cycleEvent->GetHandle());
+        SetEvent(bench.worker->CycleEvent()->GetHandle());
         bench.worker->HandleUIRequests();
         EXPECT_EQ(bench.trace, c.expected) << std::hex << c.requests;
         EXPECT_EQ(bench.doc.runState.TakeRequests(), 0u);
         // The requester was let go, and the wake-up was consumed.
-        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleReadyEvent->GetHandle(), 0),
+        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->CycleReadyEvent()->GetHandle(), 0),
                   DWORD(WAIT_OBJECT_0));
-        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->m_cycleEvent->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
+        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->CycleEvent()->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
     }
 }
 
@@ -185,12 +185,12 @@ TEST(WorkerRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
     bench.doc.lines.session.AutoSurvey.Type = CAutoSurvey::AreaBased;
-    bench.worker->m_recording.m_run.pausedByAutoSurvey = true;
+    bench.worker->Recording().m_run.pausedByAutoSurvey = true;
     bench.doc.runState.requests.fetch_or(0x80);
-    SetEvent(bench.worker->m_cycleEvent->GetHandle());
+    SetEvent(bench.worker->CycleEvent()->GetHandle());
     bench.worker->HandleUIRequests();
-    EXPECT_EQ(bench.worker->m_recording.m_autoSurvey.Type, CAutoSurvey::AreaBased);
-    EXPECT_FALSE(bench.worker->m_recording.m_run.pausedByAutoSurvey);
+    EXPECT_EQ(bench.worker->Recording().m_autoSurvey.Type, CAutoSurvey::AreaBased);
+    EXPECT_FALSE(bench.worker->Recording().m_run.pausedByAutoSurvey);
 }
 
 TEST(WorkerRequests, RequestsWithoutTheWakeUpWaitInTheWords)
@@ -213,11 +213,11 @@ TEST(WorkerRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         bench.doc.runState.runMode = mode;
         bench.doc.requests.data.replayCycle = 500;
         bench.doc.requests.data.maxTriggerFrequency = 5;
-        bench.worker->m_pacing.m_replayCycle = 1;
-        bench.worker->m_pacing.m_triggerRateOverride = 0;
+        bench.worker->Pacing().m_replayCycle = 1;
+        bench.worker->Pacing().m_triggerRateOverride = 0;
         bench.worker->SendSettings(0x1000);
         const bool replay = mode == Rux::App::RunModeReplay;
-        EXPECT_EQ(replay ? 500 : 1, bench.worker->m_pacing.m_replayCycle);
-        EXPECT_EQ(replay ? 5 : 0, bench.worker->m_pacing.m_triggerRateOverride);
+        EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().m_replayCycle);
+        EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().m_triggerRateOverride);
     }
 }

@@ -48,7 +48,7 @@ struct UtilityBench
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {(root / "programs").string()};
         worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), config, nullptr);
-        worker->m_frame = &frame;
+        worker->Hooks().frame = &frame;
         doc.runState.timeouts.displayStart = 5000;
         doc.requests.data.socketServer.program = "SocketServer";
         doc.requests.data.timeSyncDisplay.program = "TimeSyncDisplay";
@@ -85,7 +85,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(worker.RunningDisplays().empty());
 
-    worker.m_chain.m_timeSyncSystems = {3};
+    worker.Chain().m_timeSyncSystems = {3};
     worker.OnOptionsDspTimeSync();
     worker.OnOptionsSocketServer();
     worker.OnOptionsDspLogEditor();
@@ -126,7 +126,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
     EXPECT_FALSE(bench.doc.requests.data.logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
-    EXPECT_EQ(std::count(worker.m_chain.m_windowProcesses.begin(), worker.m_chain.m_windowProcesses.end(), logEditor),
+    EXPECT_EQ(std::count(worker.Chain().m_windowProcesses.begin(), worker.Chain().m_windowProcesses.end(), logEditor),
               0);
 
     worker.Shutdown(2000);

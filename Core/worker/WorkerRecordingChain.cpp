@@ -24,8 +24,8 @@ void CWorker::ReportStorageFailure(const char* format)
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
     // Every failed attempt is shown: the operator pressed Record each time.
-    if (m_postMessageBox)
-        m_postMessageBox(request);
+    if (m_hooks.postMessageBox)
+        m_hooks.postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
 }
