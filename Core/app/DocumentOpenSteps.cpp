@@ -168,7 +168,6 @@ void CControllerDoc::CheckStartupFixDefinition(bool report)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 
-        const std::string program = m_driverSetup.Drivers().GetExecutableBaseName(system->driverCode);
 void CControllerDoc::LoadAnchors()
 {
     m_operations.anchorDefinitions.RemoveAll();

@@ -17,7 +17,7 @@ public:
         m_doc.RefreshOutputDefinitions();
         m_doc.RefreshNodeOutputMap();
     }
-    void WriteQualityReportEntry(int entry) override { m_doc.WriteQualityReportEntry(entry); }
+    void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }
     int AdvancedUserSupport() const override { return m_doc.AdvancedUserSupport(); }
 
 private:

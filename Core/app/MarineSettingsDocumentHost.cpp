@@ -14,7 +14,7 @@ public:
     bool DredgingPresent() const override { return m_doc.Echosounders().dredgingPresent; }
     std::string DriverProgram(int driverCode) const override
     {
-        return m_doc.Drivers().GetExecutableBaseName(driverCode);
+        return m_doc.DriverSetup().Drivers().GetExecutableBaseName(driverCode);
     }
 
 private:

@@ -15,7 +15,7 @@ public:
     bool RecordingOrReplaying() const override { return m_doc.IsRecording() || m_doc.IsPlaying(); }
     CSession& Session() override { return m_doc.Session(); }
     SessionHistory::CHistory& SessionHistory() override { return m_doc.SessionHistory(); }
-    sSteeredPosition SteeredPosition() const override { return m_doc.SteeredPosition(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
     sQualityRecordingFiles RecordingFiles() const override
     {
         return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), m_doc.GetDtmPath(), m_doc.DtmStorageType(),
