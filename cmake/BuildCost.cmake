@@ -15,6 +15,11 @@
 #   libraries, programs and test programs each have their own donor; the
 #   targets on Qt Widgets have three more, with Qt's headers and flags.
 # - Shared libraries outside the Release build (RUX_SHARED_LIBS).
+# - Test programs compile without optimisation in the Debug configuration
+#   (RUX_TESTS_O0), even where the configuration optimises the rest (CI's
+#   sanitizer builds at -O1): the code under test lies in the libraries, which
+#   keep their flags, while a test file is long runs of assertion macros that
+#   the sanitizers and the optimiser make several times dearer to compile.
 # - lld for linking.
 #
 # rux_build_cost_apply() at the end of the top-level CMakeLists gives every
@@ -24,6 +29,7 @@ option(RUX_CCACHE "Compile through ccache when it is installed" ON)
 option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
 set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+option(RUX_TESTS_O0 "Compile the test programs without optimisation in the Debug configuration" ON)
 
 # The sanitizer, ThreadSanitizer and fuzz builds together outgrow ccache's
 # default 5 GB: evictions then turn a clean clone's build into a full one.
@@ -168,6 +174,14 @@ function(_rux_folder_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# A test program's own compile flags (see RUX_TESTS_O0). The option comes
+# after the configuration's flags on the command line, so it wins.
+function(_rux_test_code_flags target)
+  if(RUX_TESTS_O0)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+endfunction()
+
 function(rux_build_cost_apply)
   set(targets)
   foreach(dir IN LISTS RUX_FOLDERS)
@@ -185,6 +199,7 @@ function(rux_build_cost_apply)
       _rux_pch_donor(rux_pch_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h>)
       # Same interface flags as the test programs, so GCC accepts the PCH.
       target_link_libraries(rux_pch_tests PRIVATE GTest::gmock GTest::gtest_main Threads::Threads)
+      _rux_test_code_flags(rux_pch_tests)
     endif()
     set(qt_users)
     foreach(t IN LISTS targets)
@@ -204,6 +219,7 @@ function(rux_build_cost_apply)
       if(RUX_TESTS)
         _rux_pch_donor(rux_pch_qt_tests program ${RUX_PCH_STD} <rux_build_paths.h> <gtest/gtest.h> ${RUX_PCH_QT})
         target_link_libraries(rux_pch_qt_tests PRIVATE Qt6::Widgets GTest::gmock GTest::gtest_main Threads::Threads)
+        _rux_test_code_flags(rux_pch_qt_tests)
       endif()
     endif()
   endif()
@@ -221,6 +237,9 @@ function(rux_build_cost_apply)
       set(prefix rux_pch_qt_)
     else()
       set(prefix rux_pch_)
+    endif()
+    if(RUX_TESTS AND type STREQUAL "EXECUTABLE" AND t MATCHES "_tests$")
+      _rux_test_code_flags(${t})
     endif()
     if(RUX_PCH AND NOT reuse AND NOT own)
       if(type STREQUAL "EXECUTABLE")
