@@ -423,9 +423,15 @@ void CControllerDoc::OnProjectSettingsChanged()
     const bool bearing = transformation->HasBearingReferenceChanged(true);
     if (!distance && !bearing)
         return;
-    // The lines' chainage follows the new references.
-    m_session.RefreshLineDatabases(false, true);
-    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    // The lines' chainage follows the new references, under the mutex the
+    // worker reads the lines under.
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        m_session.RefreshLineDatabases(false, true);
+        m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    }
     RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

@@ -348,9 +348,14 @@ void CLineCommands::CheckLineDatabaseFiles()
 {
     if (m_host.RunMode() != RunModeOnline || m_doNotAutoCheckSessionFileChange)
         return;
-    if (m_session.RefreshLineDatabases(false, false) == 0)
-        return;
-    m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    {
+        // The worker reads the session's lines under the document mutex while
+        // it follows them; a check that cannot have it waits for the next.
+        CDocumentLock lock(m_docMutex, false);
+        if (!lock || m_session.RefreshLineDatabases(false, false) == 0)
+            return;
+        m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    }
     m_host.RequestWorker(kRequestStorageNames);
 }
 

@@ -858,7 +858,16 @@ void CMainFrame::CheckSurveyLine()
     }
     const int runIn = survey.StartRecording != 0 ? survey.StartDSOL : 0;
     const int runOut = survey.StopRecording != 0 && survey.Type != CAutoSurvey::AreaBased ? survey.StopDEOL : 0;
-    const bool inside = runIn + line->GetDistanceFromStart(e, n) >= 0 && runOut + line->GetDistanceToEnd(e, n) >= 0;
+    // The distances update the line's section cache, which the worker's
+    // line following uses under the document mutex too.
+    bool inside = false;
+    {
+        App::CDocumentLock lock(doc.Mutex(), false);
+        line = lock ? doc.Session().GetCurrentLine() : nullptr;
+        if (!line)
+            return;
+        inside = runIn + line->GetDistanceFromStart(e, n) >= 0 && runOut + line->GetDistanceToEnd(e, n) >= 0;
+    }
     if (survey.LineBearingType == 1 || (survey.LineBearingType == 2 && !inside))
     {
         bool reversed = false;
