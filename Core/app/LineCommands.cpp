@@ -323,13 +323,17 @@ bool CLineCommands::PrepareNextLine(bool next)
     // line; a session in automatic next-line mode or without a selection refuses.
     if (m_session.CycleSelections(next) == 0)
         return false;
-    if (m_host.RunMode() == RunModeOnline)
-    {
-        m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
-        m_host.SetRecordingCounter(1);
-        m_host.SettleRecordingFileNames();
-    }
+    FollowNewMainLine();
     return true;
+}
+
+void CLineCommands::FollowNewMainLine()
+{
+    if (m_host.RunMode() != RunModeOnline)
+        return;
+    m_session.AutoDirectCurrentLine(m_steeredPosition.easting, m_steeredPosition.northing, m_vesselHeading);
+    m_host.SetRecordingCounter(1);
+    m_host.SettleRecordingFileNames();
 }
 
 void CLineCommands::FollowLinesIntoDatabase()

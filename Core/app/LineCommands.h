@@ -72,6 +72,9 @@ public:
     // Makes the line (added to the session when it is not there yet) the
     // only selected one, so that it is the main line.
     void AddAndSelectMainLine(const CSurveyLine& line);
+    // Online, a new main line is followed from now: it turns to the vessel's
+    // way and the recording's names count from 1 again. Nothing offline.
+    void FollowNewMainLine();
 
     // The line records (0 the current line, 1 to 9 the additional main
     // lines). Record 0 can first refresh the session's current-route texts.

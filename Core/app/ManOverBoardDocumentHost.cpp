@@ -42,14 +42,7 @@ public:
     void SelectMainLine(const CSurveyLine& line) override
     {
         m_doc.Lines().AddAndSelectMainLine(line);
-        if (m_doc.m_runMode == RunModeOnline)
-        {
-            const CLineCommands& lines = m_doc.Lines();
-            m_doc.m_session.AutoDirectCurrentLine(lines.SteeredPosition().easting, lines.SteeredPosition().northing,
-                                                  lines.VesselHeading());
-            m_doc.m_recordingCounter = 1;
-            m_doc.SettleRecordingFileNames(false);
-        }
+        m_doc.Lines().FollowNewMainLine();
     }
     bool IsHistoryActive() const override { return m_doc.IsHistoryActive(); }
     void WriteHistoryEvent(int code, const std::string& text) override { m_doc.WriteHistoryEvent(code, text); }
