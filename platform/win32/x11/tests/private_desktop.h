@@ -12,15 +12,14 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace X11Test
 {
@@ -69,10 +68,40 @@ public:
     const std::string& Display() const { return m_display; }
 
 private:
+    // The server and the manager end with the test process even when it
+    // dies before the destructor runs (a failed sanitizer check aborts it):
+    // left behind, they would hold the test's output open and CTest would
+    // wait for them until its time-out.
     static bool Spawn(pid_t& pid, std::vector<const char*> args)
     {
         args.push_back(nullptr);
-        return ::posix_spawnp(&pid, args[0], nullptr, nullptr, const_cast<char* const*>(args.data()), environ) == 0;
+        const pid_t parent = ::getpid();
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::close(ready[0]);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            ::execvp(args[0], const_cast<char* const*>(args.data()));
+            const char failed = 1;
+            (void)!::write(ready[1], &failed, 1);
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char failed = 0;
+        // Closed without a byte once the program is running (close-on-exec).
+        const bool started = pid > 0 && ::read(ready[0], &failed, 1) == 0;
+        ::close(ready[0]);
+        if (pid > 0 && !started)
+        {
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        return started;
     }
     // The window manager is up once a window mapped now is managed (listed
     // in _NET_CLIENT_LIST): it announces itself before it handles requests,

@@ -105,8 +105,16 @@ TEST(X11WindowFinder, PlacesAndRestoresAWindowOfThisProcess)
 
     std::unique_ptr<CX11WindowFinder> finder = CX11WindowFinder::Connect();
     ASSERT_NE(finder, nullptr);
-    ASSERT_TRUE(Eventually([&]() { return finder->WindowsOfProcess(::getpid()).size() == 1; }));
-    const Rux::WindowHandle handle = finder->WindowsOfProcess(::getpid()).front();
+    // One listing both counts and names the window: while the window manager
+    // reparents it into its frame, a second listing can miss it.
+    Rux::WindowHandle handle = 0;
+    ASSERT_TRUE(Eventually([&]() {
+        const auto windows = finder->WindowsOfProcess(::getpid());
+        if (windows.size() != 1)
+            return false;
+        handle = windows.front();
+        return true;
+    }));
     EXPECT_EQ(handle, window);
     EXPECT_EQ(finder->WindowTitle(handle), title);
     EXPECT_TRUE(finder->IsWindow(handle));
