@@ -463,9 +463,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     // Result sources go by the document's own run mode, which the application
     // sets only after the first open.
     if (m_runMode == RunModeOnline)
-        SetInternalObservationSources();
+        m_observationSources.SetInternalObservationSources(m_runMode);
     else
-        SetObservationSources();
+        m_observationSources.SetObservationSources(m_runMode, m_replayBufferName);
     m_marine.LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     LoadAnchors();
@@ -660,78 +660,5 @@ int CControllerDoc::GetActiveComputationCount()
 bool CControllerDoc::IsComputationActive(const CAdjustDef& computation) const
 {
     return m_runMode != RunModeNone && unsigned(computation.Record().status) <= ComputationStatusLimit();
-}
-
-namespace
-{
-constexpr int kComputedHeightSystemType = 46;
-
-void SetObservationSource(sObsDef& obs, const std::string& source)
-{
-    std::memset(obs.code, 0, sizeof obs.code);
-    std::memcpy(obs.code, source.data(), std::min(source.size(), sizeof obs.code - 1));
-}
-
-bool IsInternalObservation(const sObsDef& obs)
-{
-    // Observations that a module computes carry a negative second id.
-    return obs.number < 0;
-}
-} // namespace
-
-const char* CControllerDoc::InternalSourceOf(const sObsDef& obs) const
-{
-    return m_systems.GetSystemType(obs.systemId) == kComputedHeightSystemType ? kHeightAidingResults
-                                                                              : kPostProcessorResults;
-}
-
-void CControllerDoc::SetObservationSources()
-{
-    if (m_runMode == RunModeOnline || m_replayBufferName.empty())
-        return;
-    for (sObsDef* obs : m_observations)
-    {
-        if (IsInternalObservation(*obs))
-            SetObservationSource(*obs, InternalSourceOf(*obs));
-        else if (IsHeightAidingObsType(obs->type))
-            SetObservationSource(*obs, kHeightAidingResults);
-        else
-            SetObservationSource(*obs, m_replayBufferName);
-    }
-}
-
-void CControllerDoc::SetInternalObservationSources()
-{
-    if (m_runMode != RunModeOnline)
-        return;
-    for (sObsDef* obs : m_observations)
-        if (IsInternalObservation(*obs))
-            SetObservationSource(*obs, InternalSourceOf(*obs));
-}
-
-bool CControllerDoc::CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const
-{
-    bool copied = false;
-    for (sObsDef* obs : m_observations)
-    {
-        if (obs->systemId != systemId || IsInternalObservation(*obs) ||
-            IsHeightAidingObsType(obs->type) != heightAiding)
-            continue;
-        if (source && *source && obs->code[0] == 0)
-            SetObservationSource(*obs, source);
-        target.AddTail(CObsDefList::NewCopy(*obs).release());
-        copied = true;
-    }
-    return copied;
-}
-
-bool CControllerDoc::CopySystemObservations(int systemId, CObsDefList& target, const char* source) const
-{
-    return CopyObservationsIf(systemId, target, source, false);
-}
-
-bool CControllerDoc::CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const
-{
-    return CopyObservationsIf(systemId, target, source, true);
 }
 } // namespace Rux::App

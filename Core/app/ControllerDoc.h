@@ -51,6 +51,7 @@
 #include "Core/app/DisplaySets.h"
 #include "Core/app/QualityReports.h"
 #include "Core/app/MenuCommands.h"
+#include "Core/app/ObservationSources.h"
 #include "Core/worker/FrameNotifications.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/HeightDefList.h"
@@ -318,12 +319,6 @@ public:
     void GetDefaultApproximatePosition(sApproxPositionRecord& record) const;
     bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
 
-    // Result sources: the shared buffer each observation is read from.
-    void SetObservationSources();
-    void SetInternalObservationSources();
-    bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const;
-    bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const;
-
     // The steps of an open that bring the template's further settings in:
     // the computation settings block, the fix definition, anchors, monitored observations, dredge heads, velocity profiles,
     // observation filters and the leap seconds.
@@ -438,6 +433,10 @@ public:
     // frame loads and saves them with the project's session).
     CMarineSettings& Marine() { return m_marine; }
     const CMarineSettings& Marine() const { return m_marine; }
+    // The observation sources: the shared buffer each observation is read
+    // from, and the copies of a system's observations the modules are given.
+    CObservationSources& ObservationSources() { return m_observationSources; }
+    const CObservationSources& ObservationSources() const { return m_observationSources; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -643,8 +642,6 @@ private:
         return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
     }
     unsigned ComputationStatusLimit() const;
-    const char* InternalSourceOf(const sObsDef& obs) const;
-    bool CopyObservationsIf(int systemId, CObsDefList& target, const char* source, bool heightAiding) const;
     // Shows a box unless the same one is already up (then its default answer).
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
     // The rest of the session commands' view of the document.
@@ -821,6 +818,8 @@ private:
     CObjDefList m_objects;
     CObsDefList m_observations;
     CNodeDefList m_nodes;
+    // Where the template's observations are read from.
+    CObservationSources m_observationSources{m_observations, m_systems};
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
     // The lists that hang off the computations.

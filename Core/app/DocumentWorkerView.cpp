@@ -62,15 +62,21 @@ public:
     explicit CTemplate(CControllerDoc& doc) : m_doc(doc) {}
     std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override { return m_doc.MakeRunPlan(); }
     void SetReplayBufferName(const std::string& name) override { m_doc.SetReplayBufferName(name); }
-    void SetObservationSources() override { m_doc.SetObservationSources(); }
-    void SetInternalObservationSources() override { m_doc.SetInternalObservationSources(); }
+    void SetObservationSources() override
+    {
+        m_doc.ObservationSources().SetObservationSources(m_doc.GetRunMode(), m_doc.GetReplayBufferName());
+    }
+    void SetInternalObservationSources() override
+    {
+        m_doc.ObservationSources().SetInternalObservationSources(m_doc.GetRunMode());
+    }
     bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const override
     {
-        return m_doc.CopySystemObservations(systemId, target, source);
+        return m_doc.ObservationSources().CopySystemObservations(systemId, target, source);
     }
     bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const override
     {
-        return m_doc.CopySystemHeightAidingObservations(systemId, target, source);
+        return m_doc.ObservationSources().CopySystemHeightAidingObservations(systemId, target, source);
     }
     int GetActiveComputationCount() override { return m_doc.GetActiveComputationCount(); }
     bool SessionImage(std::vector<uint8_t>& bytes) override

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/ObservationSources.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/AdjustDef.h"
 
@@ -13,36 +14,41 @@ namespace
 {
 // Systems: 1 GNSS, 2 computed height. Observations: a GNSS position, an
 // internal one of each system, a height-aiding one, one of another system.
-void FillSourceFixture(CControllerDoc& doc)
+struct SourceFixture
 {
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 46, 0, "Computed Height");
-    struct O
+    SourceFixture()
     {
-        int id, number, system, type;
-        const char* code;
-    } obs[] = {
-        {1, 1, 1, 1, "old"}, {2, -1, 1, 1, ""}, {3, -2, 2, 40, ""}, {4, 4, 1, 40, ""}, {5, 5, 3, 1, ""},
-    };
-    for (const O& o : obs)
-    {
-        auto r = CObsDefList::NewRecord();
-        r->id = o.id;
-        r->number = o.number;
-        r->systemId = o.system;
-        r->type = o.type;
-        std::strncpy(r->code, o.code, sizeof r->code - 1);
-        DocAccess::observations(doc).AddTail(r.release());
+        doctest_template::AddTemplateSystem(systems, 1, 11, 100001, "GNSS");
+        doctest_template::AddTemplateSystem(systems, 2, 46, 0, "Computed Height");
+        struct O
+        {
+            int id, number, system, type;
+            const char* code;
+        } obs[] = {
+            {1, 1, 1, 1, "old"}, {2, -1, 1, 1, ""}, {3, -2, 2, 40, ""}, {4, 4, 1, 40, ""}, {5, 5, 3, 1, ""},
+        };
+        for (const O& o : obs)
+        {
+            auto r = CObsDefList::NewRecord();
+            r->id = o.id;
+            r->number = o.number;
+            r->systemId = o.system;
+            r->type = o.type;
+            std::strncpy(r->code, o.code, sizeof r->code - 1);
+            observations.AddTail(r.release());
+        }
     }
-}
-
-std::vector<std::string> Sources(const CControllerDoc& doc)
-{
-    std::vector<std::string> out;
-    for (const sObsDef* o : DocAccess::observations(doc))
-        out.emplace_back(o->code, strnlen(o->code, sizeof o->code));
-    return out;
-}
+    std::vector<std::string> Sources() const
+    {
+        std::vector<std::string> out;
+        for (const sObsDef* o : observations)
+            out.emplace_back(o->code, strnlen(o->code, sizeof o->code));
+        return out;
+    }
+    CSysDefList systems;
+    CObsDefList observations;
+    CObservationSources sources{observations, systems};
+};
 } // namespace
 
 TEST(DocSources, ResultSourcesByRunMode)
@@ -68,29 +74,45 @@ TEST(DocSources, ResultSourcesByRunMode)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CControllerDoc doc;
-        FillSourceFixture(doc);
-        doc.SetRunMode(c.mode);
-        doc.SetReplayBufferName(c.replayBuffer);
-        doc.SetInternalObservationSources();
-        doc.SetObservationSources();
-        EXPECT_EQ(Sources(doc), c.sources);
+        SourceFixture f;
+        f.sources.SetInternalObservationSources(c.mode);
+        f.sources.SetObservationSources(c.mode, c.replayBuffer);
+        EXPECT_EQ(f.Sources(), c.sources);
     }
+}
+
+// The worker's view hands the document's run mode and replay buffer to the
+// part: an open document in replay points its observations at the buffer.
+TEST(DocSources, WorkerViewUsesTheDocumentsRunModeAndBuffer)
+{
+    CControllerDoc doc;
+    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
+    auto r = CObsDefList::NewRecord();
+    r->id = 1;
+    r->number = 1;
+    r->systemId = 1;
+    r->type = 1;
+    DocAccess::observations(doc).AddTail(r.release());
+    doc.SetRunMode(RunModeReplay);
+    doc.SetReplayBufferName("0000ABCD_0001");
+    doc.WorkerView().setup.SetObservationSources();
+    EXPECT_STREQ(DocAccess::observations(doc).GetAt(0)->code, "0000ABCD_0001");
 }
 
 TEST(DocSources, CopySystemObservations)
 {
-    CControllerDoc doc;
-    FillSourceFixture(doc);
+    SourceFixture f;
     CObsDefList plain, aiding, none;
-    EXPECT_TRUE(doc.CopySystemObservations(1, plain, "SRC"));
+    EXPECT_TRUE(f.sources.CopySystemObservations(1, plain, "SRC"));
     ASSERT_EQ(plain.GetCount(), 1); // the internal and height-aiding ones stay out
     EXPECT_STREQ(plain.GetAt(0)->code, "old");
-    EXPECT_TRUE(doc.CopySystemHeightAidingObservations(1, aiding, "SRC"));
+    EXPECT_TRUE(f.sources.CopySystemHeightAidingObservations(1, aiding, "SRC"));
     ASSERT_EQ(aiding.GetCount(), 1);
     EXPECT_EQ(aiding.GetAt(0)->id, 4);
     EXPECT_STREQ(aiding.GetAt(0)->code, "SRC");
-    EXPECT_FALSE(doc.CopySystemObservations(9, none, "SRC"));
+    // The template's own record takes the source it lacked.
+    EXPECT_STREQ(f.observations.GetAt(3)->code, "SRC");
+    EXPECT_FALSE(f.sources.CopySystemObservations(9, none, "SRC"));
 }
 
 // The count follows the run mode's status limit; mode 0 counts none.
