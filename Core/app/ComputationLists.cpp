@@ -41,8 +41,13 @@ bool ListsNodeExists(const CNodeDefList& nodes, int nodeId)
 }
 } // namespace
 
-bool CComputationLists::Read(const CDbSettingsBlocks& blocks)
+CComputationLists::CComputationLists(IComputationListsHost& host, const sComputationTemplate& lists)
+    : m_host(host), m_template(lists)
+{}
+
+bool CComputationLists::Read()
 {
+    const CDbSettingsBlocks& blocks = m_template.settingsBlocks;
     // Everything is read into local lists first and taken over only when the
     // position filters and the tide settings read whole: a damaged block
     // leaves the document's lists as they were rather than half replaced.
@@ -95,8 +100,9 @@ bool CComputationLists::Read(const CDbSettingsBlocks& blocks)
     return true;
 }
 
-void CComputationLists::Store(CDbSettingsBlocks& blocks)
+void CComputationLists::Store()
 {
+    CDbSettingsBlocks& blocks = m_template.settingsBlocks;
     // A block is written when the template had it or the list now has
     // records, so that an untouched template keeps its blocks as they were.
     auto store = [&](uint32_t type, bool has, auto write) {
@@ -161,14 +167,15 @@ void CComputationLists::Store(CDbSettingsBlocks& blocks)
     }
 }
 
-void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, const CObjDefList& objects,
-                                            const CNodeDefList& nodes, const CObsDefList& observations,
-                                            const std::function<bool(int)>& droppedForRun)
+void CComputationLists::SyncPositionFilters()
 {
+    const CAdjDefList& computations = m_template.computations;
+    const CNodeDefList& nodes = m_template.nodes;
+    const CObsDefList& observations = m_template.observations;
     for (int c = 0; c < computations.GetCount(); ++c)
     {
         const CAdjustDef* computation = computations.GetAt(c);
-        for (const sObjDef* object : objects)
+        for (const sObjDef* object : m_template.objects)
         {
             if (!computation->ReferencesObject(object->id, &nodes) ||
                 m_positionFilters.Find(computation->GetId(), object->id))
@@ -183,7 +190,9 @@ void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, con
     }
     // An observation left out of this run only is not gone: the template
     // keeps the filter's reference to it.
-    auto gone = [&](int obsId) { return obsId > 0 && !observations.FindById(obsId) && !droppedForRun(obsId); };
+    auto gone = [&](int obsId) {
+        return obsId > 0 && !observations.FindById(obsId) && !m_host.ObservationDroppedForRun(obsId);
+    };
     for (int i = m_positionFilters.GetCount() - 1; i >= 0; --i)
     {
         sFiltDef* filter = m_positionFilters.GetAt(i);
@@ -207,10 +216,13 @@ void CComputationLists::SyncPositionFilters(const CAdjDefList& computations, con
     }
 }
 
-void CComputationLists::RefreshOutputDefinitions(const CAdjDefList& computations, const CObjDefList& objects,
-                                                 const CNodeDefList& nodes, const CSysDefList& systems,
-                                                 const std::function<bool(const sSysDef&)>& suppressed)
+void CComputationLists::RefreshOutputDefinitions()
 {
+    const CAdjDefList& computations = m_template.computations;
+    const CObjDefList& objects = m_template.objects;
+    const CNodeDefList& nodes = m_template.nodes;
+    const CSysDefList& systems = m_template.systems;
+    auto suppressed = [this](const sSysDef& system) { return m_host.SuppressedInController(system); };
     // The output node by default: the reference node of the object that
     // comes first by priority.
     int defaultNode = -1;
@@ -261,17 +273,16 @@ void CComputationLists::RefreshNodeOutputMap()
         }
 }
 
-void CComputationLists::ValidateTideStrategies(const CAdjDefList& computations, CObjDefList& objects,
-                                               const CNodeDefList& nodes, const CObsDefList& observations,
-                                               const Rux::IProjectFolders& folders)
+void CComputationLists::ValidateTideStrategies()
 {
     // The strategies are repaired against the template in place; the codes
     // of what was repaired are not reported here.
-    CTideValidationDefinitions definitions(observations, nodes, objects);
-    const std::vector<std::string> searchFolders = {folders.GetFolder(kProjectFolderTide, true).str(),
-                                                    folders.GetFolder(kProjectFolderLogFiles, true).str()};
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.ProjectFolders();
+    CTideValidationDefinitions definitions(m_template.observations, m_template.nodes, m_template.objects);
+    const std::vector<std::string> searchFolders = {folders->GetFolder(kProjectFolderTide, true).str(),
+                                                    folders->GetFolder(kProjectFolderLogFiles, true).str()};
     Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
-                                                 computations.HasFlaggedComputation(0));
+                                                 m_template.computations.HasFlaggedComputation(0));
     validator.Run();
 }
 } // namespace Rux::App

@@ -9,9 +9,9 @@
 //
 // CComputationLists owns the lists and their settings blocks' reading and
 // writing; the template's own lists (computations, objects, nodes,
-// observations, systems) stay the document's and are handed in. The
-// computations hold pointers to the filter and tide lists, so those are
-// assigned into, never replaced, and the object is never moved.
+// observations, systems, settings blocks) stay the document's and are held
+// by reference. The computations hold pointers to the filter and tide lists,
+// so those are assigned into, never replaced, and the object is never moved.
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/FilterDefs.h"
@@ -26,7 +26,7 @@
 #include "libraries/ipc/MonitorSettings.h"
 #include "libraries/ipc/TideSettingsContainer.h"
 
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace Rux::App
@@ -39,33 +39,55 @@ struct sNodeOutputEntry
     int nodeId = 0;
 };
 
+// The template's lists the computation lists are kept in line with.
+struct sComputationTemplate
+{
+    const CAdjDefList& computations;
+    CObjDefList& objects; // the tide strategies' repair writes the objects' tide settings
+    const CNodeDefList& nodes;
+    const CObsDefList& observations;
+    const CSysDefList& systems;
+    CDbSettingsBlocks& settingsBlocks;
+};
+
+// What the lists need of the rest of the program: the driver checks' verdicts
+// and the project folders the tide files lie in.
+class IComputationListsHost
+{
+public:
+    virtual ~IComputationListsHost() = default;
+    // An observation the open left out of this run only (its system has no
+    // driver settings here): the template still has it.
+    virtual bool ObservationDroppedForRun(int observationId) const = 0;
+    // An output system whose driver the controller does not run.
+    virtual bool SuppressedInController(const sSysDef& system) const = 0;
+    // Never null.
+    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
+};
+
 class CComputationLists
 {
 public:
-    CComputationLists() = default;
+    CComputationLists(IComputationListsHost& host, const sComputationTemplate& lists);
     CComputationLists(const CComputationLists&) = delete;
     CComputationLists& operator=(const CComputationLists&) = delete;
 
     // All or nothing: false leaves the lists as they were. The observation
     // filters, heights and node output map start empty (their own open steps
     // fill them).
-    bool Read(const CDbSettingsBlocks& blocks);
+    bool Read();
     // A block is written when the template had it or the list now has records.
-    void Store(CDbSettingsBlocks& blocks);
+    void Store();
     // One filter per (computation, object) the computation refers to; filters
     // of what is gone are removed, observations that are gone cleared (one
     // left out of this run only is kept).
-    void SyncPositionFilters(const CAdjDefList& computations, const CObjDefList& objects, const CNodeDefList& nodes,
-                             const CObsDefList& observations, const std::function<bool(int)>& droppedForRun);
+    void SyncPositionFilters();
     // One output definition per output system the controller does not
     // suppress, pointing at computations and nodes that exist.
-    void RefreshOutputDefinitions(const CAdjDefList& computations, const CObjDefList& objects,
-                                  const CNodeDefList& nodes, const CSysDefList& systems,
-                                  const std::function<bool(const sSysDef&)>& suppressed);
+    void RefreshOutputDefinitions();
     void RefreshNodeOutputMap();
     // Repairs the tide strategies against the template in place.
-    void ValidateTideStrategies(const CAdjDefList& computations, CObjDefList& objects, const CNodeDefList& nodes,
-                                const CObsDefList& observations, const Rux::IProjectFolders& folders);
+    void ValidateTideStrategies();
 
     const CFiltDefList& PositionFilters() const { return m_positionFilters; }
     const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
@@ -85,5 +107,9 @@ public:
     COutputDefList m_outputs;
     CObsFiltDefList m_observationFilters;
     CHeightDefList m_heights;
+
+private:
+    IComputationListsHost& m_host;
+    sComputationTemplate m_template;
 };
 } // namespace Rux::App

@@ -203,8 +203,8 @@ int CControllerDoc::RebuildComputations()
     // observations once they point into this template's lists.
     for (int i = 0; i < m_computations.GetCount(); ++i)
         m_computations.GetAt(i)->UpdateSystemStates();
-    RefreshOutputDefinitions();
-    ValidateTideStrategies();
+    m_computationLists.RefreshOutputDefinitions();
+    m_computationLists.ValidateTideStrategies();
     m_objects.NormalisePriorities();
     // Each object's own references are repaired against the lists: its
     // reference node, its observation list and its two source observations.

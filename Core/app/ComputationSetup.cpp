@@ -349,11 +349,11 @@ bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
         m_computationLists.m_heights.Assign(&copies.heights);
         m_computationLists.m_observationFilters.Assign(&copies.observationFilters);
         std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
-        SyncPositionFilters();
-        RefreshOutputDefinitions();
-        RefreshNodeOutputMap();
-        ValidateTideStrategies();
-        StoreComputationLists();
+        m_computationLists.SyncPositionFilters();
+        m_computationLists.RefreshOutputDefinitions();
+        m_computationLists.RefreshNodeOutputMap();
+        m_computationLists.ValidateTideStrategies();
+        m_computationLists.Store();
         RecountActiveComputations();
         m_lines.UpdateSteeredNode();
         m_file.SetModified();

@@ -270,7 +270,11 @@ std::string CalibrationReportBaseName(int kind)
 }
 
 CControllerDoc::CControllerDoc()
-    : m_events(std::make_unique<CIpcEventHolder>(*this)), m_driverSetupHost(MakeDriverSetupDocumentHost(*this)),
+    : m_events(std::make_unique<CIpcEventHolder>(*this)),
+      m_computationListsHost(MakeComputationListsDocumentHost(*this)),
+      m_computationLists(*m_computationListsHost,
+                         {m_computations, m_objects, m_nodes, m_observations, m_systems, m_settingsBlocks}),
+      m_driverSetupHost(MakeDriverSetupDocumentHost(*this)),
       m_driverSetup(*m_driverSetupHost, m_docMutex, m_header, m_systems, m_observations, m_nodes,
                     m_computationLists.m_outputs, m_workerResults),
       m_qualityHost(MakeQualityReportsDocumentHost(*this)),
@@ -485,13 +489,13 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     }
     // A damaged filter or tide block is logged and leaves the lists empty, as
     // the template had none: the steps below give the defaults.
-    static_cast<void>(ReadComputationLists());
+    static_cast<void>(m_computationLists.Read());
     RebuildComputations();
-    SyncPositionFilters();
+    m_computationLists.SyncPositionFilters();
     SyncObservationFilters();
     SyncHeights();
-    RefreshNodeOutputMap();
-    StoreComputationLists();
+    m_computationLists.RefreshNodeOutputMap();
+    m_computationLists.Store();
     m_lines.UpdateSteeredNode();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
     if (online && CheckLeapSeconds())

@@ -126,6 +126,7 @@ std::unique_ptr<IDocumentPrintingHost> MakeDocumentPrintingDocumentHost(CControl
 class CControllerDoc;
 
 // The adapters of the parts' hosts over the document.
+std::unique_ptr<IComputationListsHost> MakeComputationListsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
 
@@ -250,31 +251,6 @@ public:
     // become "none", and the observations on its nodes become candidates.
     void AddObjectSourceCandidates(sObjDef& object);
 
-    // The lists that hang off the computations, kept in line with the
-    // template's objects, systems, nodes and observations (read from and
-    // written back to their settings blocks at open).
-    // The lists and their work are the computation lists' (see
-    // ComputationLists.h); these hand them the template's lists.
-    void SyncPositionFilters()
-    {
-        m_computationLists.SyncPositionFilters(m_computations, m_objects, m_nodes, m_observations,
-                                               [this](int id) { return m_driverSetup.ObservationDroppedForRun(id); });
-    }
-    void RefreshOutputDefinitions()
-    {
-        m_computationLists.RefreshOutputDefinitions(
-            m_computations, m_objects, m_nodes, m_systems,
-            [this](const sSysDef& system) { return m_driverSetup.IsSuppressedInController(system); });
-    }
-    void RefreshNodeOutputMap() { m_computationLists.RefreshNodeOutputMap(); }
-    void ValidateTideStrategies()
-    {
-        m_computationLists.ValidateTideStrategies(m_computations, m_objects, m_nodes, m_observations,
-                                                  *ProjectFolders());
-    }
-    // All or nothing: false leaves the document's lists as they were.
-    bool ReadComputationLists() { return m_computationLists.Read(m_settingsBlocks); }
-    void StoreComputationLists() { m_computationLists.Store(m_settingsBlocks); }
     using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
@@ -823,6 +799,7 @@ private:
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
     // The lists that hang off the computations.
+    std::unique_ptr<IComputationListsHost> m_computationListsHost;
     CComputationLists m_computationLists;
     // The driver catalogue and checks, the output drivers and the generic logger.
     std::unique_ptr<IDriverSetupHost> m_driverSetupHost;

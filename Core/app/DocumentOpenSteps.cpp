@@ -144,7 +144,7 @@ void CControllerDoc::ComposeSettingsBlocks()
     }
     // The observation filters, heights and position filters go to their own
     // blocks, as do the snippet settings.
-    StoreComputationLists();
+    m_computationLists.Store();
     StoreSnippetSettings();
 }
 

@@ -14,8 +14,8 @@ public:
     void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
     void RefreshOutputs() override
     {
-        m_doc.RefreshOutputDefinitions();
-        m_doc.RefreshNodeOutputMap();
+        m_doc.ComputationLists().RefreshOutputDefinitions();
+        m_doc.ComputationLists().RefreshNodeOutputMap();
     }
     void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }
     int AdvancedUserSupport() const override { return m_doc.AdvancedUserSupport(); }

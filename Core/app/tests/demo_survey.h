@@ -27,7 +27,7 @@ inline bool StoreDemoSettings(const std::string& database)
     sAdjustDef& first = DocAccess::computations(doc).GetAt(0)->Record();
     first.status = 0;
     first.priority = 0;
-    doc.StoreComputationLists();
+    doc.ComputationLists().Store();
     const bool saved = doc.SaveDatabase(database);
     doc.OnCloseDocument();
     return saved;

@@ -57,7 +57,7 @@ struct ApplyFixture
         // Linked to the document's lists, as the open leaves them.
         DocAccess::computations(doc).Relink(&DocAccess::nodes(doc), &DocAccess::observations(doc));
         // The computation's filter of the vessel.
-        doc.SyncPositionFilters();
+        doc.ComputationLists().SyncPositionFilters();
         EXPECT_EQ(DocAccess::positionFilters(doc).GetCount(), 1);
     }
     void Copy(sComputationSetupCopies& copies) const
@@ -183,7 +183,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
             EXPECT_EQ(DocAccess::adcpSettings(f.doc), copies.adcpSettings);
         // What was applied is kept with the template: read back from its block.
         const auto applied = DocAccess::adcpSettings(f.doc);
-        f.doc.ReadComputationLists();
+        f.doc.ComputationLists().Read();
         EXPECT_EQ(DocAccess::adcpSettings(f.doc), applied);
     }
 }

@@ -115,7 +115,7 @@ TEST(DocComputationLists, PositionFiltersFollowThePairsInUse)
         DocAccess::positionFilters(f.doc).Adopt(std::move(stale));
     }
 
-    f.doc.SyncPositionFilters();
+    f.doc.ComputationLists().SyncPositionFilters();
 
     EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
     const sFiltDef* vessel = DocAccess::positionFilters(f.doc).Find(1, 1);
@@ -148,7 +148,7 @@ TEST(DocComputationLists, PositionFiltersKeepObservationsLeftOutOfTheRun)
     DocAccess::positionFilters(f.doc).Adopt(std::move(filter));
     DocAccess::droppedObservationIds(f.doc) = {1000050};
 
-    f.doc.SyncPositionFilters();
+    f.doc.ComputationLists().SyncPositionFilters();
 
     const sFiltDef* vessel = DocAccess::positionFilters(f.doc).Find(1, 1);
     ASSERT_NE(vessel, nullptr);
@@ -263,8 +263,8 @@ TEST(DocComputationLists, OutputDefinitionsFollowTheOutputSystems)
     }
     DocAccess::nodeOutputMap(f.doc).push_back({5, 0, 0});
 
-    f.doc.RefreshOutputDefinitions();
-    f.doc.RefreshNodeOutputMap();
+    f.doc.ComputationLists().RefreshOutputDefinitions();
+    f.doc.ComputationLists().RefreshNodeOutputMap();
 
     ASSERT_EQ(DocAccess::outputs(f.doc).GetSize(), 2);
     EXPECT_EQ(DocAccess::outputs(f.doc)[0].m_nSystemId, 4);
@@ -280,7 +280,7 @@ TEST(DocComputationLists, OutputDefinitionsFollowTheOutputSystems)
     // and an existing computation is kept.
     DocAccess::outputs(f.doc)[1].m_nAdjustmentId = 1;
     DocAccess::outputs(f.doc)[1].m_nNodeId = 2;
-    f.doc.RefreshOutputDefinitions();
+    f.doc.ComputationLists().RefreshOutputDefinitions();
     EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nAdjustmentId, 1);
     EXPECT_EQ(DocAccess::outputs(f.doc)[1].m_nNodeId, 2);
 }
@@ -416,7 +416,7 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     Rux::Tides::CTideSettingsContainer tides;
     tides.get_strategies().add(std::make_unique<Rux::Tides::CTideStrategyDisabled>());
     DocAccess::settingsBlocks(f.doc).Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
-    f.doc.ReadComputationLists();
+    f.doc.ComputationLists().Read();
     EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u);
     EXPECT_EQ(DocAccess::adcpSettings(f.doc), adcp);
     EXPECT_TRUE(DocAccess::monitorSettings(f.doc) == monitors);
@@ -427,7 +427,7 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
     std::vector<BYTE> cut = DocAccess::settingsBlocks(f.doc).Find(42)->data;
     cut.resize(cut.size() / 2);
     DocAccess::settingsBlocks(f.doc).Set(42, cut);
-    f.doc.ReadComputationLists();
+    f.doc.ComputationLists().Read();
     EXPECT_EQ(DocAccess::monitorSettings(f.doc).size(), 0u);
     EXPECT_EQ(DocAccess::adcpSettings(f.doc), adcp);
     // Their blocks stay as they were for the save.
@@ -435,7 +435,7 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
 
     DocAccess::settingsBlocks(f.doc).Remove(41);
     DocAccess::settingsBlocks(f.doc).Remove(42);
-    f.doc.ReadComputationLists();
+    f.doc.ComputationLists().Read();
     EXPECT_TRUE(DocAccess::adcpSettings(f.doc).empty());
     EXPECT_EQ(DocAccess::monitorSettings(f.doc).size(), 0u);
 }
@@ -446,22 +446,22 @@ TEST(DocComputationLists, AdcpAndMonitorBlocksAreReadIntoTheirSettings)
 TEST(DocComputationLists, TideSettingsAreStoredBack)
 {
     ListsFixture f;
-    f.doc.StoreComputationLists();
+    f.doc.ComputationLists().Store();
     EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44), nullptr); // none held, none written
 
     auto gauge = Rux::Tides::CreateTideStrategy(1);
     gauge->set_id(5);
     gauge->set_name("Harbour gauge");
     DocAccess::tides(f.doc).get_strategies().add(std::move(gauge));
-    f.doc.StoreComputationLists();
+    f.doc.ComputationLists().Store();
     ASSERT_NE(DocAccess::settingsBlocks(f.doc).Find(44), nullptr);
     const std::vector<BYTE> written = DocAccess::settingsBlocks(f.doc).Find(44)->data;
     const Rux::Tides::CTideSettingsContainer kept = DocAccess::tides(f.doc);
-    f.doc.ReadComputationLists();
+    f.doc.ComputationLists().Read();
     EXPECT_TRUE(DocAccess::tides(f.doc) == kept);
     ASSERT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u);
     EXPECT_EQ(DocAccess::tides(f.doc).get_strategies()[0]->get_name(), "Harbour gauge");
-    f.doc.StoreComputationLists();
+    f.doc.ComputationLists().Store();
     EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44)->data, written); // unchanged, not rewritten
 
     // A damaged block is not read: the document keeps its settings and the
@@ -469,17 +469,17 @@ TEST(DocComputationLists, TideSettingsAreStoredBack)
     std::vector<BYTE> damaged = written;
     damaged.resize(damaged.size() / 2);
     DocAccess::settingsBlocks(f.doc).Set(44, damaged);
-    f.doc.ReadComputationLists();
+    f.doc.ComputationLists().Read();
     EXPECT_TRUE(DocAccess::tides(f.doc) == kept);
-    f.doc.StoreComputationLists();
+    f.doc.ComputationLists().Store();
     EXPECT_EQ(DocAccess::settingsBlocks(f.doc).Find(44)->data, written);
 
     // Without settings of its own the document keeps the block as stored.
     ListsFixture empty;
     DocAccess::settingsBlocks(empty.doc).Set(44, damaged);
-    empty.doc.ReadComputationLists();
+    empty.doc.ComputationLists().Read();
     EXPECT_TRUE(DocAccess::tides(empty.doc) == Rux::Tides::CTideSettingsContainer());
-    empty.doc.StoreComputationLists();
+    empty.doc.ComputationLists().Store();
     EXPECT_EQ(DocAccess::settingsBlocks(empty.doc).Find(44)->data, damaged);
 }
 
@@ -536,7 +536,7 @@ TEST(DocComputationLists, ABrokenBlockLeavesTheListsAsTheyWere)
         const Rux::Tides::CTideSettingsContainer tidesBefore = DocAccess::tides(f.doc);
         const Rux::Adcp::AdcpSettingsMap adcpBefore = DocAccess::adcpSettings(f.doc);
 
-        EXPECT_FALSE(f.doc.ReadComputationLists()) << c.name;
+        EXPECT_FALSE(f.doc.ComputationLists().Read()) << c.name;
         EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{9, 1}})) << c.name;
         EXPECT_TRUE(DocAccess::tides(f.doc) == tidesBefore) << c.name;
         EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 1u) << c.name;
@@ -549,7 +549,7 @@ TEST(DocComputationLists, ABrokenBlockLeavesTheListsAsTheyWere)
         DocAccess::settingsBlocks(f.doc).Set(sFiltDefTraits::kBlockType,
                                              blockOf([&](CFile& file) { stored.WriteBlock(file); }));
         DocAccess::settingsBlocks(f.doc).Set(44, blockOf([&](CFile& file) { WriteTideSettingsBlock(file, tides); }));
-        EXPECT_TRUE(f.doc.ReadComputationLists()) << c.name;
+        EXPECT_TRUE(f.doc.ComputationLists().Read()) << c.name;
         EXPECT_EQ(FilterPairs(DocAccess::positionFilters(f.doc)), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}))
             << c.name;
         EXPECT_EQ(DocAccess::tides(f.doc).get_strategies().size(), 2u) << c.name;
@@ -566,7 +566,7 @@ TEST(DocComputationLists, TideStrategiesAreValidatedAgainstTheTemplate)
     ListsFixture f;
     f.AddObs(59000001, 2, 59, 20001); // a tide gauge
     DocAccess::tides(f.doc).clear();
-    f.doc.ValidateTideStrategies();
+    f.doc.ComputationLists().ValidateTideStrategies();
     ASSERT_EQ(DocAccess::tides(f.doc).get_sources().size(), 1u);
     const auto* source =
         dynamic_cast<const Rux::Tides::CTideSourceObservation*>(DocAccess::tides(f.doc).get_sources()[0]);

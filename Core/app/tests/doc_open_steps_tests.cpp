@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/fake_computation_lists_host.h"
 #include "Core/app/tests/fake_marine_settings_host.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/app/FixSettingsCheck.h"
@@ -275,9 +276,10 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
 struct MarineBench
 {
     FakeMarineSettingsHost host;
-    CSysDefList systems;
-    CObsDefList observations;
-    CComputationLists computationLists;
+    FakeComputationTemplate computationTemplate;
+    CSysDefList& systems = computationTemplate.systems;
+    CObsDefList& observations = computationTemplate.observations;
+    CComputationLists& computationLists = computationTemplate.lists;
     CDocumentBoxes boxes;
     CHdrList header;
     CStorageChecks storage{boxes, header, [] { return std::shared_ptr<Rux::IProjectFolders>(); }};
@@ -884,7 +886,7 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
         EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->systemId, c.system);
         EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->enabled, 1);
 
-        doc.StoreComputationLists();
+        doc.ComputationLists().Store();
         ASSERT_NE(DocAccess::settingsBlocks(doc).Find(31), nullptr);
         CControllerDoc reopened;
         DocAccess::settingsBlocks(reopened).Set(31, DocAccess::settingsBlocks(doc).Find(31)->data);

@@ -8,6 +8,7 @@
 
 #include "Core/app/ComputationLists.h"
 #include "Core/app/StorageChecks.h"
+#include "Core/app/tests/fake_computation_lists_host.h"
 #include "Core/app/tests/fake_quality_reports_host.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/WorkerRequestData.h"
@@ -54,7 +55,9 @@ struct QualityReportsFixture
     CObsDefList observations;
     CNodeDefList nodes;
     CAdjDefList computations;
-    CComputationLists lists;
+    CDbSettingsBlocks settingsBlocks;
+    FakeComputationListsHost listsHost;
+    CComputationLists lists{listsHost, {computations, objects, nodes, observations, systems, settingsBlocks}};
     sWorkerRequestData requests;
     sWorkerResults results;
     CDocumentBoxes boxes;

@@ -154,7 +154,7 @@ TEST(SharedSettingsBuffers, SeabedMonitorStoredInTheDemoSurveyReachesTheMonitorB
         seabed.set_node_id(20001);
         seabed.set_maximum_time(12.5);
         DocAccess::monitorSettings(doc).add(std::move(monitor));
-        doc.StoreComputationLists();
+        doc.ComputationLists().Store();
         ASSERT_TRUE(doc.SaveDatabase(database));
         doc.OnCloseDocument();
     }

@@ -287,7 +287,7 @@ TEST(ControllerMenu, MonitorsAndDriverSettingsReachTheModules)
         auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kSeabedCollisionMonitor);
         static_cast<Rux::Monitor::CSeabedCollisionSettings&>(*monitor).set_maximum_time(42.0);
         Rux::App::CControllerDocTestAccess::monitorSettings(doc).add(std::move(monitor));
-        doc.StoreComputationLists();
+        doc.ComputationLists().Store();
         ASSERT_TRUE(doc.SaveDatabase(run.Database()));
         doc.OnCloseDocument();
     }
