@@ -1,16 +1,21 @@
-// Computation setup from the document: the dialog edits copies of the
-// document's lists, and OK takes them back under the document mutex. The
-// height check tells the operator about objects whose height is undefined or
-// defined twice, which the computations cannot solve well; the document
-// recommends fixing the first such computation.
-#include "Core/app/ControllerDoc.h"
+// The computation setup (see ComputationSetup.h).
+#include "Core/app/ComputationSetup.h"
+
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/EchosounderSettings.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/MarineSettings.h"
+#include "Core/app/QualityEntries.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/session/Session.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerDocument.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "Core/session/SurveyLineTransformation.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/EnumTexts.h"
@@ -26,16 +31,6 @@ constexpr uint32_t kSetupHeightConflict = 0x20;
 std::string SetupName(const char* field, size_t size)
 {
     return std::string(field, strnlen(field, size));
-}
-
-bool SnippetsDiffer(const CSnippetSettingsArray& a, const CSnippetSettingsArray& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return true;
-    for (int i = 0; i < a.GetSize(); ++i)
-        if (!a.GetAt(i).Equals(b.GetAt(i)))
-            return true;
-    return false;
 }
 
 // Entry by entry the same key and the same settings; the record's leading
@@ -60,11 +55,26 @@ bool SetupMayCarrySeveralHeights(int objectType)
 }
 } // namespace
 
-const char* const CControllerDoc::kHeightRecommendationCaption = "Computation Setup Wizard - Recommendation";
+bool SnippetSettingsDiffer(const CSnippetSettingsArray& a, const CSnippetSettingsArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return true;
+    for (int i = 0; i < a.GetSize(); ++i)
+        if (!a.GetAt(i).Equals(b.GetAt(i)))
+            return true;
+    return false;
+}
 
-bool CControllerDoc::CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
-                                             const CObjDefList* objects, const CObsDefList* observations,
-                                             const CNodeDefList* nodes, std::string& text, uint32_t& flags)
+const char* const CComputationSetup::kHeightRecommendationCaption = "Computation Setup Wizard - Recommendation";
+
+CComputationSetup::CComputationSetup(IComputationSetupHost& host, const sComputationSetLists& lists,
+                                     const sComputationSetupParts& parts)
+    : m_host(host), m_lists(lists), m_parts(parts)
+{}
+
+bool CComputationSetup::CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
+                                                const CObjDefList* objects, const CObsDefList* observations,
+                                                const CNodeDefList* nodes, std::string& text, uint32_t& flags)
 {
     text.clear();
     flags = 0;
@@ -142,18 +152,19 @@ bool CControllerDoc::CheckComputationHeights(const CAdjustDef& computation, cons
     return flags != 0;
 }
 
-bool CControllerDoc::RecommendComputationHeights(bool priorityOnly)
+bool CComputationSetup::RecommendComputationHeights(bool priorityOnly)
 {
     const CAdjustDef* found = nullptr;
-    for (int i = 0; i < m_computations.GetCount() && !found; ++i)
+    for (int i = 0; i < m_lists.computations.GetCount() && !found; ++i)
     {
-        const CAdjustDef* computation = m_computations.GetAt(i);
+        const CAdjustDef* computation = m_lists.computations.GetAt(i);
         const sAdjustDef& record = computation->Record();
         if (record.status != 0 || (priorityOnly && record.priority != 0))
             continue;
         std::string text;
         uint32_t flags = 0;
-        CheckComputationHeights(*computation, &m_header, &m_objects, &m_observations, &m_nodes, text, flags);
+        CheckComputationHeights(*computation, &m_parts.header, &m_lists.objects, &m_lists.observations, &m_lists.nodes,
+                                text, flags);
         if (flags & kSetupMissingHeight)
             found = computation;
     }
@@ -165,7 +176,7 @@ bool CControllerDoc::RecommendComputationHeights(bool priorityOnly)
     return true;
 }
 
-void CControllerDoc::GetDefaultApproximatePosition(sApproxPositionRecord& record) const
+void CComputationSetup::GetDefaultApproximatePosition(sApproxPositionRecord& record) const
 {
     record = {};
     record.latitude = m_defaultApproximateLatitude;
@@ -173,265 +184,200 @@ void CControllerDoc::GetDefaultApproximatePosition(sApproxPositionRecord& record
     record.format = 0x00190100;
 }
 
-bool CControllerDoc::ExecuteComputationSetup(int page, bool shortcut)
+bool CComputationSetup::ExecuteComputationSetup(int page, bool shortcut)
 {
-    m_tools->SelectComputationText(m_computations.GetNameByPriority(0, 0).str());
-    m_computations.UpdateObsFlags(&m_objects, &m_nodes);
+    const CComputationLists& lists = m_lists.lists;
+    m_host.Tools().SelectComputationText(m_lists.computations.GetNameByPriority(0, 0).str());
+    m_lists.computations.UpdateObsFlags(&m_lists.objects, &m_lists.nodes);
 
     auto copies = std::make_unique<sComputationSetupCopies>();
-    copies->header = &m_header;
-    copies->objects.Assign(&m_objects);
-    copies->systems.Assign(&m_systems);
-    copies->observations.Assign(&m_observations);
-    copies->nodes.Assign(&m_nodes);
-    copies->heights.Assign(&m_computationLists.m_heights);
-    copies->positionFilters.Assign(&m_computationLists.m_positionFilters);
-    copies->observationFilters.Assign(&m_computationLists.m_observationFilters);
-    copies->esDtm.Assign(&m_esDtm);
-    copies->snippets.Copy(m_snippetSettings);
-    copies->outputs.Copy(m_computationLists.m_outputs);
-    copies->tides = m_computationLists.m_tides;
-    copies->dredgeHeadPairs = m_operations.dredgeHeadPairs;
-    copies->importedDredgeHeadPairs = m_marine.ImportedDredgeHeadPairs();
-    copies->adcpSettings = m_computationLists.m_adcpSettings;
-    copies->computations.Copy(m_computations);
+    copies->header = &m_parts.header;
+    copies->objects.Assign(&m_lists.objects);
+    copies->systems.Assign(&m_lists.systems);
+    copies->observations.Assign(&m_lists.observations);
+    copies->nodes.Assign(&m_lists.nodes);
+    copies->heights.Assign(&lists.m_heights);
+    copies->positionFilters.Assign(&lists.m_positionFilters);
+    copies->observationFilters.Assign(&lists.m_observationFilters);
+    copies->esDtm.Assign(&m_host.EchosounderDefinitions());
+    copies->snippets.Copy(m_host.SnippetSettings());
+    copies->outputs.Copy(lists.m_outputs);
+    copies->tides = lists.m_tides;
+    copies->dredgeHeadPairs = m_host.DredgeHeadModels();
+    copies->importedDredgeHeadPairs = m_parts.marine.ImportedDredgeHeadPairs();
+    copies->adcpSettings = lists.m_adcpSettings;
+    copies->computations.Copy(m_lists.computations);
     for (int i = 0; i < copies->computations.GetCount(); ++i)
         copies->computations.GetAt(i)->SetLists(&copies->objects, &copies->systems, &copies->observations,
                                                 &copies->nodes, &copies->positionFilters, &copies->tides);
     copies->computations.Relink(&copies->nodes, &copies->observations);
     GetDefaultApproximatePosition(copies->approximatePosition);
-    copies->approximatePosition.latitude = m_registry.latApproximatePosition;
-    copies->approximatePosition.longitude = m_registry.lonApproximatePosition;
-    if (m_registry.formatApproximatePosition != 0)
-        copies->approximatePosition.format = m_registry.formatApproximatePosition;
-    std::copy(std::begin(m_computationSetupOptions), std::end(m_computationSetupOptions), copies->options);
-    copies->runMode = GetRunMode();
-    copies->soundingGridFile = m_storage.GetSoundingFile(0);
-    copies->mainGridKind = m_storage.GridKind(0);
+    const sApproximatePosition registered = m_host.ApproximatePosition();
+    copies->approximatePosition.latitude = registered.latitude;
+    copies->approximatePosition.longitude = registered.longitude;
+    if (registered.format != 0)
+        copies->approximatePosition.format = registered.format;
+    std::copy(std::begin(m_options), std::end(m_options), copies->options);
+    copies->runMode = m_host.RunMode();
+    copies->soundingGridFile = m_parts.storage.GetSoundingFile(0);
+    copies->mainGridKind = m_parts.storage.GridKind(0);
     {
         // The worker measures the followed line on the session under the
         // document mutex; the copy is taken under it too.
-        CDocumentLock lock(m_docMutex, false);
+        CDocumentLock lock(m_parts.mutex, false);
         if (lock.Owns())
-            copies->sessionCopy = std::make_shared<CSession>(m_session);
+            copies->sessionCopy = std::make_shared<CSession>(m_parts.session);
     }
     copies->session = copies->sessionCopy.get();
 
-    m_computationSetupOpen = true;
-    const bool ok = m_tools->RunComputationSetup(*copies, shortcut ? page : 0, shortcut);
-    m_computationSetupOpen = false;
+    m_open = true;
+    const bool ok = m_host.Tools().RunComputationSetup(*copies, shortcut ? page : 0, shortcut);
+    m_open = false;
     bool applied = false;
     if (ok)
         applied = ApplyComputationSetup(*copies);
-    else if (copies->dredgeHeadPairs != m_operations.dredgeHeadPairs ||
-             !(copies->importedDredgeHeadPairs == m_marine.ImportedDredgeHeadPairs()))
+    else if (copies->dredgeHeadPairs != m_host.DredgeHeadModels() ||
+             !(copies->importedDredgeHeadPairs == m_parts.marine.ImportedDredgeHeadPairs()))
         KeepDredgeHeadEdits(copies->dredgeHeadPairs, copies->importedDredgeHeadPairs);
-    m_tools->FillComputationCombo(m_computations);
+    m_host.Tools().FillComputationCombo(m_lists.computations);
     return applied;
 }
 
-void CControllerDoc::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs,
-                                         const Rux::Dredging::CDredgeHeadPairCollection& imported)
+void CComputationSetup::KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs,
+                                            const Rux::Dredging::CDredgeHeadPairCollection& imported)
 {
-    CDocumentLock lock(m_docMutex);
+    CDocumentLock lock(m_parts.mutex);
     if (!lock)
         return;
-    m_operations.dredgeHeadPairs = pairs;
-    m_marine.ImportedDredgeHeadPairs() = imported;
+    m_host.DredgeHeadModels() = pairs;
+    m_parts.marine.ImportedDredgeHeadPairs() = imported;
 }
 
-bool CControllerDoc::ApplyComputationSetup(sComputationSetupCopies& copies)
+bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
 {
     // Only what differs is taken over, and only the modules concerned are
     // asked to take the new settings.
+    CComputationLists& lists = m_lists.lists;
     uint64_t bits = 0;
     std::set<int> kinds;
     {
-        CDocumentLock lock(m_docMutex);
+        CDocumentLock lock(m_parts.mutex);
         if (!lock)
             return false;
         // The document's computations point into its node and observation
         // records: they are compared while those records still exist, and
         // after the records are replaced they are taken again from the
         // copies, which point into lists that live on.
-        const bool computationsDiffer = m_computations.Compare(copies.computations) != 0;
+        const bool computationsDiffer = m_lists.computations.Compare(copies.computations) != 0;
         bool recordsReplaced = false;
-        if (m_nodes.Compare(copies.nodes) != 0)
+        if (m_lists.nodes.Compare(copies.nodes) != 0)
         {
-            m_nodes.Assign(&copies.nodes);
+            m_lists.nodes.Assign(&copies.nodes);
             bits |= kRequestNodes;
             recordsReplaced = true;
         }
-        if (m_observations.Compare(copies.observations) != 0)
+        if (m_lists.observations.Compare(copies.observations) != 0)
         {
             // Renamed transponders carry their labels into the USBL records
             // of the header list, which the recording and the reports name
             // them by.
-            RefreshUsblRecords(copies.observations, m_observations, m_header, copies.systems, 0, copies.objects);
-            m_observations.Assign(&copies.observations);
+            RefreshUsblRecords(copies.observations, m_lists.observations, m_parts.header, copies.systems, 0,
+                               copies.objects);
+            m_lists.observations.Assign(&copies.observations);
             bits |= kRequestObservations;
             recordsReplaced = true;
         }
-        if (m_systems.Compare(copies.systems) != 0)
+        if (m_lists.systems.Compare(copies.systems) != 0)
         {
-            m_systems.Assign(&copies.systems);
+            m_lists.systems.Assign(&copies.systems);
             bits |= kRequestSystems;
         }
-        if (m_objects.Compare(copies.objects) != 0)
+        if (m_lists.objects.Compare(copies.objects) != 0)
         {
-            m_objects.Assign(&copies.objects);
+            m_lists.objects.Assign(&copies.objects);
             bits |= kRequestObjects;
-            kinds.insert(kQualityObjects);
+            kinds.insert(kQualityEntryObjects);
         }
-        if (copies.dredgeHeadPairs != m_operations.dredgeHeadPairs)
+        if (copies.dredgeHeadPairs != m_host.DredgeHeadModels())
         {
-            m_operations.dredgeHeadPairs = copies.dredgeHeadPairs;
-            const Rux::Dredging::CDredgeHeadPairCollection pairs = DredgeHeadPairs();
-            pairs.WriteShapesToDatabase(m_header);
-            pairs.WriteModelsToDatabase(m_header);
+            m_host.DredgeHeadModels() = copies.dredgeHeadPairs;
+            const Rux::Dredging::CDredgeHeadPairCollection pairs = m_host.DredgeHeadPairs();
+            pairs.WriteShapesToDatabase(m_parts.header);
+            pairs.WriteModelsToDatabase(m_parts.header);
             bits |= kRequestEchosounders;
         }
         // The imported pairs only serve the dialog's choice of models: no module takes them.
-        if (!(copies.importedDredgeHeadPairs == m_marine.ImportedDredgeHeadPairs()))
-            m_marine.ImportedDredgeHeadPairs() = copies.importedDredgeHeadPairs;
+        if (!(copies.importedDredgeHeadPairs == m_parts.marine.ImportedDredgeHeadPairs()))
+            m_parts.marine.ImportedDredgeHeadPairs() = copies.importedDredgeHeadPairs;
         if (computationsDiffer)
         {
-            m_computations.Copy(copies.computations);
-            m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
+            m_lists.computations.Copy(copies.computations);
+            lists.m_positionFilters.Assign(&copies.positionFilters);
             bits |= kRequestComputations;
-            kinds.insert(kQualityComputations);
+            kinds.insert(kQualityEntryComputations);
         }
         else
         {
             if (recordsReplaced)
-                m_computations.Copy(copies.computations);
-            if (m_computationLists.m_positionFilters.Compare(copies.positionFilters) != 0)
+                m_lists.computations.Copy(copies.computations);
+            if (lists.m_positionFilters.Compare(copies.positionFilters) != 0)
             {
-                m_computationLists.m_positionFilters.Assign(&copies.positionFilters);
+                lists.m_positionFilters.Assign(&copies.positionFilters);
                 bits |= kRequestPositionFilters;
             }
         }
         // The computations work on the document's own lists, whatever changed.
-        for (int i = 0; i < m_computations.GetCount(); ++i)
-            m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes,
-                                              &m_computationLists.m_positionFilters, &m_computationLists.m_tides);
-        m_computations.Relink(&m_nodes, &m_observations);
-        if (m_esDtm.Compare(copies.esDtm) != 0)
+        for (int i = 0; i < m_lists.computations.GetCount(); ++i)
+            m_lists.computations.GetAt(i)->SetLists(&m_lists.objects, &m_lists.systems, &m_lists.observations,
+                                                    &m_lists.nodes, &lists.m_positionFilters, &lists.m_tides);
+        m_lists.computations.Relink(&m_lists.nodes, &m_lists.observations);
+        if (m_host.EchosounderDefinitions().Compare(copies.esDtm) != 0)
         {
-            m_esDtm.Assign(&copies.esDtm);
-            if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
-                m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+            m_host.EchosounderDefinitions().Assign(&copies.esDtm);
+            if (m_parts.settingsBlocks.Find(sEsDtmDefTraits::kBlockType) ||
+                m_host.EchosounderDefinitions().GetCount() > 0)
+                m_parts.settingsBlocks.Set(sEsDtmDefTraits::kBlockType,
+                                           WriteEchosounderBlock(m_host.EchosounderDefinitions()));
             bits |= kRequestEchosounders;
-            kinds.insert(kQualityEchosounders);
+            kinds.insert(kQualityEntryEchosounders);
         }
-        if (SnippetsDiffer(m_snippetSettings, copies.snippets))
+        if (SnippetSettingsDiffer(m_host.SnippetSettings(), copies.snippets))
         {
-            m_snippetSettings.Copy(copies.snippets);
+            m_host.SnippetSettings().Copy(copies.snippets);
             bits |= kRequestEchosounders;
         }
-        if (m_computationLists.m_outputs.Differs(copies.outputs))
+        if (lists.m_outputs.Differs(copies.outputs))
         {
-            m_computationLists.m_outputs.Copy(copies.outputs);
+            lists.m_outputs.Copy(copies.outputs);
             bits |= kRequestOutputs;
         }
-        if (AdcpSettingsDiffer(m_computationLists.m_adcpSettings, copies.adcpSettings))
+        if (AdcpSettingsDiffer(lists.m_adcpSettings, copies.adcpSettings))
         {
-            m_computationLists.m_adcpSettings = copies.adcpSettings;
+            lists.m_adcpSettings = copies.adcpSettings;
             bits |= kRequestEchosounders;
         }
-        if (!(m_computationLists.m_tides == copies.tides))
+        if (!(lists.m_tides == copies.tides))
         {
-            m_computationLists.m_tides = copies.tides;
+            lists.m_tides = copies.tides;
             bits |= kRequestObjects;
-            kinds.insert(kQualityComputations);
+            kinds.insert(kQualityEntryComputations);
         }
         // Heights and observation filters travel with the computations.
-        m_computationLists.m_heights.Assign(&copies.heights);
-        m_computationLists.m_observationFilters.Assign(&copies.observationFilters);
-        std::copy(std::begin(copies.options), std::end(copies.options), m_computationSetupOptions);
-        m_computationLists.SyncPositionFilters();
-        m_computationLists.RefreshOutputDefinitions();
-        m_computationLists.RefreshNodeOutputMap();
-        m_computationLists.ValidateTideStrategies();
-        m_computationLists.Store();
-        RecountActiveComputations();
-        m_lines.UpdateSteeredNode();
-        m_file.SetModified();
+        lists.m_heights.Assign(&copies.heights);
+        lists.m_observationFilters.Assign(&copies.observationFilters);
+        std::copy(std::begin(copies.options), std::end(copies.options), m_options);
+        lists.SyncPositionFilters();
+        lists.RefreshOutputDefinitions();
+        lists.RefreshNodeOutputMap();
+        lists.ValidateTideStrategies();
+        lists.Store();
+        m_parts.computationSet.RecountActiveComputations();
+        m_parts.lines.UpdateSteeredNode();
+        m_parts.file.SetModified();
     }
     if (bits != 0)
-        FinishSettingsApply(bits, kinds, false);
+        m_host.SettingsApplied(bits, kinds);
     return true;
 }
 
-void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
-{
-    if (m_autoSaveSettings && !m_file.IsReadOnly())
-        SaveDatabase(m_databasePath);
-    RequestWorker(bits);
-    // A new profile applies from a fresh recording file.
-    if (newProfile && m_recording && !m_paused)
-    {
-        m_split.splitRequested = true;
-        CheckRecordingSplit();
-    }
-    for (int kind : kinds)
-        m_tools->WriteQualityReportEntry(kind);
-}
-
-bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies)
-{
-    if (!m_echosounderSettingsOpen)
-        return false;
-    uint64_t bits = 0;
-    std::set<int> kinds;
-    if (m_esDtm.Compare(copies.esDtm) != 0)
-    {
-        m_esDtm.Assign(&copies.esDtm);
-        if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
-            m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
-        bits |= kRequestEchosounders;
-        kinds.insert(kQualityEchosounders);
-    }
-    if (SnippetsDiffer(m_snippetSettings, copies.snippets))
-    {
-        m_snippetSettings.Copy(copies.snippets);
-        bits |= kRequestEchosounders;
-    }
-    const bool newProfile = m_soundVelocity.profiles != copies.profiles;
-    if (newProfile)
-    {
-        m_soundVelocity.profiles = copies.profiles;
-        WriteProfileRecords();
-        bits |= kRequestVelocityProfile;
-        kinds.insert(kQualityVelocityProfile);
-    }
-    if (bits == 0)
-        return false;
-    m_file.SetModified();
-    FinishSettingsApply(bits, kinds, newProfile);
-    if (m_computationSetupOpen)
-        m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
-    return true;
-}
-
-void CControllerDoc::OnProjectSettingsChanged()
-{
-    CSurveyLineTransformation* transformation = m_session.GetLineTransformation();
-    if (transformation == nullptr)
-        return;
-    const bool distance = transformation->HasDistanceReferenceChanged(true);
-    const bool bearing = transformation->HasBearingReferenceChanged(true);
-    if (!distance && !bearing)
-        return;
-    // The lines' chainage follows the new references, under the mutex the
-    // worker reads the lines under.
-    {
-        CDocumentLock lock(m_docMutex);
-        if (!lock)
-            return;
-        m_session.RefreshLineDatabases(false, true);
-        m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-    }
-    RequestWorker(kRequestStorageNames);
-}
 } // namespace Rux::App

@@ -4,6 +4,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/QualityEntries.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/session/SurveyLineTransformation.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -274,6 +275,9 @@ CControllerDoc::CControllerDoc()
       m_computationListsHost(MakeComputationListsDocumentHost(*this)),
       m_computationLists(*m_computationListsHost,
                          {m_computations, m_objects, m_nodes, m_observations, m_systems, m_settingsBlocks}),
+      m_computationSetHost(MakeComputationSetDocumentHost(*this)),
+      m_computationSet(*m_computationSetHost,
+                       {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists}),
       m_driverSetupHost(MakeDriverSetupDocumentHost(*this)),
       m_driverSetup(*m_driverSetupHost, m_docMutex, m_header, m_systems, m_observations, m_nodes,
                     m_computationLists.m_outputs, m_workerResults),
@@ -296,7 +300,11 @@ CControllerDoc::CControllerDoc()
       m_linesHost(MakeLineCommandsDocumentHost(*this)),
       m_lines(*m_linesHost, m_session, m_sessionHistory, m_docMutex, m_boxes, m_objects, m_nodes),
       m_marineHost(MakeMarineSettingsDocumentHost(*this)),
-      m_marine(*m_marineHost, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices)
+      m_marine(*m_marineHost, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices),
+      m_computationSetupHost(MakeComputationSetupDocumentHost(*this)),
+      m_computationSetup(
+          *m_computationSetupHost, {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists},
+          {m_docMutex, m_session, m_header, m_settingsBlocks, m_computationSet, m_file, m_storage, m_marine, m_lines})
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
@@ -356,7 +364,7 @@ void CControllerDoc::DeleteContents()
     m_objects.RemoveAll();
     m_settingsBlocks.RemoveAll();
     m_computations.RemoveAll();
-    m_computationsAutoBuilt = false;
+    m_computationSet.ForgetAutoBuilt();
     m_computationLists.m_positionFilters.RemoveAll();
     m_computationLists.m_observationFilters.RemoveAll();
     m_computationLists.m_heights.RemoveAll();
@@ -451,9 +459,9 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (online)
         m_driverSetup.DropObservationsWithoutDriverSettings();
     // The computations refer to the observations: read once these are final.
-    ReadComputationList();
+    m_computationSet.ReadComputationList();
     m_computations.UpdateObsFlags(&m_objects, &m_nodes);
-    RecountActiveComputations();
+    m_computationSet.RecountActiveComputations();
     CheckFixDefinition();
 
     if (m_objects.IsEmpty())
@@ -490,7 +498,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     // A damaged filter or tide block is logged and leaves the lists empty, as
     // the template had none: the steps below give the defaults.
     static_cast<void>(m_computationLists.Read());
-    RebuildComputations();
+    m_computationSet.RebuildComputations();
     m_computationLists.SyncPositionFilters();
     SyncObservationFilters();
     SyncHeights();
@@ -636,33 +644,79 @@ void CControllerDoc::ShowReadOnlyNotice() const
 bool CControllerDoc::SetRunMode(int mode)
 {
     m_runMode = mode;
-    RecountActiveComputations();
+    m_computationSet.RecountActiveComputations();
     return mode == RunModeReplay || mode == RunModeOnline;
 }
 
-unsigned CControllerDoc::ComputationStatusLimit() const
+void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
 {
-    if (m_runMode == RunModeReplay && m_fullSpeedReplay)
-        return m_registry.computationStatusFullSpeedReplay;
-    return m_registry.computationStatusOnlineSlowReplay;
+    if (m_autoSaveSettings && !m_file.IsReadOnly())
+        SaveDatabase(m_databasePath);
+    RequestWorker(bits);
+    // A new profile applies from a fresh recording file.
+    if (newProfile && m_recording && !m_paused)
+    {
+        m_split.splitRequested = true;
+        CheckRecordingSplit();
+    }
+    for (int kind : kinds)
+        m_tools->WriteQualityReportEntry(kind);
 }
 
-int CControllerDoc::RecountActiveComputations()
+bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies)
 {
-    const int count = m_runMode == RunModeNone ? 0 : m_computations.CountByStatus(ComputationStatusLimit());
-    m_activeComputations = count;
-    return count;
+    if (!m_echosounderSettingsOpen)
+        return false;
+    uint64_t bits = 0;
+    std::set<int> kinds;
+    if (m_esDtm.Compare(copies.esDtm) != 0)
+    {
+        m_esDtm.Assign(&copies.esDtm);
+        if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
+            m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+        bits |= kRequestEchosounders;
+        kinds.insert(kQualityEchosounders);
+    }
+    if (SnippetSettingsDiffer(m_snippetSettings, copies.snippets))
+    {
+        m_snippetSettings.Copy(copies.snippets);
+        bits |= kRequestEchosounders;
+    }
+    const bool newProfile = m_soundVelocity.profiles != copies.profiles;
+    if (newProfile)
+    {
+        m_soundVelocity.profiles = copies.profiles;
+        WriteProfileRecords();
+        bits |= kRequestVelocityProfile;
+        kinds.insert(kQualityVelocityProfile);
+    }
+    if (bits == 0)
+        return false;
+    m_file.SetModified();
+    FinishSettingsApply(bits, kinds, newProfile);
+    if (m_computationSetup.IsComputationSetupOpen())
+        m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
+    return true;
 }
 
-int CControllerDoc::GetActiveComputationCount()
+void CControllerDoc::OnProjectSettingsChanged()
 {
-    if (m_activeComputations == 0)
-        return RecountActiveComputations();
-    return m_activeComputations;
-}
-
-bool CControllerDoc::IsComputationActive(const CAdjustDef& computation) const
-{
-    return m_runMode != RunModeNone && unsigned(computation.Record().status) <= ComputationStatusLimit();
+    CSurveyLineTransformation* transformation = m_session.GetLineTransformation();
+    if (transformation == nullptr)
+        return;
+    const bool distance = transformation->HasDistanceReferenceChanged(true);
+    const bool bearing = transformation->HasBearingReferenceChanged(true);
+    if (!distance && !bearing)
+        return;
+    // The lines' chainage follows the new references, under the mutex the
+    // worker reads the lines under.
+    {
+        CDocumentLock lock(m_docMutex);
+        if (!lock)
+            return;
+        m_session.RefreshLineDatabases(false, true);
+        m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    }
+    RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

@@ -20,6 +20,8 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
+#include "Core/app/ComputationSet.h"
+#include "Core/app/ComputationSetup.h"
 #include "Core/app/AnchorHandling.h"
 #include "Core/app/ManOverBoard.h"
 #include "Core/app/DocumentPrinting.h"
@@ -127,6 +129,8 @@ class CControllerDoc;
 
 // The adapters of the parts' hosts over the document.
 std::unique_ptr<IComputationListsHost> MakeComputationListsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
 
@@ -232,37 +236,17 @@ public:
 
     void LoadSessionHistoryFile();
 
-    // Title, run mode and computations.
+    // Title and run mode.
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
     bool SetRunMode(int mode);
     int GetRunMode() const override { return m_runMode.load(); }
-    int RecountActiveComputations();
-    int GetActiveComputationCount();
-    bool IsComputationActive(const CAdjustDef& computation) const;
-    // Computations at open: the stored list from the computation settings
-    // block, or default ones built from the template's navigation systems
-    // (m_computationsAutoBuilt). A save writes them back with the rest of
-    // the computation settings block.
-    int ReadComputationList();
-    int RebuildComputations();
-    bool AddDefaultComputation(const sObjDef& object, const sSysDef& system);
-    // A rigid body's heading, pitch-and-roll and heave slots: unset ones
-    // become "none", and the observations on its nodes become candidates.
-    void AddObjectSourceCandidates(sObjDef& object);
 
     using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
 
-    // Computation setup on copies of the lists, the height check of one
-    // computation (flags 0x10 missing height, 0x20 conflicting heights; the
-    // messages joined by blank lines) and the recommendation that opens the
-    // setup on the first computation without a height.
-    static const char* const kHeightRecommendationCaption;
-    bool ExecuteComputationSetup(int page, bool shortcut);
-    bool ApplyComputationSetup(sComputationSetupCopies& copies);
     // Settings edited in the echosounder settings dialog.
     struct sEchosounderSettingsCopies
     {
@@ -282,18 +266,7 @@ public:
     // A change of the project settings that moves the lines' references.
     void OnProjectSettingsChanged();
     // The kinds of changed settings that get a quality-report entry.
-    static constexpr int kQualityObjects = 0;
     static constexpr int kQualityEchosounders = 6;
-    static constexpr int kQualityComputations = 7;
-    // A cancelled setup still keeps the dialog's dredge-head pairs.
-    void KeepDredgeHeadEdits(const std::vector<sDredgeHeadModel>& pairs,
-                             const Rux::Dredging::CDredgeHeadPairCollection& imported);
-    bool RecommendComputationHeights(bool priorityOnly);
-    static bool CheckComputationHeights(const CAdjustDef& computation, const CHdrList* header,
-                                        const CObjDefList* objects, const CObsDefList* observations,
-                                        const CNodeDefList* nodes, std::string& text, uint32_t& flags);
-    void GetDefaultApproximatePosition(sApproxPositionRecord& record) const;
-    bool IsComputationSetupOpen() const { return m_computationSetupOpen; }
 
     // The steps of an open that bring the template's further settings in:
     // the computation settings block, the fix definition, anchors, monitored observations, dredge heads, velocity profiles,
@@ -364,6 +337,15 @@ public:
     // among them, read at open and written back at save).
     CComputationLists& ComputationLists() { return m_computationLists; }
     const CComputationLists& ComputationLists() const { return m_computationLists; }
+    // The computations as this program runs them: read or built at open,
+    // and the count of those the run mode lets run. A save writes them back
+    // with the rest of the computation settings block.
+    CComputationSet& ComputationSet() { return m_computationSet; }
+    const CComputationSet& ComputationSet() const { return m_computationSet; }
+    // The computation setup dialog's run on copies of the lists and its
+    // take-back, and the computations' height check and recommendation.
+    CComputationSetup& ComputationSetup() { return m_computationSetup; }
+    const CComputationSetup& ComputationSetup() const { return m_computationSetup; }
     // The device-control entries and remote driver control: the main frame
     // hands decoded commands to it (the caller holds the document mutex); a
     // working copy of the entries it commits becomes the pending changes the
@@ -446,9 +428,6 @@ public:
     const CNodeDefList& Nodes() const { return m_nodes; }
     const CDbSettingsBlocks& SettingsBlocks() const { return m_settingsBlocks; }
     const CAdjDefList& Computations() const { return m_computations; }
-    // Adds a computation to the end of the list, which owns it from now on.
-    void AddComputation(CAdjustDef* computation) { m_computations.AddTail(computation); }
-    bool ComputationsAutoBuilt() const { return m_computationsAutoBuilt; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
@@ -493,7 +472,6 @@ public:
         m_sessionCommands.Batch().closeAfterBatch = on;
     }
     void SetAutoStart(bool on) { m_autoStart = on; }
-    int ActiveComputations() const { return m_activeComputations.load(); }
     uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
     // "Advanced User Support": above 0 the setup pages show more detail.
     int AdvancedUserSupport() const { return m_advancedUserSupport; }
@@ -617,7 +595,6 @@ private:
     {
         return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
     }
-    unsigned ComputationStatusLimit() const;
     // Shows a box unless the same one is already up (then its default answer).
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
     // The rest of the session commands' view of the document.
@@ -703,6 +680,8 @@ private:
     friend class CQualityReportsDocumentHost;
     friend class CMenuCommandsDocumentHost;
     friend class CManOverBoardDocumentHost;
+    friend class CComputationSetDocumentHost;
+    friend class CComputationSetupDocumentHost;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -719,7 +698,6 @@ private:
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
     std::atomic<bool> m_crashedProcess{false};
-    std::atomic<int> m_activeComputations{0};
     // Request words for the worker (taken and cleared by it).
     std::atomic<uint64_t> m_requests{0};
     // The worker events, created with the document.
@@ -801,6 +779,8 @@ private:
     // The lists that hang off the computations.
     std::unique_ptr<IComputationListsHost> m_computationListsHost;
     CComputationLists m_computationLists;
+    std::unique_ptr<IComputationSetHost> m_computationSetHost;
+    CComputationSet m_computationSet;
     // The driver catalogue and checks, the output drivers and the generic logger.
     std::unique_ptr<IDriverSetupHost> m_driverSetupHost;
     CDriverSetup m_driverSetup;
@@ -815,7 +795,6 @@ private:
     sEchosounderResult m_echosounders;
     int m_multibeamVariant = 0;
     int m_snippetSettingsCount = 0;
-    bool m_computationsAutoBuilt = false;
 
     // Configuration, the program parts the document calls and its own
     // bookkeeping of dialogs, lines, anchors and remote control.
@@ -832,10 +811,6 @@ private:
     IDocumentTools* m_tools = &DefaultDocumentTools();
     bool m_echosounderSettingsOpen = false;
     bool m_autoSaveSettings = false; // "Auto Save Settings"
-    // Configuration: the position a new computation setup starts from.
-    double m_defaultApproximateLatitude = 0.0;
-    double m_defaultApproximateLongitude = 0.0;
-    bool m_computationSetupOpen = false;
     bool m_sessionSetupOpen = false;
     double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
     sPlanningPageSettings m_planningPageSettings;
@@ -844,7 +819,6 @@ private:
     void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
     void CheckTransferFolders();
-    int m_computationSetupOptions[5] = {};
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
     std::string m_projectSettingsPath;
@@ -881,5 +855,8 @@ private:
     // The session's marine settings: XTF storage, eventing, dredging.
     std::unique_ptr<IMarineSettingsHost> m_marineHost;
     CMarineSettings m_marine;
+    // The computation setup and the height check.
+    std::unique_ptr<IComputationSetupHost> m_computationSetupHost;
+    CComputationSetup m_computationSetup;
 };
 } // namespace Rux::App

@@ -134,7 +134,7 @@ void CControllerDoc::ComposeSettingsBlocks()
     // Stored computations may have entries of observations left out of this
     // run, which the list read for the run no longer holds: they keep their
     // block as stored. Computations built at this open use none of them.
-    const bool runDroppedEntries = m_driverSetup.HasDroppedObservations() && !m_computationsAutoBuilt;
+    const bool runDroppedEntries = m_driverSetup.HasDroppedObservations() && !m_computationSet.ComputationsAutoBuilt();
     if (m_computationBlockWhole && !runDroppedEntries)
     {
         std::vector<BYTE> data = DbWriteComputationBlock(m_computations, m_session.FixDef, m_computationLists.m_outputs,

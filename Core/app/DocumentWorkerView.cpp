@@ -78,7 +78,7 @@ public:
     {
         return m_doc.ObservationSources().CopySystemHeightAidingObservations(systemId, target, source);
     }
-    int GetActiveComputationCount() override { return m_doc.GetActiveComputationCount(); }
+    int GetActiveComputationCount() override { return m_doc.ComputationSet().GetActiveComputationCount(); }
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
         // The modules always receive every section of the session.

@@ -41,12 +41,12 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->echosounders.Assign(&doc.m_esDtm);
     // Which computations are active follows the run mode and their status:
     // counted again now, as the settings that carry them are written.
-    plan->activeComputations = doc.RecountActiveComputations();
+    plan->activeComputations = doc.ComputationSet().RecountActiveComputations();
     plan->computations.Copy(doc.m_computations);
     for (int i = 0; i < doc.m_computations.GetCount(); ++i)
     {
         const CAdjustDef* c = doc.m_computations.GetAt(i);
-        plan->computationActive.push_back(c && doc.IsComputationActive(*c));
+        plan->computationActive.push_back(c && doc.ComputationSet().IsComputationActive(*c));
     }
     plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
     plan->observationFilters.Assign(&doc.m_computationLists.m_observationFilters);

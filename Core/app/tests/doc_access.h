@@ -91,7 +91,6 @@ struct CControllerDocTestAccess
     RUX_DOC_DRIVERS(genericLoggerPresent)
     RUX_DOC_DRIVERS(loggerOutputTemplates)
     RUX_DOC_MEMBER(crashedProcess)
-    RUX_DOC_MEMBER(activeComputations)
     RUX_DOC_MEMBER(requests)
     RUX_DOC_MEMBER(lastRecordingRequest)
     RUX_DOC_PART(batchRun, m_sessionCommands.Batch())
@@ -222,7 +221,6 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(snippetSettingsCount)
     RUX_DOC_DRIVERS(droppedObservationIds)
     RUX_DOC_DRIVERS(drivers)
-    RUX_DOC_MEMBER(computationsAutoBuilt)
     // Configuration, program parts and bookkeeping.
     RUX_DOC_DRIVERS(comPortProbe)
     RUX_DOC_MEMBER(multibeamProgram)
@@ -240,10 +238,15 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(echosounderSettingsOpen)
     RUX_DOC_MEMBER(autoSaveSettings)
     RUX_DOC_LINES(doNotAutoCheckSessionFileChange)
-    RUX_DOC_MEMBER(defaultApproximateLatitude)
-    RUX_DOC_MEMBER(defaultApproximateLongitude)
-    RUX_DOC_MEMBER(computationSetupOpen)
-    RUX_DOC_MEMBER(computationSetupOptions)
+    // The computation setup's configuration.
+    static auto& defaultApproximateLatitude(CControllerDoc& doc)
+    {
+        return doc.m_computationSetup.m_defaultApproximateLatitude;
+    }
+    static auto& defaultApproximateLongitude(CControllerDoc& doc)
+    {
+        return doc.m_computationSetup.m_defaultApproximateLongitude;
+    }
     RUX_DOC_DISPLAYS(displayOptionsDialog)
     RUX_DOC_DISPLAYS(fillDisplaySetCombo)
     RUX_DOC_DISPLAYS(closeDisplayManager)

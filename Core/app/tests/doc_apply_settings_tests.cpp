@@ -173,7 +173,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         sComputationSetupCopies copies;
         f.Copy(copies);
         c.edit(copies);
-        EXPECT_TRUE(f.doc.ApplyComputationSetup(copies));
+        EXPECT_TRUE(f.doc.ComputationSetup().ApplyComputationSetup(copies));
         EXPECT_EQ(f.doc.TakeRequests(), c.bits);
         EXPECT_EQ(f.tools.kinds, c.kinds);
         EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
@@ -219,7 +219,7 @@ TEST(DocApplySettings, RenamedTransponderReachesTheUsblRecords)
     sComputationSetupCopies copies;
     f.Copy(copies);
     std::strncpy(copies.observations.FindById(43000000 + 120070)->label1, "Beacon 7", 10);
-    EXPECT_TRUE(f.doc.ApplyComputationSetup(copies));
+    EXPECT_TRUE(f.doc.ComputationSetup().ApplyComputationSetup(copies));
     EXPECT_EQ(f.doc.TakeRequests(), kRequestObservations);
     const sHdrEntry* entry = DocAccess::header(f.doc).FindEntry(260, 1);
     ASSERT_NE(entry, nullptr);

@@ -297,7 +297,7 @@ TEST(DocComputationLists, RigidBodiesTakeTheirSourceCandidates)
     f.AddObs(1000004, 6, 92, 20001);        // rotation (X)
     f.AddObs(1000005, 6, 48, 20001);        // heave
     f.AddObs(1000006, 6, 57, 20002);        // course of the ROV
-    f.doc.RebuildComputations();
+    f.doc.ComputationSet().RebuildComputations();
     const sObjDef* vessel = DocAccess::objects(f.doc).FindById(1);
     auto holds = [](const int32_t(&slots)[10], int id) { return std::find(slots, slots + 10, id) != slots + 10; };
     struct Case
@@ -349,12 +349,12 @@ TEST(DocComputationLists, RebuildSharesTideSettingsAndRenumbersPriorities)
         vessel->priority = 9; // both out of range for two objects
         rov->priority = 7;
 
-        f.doc.RebuildComputations();
+        f.doc.ComputationSet().RebuildComputations();
 
         EXPECT_EQ(rov->tidePriority[0], sync ? 3 : 5);
         EXPECT_EQ(vessel->priority, 0);
         EXPECT_EQ(rov->priority, 1);
-        EXPECT_FALSE(DocAccess::computationsAutoBuilt(f.doc));
+        EXPECT_FALSE(f.doc.ComputationSet().ComputationsAutoBuilt());
         ASSERT_EQ(DocAccess::outputs(f.doc).GetSize(), 2); // both output systems
     }
 }

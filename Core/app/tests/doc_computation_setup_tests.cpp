@@ -9,6 +9,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_computation_setup_host.h"
 #include "libraries/database/AdjustDef.h"
 
 using namespace Rux::App;
@@ -17,30 +18,36 @@ namespace
 {
 // Vessel (1, node 20001), ROV (2, node 20002) and a streamer (3, type 1,
 // nodes 20003 and 20004), with position, height and vertical-link
-// observations that the cases below combine into computations.
-struct SetupFixture
+// observations that the cases below combine into computations; on a
+// document's lists or on lists of the test's own.
+struct SetupLists
 {
-    CControllerDoc doc;
+    CObjDefList& objects;
+    CNodeDefList& nodes;
+    CSysDefList& systems;
+    CObsDefList& observations;
+    CAdjDefList& computations;
+    CComputationLists& lists;
 
-    SetupFixture()
+    void Fill()
     {
         struct Obj
         {
             int id, type;
             const char* name;
-        } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Streamer"}};
-        for (const Obj& o : objects)
-            doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, o.name);
+        } objectRecords[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Streamer"}};
+        for (const Obj& o : objectRecords)
+            doctest_template::AddTemplateObject(objects, o.id, o.type, o.name);
         for (auto [id, object] : {std::pair{20001, 1}, std::pair{20002, 2}, std::pair{20003, 3}, std::pair{20004, 3}})
         {
             auto n = CNodeDefList::NewRecord();
             n->id = id;
             n->objectId = object;
             n->type = 3; // a movable node
-            DocAccess::nodes(doc).AddTail(n.release());
+            nodes.AddTail(n.release());
         }
         for (int system = 1; system <= 4; ++system)
-            doctest_template::AddTemplateSystem(DocAccess::systems(doc), system, 12, 100001, "Sensor");
+            doctest_template::AddTemplateSystem(systems, system, 12, 100001, "Sensor");
         struct Obs
         {
             int id, system, type, from, to;
@@ -60,23 +67,47 @@ struct SetupFixture
             r->fromNode = o.from;
             r->toNode = o.to;
             std::strncpy(r->name, o.name, sizeof r->name - 1);
-            DocAccess::observations(doc).AddTail(r.release());
+            observations.AddTail(r.release());
         }
     }
 
-    CAdjustDef* AddComputation(int id, const char* name, std::initializer_list<int> observations, int status = 0,
+    CAdjustDef* AddComputation(int id, const char* name, std::initializer_list<int> enabled, int status = 0,
                                int priority = 0)
     {
         auto* c = new CAdjustDef(id, CString(name));
-        c->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
-                    &DocAccess::nodes(doc), &DocAccess::positionFilters(doc), &DocAccess::tides(doc));
-        for (int obsId : observations)
-            c->EnableObservation(DocAccess::observations(doc).FindById(obsId));
+        c->SetLists(&objects, &systems, &observations, &nodes, &lists.m_positionFilters, &lists.m_tides);
+        for (int obsId : enabled)
+            c->EnableObservation(observations.FindById(obsId));
         c->Record().status = status;
         c->Record().priority = priority;
-        DocAccess::computations(doc).AddTail(c);
+        computations.AddTail(c);
         return c;
     }
+};
+
+// The setup fixture on a document.
+struct SetupFixture
+{
+    CControllerDoc doc;
+    SetupLists setupLists{DocAccess::objects(doc),      DocAccess::nodes(doc),        DocAccess::systems(doc),
+                          DocAccess::observations(doc), DocAccess::computations(doc), doc.ComputationLists()};
+
+    SetupFixture() { setupLists.Fill(); }
+    CAdjustDef* AddComputation(int id, const char* name, std::initializer_list<int> enabled, int status = 0,
+                               int priority = 0)
+    {
+        return setupLists.AddComputation(id, name, enabled, status, priority);
+    }
+};
+
+// The setup fixture on the setup part alone, over a fake host.
+struct SetupBench
+{
+    FakeComputationSetupBench bench;
+    SetupLists setupLists{bench.objects,      bench.nodes,        bench.systems,
+                          bench.observations, bench.computations, bench.lists};
+
+    SetupBench() { setupLists.Fill(); }
 };
 
 std::string SetupText(const char* format, std::initializer_list<std::string> values)
@@ -151,16 +182,17 @@ TEST(DocComputationSetup, HeightCheckOfOneComputation)
             computation->EnableObservation(DocAccess::observations(f.doc).FindById(obsId));
         std::string text = "left over";
         uint32_t flags = 0xFF;
-        CControllerDoc::CheckComputationHeights(*computation, &DocAccess::header(f.doc), &DocAccess::objects(f.doc),
-                                                &DocAccess::observations(f.doc), &DocAccess::nodes(f.doc), text, flags);
+        CComputationSetup::CheckComputationHeights(*computation, &DocAccess::header(f.doc), &DocAccess::objects(f.doc),
+                                                   &DocAccess::observations(f.doc), &DocAccess::nodes(f.doc), text,
+                                                   flags);
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(text, c.text);
     }
     // Missing lists give no messages.
     std::string text;
     uint32_t flags = 0;
-    EXPECT_FALSE(CControllerDoc::CheckComputationHeights(*DocAccess::computations(f.doc).GetAt(0), nullptr, nullptr,
-                                                         nullptr, nullptr, text, flags));
+    EXPECT_FALSE(CComputationSetup::CheckComputationHeights(*DocAccess::computations(f.doc).GetAt(0), nullptr, nullptr,
+                                                            nullptr, nullptr, text, flags));
     EXPECT_TRUE(text.empty());
 }
 
@@ -169,24 +201,24 @@ TEST(DocComputationSetup, HeightCheckOfOneComputation)
 // the first such computation and opens the setup on its first page.
 TEST(DocComputationSetup, RecommendationOfTheFirstComputationWithoutHeight)
 {
-    SetupFixture f;
-    f.AddComputation(1, "Backup", {1000001, 1000002}, 1, 0);    // no height, second level
-    f.AddComputation(2, "Secondary", {1000001, 1000002}, 0, 1); // no height
-    f.AddComputation(3, "Priority", {1000001, 1000003}, 0, 0);  // fine
+    SetupBench f;
+    f.setupLists.AddComputation(1, "Backup", {1000001, 1000002}, 1, 0);    // no height, second level
+    f.setupLists.AddComputation(2, "Secondary", {1000001, 1000002}, 0, 1); // no height
+    f.setupLists.AddComputation(3, "Priority", {1000001, 1000003}, 0, 0);  // fine
     RecordingTools tools;
     tools.answerOk = false;
-    DocAccess::tools(f.doc) = &tools;
+    f.bench.setupHost.tools = &tools;
     doctest_fixture::BoxScope boxes;
 
-    EXPECT_FALSE(f.doc.RecommendComputationHeights(true));
+    EXPECT_FALSE(f.bench.setup.RecommendComputationHeights(true));
     EXPECT_TRUE(boxes.boxes->Shown().empty());
     EXPECT_TRUE(tools.runs.empty());
 
-    EXPECT_TRUE(f.doc.RecommendComputationHeights(false));
+    EXPECT_TRUE(f.bench.setup.RecommendComputationHeights(false));
     const auto shown = boxes.boxes->Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, SetupText(DocText::kComputationWithoutHeight, {"Secondary"}));
-    EXPECT_EQ(shown[0].caption, CControllerDoc::kHeightRecommendationCaption);
+    EXPECT_EQ(shown[0].caption, CComputationSetup::kHeightRecommendationCaption);
     ASSERT_EQ(tools.runs.size(), 1u);
     EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{0, false}));
 }
@@ -207,7 +239,7 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         tools.answerOk = ok;
         DocAccess::tools(f.doc) = &tools;
 
-        EXPECT_EQ(f.doc.ExecuteComputationSetup(4, true), ok);
+        EXPECT_EQ(f.doc.ComputationSetup().ExecuteComputationSetup(4, true), ok);
         // Dredge-head edits survive a cancelled setup as well as an applied one.
         ASSERT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs.size(), 1u);
         EXPECT_EQ(DocAccess::operations(f.doc).dredgeHeadPairs[0].CellCount(), 7);
@@ -217,7 +249,7 @@ TEST(DocComputationSetup, SetupWorksOnCopies)
         EXPECT_EQ(tools.runs[0], (std::pair<int, bool>{4, true}));
         EXPECT_EQ(tools.seenComputations, 1);
         EXPECT_EQ(tools.seenSelectedText, "Priority");
-        EXPECT_FALSE(f.doc.IsComputationSetupOpen());
+        EXPECT_FALSE(f.doc.ComputationSetup().IsComputationSetupOpen());
         const std::string name = DocAccess::computations(f.doc).GetAt(0)->GetName().str();
         EXPECT_EQ(name, ok ? "Edited" : "Priority");
         EXPECT_EQ(tools.refilledWith, name);
@@ -237,11 +269,47 @@ TEST(DocComputationSetup, DefaultApproximatePosition)
     DocAccess::defaultApproximateLongitude(doc) = 4.25;
     sApproxPositionRecord record;
     std::memset(&record, 0x5A, sizeof record);
-    doc.GetDefaultApproximatePosition(record);
+    doc.ComputationSetup().GetDefaultApproximatePosition(record);
     EXPECT_EQ(record.latitude, 52.5);
     EXPECT_EQ(record.longitude, 4.25);
     EXPECT_EQ(record.format, 0x00190100u);
     EXPECT_EQ(record.height, 0.0);
     for (double v : record.values)
         EXPECT_EQ(v, 0.0);
+}
+
+// The dialog starts from the registry's approximate position; the configured
+// format stays unless the registry names one. Cancelled, nothing is applied.
+TEST(DocComputationSetup, SetupStartsFromTheRegistrysApproximatePosition)
+{
+    class PositionTools : public IDocumentTools
+    {
+    public:
+        bool RunComputationSetup(sComputationSetupCopies& copies, int, bool) override
+        {
+            seen = copies.approximatePosition;
+            return false;
+        }
+        sApproxPositionRecord seen{};
+    };
+    struct Case
+    {
+        unsigned char format;
+        uint32_t expected;
+    } cases[] = {{0, 0x00190100u}, {7, 7u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.format));
+        SetupBench f;
+        f.bench.setupHost.approximatePosition.latitude = 52.5;
+        f.bench.setupHost.approximatePosition.longitude = 4.25;
+        f.bench.setupHost.approximatePosition.format = c.format;
+        PositionTools tools;
+        f.bench.setupHost.tools = &tools;
+        EXPECT_FALSE(f.bench.setup.ExecuteComputationSetup(0, false));
+        EXPECT_EQ(tools.seen.latitude, 52.5);
+        EXPECT_EQ(tools.seen.longitude, 4.25);
+        EXPECT_EQ(tools.seen.format, c.expected);
+        EXPECT_TRUE(f.bench.setupHost.applied.empty());
+    }
 }

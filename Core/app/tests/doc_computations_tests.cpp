@@ -8,6 +8,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_computation_set_host.h"
 #include "libraries/database/AdjustDef.h"
 #include "platform/mfc/MemFile.h"
 
@@ -20,7 +21,8 @@ namespace
 // navigation, 3 a reference station. The GNSS observations sit on the vessel,
 // the position-navigation ones on the ROV and the fish: every object, rigid
 // or not, gets computations; only the observation slots are for rigid bodies.
-void FillComputationFixture(CControllerDoc& doc)
+void FillComputationFixture(CObjDefList& objectList, CNodeDefList& nodes, CSysDefList& systems,
+                            CObsDefList& observations)
 {
     struct Obj
     {
@@ -28,17 +30,17 @@ void FillComputationFixture(CControllerDoc& doc)
         const char* name;
     } objects[] = {{1, 0, "Vessel"}, {2, 0, "ROV"}, {3, 1, "Fish"}};
     for (const Obj& o : objects)
-        doctest_template::AddTemplateObject(DocAccess::objects(doc), o.id, o.type, o.name);
+        doctest_template::AddTemplateObject(objectList, o.id, o.type, o.name);
     for (auto [id, object] : {std::pair{101, 1}, std::pair{201, 2}, std::pair{301, 3}})
     {
         auto n = CNodeDefList::NewRecord();
         n->id = id;
         n->objectId = object;
-        DocAccess::nodes(doc).AddTail(n.release());
+        nodes.AddTail(n.release());
     }
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 1, 11, 100001, "GNSS");
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 12, 100001, "Position Nav");
-    doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, 20, 100001, "Reference Station");
+    doctest_template::AddTemplateSystem(systems, 1, 11, 100001, "GNSS");
+    doctest_template::AddTemplateSystem(systems, 2, 12, 100001, "Position Nav");
+    doctest_template::AddTemplateSystem(systems, 3, 20, 100001, "Reference Station");
     struct Obs
     {
         int id, system, type, from;
@@ -58,8 +60,19 @@ void FillComputationFixture(CControllerDoc& doc)
         r->systemId = o.system;
         r->type = o.type;
         r->fromNode = o.from;
-        DocAccess::observations(doc).AddTail(r.release());
+        observations.AddTail(r.release());
     }
+}
+
+void FillComputationFixture(CControllerDoc& doc)
+{
+    FillComputationFixture(DocAccess::objects(doc), DocAccess::nodes(doc), DocAccess::systems(doc),
+                           DocAccess::observations(doc));
+}
+
+void FillComputationFixture(FakeComputationSet& f)
+{
+    FillComputationFixture(f.objects, f.nodes, f.systems, f.observations);
 }
 
 std::vector<int> ActiveIds(const CAdjustDef& computation)
@@ -75,26 +88,28 @@ std::vector<int> ActiveIds(const CAdjustDef& computation)
 
 TEST(DocComputations, DefaultComputationsPerObjectAndNavigationSystem)
 {
-    CControllerDoc doc;
-    FillComputationFixture(doc);
-    EXPECT_EQ(doc.RebuildComputations(), 3);
-    EXPECT_TRUE(DocAccess::computationsAutoBuilt(doc));
-    ASSERT_EQ(DocAccess::computations(doc).GetCount(), 3);
+    FakeComputationSet f;
+    FillComputationFixture(f);
+    EXPECT_EQ(f.set.RebuildComputations(), 3);
+    EXPECT_TRUE(f.set.ComputationsAutoBuilt());
+    ASSERT_EQ(f.computations.GetCount(), 3);
+    // Built, they are the template's: it is to be saved.
+    EXPECT_EQ(f.setHost.modified, 1);
 
     // The vessel's satellite system, with every differential correction; the
     // vessel has no position-navigation observation and the ROV no GNSS one,
     // so those pairs give nothing (a correction alone does not make one).
-    const CAdjustDef* gnss = DocAccess::computations(doc).GetAt(0);
+    const CAdjustDef* gnss = f.computations.GetAt(0);
     EXPECT_EQ(std::string(gnss->GetName().GetString()), "GNSS");
     EXPECT_EQ(gnss->GetId(), 1);
     EXPECT_EQ(ActiveIds(*gnss), (std::vector<int>{1000001, 1000002, 1000003}));
 
-    const CAdjustDef* position = DocAccess::computations(doc).GetAt(1);
+    const CAdjustDef* position = f.computations.GetAt(1);
     EXPECT_EQ(std::string(position->GetName().GetString()), "Position Nav");
     EXPECT_EQ(position->GetId(), 2);
     EXPECT_EQ(ActiveIds(*position), (std::vector<int>{1000004, 1000005}));
 
-    const CAdjustDef* fish = DocAccess::computations(doc).GetAt(2);
+    const CAdjustDef* fish = f.computations.GetAt(2);
     EXPECT_EQ(std::string(fish->GetName().GetString()), "Position Nav");
     EXPECT_EQ(fish->GetId(), 3);
     // Numbered in list order: the first is the priority computation.
@@ -106,17 +121,17 @@ TEST(DocComputations, DefaultComputationsPerObjectAndNavigationSystem)
 
 TEST(DocComputations, ObservationSlotsOfRigidBodiesAtRebuild)
 {
-    CControllerDoc doc;
-    FillComputationFixture(doc);
-    sObjDef* vessel = DocAccess::objects(doc).GetAt(0);
+    FakeComputationSet f;
+    FillComputationFixture(f);
+    sObjDef* vessel = f.objects.GetAt(0);
     vessel->headingObs[0] = 0;
     vessel->headingObs[1] = 1000006;
     vessel->attitudeObs[0] = 1000006;
     vessel->attitudeObs[1] = 12;
     vessel->heaveObs[0] = 0;
-    sObjDef* fish = DocAccess::objects(doc).GetAt(2);
+    sObjDef* fish = f.objects.GetAt(2);
     fish->headingObs[0] = 0;
-    doc.RebuildComputations();
+    f.set.RebuildComputations();
     struct Case
     {
         const char* slot;
@@ -160,14 +175,14 @@ TEST(DocComputations, StoredComputationsAreReadAndKept)
         FillComputationFixture(doc);
         std::vector<BYTE> data(block.begin(), block.end() - std::ptrdiff_t(std::min(c.cut, block.size())));
         DocAccess::settingsBlocks(doc).Set(34, data);
-        EXPECT_EQ(doc.ReadComputationList(), c.expected) << c.name;
-        doc.RebuildComputations();
+        EXPECT_EQ(doc.ComputationSet().ReadComputationList(), c.expected) << c.name;
+        doc.ComputationSet().RebuildComputations();
         if (c.expected)
         {
             // A template with computations gets no default ones.
             ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1) << c.name;
             EXPECT_EQ(std::string(DocAccess::computations(doc).GetAt(0)->GetName().GetString()), "Stored");
-            EXPECT_FALSE(DocAccess::computationsAutoBuilt(doc));
+            EXPECT_FALSE(doc.ComputationSet().ComputationsAutoBuilt());
         }
         else
         {
@@ -182,7 +197,7 @@ TEST(DocComputations, DraftSensorCountIsCutToTen)
     {
         CControllerDoc doc;
         DocAccess::registry(doc).maximumDraftSensorCount = stored;
-        doc.RebuildComputations();
+        doc.ComputationSet().RebuildComputations();
         EXPECT_EQ(DocAccess::registry(doc).maximumDraftSensorCount, expected) << stored;
     }
 }
@@ -243,7 +258,7 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         DocAccess::registry(doc).syncApproximatePosition = c.sync;
         DocAccess::registry(doc).latApproximatePosition = 3;
         DocAccess::registry(doc).lonApproximatePosition = 4;
-        doc.RebuildComputations();
+        doc.ComputationSet().RebuildComputations();
         ASSERT_EQ(DocAccess::computations(doc).GetCount(), 3);
         for (int i = 0; i < 3; ++i)
         {

@@ -120,7 +120,7 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     {
         CControllerDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
-        ASSERT_TRUE(DocAccess::computationsAutoBuilt(doc));
+        ASSERT_TRUE(doc.ComputationSet().ComputationsAutoBuilt());
         doc.Session().FixDef.m_nMode = FIX_MODE_MANUAL;
         doc.Session().FixDef.m_nSOLFix = 500;
         ASSERT_TRUE(doc.SaveDatabase(path));
@@ -128,7 +128,7 @@ TEST(DocOpenSteps, AutoBuiltComputationsAndFixAreSavedAndReadBack)
     CControllerDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
     // Stored now: the open reads them and builds none.
-    EXPECT_FALSE(DocAccess::computationsAutoBuilt(doc));
+    EXPECT_FALSE(doc.ComputationSet().ComputationsAutoBuilt());
     ASSERT_EQ(DocAccess::computations(doc).GetCount(), 1);
     EXPECT_EQ(std::string(DocAccess::computations(doc).GetAt(0)->GetName().GetString()), "GNSS");
     int active = 0;
@@ -836,7 +836,7 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
     }
     DocAccess::droppedObservationIds(doc) = {1000007};
     DocAccess::templateBuild(doc) = CRUXDatabase::kCurrentBuild;
-    ASSERT_EQ(doc.ReadComputationList(), 1);
+    ASSERT_EQ(doc.ComputationSet().ReadComputationList(), 1);
     DocAccess::computations(doc).GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
     doc.SyncObservationFilters();
     doc.ComposeSettingsBlocks();

@@ -140,9 +140,10 @@ TEST(DocSources, ActiveComputationsByRunMode)
         }
         DocAccess::fullSpeedReplay(doc) = c.fullSpeed;
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
-        EXPECT_EQ(DocAccess::activeComputations(doc).load(), c.expected);
-        EXPECT_EQ(doc.GetActiveComputationCount(), c.expected);
-        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(2)), false);
-        EXPECT_EQ(doc.IsComputationActive(*DocAccess::computations(doc).GetAt(0)), c.mode != RunModeNone);
+        EXPECT_EQ(doc.ComputationSet().ActiveComputations(), c.expected);
+        EXPECT_EQ(doc.ComputationSet().GetActiveComputationCount(), c.expected);
+        EXPECT_EQ(doc.ComputationSet().IsComputationActive(*DocAccess::computations(doc).GetAt(2)), false);
+        EXPECT_EQ(doc.ComputationSet().IsComputationActive(*DocAccess::computations(doc).GetAt(0)),
+                  c.mode != RunModeNone);
     }
 }

@@ -19,7 +19,8 @@ public:
 
     std::set<int> droppedForRun;
     std::set<int> suppressed; // system ids
-    std::shared_ptr<Rux::IProjectFolders> folders;
+    // A project folder that holds no tide files.
+    std::shared_ptr<Rux::IProjectFolders> folders = std::make_shared<Rux::FixedProjectFolders>(CString("/nonexistent"));
 };
 
 // The template's lists and the computation lists over them.

@@ -80,7 +80,7 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     DocAccess::registry(doc).latApproximatePosition = 52.3492035038;
     DocAccess::registry(doc).lonApproximatePosition = 3.0;
     DocAccess::computations(doc).RemoveAll();
-    ASSERT_GT(doc.RebuildComputations(), 0);
+    ASSERT_GT(doc.ComputationSet().RebuildComputations(), 0);
     const sAdjustDef& computation = DocAccess::computations(doc).GetAt(0)->Record();
     EXPECT_EQ(computation.refKind, 2);
     EXPECT_NEAR(computation.refX, 3899106.215229, 1e-3);

@@ -205,7 +205,7 @@ public:
         }
         std::set<int> active;
         for (int i = 0; i < DocAccess::computations(doc).GetCount(); ++i)
-            if (settingsSent && doc.IsComputationActive(*DocAccess::computations(doc).GetAt(i)))
+            if (settingsSent && doc.ComputationSet().IsComputationActive(*DocAccess::computations(doc).GetAt(i)))
                 active.insert(DocAccess::computations(doc).GetAt(i)->GetId());
         // The demonstration's priority computation is active, so that the
         // filter block is seen to leave its filter out.
@@ -389,7 +389,7 @@ constexpr int kAdcpObservation = 1000077;
 int ActiveComputationId(Survey& s)
 {
     for (int i = 0; i < DocAccess::computations(s.doc).GetCount(); ++i)
-        if (s.doc.IsComputationActive(*DocAccess::computations(s.doc).GetAt(i)))
+        if (s.doc.ComputationSet().IsComputationActive(*DocAccess::computations(s.doc).GetAt(i)))
             return DocAccess::computations(s.doc).GetAt(i)->GetId();
     return 0;
 }

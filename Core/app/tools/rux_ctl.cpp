@@ -150,8 +150,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["activeObservations"] = active;
         std::string heightText;
         uint32_t heightFlags = 0;
-        Rux::App::CControllerDoc::CheckComputationHeights(*c, &doc.Header(), &doc.Objects(), &doc.Observations(),
-                                                          &doc.Nodes(), heightText, heightFlags);
+        Rux::App::CComputationSetup::CheckComputationHeights(*c, &doc.Header(), &doc.Objects(), &doc.Observations(),
+                                                             &doc.Nodes(), heightText, heightFlags);
         j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
@@ -185,8 +185,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         outputDefinitions.append(j);
     }
     out["outputDefinitions"] = outputDefinitions;
-    out["computationsAutoBuilt"] = doc.ComputationsAutoBuilt();
-    out["activeComputations"] = doc.ActiveComputations();
+    out["computationsAutoBuilt"] = doc.ComputationSet().ComputationsAutoBuilt();
+    out["activeComputations"] = doc.ComputationSet().ActiveComputations();
     const CFixDef& fix = doc.Session().FixDef;
     Json::Value fixJson;
     fixJson["mode"] = fix.m_nMode;
@@ -764,7 +764,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
         computation->AddEntry(doc.Observations().GetAt(0), nullptr);
-        doc.AddComputation(computation);
+        doc.ComputationSet().AddComputation(computation);
     }
     if (!surface.empty())
     {

@@ -43,7 +43,7 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
 
 bool CComputationSetupHost::ApplyWorkingSet(App::sComputationSetupCopies& copies)
 {
-    return m_doc.ApplyComputationSetup(copies);
+    return m_doc.ComputationSetup().ApplyComputationSetup(copies);
 }
 
 const CAdjDefList* CComputationSetupHost::DocumentComputations() const
@@ -70,8 +70,8 @@ void CComputationSetupHost::CheckComputationHeights(const CAdjustDef& computatio
                                                     const App::sComputationSetupCopies& copies, std::string& text,
                                                     uint32_t& flags)
 {
-    App::CControllerDoc::CheckComputationHeights(computation, copies.header, &copies.objects, &copies.observations,
-                                                 &copies.nodes, text, flags);
+    App::CComputationSetup::CheckComputationHeights(computation, copies.header, &copies.objects, &copies.observations,
+                                                    &copies.nodes, text, flags);
 }
 
 bool CComputationSetupHost::CheckRefraction(const CEsDtmDefList& definitions, int systemId)
@@ -179,9 +179,11 @@ int ComputationShortcutOf(unsigned command)
 
 void BindComputationSetup(CCommandRouter& router, App::CControllerDoc& doc)
 {
-    router.Add(Cmd::ComputationSetup, [&doc]() { doc.ExecuteComputationSetup(0, false); });
-    router.Add(Cmd::ComputationManager, [&doc]() { doc.ExecuteComputationSetup(0, false); });
+    router.Add(Cmd::ComputationSetup, [&doc]() { doc.ComputationSetup().ExecuteComputationSetup(0, false); });
+    router.Add(Cmd::ComputationManager, [&doc]() { doc.ComputationSetup().ExecuteComputationSetup(0, false); });
     for (unsigned command = 33180; command <= 33183; ++command)
-        router.Add(command, [&doc, command]() { doc.ExecuteComputationSetup(ComputationShortcutOf(command), true); });
+        router.Add(command, [&doc, command]() {
+            doc.ComputationSetup().ExecuteComputationSetup(ComputationShortcutOf(command), true);
+        });
 }
 } // namespace Rux::Shell

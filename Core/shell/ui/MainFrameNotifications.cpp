@@ -254,7 +254,7 @@ public:
     }
     bool RecommendComputationHeights(bool priorityOnly) override
     {
-        return Doc().RecommendComputationHeights(priorityOnly);
+        return Doc().ComputationSetup().RecommendComputationHeights(priorityOnly);
     }
     std::pair<bool, bool> SvpAutoUpdateAndInform() const override
     {

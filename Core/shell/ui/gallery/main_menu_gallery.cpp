@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     // A survey with a computation: the computation and filter resets are offered.
     auto* computation = new CAdjustDef(1, CString("Seahorse DGPS"));
     computation->Record().status = 0;
-    controller.Document().AddComputation(computation);
+    controller.Document().ComputationSet().AddComputation(computation);
     frame.resize(1024, 700);
     frame.show();
     QApplication::processEvents();

@@ -148,7 +148,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     bool ran = false;
     f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         ran = true;
-        EXPECT_TRUE(f.Doc().IsComputationSetupOpen());
+        EXPECT_TRUE(f.Doc().ComputationSetup().IsComputationSetupOpen());
         SwitchGpsOff(d);
         d.OnCancel();
         return d.result();
@@ -158,7 +158,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     EXPECT_TRUE(ran);
     EXPECT_EQ(f.GpsState(), before);
     EXPECT_EQ(f.Doc().TakeRequests() & Rux::App::kRequestComputations, 0u);
-    EXPECT_FALSE(f.Doc().IsComputationSetupOpen());
+    EXPECT_FALSE(f.Doc().ComputationSetup().IsComputationSetupOpen());
 
     // OK: the document applies the copies and asks the modules to take them.
     f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {

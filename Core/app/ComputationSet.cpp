@@ -1,8 +1,7 @@
-// Computations at open: the stored computation list is read from the
-// database's computation settings block; a template without computations gets
-// one default computation per (object, satellite or position navigation
-// system) pair, so that a new survey has a position solution without setup.
-#include "Core/app/ControllerDoc.h"
+// The computation set (see ComputationSet.h).
+#include "Core/app/ComputationSet.h"
+
+#include "Core/worker/WorkerDocument.h"
 
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/ObjectEntry.h"
@@ -18,6 +17,8 @@ constexpr int kRebuildFirstObservationId = 1000001;
 constexpr int kRebuildSatelliteNavigationType = 11;
 constexpr int kRebuildPositionNavigationType = 12;
 constexpr int kRebuildDifferentialCorrectionType = 33;
+// The most draft sensors the registry setting may ask for.
+constexpr int kMostDraftSensors = 10;
 
 bool RebuildIsRigidBodyObjectType(int type)
 {
@@ -82,7 +83,44 @@ bool RebuildIsHeaveCandidate(const sObsDef& obs)
 }
 } // namespace
 
-void CControllerDoc::AddObjectSourceCandidates(sObjDef& object)
+CComputationSet::CComputationSet(IComputationSetHost& host, const sComputationSetLists& lists)
+    : m_host(host), m_computations(lists.computations), m_objects(lists.objects), m_systems(lists.systems),
+      m_observations(lists.observations), m_nodes(lists.nodes), m_lists(lists.lists)
+{}
+
+void CComputationSet::AddComputation(CAdjustDef* computation)
+{
+    m_computations.AddTail(computation);
+}
+
+unsigned CComputationSet::ComputationStatusLimit() const
+{
+    const sComputationRules rules = m_host.Rules();
+    if (m_host.RunMode() == RunModeReplay && rules.fullSpeedReplay)
+        return rules.statusLimitFullSpeedReplay;
+    return rules.statusLimitOnlineSlowReplay;
+}
+
+int CComputationSet::RecountActiveComputations()
+{
+    const int count = m_host.RunMode() == RunModeNone ? 0 : m_computations.CountByStatus(ComputationStatusLimit());
+    m_activeComputations = count;
+    return count;
+}
+
+int CComputationSet::GetActiveComputationCount()
+{
+    if (m_activeComputations == 0)
+        return RecountActiveComputations();
+    return m_activeComputations;
+}
+
+bool CComputationSet::IsComputationActive(const CAdjustDef& computation) const
+{
+    return m_host.RunMode() != RunModeNone && unsigned(computation.Record().status) <= ComputationStatusLimit();
+}
+
+void CComputationSet::AddObjectSourceCandidates(sObjDef& object)
 {
     RebuildNormaliseObservationSlot(object.headingObs[0], -1);
     RebuildNormaliseObservationSlot(object.headingObs[1], -2);
@@ -103,23 +141,23 @@ void CControllerDoc::AddObjectSourceCandidates(sObjDef& object)
     }
 }
 
-int CControllerDoc::ReadComputationList()
+int CComputationSet::ReadComputationList()
 {
     // The computations are the first part of the computation settings block;
     // the reader stops at the end of a short block, so a damaged block gives
     // the computations that were whole.
-    ReadComputationBlock();
+    m_host.ReadComputationBlock();
     for (int i = 0; i < m_computations.GetCount(); ++i)
         m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, nullptr, nullptr);
     return m_computations.GetCount();
 }
 
-bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef& system)
+bool CComputationSet::AddDefaultComputation(const sObjDef& object, const sSysDef& system)
 {
     const std::string name(system.name, strnlen(system.name, sizeof(system.name)));
     auto* computation = new CAdjustDef(m_computations.GetFreeId(), CString(name.c_str()));
-    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_computationLists.m_positionFilters,
-                          &m_computationLists.m_tides);
+    computation->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes, &m_lists.m_positionFilters,
+                          &m_lists.m_tides);
     bool ownEnabled = false;
     for (int i = 0; i < m_observations.GetCount(); ++i)
     {
@@ -141,7 +179,8 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
     // The reference point: shared with the existing computations, or the
     // approximate position when the datum front end can place it.
     sAdjustDef& record = computation->Record();
-    if (m_registry.syncApproximatePosition && !m_computations.IsEmpty())
+    const sComputationRules rules = m_host.Rules();
+    if (rules.syncApproximatePosition && !m_computations.IsEmpty())
     {
         const sAdjustDef& first = m_computations.GetAt(0)->Record();
         record.refX = first.refX;
@@ -152,12 +191,8 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
     }
     else
     {
-        sApproximatePosition position;
-        position.latitude = m_registry.latApproximatePosition;
-        position.longitude = m_registry.lonApproximatePosition;
-        position.format = m_registry.formatApproximatePosition;
         double xyz[3] = {};
-        if (m_subsystems->ApproximatePositionToReference(position, xyz))
+        if (m_host.ApproximatePositionToReference(rules.approximatePosition, xyz))
         {
             record.refX = xyz[0];
             record.refY = xyz[1];
@@ -168,17 +203,17 @@ bool CControllerDoc::AddDefaultComputation(const sObjDef& object, const sSysDef&
     }
     computation->UpdateSystemStates();
     m_computations.AddTail(computation);
-    computation->SyncFilterDefs(&m_computationLists.m_positionFilters, &m_objects, &m_nodes);
+    computation->SyncFilterDefs(&m_lists.m_positionFilters, &m_objects, &m_nodes);
     return true;
 }
 
-int CControllerDoc::RebuildComputations()
+int CComputationSet::RebuildComputations()
 {
     if (!m_computations.IsEmpty())
     {
         for (int i = 0; i < m_computations.GetCount(); ++i)
             m_computations.GetAt(i)->SetLists(&m_objects, &m_systems, &m_observations, &m_nodes,
-                                              &m_computationLists.m_positionFilters, &m_computationLists.m_tides);
+                                              &m_lists.m_positionFilters, &m_lists.m_tides);
     }
     else
     {
@@ -196,15 +231,15 @@ int CControllerDoc::RebuildComputations()
         // is the priority computation.
         for (int i = 0; i < m_computations.GetCount(); ++i)
             m_computations.GetAt(i)->Record().priority = i;
-        m_computationsAutoBuilt = !m_computations.IsEmpty();
+        m_autoBuilt = !m_computations.IsEmpty();
     }
     m_computations.Relink(&m_nodes, &m_observations);
     // Stored or built, each computation's per-system states follow its active
     // observations once they point into this template's lists.
     for (int i = 0; i < m_computations.GetCount(); ++i)
         m_computations.GetAt(i)->UpdateSystemStates();
-    m_computationLists.RefreshOutputDefinitions();
-    m_computationLists.ValidateTideStrategies();
+    m_lists.RefreshOutputDefinitions();
+    m_lists.ValidateTideStrategies();
     m_objects.NormalisePriorities();
     // Each object's own references are repaired against the lists: its
     // reference node, its observation list and its two source observations.
@@ -217,15 +252,15 @@ int CControllerDoc::RebuildComputations()
     }
     if (!m_objects.IsEmpty())
     {
-        if (m_registry.syncTideSettings)
+        const sComputationRules rules = m_host.Rules();
+        if (rules.syncTideSettings)
             m_objects.CopyTideSettingsToAll(m_objects.GetAt(0));
-        if (m_registry.syncPressureToDepthSettings)
+        if (rules.syncPressureToDepthSettings)
             m_objects.CopyDraftSettingsToAll(m_objects.GetAt(0));
     }
-    if (m_registry.maximumDraftSensorCount > 10)
-        m_registry.maximumDraftSensorCount = 10;
+    m_host.LimitDraftSensorCount(kMostDraftSensors);
     RecountActiveComputations();
-    m_file.SetModified();
+    m_host.SetModified();
     return m_computations.GetCount();
 }
 

@@ -1,0 +1,49 @@
+// The computation set's host over the document: the registry's rules, the
+// datum front end and the open step that reads the computation settings
+// block.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+class CComputationSetDocumentHost final : public IComputationSetHost
+{
+public:
+    explicit CComputationSetDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    int RunMode() const override { return m_doc.GetRunMode(); }
+    sComputationRules Rules() const override
+    {
+        const sDocRegistrySettings& registry = m_doc.m_registry;
+        sComputationRules rules;
+        rules.statusLimitOnlineSlowReplay = registry.computationStatusOnlineSlowReplay;
+        rules.statusLimitFullSpeedReplay = registry.computationStatusFullSpeedReplay;
+        rules.fullSpeedReplay = m_doc.FullSpeedReplay();
+        rules.syncApproximatePosition = registry.syncApproximatePosition != 0;
+        rules.approximatePosition.latitude = registry.latApproximatePosition;
+        rules.approximatePosition.longitude = registry.lonApproximatePosition;
+        rules.approximatePosition.format = registry.formatApproximatePosition;
+        rules.syncTideSettings = registry.syncTideSettings != 0;
+        rules.syncPressureToDepthSettings = registry.syncPressureToDepthSettings != 0;
+        return rules;
+    }
+    void LimitDraftSensorCount(int most) override
+    {
+        int& count = m_doc.m_registry.maximumDraftSensorCount;
+        if (count > most)
+            count = most;
+    }
+    bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override
+    {
+        return m_doc.m_subsystems->ApproximatePositionToReference(position, xyz);
+    }
+    bool ReadComputationBlock() override { return m_doc.ReadComputationBlock(); }
+    void SetModified() override { m_doc.Database().SetModified(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CComputationSetDocumentHost>(doc);
+}
+} // namespace Rux::App

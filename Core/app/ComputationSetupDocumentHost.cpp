@@ -1,0 +1,39 @@
+// The computation setup's host over the document: the program parts the
+// dialog runs through, the registry's approximate position, the settings
+// other parts of the document keep and what follows an applied change.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+class CComputationSetupDocumentHost final : public IComputationSetupHost
+{
+public:
+    explicit CComputationSetupDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    int RunMode() const override { return m_doc.GetRunMode(); }
+    sApproximatePosition ApproximatePosition() const override
+    {
+        sApproximatePosition position;
+        position.latitude = m_doc.m_registry.latApproximatePosition;
+        position.longitude = m_doc.m_registry.lonApproximatePosition;
+        position.format = m_doc.m_registry.formatApproximatePosition;
+        return position;
+    }
+    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.m_esDtm; }
+    CSnippetSettingsArray& SnippetSettings() override { return m_doc.m_snippetSettings; }
+    std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.m_operations.dredgeHeadPairs; }
+    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override { return m_doc.DredgeHeadPairs(); }
+    void SettingsApplied(uint64_t bits, const std::set<int>& kinds) override
+    {
+        m_doc.FinishSettingsApply(bits, kinds, false);
+    }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CComputationSetupDocumentHost>(doc);
+}
+} // namespace Rux::App
