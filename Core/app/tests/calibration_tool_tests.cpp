@@ -19,7 +19,7 @@ namespace
 {
 std::string DecodeToolLayout(const std::string& prefix)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py 'Tool=" +
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py 'Tool=" +
                                 Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
     return chain_fixture::CommandOutput(command);
 }

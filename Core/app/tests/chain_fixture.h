@@ -5,6 +5,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/worker/Worker.h"
+#include "Core/worker/tests/worker_fixture.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/win32/MessageBox.h"
@@ -26,78 +27,12 @@
 
 namespace chain_fixture
 {
-// What a command (an independent decoder script) prints on its standard
-// output; empty when it cannot be started.
-inline std::string CommandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-inline std::string StandInFolder()
-{
-    return std::filesystem::path(RUX_STAND_IN_MODULE).parent_path().string();
-}
-
-inline std::string StandInName()
-{
-    return std::filesystem::path(RUX_STAND_IN_MODULE).filename().string();
-}
-
-// Drivers 100 (shared), 101 (shared) and 102 (the time-sync receiver), all
-// played by the stand-in under the role "Driver<id>".
-class StandInCatalogue : public Rux::Worker::IDriverCatalogue
-{
-public:
-    explicit StandInCatalogue(std::string transcript) : m_transcript(std::move(transcript)) {}
-    int DriverType(int id) const override { return id >= 100 && id <= 102 ? 0 : -1; }
-    std::string Command(int id) const override
-    {
-        return StandInName() + " --role Driver" + std::to_string(id) +
-               (m_transcript.empty() ? std::string() : " --transcript " + m_transcript);
-    }
-    bool HasUserInterface(int id) const override { return id == 101; }
-    int DeviceControl(int id) const override { return id == 101 ? 1 : 0; }
-    bool CanOutputData(int id) const override { return outputDrivers.count(id) > 0; }
-    int SocketKind(int) const override { return 0; }
-    void SerialPorts(const sSysDef&, int& port1, int& port2) const override { port1 = port2 = 0; }
-    // The drivers whose systems can take output data (none unless a test says).
-    std::set<int> outputDrivers;
-
-private:
-    std::string m_transcript;
-};
-
-inline void AddSystem(CSysDefList& list, int id, int type, int driver, const char* name)
-{
-    auto s = CSysDefList::NewRecord();
-    s->recordSize = int32_t(sizeof(sSysDef));
-    s->version = 2;
-    s->id = id;
-    s->type = type;
-    s->driverCode = driver;
-    std::strncpy(s->name, name, sizeof(s->name) - 1);
-    list.Adopt(std::move(s));
-}
-
-inline void AddObservation(CObsDefList& list, int id, int number, int system, int type)
-{
-    auto o = CObsDefList::NewRecord();
-    o->id = id;
-    o->number = number;
-    o->systemId = system;
-    o->type = type;
-    std::snprintf(o->name, sizeof o->name, "obs %d", id);
-    list.Adopt(std::move(o));
-}
+using worker_fixture::AddObservation;
+using worker_fixture::AddSystem;
+using worker_fixture::CommandOutput;
+using worker_fixture::StandInCatalogue;
+using worker_fixture::StandInFolder;
+using worker_fixture::StandInName;
 
 // The survey: a GNSS receiver, a gyro with a height-aiding observation, a
 // time-sync receiver and an internal computed-height system; one vessel
@@ -105,78 +40,11 @@ inline void AddObservation(CObsDefList& list, int id, int number, int system, in
 inline void FillSurvey(Rux::App::CControllerDoc& doc, int runMode)
 {
     doc.SetRunMode(runMode);
-    AddSystem(DocAccess::systems(doc), 1, 11, 100, "GNSS");
-    AddSystem(DocAccess::systems(doc), 2, 5, 101, "Gyro");
-    AddSystem(DocAccess::systems(doc), 3, 18, 102, "PPS receiver");
-    AddSystem(DocAccess::systems(doc), 4, 46, 0, "Computed height");
-    AddObservation(DocAccess::observations(doc), 1, 1, 1, 1);
-    AddObservation(DocAccess::observations(doc), 2, 2, 2, 5);
-    AddObservation(DocAccess::observations(doc), 3, 3, 2, 40);
-    AddObservation(DocAccess::observations(doc), 4, 4, 3, 110);
-    AddObservation(DocAccess::observations(doc), 5, 5, 3, 111);
-    AddObservation(DocAccess::observations(doc), 6, -1, 4, 2);
-    auto object = CObjDefList::NewRecord();
-    object->id = 1;
-    DocAccess::objects(doc).Adopt(std::move(object));
-    for (int id : {1, 2})
-    {
-        auto node = CNodeDefList::NewRecord();
-        node->id = id;
-        node->objectId = 1;
-        DocAccess::nodes(doc).Adopt(std::move(node));
-    }
-    for (int size : {10, 20, 30})
-    {
-        std::vector<BYTE> payload(static_cast<size_t>(size), static_cast<BYTE>(size));
-        DocAccess::header(doc).AddRecord(900 + size, size, payload.data(), -1);
-    }
+    worker_fixture::FillSurveyLists(DocAccess::systems(doc), DocAccess::observations(doc), DocAccess::objects(doc),
+                                    DocAccess::nodes(doc), DocAccess::header(doc));
 }
 
-// Collects log entries.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_previousLevel = QLog::SetLevel(3);
-        m_previousFlags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
-        m_connection = std::make_unique<QLog::EntrySignalType::ScopedConnection>(
-            QLog::EntrySignal.connect([this](const CRUXTime&, QLog::eSeverity s, const std::string& t) {
-                std::lock_guard<std::mutex> g(m_mutex);
-                m_entries.emplace_back(s, t);
-            }));
-    }
-    ~LogCapture()
-    {
-        m_connection->disconnect();
-        QLog::SetFlags(m_previousFlags);
-        QLog::SetLevel(m_previousLevel);
-    }
-    std::vector<std::string> Texts(QLog::eSeverity severity)
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        std::vector<std::string> out;
-        for (const auto& [s, t] : m_entries)
-            if (s == severity)
-                out.push_back(t);
-        return out;
-    }
-    size_t CountContaining(const std::string& part)
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        size_t n = 0;
-        for (const auto& e : m_entries)
-            n += e.second.find(part) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<QLog::eSeverity, std::string>> m_entries;
-    std::unique_ptr<QLog::EntrySignalType::ScopedConnection> m_connection;
-    int m_previousLevel = 0;
-    int m_previousFlags = 0;
-};
+using worker_fixture::LogCapture;
 
 // One line of the shared transcript.
 struct sTranscriptLine

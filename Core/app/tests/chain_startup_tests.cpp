@@ -25,7 +25,7 @@ using chain_fixture::RolesReceiving;
 
 std::string RunLayoutDecoder(const std::string& arguments)
 {
-    return chain_fixture::CommandOutput(std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py " +
+    return chain_fixture::CommandOutput(std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py " +
                                         arguments);
 }
 

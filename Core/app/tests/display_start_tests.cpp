@@ -65,8 +65,9 @@ struct DisplayBench
 
 std::string DecodeDisplayLayout(const std::string& prefix)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py 'Display=" +
-                                Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
+    const std::string command =
+        std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR +
+        "/settings_layout.py 'Display=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
     return chain_fixture::CommandOutput(command);
 }
 } // namespace

@@ -28,7 +28,7 @@ using Rux::Results::sResultHeader;
 
 std::string DecodeSteered(const std::string& bufferName)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/steered_decode.py '" +
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/steered_decode.py '" +
                                 Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
     return chain_fixture::CommandOutput(command);
 }

@@ -17,7 +17,7 @@ namespace
 {
 std::string RunSessionBufferScript(const char* bufferName, bool session)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/session_buffer.py '" +
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/session_buffer.py '" +
                                 Rux::Win32::ObjectPath("map", std::string(bufferName) + "_MNGT") + "'" +
                                 (session ? " session" : "");
     return chain_fixture::CommandOutput(command);

@@ -18,7 +18,7 @@ namespace
 {
 std::string DecodeSettingsLayout(const std::string& role, const std::string& prefix)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py '" + role +
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py '" + role +
                                 "=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
     return chain_fixture::CommandOutput(command);
 }

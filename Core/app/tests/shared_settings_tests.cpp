@@ -23,7 +23,7 @@ namespace
 {
 std::string DecodeSharedLayouts(const std::vector<std::pair<std::string, std::string>>& buffers)
 {
-    std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/settings_layout.py";
+    std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py";
     for (const auto& [label, name] : buffers)
         command += " '" + label + "=" + Rux::Win32::ObjectPath("map", name + "_MNGT") + "'";
     return chain_fixture::CommandOutput(command);

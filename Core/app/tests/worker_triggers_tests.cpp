@@ -17,8 +17,8 @@ using Rux::Worker::CWorker;
 
 std::string RunTriggerDecoder(const std::string& mode, const std::string& bufferName)
 {
-    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_APP_TESTS_DIR + "/trigger_info.py " + mode + " '" +
-                                Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
+    const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/trigger_info.py " + mode +
+                                " '" + Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
     return chain_fixture::CommandOutput(command);
 }
 

@@ -83,7 +83,7 @@ sDocumentData ReadDocument(const std::string& database, const std::string& root)
 Json::Value Decode(pid_t controller)
 {
     const std::string command = std::string(RUX_PYTHON3) + " '" + RUX_SHELL_UI_SOURCE_ROOT +
-                                "/Core/app/tests/module_settings_decode.py' '" + Rux::Win32::IpcFolder() + "' " +
+                                "/Core/worker/tests/module_settings_decode.py' '" + Rux::Win32::IpcFolder() + "' " +
                                 std::to_string(controller) + " 2>&1";
     std::string text;
     if (FILE* p = ::popen(command.c_str(), "r"))
