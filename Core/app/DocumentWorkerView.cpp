@@ -7,23 +7,11 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/worker/ArchiveImage.h"
+#include "Core/worker/LineFollowing.h"
 #include "Core/worker/LineOffsetInfo.h"
 
 namespace Rux::App
 {
-namespace
-{
-// The current line (0) or an additional main line's geometry.
-CSurveyLine* LineAt(CSession& session, int index)
-{
-    if (index == 0)
-        return session.GetCurrentLine();
-    if (session.GetMainLineGeometry(index))
-        return &session.MainLineGeometry[size_t(index)];
-    return nullptr;
-}
-} // namespace
-
 class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
 {
 public:
@@ -140,7 +128,7 @@ public:
     bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
                              float (&values)[8]) override
     {
-        CSurveyLine* line = LineAt(m_doc.m_session, index);
+        CSurveyLine* line = Worker::FollowedLine(m_doc.m_session, index);
         if (!line)
             return false;
         Worker::ComputeLineValues(*line, at, searchDistance, values);
@@ -151,28 +139,7 @@ public:
     }
     sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double e, double n) override
     {
-        sAutoSurveyLineAnswers a;
-        CSurveyLine* line = LineAt(m_doc.m_session, 0);
-        a.hasLine = line != nullptr;
-        a.hasGeometry = line && line->GetSectionCount() > 0;
-        if (!a.hasGeometry)
-            return a;
-        if (ruleType == 2)
-        {
-            a.distanceFromStart = line->GetDistanceFromStart(e, n);
-            a.distanceToEnd = line->GetDistanceToEnd(e, n);
-        }
-        else if (ruleType == 3)
-        {
-            a.kp = line->GetKP(e, n);
-            a.increasingKP = line->HasFlag(CSurveyLine::FlagIncreasingKP);
-        }
-        if (ruleType != 5) // the area rules ask nothing of the line
-        {
-            a.offset = line->GetOffset(e, n);
-            a.direction = line->GetDirectionAt(e, n);
-        }
-        return a;
+        return Worker::MeasureAutoSurveyLine(Worker::FollowedLine(m_doc.m_session, 0), ruleType, e, n);
     }
     void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
     {
