@@ -5,6 +5,8 @@
 // sets; FakeDocument bundles them with a document mutex as an
 // sWorkerDocument.
 #include "Core/session/CtrlBatch.h"
+#include "Core/worker/LineFollowing.h"
+#include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerDocument.h"
 
@@ -111,6 +113,9 @@ public:
         latest = results;
         for (const std::string& text : results.anchorHandlingTexts)
             anchorTexts.push_back(text);
+        // Kept until a later push carries new ones, as the document keeps them.
+        if (results.anchorResults)
+            anchorResults = *results.anchorResults;
     }
 
     App::sResultReaderSettings settings;
@@ -118,6 +123,7 @@ public:
     App::sWorkerResults latest;
     // Every anchor text of every push, in order.
     std::vector<std::string> anchorTexts;
+    Rux::Anchor::AnchorHandlingResults anchorResults;
 };
 
 class FakeLineFollowing : public W::IWorkerLineFollowing
@@ -125,8 +131,21 @@ class FakeLineFollowing : public W::IWorkerLineFollowing
 public:
     const CSession& Session() const override { return session; }
     const SessionHistory::CHistory& SessionHistory() const override { return history; }
-    bool MeasureFollowedLine(int, const Rux::Results::sPositionResult&, double, float (&)[8]) override { return false; }
-    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int, double, double) override { return autoSurveyAnswers; }
+    // The session's current line (0) or an additional main line's geometry,
+    // measured by the worker's own line values.
+    bool MeasureFollowedLine(int index, const Rux::Results::sPositionResult& at, double searchDistance,
+                             float (&values)[8]) override
+    {
+        CSurveyLine* line = W::FollowedLine(session, index);
+        if (!line)
+            return false;
+        W::ComputeLineValues(*line, at, searchDistance, values);
+        return true;
+    }
+    sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double easting, double northing) override
+    {
+        return W::MeasureAutoSurveyLine(W::FollowedLine(session, 0), ruleType, easting, northing);
+    }
     void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
     {
         session.SetAdditionalMainLine(index, line);
@@ -135,8 +154,21 @@ public:
     void UpdateLineHistoryStatistics() override { ++statisticsUpdates; }
     void LoadSessionHistoryFile() override { ++historyLoads; }
     const App::sSteeredLine& LineRecord(int index) const override { return lineRecords.at(size_t(index)); }
-    void UpdateLineRecord(int, bool) override { ++lineRecordUpdates; }
-    void UpdateLineRecords() override { ++lineRecordUpdates; }
+    // The records of the session's lines, filled as the modules read them.
+    void UpdateLineRecord(int index, bool) override
+    {
+        ++lineRecordUpdates;
+        CSession::sAddMainLine mainLine{};
+        if (index != 0)
+            mainLine = session.GetAdditionalMainLine(index);
+        App::FillLineRecord(lineRecords.at(size_t(index)), index, W::FollowedLine(session, index), mainLine.Label,
+                            sizeof mainLine.Label, mainLine.Type, online);
+    }
+    void UpdateLineRecords() override
+    {
+        for (int i = 0; i < int(lineRecords.size()); ++i)
+            UpdateLineRecord(i, i == 0);
+    }
     App::sSteeredPosition SteeredPosition() const override { return steeredPosition; }
     double VesselHeading() const override { return vesselHeading; }
     int SteeredNode() const override { return steeredNode; }
@@ -144,11 +176,12 @@ public:
 
     CSession session;
     SessionHistory::CHistory history;
-    sAutoSurveyLineAnswers autoSurveyAnswers;
     std::vector<App::sSteeredLine> lineRecords = std::vector<App::sSteeredLine>(10, App::sSteeredLine{});
     App::sSteeredPosition steeredPosition;
     double vesselHeading = -999.9;
     int steeredNode = 0;
+    // The run mode the line records are filled for.
+    bool online = true;
     int statisticsUpdates = 0, historyLoads = 0, lineRecordUpdates = 0;
 };
 

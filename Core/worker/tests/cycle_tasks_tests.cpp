@@ -1,8 +1,9 @@
 // The readers of the worker's loop pass: redundancy switch, wing-line
 // offsets, anchor results and height-aiding status, each fed by a result
 // buffer written here the way its module writes it.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/Worker.h"
+#include "Core/worker/tests/fake_document.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/RingBuffer.h"
@@ -24,11 +25,11 @@ struct CycleBench
 {
     CycleBench()
     {
-        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
+        doc.setup.fillPlan = [](Rux::Worker::sRunPlan& plan) { worker_fixture::FillSurvey(plan); };
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
         worker->Hooks().frame = &frame;
     }
-    Rux::App::CControllerDoc doc;
+    worker_fakes::FakeDocument doc;
     CycleFrame frame;
     std::unique_ptr<Rux::Worker::CWorker> worker;
 };
@@ -97,8 +98,8 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
         worker.HandleRedundancy();
         worker.PublishResults();
         EXPECT_EQ(c.primary, worker.Readers().m_redundancy) << c.value;
-        EXPECT_EQ(c.active, bench.doc.WorkerResults().redundancy.active) << c.value;
-        EXPECT_EQ(c.value, bench.doc.WorkerResults().redundancy.value);
+        EXPECT_EQ(c.active, bench.doc.results.latest.redundancy.active) << c.value;
+        EXPECT_EQ(c.value, bench.doc.results.latest.redundancy.value);
     }
     // Nothing new: the state stays.
     worker.HandleRedundancy();
@@ -109,7 +110,7 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
 {
     CycleBench bench;
     auto& worker = *bench.worker;
-    auto& session = bench.doc.Session();
+    auto& session = bench.doc.lines.session;
     ValueBuffer results("WING_RESULTS");
     for (int i : {1, 2})
     {
@@ -169,9 +170,8 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
 {
     CycleBench bench;
     auto& doc = bench.doc;
-    DocAccess::steeredObject(doc) = 1;
-    DocAccess::steeredNode(doc) = 2; // a node of object 1
-    DocAccess::resultReaderSettings(doc).heightAidingOption = true;
+    doc.lines.steeredNode = 2; // a node of object 1
+    doc.results.settings.heightAidingOption = true;
     CIpcBuffer results(CString(Rux::App::kHeightAidingResults), 1);
     ASSERT_TRUE(results.Lock());
     const int size = int(sizeof(Rux::Results::sHeightAidingResult));
@@ -196,17 +196,17 @@ TEST(CycleTasks, HeightAidingStatusFromTheLastBlockWithTheObject)
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->Readers().HandleHeightAidingResults(t0);
     bench.worker->PublishResults();
-    EXPECT_EQ(33, doc.WorkerResults().heightAidingStatus);
+    EXPECT_EQ(33, doc.results.latest.heightAidingStatus);
 
     // At most once a second; and nothing without the option.
-    doc.WorkerResults().heightAidingStatus = 0;
+    doc.results.latest.heightAidingStatus = 0;
     bench.worker->Readers().HandleHeightAidingResults(t0 + 0.5);
     bench.worker->PublishResults();
-    EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
-    DocAccess::resultReaderSettings(doc).heightAidingOption = false;
+    EXPECT_EQ(0, doc.results.latest.heightAidingStatus);
+    doc.results.settings.heightAidingOption = false;
     bench.worker->Readers().HandleHeightAidingResults(t0 + 2.0);
     bench.worker->PublishResults();
-    EXPECT_EQ(0, doc.WorkerResults().heightAidingStatus);
+    EXPECT_EQ(0, doc.results.latest.heightAidingStatus);
 }
 
 TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
@@ -216,7 +216,7 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     sAnchorDef def{};
     std::strcpy(def.name, "Bow");
     def.anchorId = 3;
-    DocAccess::operations(doc).anchorDefinitions.AddTail(def);
+    doc.setup.anchors.AddTail(def);
 
     CAnchorResultBuffer writer;
     ASSERT_TRUE(writer.OpenWriter());
@@ -235,29 +235,27 @@ TEST(CycleTasks, AnchorReaderOpensFirstThenTakesResults)
     const CRUXTime t0 = GetCurrentUtcTime();
     bench.worker->Readers().HandleAnchorAndCatenaryResults(t0);
     bench.worker->PublishResults();
-    ASSERT_EQ(1u, DocAccess::operations(doc).anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[0].find(
-                                     " : Initializing anchor and catenary calculator reader"));
-    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
+    ASSERT_EQ(1u, doc.results.anchorTexts.size());
+    EXPECT_NE(std::string::npos,
+              doc.results.anchorTexts[0].find(" : Initializing anchor and catenary calculator reader"));
+    EXPECT_TRUE(doc.results.anchorResults.anchors.empty());
     EXPECT_TRUE(bench.frame.posted.empty());
 
     bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 0.5); // within the second
     bench.worker->PublishResults();
-    EXPECT_TRUE(DocAccess::operations(doc).anchorResults.anchors.empty());
+    EXPECT_TRUE(doc.results.anchorResults.anchors.empty());
     bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 1.0);
-    EXPECT_EQ(2u, DocAccess::operations(doc).anchorResults.anchors.size());
-    ASSERT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
-    EXPECT_NE(std::string::npos, DocAccess::operations(doc).anchorHandlingTexts[1].find("[E] "));
-    EXPECT_NE(std::string::npos,
-              DocAccess::operations(doc).anchorHandlingTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
-    EXPECT_NE(std::string::npos,
-              DocAccess::operations(doc).anchorHandlingTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
+    EXPECT_EQ(2u, doc.results.anchorResults.anchors.size());
+    ASSERT_EQ(3u, doc.results.anchorTexts.size());
+    EXPECT_NE(std::string::npos, doc.results.anchorTexts[1].find("[E] "));
+    EXPECT_NE(std::string::npos, doc.results.anchorTexts[1].find(" : [ID3] [Bow] - Code 5: No bottom"));
+    EXPECT_NE(std::string::npos, doc.results.anchorTexts[2].find(" : [ID4] [] - Code 5: No bottom"));
     EXPECT_EQ(std::vector<int>{166}, bench.frame.posted);
 
     // The same results again are not new.
     bench.worker->Readers().HandleAnchorAndCatenaryResults(t0 + 2.0);
     bench.worker->PublishResults();
-    EXPECT_EQ(3u, DocAccess::operations(doc).anchorHandlingTexts.size());
+    EXPECT_EQ(3u, doc.results.anchorTexts.size());
 }
 
 // The worker's side of the automatic survey: where the steered node stands
@@ -273,10 +271,9 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     info.recordNumber = 1;
     CSurveyLine line(info);
     line.SetSection(0, 0, 0, 1000, 0, 0, 0, 1000, 0, 0, 0);
-    doc.Session().AddLineCopy(line, true);
-    DocAccess::steeredObject(doc) = 1;
-    DocAccess::steeredNode(doc) = 1;
-    DocAccess::vesselHeading(doc) = 90.0;
+    doc.lines.session.AddLineCopy(line, true);
+    doc.lines.steeredNode = 1;
+    doc.lines.vesselHeading = 90.0;
     worker.Recording().m_autoSurvey.Type = CAutoSurvey::DistanceBased;
     worker.Recording().m_autoSurvey.StartRecording = worker.Recording().m_autoSurvey.StopRecording = 1;
     worker.Recording().m_autoSurvey.StartDSOL = -100; // 100 m into the line
@@ -285,23 +282,23 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.Recording().m_autoSurvey.WaitSeconds = 5;
 
     // Before the start distance nothing; inside, the frame is asked to record.
-    DocAccess::steeredPosition(doc).easting = 50;
+    doc.lines.steeredPosition.easting = 50;
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    DocAccess::steeredPosition(doc).easting = 500;
+    doc.lines.steeredPosition.easting = 500;
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
     worker.Recording().m_run.recording = true;
     worker.Recording().m_run.state = int(Rux::Worker::RunRecording);
-    DocAccess::steeredPosition(doc).easting = 950;
+    doc.lines.steeredPosition.easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
     worker.PublishResults();
-    EXPECT_TRUE(doc.WorkerResults().waitingForNextLine);
+    EXPECT_TRUE(doc.results.latest.waitingForNextLine);
 
     // The next line comes once the wait is over.
     bench.frame.posted.clear();
@@ -311,7 +308,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     worker.PublishResults();
-    EXPECT_FALSE(doc.WorkerResults().waitingForNextLine);
+    EXPECT_FALSE(doc.results.latest.waitingForNextLine);
 }
 
 // Each replayed fix advances the batch's played time before the range check.
