@@ -46,116 +46,22 @@ inline void FillSurvey(Rux::App::CControllerDoc& doc, int runMode)
 
 using worker_fixture::LogCapture;
 
-// One line of the shared transcript.
-struct sTranscriptLine
+using worker_fixture::ProcessAlive;
+using worker_fixture::ReadTranscript;
+using worker_fixture::RolesReceiving;
+using worker_fixture::sTranscriptLine;
+} // namespace chain_fixture
+
+// The document the application's chains run on: the survey above, and the
+// document's own view for the worker.
+template <> struct worker_fixture::ChainDocument<Rux::App::CControllerDoc>
 {
-    int code = -1;
-    std::string command, role, prefix, args;
-    std::vector<std::string> names;
-    int blocks = -1;
-    std::string geodetic; // the geodetic parameter record read, as hex
+    static void Prepare(Rux::App::CControllerDoc& doc, int runMode) { chain_fixture::FillSurvey(doc, runMode); }
+    static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.WorkerView(); }
 };
 
-inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
+namespace chain_fixture
 {
-    std::vector<sTranscriptLine> lines;
-    std::ifstream in(path);
-    std::string text;
-    while (std::getline(in, text))
-    {
-        std::istringstream words(text);
-        sTranscriptLine line;
-        unsigned sequence = 0;
-        words >> sequence >> line.code >> line.command;
-        std::string w;
-        while (words >> w)
-        {
-            const size_t eq = w.find('=');
-            const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
-            if (key == "role")
-                line.role = value;
-            else if (key == "prefix")
-                line.prefix = value;
-            else if (key == "args")
-                line.args = value;
-            else if (key == "blocks")
-                line.blocks = std::stoi(value);
-            else if (key == "geodetic")
-                line.geodetic = value;
-            else if (key == "names")
-            {
-                std::istringstream parts(value);
-                std::string n;
-                while (std::getline(parts, n, ','))
-                    line.names.push_back(n == "-" ? std::string() : n);
-            }
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-inline std::vector<std::string> RolesReceiving(const std::vector<sTranscriptLine>& lines, const char* command)
-{
-    std::vector<std::string> roles;
-    for (const auto& l : lines)
-        if (l.command == command)
-            roles.push_back(l.role);
-    return roles;
-}
-
-inline bool ProcessAlive(DWORD pid)
-{
-    return pid != 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-}
-
 // A document, a catalogue and a worker over stand-ins, with a fresh transcript.
-class Chain
-{
-public:
-    // Without a transcript the stand-ins write no file per command (the
-    // benchmark measures the handshake alone).
-    explicit Chain(int runMode, const std::string& extraArguments = std::string(), bool withTranscript = true)
-    {
-        char tmpl[] = "/tmp/rux-chain-XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        transcript = m_dir + "/transcript.txt";
-        FillSurvey(doc, runMode);
-        std::string fixed = withTranscript ? "--transcript " + transcript : std::string();
-        if (!extraArguments.empty())
-            fixed += (fixed.empty() ? "" : " ") + extraArguments;
-        Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
-        catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config, catalogue);
-        worker->Timings().timeSyncSettleMs = 300;
-        worker->Timings().replaySettleMs = 100;
-        worker->Timings().crashExitWaitMs = 300;
-        worker->Timings().crashRecordingWaitMs = 300;
-        worker->Timings().closeWaitMs = 500;
-        worker->Hooks().notify = [this](int id) { notifications.push_back(id); };
-    }
-    ~Chain()
-    {
-        worker.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::vector<DWORD> ProcessIds() const
-    {
-        std::vector<DWORD> ids;
-        for (CChildProcess* p : worker->AllModules())
-            ids.push_back(p->GetProcessId());
-        return ids;
-    }
-    const std::string& Dir() const { return m_dir; }
-
-    Rux::App::CControllerDoc doc;
-    std::shared_ptr<StandInCatalogue> catalogue;
-    std::unique_ptr<Rux::Worker::CWorker> worker;
-    std::string transcript;
-    std::vector<int> notifications;
-
-private:
-    std::string m_dir;
-};
+using Chain = worker_fixture::ChainOf<Rux::App::CControllerDoc>;
 } // namespace chain_fixture

@@ -13,6 +13,7 @@
 
 #include <stdlib.h>
 
+#include "Core/worker/tests/message_boxes.h"
 #include "libraries/core/QLog.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/MessageBox.h"
@@ -43,49 +44,8 @@ inline std::vector<char> FileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class RecordingBoxes : public Rux::IMessageBoxService
-{
-public:
-    explicit RecordingBoxes(int answer = 0) : m_answer(answer) {}
-    int Show(const Rux::MessageBoxRequest& request) override
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        shown.push_back(request);
-        return m_answer ? m_answer : Rux::DefaultMessageBoxAnswer(request.style);
-    }
-    std::vector<Rux::MessageBoxRequest> Shown()
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        return shown;
-    }
-
-private:
-    std::mutex m_mutex;
-    int m_answer;
-    std::vector<Rux::MessageBoxRequest> shown;
-};
-
-// Installs a recording service for a test's scope.
-class BoxScope
-{
-public:
-    explicit BoxScope(int answer = 0) : boxes(std::make_shared<RecordingBoxes>(answer))
-    {
-        Rux::SetMessageBoxService(boxes);
-        QLog::SetMessageBoxes(true, false);
-        m_level = QLog::SetLevel(3);
-    }
-    ~BoxScope()
-    {
-        QLog::SetLevel(m_level);
-        QLog::SetMessageBoxes(false, false);
-        Rux::SetMessageBoxService(nullptr);
-    }
-    std::shared_ptr<RecordingBoxes> boxes;
-
-private:
-    int m_level = 0;
-};
+using worker_fixture::BoxScope;
+using worker_fixture::RecordingBoxes;
 
 // Takes each request as the worker's loop does (the cycle event answered with
 // the ready event), so that a document without a worker does not wait out

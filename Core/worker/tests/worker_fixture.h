@@ -5,6 +5,7 @@
 // application's tests use the same pieces for the chains they run on the
 // document.
 #include "Core/worker/DriverList.h"
+#include "Core/worker/Worker.h"
 #include "libraries/core/QLog.h"
 #include "Core/worker/RunPlan.h"
 #include "libraries/database/HdrList.h"
@@ -12,16 +13,22 @@
 #include "libraries/database/ObjDefList.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
+#include "Core/worker/tests/message_boxes.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <signal.h>
+#include <stdlib.h>
 
 namespace worker_fixture
 {
@@ -102,8 +109,8 @@ inline void AddObservation(CObsDefList& list, int id, int number, int system, in
 // time-sync receiver and an internal computed-height system; one vessel
 // with two nodes; a header list of three entries of 10, 20 and 30 bytes.
 // Filled into a plan's lists or the document's.
-inline void FillSurveyLists(CSysDefList& systems, CObsDefList& observations, CObjDefList& objects,
-                            CNodeDefList& nodes, CHdrList& header)
+inline void FillSurveyLists(CSysDefList& systems, CObsDefList& observations, CObjDefList& objects, CNodeDefList& nodes,
+                            CHdrList& header)
 {
     AddSystem(systems, 1, 11, 100, "GNSS");
     AddSystem(systems, 2, 5, 101, "Gyro");
@@ -181,5 +188,123 @@ private:
     std::unique_ptr<QLog::EntrySignalType::ScopedConnection> m_connection;
     int m_previousLevel = 0;
     int m_previousFlags = 0;
+};
+
+// One line of the shared transcript.
+struct sTranscriptLine
+{
+    int code = -1;
+    std::string command, role, prefix, args;
+    std::vector<std::string> names;
+    int blocks = -1;
+    std::string geodetic; // the geodetic parameter record read, as hex
+};
+
+inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
+{
+    std::vector<sTranscriptLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    while (std::getline(in, text))
+    {
+        std::istringstream words(text);
+        sTranscriptLine line;
+        unsigned sequence = 0;
+        words >> sequence >> line.code >> line.command;
+        std::string w;
+        while (words >> w)
+        {
+            const size_t eq = w.find('=');
+            const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
+            if (key == "role")
+                line.role = value;
+            else if (key == "prefix")
+                line.prefix = value;
+            else if (key == "args")
+                line.args = value;
+            else if (key == "blocks")
+                line.blocks = std::stoi(value);
+            else if (key == "geodetic")
+                line.geodetic = value;
+            else if (key == "names")
+            {
+                std::istringstream parts(value);
+                std::string n;
+                while (std::getline(parts, n, ','))
+                    line.names.push_back(n == "-" ? std::string() : n);
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+inline std::vector<std::string> RolesReceiving(const std::vector<sTranscriptLine>& lines, const char* command)
+{
+    std::vector<std::string> roles;
+    for (const auto& l : lines)
+        if (l.command == command)
+            roles.push_back(l.role);
+    return roles;
+}
+
+inline bool ProcessAlive(DWORD pid)
+{
+    return pid != 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// How a chain prepares the survey on its document (given the run mode) and
+// hands the document to the worker; specialised for each kind of document.
+template <class Document> struct ChainDocument;
+
+// A document, a catalogue and a worker over stand-ins, with a fresh
+// transcript.
+template <class Document> class ChainOf
+{
+public:
+    // Without a transcript the stand-ins write no file per command (the
+    // benchmark measures the handshake alone).
+    explicit ChainOf(int runMode, const std::string& extraArguments = std::string(), bool withTranscript = true)
+    {
+        char tmpl[] = "/tmp/rux-chain-XXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+        transcript = m_dir + "/transcript.txt";
+        ChainDocument<Document>::Prepare(doc, runMode);
+        std::string fixed = withTranscript ? "--transcript " + transcript : std::string();
+        if (!extraArguments.empty())
+            fixed += (fixed.empty() ? "" : " ") + extraArguments;
+        Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(StandInFolder(), StandInName(), fixed);
+        catalogue = std::make_shared<StandInCatalogue>(withTranscript ? transcript : std::string());
+        worker = std::make_unique<Rux::Worker::CWorker>(ChainDocument<Document>::View(doc), config, catalogue);
+        worker->Timings().timeSyncSettleMs = 300;
+        worker->Timings().replaySettleMs = 100;
+        worker->Timings().crashExitWaitMs = 300;
+        worker->Timings().crashRecordingWaitMs = 300;
+        worker->Timings().closeWaitMs = 500;
+        worker->Hooks().notify = [this](int id) { notifications.push_back(id); };
+    }
+    ~ChainOf()
+    {
+        worker.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::vector<DWORD> ProcessIds() const
+    {
+        std::vector<DWORD> ids;
+        for (CChildProcess* p : worker->AllModules())
+            ids.push_back(p->GetProcessId());
+        return ids;
+    }
+    const std::string& Dir() const { return m_dir; }
+
+    Document doc;
+    std::shared_ptr<StandInCatalogue> catalogue;
+    std::unique_ptr<Rux::Worker::CWorker> worker;
+    std::string transcript;
+    std::vector<int> notifications;
+
+private:
+    std::string m_dir;
 };
 } // namespace worker_fixture
