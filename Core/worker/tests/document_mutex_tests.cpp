@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Core/worker/DocumentMutex.h"
-#include "Core/app/tests/doc_fixture.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 using namespace std::chrono_literals;
 using Rux::App::CDocumentLock;
@@ -16,7 +16,7 @@ using Rux::App::CLockSite;
 // side give up at the limit, show the busy text once, and change nothing.
 TEST(DocumentMutex, UserInterfaceGivesUpAfterTheLimitWhileTheWorkerHoldsIt)
 {
-    doctest_fixture::BoxScope scope;
+    worker_fixture::BoxScope scope;
     CDocumentMutex mutex;
     int state = 0;
     std::promise<void> taken;
@@ -51,7 +51,7 @@ TEST(DocumentMutex, UserInterfaceGivesUpAfterTheLimitWhileTheWorkerHoldsIt)
 // it for another thread, and a quiet wait shows nothing.
 TEST(DocumentMutex, IsRecursiveAndRecordsTheOutermostOwner)
 {
-    doctest_fixture::BoxScope scope;
+    worker_fixture::BoxScope scope;
     CDocumentMutex mutex;
     ASSERT_TRUE(mutex.Wait());
     const std::string outer = mutex.Holder();

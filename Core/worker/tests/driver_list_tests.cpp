@@ -1,6 +1,6 @@
 // Which systems share one driver process.
 #include "Core/worker/DriverList.h"
-#include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ public:
 
 sSysDef* AddDriverSystem(CSysDefList& list, int id, int driver, int port = 0, const char* parameter = "")
 {
-    chain_fixture::AddSystem(list, id, 1, driver, ("S" + std::to_string(id)).c_str());
+    worker_fixture::AddSystem(list, id, 1, driver, ("S" + std::to_string(id)).c_str());
     sSysDef* s = list.GetAt(list.GetCount() - 1);
     s->interface5 = port;
     std::strncpy(s->path1, parameter, sizeof s->path1 - 1);
@@ -74,7 +74,7 @@ std::vector<std::vector<int>> Grouping(const std::vector<std::unique_ptr<Rux::Wo
 
 TEST(DriverList, SystemsShareDriversByPortAddressOrProgram)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     TableCatalogue catalogue;
     CSysDefList systems;
     AddDriverSystem(systems, 1, 1, 3); // COM3

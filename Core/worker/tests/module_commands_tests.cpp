@@ -1,8 +1,7 @@
 // The command classes and their time-outs, and what a missed answer does to a
 // real module process.
 #include "Core/worker/ModuleCommands.h"
-#include "Core/app/tests/doc_access.h"
-#include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/tests/fake_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,14 @@ struct OneModule
     std::unique_ptr<CChildProcess> Start()
     {
         const auto argv = Rux::Worker::ResolveProgram(
-            Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(), ""),
-            chain_fixture::StandInName() + " --role Probe --transcript " + chain.transcript + " " + extra, {});
+            Rux::Worker::UniformModuleConfig(worker_fixture::StandInFolder(), worker_fixture::StandInName(), ""),
+            worker_fixture::StandInName() + " --role Probe --transcript " + chain.transcript + " " + extra, {});
         if (!argv)
             return nullptr;
         return std::make_unique<CChildProcess>(*argv, Rux::CurrentEnvironment(), static_cast<DWORD>(::getpid()),
                                                counter++, 0);
     }
-    chain_fixture::Chain chain;
+    worker_fixture::FakeChain chain;
     std::string extra;
     static inline int counter = 5000;
 };
@@ -77,18 +76,18 @@ TEST(ModuleCommands, ClassesAndTimeoutsOfEveryCode)
 
 TEST(ModuleCommands, NullModuleIsIgnoredQuietly)
 {
-    chain_fixture::LogCapture log;
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    worker_fixture::LogCapture log;
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
     chain.worker->ControlProcess(nullptr, CMD_INIT);
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
 }
 
 TEST(ModuleCommands, MissedAnswersByClass)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--mute";
-    DocAccess::timeouts(one.chain.doc).init = 300;
+    one.chain.doc.runState.timeouts.init = 300;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
 
@@ -96,7 +95,7 @@ TEST(ModuleCommands, MissedAnswersByClass)
     // an unknown code has its own message; none of them ends the module.
     one.chain.worker->ControlProcess(module.get(), CMD_TRIGGER);
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
-    DocAccess::timeouts(one.chain.doc).ordinary = 50;
+    one.chain.doc.runState.timeouts.ordinary = 50;
     one.chain.worker->ControlProcess(module.get(), CMD_PLAY);
     one.chain.worker->ControlProcess(module.get(), 15);
     auto fatal = log.Texts(QLog::Fatal);
@@ -121,10 +120,10 @@ TEST(ModuleCommands, MissedAnswersByClass)
 
 TEST(ModuleCommands, SlowModuleWithinItsTimeoutIsWaitedFor)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--delay-on 0 --delay-ms 300";
-    DocAccess::timeouts(one.chain.doc).init = 3000;
+    one.chain.doc.runState.timeouts.init = 3000;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
     const auto started = std::chrono::steady_clock::now();
@@ -139,11 +138,11 @@ TEST(ModuleCommands, SlowModuleWithinItsTimeoutIsWaitedFor)
 
 TEST(ModuleCommands, AfterACrashAMissedExitEndsNothing)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     OneModule one("");
     one.extra = "--mute";
-    DocAccess::crashedProcess(one.chain.doc) = true;
-    DocAccess::timeouts(one.chain.doc).exit = 0;
+    one.chain.doc.runState.crashed = true;
+    one.chain.doc.runState.timeouts.exit = 0;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
     one.chain.worker->ControlProcess(module.get(), CMD_EXIT);

@@ -1,7 +1,7 @@
 // Module programs start only from the installation folders, as an argument
 // vector.
 #include "Core/worker/ModuleConfig.h"
-#include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 TEST(ModuleConfig, ProgramsResolveOnlyInsideTheInstallation)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     char tmpl[] = "/tmp/rux-install-XXXXXX";
     const std::string root = ::mkdtemp(tmpl);
     const std::string install = root + "/bin", other = root + "/elsewhere";

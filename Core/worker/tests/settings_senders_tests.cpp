@@ -1,8 +1,7 @@
 // Settings sent after start-up: the blocks rewritten in place, the
 // computation tail rebuilt, CMD_SETTINGS sent, and nothing done while the
 // document mutex cannot be had.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/tests/fake_chain.h"
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -20,34 +19,42 @@ std::string DecodeSettingsLayout(const std::string& role, const std::string& pre
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/settings_layout.py '" + role +
                                 "=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
-    return chain_fixture::CommandOutput(command);
+    return worker_fixture::CommandOutput(command);
 }
 
-std::vector<chain_fixture::sTranscriptLine> LinesOf(const std::string& path, const std::string& command,
-                                                    const std::string& role)
+std::vector<worker_fixture::sTranscriptLine> LinesOf(const std::string& path, const std::string& command,
+                                                     const std::string& role)
 {
-    std::vector<chain_fixture::sTranscriptLine> out;
-    for (auto& l : chain_fixture::ReadTranscript(path))
+    std::vector<worker_fixture::sTranscriptLine> out;
+    for (auto& l : worker_fixture::ReadTranscript(path))
         if (l.command == command && l.role == role)
             out.push_back(l);
     return out;
 }
 
-void AddActiveComputation(Rux::App::CControllerDoc& doc)
+// Computation 7 over the first two observations, active (as the document
+// counts a computation of status 0 online).
+void AddActiveComputation(Rux::Worker::sRunPlan& plan)
 {
     auto* c = new CAdjustDef(7, CString("Vessel"));
     c->Record().status = 0;
     c->Record().triggerSystem = 1;
-    c->AddEntry(DocAccess::observations(doc).GetAt(0), nullptr);
-    c->AddEntry(DocAccess::observations(doc).GetAt(1), nullptr);
-    DocAccess::computations(doc).AddTail(c);
+    c->AddEntry(plan.observations.GetAt(0), nullptr);
+    c->AddEntry(plan.observations.GetAt(1), nullptr);
+    plan.computations.AddTail(c);
+    plan.computationActive.push_back(true);
+    plan.activeComputations = 1;
 }
 } // namespace
 
 TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
-    AddActiveComputation(chain.doc);
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
+    chain.doc.setup.fillPlan = [survey = chain.doc.setup.fillPlan](Rux::Worker::sRunPlan& plan) {
+        survey(plan);
+        AddActiveComputation(plan);
+    };
+    chain.doc.setup.activeComputations = 1;
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
 
@@ -105,11 +112,11 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
     // nor commands.
     std::atomic<bool> held{false}, release{false};
     std::thread ui([&] {
-        chain.doc.Mutex().Wait(false);
+        chain.doc.mutex.Wait(false);
         held = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        chain.doc.Mutex().Release();
+        chain.doc.mutex.Release();
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -2,7 +2,7 @@
 // write into a missing block, past the block's records or longer than its
 // record is refused and logged, and the neighbouring blocks keep their bytes.
 #include "Core/worker/SettingsWriter.h"
-#include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::string WriterBufferName()
 
 TEST(SettingsWriter, RefusesWritesOutsideTheirBlock)
 {
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     CIpcBuffer buffer(CString(WriterBufferName().c_str()), 1);
     const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(&buffer);
     ASSERT_TRUE(lock.Holds());

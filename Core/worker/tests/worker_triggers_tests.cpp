@@ -1,8 +1,9 @@
 // Which computations a new trigger-system time makes due, with their rate
 // limits, and what "Trigger_Info" then holds, decoded from its mapping by an
 // independent script.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/tests/fake_chain.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/AdjustDef.h"
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ std::string RunTriggerDecoder(const std::string& mode, const std::string& buffer
 {
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/trigger_info.py " + mode +
                                 " '" + Rux::Win32::ObjectPath("map", bufferName + "_MNGT") + "'";
-    return chain_fixture::CommandOutput(command);
+    return worker_fixture::CommandOutput(command);
 }
 
 std::string TimeText(const CRUXTime& t)
@@ -33,13 +34,13 @@ std::string TimeText(const CRUXTime& t)
     return text;
 }
 
-void AddComputation(Rux::App::CControllerDoc& doc, int id, int system, int rate)
+void AddComputation(CAdjDefList& computations, int id, int system, int rate)
 {
     auto* c = new CAdjustDef(id, CString(("Computation " + std::to_string(id)).c_str()));
     c->Record().status = 0;
     c->Record().triggerSystem = system;
     c->Record().maxTriggerRate = uint8_t(rate);
-    DocAccess::computations(doc).AddTail(c);
+    computations.AddTail(c);
 }
 
 TEST(CycleTriggers, MinimumIntervalPerRate)
@@ -63,10 +64,13 @@ protected:
     {
         // 9 and 11 on system 1 (10 Hz and every time), 12 on system 2 (1 Hz);
         // 13 on system 1 is not active.
-        AddComputation(chain.doc, 9, 1, 10);
-        AddComputation(chain.doc, 11, 1, 0);
-        AddComputation(chain.doc, 12, 2, 1);
-        AddComputation(chain.doc, 13, 1, 0);
+        chain.doc.setup.fillPlan = [survey = chain.doc.setup.fillPlan](Rux::Worker::sRunPlan& plan) {
+            survey(plan);
+            AddComputation(plan.computations, 9, 1, 10);
+            AddComputation(plan.computations, 11, 1, 0);
+            AddComputation(plan.computations, 12, 2, 1);
+            AddComputation(plan.computations, 13, 1, 0);
+        };
         worker().Layouts().m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
         worker().InitSharedBuffers();
     }
@@ -78,7 +82,7 @@ protected:
         return worker().CheckTriggerSystems();
     }
 
-    chain_fixture::Chain chain;
+    worker_fixture::FakeChain chain;
     const CRUXTime base{2026, 3, 1, 12, 0, 0.0};
 };
 
@@ -176,7 +180,7 @@ TEST_F(TriggerTable, ReplayRateOverride)
 
 TEST(SharedBuffers, SteeredLineBufferLayout)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
     chain.worker->InitSharedBuffers();
     EXPECT_EQ(RunTriggerDecoder("layout", chain.worker->SteeredBufferName()),
               "1 type=37 record=552 capacity=1 used=0\n"
