@@ -5,6 +5,7 @@
 // sets; FakeDocument bundles them with a document mutex as an
 // sWorkerDocument.
 #include "Core/session/CtrlBatch.h"
+#include "Core/worker/ArchiveImage.h"
 #include "Core/worker/LineFollowing.h"
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/RunPlan.h"
@@ -79,15 +80,16 @@ public:
     bool CopySystemObservations(int, CObsDefList&, const char*) const override { return false; }
     bool CopySystemHeightAidingObservations(int, CObsDefList&, const char*) const override { return false; }
     int GetActiveComputationCount() override { return activeComputations; }
+    // The images of the session and history the fake document's lines hold.
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
-        bytes = sessionImage;
-        return imagesWritten;
+        // The modules always receive every section of the session.
+        session->SectionFlags = 0xFFFF;
+        return W::ArchiveImage(*session, bytes, "FakeTemplate::SessionImage");
     }
     bool SessionHistoryImage(std::vector<uint8_t>& bytes) override
     {
-        bytes = historyImage;
-        return imagesWritten;
+        return W::ArchiveImage(*history, bytes, "FakeTemplate::SessionHistoryImage");
     }
     int DisplayWindowMode() const override { return displayWindowMode; }
     const CAnchorDefList& AnchorDefinitions() const override { return anchors; }
@@ -98,9 +100,10 @@ public:
     int plansMade = 0, observationSourcesSet = 0, internalSourcesSet = 0, activeComputations = 0;
     int displayWindowMode = 0;
     std::string replayBufferName;
-    std::vector<uint8_t> sessionImage, historyImage;
-    bool imagesWritten = true;
     CAnchorDefList anchors;
+    // Set by FakeDocument to its lines' session and history.
+    CSession* session = nullptr;
+    SessionHistory::CHistory* history = nullptr;
 };
 
 class FakeResults : public W::IWorkerResults
@@ -277,6 +280,11 @@ public:
 // The document as the worker sees it, made of the fakes above.
 struct FakeDocument
 {
+    FakeDocument()
+    {
+        setup.session = &lines.session;
+        setup.history = &lines.history;
+    }
     const W::sWorkerDocument& View() const { return view; }
 
     App::CDocumentMutex mutex;

@@ -1,8 +1,7 @@
 // What the stand-ins of the fix generator, the position filter and the
 // height-aiding driver publish, read back through the shared result layouts
 // as the controller's readers take them.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/tests/fake_chain.h"
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -87,13 +86,16 @@ TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mode * 1000 + c.increment);
-        chain_fixture::Chain chain(Rux::App::RunModeOnline);
+        worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
         sFixRecord definition{};
         definition.mode = c.mode;
         definition.interval = c.interval;
         definition.solFix = c.start;
         definition.increment = c.increment;
-        chain.doc.Session().FixDef.FromFixRecord(definition);
+        chain.doc.setup.fillPlan = [survey = chain.doc.setup.fillPlan, definition](Rux::Worker::sRunPlan& plan) {
+            survey(plan);
+            plan.fix = definition;
+        };
         auto& worker = *chain.worker;
         ASSERT_TRUE(worker.StartModules());
         const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
@@ -123,21 +125,30 @@ TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
 
 TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
-    auto* computation = new CAdjustDef(9, CString("Along the line"));
-    computation->Record().status = 0;
-    computation->Record().triggerSystem = 1;
-    computation->AddEntry(DocAccess::observations(chain.doc).GetAt(0), nullptr);
-    DocAccess::computations(chain.doc).AddTail(computation);
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
     sFixRecord everyFifthOfASecond{};
     everyFifthOfASecond.mode = FIX_MODE_TIME;
     everyFifthOfASecond.interval = 0.2f;
     everyFifthOfASecond.solFix = 1;
     everyFifthOfASecond.increment = 1;
-    chain.doc.Session().FixDef.FromFixRecord(everyFifthOfASecond);
+    // Computation 9, active (status 0 online).
+    chain.doc.setup.fillPlan = [survey = chain.doc.setup.fillPlan, everyFifthOfASecond](Rux::Worker::sRunPlan& plan) {
+        survey(plan);
+        auto* computation = new CAdjustDef(9, CString("Along the line"));
+        computation->Record().status = 0;
+        computation->Record().triggerSystem = 1;
+        computation->AddEntry(plan.observations.GetAt(0), nullptr);
+        plan.computations.AddTail(computation);
+        plan.computationActive.push_back(true);
+        plan.activeComputations = 1;
+        plan.fix = everyFifthOfASecond;
+    };
+    chain.doc.setup.activeComputations = 1;
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     worker.SendPositionFilterSettings(); // the computation reaches the filter
+    // The survey's nodes and objects, as every plan the modules are given holds them.
+    const auto survey = chain.doc.setup.MakeRunPlan();
 
     const std::string filter = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::PositionFilter));
     const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
@@ -159,7 +170,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(ReadFilterSample(filter, b));
     EXPECT_EQ(a.header.computationId, 9);
-    ASSERT_EQ(a.nodes.size(), size_t(DocAccess::nodes(chain.doc).GetCount()));
+    ASSERT_EQ(a.nodes.size(), size_t(survey->nodes.GetCount()));
     ASSERT_EQ(b.nodes.size(), a.nodes.size());
     for (size_t k = 0; k < a.nodes.size(); ++k)
     {
@@ -167,7 +178,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
         const sPositionResult& q = b.nodes[k];
         EXPECT_EQ(p.recordSize, sPositionResult::kSize);
         EXPECT_EQ(p.version, sPositionResult::kVersion);
-        EXPECT_EQ(p.nodeId, DocAccess::nodes(chain.doc).GetAt(int(k))->id);
+        EXPECT_EQ(p.nodeId, survey->nodes.GetAt(int(k))->id);
         EXPECT_TRUE(sPositionResult::IsAcceptable(q.status));
         EXPECT_DOUBLE_EQ(p.scale1, 1.0);
         const double seconds = (MillisecondsOfDay(q.time) - MillisecondsOfDay(p.time)) / 1000.0;
@@ -186,12 +197,12 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     const uint32_t block = h.FindBlock(Rux::Results::kHeightAidingBlockType);
     ASSERT_LT(block, h.GetBlockCount());
     ASSERT_EQ(h.GetRecordSize(block), sizeof(sHeightAidingResult));
-    ASSERT_EQ(h.GetRecordCount(block), uint32_t(DocAccess::objects(chain.doc).GetCount()));
+    ASSERT_EQ(h.GetRecordCount(block), uint32_t(survey->objects.GetCount()));
     for (uint32_t r = 0; r < h.GetRecordCount(block); ++r)
     {
         sHeightAidingResult record{};
         aiding.ReadRecord(int(block + 1), int(r + 1), &record);
-        EXPECT_EQ(record.objectId, DocAccess::objects(chain.doc).GetAt(int(r))->id);
+        EXPECT_EQ(record.objectId, survey->objects.GetAt(int(r))->id);
         EXPECT_EQ(record.status, 1);
     }
     aiding.Unlock();

@@ -1,6 +1,7 @@
 // The session buffers as another process reads them.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/Worker.h"
+#include "Core/worker/tests/fake_document.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include "libraries/core/RUXTime.h"
 #include "platform/mfc/Archive.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -20,17 +22,22 @@ std::string RunSessionBufferScript(const char* bufferName, bool session)
     const std::string command = std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR + "/session_buffer.py '" +
                                 Rux::Win32::ObjectPath("map", std::string(bufferName) + "_MNGT") + "'" +
                                 (session ? " session" : "");
-    return chain_fixture::CommandOutput(command);
+    return worker_fixture::CommandOutput(command);
 }
 
 struct SessionBench
 {
-    SessionBench()
+    // The survey, with `adjust` applied to every plan made of it.
+    explicit SessionBench(std::function<void(Rux::Worker::sRunPlan&)> adjust = {})
     {
-        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
+        doc.setup.fillPlan = [adjust](Rux::Worker::sRunPlan& plan) {
+            worker_fixture::FillSurvey(plan);
+            if (adjust)
+                adjust(plan);
+        };
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
     }
-    Rux::App::CControllerDoc doc;
+    worker_fakes::FakeDocument doc;
     std::unique_ptr<Rux::Worker::CWorker> worker;
 };
 } // namespace
@@ -38,9 +45,9 @@ struct SessionBench
 TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 {
     SessionBench bench;
-    bench.doc.Session().SequenceNr = 4242;
-    bench.doc.Session().UserFormat = "#V_#Q";
-    bench.doc.Session().SectionFlags = CSession::SectionLines; // the worker always sends every part
+    bench.doc.lines.session.SequenceNr = 4242;
+    bench.doc.lines.session.UserFormat = "#V_#Q";
+    bench.doc.lines.session.SectionFlags = CSession::SectionLines; // the worker always sends every part
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true),
               "blocks=1\ntype=0 size=51200 record=51200 used=1\nstamped=1\n"
@@ -52,7 +59,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        bench.doc.SessionHistory().Serialize(ar);
+        bench.doc.lines.history.Serialize(ar);
         ar.Close();
     }
     const size_t length = size_t(file.GetLength());
@@ -69,14 +76,14 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 
     // A session larger than the block grows it; a smaller one after it
     // leaves the block at its size.
-    bench.doc.Session().UserFormat = CString(std::string(60000, 'x').c_str());
+    bench.doc.lines.session.UserFormat = CString(std::string(60000, 'x').c_str());
     bench.worker->SendSessionSettings();
     const std::string large = RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true);
     EXPECT_NE(large.find("userformat_length=60000 "), std::string::npos) << large;
     uint32_t grown = 0;
     ASSERT_EQ(std::sscanf(large.c_str(), "blocks=1\ntype=0 size=%u", &grown), 1) << large;
     EXPECT_GT(grown, 60000u);
-    bench.doc.Session().UserFormat = "#V";
+    bench.doc.lines.session.UserFormat = "#V";
     bench.worker->SendSessionSettings();
     EXPECT_EQ(RunSessionBufferScript(Rux::Worker::CSessionBuffers::kSessionBufferName, true),
               "blocks=1\ntype=0 size=" + std::to_string(grown) + " record=" + std::to_string(grown) +
@@ -86,8 +93,11 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
 
 TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
 {
-    SessionBench bench;
-    std::strcpy(DocAccess::observations(bench.doc).FindById(2)->code, "WINGOBS");
+    // Observations 2 and then 1 are the lines' offsets.
+    SessionBench bench([](Rux::Worker::sRunPlan& plan) {
+        std::strcpy(plan.observations.FindById(2)->code, "WINGOBS");
+        std::strcpy(plan.observations.FindById(1)->code, "WINGOBS");
+    });
     CSession::sAddMainLine followed{};
     followed.Type = 1;
     followed.OffsetSource = 2;
@@ -95,32 +105,32 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     gone.OffsetSource = 99;
     CSession::sAddMainLine disabled = followed;
     disabled.Type = 0;
-    bench.doc.Session().SetAdditionalMainLine(1, followed);
-    bench.doc.Session().SetAdditionalMainLine(2, gone);
-    bench.doc.Session().SetAdditionalMainLine(3, disabled);
+    bench.doc.lines.session.SetAdditionalMainLine(1, followed);
+    bench.doc.lines.session.SetAdditionalMainLine(2, gone);
+    bench.doc.lines.session.SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
     EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 2);
-    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(2).OffsetSource, 0);
+    EXPECT_EQ(bench.doc.lines.session.GetAdditionalMainLine(2).OffsetSource, 0);
     EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[2]->GetObservationId(), 0);
-    EXPECT_EQ(bench.doc.Session().GetAdditionalMainLine(3).OffsetSource, 2);
+    EXPECT_EQ(bench.doc.lines.session.GetAdditionalMainLine(3).OffsetSource, 2);
     EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[3]->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
-    std::strcpy(DocAccess::observations(bench.doc).FindById(1)->code, "WINGOBS");
-    bench.doc.Session().SetAdditionalMainLine(1, followed);
+    bench.doc.lines.session.SetAdditionalMainLine(1, followed);
     bench.worker->Readers().RefreshWingLineReaders();
     EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 1);
 }
 
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
 {
-    SessionBench bench;
-    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 20, 20, 1, 61);
-    chain_fixture::AddObservation(DocAccess::observations(bench.doc), 21, 21, 1, 61);
-    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->name, "Redundancy");
-    std::strcpy(DocAccess::observations(bench.doc).FindById(21)->code, "REDUNDANT");
+    SessionBench bench([](Rux::Worker::sRunPlan& plan) {
+        worker_fixture::AddObservation(plan.observations, 20, 20, 1, 61);
+        worker_fixture::AddObservation(plan.observations, 21, 21, 1, 61);
+        std::strcpy(plan.observations.FindById(21)->name, "Redundancy");
+        std::strcpy(plan.observations.FindById(21)->code, "REDUNDANT");
+    });
     bench.worker->Readers().AttachRedundancyReader();
     EXPECT_EQ(bench.worker->Readers().m_redundancyReader.GetObservationId(), 21);
 }
