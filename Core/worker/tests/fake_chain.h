@@ -1,8 +1,10 @@
 #pragma once
-// A chain of stand-ins run by the worker on the fakes of the document's
-// parts: the survey comes in every plan the fake template makes.
+// Chains of stand-ins and worker runs on the fakes of the document's parts:
+// the survey comes in every plan the fake template makes.
 #include "Core/worker/tests/fake_document.h"
 #include "Core/worker/tests/worker_fixture.h"
+#include "Core/worker/tests/worker_run_fixture.h"
+#include "libraries/database/AdjustDef.h"
 
 template <> struct worker_fixture::ChainDocument<worker_fakes::FakeDocument>
 {
@@ -15,7 +17,35 @@ template <> struct worker_fixture::ChainDocument<worker_fakes::FakeDocument>
     static const Rux::Worker::sWorkerDocument& View(worker_fakes::FakeDocument& doc) { return doc.View(); }
 };
 
+template <> struct worker_run_fixture::RunDocument<worker_fakes::FakeDocument>
+{
+    static void Prepare(worker_fakes::FakeDocument& doc, int runMode)
+    {
+        worker_fixture::ChainDocument<worker_fakes::FakeDocument>::Prepare(doc, runMode);
+        // Computation 9, active (status 0), as the document counts it.
+        doc.setup.fillPlan = [](Rux::Worker::sRunPlan& plan) {
+            worker_fixture::FillSurvey(plan);
+            auto* computation = new CAdjustDef(9, CString("Trigger test"));
+            computation->Record().status = 0;
+            computation->Record().triggerSystem = 1;
+            computation->Record().maxTriggerRate = 0;
+            computation->AddEntry(plan.observations.GetAt(0), nullptr);
+            plan.computations.AddTail(computation);
+            plan.computationActive.push_back(true);
+            plan.activeComputations = 1;
+        };
+        doc.setup.activeComputations = 1;
+        doc.runState.timeouts.exit = 1500;
+    }
+    static const Rux::Worker::sWorkerDocument& View(worker_fakes::FakeDocument& doc) { return doc.View(); }
+};
+
 namespace worker_fixture
 {
 using FakeChain = ChainOf<worker_fakes::FakeDocument>;
 } // namespace worker_fixture
+
+namespace worker_run_fixture
+{
+using FakeRun = WorkerRunOf<worker_fakes::FakeDocument>;
+} // namespace worker_run_fixture

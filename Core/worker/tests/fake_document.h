@@ -70,6 +70,9 @@ public:
         ++plansMade;
         auto plan = std::make_shared<W::sRunPlan>();
         plan->online = online;
+        // The fix and closure definitions of the session, as the document plans them.
+        session->FixDef.ToFixRecord(plan->fix);
+        session->ClosureDef.GetSettings(plan->closure);
         if (fillPlan)
             fillPlan(*plan);
         return plan;

@@ -1,8 +1,7 @@
 // The worker's loop over a chain of stand-ins: the state sequences of its
 // cycles, waits that time out, the exit from any state (also with a module
 // that stopped answering) and the pace of a replay.
-#include "Core/app/tests/worker_run_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/tests/fake_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@ namespace
 {
 using Rux::Worker::CWorker;
 using Rux::Worker::eModuleRole;
-using worker_run_fixture::WorkerRun;
+using WorkerRun = worker_run_fixture::FakeRun;
 using namespace std::chrono_literals;
 
 // The sequences each cycle must follow, by the state that starts it.
@@ -94,6 +93,15 @@ void WaitForCycles(WorkerRun& run, const std::function<bool(const std::vector<st
         std::this_thread::sleep_for(50ms);
 }
 
+// The multibeam module of `variant` in every plan of the run (0 none).
+void SetMultibeamVariant(WorkerRun& run, int variant)
+{
+    run.doc.setup.fillPlan = [survey = run.doc.setup.fillPlan, variant](Rux::Worker::sRunPlan& plan) {
+        survey(plan);
+        plan.multibeamVariant = variant;
+    };
+}
+
 int CountStarting(const std::vector<std::vector<int>>& cycles, int state)
 {
     return int(std::count_if(cycles.begin(), cycles.end(), [state](const auto& c) { return c.front() == state; }));
@@ -102,7 +110,7 @@ int CountStarting(const std::vector<std::vector<int>>& cycles, int state)
 void ExpectNoProcessLeft(WorkerRun& run)
 {
     for (DWORD pid : run.ProcessIds())
-        EXPECT_FALSE(chain_fixture::ProcessAlive(pid)) << "process " << pid << " still runs";
+        EXPECT_FALSE(worker_fixture::ProcessAlive(pid)) << "process " << pid << " still runs";
 }
 
 TEST(WorkerStates, NamesByNumber)
@@ -131,15 +139,15 @@ TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules
         if (!c.heightAiding)
             absent.push_back(eModuleRole::HeightAidingDriver);
         WorkerRun run(Rux::App::RunModeOnline, Without(absent));
-        DocAccess::multibeamVariant(run.doc) = c.multibeam ? 1 : 0;
+        SetMultibeamVariant(run, c.multibeam ? 1 : 0);
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
         {
             // The document got the started drivers' device map.
-            Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
+            Rux::App::CDocumentLock lock(run.doc.mutex, false);
             const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                              {-110, {1}}, {-111, {2}}, {-112, {3}}};
-            EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
+            EXPECT_EQ(run.doc.results.latest.driverSystems, drivers);
         }
         // A heartbeat a second, fixes and triggers every 200 ms.
         WaitForCycles(run, [](const auto& cycles) {
@@ -171,9 +179,9 @@ TEST(WorkerCycles, AModuleThatDidNotStartIsSkippedAndLoggedOnce)
 {
     // The adjustment and the skewer have no branch for their absence: a
     // cycle goes on where their answer would have led.
-    chain_fixture::LogCapture log;
+    worker_fixture::LogCapture log;
     WorkerRun run(Rux::App::RunModeOnline, Without({eModuleRole::Adjustment, eModuleRole::PositionSkewer}));
-    DocAccess::multibeamVariant(run.doc) = 1;
+    SetMultibeamVariant(run, 1);
     run.Start();
     ASSERT_TRUE(run.WaitStarted());
     WaitForCycles(run, [](const auto& cycles) {
@@ -216,11 +224,11 @@ std::function<void(Rux::Worker::sModuleConfig&)> PacedReplay(int epochs, int ste
 
 // Plays the replay at the cycle setting N (ms of wall clock per recorded
 // second; 1 as fast as possible), as the user interface's play request does.
-void PlayAt(CWorker& w, Rux::App::CControllerDoc& doc, int cycleSetting)
+void PlayAt(CWorker& w, worker_fakes::FakeDocument& doc, int cycleSetting)
 {
     {
-        Rux::App::CDocumentLock lock(doc.Mutex(), false);
-        doc.WorkerRequests().replayCycle = cycleSetting;
+        Rux::App::CDocumentLock lock(doc.mutex, false);
+        doc.requests.data.replayCycle = cycleSetting;
     }
     w.StartPlaying();
 }
@@ -229,8 +237,11 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
 {
     // A multibeam system gives the replay driver its multibeam update event.
     WorkerRun run(Rux::App::RunModeReplay, PacedReplay(40, 100));
-    chain_fixture::AddSystem(DocAccess::systems(run.doc), 7, 1, 0, "Multibeam");
-    DocAccess::multibeamVariant(run.doc) = 1;
+    run.doc.setup.fillPlan = [survey = run.doc.setup.fillPlan](Rux::Worker::sRunPlan& plan) {
+        survey(plan);
+        worker_fixture::AddSystem(plan.systems, 7, 1, 0, "Multibeam");
+    };
+    SetMultibeamVariant(run, 1);
     run.onStarted = [&run](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
         if (CIpcEvent* mbe = w.ReplayEvent("EVT_MBE_UPDATE_"))
@@ -242,10 +253,10 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     {
         // In replay the device map is the one of the drivers the recorded
         // systems had (they are not started); system 7 has no driver.
-        Rux::App::CDocumentLock lock(run.doc.Mutex(), false);
+        Rux::App::CDocumentLock lock(run.doc.mutex, false);
         const std::map<int, std::vector<int>> drivers = {{1, {1}},    {2, {2}},    {3, {3}},
                                                          {-110, {1}}, {-111, {2}}, {-112, {3}}};
-        EXPECT_EQ(run.doc.WorkerResults().driverSystems, drivers);
+        EXPECT_EQ(run.doc.results.latest.driverSystems, drivers);
     }
     WaitForCycles(run, [](const auto& cycles) { return !cycles.empty(); });
     run.RequestExit();
@@ -324,12 +335,12 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
         // One exit time-out for a module that does not answer, the close
         // waits, and slack for a loaded machine.
         ASSERT_TRUE(run.WaitEnded(20s));
-        const int bound = c.hang ? DocAccess::timeouts(run.doc).exit + 6000 : 6000;
+        const int bound = c.hang ? run.doc.runState.timeouts.exit + 6000 : 6000;
         EXPECT_LT(run.ExitDuration().count(), bound);
         ExpectNoProcessLeft(run);
         // Every module that answered was told to exit.
-        const auto lines = chain_fixture::ReadTranscript(run.transcript);
-        const auto exited = chain_fixture::RolesReceiving(lines, "CMD_EXIT");
+        const auto lines = worker_fixture::ReadTranscript(run.transcript);
+        const auto exited = worker_fixture::RolesReceiving(lines, "CMD_EXIT");
         for (const char* role : {"PreProcessor", "PositionFilter", "PostProcessor", "ResultOut"})
             EXPECT_NE(std::find(exited.begin(), exited.end(), role), exited.end()) << role;
     }
@@ -381,8 +392,8 @@ TEST(WorkerExit, ExitDuringTheStartCutsTheSettleWaitShort)
     run.Start();
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     auto replayStarted = [&] {
-        const auto lines = chain_fixture::ReadTranscript(run.transcript);
-        const auto roles = chain_fixture::RolesReceiving(lines, "CMD_INIT");
+        const auto lines = worker_fixture::ReadTranscript(run.transcript);
+        const auto roles = worker_fixture::RolesReceiving(lines, "CMD_INIT");
         return std::find(roles.begin(), roles.end(), "DbIn") != roles.end();
     };
     while (!replayStarted() && std::chrono::steady_clock::now() < deadline)
@@ -401,8 +412,8 @@ TEST(WorkerExit, ExitSequenceOrder)
     ASSERT_TRUE(run.WaitStarted());
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
-    const auto lines = chain_fixture::ReadTranscript(run.transcript);
-    const auto exited = chain_fixture::RolesReceiving(lines, "CMD_EXIT");
+    const auto lines = worker_fixture::ReadTranscript(run.transcript);
+    const auto exited = worker_fixture::RolesReceiving(lines, "CMD_EXIT");
     // Raw output, result output, the drivers in list order (the height-aiding
     // driver last among them), then the processing modules.
     const std::vector<std::string> expected = {
@@ -505,9 +516,9 @@ TEST(WorkerStart, SocketServerAndEchosounderSettingsAtTheStart)
         SCOPED_TRACE(on ? "asked for" : "not asked for");
         StartFrame frame;
         WorkerRun run(Rux::App::RunModeOnline);
-        run.doc.WorkerRequests().startSocketServer = on;
-        run.doc.WorkerRequests().openESAtStartUp = on;
-        DocAccess::multibeamVariant(run.doc) = 1;
+        run.doc.requests.data.startSocketServer = on;
+        run.doc.requests.data.openESAtStartUp = on;
+        SetMultibeamVariant(run, 1);
         run.start.frame = &frame;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
