@@ -35,7 +35,7 @@ public:
     {
         return m_doc.m_subsystems->ApproximatePositionToReference(position, xyz);
     }
-    bool ReadComputationBlock() override { return m_doc.ReadComputationBlock(); }
+    bool ReadComputationBlock() override { return m_doc.OpenSteps().ReadComputationBlock(); }
     void SetModified() override { m_doc.Database().SetModified(); }
 
 private:

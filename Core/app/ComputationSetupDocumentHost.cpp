@@ -22,7 +22,10 @@ public:
     CEsDtmDefList& EchosounderDefinitions() override { return m_doc.m_esDtm; }
     CSnippetSettingsArray& SnippetSettings() override { return m_doc.m_snippetSettings; }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.m_operations.dredgeHeadPairs; }
-    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override { return m_doc.DredgeHeadPairs(); }
+    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override
+    {
+        return m_doc.OpenSteps().DredgeHeadPairs();
+    }
     void SettingsApplied(uint64_t bits, const std::set<int>& kinds) override
     {
         m_doc.FinishSettingsApply(bits, kinds, false);

@@ -132,7 +132,7 @@ void CControllerDoc::BuildEchosounderSettings()
         m_esDtm, m_systems, m_header, m_nodes, m_objects, m_observations, [this, online](const sSysDef& system) {
             return !online || m_driverSetup.Drivers().ShowDraftCorrectionUi(system.driverCode).value_or(true);
         });
-    BuildMonitorMap();
+    m_openSteps.BuildMonitorMap();
     if (before > 0 || m_esDtm.GetCount() > 0)
         m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
 
@@ -304,7 +304,13 @@ CControllerDoc::CControllerDoc()
       m_computationSetupHost(MakeComputationSetupDocumentHost(*this)),
       m_computationSetup(
           *m_computationSetupHost, {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists},
-          {m_docMutex, m_session, m_header, m_settingsBlocks, m_computationSet, m_file, m_storage, m_marine, m_lines})
+          {m_docMutex, m_session, m_header, m_settingsBlocks, m_computationSet, m_file, m_storage, m_marine, m_lines}),
+      m_openStepsHost(MakeDocumentOpenStepsDocumentHost(*this)),
+      m_openSteps(*m_openStepsHost,
+                  {m_header, m_systems, m_objects, m_nodes, m_observations, m_computations, m_settingsBlocks,
+                   m_computationLists, m_monitorMap, m_operations.anchorDefinitions, m_operations.anchorResults,
+                   m_operations.dredgeHeadPairs},
+                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices)
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
@@ -317,7 +323,7 @@ CControllerDoc::~CControllerDoc()
 {
     m_events.reset();
     m_marine.SetHoistSettingsWritable(true);
-    SaveDisplaySetAtExit();
+    m_openSteps.SaveDisplaySetAtExit();
     m_file.Release();
 }
 
@@ -462,7 +468,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_computationSet.ReadComputationList();
     m_computations.UpdateObsFlags(&m_objects, &m_nodes);
     m_computationSet.RecountActiveComputations();
-    CheckFixDefinition();
+    m_openSteps.CheckFixDefinition();
 
     if (m_objects.IsEmpty())
     {
@@ -480,12 +486,12 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         m_observationSources.SetObservationSources(m_runMode, m_replayBufferName);
     m_marine.LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
-    LoadAnchors();
+    m_openSteps.LoadAnchors();
     ReadSnippetSettings();
     UpdateSnippetSettings();
     BuildEchosounderSettings();
     RebuildEchosounderList();
-    BuildDredgeHeadPairs();
+    m_openSteps.BuildDredgeHeadPairs();
     if (m_esDtm.GetCount() > 0)
     {
         LoadVelocityProfiles();
@@ -500,13 +506,13 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     static_cast<void>(m_computationLists.Read());
     m_computationSet.RebuildComputations();
     m_computationLists.SyncPositionFilters();
-    SyncObservationFilters();
-    SyncHeights();
+    m_openSteps.SyncObservationFilters();
+    m_openSteps.SyncHeights();
     m_computationLists.RefreshNodeOutputMap();
     m_computationLists.Store();
     m_lines.UpdateSteeredNode();
     m_subsystems->RefreshEchosounderDialog(m_esDtm);
-    if (online && CheckLeapSeconds())
+    if (online && m_openSteps.CheckLeapSeconds())
         mustSave = true;
 
     m_databasePath = path;
@@ -514,7 +520,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         SaveDatabase(path);
     // What the template holds now is what a later save compares with: the
     // file is written again only when its settings change.
-    ComposeSettingsBlocks();
+    m_openSteps.ComposeSettingsBlocks();
     m_file.MarkSettingsSaved(TemplateLists());
     m_originalKept = false;
     m_commands.ReadPelgraLocation();
@@ -540,7 +546,7 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
     SYSTEMTIME now{};
     GetSystemTime(&now);
     m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
-    ComposeSettingsBlocks();
+    m_openSteps.ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
     if (!m_file.Write(path, TemplateLists(), path == m_databasePath, report))
         return false;
@@ -566,7 +572,7 @@ bool CControllerDoc::SaveDatabaseIfChanged(bool report)
     CDocumentLock lock(m_docMutex, true);
     if (!lock.Owns())
         return false;
-    ComposeSettingsBlocks();
+    m_openSteps.ComposeSettingsBlocks();
     if (!m_file.SettingsChanged(TemplateLists()))
         return true;
     // A recording that is replayed is the survey's data: before its first

@@ -42,6 +42,7 @@
 #include "Core/worker/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/DocumentOpenSteps.h"
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/WorkerDocumentParts.h"
@@ -133,6 +134,7 @@ std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerD
 std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
 
 class CControllerDoc : private ISessionCommandHost, private IDisplaySetHost, private IDeviceControlHost
 {
@@ -234,8 +236,6 @@ public:
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
 
-    void LoadSessionHistoryFile();
-
     // Title and run mode.
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
@@ -268,34 +268,9 @@ public:
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityEchosounders = 6;
 
-    // The steps of an open that bring the template's further settings in:
-    // the computation settings block, the fix definition, anchors, monitored observations, dredge heads, velocity profiles,
-    // observation filters and the leap seconds.
-    bool ReadComputationBlock();
-    // Puts the computations, fix and output definitions back into the
-    // computation settings block, the observation filters, the heights and
-    // the snippet settings into theirs.
-    void ComposeSettingsBlocks();
-    void CheckFixDefinition();
-    // The fix definition gets its defaults when it cannot be used on this
-    // machine (IsValidFixDef); true when it was reset.
-    bool ResetUnusableFixDefinition();
-    // The frame's check of its start-up settings: as above, and when asked
-    // (online) the operator is told that the defaults are used.
-    void CheckStartupFixDefinition(bool report);
-    void LoadAnchors();
-    void BuildMonitorMap();
-    void BuildDredgeHeadPairs();
-    // The pairs of the open database as one collection, as the header list
-    // and the multibeam module take them.
-    Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const;
+    // The velocity profiles of an open.
     void LoadVelocityProfiles();
     void WriteProfileRecords();
-    void SyncObservationFilters();
-    void SyncHeights();
-    // The stored height definitions: the current block, else the newest
-    // older layout the template has.
-    void ReadHeightDefinitions();
     // The snippet settings of the template, one per system with snippets or
     // side-scan; they count as echosounder settings entries.
     void ReadSnippetSettings();
@@ -304,12 +279,6 @@ public:
     void UpdateSnippetSettings();
     // Puts the snippet settings back into their block.
     void StoreSnippetSettings();
-    // Online: offers the leap-second table's GPS-UTC offset when the
-    // database's correction is smaller; true when it was taken.
-    bool CheckLeapSeconds();
-    // At the end of the run the current display set goes to the project's
-    // display-settings folder, unless a module crashed.
-    void SaveDisplaySetAtExit();
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
@@ -395,6 +364,11 @@ public:
     // from, and the copies of a system's observations the modules are given.
     CObservationSources& ObservationSources() { return m_observationSources; }
     const CObservationSources& ObservationSources() const { return m_observationSources; }
+    // The steps of an open that bring the template's further settings in and
+    // put them back at a save, the session history file and transfer folders
+    // a session takes, and the display set kept at the end of the run.
+    CDocumentOpenSteps& OpenSteps() { return m_openSteps; }
+    const CDocumentOpenSteps& OpenSteps() const { return m_openSteps; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -682,6 +656,7 @@ private:
     friend class CManOverBoardDocumentHost;
     friend class CComputationSetDocumentHost;
     friend class CComputationSetupDocumentHost;
+    friend class CDocumentOpenStepsDocumentHost;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -785,7 +760,6 @@ private:
     std::unique_ptr<IDriverSetupHost> m_driverSetupHost;
     CDriverSetup m_driverSetup;
     CSnippetSettingsArray m_snippetSettings;
-    sDbStorageRecord m_storageRecord{};
     MonitorMap m_monitorMap;
     CEsDtmDefList m_esList;
     // A batch run's first database's echosounder settings, for all others.
@@ -818,12 +792,9 @@ private:
     void FillSessionSetupRun(sSessionSetupRun& run);
     void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
-    void CheckTransferFolders();
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
-    std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;
     std::string m_projectSettingsPath;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
-    bool m_computationBlockWhole = true; // false: kept as read, never recomposed
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
     // The quality-management reports and the document's side of them.
@@ -858,5 +829,8 @@ private:
     // The computation setup and the height check.
     std::unique_ptr<IComputationSetupHost> m_computationSetupHost;
     CComputationSetup m_computationSetup;
+    // The open steps.
+    std::unique_ptr<IDocumentOpenStepsHost> m_openStepsHost;
+    CDocumentOpenSteps m_openSteps;
 };
 } // namespace Rux::App

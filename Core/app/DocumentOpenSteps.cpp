@@ -1,10 +1,8 @@
-// The steps of opening a survey database that bring in what the template
-// holds beside its definition lists: the computation settings block (the
-// computations, the fix and output definitions, the objects' settings), the
-// anchors, the monitored
-// observations, the dredge heads, the velocity profiles, the observation
-// filters, the heights and the GPS-UTC leap seconds.
-#include "Core/app/ControllerDoc.h"
+// The document's open steps (DocumentOpenSteps.h), and the default open
+// services and leap-second table they reach.
+#include "Core/app/DocumentOpenSteps.h"
+
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "Core/app/SettingsBlockImage.h"
 
@@ -16,6 +14,8 @@
 #include <mutex>
 #include <strings.h>
 
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -75,6 +75,9 @@ bool LookupLeapSecondsNow(double& seconds, SYSTEMTIME& validFrom)
 
 namespace
 {
+constexpr const char* kNoTransferFolder =
+    "No valid Transfer Folder is selected\nUse Session Setup, Storage, Control to browse for one, or disable the "
+    "Automatic Transfer Method";
 constexpr uint32_t kOpenObsFilterBlock = 19;
 constexpr uint32_t kOpenHeightBlock = 31;
 constexpr int kOpenGnssHeightRecord = 78;
@@ -98,26 +101,34 @@ std::string OpenTextOf(const char* text, size_t size)
 }
 } // namespace
 
-bool CControllerDoc::ReadComputationBlock()
+CDocumentOpenSteps::CDocumentOpenSteps(IDocumentOpenStepsHost& host, sOpenStepsLists lists, CSession& session,
+                                       SessionHistory::CHistory& history, const CDatabaseFile& file,
+                                       const sEchosounderResult& echosounders, CDisplaySets& displays,
+                                       const CDocumentBoxes& boxes, IDocumentOpenServices*& openServices)
+    : m_host(host), m_lists(lists), m_session(session), m_history(history), m_file(file), m_echosounders(echosounders),
+      m_displays(displays), m_boxes(boxes), m_openServices(openServices)
+{}
+
+bool CDocumentOpenSteps::ReadComputationBlock()
 {
-    m_computations.RemoveAll();
-    m_computationLists.m_outputs.RemoveAll();
+    m_lists.computations.RemoveAll();
+    m_lists.computationLists.m_outputs.RemoveAll();
     std::memset(m_storageRecord.bytes, 0, sizeof m_storageRecord.bytes);
     // A template without the block has the default fix definition.
     m_session.FixDef.SetDefaults();
     m_computationBlockWhole = true;
-    const sDbRawBlock* block = m_settingsBlocks.Find(kDbComputationBlock);
+    const sDbRawBlock* block = m_lists.settingsBlocks.Find(kDbComputationBlock);
     if (block == nullptr)
-        block = m_settingsBlocks.Find(kDbComputationBlockOld);
+        block = m_lists.settingsBlocks.Find(kDbComputationBlockOld);
     if (block == nullptr)
         return false;
     sDbComputationLists lists;
-    lists.computations = &m_computations;
+    lists.computations = &m_lists.computations;
     lists.fix = &m_session.FixDef;
-    lists.outputs = &m_computationLists.m_outputs;
-    lists.objects = &m_objects;
-    lists.nodes = &m_nodes;
-    lists.observations = &m_observations;
+    lists.outputs = &m_lists.computationLists.m_outputs;
+    lists.objects = &m_lists.objects;
+    lists.nodes = &m_lists.nodes;
+    lists.observations = &m_lists.observations;
     lists.storage = &m_storageRecord;
     // A block that does not read whole is kept as it was: a save must not
     // replace what this program could not read.
@@ -129,211 +140,150 @@ bool CControllerDoc::ReadComputationBlock()
     return m_computationBlockWhole;
 }
 
-void CControllerDoc::ComposeSettingsBlocks()
+void CDocumentOpenSteps::ComposeSettingsBlocks()
 {
     // Stored computations may have entries of observations left out of this
     // run, which the list read for the run no longer holds: they keep their
     // block as stored. Computations built at this open use none of them.
-    const bool runDroppedEntries = m_driverSetup.HasDroppedObservations() && !m_computationSet.ComputationsAutoBuilt();
+    const bool runDroppedEntries = m_host.HasDroppedObservations() && !m_host.ComputationsAutoBuilt();
     if (m_computationBlockWhole && !runDroppedEntries)
     {
-        std::vector<BYTE> data = DbWriteComputationBlock(m_computations, m_session.FixDef, m_computationLists.m_outputs,
-                                                         m_objects, m_storageRecord);
-        m_settingsBlocks.Remove(kDbComputationBlockOld);
-        m_settingsBlocks.Set(kDbComputationBlock, std::move(data));
+        std::vector<BYTE> data =
+            DbWriteComputationBlock(m_lists.computations, m_session.FixDef, m_lists.computationLists.m_outputs,
+                                    m_lists.objects, m_storageRecord);
+        m_lists.settingsBlocks.Remove(kDbComputationBlockOld);
+        m_lists.settingsBlocks.Set(kDbComputationBlock, std::move(data));
     }
     // The observation filters, heights and position filters go to their own
     // blocks, as do the snippet settings.
-    m_computationLists.Store();
-    StoreSnippetSettings();
+    m_host.StoreComputationLists();
+    m_host.StoreSnippetSettings();
 }
 
-void CControllerDoc::CheckFixDefinition()
+void CDocumentOpenSteps::CheckFixDefinition()
 {
-    if (ResetUnusableFixDefinition() && m_header.FindRecord(kOpenFixRecord, 1) == nullptr)
+    if (ResetUnusableFixDefinition() && m_lists.header.FindRecord(kOpenFixRecord, 1) == nullptr)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 
-bool CControllerDoc::ResetUnusableFixDefinition()
+bool CDocumentOpenSteps::ResetUnusableFixDefinition()
 {
-    if (IsValidFixDef(m_session.FixDef, m_driverSetup.ComPortProbe()))
+    if (IsValidFixDef(m_session.FixDef, [this](int port) { return m_host.PortOpens(port); }))
         return false;
     m_session.FixDef.SetDefaults();
     return true;
 }
 
-void CControllerDoc::CheckStartupFixDefinition(bool report)
+void CDocumentOpenSteps::CheckStartupFixDefinition(bool report)
 {
     if (ResetUnusableFixDefinition() && report)
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kOpenInvalidFix);
 }
 
-void CControllerDoc::LoadAnchors()
+void CDocumentOpenSteps::LoadAnchors()
 {
-    m_operations.anchorDefinitions.RemoveAll();
-    const sDbRawBlock* block = m_settingsBlocks.Find(kOpenAnchorBlock);
+    m_lists.anchorDefinitions.RemoveAll();
+    const sDbRawBlock* block = m_lists.settingsBlocks.Find(kOpenAnchorBlock);
     if (block == nullptr)
-        block = m_settingsBlocks.Find(kOpenAnchorBlockOld);
+        block = m_lists.settingsBlocks.Find(kOpenAnchorBlockOld);
     if (block != nullptr)
     {
         std::vector<BYTE> image = SettingsBlockImage(block->type, block->data);
         CMemFile file(image.data(), UINT(image.size()));
-        m_operations.anchorDefinitions.Load(file);
+        m_lists.anchorDefinitions.Load(file);
         file.Detach();
     }
-    m_operations.anchorResults.Reset();
-    m_openServices->LoadAnchors(m_operations.anchorDefinitions, m_header, m_objects, m_nodes);
+    m_lists.anchorResults.Reset();
+    m_openServices->LoadAnchors(m_lists.anchorDefinitions, m_lists.header, m_lists.objects, m_lists.nodes);
 }
 
-void CControllerDoc::ReadSnippetSettings()
+void CDocumentOpenSteps::BuildMonitorMap()
 {
-    m_snippetSettings.Clear();
-    ReadSettingsBlock(m_settingsBlocks, kDbBlockSnippetDefs, [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
-    m_snippetSettingsCount = m_snippetSettings.GetSize();
-}
-
-void CControllerDoc::BuildMonitorMap()
-{
-    for (auto it = m_monitorMap.begin(); it != m_monitorMap.end();)
+    for (auto it = m_lists.monitors.begin(); it != m_lists.monitors.end();)
     {
-        const sObsDef* obs = m_observations.FindById(it->first);
-        it = obs == nullptr || obs->type != kOpenMonitoredObsType ? m_monitorMap.erase(it) : std::next(it);
+        const sObsDef* obs = m_lists.observations.FindById(it->first);
+        it = obs == nullptr || obs->type != kOpenMonitoredObsType ? m_lists.monitors.erase(it) : std::next(it);
     }
-    for (const sObsDef* obs : m_observations)
+    for (const sObsDef* obs : m_lists.observations)
     {
-        if (obs->type != kOpenMonitoredObsType || m_monitorMap.count(obs->id))
+        if (obs->type != kOpenMonitoredObsType || m_lists.monitors.count(obs->id))
             continue;
         MonitorRecord record{};
         const int32_t one = 1, id = obs->id;
         std::memcpy(record.data(), &one, 4);
         std::memcpy(record.data() + 20, &id, 4);
-        m_monitorMap.emplace(obs->id, record);
+        m_lists.monitors.emplace(obs->id, record);
     }
 }
 
-void CControllerDoc::BuildDredgeHeadPairs()
+void CDocumentOpenSteps::BuildDredgeHeadPairs()
 {
-    m_operations.dredgeHeadPairs.clear();
+    m_lists.dredgeHeadPairs.clear();
     if (!m_echosounders.dredgingPresent)
         return;
-    const int records = m_header.CountRecords(kOpenDredgingRecord);
+    const int records = m_lists.header.CountRecords(kOpenDredgingRecord);
     for (int n = 1; n <= records; ++n)
     {
-        const sHdrEntry* entry = m_header.FindEntry(kOpenDredgingRecord, n);
+        const sHdrEntry* entry = m_lists.header.FindEntry(kOpenDredgingRecord, n);
         if (entry == nullptr || entry->data() == nullptr || entry->Size < 16)
             continue;
         int32_t alternative[2] = {};
         std::memcpy(alternative, entry->data() + 8, sizeof alternative);
         for (int32_t number : alternative)
         {
-            const sNodeDef* node = m_nodes.FindByAltId(number);
+            const sNodeDef* node = m_lists.nodes.FindByAltId(number);
             if (node == nullptr)
                 continue;
-            const sObjDef* object = m_objects.FindById(node->objectId);
+            const sObjDef* object = m_lists.objects.FindById(node->objectId);
             const std::string name = object ? OpenTextOf(object->name, sizeof object->name) : std::string();
-            sDredgeHeadModel model = m_openServices->BuildDredgeHeadModel(m_header, node->id, node->objectId, name);
+            sDredgeHeadModel model =
+                m_openServices->BuildDredgeHeadModel(m_lists.header, node->id, node->objectId, name);
             if (model.CellCount() < 1)
                 continue;
             model.recordIndex = n;
-            m_operations.dredgeHeadPairs.push_back(std::move(model));
+            m_lists.dredgeHeadPairs.push_back(std::move(model));
         }
     }
 }
 
-Rux::Dredging::CDredgeHeadPairCollection CControllerDoc::DredgeHeadPairs() const
+Rux::Dredging::CDredgeHeadPairCollection CDocumentOpenSteps::DredgeHeadPairs() const
 {
     Rux::Dredging::CDredgeHeadPairCollection collection;
-    for (const sDredgeHeadModel& head : m_operations.dredgeHeadPairs)
+    for (const sDredgeHeadModel& head : m_lists.dredgeHeadPairs)
         collection.Pairs.push_back(head.pair);
     return collection;
 }
 
-std::string CControllerDoc::VelocityProfileFile() const
+void CDocumentOpenSteps::SyncObservationFilters()
 {
-    if (m_projectSettingsPath.empty())
-        return {};
-    return std::filesystem::path(m_projectSettingsPath).replace_extension("svp").string();
-}
-
-void CControllerDoc::LoadVelocityProfiles()
-{
-    Svp::CVelocityProfileWrapper& list = m_soundVelocity.profiles;
-    list.Clear();
-    const std::string file = VelocityProfileFile();
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::is_regular_file(file, ec) && !list.LoadFromFile(file))
-        QLog::LogEx(0, QLog::Warning, "The stored velocity profiles in %s could not be read", file.c_str());
-    const size_t before = list.profiles.size();
-
-    Svp::CVelocityProfile profile;
-    const bool held = m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
-                      Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_header, profile) == Svp::kSvpReadOk;
-    if (held)
+    if (m_lists.computationLists.m_observationFilters.IsEmpty())
+        ReadSettingsBlock(m_lists.settingsBlocks, kOpenObsFilterBlock,
+                          [&](CFile& f) { m_lists.computationLists.m_observationFilters.ReadBlock(f); });
+    for (const sObsDef* obs : m_lists.observations)
     {
-        m_openServices->ConvertProfilePosition(profile);
-    }
-    else
-    {
-        profile = Svp::CVelocityProfile();
-        profile.SetTime(double(std::time(nullptr)));
-        if (!list.profiles.empty() && list.profiles.back().samples.empty())
-            list.RemoveAt(int(list.profiles.size()) - 1);
-    }
-    if (!m_soundVelocity.monitor.folder.empty() && profile.id != -1)
-    {
-        const int stored = list.FindById(profile.id);
-        if (stored >= 0 && list.profiles[size_t(stored)].name != profile.name)
-            profile.id = -1;
-    }
-    list.AddProfile(profile, true);
-    if (list.profiles.size() > before && held)
-        WriteProfileRecords();
-}
-
-void CControllerDoc::WriteProfileRecords()
-{
-    const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
-    if (selected == nullptr || m_soundVelocity.profiles.profiles.empty())
-    {
-        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
-            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
-        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
-            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
-        return;
-    }
-    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_header, *selected);
-}
-
-void CControllerDoc::SyncObservationFilters()
-{
-    if (m_computationLists.m_observationFilters.IsEmpty())
-        ReadSettingsBlock(m_settingsBlocks, kOpenObsFilterBlock,
-                          [&](CFile& f) { m_computationLists.m_observationFilters.ReadBlock(f); });
-    for (const sObsDef* obs : m_observations)
-    {
-        if (m_computationLists.m_observationFilters.FindByObsId(obs->id))
+        if (m_lists.computationLists.m_observationFilters.FindByObsId(obs->id))
             continue;
         auto filter = CObsFiltDefList::NewRecord();
         std::memset(filter.get(), 0, sizeof(sObsFiltDef));
         filter->obsId = obs->id;
-        filter->obsAge = m_registry.maximumFilterPredictionTime;
+        filter->obsAge = m_host.MaximumFilterPredictionTime();
         filter->skewing = 0.0;
-        m_computationLists.m_observationFilters.AddTail(filter.release());
+        m_lists.computationLists.m_observationFilters.AddTail(filter.release());
     }
     CObsFiltDefList::Records keep;
-    for (const sObsFiltDef* filter : m_computationLists.m_observationFilters)
-        if (m_observations.FindById(filter->obsId) || m_driverSetup.ObservationDroppedForRun(filter->obsId))
+    for (const sObsFiltDef* filter : m_lists.computationLists.m_observationFilters)
+        if (m_lists.observations.FindById(filter->obsId) || m_host.ObservationDroppedForRun(filter->obsId))
             keep.push_back(CObsFiltDefList::NewCopy(*filter));
-    m_computationLists.m_observationFilters.RemoveAll();
-    m_computationLists.m_observationFilters.AppendAll(std::move(keep));
+    m_lists.computationLists.m_observationFilters.RemoveAll();
+    m_lists.computationLists.m_observationFilters.AppendAll(std::move(keep));
 }
 
-void CControllerDoc::ReadHeightDefinitions()
+void CDocumentOpenSteps::ReadHeightDefinitions()
 {
-    if (m_settingsBlocks.Find(kOpenHeightBlock))
+    if (m_lists.settingsBlocks.Find(kOpenHeightBlock))
     {
-        ReadSettingsBlock(m_settingsBlocks, kOpenHeightBlock,
-                          [&](CFile& f) { m_computationLists.m_heights.ReadBlock(f); });
+        ReadSettingsBlock(m_lists.settingsBlocks, kOpenHeightBlock,
+                          [&](CFile& f) { m_lists.computationLists.m_heights.ReadBlock(f); });
         return;
     }
     // Older templates keep their heights in one of the earlier layouts, the
@@ -341,51 +291,51 @@ void CControllerDoc::ReadHeightDefinitions()
     // squat and tide settings) is taken over, and the next save stores the
     // heights in the current block.
     CTideDefinitionConverter converter;
-    converter.SetUp(&m_nodes, &m_observations, &m_computations, &m_computationLists.m_tides);
+    converter.SetUp(&m_lists.nodes, &m_lists.observations, &m_lists.computations, &m_lists.computationLists.m_tides);
     for (uint32_t type : {30u, 28u, 25u, 24u})
     {
-        if (!m_settingsBlocks.Find(type))
+        if (!m_lists.settingsBlocks.Find(type))
             continue;
-        ReadSettingsBlock(m_settingsBlocks, type, [&](CFile& f) {
-            m_computationLists.m_heights.ReadOldBlocks(f, int(type), &m_objects, &m_observations, &m_nodes,
-                                                       converter.AsImport());
+        ReadSettingsBlock(m_lists.settingsBlocks, type, [&](CFile& f) {
+            m_lists.computationLists.m_heights.ReadOldBlocks(f, int(type), &m_lists.objects, &m_lists.observations,
+                                                             &m_lists.nodes, converter.AsImport());
         });
         return;
     }
 }
 
-void CControllerDoc::SyncHeights()
+void CDocumentOpenSteps::SyncHeights()
 {
-    if (m_computationLists.m_heights.IsEmpty())
+    if (m_lists.computationLists.m_heights.IsEmpty())
         ReadHeightDefinitions();
-    for (const sHdrEntry* entry : m_header.Entries())
+    for (const sHdrEntry* entry : m_lists.header.Entries())
     {
         if (entry->RecId != kOpenGnssHeightRecord || entry->data() == nullptr || entry->Size < 16)
             continue;
         int32_t systemId = 0;
         std::memcpy(&systemId, entry->data() + 12, 4);
-        if (m_computationLists.m_heights.FindById(systemId))
+        if (m_lists.computationLists.m_heights.FindById(systemId))
             continue;
         auto height = CHeightDefList::NewRecord();
         height->systemId = systemId;
         height->enabled = 0;
-        m_computationLists.m_heights.AddTail(height.release());
+        m_lists.computationLists.m_heights.AddTail(height.release());
     }
     CHeightDefList::Records keep;
-    for (const sHeightDef* height : m_computationLists.m_heights)
-        if (m_systems.FindById(height->systemId))
+    for (const sHeightDef* height : m_lists.computationLists.m_heights)
+        if (m_lists.systems.FindById(height->systemId))
             keep.push_back(CHeightDefList::NewCopy(*height));
-    m_computationLists.m_heights.RemoveAll();
-    m_computationLists.m_heights.AppendAll(std::move(keep));
+    m_lists.computationLists.m_heights.RemoveAll();
+    m_lists.computationLists.m_heights.AppendAll(std::move(keep));
     // A height is wanted by a depth or layback observation of its system, or
     // by a computation that uses the system's height aiding.
-    for (sHeightDef* height : m_computationLists.m_heights)
+    for (sHeightDef* height : m_lists.computationLists.m_heights)
     {
         bool wanted = false;
-        for (const sObsDef* obs : m_observations)
+        for (const sObsDef* obs : m_lists.observations)
             wanted = wanted || (obs->systemId == height->systemId && (obs->type == 51 || obs->type == 97));
-        for (int i = 0; i < m_computations.GetCount() && !wanted; ++i)
-            for (const sAdjObsEntry* e : m_computations.GetAt(i)->Entries())
+        for (int i = 0; i < m_lists.computations.GetCount() && !wanted; ++i)
+            for (const sAdjObsEntry* e : m_lists.computations.GetAt(i)->Entries())
                 wanted = wanted ||
                          (IsEntryActive(e) && e->obs && e->obs->type == 40 && e->obs->systemId == height->systemId);
         if (height->enabled == 0 && wanted)
@@ -395,14 +345,14 @@ void CControllerDoc::SyncHeights()
     }
 }
 
-bool CControllerDoc::CheckLeapSeconds()
+bool CDocumentOpenSteps::CheckLeapSeconds()
 {
     double tableSeconds = 0;
     SYSTEMTIME validFrom{};
     if (!m_leapSecondLookup || !m_leapSecondLookup(tableSeconds, validFrom))
         return false;
-    auto* record = static_cast<BYTE*>(m_header.FindRecord(kOpenUtcToGpsRecord, 1));
-    const sHdrEntry* entry = m_header.FindEntry(kOpenUtcToGpsRecord, 1);
+    auto* record = static_cast<BYTE*>(m_lists.header.FindRecord(kOpenUtcToGpsRecord, 1));
+    const sHdrEntry* entry = m_lists.header.FindEntry(kOpenUtcToGpsRecord, 1);
     if (record == nullptr || entry == nullptr || entry->Size < 4)
         return false;
     float stored = 0;
@@ -421,19 +371,49 @@ bool CControllerDoc::CheckLeapSeconds()
     // Written in place through the list, so that the value it keeps at hand
     // follows and the record keeps its place.
     const float value = float(tableSeconds);
-    CHdrSubList records(kOpenUtcToGpsRecord, m_header, int(entry->Size));
+    CHdrSubList records(kOpenUtcToGpsRecord, m_lists.header, int(entry->Size));
     std::memcpy(records.GetAt(0), &value, 4);
-    m_header.SetRecords(records, kOpenUtcToGpsRecord, int(entry->Size));
+    m_lists.header.SetRecords(records, kOpenUtcToGpsRecord, int(entry->Size));
     return true;
 }
 
-void CControllerDoc::SaveDisplaySetAtExit()
+void CDocumentOpenSteps::SaveDisplaySetAtExit()
 {
     const std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     dm::CSet& current = m_displays.ActiveDisplaySet();
-    if (m_crashedProcess || !folders || current.m_name.IsEmpty())
+    if (m_host.CrashedProcess() || !folders || current.m_name.IsEmpty())
         return;
     if (!current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false), m_displays.State().saveStateOnExit))
         QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved", current.m_name.GetString());
+}
+
+void CDocumentOpenSteps::LoadSessionHistoryFile()
+{
+    auto* project = dynamic_cast<CProjectSettings*>(m_host.ProjectFolders().get());
+    if (!project)
+        return;
+    CSessionHistoryXml file(project);
+    // A missing or unreadable file leaves the history as it is.
+    if (file.Load())
+        m_history = static_cast<const SessionHistory::CHistory&>(file);
+}
+
+void CDocumentOpenSteps::CheckTransferFolders()
+{
+    if (!m_host.BackupEnabled())
+        return;
+    const CBackup& backup = m_session.AutoSurvey.Backup;
+    for (int kind = 1; kind <= 5; ++kind)
+    {
+        if (!(backup.BackupFlag & (1u << (kind - 1))))
+            continue;
+        const std::string folder = backup.GetBackupFolder(kind).GetString();
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        {
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kNoTransferFolder);
+            return;
+        }
+    }
 }
 } // namespace Rux::App

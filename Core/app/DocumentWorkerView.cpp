@@ -147,7 +147,7 @@ public:
     }
     void UpdateCurrentRouteInfo() override { m_doc.m_lines.UpdateCurrentRouteInfo(); }
     void UpdateLineHistoryStatistics() override { m_doc.m_lines.UpdateLineHistoryStatistics(); }
-    void LoadSessionHistoryFile() override { m_doc.LoadSessionHistoryFile(); }
+    void LoadSessionHistoryFile() override { m_doc.OpenSteps().LoadSessionHistoryFile(); }
     const sSteeredLine& LineRecord(int index) const override { return m_doc.m_lines.LineRecord(index); }
     void UpdateLineRecord(int index, bool refreshRouteTexts) override
     {

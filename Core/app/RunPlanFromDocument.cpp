@@ -72,7 +72,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     }
     doc.m_marine.DredgingSetup().GetRecord(plan->dredgingSetup.data());
     if (!doc.m_operations.dredgeHeadPairs.empty())
-        plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.DredgeHeadPairs());
+        plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.m_openSteps.DredgeHeadPairs());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
     {
         sSnippetRecord record{};

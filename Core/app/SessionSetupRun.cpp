@@ -24,9 +24,6 @@ constexpr int kQualitySessionEventMainLine = 9;
 constexpr int kHintFullRun = 104;
 constexpr int kHintRestrictedRun = 103;
 constexpr int kAutoSurveyAreaType = 5;
-constexpr const char* kNoTransferFolder =
-    "No valid Transfer Folder is selected\nUse Session Setup, Storage, Control to browse for one, or disable the "
-    "Automatic Transfer Method";
 
 struct sRunRequests
 {
@@ -201,17 +198,6 @@ void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
         run.jobNumberAtOpen = project->GetJobNumber().GetString();
         run.qualityStandard = project->GetQualityReportKind();
     }
-}
-
-void CControllerDoc::LoadSessionHistoryFile()
-{
-    CProjectSettings* project = ProjectOf(ProjectFolders());
-    if (!project)
-        return;
-    CSessionHistoryXml file(project);
-    // A missing or unreadable file leaves the history as it is.
-    if (file.Load())
-        m_sessionHistory = static_cast<const SessionHistory::CHistory&>(file);
 }
 
 void CControllerDoc::TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history)
@@ -394,7 +380,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
         if (online)
         {
             SaveAutoSurveyOnline();
-            CheckTransferFolders();
+            m_openSteps.CheckTransferFolders();
         }
         if (!m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
@@ -426,25 +412,6 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
     }
     m_sessionSetupOpen = false;
     return ok;
-}
-
-void CControllerDoc::CheckTransferFolders()
-{
-    if (!m_backupEnabled)
-        return;
-    const CBackup& backup = m_session.AutoSurvey.Backup;
-    for (int kind = 1; kind <= 5; ++kind)
-    {
-        if (!(backup.BackupFlag & (1u << (kind - 1))))
-            continue;
-        const std::string folder = backup.GetBackupFolder(kind).GetString();
-        std::error_code error;
-        if (folder.empty() || !std::filesystem::is_directory(folder, error))
-        {
-            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", kNoTransferFolder);
-            return;
-        }
-    }
 }
 
 bool CControllerDoc::ExecuteSessionSetupRecording(int group)

@@ -77,4 +77,11 @@ void CControllerDoc::StoreSnippetSettings()
     m_snippetSettings.WriteDatabaseBlock(file);
     m_settingsBlocks.Set(kDbBlockSnippetDefs, SettingsBlockData(file));
 }
+void CControllerDoc::ReadSnippetSettings()
+{
+    m_snippetSettings.Clear();
+    ReadSettingsBlock(m_settingsBlocks, kDbBlockSnippetDefs, [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
+    m_snippetSettingsCount = m_snippetSettings.GetSize();
+}
+
 } // namespace Rux::App

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
@@ -14,6 +15,8 @@
 #include "libraries/core/QLog.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/svp/ProfileImport.h"
+#include "libraries/svp/ProfileImporter.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/svp/UserFormats.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "libraries/util/Paths.h"
@@ -300,4 +303,60 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         ShowDocumentBox(kSvpUpdatedAutomatically, MB_ICONINFORMATION | MB_OK);
     return true;
 }
+std::string CControllerDoc::VelocityProfileFile() const
+{
+    if (m_projectSettingsPath.empty())
+        return {};
+    return std::filesystem::path(m_projectSettingsPath).replace_extension("svp").string();
+}
+
+void CControllerDoc::LoadVelocityProfiles()
+{
+    Svp::CVelocityProfileWrapper& list = m_soundVelocity.profiles;
+    list.Clear();
+    const std::string file = VelocityProfileFile();
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(file, ec) && !list.LoadFromFile(file))
+        QLog::LogEx(0, QLog::Warning, "The stored velocity profiles in %s could not be read", file.c_str());
+    const size_t before = list.profiles.size();
+
+    Svp::CVelocityProfile profile;
+    const bool held = m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
+                      Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_header, profile) == Svp::kSvpReadOk;
+    if (held)
+    {
+        m_openServices->ConvertProfilePosition(profile);
+    }
+    else
+    {
+        profile = Svp::CVelocityProfile();
+        profile.SetTime(double(std::time(nullptr)));
+        if (!list.profiles.empty() && list.profiles.back().samples.empty())
+            list.RemoveAt(int(list.profiles.size()) - 1);
+    }
+    if (!m_soundVelocity.monitor.folder.empty() && profile.id != -1)
+    {
+        const int stored = list.FindById(profile.id);
+        if (stored >= 0 && list.profiles[size_t(stored)].name != profile.name)
+            profile.id = -1;
+    }
+    list.AddProfile(profile, true);
+    if (list.profiles.size() > before && held)
+        WriteProfileRecords();
+}
+
+void CControllerDoc::WriteProfileRecords()
+{
+    const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
+    if (selected == nullptr || m_soundVelocity.profiles.profiles.empty())
+    {
+        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
+            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
+        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
+            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
+        return;
+    }
+    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_header, *selected);
+}
+
 } // namespace Rux::App

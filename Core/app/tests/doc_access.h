@@ -210,7 +210,6 @@ struct CControllerDocTestAccess
     RUX_DOC_LIST(observationFilters)
     RUX_DOC_LIST(heights)
     RUX_DOC_MEMBER(snippetSettings)
-    RUX_DOC_MEMBER(storageRecord)
     RUX_DOC_MEMBER(monitorMap)
     RUX_DOC_MEMBER(esList)
     RUX_DOC_MEMBER(batchEsDtm)
@@ -252,7 +251,6 @@ struct CControllerDocTestAccess
     RUX_DOC_DISPLAYS(closeDisplayManager)
     RUX_DOC_DISPLAYS(mainWindowPresent)
     RUX_DOC_MEMBER(openServices)
-    RUX_DOC_MEMBER(leapSecondLookup)
     RUX_DOC_MEMBER(projectSettingsPath)
     RUX_DOC_MARINE(eventingNoUiProgram)
     static auto& templateBuild(CControllerDoc& doc)
@@ -260,7 +258,6 @@ struct CControllerDocTestAccess
         return doc.m_file.m_templateBuild;
     }
     RUX_DOC_MEMBER(templateRunMode)
-    RUX_DOC_MEMBER(computationBlockWhole)
     // The calibration tool set's installed tools.
     static auto& calibrationTools(CControllerDoc& doc)
     {

@@ -175,7 +175,7 @@ TEST(DocComputationLists, ObservationFiltersFollowTheObservations)
         DocAccess::observationFilters(f.doc).Adopt(std::move(r));
     }
 
-    f.doc.SyncObservationFilters();
+    f.doc.OpenSteps().SyncObservationFilters();
 
     ASSERT_EQ(DocAccess::observationFilters(f.doc).GetCount(), 2);
     const sObsFiltDef* kept = DocAccess::observationFilters(f.doc).FindByObsId(1000001);
@@ -218,7 +218,7 @@ TEST(DocComputationLists, HeightDefinitionsFollowTheHeightSources)
         DocAccess::heights(f.doc).Adopt(std::move(h));
     }
 
-    f.doc.SyncHeights();
+    f.doc.OpenSteps().SyncHeights();
 
     struct Case
     {

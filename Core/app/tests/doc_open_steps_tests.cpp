@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/fake_document_open_steps_host.h"
 
 #include <cmath>
 #include <cstring>
@@ -70,13 +71,18 @@ void OpenStepsAddNode(CControllerDoc& doc, int id, int number, int object, doubl
     DocAccess::nodes(doc).AddTail(n.release());
 }
 
-void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
+void OpenStepsAddObs(CObsDefList& observations, int id, int system, int type)
 {
     auto o = CObsDefList::NewRecord();
     o->id = id;
     o->systemId = system;
     o->type = type;
-    DocAccess::observations(doc).AddTail(o.release());
+    observations.AddTail(o.release());
+}
+
+void OpenStepsAddObs(CControllerDoc& doc, int id, int system, int type)
+{
+    OpenStepsAddObs(DocAccess::observations(doc), id, system, type);
 }
 
 // Services that note what the open asked of them.
@@ -252,7 +258,7 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
         ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
         {
             CControllerDoc doc;
-            DocAccess::leapSecondLookup(doc) = [](double& seconds, SYSTEMTIME& from) {
+            doc.OpenSteps().LeapSecondLookup() = [](double& seconds, SYSTEMTIME& from) {
                 seconds = 18.0;
                 from = SYSTEMTIME{2017, 1, 0, 1, 0, 0, 0, 0};
                 return true;
@@ -265,7 +271,7 @@ TEST(DocOpenSteps, LeapSecondsOfTheTableOfferedOnline)
         }
         // A value taken is saved with the database.
         CControllerDoc reopened;
-        DocAccess::leapSecondLookup(reopened) = nullptr;
+        reopened.OpenSteps().LeapSecondLookup() = nullptr;
         ASSERT_TRUE(reopened.OnOpenDocument(path, OpenStepsOptions(RunModeReplay)));
         EXPECT_EQ(DocAccess::header(reopened).GetLeapSeconds(), c.expected);
     }
@@ -333,19 +339,19 @@ TEST(DocOpenSteps, EventTemplatesOfEventingObservations)
 
 TEST(DocOpenSteps, MonitorMapFollowsMonitoredObservations)
 {
-    CControllerDoc doc;
-    OpenStepsAddObs(doc, 1000001, 1, 113);
-    OpenStepsAddObs(doc, 1000002, 1, 113);
-    OpenStepsAddObs(doc, 1000003, 1, 20);
+    Rux::App::OpenStepsBench bench;
+    OpenStepsAddObs(bench.observations, 1000001, 1, 113);
+    OpenStepsAddObs(bench.observations, 1000002, 1, 113);
+    OpenStepsAddObs(bench.observations, 1000003, 1, 20);
     Rux::App::MonitorRecord own{};
     own[0] = 9;
-    DocAccess::monitorMap(doc)[1000002] = own;
-    DocAccess::monitorMap(doc)[1000003] = own; // no longer monitored
-    DocAccess::monitorMap(doc)[1000009] = own; // gone
-    doc.BuildMonitorMap();
-    ASSERT_EQ(DocAccess::monitorMap(doc).size(), 2u);
-    EXPECT_EQ(DocAccess::monitorMap(doc).at(1000002), own);
-    const Rux::App::MonitorRecord& added = DocAccess::monitorMap(doc).at(1000001);
+    bench.monitors[1000002] = own;
+    bench.monitors[1000003] = own; // no longer monitored
+    bench.monitors[1000009] = own; // gone
+    bench.steps.BuildMonitorMap();
+    ASSERT_EQ(bench.monitors.size(), 2u);
+    EXPECT_EQ(bench.monitors.at(1000002), own);
+    const Rux::App::MonitorRecord& added = bench.monitors.at(1000001);
     int32_t first = 0, sixth = 0;
     std::memcpy(&first, added.data(), 4);
     std::memcpy(&sixth, added.data() + 20, 4);
@@ -449,7 +455,7 @@ TEST(DocOpenSteps, DredgeHeadsOfTheDredgingRecords)
         doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, std::vector<BYTE>(552, 0));
         doctest_template::PutTemplateRecord(DocAccess::header(doc), 207, record);
         DocAccess::echosounders(doc).dredgingPresent = dredging;
-        doc.BuildDredgeHeadPairs();
+        doc.OpenSteps().BuildDredgeHeadPairs();
         if (!dredging)
         {
             EXPECT_TRUE(DocAccess::operations(doc).dredgeHeadPairs.empty());
@@ -488,7 +494,7 @@ TEST(DocOpenSteps, DredgeHeadPairsFromTheHeaderList)
         DocAccess::header(doc).AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
     DocAccess::echosounders(doc).dredgingPresent = true;
 
-    doc.BuildDredgeHeadPairs();
+    doc.OpenSteps().BuildDredgeHeadPairs();
     ASSERT_EQ(DocAccess::operations(doc).dredgeHeadPairs.size(), 2u);
     const Rux::Dredging::CDredgeHeadPair& port = DocAccess::operations(doc).dredgeHeadPairs[0].pair;
     EXPECT_EQ(port.ObjectNumber, 4);
@@ -501,7 +507,7 @@ TEST(DocOpenSteps, DredgeHeadPairsFromTheHeaderList)
     const auto plan = doc.MakeRunPlan();
     Rux::Dredging::CDredgeHeadPairCollection sent;
     ASSERT_TRUE(Rux::Dredging::LoadFromBytes(sent, plan->dredgeHeadPairs.data(), plan->dredgeHeadPairs.size()));
-    EXPECT_EQ(sent, doc.DredgeHeadPairs());
+    EXPECT_EQ(sent, doc.OpenSteps().DredgeHeadPairs());
 }
 
 TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
@@ -520,7 +526,7 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
     BYTE* bytes = file.Detach();
     DocAccess::settingsBlocks(doc).Set(39, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
-    doc.LoadAnchors();
+    doc.OpenSteps().LoadAnchors();
     ASSERT_EQ(DocAccess::operations(doc).anchorDefinitions.GetCount(), 1);
     EXPECT_NE(DocAccess::operations(doc).anchorDefinitions.FindById(3), nullptr);
     EXPECT_EQ(services.anchorsLoaded, 1);
@@ -528,10 +534,10 @@ TEST(DocOpenSteps, AnchorsLoadedFromTheirBlock)
 
 TEST(DocOpenSteps, ObservationFiltersFollowObservations)
 {
-    CControllerDoc doc;
-    OpenStepsAddObs(doc, 1000001, 1, 20);
-    OpenStepsAddObs(doc, 1000002, 1, 20);
-    DocAccess::registry(doc).maximumFilterPredictionTime = 7.5;
+    Rux::App::OpenStepsBench bench;
+    OpenStepsAddObs(bench.observations, 1000001, 1, 20);
+    OpenStepsAddObs(bench.observations, 1000002, 1, 20);
+    bench.host.maximumFilterPredictionTime = 7.5;
     CObsFiltDefList stored;
     for (int id : {1000002, 1000099})
     {
@@ -544,25 +550,27 @@ TEST(DocOpenSteps, ObservationFiltersFollowObservations)
     stored.WriteBlock(file);
     const ULONGLONG size = file.GetLength();
     BYTE* bytes = file.Detach();
-    DocAccess::settingsBlocks(doc).Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
+    bench.settingsBlocks.Set(19, std::vector<BYTE>(bytes + 8, bytes + size));
     free(bytes);
 
-    doc.SyncObservationFilters();
-    ASSERT_EQ(DocAccess::observationFilters(doc).GetCount(), 2);
-    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000002)->obsAge, 3.0);
-    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->obsAge, 7.5);
-    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000001)->skewing, 0.0);
-    EXPECT_EQ(DocAccess::observationFilters(doc).FindByObsId(1000099), nullptr);
+    bench.steps.SyncObservationFilters();
+    ASSERT_EQ(bench.computationLists.m_observationFilters.GetCount(), 2);
+    EXPECT_EQ(bench.computationLists.m_observationFilters.FindByObsId(1000002)->obsAge, 3.0);
+    EXPECT_EQ(bench.computationLists.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
+    EXPECT_EQ(bench.computationLists.m_observationFilters.FindByObsId(1000001)->skewing, 0.0);
+    EXPECT_EQ(bench.computationLists.m_observationFilters.FindByObsId(1000099), nullptr);
 
-    // Saved back into their block.
-    doc.ComposeSettingsBlocks();
-    CControllerDoc again;
-    OpenStepsAddObs(again, 1000001, 1, 20);
-    OpenStepsAddObs(again, 1000002, 1, 20);
-    DocAccess::settingsBlocks(again).Set(19, DocAccess::settingsBlocks(doc).Find(19)->data);
-    again.SyncObservationFilters();
-    EXPECT_EQ(DocAccess::observationFilters(again).GetCount(), 2);
-    EXPECT_EQ(DocAccess::observationFilters(again).FindByObsId(1000001)->obsAge, 7.5);
+    // Saved back into their block (the lists' store is the document's).
+    bench.steps.ComposeSettingsBlocks();
+    EXPECT_EQ(bench.host.listStores, 1);
+    bench.computationLists.Store();
+    Rux::App::OpenStepsBench again;
+    OpenStepsAddObs(again.observations, 1000001, 1, 20);
+    OpenStepsAddObs(again.observations, 1000002, 1, 20);
+    again.settingsBlocks.Set(19, bench.settingsBlocks.Find(19)->data);
+    again.steps.SyncObservationFilters();
+    EXPECT_EQ(again.computationLists.m_observationFilters.GetCount(), 2);
+    EXPECT_EQ(again.computationLists.m_observationFilters.FindByObsId(1000001)->obsAge, 7.5);
 }
 
 TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
@@ -609,21 +617,20 @@ TEST(DocOpenSteps, VelocityProfilesBesideTheProjectSettings)
 
 TEST(DocOpenSteps, HeightsFollowTheirSystems)
 {
-    CControllerDoc doc;
+    Rux::App::OpenStepsBench bench;
     for (int id : {1, 2, 3, 4, 5})
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), id, 11, 0, "S");
-    OpenStepsAddObs(doc, 1000001, 2, 51); // ROV depth
-    OpenStepsAddObs(doc, 1000002, 5, 40); // height aiding, used by a computation
-    OpenStepsAddObs(doc, 1000003, 3, 20);
+        doctest_template::AddTemplateSystem(bench.systems, id, 11, 0, "S");
+    OpenStepsAddObs(bench.observations, 1000001, 2, 51); // ROV depth
+    OpenStepsAddObs(bench.observations, 1000002, 5, 40); // height aiding, used by a computation
+    OpenStepsAddObs(bench.observations, 1000003, 3, 20);
     auto* computation = new CAdjustDef(1, CString("C"));
-    computation->SetLists(&DocAccess::objects(doc), &DocAccess::systems(doc), &DocAccess::observations(doc),
-                          &DocAccess::nodes(doc), nullptr, nullptr);
-    computation->EnableObservation(DocAccess::observations(doc).FindById(1000002));
-    DocAccess::computations(doc).AddTail(computation);
+    computation->SetLists(&bench.objects, &bench.systems, &bench.observations, &bench.nodes, nullptr, nullptr);
+    computation->EnableObservation(bench.observations.FindById(1000002));
+    bench.computations.AddTail(computation);
     std::vector<BYTE> gnssHeight(104, 0);
     const int32_t gnssSystem = 1;
     std::memcpy(&gnssHeight[12], &gnssSystem, 4);
-    doctest_template::PutTemplateRecord(DocAccess::header(doc), 78, gnssHeight);
+    doctest_template::PutTemplateRecord(bench.header, 78, gnssHeight);
     struct Stored
     {
         int system, enabled;
@@ -633,9 +640,9 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         auto r = CHeightDefList::NewRecord();
         r->systemId = h.system;
         r->enabled = h.enabled;
-        DocAccess::heights(doc).AddTail(r.release());
+        bench.computationLists.m_heights.AddTail(r.release());
     }
-    doc.SyncHeights();
+    bench.steps.SyncHeights();
     struct Case
     {
         const char* name;
@@ -647,10 +654,10 @@ TEST(DocOpenSteps, HeightsFollowTheirSystems)
         {"other values stay", 4, 2},
         {"wanted by height aiding", 5, 1},
     };
-    EXPECT_EQ(DocAccess::heights(doc).GetCount(), 5) << "the height of a system that is gone is dropped";
+    EXPECT_EQ(bench.computationLists.m_heights.GetCount(), 5) << "the height of a system that is gone is dropped";
     for (const Case& c : cases)
     {
-        const sHeightDef* h = DocAccess::heights(doc).FindById(c.system);
+        const sHeightDef* h = bench.computationLists.m_heights.FindById(c.system);
         ASSERT_NE(h, nullptr) << c.name;
         EXPECT_EQ(h->enabled, c.enabled) << c.name;
     }
@@ -838,14 +845,14 @@ TEST(DocOpenSteps, ObservationsLeftOutOfTheRunKeepWhatTheTemplateStores)
     DocAccess::templateBuild(doc) = CRUXDatabase::kCurrentBuild;
     ASSERT_EQ(doc.ComputationSet().ReadComputationList(), 1);
     DocAccess::computations(doc).GetAt(0)->Record().refX = 12.5; // a change this run would otherwise save
-    doc.SyncObservationFilters();
-    doc.ComposeSettingsBlocks();
+    doc.OpenSteps().SyncObservationFilters();
+    doc.OpenSteps().ComposeSettingsBlocks();
     EXPECT_EQ(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
     EXPECT_NE(DocAccess::observationFilters(doc).FindByObsId(1000007), nullptr);
 
     // Without left-out observations the computations are composed again.
     DocAccess::droppedObservationIds(doc).clear();
-    doc.ComposeSettingsBlocks();
+    doc.OpenSteps().ComposeSettingsBlocks();
     EXPECT_NE(DocAccess::settingsBlocks(doc).Find(kDbComputationBlock)->data, block);
 }
 
@@ -881,7 +888,7 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
             std::memcpy(data.data(), words, sizeof(words));
             DocAccess::settingsBlocks(doc).Set(b.type, data);
         }
-        doc.ReadHeightDefinitions();
+        doc.OpenSteps().ReadHeightDefinitions();
         ASSERT_EQ(DocAccess::heights(doc).GetCount(), 1);
         EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->systemId, c.system);
         EXPECT_EQ(DocAccess::heights(doc).GetAt(0)->enabled, 1);
@@ -890,7 +897,7 @@ TEST(DocOpenSteps, HeightsOfOlderLayoutsAreTakenOver)
         ASSERT_NE(DocAccess::settingsBlocks(doc).Find(31), nullptr);
         CControllerDoc reopened;
         DocAccess::settingsBlocks(reopened).Set(31, DocAccess::settingsBlocks(doc).Find(31)->data);
-        reopened.ReadHeightDefinitions();
+        reopened.OpenSteps().ReadHeightDefinitions();
         ASSERT_EQ(DocAccess::heights(reopened).GetCount(), 1);
         EXPECT_EQ(DocAccess::heights(reopened).GetAt(0)->systemId, c.system);
     }

@@ -104,7 +104,7 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
     const std::vector<BYTE> pairs = Block(multibeam, Rux::Protocol::MultibeamBlock::kSlot, Rux::Protocol::kTypeByte109);
     Rux::Dredging::CDredgeHeadPairCollection sent;
     ASSERT_TRUE(Rux::Dredging::LoadFromBytes(sent, pairs.data(), pairs.size()));
-    EXPECT_EQ(sent, chain.doc.DredgeHeadPairs());
+    EXPECT_EQ(sent, chain.doc.OpenSteps().DredgeHeadPairs());
     worker.Shutdown(2000);
 }
 } // namespace

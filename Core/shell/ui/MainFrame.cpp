@@ -988,7 +988,7 @@ bool CMainFrame::OnClose()
     if (!AskToEnd())
         return false;
     m_doc->Displays().WriteActiveDisplaySet();
-    m_doc->SaveDisplaySetAtExit();
+    m_doc->OpenSteps().SaveDisplaySetAtExit();
     FinishClose();
     return true;
 }

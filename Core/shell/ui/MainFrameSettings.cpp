@@ -214,7 +214,7 @@ void CMainFrame::LoadSettings()
     }
     // The fix definition the session brought may not suit this machine (a
     // trigger port that is not there): the defaults replace it.
-    doc.CheckStartupFixDefinition(online);
+    doc.OpenSteps().CheckStartupFixDefinition(online);
 }
 
 void CMainFrame::SaveSettings()

@@ -1,0 +1,41 @@
+// The open steps' host over the document: the blocks the document's other
+// lists go back into, whether this open built the computations, the run's
+// crash and transfer state, the filter setting, the observations the drivers
+// left out, the serial-port probe and the project's folders.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+class CDocumentOpenStepsDocumentHost final : public IDocumentOpenStepsHost
+{
+public:
+    explicit CDocumentOpenStepsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    void StoreComputationLists() override { m_doc.ComputationLists().Store(); }
+    void StoreSnippetSettings() override { m_doc.StoreSnippetSettings(); }
+    bool ComputationsAutoBuilt() const override { return m_doc.ComputationSet().ComputationsAutoBuilt(); }
+    bool CrashedProcess() const override { return m_doc.CrashedProcess(); }
+    bool BackupEnabled() const override { return m_doc.m_backupEnabled; }
+    double MaximumFilterPredictionTime() const override { return m_doc.RegistrySettings().maximumFilterPredictionTime; }
+    bool HasDroppedObservations() const override { return m_doc.DriverSetup().HasDroppedObservations(); }
+    bool ObservationDroppedForRun(int observationId) const override
+    {
+        return m_doc.DriverSetup().ObservationDroppedForRun(observationId);
+    }
+    // The probe a test may replace, asked at each check; without one no
+    // port opens.
+    bool PortOpens(int port) const override
+    {
+        const auto& probe = m_doc.DriverSetup().ComPortProbe();
+        return probe && probe(port);
+    }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CDocumentOpenStepsDocumentHost>(doc);
+}
+} // namespace Rux::App
