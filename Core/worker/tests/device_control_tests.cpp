@@ -2,9 +2,8 @@
 // its notifications come back into the device list; the other roles' results
 // appear where the worker reads them.
 #include "Core/worker/DeviceList.h"
-#include "Core/app/tests/doc_access.h"
 #include "Core/worker/SettingsWriter.h"
-#include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/tests/fake_chain.h"
 
 #include "libraries/database/HdrList.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -42,16 +41,19 @@ template <class Pred> bool WaitUntil(Pred pred, int ms = 5000)
 
 TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
 
     // System 2 (driver 101, with device control) is a device; system 1's
     // driver has no device control and gives none.
-    MarkDeviceSystem(DocAccess::header(chain.doc), 2, 1);
-    MarkDeviceSystem(DocAccess::header(chain.doc), 1, 1);
+    // The survey's header list and systems, as the chain's plan holds them.
+    Rux::Worker::sRunPlan survey;
+    worker_fixture::FillSurvey(survey);
+    MarkDeviceSystem(survey.header, 2, 1);
+    MarkDeviceSystem(survey.header, 1, 1);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(worker.Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    list.Build(worker.Chain().m_drivers, survey.header, survey.systems);
     ASSERT_EQ(list.devices.size(), 1u);
     Rux::DeviceCtrl::Device* device = list.FindDevice(2);
     ASSERT_NE(device, nullptr);
@@ -115,7 +117,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     // A copy of the list takes over the newer state only when the device
     // counts agree.
     Rux::DeviceCtrl::DeviceList copy;
-    copy.Build(worker.Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    copy.Build(worker.Chain().m_drivers, survey.header, survey.systems);
     copy.UpdateFrom(list);
     EXPECT_EQ(copy.devices[0].notifications.size(), 1u);
     Rux::DeviceCtrl::DeviceList empty;
@@ -127,18 +129,20 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
 
 TEST(DeviceControl, DriverWithoutAMarkedSystemGivesNoDevice)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
     ASSERT_TRUE(chain.worker->StartModules());
-    MarkDeviceSystem(DocAccess::header(chain.doc), 2, 0);
+    Rux::Worker::sRunPlan survey;
+    worker_fixture::FillSurvey(survey);
+    MarkDeviceSystem(survey.header, 2, 0);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(chain.worker->Chain().m_drivers, DocAccess::header(chain.doc), DocAccess::systems(chain.doc));
+    list.Build(chain.worker->Chain().m_drivers, survey.header, survey.systems);
     EXPECT_TRUE(list.devices.empty());
     chain.worker->Shutdown(2000);
 }
 
 TEST(StandInResults, DriversPublishStatusAndTheReplayDriverPlaysToItsEnd)
 {
-    chain_fixture::Chain chain(Rux::App::RunModeReplay);
+    worker_fixture::FakeChain chain(Rux::App::RunModeReplay);
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
     CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);

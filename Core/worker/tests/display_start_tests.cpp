@@ -1,8 +1,8 @@
 // Display processes started for the display manager: the set part of a
 // display id becomes one folder below the displays folder, the display gets
 // the display-type settings buffer, and it is part of the chain's shutdown.
-#include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
+#include "Core/worker/tests/fake_document.h"
+#include "Core/worker/tests/worker_fixture.h"
 
 #include "Core/displays/DisplayKinds.h"
 #include "platform/win32/IpcFolder.h"
@@ -36,12 +36,12 @@ struct DisplayBench
         fs::create_directories(displays);
         program = GetDisplayKindProgram(1, false).str();
         fs::create_symlink(RUX_STAND_IN_MODULE, programs / program);
-        chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
+        doc.setup.fillPlan = [](Rux::Worker::sRunPlan& plan) { worker_fixture::FillSurvey(plan); };
         Rux::Worker::sModuleConfig config;
         config.installationFolders = {programs.string()};
-        worker = std::make_unique<DisplayStartingWorker>(doc.WorkerView(), config, nullptr);
+        worker = std::make_unique<DisplayStartingWorker>(doc.View(), config, nullptr);
         worker->SetDisplaysFolder(displays.string());
-        DocAccess::timeouts(doc).displayStart = 5000;
+        doc.runState.timeouts.displayStart = 5000;
     }
     ~DisplayBench()
     {
@@ -59,7 +59,7 @@ struct DisplayBench
     }
     fs::path root, programs, displays;
     std::string program;
-    Rux::App::CControllerDoc doc;
+    worker_fakes::FakeDocument doc;
     std::unique_ptr<DisplayStartingWorker> worker;
 };
 
@@ -68,7 +68,7 @@ std::string DecodeDisplayLayout(const std::string& prefix)
     const std::string command =
         std::string(RUX_PYTHON3) + " " + RUX_WORKER_TESTS_DIR +
         "/settings_layout.py 'Display=" + Rux::Win32::ObjectPath("map", prefix + "_SETTINGS_MNGT") + "'";
-    return chain_fixture::CommandOutput(command);
+    return worker_fixture::CommandOutput(command);
 }
 } // namespace
 
@@ -106,5 +106,5 @@ TEST(DisplayStart, SetPartBecomesOneFolderAndTheDisplayGetsItsSettings)
 
     const DWORD pid = display->GetProcessId();
     bench.worker->Shutdown(3000);
-    EXPECT_FALSE(chain_fixture::ProcessAlive(pid));
+    EXPECT_FALSE(worker_fixture::ProcessAlive(pid));
 }
