@@ -102,19 +102,6 @@ public:
 private:
     std::string m_root;
 };
-
-std::string NewRecordingGuid()
-{
-    // Sequential within a run (time first), unique across runs.
-    static std::atomic<unsigned> sequence{0};
-    SYSTEMTIME t{};
-    GetSystemTime(&t);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u-%03u-%08x-%04x", unsigned(t.wYear), unsigned(t.wMonth),
-                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond),
-                  unsigned(t.wMilliseconds), unsigned(::getpid()), sequence.fetch_add(1) & 0xffffu);
-    return text;
-}
 } // namespace
 
 void CControllerDoc::BuildEchosounderSettings()
@@ -168,91 +155,40 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
     return folders;
 }
 
-int CControllerDoc::CheckDiskSpace(bool ask)
+void CControllerDoc::CloseWithoutConfirmation()
 {
-    const auto folders = ProjectFolders();
-    return Rux::App::CheckDiskSpace(ask, m_recording || m_playing, folders->GetProjectFolder().GetString(),
-                                    *m_recordingFs);
+    m_askBeforeClose = false;
+    m_tools->CloseMainWindow();
 }
 
-bool CControllerDoc::IsRecordingFileTooLarge() const
+void CControllerDoc::SaveAutoSurveyOnline()
 {
-    const auto folders = ProjectFolders();
-    const Rux::App::RecordingFiles files{m_storagePath, folders->GetFolder(kProjectFolderResults, false).GetString(),
-                                         m_dtmPath, m_dtmStorageType};
-    return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
+    CRUXRegistry online("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
+    m_session.AutoSurvey.WriteRegistry(online);
 }
 
-void CControllerDoc::RefreshNameSource(const Rux::IProjectFolders& folders)
+void CControllerDoc::RefreshEchosounderControlText()
 {
-    // The name of the session's current line; "Noname" without one. A name
-    // a caller set while the session has no current line stays (tools that
-    // name a recording without a session).
-    if (const CSurveyLine* line = m_session.GetCurrentLine())
+    m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    std::string text;
+    bool reported = false;
+    for (const sEchosounderControlEntry& entry : m_echosounderControls)
     {
-        m_nameSource.lineName = line->GetLineName();
-        m_lineNameFromSession = true;
+        if (entry.history.empty())
+            continue;
+        reported = true;
+        const std::string& latest = entry.history.back();
+        if (latest.empty())
+            continue;
+        if (!text.empty())
+            text += " ";
+        text += latest;
     }
-    else if (m_lineNameFromSession || m_nameSource.lineName.empty())
-    {
-        m_nameSource.lineName = "Noname";
-        m_lineNameFromSession = false;
-    }
-    const sObjDef* vessel = m_objects.FindVesselObject();
-    m_nameSource.vesselName =
-        vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
-    const sNodeDef* steered = m_nodes.FindById(m_lines.SteeredNode());
-    m_nameSource.steeredNodeName =
-        steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
-    m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_storagePath.c_str())).GetString();
-    m_nameSource.gridName = m_storage.GetSoundingFile(0);
-    m_nameSource.grid2Name = m_storage.GetSoundingFile(1);
-    if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
-    {
-        m_nameSource.jobNumber = project->GetJobNumber().GetString();
-        m_nameSource.userName = project->GetUser().GetString();
-        // The project file's name without folder and extension.
-        m_nameSource.projectName = project->GetProjectName().GetString();
-    }
-}
-
-void CControllerDoc::SettleRecordingFileNames(bool split)
-{
-    // The worker copies the storage names into its run plan under the
-    // document mutex; a name is changed under it too. Should the wait time
-    // out the names are still settled: a recording must not go unnamed.
-    CDocumentLock lock(m_docMutex, false);
-    const std::shared_ptr<Rux::IProjectFolders> folders = ProjectFolders();
-    RefreshNameSource(*folders);
-    sNamingInput naming = m_naming;
-    naming.counter = m_recordingCounter;
-    if (m_runMode == RunModeOnline)
-    {
-        m_storagePath = MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime());
-        // The session's online settings go with the names, so that the
-        // modules and a later start read the session these names came from.
-        CRUXRegistry session("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
-        m_session.WriteRegistry(session);
-        CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
-        reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
-        if (!split)
-        {
-            m_recordingFlag = 0;
-            m_recordingPart = 1;
-            m_recordingGuid = NewRecordingGuid();
-        }
-    }
-    m_dtmPath = MakeDtmFileName(m_dtmPath, m_storagePath, m_dtmStorageType, m_dtmNamingMode, naming, *folders);
-}
-
-void CControllerDoc::SetRecordingName(const std::string& name)
-{
-    if (name.empty())
-        return;
-    m_naming.namingType = 2;
-    m_naming.userDefinedName = name;
-    SettleRecordingFileNames(false);
-    RequestWorker(kRequestStorageNames);
+    m_recordingControl.SetNameSourceEchosounderControl(text);
+    // A naming template may use the control settings: the names follow them
+    // unless a recording is writing under the present names.
+    if (reported && !m_recording && !m_paused)
+        m_recordingControl.SettleRecordingFileNames(false);
 }
 
 std::string CalibrationReportBaseName(int kind)
@@ -290,6 +226,9 @@ CControllerDoc::CControllerDoc()
       m_calibration(*m_calibrationHost, m_docMutex, m_workerRequests),
       m_commandsHost(MakeMenuCommandsDocumentHost(*this)),
       m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems}, m_events->key),
+      m_recordingHost(MakeRecordingControlDocumentHost(*this)),
+      m_recordingControl(*m_recordingHost, m_docMutex, m_session,
+                         {m_header, m_systems, m_objects, m_observations, m_nodes, m_computations}, m_storage),
       m_anchorHandlingHost(MakeAnchorHandlingDocumentHost(*this)),
       m_anchorHandling(*m_anchorHandlingHost, m_docMutex, m_objects, m_computations, m_nodes,
                        m_operations.anchorHandlingTexts, m_operations.anchorResults),
@@ -662,8 +601,8 @@ void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kin
     // A new profile applies from a fresh recording file.
     if (newProfile && m_recording && !m_paused)
     {
-        m_split.splitRequested = true;
-        CheckRecordingSplit();
+        m_recordingControl.RequestSplit();
+        m_recordingControl.CheckRecordingSplit();
     }
     for (int kind : kinds)
         m_tools->WriteQualityReportEntry(kind);

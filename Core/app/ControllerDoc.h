@@ -35,6 +35,7 @@
 #include "Core/session/Session.h"
 #include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
+#include "Core/app/RecordingControl.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/SessionCommands.h"
@@ -133,6 +134,7 @@ std::unique_ptr<IComputationListsHost> MakeComputationListsDocumentHost(CControl
 std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IRecordingControlHost> MakeRecordingControlDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
 
@@ -167,50 +169,7 @@ public:
     void ReadRegistrySettings();
     void WriteRegistrySettings();
 
-    // Recording file names. The names use the process-wide project when one
-    // is installed, else a project whose folder is the database's own.
-    void SettleRecordingFileNames(bool split) override;
-    void SetRecordingName(const std::string& name);
-    const std::string& GetDtmPath() const { return m_dtmPath; }
-    // Disk space and file-size limits of the running recording; the file
-    // sizes and the free space come from the file-system service, which tests
-    // replace.
-    int CheckDiskSpace(bool ask) override;
-    bool IsRecordingFileTooLarge() const;
-    void SetRecordingFileSystem(std::shared_ptr<Rux::App::IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
-    // How recordings are named: the session's naming type, user format and
-    // prefix sequence (the main frame keeps them in step with the session)
-    // and the running counter.
-    const sNamingInput& NamingInput() const { return m_naming; }
-    void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
-    unsigned RecordingCounter() const { return m_recordingCounter; }
-    void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
-    // The line name the file names use in place of the session's.
-    void SetNameSourceLine(const std::string& line) { m_nameSource.lineName = line; }
-    void RefreshNameSource(const Rux::IProjectFolders& folders);
-    const Rux::FormatSpecifier::FormatSpecifierSourceSession& NameSource() const { return m_nameSource; }
-    // The DTM storage: its type (0 none) and its naming mode.
-    int DtmStorageType() const { return m_dtmStorageType; }
-    int DtmNamingMode() const { return m_dtmNamingMode; }
-    void SetDtmStorage(int type, int namingMode)
-    {
-        m_dtmStorageType = type;
-        m_dtmNamingMode = namingMode;
-    }
-
-    // Checks of the grid, dynamic-surface and DTM files before recording or
-    // a batch run; each returns whether it passed. A null path stands for the
-    // grid's file of the sounding-file map or the document's DTM path.
-    // The grid checks and the grids they check are the storage part's
-    // (Storage()); the DTM check needs the document's DTM type and path.
-    bool CheckStorageBeforeRecording() override;
-    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
-    {
-        return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
-                                            path ? std::string(path) : m_dtmPath, ask);
-    }
     void RefreshEchosounderControlText();
-    void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
 
     // The session setup dialog on copies of the settings it edits. The full
     // run (group and item to open first, -1 none) is made while nothing is
@@ -221,9 +180,6 @@ public:
     bool ExecuteSessionSetupRecording(int group);
     bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
 
-    // The grids a recording writes and the DTM kind, as one block.
-    sGridStorageBlock GridStorage() const;
-    void SetGridStorage(const sGridStorageBlock& block);
     // The planning pages' settings (the main frame keeps them in the registry).
     sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
 
@@ -369,6 +325,11 @@ public:
     // a session takes, and the display set kept at the end of the run.
     CDocumentOpenSteps& OpenSteps() { return m_openSteps; }
     const CDocumentOpenSteps& OpenSteps() const { return m_openSteps; }
+    // What the program keeps of the recording: its file names, the disk and
+    // storage checks, the overwrite guard, the split, the history file, the
+    // data transfer, the recording's identity and the grids it writes.
+    CRecordingControl& Recording() { return m_recordingControl; }
+    const CRecordingControl& Recording() const { return m_recordingControl; }
     const std::string& GetDatabasePath() const override { return m_databasePath; }
     std::string GetStoragePath() const override { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -461,11 +422,6 @@ public:
     };
     sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
 
-    // With naming type 0 a Record nobody confirmed never writes over an
-    // earlier recording: the counter moves on to the next free name (logged).
-    // False only when no free name is left (then nothing may be recorded).
-    bool AvoidOverwritingRecording() override;
-
     // The application's batch list of a process or batch run (it stays the
     // application's): in a batch run its databases, in its order, become the
     // run's databases; the replay definition takes its fix range and time
@@ -476,26 +432,8 @@ public:
     CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation() override;
-    // The automatic data transfer after recording, in two halves: the main
-    // frame runs the second half from a short timer after the first said yes.
-    bool BeginBackup();
-    void RunBackup();
-    // The recording's own split check (periodic, and forced by a new velocity
-    // profile through m_split.splitRequested).
-    void CheckRecordingSplit();
-    // The storage split of the menu, made at once by the recording's check.
-    void SplitStorageNow();
-
-    // The history file of the recording.
-    bool OpenHistoryFile() override;
-    void WriteHistoryEvent(int code, const std::string& text) override;
     // The automatic survey's settings of the online session, to the registry.
     void SaveAutoSurveyOnline() override;
-
-    // The session keeps a history file of the recording.
-    bool IsHistoryActive() const override { return m_historyActive; }
-    // Has the recording's split check split at its next run.
-    void RequestSplit() { m_split.splitRequested = true; }
 
     // Sound-velocity profiles taken in after open. The system's profile file
     // lies in the project's log-file folder; the monitored folder is watched
@@ -516,8 +454,6 @@ public:
 
     // The next batch database.
     bool OpenNextBatchDatabase() override;
-    // The recording identity stored in the open database's meta data record.
-    void ReadRecordingIdentity();
 
     // The worker thread reads the time-outs at every module command while the
     // settings dialog may change them: both go through these two.
@@ -573,15 +509,12 @@ private:
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
     // The rest of the session commands' view of the document.
     CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
-    RecordingSplitState& SplitState() override { return m_split; }
-    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
     void ResetReplayProgress() override
     {
         m_replayProgress = 0;
         m_replaySpeed = 0;
         m_replayRemaining = -1.0;
     }
-    void FinishHistoryFile() override { m_recordingHistory.Finish(m_crashedProcess); }
     std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
     // The display sets' view of the document.
     std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return ProjectFolders(); }
@@ -609,7 +542,6 @@ private:
     std::string m_databasePath;
     std::string m_storagePath;
     std::string m_replayBufferName;
-    std::string m_dtmPath;
     // The document's message boxes, under the application's name.
     CDocumentBoxes m_boxes;
     std::string m_title;
@@ -628,7 +560,6 @@ public:
     void SetPlaying(bool value) { m_playing = value; }
     void SetPaused(bool value) { m_paused = value; }
     int StorageWriteError() const { return m_storageWriteError.load(); }
-    bool BackupBusy() const override { return m_backupBusy.load(); }
     void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
     CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
     CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
@@ -685,9 +616,6 @@ private:
     std::atomic<double> m_replayProgress{0};
     std::atomic<double> m_replaySpeed{0};
     std::atomic<double> m_replayRemaining{-1.0};
-    std::atomic<int> m_currentFix{0};
-    bool m_backupEnabled = false;
-    std::atomic<bool> m_backupBusy{false};
 
     // Settings of the operator and the frame.
     int m_useGlobalKeys = 0;
@@ -714,28 +642,8 @@ private:
     // What the worker last pushed, and the settings its result readers follow.
     sWorkerResults m_workerResults;
     sResultReaderSettings m_resultReaderSettings;
-    // A Record that the operator confirmed (after the overwrite question);
-    // every other Record keeps earlier recordings of the same line.
-    bool m_recordConfirmed = false;
 
-    // Recording names and storage.
-    std::shared_ptr<Rux::App::IRecordingFileSystem> m_recordingFs =
-        std::make_shared<Rux::App::LocalRecordingFileSystem>();
-    sNamingInput m_naming;
-    // The values of the file-name specifiers, taken from the document, its
-    // session and the project when the names are settled.
-    CRecordingNameSource m_nameSource;
-    bool m_lineNameFromSession = false;
-    unsigned m_recordingCounter = 1;
-    int m_dtmStorageType = 0;
-    int m_dtmNamingMode = 0;
-    int m_recordingPart = 1;
-    BYTE m_recordingFlag = 0;
-    std::string m_recordingGuid;
     std::vector<sEchosounderControlEntry> m_echosounderControls;
-    RecordingSplitState m_split;
-    bool m_historyActive = false; // the session keeps a history file
-    CRecordingHistory m_recordingHistory;
 
     // The template and the lists built from it.
     CHdrList m_header;
@@ -786,7 +694,6 @@ private:
     bool m_echosounderSettingsOpen = false;
     bool m_autoSaveSettings = false; // "Auto Save Settings"
     bool m_sessionSetupOpen = false;
-    double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
     sPlanningPageSettings m_planningPageSettings;
     // The parts of a session setup run (SessionSetupRun.cpp).
     void FillSessionSetupRun(sSessionSetupRun& run);
@@ -806,8 +713,12 @@ private:
     // The menu commands without a dialog of their own.
     std::unique_ptr<IMenuCommandsHost> m_commandsHost;
     CMenuCommands m_commands;
+    // What the program keeps of the recording (before the session commands,
+    // which use it).
+    std::unique_ptr<IRecordingControlHost> m_recordingHost;
+    CRecordingControl m_recordingControl;
     // The operator's session commands and the batch run.
-    CSessionCommands m_sessionCommands{*this};
+    CSessionCommands m_sessionCommands{*this, m_recordingControl};
     // The device-control entries and remote driver control.
     CDocumentDeviceControl m_deviceControl{*this};
     // The worker's view of this document.

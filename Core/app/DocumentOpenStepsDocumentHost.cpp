@@ -14,7 +14,7 @@ public:
     void StoreSnippetSettings() override { m_doc.StoreSnippetSettings(); }
     bool ComputationsAutoBuilt() const override { return m_doc.ComputationSet().ComputationsAutoBuilt(); }
     bool CrashedProcess() const override { return m_doc.CrashedProcess(); }
-    bool BackupEnabled() const override { return m_doc.m_backupEnabled; }
+    bool BackupEnabled() const override { return m_doc.Recording().BackupEnabled(); }
     double MaximumFilterPredictionTime() const override { return m_doc.RegistrySettings().maximumFilterPredictionTime; }
     bool HasDroppedObservations() const override { return m_doc.DriverSetup().HasDroppedObservations(); }
     bool ObservationDroppedForRun(int observationId) const override

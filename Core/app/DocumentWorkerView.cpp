@@ -28,7 +28,7 @@ public:
     void SetPaused(bool value) override { m_doc.SetPaused(value); }
     int StorageWriteError() const override { return m_doc.StorageWriteError(); }
     void SetStorageWriteError(int error) override { m_doc.m_storageWriteError = error; }
-    bool BackupBusy() const override { return m_doc.BackupBusy(); }
+    bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
     void SetLastRecordingRequest(uint64_t request) override { m_doc.SetLastRecordingRequest(request); }
     uint64_t TakeRequests() override { return m_doc.TakeRequests(); }
     std::string CycleEventName() const override { return m_doc.CycleEventName(); }
@@ -168,11 +168,11 @@ class CWorkerDocumentParts::CRecordingFiles final : public Worker::IWorkerRecord
 public:
     explicit CRecordingFiles(CControllerDoc& doc) : m_doc(doc) {}
     std::string GetStoragePath() const override { return m_doc.GetStoragePath(); }
-    std::string StoredDtmPath() const override { return m_doc.m_dtmStorageType ? m_doc.m_dtmPath : std::string(); }
+    std::string StoredDtmPath() const override { return m_doc.Recording().StoredDtmPath(); }
     bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
-    bool AvoidOverwritingRecording() override { return m_doc.AvoidOverwritingRecording(); }
-    void SettleRecordingFileNames(bool split) override { m_doc.SettleRecordingFileNames(split); }
-    std::string RecordingGuid() const override { return m_doc.m_recordingGuid; }
+    bool AvoidOverwritingRecording() override { return m_doc.Recording().AvoidOverwritingRecording(); }
+    void SettleRecordingFileNames(bool split) override { m_doc.Recording().SettleRecordingFileNames(split); }
+    std::string RecordingGuid() const override { return m_doc.Recording().RecordingGuid(); }
     CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
     CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.CopyCurrentBatchEntry(); }
     void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }

@@ -15,11 +15,11 @@ public:
     IDocumentTools& Tools() override { return m_doc.Tools(); }
     void WriteRecordingHistory(int code, const std::string& text) override
     {
-        if (m_doc.IsHistoryActive())
-            m_doc.WriteHistoryEvent(code, text);
+        if (m_doc.Recording().IsHistoryActive())
+            m_doc.Recording().WriteHistoryEvent(code, text);
     }
-    void SetRecordingCounter(unsigned counter) override { m_doc.SetRecordingCounter(counter); }
-    void SettleRecordingFileNames() override { m_doc.SettleRecordingFileNames(false); }
+    void SetRecordingCounter(unsigned counter) override { m_doc.Recording().SetRecordingCounter(counter); }
+    void SettleRecordingFileNames() override { m_doc.Recording().SettleRecordingFileNames(false); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
     bool IsBatchRun() const override { return m_doc.Sessions().IsBatchRun(); }

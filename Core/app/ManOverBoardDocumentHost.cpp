@@ -44,8 +44,11 @@ public:
         m_doc.Lines().AddAndSelectMainLine(line);
         m_doc.Lines().FollowNewMainLine();
     }
-    bool IsHistoryActive() const override { return m_doc.IsHistoryActive(); }
-    void WriteHistoryEvent(int code, const std::string& text) override { m_doc.WriteHistoryEvent(code, text); }
+    bool IsHistoryActive() const override { return m_doc.Recording().IsHistoryActive(); }
+    void WriteHistoryEvent(int code, const std::string& text) override
+    {
+        m_doc.Recording().WriteHistoryEvent(code, text);
+    }
 
 private:
     CControllerDoc& m_doc;

@@ -18,7 +18,10 @@ public:
     CSession& Session() override { return m_doc.Session(); }
     IDocumentTools& Tools() override { return m_doc.Tools(); }
     void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
-    void WriteHistoryEvent(int code, const std::string& text) override { m_doc.WriteHistoryEvent(code, text); }
+    void WriteHistoryEvent(int code, const std::string& text) override
+    {
+        m_doc.Recording().WriteHistoryEvent(code, text);
+    }
     std::string StoragePath() const override { return m_doc.GetStoragePath(); }
     sOperationsState& Operations() override { return m_doc.m_operations; }
 

@@ -18,8 +18,9 @@ public:
     sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
     sQualityRecordingFiles RecordingFiles() const override
     {
-        return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), m_doc.GetDtmPath(), m_doc.DtmStorageType(),
-                m_doc.NamingInput().prefixSequence};
+        const CRecordingControl& recording = m_doc.Recording();
+        return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), recording.GetDtmPath(), recording.DtmStorageType(),
+                recording.NamingInput().prefixSequence};
     }
     const CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }

@@ -1,26 +1,35 @@
-// The document's side of recording: closing and shutting down at the end of
-// a run, the automatic data transfer after recording, the recording's split
-// check, its history file and the storage check before recording (the
-// session commands themselves are in SessionCommands.cpp).
-#include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
+// The recording control: the names of the recording's files, the disk-space
+// and size checks, the split check, the history file, the overwrite guard and
+// the automatic data transfer after recording.
+#include "Core/app/RecordingControl.h"
+
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <thread>
+#include <ctime>
+#include <optional>
+#include <utility>
+#include <vector>
 
-#include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentMessages.h"
+#include "Core/app/DocumentOpenState.h"
+#include "Core/session/Session.h"
+#include "Core/session/ProjectSettings.h"
+#include "Core/worker/RecordingIdentity.h"
+#include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/DbMetaInfo.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+#include "libraries/util/Paths.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/suite/PpsTime.h"
-#include "platform/win32/MessageBox.h"
-
-extern char** environ;
 
 namespace Rux::App
 {
@@ -28,12 +37,27 @@ namespace
 {
 // A recording resumed from pause writes into the files already checked.
 constexpr uint64_t kStorageResumeRequest = 0x2000;
+// More parts than one line ever records; beyond this the counter gives up.
+constexpr unsigned kLastRecordingCounter = 9999;
 
 SYSTEMTIME LatestPulseTime()
 {
     SYSTEMTIME time{};
     Rux::Suite::GetPpsTime(&time);
     return time;
+}
+
+std::string NewRecordingGuid()
+{
+    // Sequential within a run (time first), unique across runs.
+    static std::atomic<unsigned> sequence{0};
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u-%03u-%08x-%04x", unsigned(t.wYear), unsigned(t.wMonth),
+                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond),
+                  unsigned(t.wMilliseconds), unsigned(::getpid()), sequence.fetch_add(1) & 0xffffu);
+    return text;
 }
 
 template <class List> SessionHistory::HistoryDefinitionSection StoredBlock(List& list)
@@ -53,71 +77,225 @@ template <class List> SessionHistory::HistoryDefinitionSection StoredBlock(List&
     return section;
 }
 
-// The document's side of a recording split.
-class DocumentSplitActions : public IRecordingSplitActions
+// The recording's side of a split.
+class RecordingSplitActions : public IRecordingSplitActions
 {
 public:
-    explicit DocumentSplitActions(CControllerDoc& doc) : m_doc(doc) {}
-    bool IsHistoryActive() const override { return m_doc.IsHistoryActive(); }
-    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
+    RecordingSplitActions(CRecordingControl& recording, IRecordingControlHost& host)
+        : m_recording(recording), m_host(host)
+    {}
+    bool IsHistoryActive() const override { return m_recording.IsHistoryActive(); }
+    std::string StoragePath() const override { return m_host.StoragePath(); }
     void WriteHistoryEvent(unsigned code, const std::string& text) override
     {
-        m_doc.WriteHistoryEvent(int(code), text);
+        m_recording.WriteHistoryEvent(int(code), text);
     }
-    void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
+    void WriteQualityReportEntry(int kind) override { m_host.WriteQualityReportEntry(kind); }
     // The counter is part of every storage name (its own "#C" or the " - 0001"
     // suffix), so a split that kept it would write over the part just closed.
     bool NamingUsesCounter() const override { return true; }
-    void IncreaseSessionCounter() override { m_doc.SetRecordingCounter(m_doc.RecordingCounter() + 1); }
-    void SettleRecordingFileNames(bool split) override { m_doc.SettleRecordingFileNames(split); }
-    void RequestWorker(uint32_t mask) override { m_doc.RequestWorker(mask); }
-    void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
+    void IncreaseSessionCounter() override { m_recording.SetRecordingCounter(m_recording.RecordingCounter() + 1); }
+    void SettleRecordingFileNames(bool split) override { m_recording.SettleRecordingFileNames(split); }
+    void RequestWorker(uint32_t mask) override { m_host.RequestWorker(mask); }
+    void UpdateAllViews(int hint) override { m_host.UpdateAllViews(hint); }
 
 private:
-    CControllerDoc& m_doc;
+    CRecordingControl& m_recording;
+    IRecordingControlHost& m_host;
 };
 } // namespace
 
-void CControllerDoc::CloseWithoutConfirmation()
+CRecordingControl::CRecordingControl(IRecordingControlHost& host, CDocumentMutex& mutex, CSession& session,
+                                     const sRecordingTemplate& lists, CStorageChecks& storage)
+    : m_host(host), m_docMutex(mutex), m_session(session), m_lists(lists), m_storage(storage)
+{}
+
+int CRecordingControl::CheckDiskSpace(bool ask)
 {
-    m_askBeforeClose = false;
-    m_tools->CloseMainWindow();
+    const auto folders = m_host.ProjectFolders();
+    const sRecordingRunState run = m_host.RunState();
+    return Rux::App::CheckDiskSpace(ask, run.recording || run.playing, folders->GetProjectFolder().GetString(),
+                                    *m_recordingFs);
 }
 
-bool CControllerDoc::BeginBackup()
+bool CRecordingControl::IsRecordingFileTooLarge() const
 {
-    if (m_runMode != RunModeOnline)
-        return false;
-    if (!m_backupEnabled)
+    const auto folders = m_host.ProjectFolders();
+    const RecordingFiles files{m_host.StoragePath(), folders->GetFolder(kProjectFolderResults, false).GetString(),
+                               m_dtmPath, m_dtmStorageType};
+    return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
+}
+
+void CRecordingControl::RefreshNameSource(const Rux::IProjectFolders& folders)
+{
+    // The name of the session's current line; "Noname" without one. A name
+    // a caller set while the session has no current line stays (tools that
+    // name a recording without a session).
+    if (const CSurveyLine* line = m_session.GetCurrentLine())
     {
-        m_backupBusy = false;
-        return false;
+        m_nameSource.lineName = line->GetLineName();
+        m_lineNameFromSession = true;
     }
-    m_backupBusy = true;
-    m_tools->UpdateAllViews(kHintRecordingSplit);
-    RequestWorker(kRequestBackup);
+    else if (m_lineNameFromSession || m_nameSource.lineName.empty())
+    {
+        m_nameSource.lineName = "Noname";
+        m_lineNameFromSession = false;
+    }
+    const sObjDef* vessel = m_lists.objects.FindVesselObject();
+    m_nameSource.vesselName =
+        vessel ? std::string(vessel->name, strnlen(vessel->name, sizeof vessel->name)) : "unknown";
+    const sNodeDef* steered = m_lists.nodes.FindById(m_host.SteeredNode());
+    m_nameSource.steeredNodeName =
+        steered ? std::string(steered->name, strnlen(steered->name, sizeof steered->name)) : "no_steered_node";
+    m_nameSource.storageDatabaseName = GetFileNameFromPath(CString(m_host.StoragePath().c_str())).GetString();
+    m_nameSource.gridName = m_storage.GetSoundingFile(0);
+    m_nameSource.grid2Name = m_storage.GetSoundingFile(1);
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(&folders))
+    {
+        m_nameSource.jobNumber = project->GetJobNumber().GetString();
+        m_nameSource.userName = project->GetUser().GetString();
+        // The project file's name without folder and extension.
+        m_nameSource.projectName = project->GetProjectName().GetString();
+    }
+}
+
+void CRecordingControl::SettleRecordingFileNames(bool split)
+{
+    // The worker copies the storage names into its run plan under the
+    // document mutex; a name is changed under it too. Should the wait time
+    // out the names are still settled: a recording must not go unnamed.
+    CDocumentLock lock(m_docMutex, false);
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.ProjectFolders();
+    RefreshNameSource(*folders);
+    sNamingInput naming = m_naming;
+    naming.counter = m_recordingCounter;
+    if (m_host.RunState().runMode == RunModeOnline)
+    {
+        m_host.SetStoragePath(MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime()));
+        // The session's online settings go with the names, so that the
+        // modules and a later start read the session these names came from.
+        CRUXRegistry session("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
+        m_session.WriteRegistry(session);
+        CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
+        reg.WriteString("Storage Database", CString(m_host.StoragePath().c_str()));
+        if (!split)
+        {
+            m_recordingFlag = 0;
+            m_recordingPart = 1;
+            m_recordingGuid = NewRecordingGuid();
+        }
+    }
+    m_dtmPath = MakeDtmFileName(m_dtmPath, m_host.StoragePath(), m_dtmStorageType, m_dtmNamingMode, naming, *folders);
+}
+
+void CRecordingControl::SetRecordingName(const std::string& name)
+{
+    if (name.empty())
+        return;
+    m_naming.namingType = 2;
+    m_naming.userDefinedName = name;
+    SettleRecordingFileNames(false);
+    m_host.RequestWorker(kRequestStorageNames);
+}
+
+sGridStorageBlock CRecordingControl::GridStorage() const
+{
+    sGridStorageBlock block;
+    block.mainGridKind = m_storage.GridKind(0);
+    block.dtmType = m_dtmStorageType;
+    block.sensitivityCorridor = m_soundingSensitivityCorridor;
+    for (int i = 0; i < 4; ++i)
+        block.gridKinds[size_t(i)] = int8_t(m_storage.GridKind(i + 1));
+    return block;
+}
+
+void CRecordingControl::SetGridStorage(const sGridStorageBlock& block)
+{
+    m_storage.SetGridKind(0, block.mainGridKind);
+    m_dtmStorageType = block.dtmType;
+    m_soundingSensitivityCorridor = block.sensitivityCorridor;
+    for (int i = 0; i < 4; ++i)
+        m_storage.SetGridKind(i + 1, block.gridKinds[size_t(i)]);
+}
+
+bool CRecordingControl::CheckStorageBeforeRecording()
+{
+    const sRecordingRunState run = m_host.RunState();
+    if (run.lastRecordingRequest == kStorageResumeRequest || m_host.MultibeamVariant() == 0)
+        return true;
+    return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, run.runMode == RunModeReplay);
+}
+
+// Naming type 0 names the storage database after the line alone, and the
+// counter starts at 1 again on every new line. A recording that the operator
+// did not confirm (an automatic start, a remote Record) would therefore write
+// the template over an earlier recording of the same line. Such a start moves
+// the counter on to the first name that no file has yet.
+bool CRecordingControl::AvoidOverwritingRecording()
+{
+    const bool confirmed = std::exchange(m_recordConfirmed, false);
+    if (confirmed || m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 ||
+        m_host.StoragePath().empty())
+        return true;
+    if (!m_recordingFs->FileSize(m_host.StoragePath()))
+        return true;
+    const std::string taken = m_host.StoragePath();
+    while (m_recordingFs->FileSize(m_host.StoragePath()))
+    {
+        if (m_recordingCounter >= kLastRecordingCounter)
+        {
+            QLog::Log(QLog::Error, "Recording '%s' exists and no free counter is left; nothing is recorded",
+                      taken.c_str());
+            return false;
+        }
+        ++m_recordingCounter;
+        SettleRecordingFileNames(false);
+    }
+    QLog::Log(QLog::Warning, "Recording '%s' exists: recording to '%s' instead", taken.c_str(),
+              m_host.StoragePath().c_str());
     return true;
 }
 
-void CControllerDoc::RunBackup()
+bool CRecordingControl::OpenHistoryFile()
 {
-    if (m_runMode != RunModeOnline)
-        return;
-    if (!m_backupEnabled)
-    {
-        m_backupBusy = false;
-        return;
-    }
-    const std::string logFolder = ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
-    m_session.AutoSurvey.Backup.TransferFiles(CString(logFolder.c_str()));
-    m_backupBusy = false;
-    m_tools->UpdateAllViews(kHintRecordingSplit);
-    RequestWorker(kRequestBackup);
+    // The survey's definitions a new history file starts with.
+    const auto definitions = [this] {
+        std::vector<SessionHistory::HistoryDefinitionSection> sections;
+        sections.push_back(StoredBlock(m_lists.objects));
+        sections.push_back(StoredBlock(m_lists.systems));
+        sections.push_back(StoredBlock(m_lists.observations));
+        sections.push_back(StoredBlock(m_lists.nodes));
+        CMemFile file;
+        m_lists.computations.WriteBlock(file);
+        SessionHistory::HistoryDefinitionSection stream;
+        stream.isBlock = false;
+        stream.data.resize(size_t(file.GetLength()));
+        file.Seek(0, CFile::begin);
+        if (!stream.data.empty())
+            file.Read(stream.data.data(), UINT(stream.data.size()));
+        sections.push_back(std::move(stream));
+        return sections;
+    };
+    const bool splits = m_session.AutoSurvey.AutoSplitMode != 0 || m_split.splitRequested;
+    return m_recordingHistory.Open(m_host.StoragePath(), splits, LatestPulseTime(), m_session.AutoSurvey.StartFix,
+                                   m_host.DatabasePath(), definitions);
 }
 
-void CControllerDoc::CheckRecordingSplit()
+void CRecordingControl::WriteHistoryEvent(int code, const std::string& text)
 {
-    const auto folders = ProjectFolders();
+    if (m_host.RunState().runMode != RunModeOnline || !m_recordingHistory.IsOpen())
+        return;
+    m_recordingHistory.WriteEvent(code, LatestPulseTime(), m_currentFix.load(), text);
+}
+
+void CRecordingControl::FinishHistoryFile()
+{
+    m_recordingHistory.Finish(m_host.RunState().crashedProcess);
+}
+
+void CRecordingControl::CheckRecordingSplit()
+{
+    const auto folders = m_host.ProjectFolders();
     const std::string results = folders->GetFolder(kProjectFolderResults, false).str();
     // The worker settles the recording's file names under the document mutex:
     // the rules and names are read under it too, the check runs on the copies.
@@ -131,77 +309,69 @@ void CControllerDoc::CheckRecordingSplit()
         m_split.storageSizeLimit = survey.MaxSizeDb > 0 ? uint64_t(survey.MaxSizeDb) : 0;
         m_split.dtmSizeLimit = survey.MaxSizeDTM > 0 ? uint64_t(survey.MaxSizeDTM) : 0;
         m_split.splitPeriodMinutes = survey.MaxPeriodMin;
-        files.emplace(RecordingFiles{m_storagePath, results, m_dtmPath, m_dtmStorageType});
+        files.emplace(RecordingFiles{m_host.StoragePath(), results, m_dtmPath, m_dtmStorageType});
     }
-    DocumentSplitActions actions(*this);
-    Rux::App::CheckRecordingSplit(m_split, m_recording, m_paused, *files, *m_recordingFs, actions, std::time(nullptr));
+    RecordingSplitActions actions(*this, m_host);
+    const sRecordingRunState run = m_host.RunState();
+    Rux::App::CheckRecordingSplit(m_split, run.recording, run.paused, *files, *m_recordingFs, actions,
+                                  std::time(nullptr));
 }
 
-bool CControllerDoc::OpenHistoryFile()
+void CRecordingControl::SplitStorageNow()
 {
-    // The survey's definitions a new history file starts with.
-    const auto definitions = [this] {
-        std::vector<SessionHistory::HistoryDefinitionSection> sections;
-        sections.push_back(StoredBlock(m_objects));
-        sections.push_back(StoredBlock(m_systems));
-        sections.push_back(StoredBlock(m_observations));
-        sections.push_back(StoredBlock(m_nodes));
-        CMemFile file;
-        m_computations.WriteBlock(file);
-        SessionHistory::HistoryDefinitionSection stream;
-        stream.isBlock = false;
-        stream.data.resize(size_t(file.GetLength()));
-        file.Seek(0, CFile::begin);
-        if (!stream.data.empty())
-            file.Read(stream.data.data(), UINT(stream.data.size()));
-        sections.push_back(std::move(stream));
-        return sections;
-    };
-    const bool splits = m_session.AutoSurvey.AutoSplitMode != 0 || m_split.splitRequested;
-    return m_recordingHistory.Open(m_storagePath, splits, LatestPulseTime(), m_session.AutoSurvey.StartFix,
-                                   m_databasePath, definitions);
+    RequestSplit();
+    CheckRecordingSplit();
 }
 
-void CControllerDoc::WriteHistoryEvent(int code, const std::string& text)
+bool CRecordingControl::BeginBackup()
 {
-    if (m_runMode != RunModeOnline || !m_recordingHistory.IsOpen())
-        return;
-    m_recordingHistory.WriteEvent(code, LatestPulseTime(), m_currentFix.load(), text);
-}
-
-void CControllerDoc::SaveAutoSurveyOnline()
-{
-    CRUXRegistry online("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
-    m_session.AutoSurvey.WriteRegistry(online);
-}
-bool CControllerDoc::CheckStorageBeforeRecording()
-{
-    if (m_lastRecordingRequest == kStorageResumeRequest || m_multibeamVariant == 0)
-        return true;
-    return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, GetRunMode() == RunModeReplay);
-}
-
-void CControllerDoc::RefreshEchosounderControlText()
-{
-    m_subsystems->RefreshEchosounderDialog(m_esDtm);
-    std::string text;
-    bool reported = false;
-    for (const sEchosounderControlEntry& entry : m_echosounderControls)
+    if (m_host.RunState().runMode != RunModeOnline)
+        return false;
+    if (!m_backupEnabled)
     {
-        if (entry.history.empty())
-            continue;
-        reported = true;
-        const std::string& latest = entry.history.back();
-        if (latest.empty())
-            continue;
-        if (!text.empty())
-            text += " ";
-        text += latest;
+        m_backupBusy = false;
+        return false;
     }
-    m_nameSource.echosounderControl = text;
-    // A naming template may use the control settings: the names follow them
-    // unless a recording is writing under the present names.
-    if (reported && !m_recording && !m_paused)
-        SettleRecordingFileNames(false);
+    m_backupBusy = true;
+    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.RequestWorker(kRequestBackup);
+    return true;
+}
+
+void CRecordingControl::RunBackup()
+{
+    if (m_host.RunState().runMode != RunModeOnline)
+        return;
+    if (!m_backupEnabled)
+    {
+        m_backupBusy = false;
+        return;
+    }
+    const std::string logFolder = m_host.ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
+    m_session.AutoSurvey.Backup.TransferFiles(CString(logFolder.c_str()));
+    m_backupBusy = false;
+    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.RequestWorker(kRequestBackup);
+}
+
+void CRecordingControl::ReadRecordingIdentity()
+{
+    // A replayed database carries the identity of the recording it came from
+    // in its meta data record: the identifier (16 bytes at 1024), the part
+    // number (32-bit at 1040) and the flag byte (1044). A database without the
+    // record, or with one too short to hold them, starts from none.
+    m_recordingGuid.clear();
+    m_recordingPart = 0;
+    m_recordingFlag = 0;
+    const sHdrEntry* meta = m_lists.header.FindEntry(kHdrRecMetaData, 1);
+    constexpr size_t kGuidAt = 1024, kPartAt = 1040, kFlagAt = 1044;
+    if (meta == nullptr || meta->data() == nullptr || meta->Size <= kFlagAt)
+        return;
+    const BYTE* data = meta->data();
+    m_recordingGuid = RecordingGuidText(data + kGuidAt);
+    int32_t part = 0;
+    std::memcpy(&part, data + kPartAt, sizeof part);
+    m_recordingPart = part;
+    m_recordingFlag = data[kFlagAt];
 }
 } // namespace Rux::App

@@ -106,10 +106,10 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
 
     plan->databasePath = doc.GetDatabasePath();
     plan->storagePath = doc.GetStoragePath();
-    plan->dtmPath = doc.m_dtmStorageType ? doc.GetDtmPath() : std::string();
+    plan->dtmPath = doc.Recording().StoredDtmPath();
     // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
     plan->soundingGridOption = doc.Storage().GridKind(0);
-    const sGridStorageBlock grids = doc.GridStorage();
+    const sGridStorageBlock grids = doc.Recording().GridStorage();
     plan->soundingDtmType = grids.dtmType;
     plan->soundingCorridor = grids.sensitivityCorridor;
     for (size_t i = 0; i < grids.gridKinds.size(); ++i)
@@ -119,7 +119,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     for (int i = 1; i < int(plan->soundingFiles.size()); ++i)
         if (doc.Storage().GridKind(i) >= 1 && doc.Storage().GridKind(i) <= 3)
             plan->soundingFiles[size_t(i)] = doc.Storage().GetSoundingFile(i);
-    const auto idBytes = App::RecordingIdBytes(doc.m_recordingGuid);
+    const auto idBytes = App::RecordingIdBytes(doc.Recording().RecordingGuid());
     std::copy(idBytes.begin(), idBytes.end(), plan->recordingId.begin());
     return plan;
 }

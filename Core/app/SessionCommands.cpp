@@ -95,12 +95,12 @@ std::string FindExistingRecording(const std::string& storagePath)
 
 bool CSessionCommands::StartPlaying()
 {
-    if (m_host.CheckDiskSpace(true) == IDCANCEL)
+    if (m_recording.CheckDiskSpace(true) == IDCANCEL)
         return false;
     bool ok = false;
     if (!m_batch.batchRun)
     {
-        ok = m_host.CheckStorageBeforeRecording();
+        ok = m_recording.CheckStorageBeforeRecording();
     }
     else if (m_host.IsPaused())
     {
@@ -134,21 +134,21 @@ bool CSessionCommands::StartPlaying()
         return false;
     m_host.RequestWorker(kRequestPlay);
     m_host.SetLastRecordingRequest(kRequestPlay);
-    m_host.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
+    m_recording.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
     return true;
 }
 
 bool CSessionCommands::StartRecording(bool ask, bool automatic)
 {
-    if (m_host.CheckDiskSpace(true) == IDCANCEL)
+    if (m_recording.CheckDiskSpace(true) == IDCANCEL)
         return false;
-    if (m_host.BackupBusy())
+    if (m_recording.BackupBusy())
     {
         QLog::LogEx(0, QLog::Warning, "%s", DocText::kBackupBusy);
         m_host.ShowDocumentBox(DocText::kBackupBusy, MB_ICONWARNING | MB_OK);
         return false;
     }
-    RecordingSplitState& split = m_host.SplitState();
+    RecordingSplitState& split = m_recording.SplitState();
     split.splitRequested = false;
     CAutoSurvey& survey = m_host.AutoSurvey();
     if (m_host.GetRunMode() == RunModeOnline && survey.StartRecording && !automatic &&
@@ -158,7 +158,7 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         survey.StopRecording = 0;
         m_host.SaveAutoSurveyOnline();
     }
-    m_host.SettleRecordingFileNames(false);
+    m_recording.SettleRecordingFileNames(false);
     m_host.RequestWorker(kRequestStorageNames);
 
     auto refuse = [&](const char* format) {
@@ -187,9 +187,9 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
                 overwriteConfirmed = true;
             }
         }
-        ok = m_host.CheckStorageBeforeRecording();
+        ok = m_recording.CheckStorageBeforeRecording();
         // The operator saw the question: the worker keeps the chosen name.
-        m_host.SetRecordConfirmed(true);
+        m_recording.SetRecordConfirmed(true);
     }
     else if (!m_host.IsPaused())
     {
@@ -197,7 +197,7 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         // there: the names move on here already, so that the history file
         // and the worker get the recording's real name.
         const std::string before = m_host.GetStoragePath();
-        if (!m_host.AvoidOverwritingRecording())
+        if (!m_recording.AvoidOverwritingRecording())
             return false;
         if (m_host.GetStoragePath() != before)
             m_host.RequestWorker(kRequestStorageNames);
@@ -209,13 +209,13 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         return false;
     // The operator chose to overwrite: the worker keeps the name. Set only
     // with the request it belongs to, so that no later Record inherits it.
-    m_host.SetRecordConfirmed(overwriteConfirmed);
+    m_recording.SetRecordConfirmed(overwriteConfirmed);
     m_host.RequestWorker(kRequestRecord);
     m_host.SetLastRecordingRequest(kRequestRecord);
-    if (m_host.IsHistoryActive())
+    if (m_recording.IsHistoryActive())
     {
-        m_host.OpenHistoryFile();
-        m_host.WriteHistoryEvent(kHistoryRecord, m_host.GetStoragePath());
+        m_recording.OpenHistoryFile();
+        m_recording.WriteHistoryEvent(kHistoryRecord, m_host.GetStoragePath());
     }
     return true;
 }
@@ -227,7 +227,7 @@ bool CSessionCommands::PauseRecording(bool ask)
         return false;
     m_host.RequestWorker(kRequestPause);
     m_host.SetLastRecordingRequest(kRequestPause);
-    m_host.WriteHistoryEvent(kHistoryPause, m_host.GetStoragePath());
+    m_recording.WriteHistoryEvent(kHistoryPause, m_host.GetStoragePath());
     return true;
 }
 
@@ -237,7 +237,7 @@ bool CSessionCommands::StopRecording(bool ask)
     {
         if (ask && m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return false;
-        m_host.SplitState().splitRequested = false;
+        m_recording.SplitState().splitRequested = false;
         CAutoSurvey& survey = m_host.AutoSurvey();
         if (survey.StartRecording)
         {
@@ -254,10 +254,10 @@ bool CSessionCommands::StopRecording(bool ask)
     m_host.RequestWorker(kRequestStop);
     m_host.SetLastRecordingRequest(kRequestStop);
 
-    if (m_host.IsHistoryActive())
+    if (m_recording.IsHistoryActive())
     {
-        m_host.WriteHistoryEvent(kHistoryStop, m_host.GetStoragePath());
-        m_host.FinishHistoryFile();
+        m_recording.WriteHistoryEvent(kHistoryStop, m_host.GetStoragePath());
+        m_recording.FinishHistoryFile();
     }
     if (m_batch.batchRun)
     {

@@ -7,9 +7,10 @@
 // it has done it.
 //
 // CSessionCommands is owned by the document and reaches it only through
-// ISessionCommandHost: the checks of the disk and the storage files, the
-// recording names, the requests to the worker, the history file and the
-// automatic survey of the session.
+// ISessionCommandHost (the requests to the worker, the batch run's databases
+// and the automatic survey of the session) and the recording through
+// ISessionRecording (the checks of the disk and the storage files, the
+// recording names and the history file).
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/StorageChecks.h"
 #include "platform/win32/Types.h"
@@ -36,38 +37,48 @@ class ISessionCommandHost
 public:
     virtual int GetRunMode() const = 0;
     virtual bool IsPaused() const = 0;
-    // The automatic data transfer after recording is running.
-    virtual bool BackupBusy() const = 0;
     virtual std::string GetStoragePath() const = 0;
     virtual const std::string& GetDatabasePath() const = 0;
-    // IDCANCEL when the operator (or the rules) refused the free space.
-    virtual int CheckDiskSpace(bool ask) = 0;
-    virtual bool CheckStorageBeforeRecording() = 0;
     virtual bool OpenNextBatchDatabase() = 0;
     virtual void CloseWithoutConfirmation() = 0;
-    virtual void SettleRecordingFileNames(bool split) = 0;
-    virtual bool AvoidOverwritingRecording() = 0;
     virtual void RequestWorker(uint64_t bits) = 0;
     virtual void SetLastRecordingRequest(uint64_t request) = 0;
     virtual int ShowDocumentBox(const std::string& text, UINT style) = 0;
     // The session's automatic survey, and its online settings to the registry.
     virtual CAutoSurvey& AutoSurvey() = 0;
     virtual void SaveAutoSurveyOnline() = 0;
-    virtual RecordingSplitState& SplitState() = 0;
-    // The operator confirmed the recording's name (the worker keeps it).
-    virtual void SetRecordConfirmed(bool confirmed) = 0;
     // A replay stopped: no progress, speed or remaining time.
     virtual void ResetReplayProgress() = 0;
-    // The recording's history file.
-    virtual bool IsHistoryActive() const = 0;
-    virtual bool OpenHistoryFile() = 0;
-    virtual void WriteHistoryEvent(int code, const std::string& text) = 0;
-    virtual void FinishHistoryFile() = 0;
     // The databases of a batch run with the DTM file each writes.
     virtual std::vector<sBatchOutputEntry>& BatchEntries() = 0;
 
 protected:
     ~ISessionCommandHost() = default;
+};
+
+// What the session commands use of the recording: the checks of the disk and
+// the storage files, the names, the split state and the history file.
+class ISessionRecording
+{
+public:
+    // The automatic data transfer after recording is running.
+    virtual bool BackupBusy() const = 0;
+    // IDCANCEL when the operator (or the rules) refused the free space.
+    virtual int CheckDiskSpace(bool ask) = 0;
+    virtual bool CheckStorageBeforeRecording() = 0;
+    virtual void SettleRecordingFileNames(bool split) = 0;
+    virtual bool AvoidOverwritingRecording() = 0;
+    virtual RecordingSplitState& SplitState() = 0;
+    // The operator confirmed the recording's name (the worker keeps it).
+    virtual void SetRecordConfirmed(bool confirmed) = 0;
+    // The recording's history file.
+    virtual bool IsHistoryActive() const = 0;
+    virtual bool OpenHistoryFile() = 0;
+    virtual void WriteHistoryEvent(int code, const std::string& text) = 0;
+    virtual void FinishHistoryFile() = 0;
+
+protected:
+    ~ISessionRecording() = default;
 };
 
 // Where a batch run stands.
@@ -89,7 +100,7 @@ struct sBatchRunState
 class CSessionCommands
 {
 public:
-    explicit CSessionCommands(ISessionCommandHost& host) : m_host(host) {}
+    CSessionCommands(ISessionCommandHost& host, ISessionRecording& recording) : m_host(host), m_recording(recording) {}
     CSessionCommands(const CSessionCommands&) = delete;
     CSessionCommands& operator=(const CSessionCommands&) = delete;
 
@@ -119,6 +130,7 @@ public:
 
 private:
     ISessionCommandHost& m_host;
+    ISessionRecording& m_recording;
     sBatchRunState m_batch;
 };
 } // namespace Rux::App

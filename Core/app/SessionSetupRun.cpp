@@ -154,34 +154,14 @@ std::array<std::vector<uint8_t>, 3> EventEntryArchives(const sEventTemplateEntry
     return parts;
 }
 
-sGridStorageBlock CControllerDoc::GridStorage() const
-{
-    sGridStorageBlock block;
-    block.mainGridKind = m_storage.GridKind(0);
-    block.dtmType = m_dtmStorageType;
-    block.sensitivityCorridor = m_soundingSensitivityCorridor;
-    for (int i = 0; i < 4; ++i)
-        block.gridKinds[size_t(i)] = int8_t(m_storage.GridKind(i + 1));
-    return block;
-}
-
-void CControllerDoc::SetGridStorage(const sGridStorageBlock& block)
-{
-    m_storage.SetGridKind(0, block.mainGridKind);
-    m_dtmStorageType = block.dtmType;
-    m_soundingSensitivityCorridor = block.sensitivityCorridor;
-    for (int i = 0; i < 4; ++i)
-        m_storage.SetGridKind(i + 1, block.gridKinds[size_t(i)]);
-}
-
 void CControllerDoc::FillSessionSetupRun(sSessionSetupRun& run)
 {
     run.storageDatabasePath = m_storagePath;
     run.xtfSetup = m_marine.XtfSetup();
-    run.grids = GridStorage();
+    run.grids = m_recordingControl.GridStorage();
     run.soundingFiles = m_storage.SoundingFiles();
-    run.dtmPath = m_dtmPath;
-    run.dtmNamingMode = m_dtmNamingMode;
+    run.dtmPath = m_recordingControl.GetDtmPath();
+    run.dtmNamingMode = m_recordingControl.DtmNamingMode();
     run.cycleMode = m_workerRequests.replayCycle;
     run.maxTriggerFrequency = m_workerRequests.maxTriggerFrequency;
     run.bargetrack.Copy(m_anchorHandling.Bargetrack());
@@ -341,19 +321,21 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             }
             TakeBackRunCommon(*run, workingSession, workingHistory);
             // The next recording is named by the session's naming as set up.
-            m_naming.namingType = m_session.PredefinedStorageName;
-            m_naming.userDefinedName = m_session.UserFormat.GetString();
-            m_naming.prefixSequence = m_session.SequenceNr;
+            sNamingInput naming = m_recordingControl.NamingInput();
+            naming.namingType = m_session.PredefinedStorageName;
+            naming.userDefinedName = m_session.UserFormat.GetString();
+            naming.prefixSequence = m_session.SequenceNr;
+            m_recordingControl.SetNamingInput(naming);
             m_storagePath = run->storageDatabasePath;
             m_marine.SetXtfSetup(run->xtfSetup);
             // The XTF setup as applied refers only to observations that exist.
             m_marine.RefreshStorageObservations();
             const bool filesChanged = SoundingFilesDiffer(run->soundingFiles, m_storage.SoundingFiles());
             const int oldMainGridKind = m_storage.GridKind(0);
-            SetGridStorage(run->grids);
+            m_recordingControl.SetGridStorage(run->grids);
             m_storage.SetSoundingFiles(run->soundingFiles);
-            m_dtmPath = run->dtmPath;
-            m_dtmNamingMode = run->dtmNamingMode;
+            m_recordingControl.SetDtmPath(run->dtmPath);
+            m_recordingControl.SetDtmStorage(m_recordingControl.DtmStorageType(), run->dtmNamingMode);
             m_workerRequests.replayCycle = run->cycleMode;
             m_workerRequests.maxTriggerFrequency = run->maxTriggerFrequency;
             TakeBackRunMarine(*run, requests);
@@ -372,9 +354,9 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             {
                 m_session.AutoDirectCurrentLine(m_lines.SteeredPosition().easting, m_lines.SteeredPosition().northing,
                                                 m_lines.VesselHeading());
-                m_recordingCounter = 1;
+                m_recordingControl.SetRecordingCounter(1);
             }
-            SettleRecordingFileNames(false);
+            m_recordingControl.SettleRecordingFileNames(false);
             m_docMutex.Release();
         }
         if (online)

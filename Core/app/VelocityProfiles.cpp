@@ -115,8 +115,8 @@ bool CControllerDoc::OnNewVelocityProfile()
     // A new profile applies from a fresh recording file.
     if (m_recording && !m_paused)
     {
-        m_split.splitRequested = true;
-        CheckRecordingSplit();
+        m_recordingControl.RequestSplit();
+        m_recordingControl.CheckRecordingSplit();
     }
     if (m_esDtm.GetCount() > 0)
     {

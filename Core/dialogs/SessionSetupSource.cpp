@@ -27,7 +27,7 @@ int FormatSpecifierSourceDiaSessionSetup::GetCounterNumber() const
 std::string FormatSpecifierSourceDiaSessionSetup::GetEchosounderControlSettings() const
 {
     const Rux::App::CControllerDoc* doc = m_setup.SetupDocument();
-    return doc ? doc->NameSource().GetEchosounderControlSettings() : std::string();
+    return doc ? doc->Recording().NameSource().GetEchosounderControlSettings() : std::string();
 }
 
 std::string FormatSpecifierSourceDiaSessionSetup::GetGridName(int index) const

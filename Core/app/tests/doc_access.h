@@ -78,6 +78,24 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_marine.m_##name;                                                                                  \
     }
+    // A member of the recording control, from the document or the part alone.
+#define RUX_DOC_RECORDING(name)                                                                                        \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_recordingControl.m_##name;                                                                        \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_recordingControl.m_##name;                                                                        \
+    }                                                                                                                  \
+    static auto& name(CRecordingControl& part)                                                                         \
+    {                                                                                                                  \
+        return part.m_##name;                                                                                          \
+    }                                                                                                                  \
+    static const auto& name(const CRecordingControl& part)                                                             \
+    {                                                                                                                  \
+        return part.m_##name;                                                                                          \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
@@ -101,11 +119,11 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(replayProgress)
     RUX_DOC_MEMBER(replaySpeed)
     RUX_DOC_MEMBER(replayRemaining)
-    RUX_DOC_MEMBER(currentFix)
+    RUX_DOC_RECORDING(currentFix)
     RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
-    RUX_DOC_MEMBER(backupEnabled)
+    RUX_DOC_RECORDING(backupEnabled)
     RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
-    RUX_DOC_MEMBER(backupBusy)
+    RUX_DOC_RECORDING(backupBusy)
     // Settings of the operator and the frame.
     RUX_DOC_MEMBER(useGlobalKeys)
     RUX_DOC_MEMBER(timeouts)
@@ -131,20 +149,20 @@ struct CControllerDocTestAccess
     RUX_DOC_LINES(steeredPosition)
     RUX_DOC_MEMBER(notificationArgument)
     // Recording names and storage.
-    RUX_DOC_MEMBER(recordingFs)
-    RUX_DOC_MEMBER(naming)
-    RUX_DOC_MEMBER(nameSource)
-    RUX_DOC_MEMBER(lineNameFromSession)
-    RUX_DOC_MEMBER(recordingCounter)
+    RUX_DOC_RECORDING(recordingFs)
+    RUX_DOC_RECORDING(naming)
+    RUX_DOC_RECORDING(nameSource)
+    RUX_DOC_RECORDING(lineNameFromSession)
+    RUX_DOC_RECORDING(recordingCounter)
     RUX_DOC_MEMBER(runMode)
     RUX_DOC_MEMBER(recording)
     RUX_DOC_MEMBER(storagePath)
-    RUX_DOC_MEMBER(dtmPath)
+    RUX_DOC_RECORDING(dtmPath)
     RUX_DOC_MEMBER(session)
     RUX_DOC_MEMBER(sessionHistory)
     RUX_DOC_MEMBER(workerResults)
     RUX_DOC_MEMBER(resultReaderSettings)
-    RUX_DOC_MEMBER(recordConfirmed)
+    RUX_DOC_RECORDING(recordConfirmed)
     RUX_DOC_MEMBER(workerRequests)
     // The quality reports' kept records (null before the first entry).
     static auto& quality(CControllerDoc& doc)
@@ -155,11 +173,11 @@ struct CControllerDocTestAccess
     {
         return doc.m_printing.m_printView;
     }
-    RUX_DOC_MEMBER(dtmStorageType)
-    RUX_DOC_MEMBER(dtmNamingMode)
-    RUX_DOC_MEMBER(recordingPart)
-    RUX_DOC_MEMBER(recordingFlag)
-    RUX_DOC_MEMBER(recordingGuid)
+    RUX_DOC_RECORDING(dtmStorageType)
+    RUX_DOC_RECORDING(dtmNamingMode)
+    RUX_DOC_RECORDING(recordingPart)
+    RUX_DOC_RECORDING(recordingFlag)
+    RUX_DOC_RECORDING(recordingGuid)
     // The storage checks' batch databases (grids: SetGridKind, SetSoundingFile).
     static auto& batchEntries(CControllerDoc& doc)
     {
@@ -177,11 +195,11 @@ struct CControllerDocTestAccess
     RUX_DOC_MARINE(xtfSetup)
     RUX_DOC_MARINE(eventingSettings)
     RUX_DOC_MARINE(eventTemplates)
-    RUX_DOC_MEMBER(split)
-    RUX_DOC_MEMBER(historyActive)
+    RUX_DOC_RECORDING(split)
+    RUX_DOC_RECORDING(historyActive)
     static bool& keepHistoryFile(CControllerDoc& doc)
     {
-        return doc.m_recordingHistory.m_keepHistoryFile;
+        return doc.m_recordingControl.m_recordingHistory.m_keepHistoryFile;
     }
     // The menu commands' power-off command and processing program.
     static auto& shutDownCommand(CControllerDoc& doc)
@@ -298,6 +316,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_MEMBER
 #undef RUX_DOC_LIST
 #undef RUX_DOC_DISPLAYS
+#undef RUX_DOC_RECORDING
 #undef RUX_DOC_DRIVERS
 #undef RUX_DOC_LINES
 #undef RUX_DOC_MARINE

@@ -218,7 +218,7 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
     LineFoldersScope scope;
     CControllerDoc doc;
     doc.SetRunMode(RunModeOnline);
-    doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
+    doc.Recording().SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
     struct Case
     {
         const char* what;
@@ -255,7 +255,7 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
         DocAccess::naming(doc).namingType = c.namingType;
         DocAccess::naming(doc).userDefinedName = c.udf;
         DocAccess::recordingCounter(doc) = 1;
-        doc.SettleRecordingFileNames(false);
+        doc.Recording().SettleRecordingFileNames(false);
         EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
     }
 }

@@ -99,7 +99,7 @@ struct RecordingControlScope
         EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{mode, false, false}));
         doc.SetRunMode(mode);
         DocAccess::tools(doc) = &tools;
-        doc.SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
+        doc.Recording().SetRecordingFileSystem(std::make_shared<RoomyRecordingDisk>());
         DocAccess::naming(doc).namingType = 0;
         DocAccess::nameSource(doc).lineName = "L1";
         DocAccess::recordingCounter(doc) = 1;
@@ -461,7 +461,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     scope.Touch(scope.Recording(1));
     scope.doc.SetRecording(true);
 
-    scope.doc.CheckRecordingSplit();
+    scope.doc.Recording().CheckRecordingSplit();
 
     EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
     EXPECT_EQ(scope.doc.TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
@@ -469,7 +469,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     // A paused recording is not split, whatever its size.
     scope.Touch(scope.Recording(2));
     scope.doc.SetPaused(true);
-    scope.doc.CheckRecordingSplit();
+    scope.doc.Recording().CheckRecordingSplit();
     EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
 }
 
@@ -567,12 +567,12 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
         RecordingControlScope scope(0, c.mode);
         DocAccess::backupEnabled(scope.doc) = c.enabled;
         DocAccess::backupBusy(scope.doc) = c.busyBefore;
-        EXPECT_EQ(scope.doc.BeginBackup(), c.begins);
+        EXPECT_EQ(scope.doc.Recording().BeginBackup(), c.begins);
         EXPECT_EQ(DocAccess::backupBusy(scope.doc).load(), c.busyAfter);
         EXPECT_EQ(scope.doc.TakeRequests(), c.begins ? kRequestBackup : 0u);
         if (c.begins)
         {
-            scope.doc.RunBackup();
+            scope.doc.Recording().RunBackup();
             EXPECT_FALSE(DocAccess::backupBusy(scope.doc).load());
             EXPECT_EQ(scope.doc.TakeRequests(), kRequestBackup);
             EXPECT_EQ(scope.tools.hints, (std::vector<int>{103, 103}));

@@ -163,9 +163,9 @@ TEST(DocStorageChecks, DtmFileQuestionsByTypeAndAnswer)
         const std::string path = scope.dir.File("DtmData/area.dtm");
         if (c.exists)
             scope.Write("DtmData/area.dtm");
-        doc.SetDtmPath(path);
+        doc.Recording().SetDtmPath(path);
         bool overwriteAll = c.overwriteAllIn;
-        EXPECT_EQ(doc.CheckDtmFile(c.offerAll, overwriteAll, nullptr, c.ask), c.pass);
+        EXPECT_EQ(doc.Recording().CheckDtmFile(c.offerAll, overwriteAll, nullptr, c.ask), c.pass);
         EXPECT_EQ(c.exists && !std::filesystem::exists(path), c.deleted);
         EXPECT_EQ(overwriteAll, c.overwriteAllOut);
         const auto shown = boxes.boxes->Shown();
@@ -190,7 +190,7 @@ TEST(DocStorageChecks, DtmQuestionButtons)
         CControllerDoc doc;
         DocAccess::dtmStorageType(doc) = type;
         bool overwriteAll = false;
-        doc.CheckDtmFile(offerAll, overwriteAll, path.c_str(), true);
+        doc.Recording().CheckDtmFile(offerAll, overwriteAll, path.c_str(), true);
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), 1u);
         if (type == 1)
@@ -210,7 +210,7 @@ TEST(DocStorageChecks, DtmQuestionButtons)
     bool overwriteAll = false;
     BoxScope boxes;
     CControllerDoc doc;
-    EXPECT_FALSE(doc.CheckDtmFile(false, overwriteAll, nullptr, true)); // no DTM name at all
+    EXPECT_FALSE(doc.Recording().CheckDtmFile(false, overwriteAll, nullptr, true)); // no DTM name at all
     EXPECT_EQ(ShownTexts(boxes), std::vector<std::string>{DocText::kDtmNameEmpty});
 }
 
@@ -476,8 +476,8 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
         DocAccess::multibeamVariant(doc) = c.variant;
         doc.Storage().SetGridKind(0, c.gridKind);
         DocAccess::dtmStorageType(doc) = c.dtmType;
-        doc.SetDtmPath(dtm);
-        EXPECT_EQ(doc.CheckStorageBeforeRecording(), c.pass);
+        doc.Recording().SetDtmPath(dtm);
+        EXPECT_EQ(doc.Recording().CheckStorageBeforeRecording(), c.pass);
         EXPECT_EQ(ShownTexts(boxes),
                   c.box ? std::vector<std::string>{StorageText(c.box, dtm)} : std::vector<std::string>{});
     }
@@ -588,7 +588,7 @@ TEST(DocStorageChecks, OnlineNamesKeepTheSessionInTheRegistry)
         CControllerDoc doc;
         doc.SetRunMode(mode);
         doc.Session().SequenceNr = 17;
-        doc.SettleRecordingFileNames(false);
+        doc.Recording().SettleRecordingFileNames(false);
         DWORD sequence = 0;
         const bool written = CRUXRegistry("Session\\Online", 2, 1).ReadDWord("SequenceNr", sequence);
         EXPECT_EQ(written, mode == RunModeOnline);

@@ -62,7 +62,7 @@ struct ProfileScope
         DocAccess::steeredObject(doc) = 1;
         DocAccess::steeredNode(doc) = 1;
         DocAccess::steeredPosition(doc) = {52.0, 4.0, 600000.0, 5760000.0};
-        doc.SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
+        doc.Recording().SetRecordingFileSystem(std::make_shared<LocalRecordingFileSystem>());
     }
     std::string Drop(const std::string& name, const std::string& text) const
     {

@@ -4,6 +4,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/fake_recording_host.h"
 #include "Core/session/ProjectSettings.h"
 
 #include <filesystem>
@@ -144,33 +145,33 @@ TEST(RecordingNames, DtmExtensionsAndCounterWildcards)
 // the recording's identity.
 TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
 {
-    CControllerDoc doc;
-    doctest_fixture::RequestTaker taker{doc};
-    doc.SetRunMode(RunModeOnline);
-    DocAccess::naming(doc).prefixSequence = 3;
-    DocAccess::dtmStorageType(doc) = 4;
-    doc.SetRecordingName("");
-    EXPECT_EQ(doc.TakeRequests(), 0u);
-    EXPECT_TRUE(doc.GetStoragePath().empty());
+    Testing::FakeRecordingFixture f;
+    CRecordingControl& part = f.part;
+    f.host.run.runMode = RunModeOnline;
+    DocAccess::naming(part).prefixSequence = 3;
+    DocAccess::dtmStorageType(part) = 4;
+    part.SetRecordingName("");
+    EXPECT_TRUE(f.host.requests.empty());
+    EXPECT_TRUE(f.host.storagePath.empty());
 
-    doc.SetRecordingName("Pass A");
-    EXPECT_EQ(doc.TakeRequests(), kRequestStorageNames);
-    EXPECT_EQ(DocAccess::naming(doc).namingType, 2);
-    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0001.db");
-    EXPECT_EQ(doc.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");
-    EXPECT_EQ(DocAccess::recordingPart(doc), 1);
-    const std::string guid = DocAccess::recordingGuid(doc);
+    part.SetRecordingName("Pass A");
+    EXPECT_EQ(f.host.requests, std::vector<uint64_t>{kRequestStorageNames});
+    EXPECT_EQ(DocAccess::naming(part).namingType, 2);
+    EXPECT_EQ(f.host.storagePath, "./Database/0003 - Pass A - 0001.db");
+    EXPECT_EQ(part.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");
+    EXPECT_EQ(DocAccess::recordingPart(part), 1);
+    const std::string guid = DocAccess::recordingGuid(part);
     EXPECT_FALSE(guid.empty());
 
-    DocAccess::recordingCounter(doc) = 2;
-    DocAccess::recordingPart(doc) = 2;
-    doc.SettleRecordingFileNames(true);
-    EXPECT_EQ(doc.GetStoragePath(), "./Database/0003 - Pass A - 0002.db");
-    EXPECT_EQ(DocAccess::recordingGuid(doc), guid);
-    EXPECT_EQ(DocAccess::recordingPart(doc), 2);
-    doc.SettleRecordingFileNames(false);
-    EXPECT_NE(DocAccess::recordingGuid(doc), guid);
-    EXPECT_EQ(DocAccess::recordingPart(doc), 1);
+    DocAccess::recordingCounter(part) = 2;
+    DocAccess::recordingPart(part) = 2;
+    part.SettleRecordingFileNames(true);
+    EXPECT_EQ(f.host.storagePath, "./Database/0003 - Pass A - 0002.db");
+    EXPECT_EQ(DocAccess::recordingGuid(part), guid);
+    EXPECT_EQ(DocAccess::recordingPart(part), 2);
+    part.SettleRecordingFileNames(false);
+    EXPECT_NE(DocAccess::recordingGuid(part), guid);
+    EXPECT_EQ(DocAccess::recordingPart(part), 1);
 }
 
 // The name source's project name is the project settings' (the project
@@ -184,8 +185,8 @@ TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
     CProjectSettings project;
     project.SaveProjectFile(CString((folder / "Harbour.rps").string().c_str()));
     ASSERT_EQ(1, project.LoadProjectFile(CString((folder / "Harbour.rps").string().c_str())));
-    CControllerDoc doc;
-    doc.RefreshNameSource(project);
-    EXPECT_EQ(DocAccess::nameSource(doc).GetProjectName(), "Harbour");
-    EXPECT_EQ(DocAccess::nameSource(doc).GetLineName(), "Noname");
+    Testing::FakeRecordingFixture f;
+    f.part.RefreshNameSource(project);
+    EXPECT_EQ(DocAccess::nameSource(f.part).GetProjectName(), "Harbour");
+    EXPECT_EQ(DocAccess::nameSource(f.part).GetLineName(), "Noname");
 }

@@ -2,14 +2,13 @@
 // same line.
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/app/tests/fake_recording_host.h"
 
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "Core/app/ControllerDoc.h"
 
 namespace
 {
@@ -77,40 +76,41 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Rux::App::CControllerDoc doc;
-        doc.SetRunMode(c.runMode);
+        Rux::App::Testing::FakeRecordingFixture f;
+        Rux::App::CRecordingControl& part = f.part;
+        f.host.run.runMode = c.runMode;
         auto files = std::make_shared<OverwriteTestFiles>();
-        for (const char* f : c.existing)
-            files->existing.insert(f);
-        doc.SetRecordingFileSystem(files);
-        DocAccess::naming(doc).namingType = c.namingType;
-        DocAccess::nameSource(doc).lineName = "L1";
-        doc.SettleRecordingFileNames(false);
-        DocAccess::recordConfirmed(doc) = c.confirmed;
-        EXPECT_EQ(c.mayWrite, doc.AvoidOverwritingRecording());
-        EXPECT_EQ(c.storage, doc.GetStoragePath());
-        EXPECT_EQ(c.counter, DocAccess::recordingCounter(doc));
-        EXPECT_FALSE(DocAccess::recordConfirmed(doc)); // taken once
+        for (const char* name : c.existing)
+            files->existing.insert(name);
+        part.SetRecordingFileSystem(files);
+        DocAccess::naming(part).namingType = c.namingType;
+        DocAccess::nameSource(part).lineName = "L1";
+        part.SettleRecordingFileNames(false);
+        DocAccess::recordConfirmed(part) = c.confirmed;
+        EXPECT_EQ(c.mayWrite, part.AvoidOverwritingRecording());
+        EXPECT_EQ(c.storage, f.host.storagePath);
+        EXPECT_EQ(c.counter, DocAccess::recordingCounter(part));
+        EXPECT_FALSE(DocAccess::recordConfirmed(part)); // taken once
     }
 
     // Outside online recording nothing is renamed.
-    Rux::App::CControllerDoc replay;
-    replay.SetRunMode(RunModeReplay);
+    Rux::App::Testing::FakeRecordingFixture replay;
+    replay.host.run.runMode = RunModeReplay;
     auto files = std::make_shared<OverwriteTestFiles>();
-    replay.SetRecordingFileSystem(files);
-    replay.SetStoragePath("./Database/L1 - 0001.db");
+    replay.part.SetRecordingFileSystem(files);
+    replay.host.storagePath = "./Database/L1 - 0001.db";
     files->existing.insert("./Database/L1 - 0001.db");
-    EXPECT_TRUE(replay.AvoidOverwritingRecording());
-    EXPECT_EQ("./Database/L1 - 0001.db", replay.GetStoragePath());
+    EXPECT_TRUE(replay.part.AvoidOverwritingRecording());
+    EXPECT_EQ("./Database/L1 - 0001.db", replay.host.storagePath);
 
     // With every counter taken nothing may be recorded.
-    Rux::App::CControllerDoc full;
-    full.SetRunMode(RunModeOnline);
+    Rux::App::Testing::FakeRecordingFixture full;
+    full.host.run.runMode = RunModeOnline;
     auto all = std::make_shared<OverwriteTestFiles>();
-    full.SetRecordingFileSystem(all);
-    DocAccess::nameSource(full).lineName = "L1";
-    DocAccess::recordingCounter(full) = 9998;
-    full.SettleRecordingFileNames(false);
+    full.part.SetRecordingFileSystem(all);
+    DocAccess::nameSource(full.part).lineName = "L1";
+    DocAccess::recordingCounter(full.part) = 9998;
+    full.part.SettleRecordingFileNames(false);
     all->existing = {"./Database/L1 - 9998.db", "./Database/L1 - 9999.db"};
-    EXPECT_FALSE(full.AvoidOverwritingRecording());
+    EXPECT_FALSE(full.part.AvoidOverwritingRecording());
 }

@@ -300,20 +300,20 @@ TEST(RecordingSplit, DocumentUsesItsFileSystemService)
 {
     auto fs = std::make_shared<SplitTestFileSystem>();
     CControllerDoc doc;
-    doc.SetRecordingFileSystem(fs);
+    doc.Recording().SetRecordingFileSystem(fs);
     doc.SetStoragePath("/x/survey - 0001.db");
     fs->sizes["/x/survey - 0001.db"] = 2040109465ull;
-    EXPECT_FALSE(doc.IsRecordingFileTooLarge());
+    EXPECT_FALSE(doc.Recording().IsRecordingFileTooLarge());
     fs->sizes["/x/survey - 0001.db"] = 2040109466ull;
-    EXPECT_TRUE(doc.IsRecordingFileTooLarge());
+    EXPECT_TRUE(doc.Recording().IsRecordingFileTooLarge());
 
     auto boxes = std::make_shared<DiskSpaceTestBoxes>();
     Rux::SetMessageBoxService(boxes);
     fs->freeSpace = 100;
-    EXPECT_EQ(doc.CheckDiskSpace(false), IDOK); // idle: the timer does not warn
+    EXPECT_EQ(doc.Recording().CheckDiskSpace(false), IDOK); // idle: the timer does not warn
     EXPECT_TRUE(boxes->shown.empty());
     doc.SetRecording(true);
-    EXPECT_EQ(doc.CheckDiskSpace(true), IDCANCEL);
+    EXPECT_EQ(doc.Recording().CheckDiskSpace(true), IDCANCEL);
     EXPECT_EQ(boxes->shown.size(), 1u);
     doc.SetRecording(false);
     Rux::SetMessageBoxService(nullptr);

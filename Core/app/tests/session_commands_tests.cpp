@@ -15,8 +15,9 @@ using namespace Rux::App;
 
 namespace
 {
-// Writes down every call that changes something, as one text each.
-class ScriptedHost : public ISessionCommandHost
+// Writes down every call that changes something, as one text each; it is
+// both the document and the recording, so that the calls keep their order.
+class ScriptedHost : public ISessionCommandHost, public ISessionRecording
 {
 public:
     int runMode = RunModeOnline;
@@ -120,7 +121,7 @@ TEST(SessionCommands, UnattendedRecordTakesTheFreeNameFirst)
         SCOPED_TRACE(c.name);
         ScriptedHost host;
         host.freeName = c.freeName;
-        CSessionCommands commands(host);
+        CSessionCommands commands(host, host);
         EXPECT_TRUE(commands.StartRecording(false, false));
         EXPECT_EQ(host.calls, c.expected);
     }
@@ -131,7 +132,7 @@ TEST(SessionCommands, UnattendedRecordTakesTheFreeNameFirst)
 TEST(SessionCommands, StopOnlineAndInReplay)
 {
     ScriptedHost online;
-    CSessionCommands onlineCommands(online);
+    CSessionCommands onlineCommands(online, online);
     online.split.splitRequested = true;
     EXPECT_TRUE(onlineCommands.StopRecording(true));
     EXPECT_FALSE(online.split.splitRequested);
@@ -141,7 +142,7 @@ TEST(SessionCommands, StopOnlineAndInReplay)
     ScriptedHost replay;
     replay.runMode = RunModeReplay;
     replay.historyActive = false;
-    CSessionCommands replayCommands(replay);
+    CSessionCommands replayCommands(replay, replay);
     EXPECT_TRUE(replayCommands.StopRecording(true));
     EXPECT_EQ(replay.calls, (std::vector<std::string>{"reset progress", Request(kRequestStop), Last(kRequestStop)}));
 }
@@ -156,7 +157,7 @@ TEST(SessionCommands, BatchRunStepsThroughItsDatabases)
         SCOPED_TRACE(closeAfter);
         ScriptedHost host;
         host.historyActive = false;
-        CSessionCommands commands(host);
+        CSessionCommands commands(host, host);
         commands.SetBatchDatabases({"/survey/a.db", "/survey/b.db"});
         ASSERT_EQ(host.entries.size(), 2u);
         sBatchRunState& batch = commands.Batch();
@@ -190,7 +191,7 @@ TEST(SessionCommands, BatchDatabaseThatCannotOpenIsNotPlayed)
 {
     ScriptedHost host;
     host.openNextAnswer = false;
-    CSessionCommands commands(host);
+    CSessionCommands commands(host, host);
     commands.SetBatchDatabases({"/survey/a.db"});
     commands.Batch().batchRun = true;
     EXPECT_FALSE(commands.StartPlaying());

@@ -208,7 +208,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     RunFixture f;
     doctest_fixture::RequestTaker taker(f.doc);
     f.doc.SetStoragePath("/data/Line1.db");
-    f.doc.SetDtmPath("/data/Line1.kvt");
+    f.doc.Recording().SetDtmPath("/data/Line1.kvt");
     f.doc.Storage().SetSoundingFile(0, "main.grd");
     const int increment = f.doc.Session().FixDef.m_nIncrement;
     f.doc.SetRecording(true);
@@ -224,7 +224,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     ASSERT_TRUE(f.doc.ExecuteSessionSetupRecording(SessionGroup::kStorage));
     f.doc.SetRecording(false);
     EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
-    EXPECT_EQ(f.doc.GetDtmPath(), "/data/Line1.kvt");
+    EXPECT_EQ(f.doc.Recording().GetDtmPath(), "/data/Line1.kvt");
     EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "main.grd");
     EXPECT_EQ(f.doc.Storage().GridKind(0), 0);
     // The session is taken back whole: its fix definition with it.
@@ -299,7 +299,7 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
         const sLineOffsetSettings offset = DocAccess::lineOffset(f.doc);
         put(&offset.searchAllSections, sizeof offset.searchAllSections);
         put(&offset.narrowSearchDistance, sizeof offset.narrowSearchDistance);
-        const sGridStorageBlock grids = f.doc.GridStorage();
+        const sGridStorageBlock grids = f.doc.Recording().GridStorage();
         put(&grids.mainGridKind, sizeof grids.mainGridKind);
         put(grids.gridKinds.data(), grids.gridKinds.size());
         for (const auto& [index, name] : DocAccess::storageSoundingFiles(f.doc))

@@ -342,9 +342,9 @@ TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
     std::vector<uint8_t> id(kStorageRecordSize, 0);
     for (size_t i = 0; i < 16; ++i)
         id[i] = uint8_t(0x11 * i);
-    auto block = survey.doc.GridStorage();
+    auto block = survey.doc.Recording().GridStorage();
     block.sensitivityCorridor = 2.5;
-    survey.doc.SetGridStorage(block);
+    survey.doc.Recording().SetGridStorage(block);
     // The grid block: main format 1 at 0, the corridor as a double at 16,
     // grid 2's format 2 at byte 24 + 1.
     std::vector<uint8_t> grid(kSoundingGridRecordSize, 0);

@@ -112,7 +112,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         out["crsWktRecords"] = doc.Header().CountRecords(kWktRecordId);
     }
     out["storageDatabase"] = doc.GetStoragePath();
-    out["dtmFile"] = doc.GetDtmPath();
+    out["dtmFile"] = doc.Recording().GetDtmPath();
     out["multibeamVariant"] = doc.MultibeamVariant();
     out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
     out["genericLoggerPresent"] = doc.DriverSetup().IsGenericLoggerPresent();
@@ -423,9 +423,9 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     }
     if (opened && recordingNames)
     {
-        doc.SetNameSourceLine(line);
-        doc.SetDtmStorage(dtmType, doc.DtmNamingMode());
-        doc.SettleRecordingFileNames(false);
+        doc.Recording().SetNameSourceLine(line);
+        doc.Recording().SetDtmStorage(dtmType, doc.Recording().DtmNamingMode());
+        doc.Recording().SettleRecordingFileNames(false);
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";

@@ -84,7 +84,7 @@ struct Sources : ::testing::Test
         AddNode(const_cast<CNodeDefList&>(doc.Nodes()), 30001, "Antenna");
         DocAccess::steeredNode(doc) = 30001;
         doc.SetStoragePath("/p/Database/Run - 0002.db");
-        doc.RefreshNameSource(project);
+        doc.Recording().RefreshNameSource(project);
         sessionSource = &DocAccess::nameSource(doc);
         sessionSource->counter = 7;
         sessionSource->prefixSequence = 3;
@@ -184,7 +184,7 @@ TEST_F(Sources, TimeModeAndFixedTime)
 TEST_F(Sources, UserDefinedStorageNameCarriesTheProjectName)
 {
     Rux::App::ResetNameTime();
-    doc.RefreshNameSource(project);
+    doc.Recording().RefreshNameSource(project);
     const std::string path = Rux::App::MakeStorageDatabaseName({5, "Survey_#P", 3, 0}, DocAccess::nameSource(doc),
                                                                project, CRUXTime(2024, 7, 1, 0, 0, 0.0));
     EXPECT_EQ(path, project.GetFolder(kProjectFolderDatabase, true).str() + "Survey_Harbour - 0003.db");

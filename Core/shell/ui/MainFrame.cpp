@@ -441,7 +441,7 @@ void CMainFrame::RegisterCommands()
     // The document's commands that need no dialog.
     m_router.Add(Cmd::SaveSettingsNow, [this]() { m_doc->Commands().SaveSettingsNow(); });
     m_router.Add(Cmd::AutoSaveSettings, [this]() { m_doc->Commands().ToggleAutoSaveSettings(); });
-    m_router.Add(Cmd::SplitStorage, [this]() { m_doc->SplitStorageNow(); });
+    m_router.Add(Cmd::SplitStorage, [this]() { m_doc->Recording().SplitStorageNow(); });
     m_router.Add(Cmd::BeepOnFix, [this]() { m_doc->Commands().ToggleBeepOnFix(); });
     m_router.Add(Cmd::ManualFix, [this]() { m_doc->Commands().ManualFix(); });
     m_router.Add(Cmd::ManOverBoard, [this]() { m_doc->Commands().ManOverBoardKey(); });
@@ -1027,7 +1027,7 @@ void CMainFrame::OnProjectSettingsMessage()
     UpdateIcon();
     m_doc->OnProjectSettingsChanged();
     if (m_doc->GetRunMode() == App::RunModeOnline)
-        m_doc->SettleRecordingFileNames(false);
+        m_doc->Recording().SettleRecordingFileNames(false);
     m_doc->Tools().UpdateAllViews(103);
 }
 

@@ -151,16 +151,16 @@ public:
     bool PauseRecording(bool ask) override { return Doc().Sessions().PauseRecording(ask); }
     bool StopRecording(bool ask) override { return Doc().Sessions().StopRecording(ask); }
     void CloseWithoutConfirmation() override { Doc().CloseWithoutConfirmation(); }
-    bool BeginBackup() override { return Doc().BeginBackup(); }
-    void RunBackup() override { Doc().RunBackup(); }
+    bool BeginBackup() override { return Doc().Recording().BeginBackup(); }
+    void RunBackup() override { Doc().Recording().RunBackup(); }
     sRecordingFiles RecordingFiles() const override
     {
         sRecordingFiles files;
         files.storagePath = Doc().GetStoragePath();
         files.backupOptions = Doc().Session().AutoSurvey.Backup.BackupFlag;
-        files.dtmType = Doc().DtmStorageType();
-        files.dtmStorageOn = Doc().DtmStorageType() != 0;
-        files.dtmPath = Doc().GetDtmPath();
+        files.dtmType = Doc().Recording().DtmStorageType();
+        files.dtmStorageOn = Doc().Recording().DtmStorageType() != 0;
+        files.dtmPath = Doc().Recording().GetDtmPath();
         return files;
     }
     void AddBackupFiles(const std::vector<std::pair<std::string, int>>& list, bool emptyFirst) override
@@ -174,24 +174,24 @@ public:
     }
     int AutoSurveySplitMode() const override { return Doc().Session().AutoSurvey.AutoSplitMode; }
     void RestartSplitPeriod() override { Doc().Session().AutoSurvey.RestartSplitTimer(); }
-    void SetSplitRequested() override { Doc().RequestSplit(); }
-    void CheckRecordingSplit() override { Doc().CheckRecordingSplit(); }
-    int CheckDiskSpace(bool ask) override { return Doc().CheckDiskSpace(ask); }
+    void SetSplitRequested() override { Doc().Recording().RequestSplit(); }
+    void CheckRecordingSplit() override { Doc().Recording().CheckRecordingSplit(); }
+    int CheckDiskSpace(bool ask) override { return Doc().Recording().CheckDiskSpace(ask); }
     sStorageNaming StorageNaming() const override
     {
-        const App::sNamingInput& n = Doc().NamingInput();
+        const App::sNamingInput& n = Doc().Recording().NamingInput();
         return sStorageNaming{n.namingType, n.userDefinedName, n.prefixSequence, int(n.counter)};
     }
     void SetStorageNaming(const sStorageNaming& naming) override
     {
-        App::sNamingInput n = Doc().NamingInput();
+        App::sNamingInput n = Doc().Recording().NamingInput();
         n.prefixSequence = naming.prefixSequence;
         n.counter = unsigned(std::max(0, naming.counter));
-        Doc().SetNamingInput(n);
+        Doc().Recording().SetNamingInput(n);
     }
-    void SetRecordingCounter(unsigned value) override { Doc().SetRecordingCounter(value); }
-    void SettleRecordingFileNames(bool split) override { Doc().SettleRecordingFileNames(split); }
-    void SetRecordingName(const std::string& name) override { Doc().SetRecordingName(name); }
+    void SetRecordingCounter(unsigned value) override { Doc().Recording().SetRecordingCounter(value); }
+    void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
+    void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }
     void RequestWorker(uint64_t bits) override { Doc().RequestWorker(bits); }
     void QualityReportEntry(int kind) override

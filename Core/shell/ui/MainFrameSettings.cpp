@@ -148,20 +148,20 @@ void CMainFrame::LoadSettings()
     {
         // The storage naming is the session's: the document names recordings
         // from its copy, which must follow the session loaded.
-        App::sNamingInput naming = doc.NamingInput();
+        App::sNamingInput naming = doc.Recording().NamingInput();
         naming.namingType = doc.Session().PredefinedStorageName;
         naming.userDefinedName = doc.Session().UserFormat.GetString();
         naming.prefixSequence = doc.Session().SequenceNr;
-        doc.SetNamingInput(naming);
+        doc.Recording().SetNamingInput(naming);
     }
     else if (online)
     {
-        App::sNamingInput naming = doc.NamingInput();
+        App::sNamingInput naming = doc.Recording().NamingInput();
         program.ReadInt("SSSD_PredefinedStorageNameInx", naming.namingType);
         CString name;
         if (program.ReadString("SSSD_UserDefined", name))
             naming.userDefinedName = name.GetString();
-        doc.SetNamingInput(naming);
+        doc.Recording().SetNamingInput(naming);
     }
     if (!project.name.empty())
     {
@@ -181,11 +181,11 @@ void CMainFrame::LoadSettings()
         for (int i = 0; i < 4; ++i)
             doc.Storage().SetGridKind(i + 1, files.gridFormats[std::size_t(i)]);
         if (!files.dtmFile.empty())
-            doc.SetDtmPath(files.dtmFile);
-        doc.SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
-        App::sGridStorageBlock grids = doc.GridStorage();
+            doc.Recording().SetDtmPath(files.dtmFile);
+        doc.Recording().SetDtmStorage(files.dtmFileFormat, files.dtmFileMode);
+        App::sGridStorageBlock grids = doc.Recording().GridStorage();
         grids.sensitivityCorridor = files.sensitivityCorridor;
-        doc.SetGridStorage(grids);
+        doc.Recording().SetGridStorage(grids);
 
         CRUXRegistry sockets(GetProgramName().GetString(), DtmSocketOutputSectionName(project.name).c_str(),
                              kFrameRegistryProduct, kFrameRegistryComponent);
@@ -208,9 +208,9 @@ void CMainFrame::LoadSettings()
         doc.Session().AutoSurvey.LineBearingType = 0;
         doc.Session().AutoSurvey.AutoSplitMode = 0;
         doc.Session().AutoSurvey.NextLineSelType = 0;
-        App::sNamingInput naming = doc.NamingInput();
+        App::sNamingInput naming = doc.Recording().NamingInput();
         naming.namingType = 5;
-        doc.SetNamingInput(naming);
+        doc.Recording().SetNamingInput(naming);
     }
     // The fix definition the session brought may not suit this machine (a
     // trigger port that is not there): the defaults replace it.
@@ -239,9 +239,9 @@ void CMainFrame::SaveSettings()
     doc.AnchorHandling().Bargetrack().SaveToRegistry(program, project.name.c_str());
     if (online)
     {
-        doc.Session().PredefinedStorageName = doc.NamingInput().namingType;
-        doc.Session().UserFormat = CString(doc.NamingInput().userDefinedName.c_str());
-        doc.Session().SequenceNr = doc.NamingInput().prefixSequence;
+        doc.Session().PredefinedStorageName = doc.Recording().NamingInput().namingType;
+        doc.Session().UserFormat = CString(doc.Recording().NamingInput().userDefinedName.c_str());
+        doc.Session().SequenceNr = doc.Recording().NamingInput().prefixSequence;
     }
     Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
     const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
@@ -249,8 +249,8 @@ void CMainFrame::SaveSettings()
                        &doc.Marine().DredgingSetup());
     if (online)
     {
-        program.WriteInt("SSSD_PredefinedStorageNameInx", doc.NamingInput().namingType);
-        program.WriteString("SSSD_UserDefined", CString(doc.NamingInput().userDefinedName.c_str()));
+        program.WriteInt("SSSD_PredefinedStorageNameInx", doc.Recording().NamingInput().namingType);
+        program.WriteString("SSSD_UserDefined", CString(doc.Recording().NamingInput().userDefinedName.c_str()));
     }
     if (!project.name.empty())
     {
@@ -266,10 +266,10 @@ void CMainFrame::SaveSettings()
         files.soundingFileFormat = doc.Storage().GridKind(0);
         for (int i = 0; i < 4; ++i)
             files.gridFormats[std::size_t(i)] = int8_t(doc.Storage().GridKind(i + 1));
-        files.dtmFile = doc.GetDtmPath();
-        files.dtmFileFormat = doc.DtmStorageType();
-        files.dtmFileMode = doc.DtmNamingMode();
-        files.sensitivityCorridor = doc.GridStorage().sensitivityCorridor;
+        files.dtmFile = doc.Recording().GetDtmPath();
+        files.dtmFileFormat = doc.Recording().DtmStorageType();
+        files.dtmFileMode = doc.Recording().DtmNamingMode();
+        files.sensitivityCorridor = doc.Recording().GridStorage().sensitivityCorridor;
         SaveProjectFiles(section, files);
 
         s.dtmSocketOutput = DtmSocketOutputFrom(doc.DriverSetup().DtmSocketOutput());

@@ -116,7 +116,8 @@ void CControllerView::RefreshFileSizes()
     in.storageSize = 0;
     in.dtmSize = 0;
     double size = 0;
-    if (m_document->MultibeamVariant() != 0 && m_probes.fileSize && m_probes.fileSize(m_document->GetDtmPath(), size))
+    if (m_document->MultibeamVariant() != 0 && m_probes.fileSize &&
+        m_probes.fileSize(m_document->Recording().GetDtmPath(), size))
         in.dtmSize = size;
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
         return;
@@ -153,8 +154,8 @@ void CControllerView::CollectInputs()
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.MultibeamVariant() != 0;
-    in.dtmStorageType = doc.DtmStorageType();
-    in.dtmPath = doc.GetDtmPath();
+    in.dtmStorageType = doc.Recording().DtmStorageType();
+    in.dtmPath = doc.Recording().GetDtmPath();
     bool anyGrid = false;
     for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
     {
@@ -180,7 +181,7 @@ void CControllerView::CollectInputs()
     const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
-    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.DtmStorageType() == 0 || doc.MultibeamVariant() == 0))
+    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.Recording().DtmStorageType() == 0 || doc.MultibeamVariant() == 0))
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();

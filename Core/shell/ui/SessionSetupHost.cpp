@@ -128,7 +128,7 @@ bool CSessionSetupHost::CheckSoundingGridFile(const std::string& path, int gridI
 bool CSessionSetupHost::CheckDtmFile(const std::string& path)
 {
     bool overwriteAll = false;
-    return m_doc.CheckDtmFile(false, overwriteAll, path.c_str(), false);
+    return m_doc.Recording().CheckDtmFile(false, overwriteAll, path.c_str(), false);
 }
 
 std::string CSessionSetupHost::BuildStorageDatabaseName(const CSession& session, int fileNumber)
@@ -137,12 +137,12 @@ std::string CSessionSetupHost::BuildStorageDatabaseName(const CSession& session,
     if (!folders)
         return {};
     // The name the working copy's naming gives, as OK will settle it.
-    App::sNamingInput naming = m_doc.NamingInput();
+    App::sNamingInput naming = m_doc.Recording().NamingInput();
     naming.namingType = session.PredefinedStorageName;
     naming.userDefinedName = session.UserFormat.GetString();
     naming.prefixSequence = session.SequenceNr;
     naming.counter = static_cast<unsigned>(std::max(fileNumber, 1));
-    App::CRecordingNameSource source = m_doc.NameSource();
+    App::CRecordingNameSource source = m_doc.Recording().NameSource();
     return App::MakeStorageDatabaseName(naming, source, *folders, GetCurrentUtcTime());
 }
 
@@ -152,7 +152,8 @@ std::string CSessionSetupHost::BuildDtmStorageName(const std::string& currentDtm
     const std::shared_ptr<Rux::IProjectFolders> folders = m_doc.ProjectFolders();
     if (!folders)
         return currentDtm;
-    return App::MakeDtmFileName(currentDtm, storageDatabase, dtmFileType, dtmOption, m_doc.NamingInput(), *folders);
+    return App::MakeDtmFileName(currentDtm, storageDatabase, dtmFileType, dtmOption, m_doc.Recording().NamingInput(),
+                                *folders);
 }
 
 bool CSessionSetupHost::PrepareBatchOutputNames(int gridKind, int dtmType, int dtmNamingMode,

@@ -158,7 +158,7 @@ TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
 {
     doc.SetStoragePath("/data/Storage.db");
     DocAccess::multibeamVariant(doc) = 1;
-    doc.SetDtmPath("/data/Survey.dtm");
+    doc.Recording().SetDtmPath("/data/Survey.dtm");
     doc.Storage().SetSoundingFile(0, "/data/Grid0.sgd");
     doc.Storage().SetGridKind(0, 1);
     sizes = {{"/data/Survey.dtm", 2048}, {"/data/Grid0.sgd", 4096}, {"/data/Storage.db", 1536}};

@@ -258,8 +258,8 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
     // The page previews the name the working copy gives; OK settles it for the next recording.
     EXPECT_NE(preview.find("Harbour"), std::string::npos) << preview;
     EXPECT_EQ(f.Doc().Session().PredefinedStorageName, 5);
-    EXPECT_EQ(f.Doc().NamingInput().namingType, 5);
-    EXPECT_EQ(f.Doc().NamingInput().userDefinedName, "Harbour");
+    EXPECT_EQ(f.Doc().Recording().NamingInput().namingType, 5);
+    EXPECT_EQ(f.Doc().Recording().NamingInput().userDefinedName, "Harbour");
     EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
     EXPECT_EQ(f.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     Rux::SetProjectFolders(nullptr);

@@ -219,7 +219,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
     EXPECT_EQ(headerRows, 11);
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
-        EXPECT_EQ(c.Doc().GridStorage().dtmType, 10);
+        EXPECT_EQ(c.Doc().Recording().GridStorage().dtmType, 10);
     }
 
     // The record as the report reads it: waterway number at 20, the job name

@@ -1,0 +1,218 @@
+#pragma once
+// The recording control: what the program keeps of the recording it writes
+// or is about to write. It names the storage database and the DTM file (from
+// the session's naming, the running counter and the values of the file-name
+// specifiers), guards the disk space and the file-size limits, keeps earlier
+// recordings of a line from being written over, splits the recording when
+// its rules say so, keeps the recording's history file and runs the
+// automatic data transfer after recording. It also holds the identity of the
+// recording (identifier, part and flag) that goes into the databases, and
+// the grids and DTM kind a recording writes as one block.
+//
+// The storage database's path stays the document's (the session setup and
+// the batch run set it too); the part reads and writes it through its host.
+// The session commands reach the part through ISessionRecording, the worker
+// through its recording-files adapter.
+#include "Core/app/RecordingHistory.h"
+#include "Core/app/RecordingNames.h"
+#include "Core/app/RecordingSplit.h"
+#include "Core/app/SessionCommands.h"
+#include "Core/app/SessionRegistrySettings.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/worker/DocumentMutex.h"
+#include "libraries/core/ProjectFolders.h"
+#include "platform/win32/Types.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSession;
+class CHdrList;
+class CSysDefList;
+class CObjDefList;
+class CObsDefList;
+class CNodeDefList;
+class CAdjDefList;
+
+namespace Rux::App
+{
+// The run state as the worker's notifications left it, read at one moment.
+struct sRecordingRunState
+{
+    int runMode = 0; // RunModeOnline, RunModeReplay, ...
+    bool recording = false;
+    bool playing = false;
+    bool paused = false;
+    // A module process crashed during this run.
+    bool crashedProcess = false;
+    // The latest recording request the worker took.
+    uint64_t lastRecordingRequest = 0;
+};
+
+// What the recording control needs of the program around it.
+class IRecordingControlHost
+{
+public:
+    virtual ~IRecordingControlHost() = default;
+    virtual sRecordingRunState RunState() const = 0;
+    // The multibeam module variant (0: no multibeam module runs).
+    virtual int MultibeamVariant() const = 0;
+    // The steered node whose name the file names may use.
+    virtual int SteeredNode() const = 0;
+    // The storage database the recording writes, and the open template.
+    virtual std::string StoragePath() const = 0;
+    virtual void SetStoragePath(std::string path) = 0;
+    virtual std::string DatabasePath() const = 0;
+    // The project folders the names and checks use.
+    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
+    // Asks the worker for work (ORs the bits into its request mask).
+    virtual void RequestWorker(uint64_t bits) = 0;
+    virtual void UpdateAllViews(int hint) = 0;
+    virtual void WriteQualityReportEntry(int kind) = 0;
+};
+
+// The lists of the open template the recording reads: the history file
+// starts with the survey's definitions, the names use the vessel and the
+// steered node, and a replay takes the recording identity from the header.
+struct sRecordingTemplate
+{
+    const CHdrList& header;
+    CSysDefList& systems;
+    CObjDefList& objects;
+    CObsDefList& observations;
+    CNodeDefList& nodes;
+    CAdjDefList& computations;
+};
+
+class CRecordingControl final : public ISessionRecording
+{
+public:
+    CRecordingControl(IRecordingControlHost& host, CDocumentMutex& mutex, CSession& session,
+                      const sRecordingTemplate& lists, CStorageChecks& storage);
+    CRecordingControl(const CRecordingControl&) = delete;
+    CRecordingControl& operator=(const CRecordingControl&) = delete;
+
+    // Recording file names. The names use the process-wide project when one
+    // is installed, else a project whose folder is the database's own. The
+    // worker copies the names into its run plan under the document mutex, so
+    // they are settled under it. Online a new recording (not a split) gets a
+    // new identity.
+    void SettleRecordingFileNames(bool split) override;
+    // A remote command's recording name: naming type 2 with that name.
+    void SetRecordingName(const std::string& name);
+    const std::string& GetDtmPath() const { return m_dtmPath; }
+    void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
+    // Disk space and file-size limits of the running recording; the file
+    // sizes and the free space come from the file-system service, which tests
+    // replace.
+    int CheckDiskSpace(bool ask) override;
+    bool IsRecordingFileTooLarge() const;
+    void SetRecordingFileSystem(std::shared_ptr<IRecordingFileSystem> fs) { m_recordingFs = std::move(fs); }
+    // How recordings are named: the session's naming type, user format and
+    // prefix sequence (the main frame keeps them in step with the session)
+    // and the running counter.
+    const sNamingInput& NamingInput() const { return m_naming; }
+    void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
+    unsigned RecordingCounter() const { return m_recordingCounter; }
+    void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
+    // The line name the file names use in place of the session's.
+    void SetNameSourceLine(const std::string& line) { m_nameSource.lineName = line; }
+    // The echosounder control settings' text the file names may use.
+    void SetNameSourceEchosounderControl(const std::string& text) { m_nameSource.echosounderControl = text; }
+    void RefreshNameSource(const Rux::IProjectFolders& folders);
+    const CRecordingNameSource& NameSource() const { return m_nameSource; }
+    // The DTM storage: its type (0 none) and its naming mode.
+    int DtmStorageType() const { return m_dtmStorageType; }
+    int DtmNamingMode() const { return m_dtmNamingMode; }
+    void SetDtmStorage(int type, int namingMode)
+    {
+        m_dtmStorageType = type;
+        m_dtmNamingMode = namingMode;
+    }
+    // The DTM file the modules write: none without a DTM storage type.
+    std::string StoredDtmPath() const { return m_dtmStorageType ? m_dtmPath : std::string(); }
+    // The grids a recording writes and the DTM kind, as one block (the grid
+    // kinds are the storage checks').
+    sGridStorageBlock GridStorage() const;
+    void SetGridStorage(const sGridStorageBlock& block);
+
+    // The checks of the grid, dynamic-surface and DTM files before recording
+    // (a resumed recording writes into the files already checked). A null
+    // path stands for the DTM path.
+    bool CheckStorageBeforeRecording() override;
+    bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
+    {
+        return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,
+                                            path ? std::string(path) : m_dtmPath, ask);
+    }
+
+    // With naming type 0 a Record nobody confirmed never writes over an
+    // earlier recording: the counter moves on to the next free name (logged).
+    // False only when no free name is left (then nothing may be recorded).
+    bool AvoidOverwritingRecording() override;
+    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
+
+    // The history file of the recording, kept when the session asks for it.
+    bool OpenHistoryFile() override;
+    void WriteHistoryEvent(int code, const std::string& text) override;
+    bool IsHistoryActive() const override { return m_historyActive; }
+    void FinishHistoryFile() override;
+
+    // The recording's own split check (periodic, and forced by a new velocity
+    // profile or the operator's split command through RequestSplit).
+    void RequestSplit() { m_split.splitRequested = true; }
+    void CheckRecordingSplit();
+    // The storage split of the menu, made at once by the recording's check.
+    void SplitStorageNow();
+    RecordingSplitState& SplitState() override { return m_split; }
+
+    // The automatic data transfer after recording, in two halves: the main
+    // frame runs the second half from a short timer after the first said yes.
+    bool BeginBackup();
+    void RunBackup();
+    bool BackupEnabled() const { return m_backupEnabled; }
+    // Read by the worker while the user interface runs the transfer.
+    bool BackupBusy() const override { return m_backupBusy.load(); }
+
+    // The recording identity stored in the open database's meta data record.
+    void ReadRecordingIdentity();
+    const std::string& RecordingGuid() const { return m_recordingGuid; }
+
+private:
+    friend struct CControllerDocTestAccess;
+
+    IRecordingControlHost& m_host;
+    CDocumentMutex& m_docMutex;
+    CSession& m_session;
+    const sRecordingTemplate m_lists;
+    CStorageChecks& m_storage;
+
+    std::shared_ptr<IRecordingFileSystem> m_recordingFs = std::make_shared<LocalRecordingFileSystem>();
+    sNamingInput m_naming;
+    // The values of the file-name specifiers, taken from the document, its
+    // session and the project when the names are settled.
+    CRecordingNameSource m_nameSource;
+    bool m_lineNameFromSession = false;
+    unsigned m_recordingCounter = 1;
+    int m_dtmStorageType = 0;
+    int m_dtmNamingMode = 0;
+    std::string m_dtmPath;
+    double m_soundingSensitivityCorridor = 0; // "SoundingSensitivityCorridor"
+    // The identity of the recording: identifier, part number and flag byte.
+    int m_recordingPart = 1;
+    BYTE m_recordingFlag = 0;
+    std::string m_recordingGuid;
+    RecordingSplitState m_split;
+    bool m_historyActive = false; // the session keeps a history file
+    CRecordingHistory m_recordingHistory;
+    // The fix number the history events carry.
+    std::atomic<int> m_currentFix{0};
+    bool m_backupEnabled = false;
+    std::atomic<bool> m_backupBusy{false};
+    // A Record that the operator confirmed (after the overwrite question);
+    // every other Record keeps earlier recordings of the same line.
+    bool m_recordConfirmed = false;
+};
+} // namespace Rux::App

@@ -1,0 +1,44 @@
+// The recording control's view of the document: the run state, the storage
+// database's path, the project folders and the requests to the worker.
+#include "Core/app/ControllerDoc.h"
+
+namespace Rux::App
+{
+namespace
+{
+class CRecordingControlDocumentHost final : public IRecordingControlHost
+{
+public:
+    explicit CRecordingControlDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+
+    sRecordingRunState RunState() const override
+    {
+        sRecordingRunState run;
+        run.runMode = m_doc.GetRunMode();
+        run.recording = m_doc.IsRecording();
+        run.playing = m_doc.IsPlaying();
+        run.paused = m_doc.IsPaused();
+        run.crashedProcess = m_doc.CrashedProcess();
+        run.lastRecordingRequest = m_doc.LastRecordingRequest();
+        return run;
+    }
+    int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
+    int SteeredNode() const override { return m_doc.Lines().SteeredNode(); }
+    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
+    void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
+    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
+    void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
+
+private:
+    CControllerDoc& m_doc;
+};
+} // namespace
+
+std::unique_ptr<IRecordingControlHost> MakeRecordingControlDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CRecordingControlDocumentHost>(doc);
+}
+} // namespace Rux::App

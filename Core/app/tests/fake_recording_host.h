@@ -1,0 +1,89 @@
+#pragma once
+// A recording control on a fake host: the run state, the storage path and the
+// project folders are plain fields a test sets, and the requests to the
+// worker and the view updates are written down. The template lists, the
+// session, the mutex and the storage checks are the fixture's own, so a test
+// of the part's own logic builds no document.
+#include "Core/app/RecordingControl.h"
+#include "Core/session/Session.h"
+#include "Core/worker/WorkerDocument.h"
+#include "libraries/database/AdjDefList.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/NodeDefList.h"
+#include "libraries/database/ObjDefList.h"
+#include "libraries/database/ObsDefList.h"
+#include "libraries/database/SysDefList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Rux::App::Testing
+{
+// Folders under one root, as a database without a project has them.
+class FakeRecordingFolders : public Rux::IProjectFolders
+{
+public:
+    explicit FakeRecordingFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD kind, bool trailingSeparator) const override
+    {
+        const char* sub = kind == 0x1     ? "Database"
+                          : kind == 0x4   ? "GridData"
+                          : kind == 0x100 ? "DtmData"
+                          : kind == 0x800 ? "LogFiles"
+                                          : "";
+        std::string path = *sub ? m_root + "/" + sub : m_root;
+        if (trailingSeparator)
+            path += "/";
+        return CString(path.c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+
+class FakeRecordingHost : public IRecordingControlHost
+{
+public:
+    sRecordingRunState run;
+    int multibeamVariant = 0;
+    int steeredNode = 0;
+    std::string storagePath;
+    std::string databasePath;
+    std::shared_ptr<Rux::IProjectFolders> folders = std::make_shared<FakeRecordingFolders>(".");
+    // What the part asked for, in order.
+    std::vector<uint64_t> requests;
+    std::vector<int> viewHints;
+    std::vector<int> qualityEntries;
+
+    sRecordingRunState RunState() const override { return run; }
+    int MultibeamVariant() const override { return multibeamVariant; }
+    int SteeredNode() const override { return steeredNode; }
+    std::string StoragePath() const override { return storagePath; }
+    void SetStoragePath(std::string path) override { storagePath = std::move(path); }
+    std::string DatabasePath() const override { return databasePath; }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
+    void RequestWorker(uint64_t bits) override { requests.push_back(bits); }
+    void UpdateAllViews(int hint) override { viewHints.push_back(hint); }
+    void WriteQualityReportEntry(int kind) override { qualityEntries.push_back(kind); }
+};
+
+// The part with everything it reads; `part` is ready once constructed.
+struct FakeRecordingFixture
+{
+    FakeRecordingHost host;
+    CDocumentMutex mutex;
+    CSession session;
+    CHdrList header;
+    CSysDefList systems;
+    CObjDefList objects;
+    CObsDefList observations;
+    CNodeDefList nodes;
+    CAdjDefList computations;
+    CDocumentBoxes boxes;
+    CStorageChecks storage{boxes, header, [this] { return host.folders; }};
+    CRecordingControl part{
+        host, mutex, session, {header, systems, objects, observations, nodes, computations}, storage};
+};
+} // namespace Rux::App::Testing
