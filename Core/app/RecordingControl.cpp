@@ -323,11 +323,16 @@ void CRecordingControl::SplitStorageNow()
     CheckRecordingSplit();
 }
 
+bool CRecordingControl::BackupEnabled() const
+{
+    return m_session.AutoSurvey.Backup.BackupMethod != 0;
+}
+
 bool CRecordingControl::BeginBackup()
 {
     if (m_host.RunState().runMode != RunModeOnline)
         return false;
-    if (!m_backupEnabled)
+    if (!BackupEnabled())
     {
         m_backupBusy = false;
         return false;
@@ -342,7 +347,7 @@ void CRecordingControl::RunBackup()
 {
     if (m_host.RunState().runMode != RunModeOnline)
         return;
-    if (!m_backupEnabled)
+    if (!BackupEnabled())
     {
         m_backupBusy = false;
         return;

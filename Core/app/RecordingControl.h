@@ -174,7 +174,8 @@ public:
     // frame runs the second half from a short timer after the first said yes.
     bool BeginBackup();
     void RunBackup();
-    bool BackupEnabled() const { return m_backupEnabled; }
+    // The session's transfer is on when it has a method (copy or move).
+    bool BackupEnabled() const;
     // Read by the worker while the user interface runs the transfer.
     bool BackupBusy() const override { return m_backupBusy.load(); }
 
@@ -211,7 +212,6 @@ private:
     CRecordingHistory m_recordingHistory;
     // The fix number the history events carry.
     std::atomic<int> m_currentFix{0};
-    bool m_backupEnabled = false;
     std::atomic<bool> m_backupBusy{false};
     // A Record that the operator confirmed (after the overwrite question);
     // every other Record keeps earlier recordings of the same line.

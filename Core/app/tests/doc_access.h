@@ -121,7 +121,6 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(replayRemaining)
     RUX_DOC_RECORDING(currentFix)
     RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
-    RUX_DOC_RECORDING(backupEnabled)
     RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
     RUX_DOC_RECORDING(backupBusy)
     // Settings of the operator and the frame.

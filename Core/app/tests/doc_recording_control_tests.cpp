@@ -565,7 +565,8 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
     {
         SCOPED_TRACE(c.name);
         RecordingControlScope scope(0, c.mode);
-        DocAccess::backupEnabled(scope.doc) = c.enabled;
+        // The session's transfer is enabled by its method: copy, or none.
+        scope.doc.Session().AutoSurvey.Backup.BackupMethod = c.enabled ? 1 : 0;
         DocAccess::backupBusy(scope.doc) = c.busyBefore;
         EXPECT_EQ(scope.doc.Recording().BeginBackup(), c.begins);
         EXPECT_EQ(DocAccess::backupBusy(scope.doc).load(), c.busyAfter);

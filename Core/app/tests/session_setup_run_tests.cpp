@@ -4,10 +4,12 @@
 #include "Core/app/tests/doc_access.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/SessionSetupRun.h"
+#include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/demo_survey.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "libraries/database/DefRecords.h"
@@ -108,6 +110,44 @@ TEST(SessionSetupRun, RequestWordFollowsWhatChanged)
         EXPECT_EQ(f.TakeRequests(), c.requests);
         const bool eventing = (c.requests & 0x80000) != 0;
         EXPECT_EQ(DocAccess::eventingSettings(f.doc).changeCounter, uint16_t(counter + (eventing ? 1 : 0)));
+    }
+}
+
+// An online setup that leaves the automatic data transfer on checks its
+// folders: a selected kind without an existing folder is told once; with no
+// transfer method nothing is checked.
+TEST(SessionSetupRun, TransferFoldersAreCheckedWhenTheTransferIsOn)
+{
+    struct Case
+    {
+        const char* name;
+        int method;
+        bool folderExists;
+        bool told;
+    } const cases[] = {
+        {"no transfer", 0, false, false},
+        {"copy, folder missing", 1, false, true},
+        {"move, folder missing", 2, false, true},
+        {"copy, folder there", 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        const std::string folder = f.dir.File(c.folderExists ? "Transfer" : "Missing");
+        if (c.folderExists)
+            std::filesystem::create_directories(folder);
+        f.tools.script = [&](sSessionSetupRun& run) {
+            CBackup& backup = run.session->AutoSurvey.Backup;
+            backup.BackupMethod = c.method;
+            backup.BackupFlag = 1; // the storage database
+            backup.SetBackupFolder(CBackup::kStorageDatabase, CString(folder.c_str()));
+            return true;
+        };
+        chain_fixture::LogCapture log;
+        EXPECT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_EQ(log.CountContaining("No valid Transfer Folder is selected"), c.told ? 1u : 0u);
+        EXPECT_EQ(f.doc.Recording().BackupEnabled(), c.method != 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // the commands come from outside, through the remote-command buffer and the
 // frame's router, as the remote-control module sends them; what the modules
 // were told is read from their shared transcript.
+#include "Core/session/Backup.h"
 #include "Core/session/HistoryFile.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
@@ -106,11 +107,11 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
 
 // Sends one remote command as the remote-control module does; true when the
 // program took it.
-bool SendRemote(int code)
+bool SendRemote(int code, int parameter = 0)
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
-    options.args = {"cmd", std::to_string(code), "--wait-ms", "10000"};
+    options.args = {"cmd", std::to_string(code), "--param", std::to_string(parameter), "--wait-ms", "10000"};
     Rux::Process tool = Rux::Process::Spawn(options);
     return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
 }
@@ -385,6 +386,62 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
         EXPECT_TRUE(CRUXRegistry("Controller", 2, 1).ReadInt("History File Dump", stored));
         EXPECT_EQ(stored, dump ? 1 : 0);
     }
+}
+
+// The session's automatic data transfer: with a method set, the remote
+// transfer command copies the recording just stopped into the transfer folder
+// of storage databases and logs the copy in the project's log files.
+TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/transfer";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    const std::string target = root + "/transferred";
+    fs::create_directories(target);
+    // The transfer log goes into the project's log files folder when it exists.
+    fs::create_directories(root + "/project/LogFiles");
+    {
+        Rux::Shell::CLineProjectReader reader;
+        CSession session;
+        session.SetLineDatabaseReader(&reader);
+        ASSERT_TRUE(Rux::Shell::LoadProjectSession(session, "project", "", true));
+        CBackup& backup = session.AutoSurvey.Backup;
+        backup.BackupMethod = 1; // copy after the end of a line
+        backup.BackupVerbose = 0;
+        backup.BackupFlag = 1; // the storage database
+        backup.SetBackupFolder(CBackup::kStorageDatabase, CString(target.c_str()));
+        Rux::Shell::SaveProjectSession(session, "project", "", true);
+    }
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+    ASSERT_TRUE(SendRemote(13, 1)); // transfer
+    const std::string copied = target + "/Survey - 0001.db";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(copied) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(copied)) << "the recording was not transferred";
+    EXPECT_TRUE(fs::exists(root + "/project/Database/Survey - 0001.db")) << "a copy keeps the original";
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    std::string log;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root + "/project/LogFiles", ec))
+        if (entry.path().filename().string().rfind("backuplog-", 0) == 0)
+            log += ReadAll(entry.path().string());
+    EXPECT_NE(log.find("Copied"), std::string::npos) << log;
+    EXPECT_NE(log.find("Survey - 0001.db"), std::string::npos) << log;
 }
 
 // A batch of three replay databases with "Auto Exit": each is played in turn
