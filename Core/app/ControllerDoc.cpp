@@ -1,5 +1,7 @@
 #include "Core/app/ControllerDoc.h"
 
+#include "Core/app/DatabaseFolders.h"
+
 #include "libraries/database/PpsPulseSystems.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/QualityEntries.h"
@@ -72,38 +74,6 @@ public:
     CIpcEvent key;
 };
 
-namespace
-{
-// Project folders beside the open database, for a controller run without
-// installed project settings.
-class CDocDatabaseFolders : public Rux::IProjectFolders
-{
-public:
-    explicit CDocDatabaseFolders(std::string root) : m_root(std::move(root)) {}
-    CString GetFolder(DWORD kind, bool trailingSeparator) const override
-    {
-        const char* sub = kind == 0x1     ? "Database"
-                          : kind == 0x4   ? "GridData"
-                          : kind == 0x8   ? "LineData"
-                          : kind == 0x10  ? "Tide"
-                          : kind == 0x20  ? "Mapping"
-                          : kind == 0x100 ? "DtmData"
-                          : kind == 0x800 ? "LogFiles"
-                                          : "";
-        std::string path = m_root + "/" + sub;
-        if (!*sub)
-            path = m_root;
-        if (trailingSeparator)
-            path += "/";
-        return CString(path.c_str());
-    }
-    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
-
-private:
-    std::string m_root;
-};
-} // namespace
-
 void CControllerDoc::BuildEchosounderSettings()
 {
     constexpr uint32_t kEchosounderBlock = 23;
@@ -150,7 +120,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
         std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
-        folders = std::make_shared<CDocDatabaseFolders>(root);
+        folders = std::make_shared<CDatabaseFolders>(root);
     }
     return folders;
 }

@@ -4,6 +4,7 @@
 // worker and the view updates are written down. The template lists, the
 // session, the mutex and the storage checks are the fixture's own, so a test
 // of the part's own logic builds no document.
+#include "Core/app/DatabaseFolders.h"
 #include "Core/app/RecordingControl.h"
 #include "Core/session/Session.h"
 #include "Core/worker/WorkerDocument.h"
@@ -20,29 +21,6 @@
 
 namespace Rux::App::Testing
 {
-// Folders under one root, as a database without a project has them.
-class FakeRecordingFolders : public Rux::IProjectFolders
-{
-public:
-    explicit FakeRecordingFolders(std::string root) : m_root(std::move(root)) {}
-    CString GetFolder(DWORD kind, bool trailingSeparator) const override
-    {
-        const char* sub = kind == 0x1     ? "Database"
-                          : kind == 0x4   ? "GridData"
-                          : kind == 0x100 ? "DtmData"
-                          : kind == 0x800 ? "LogFiles"
-                                          : "";
-        std::string path = *sub ? m_root + "/" + sub : m_root;
-        if (trailingSeparator)
-            path += "/";
-        return CString(path.c_str());
-    }
-    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
-
-private:
-    std::string m_root;
-};
-
 class FakeRecordingHost : public IRecordingControlHost
 {
 public:
@@ -51,7 +29,7 @@ public:
     int steeredNode = 0;
     std::string storagePath;
     std::string databasePath;
-    std::shared_ptr<Rux::IProjectFolders> folders = std::make_shared<FakeRecordingFolders>(".");
+    std::shared_ptr<Rux::IProjectFolders> folders = std::make_shared<CDatabaseFolders>(".");
     // What the part asked for, in order.
     std::vector<uint64_t> requests;
     std::vector<int> viewHints;
