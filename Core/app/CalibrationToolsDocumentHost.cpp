@@ -10,7 +10,7 @@ class CCalibrationToolsDocumentHost final : public ICalibrationToolsHost
 {
 public:
     explicit CCalibrationToolsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
 
 private:
     CControllerDoc& m_doc;

@@ -9,7 +9,7 @@ class CComputationSetDocumentHost final : public IComputationSetHost
 {
 public:
     explicit CComputationSetDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    int RunMode() const override { return m_doc.GetRunMode(); }
+    int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     sComputationRules Rules() const override
     {
         const sDocRegistrySettings& registry = m_doc.m_registry;

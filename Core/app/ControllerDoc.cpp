@@ -19,14 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
-#include <thread>
 #include <vector>
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/drivers/DriverInstallation.h"
-#include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Paths.h"
 #include "libraries/database/AdjustDef.h"
@@ -60,19 +58,6 @@ namespace
 {
 constexpr int kClassificationRecord = 3;
 } // namespace
-
-// The three named events shared with the worker, named after this process.
-class CIpcEventHolder
-{
-public:
-    explicit CIpcEventHolder(const CControllerDoc& doc)
-        : cycle(CString(doc.CycleEventName().c_str())), cycleReady(CString(doc.CycleReadyEventName().c_str())),
-          key(CString(doc.KeyEventName().c_str()))
-    {}
-    CIpcEvent cycle;
-    CIpcEvent cycleReady;
-    CIpcEvent key;
-};
 
 void CControllerDoc::BuildEchosounderSettings()
 {
@@ -127,7 +112,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 
 void CControllerDoc::CloseWithoutConfirmation()
 {
-    m_askBeforeClose = false;
+    m_runState.SetAskBeforeClose(false);
     m_tools->CloseMainWindow();
 }
 
@@ -157,7 +142,7 @@ void CControllerDoc::RefreshEchosounderControlText()
     m_recordingControl.SetNameSourceEchosounderControl(text);
     // A naming template may use the control settings: the names follow them
     // unless a recording is writing under the present names.
-    if (reported && !m_recording && !m_paused)
+    if (reported && !m_runState.IsRecording() && !m_runState.IsPaused())
         m_recordingControl.SettleRecordingFileNames(false);
 }
 
@@ -177,8 +162,7 @@ std::string CalibrationReportBaseName(int kind)
 }
 
 CControllerDoc::CControllerDoc()
-    : m_events(std::make_unique<CIpcEventHolder>(*this)),
-      m_computationListsHost(MakeComputationListsDocumentHost(*this)),
+    : m_computationListsHost(MakeComputationListsDocumentHost(*this)),
       m_computationLists(*m_computationListsHost,
                          {m_computations, m_objects, m_nodes, m_observations, m_systems, m_settingsBlocks}),
       m_computationSetHost(MakeComputationSetDocumentHost(*this)),
@@ -195,7 +179,8 @@ CControllerDoc::CControllerDoc()
       m_calibrationHost(MakeCalibrationToolsDocumentHost(*this)),
       m_calibration(*m_calibrationHost, m_docMutex, m_workerRequests),
       m_commandsHost(MakeMenuCommandsDocumentHost(*this)),
-      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems}, m_events->key),
+      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems},
+                 m_runState.KeyEvent()),
       m_recordingHost(MakeRecordingControlDocumentHost(*this)),
       m_recordingControl(*m_recordingHost, m_docMutex, m_session,
                          {m_header, m_systems, m_objects, m_observations, m_nodes, m_computations}, m_storage),
@@ -230,42 +215,10 @@ CControllerDoc::CControllerDoc()
 
 CControllerDoc::~CControllerDoc()
 {
-    m_events.reset();
+    m_runState.CloseEvents();
     m_marine.SetHoistSettingsWritable(true);
     m_openSteps.SaveDisplaySetAtExit();
     m_file.Release();
-}
-
-void CControllerDoc::RequestWorker(uint64_t bits)
-{
-    // Both 32-bit request words live in one 64-bit atomic: the OR of either
-    // half can never interleave with the worker's take-and-clear.
-    m_requests.fetch_or(bits);
-    if (!m_events)
-        return;
-    if (m_events->cycle.GetHandle())
-    {
-        SetEvent(m_events->cycle.GetHandle());
-        std::this_thread::yield();
-    }
-    if (HANDLE ready = m_events->cycleReady.GetHandle())
-    {
-        if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
-            ResetEvent(ready);
-    }
-}
-
-std::string CControllerDoc::CycleEventName() const
-{
-    return "CYCLE_UI_" + std::to_string(::getpid());
-}
-std::string CControllerDoc::CycleReadyEventName() const
-{
-    return "CYCLE_UI_READY_" + std::to_string(::getpid());
-}
-std::string CControllerDoc::KeyEventName() const
-{
-    return "EVT_KEY_" + std::to_string(::getpid());
 }
 
 void CControllerDoc::DeleteContents()
@@ -389,10 +342,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
     // Result sources go by the document's own run mode, which the application
     // sets only after the first open.
-    if (m_runMode == RunModeOnline)
-        m_observationSources.SetInternalObservationSources(m_runMode);
+    if (m_runState.GetRunMode() == RunModeOnline)
+        m_observationSources.SetInternalObservationSources(m_runState.GetRunMode());
     else
-        m_observationSources.SetObservationSources(m_runMode, m_replayBufferName);
+        m_observationSources.SetObservationSources(m_runState.GetRunMode(), m_replayBufferName);
     m_marine.LoadEventTemplates();
     m_subsystems->SetUpSurveyLineTransformation(m_session);
     m_openSteps.LoadAnchors();
@@ -454,7 +407,7 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
         return false;
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    m_history.SetEntryTime(m_runMode == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    m_history.SetEntryTime(m_runState.GetRunMode() == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
     m_openSteps.ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
     if (!m_file.Write(path, TemplateLists(), path == m_databasePath, report))
@@ -558,7 +511,7 @@ void CControllerDoc::ShowReadOnlyNotice() const
 
 bool CControllerDoc::SetRunMode(int mode)
 {
-    m_runMode = mode;
+    m_runState.SetRunMode(mode);
     m_computationSet.RecountActiveComputations();
     return mode == RunModeReplay || mode == RunModeOnline;
 }
@@ -569,7 +522,7 @@ void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kin
         SaveDatabase(m_databasePath);
     RequestWorker(bits);
     // A new profile applies from a fresh recording file.
-    if (newProfile && m_recording && !m_paused)
+    if (newProfile && m_runState.IsRecording() && !m_runState.IsPaused())
     {
         m_recordingControl.RequestSplit();
         m_recordingControl.CheckRecordingSplit();

@@ -38,6 +38,7 @@
 #include "Core/app/RecordingControl.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
@@ -117,7 +118,6 @@ struct sDocRegistrySettings
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
 
-class CIpcEventHolder;
 class CControllerDoc;
 std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
@@ -196,7 +196,6 @@ public:
     std::string UpdateTitle(const std::string& path);
     void ShowReadOnlyNotice() const;
     bool SetRunMode(int mode);
-    int GetRunMode() const override { return m_runMode.load(); }
 
     using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
     // The project folders the document names files in: the installed
@@ -248,6 +247,11 @@ public:
     CDocumentMutex& Mutex() override { return m_docMutex; }
 
     // The document's parts; callers hold the part they need.
+    // The run state the user interface and the worker share: the run mode,
+    // the play, record and pause flags, the worker's reports and the
+    // requests to the worker with the events that carry them.
+    CRunState& RunState() { return m_runState; }
+    const CRunState& RunState() const { return m_runState; }
     // The operator's session commands and the batch run.
     CSessionCommands& Sessions() { return m_sessionCommands; }
     const CSessionCommands& Sessions() const { return m_sessionCommands; }
@@ -336,21 +340,6 @@ public:
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
 
-    // Asks the worker for work: ORs the bits into the request mask, wakes the
-    // worker and waits up to 500 ms for it to take the mask. A request the
-    // worker does not take in that time stays in the mask for later.
-    void RequestWorker(uint64_t bits) override;
-    static constexpr int kRequestTakenWaitMs = 500;
-    // Takes and clears the request mask in one step (the worker's side): a
-    // bit ORed in at the same moment is either taken now or stays for the
-    // next time, never lost.
-    uint64_t TakeRequests() { return m_requests.exchange(0); }
-
-    // The kernel object names shared with the worker of this process.
-    std::string CycleEventName() const;
-    std::string CycleReadyEventName() const;
-    std::string KeyEventName() const;
-
     // The template: the header list, history, systems and the definitions
     // built from them, the computations and the lists that hang off them.
     // The worker takes copies of them in its run plan; the user interface
@@ -383,44 +372,16 @@ public:
     // The project settings file the program was started with.
     void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
 
-    // The value that goes with the worker's latest notification to the main
-    // frame, taken once by the frame; the caller holds the document mutex.
-    int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
-
     // Remote commands and hot keys: a remote command's payload travels in
     // the frame notifications with the notification that carries it;
     // "Use Global Keys" (UseGlobalKeys): hot keys pressed in other
     // programs' windows count.
 
-    // Run state: set by the worker's notifications and the frame, read
-    // anywhere (atomics, so without the document mutex).
-    bool IsStarted() const { return m_started.load(); }
-    void SetStarted(bool started) { m_started = started; }
-    // Whether closing the main window asks first.
-    bool AskBeforeClose() const { return m_askBeforeClose.load(); }
-    void SetAskBeforeClose(bool ask) { m_askBeforeClose = ask; }
-    // Whether the program ends by itself after a batch run or a replay.
-    bool IsAutoExit() const { return m_sessionCommands.Batch().closeAfterBatch || m_autoExit.load(); }
-    void SetAutoExit(bool on)
-    {
-        m_autoExit = on;
-        m_sessionCommands.Batch().closeAfterBatch = on;
-    }
-    void SetAutoStart(bool on) { m_autoStart = on; }
-    uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
     // "Advanced User Support": above 0 the setup pages show more detail.
     int AdvancedUserSupport() const { return m_advancedUserSupport; }
     // A batch run: the application starts it after opening its first
     // database (the session commands run and stop it).
     void BeginBatchRun(CCtrlBatch* batch);
-    // The replay's progress as the worker last reported it.
-    struct sReplayProgress
-    {
-        double percent = 0;
-        double speed = 0;
-        double remaining = -1.0;
-    };
-    sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
 
     // The application's batch list of a process or batch run (it stays the
     // application's): in a batch run its databases, in its order, become the
@@ -509,16 +470,11 @@ private:
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
     // The rest of the session commands' view of the document.
     CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
-    void ResetReplayProgress() override
-    {
-        m_replayProgress = 0;
-        m_replaySpeed = 0;
-        m_replayRemaining = -1.0;
-    }
+    void ResetReplayProgress() override { m_runState.ResetReplayProgress(); }
     std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
     // The display sets' view of the document.
     std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return ProjectFolders(); }
-    void RequestDisplayWork(uint64_t bits) override { RequestWorker(bits); }
+    void RequestDisplayWork(uint64_t bits) override { m_runState.RequestWorker(bits); }
     CDocumentMutex& DisplayMutex() override { return m_docMutex; }
     std::string DefaultSetTitle(const std::string& project) const override
     {
@@ -527,18 +483,19 @@ private:
     }
     std::string DefaultSetDatabase() const override { return m_databasePath; }
 
-    // Run state: set by the worker's notifications, read anywhere through
-    // IsPlaying/IsRecording/IsPaused.
-    std::atomic<bool> m_playing{false};
-    std::atomic<bool> m_recording{false};
-    std::atomic<bool> m_paused{false};
-    std::atomic<int> m_storageWriteError{0};
+    // The run state; made first, as the parts that signal the worker's
+    // events refer to them.
+    CRunState m_runState{[this]() -> sBatchRunState& { return m_sessionCommands.Batch(); }};
+    // The session commands' view of the run state.
+    int GetRunMode() const override { return m_runState.GetRunMode(); }
+    bool IsPaused() const override { return m_runState.IsPaused(); }
+    void RequestWorker(uint64_t bits) override { m_runState.RequestWorker(bits); }
+    void SetLastRecordingRequest(uint64_t request) override { m_runState.SetLastRecordingRequest(request); }
     // The open recording was kept as it was before this run first changed it.
     bool m_originalKept = false;
     CDocumentMutex m_docMutex;
     // The database file: its hold, read-only and modified state.
     CDatabaseFile m_file;
-    std::atomic<int> m_runMode{RunModeNone};
     std::string m_databasePath;
     std::string m_storagePath;
     std::string m_replayBufferName;
@@ -552,16 +509,6 @@ public:
     // over this document (see CWorkerDocumentParts).
     const Worker::sWorkerDocument& WorkerView() const { return m_workerParts.View(); }
     std::shared_ptr<const Worker::sRunPlan> MakeRunPlan();
-    bool CrashedProcess() const { return m_crashedProcess.load(); }
-    bool IsRecording() const { return m_recording.load(); }
-    bool IsPlaying() const { return m_playing.load(); }
-    bool IsPaused() const override { return m_paused.load(); }
-    void SetRecording(bool value) { m_recording = value; }
-    void SetPlaying(bool value) { m_playing = value; }
-    void SetPaused(bool value) { m_paused = value; }
-    int StorageWriteError() const { return m_storageWriteError.load(); }
-    void SetLastRecordingRequest(uint64_t request) override { m_lastRecordingRequest = request; }
-    CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
     CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
     sWorkerResults& WorkerResults() { return m_workerResults; }
     const sWorkerResults& WorkerResults() const { return m_workerResults; }
@@ -598,25 +545,6 @@ public:
     }
 
 private:
-    // Run state (see IsStarted and the rest above).
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_askBeforeClose{true};
-    std::atomic<bool> m_autoExit{false};
-    std::atomic<bool> m_autoStart{false};
-    std::atomic<bool> m_crashedProcess{false};
-    // Request words for the worker (taken and cleared by it).
-    std::atomic<uint64_t> m_requests{0};
-    // The worker events, created with the document.
-    std::unique_ptr<CIpcEventHolder> m_events;
-    // The latest recording request, written by the worker and read by the
-    // user interface.
-    std::atomic<uint64_t> m_lastRecordingRequest{0};
-    // The worker writes the replay's progress while the view reads it and a
-    // stop resets it: each figure is atomic (a view may mix two updates).
-    std::atomic<double> m_replayProgress{0};
-    std::atomic<double> m_replaySpeed{0};
-    std::atomic<double> m_replayRemaining{-1.0};
-
     // Settings of the operator and the frame.
     int m_useGlobalKeys = 0;
     sModuleTimeouts m_timeouts;
@@ -633,11 +561,6 @@ private:
     SessionHistory::CHistory m_sessionHistory;
     // The worker's side of the requests kept in the document.
     sWorkerRequestData m_workerRequests;
-    // The value that goes with the worker's latest notification to the main
-    // frame; written and read under the document mutex.
-    int m_notificationArgument = 0;
-    // Notifications that carry data, each taken once by the frame.
-    CFrameNotificationQueue m_frameNotifications;
     // The worker's results and rule state for the views.
     // What the worker last pushed, and the settings its result readers follow.
     sWorkerResults m_workerResults;

@@ -13,7 +13,7 @@ public:
     void StoreComputationLists() override { m_doc.ComputationLists().Store(); }
     void StoreSnippetSettings() override { m_doc.StoreSnippetSettings(); }
     bool ComputationsAutoBuilt() const override { return m_doc.ComputationSet().ComputationsAutoBuilt(); }
-    bool CrashedProcess() const override { return m_doc.CrashedProcess(); }
+    bool CrashedProcess() const override { return m_doc.RunState().CrashedProcess(); }
     bool BackupEnabled() const override { return m_doc.Recording().BackupEnabled(); }
     double MaximumFilterPredictionTime() const override { return m_doc.RegistrySettings().maximumFilterPredictionTime; }
     bool HasDroppedObservations() const override { return m_doc.DriverSetup().HasDroppedObservations(); }

@@ -16,32 +16,33 @@ class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
 {
 public:
     explicit CRunState(CControllerDoc& doc) : m_doc(doc) {}
-    int GetRunMode() const override { return m_doc.GetRunMode(); }
+    int GetRunMode() const override { return m_state.GetRunMode(); }
     sModuleTimeouts Timeouts() const override { return m_doc.Timeouts(); }
-    bool CrashedProcess() const override { return m_doc.CrashedProcess(); }
-    void SetCrashedProcess() override { m_doc.m_crashedProcess = true; }
-    bool IsRecording() const override { return m_doc.IsRecording(); }
-    bool IsPlaying() const override { return m_doc.IsPlaying(); }
-    bool IsPaused() const override { return m_doc.IsPaused(); }
-    void SetRecording(bool value) override { m_doc.SetRecording(value); }
-    void SetPlaying(bool value) override { m_doc.SetPlaying(value); }
-    void SetPaused(bool value) override { m_doc.SetPaused(value); }
-    int StorageWriteError() const override { return m_doc.StorageWriteError(); }
-    void SetStorageWriteError(int error) override { m_doc.m_storageWriteError = error; }
+    bool CrashedProcess() const override { return m_state.CrashedProcess(); }
+    void SetCrashedProcess() override { m_state.SetCrashedProcess(); }
+    bool IsRecording() const override { return m_state.IsRecording(); }
+    bool IsPlaying() const override { return m_state.IsPlaying(); }
+    bool IsPaused() const override { return m_state.IsPaused(); }
+    void SetRecording(bool value) override { m_state.SetRecording(value); }
+    void SetPlaying(bool value) override { m_state.SetPlaying(value); }
+    void SetPaused(bool value) override { m_state.SetPaused(value); }
+    int StorageWriteError() const override { return m_state.StorageWriteError(); }
+    void SetStorageWriteError(int error) override { m_state.SetStorageWriteError(error); }
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
-    void SetLastRecordingRequest(uint64_t request) override { m_doc.SetLastRecordingRequest(request); }
-    uint64_t TakeRequests() override { return m_doc.TakeRequests(); }
-    std::string CycleEventName() const override { return m_doc.CycleEventName(); }
-    std::string CycleReadyEventName() const override { return m_doc.CycleReadyEventName(); }
-    std::string KeyEventName() const override { return m_doc.KeyEventName(); }
+    void SetLastRecordingRequest(uint64_t request) override { m_state.SetLastRecordingRequest(request); }
+    uint64_t TakeRequests() override { return m_state.TakeRequests(); }
+    std::string CycleEventName() const override { return m_state.CycleEventName(); }
+    std::string CycleReadyEventName() const override { return m_state.CycleReadyEventName(); }
+    std::string KeyEventName() const override { return m_state.KeyEventName(); }
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void PushFrameNotification(sFrameNotification notification) override
     {
-        m_doc.m_frameNotifications.Push(std::move(notification));
+        m_state.FrameNotifications().Push(std::move(notification));
     }
 
 private:
     CControllerDoc& m_doc;
+    Rux::App::CRunState& m_state = m_doc.RunState();
 };
 
 class CWorkerDocumentParts::CTemplate final : public Worker::IWorkerTemplate
@@ -101,9 +102,8 @@ public:
         }
         if (results.replayProgress)
         {
-            m_doc.m_replayProgress = results.replayProgress->percent;
-            m_doc.m_replaySpeed = results.replayProgress->speed;
-            m_doc.m_replayRemaining = results.replayProgress->remaining;
+            m_doc.RunState().SetReplayProgress(
+                {results.replayProgress->percent, results.replayProgress->speed, results.replayProgress->remaining});
         }
         if (results.fixInformation)
             m_doc.m_workerRequests.fixInformation = *results.fixInformation;
@@ -217,7 +217,7 @@ public:
     {
         m_doc.DriverSetup().SetDriverEntries(std::move(outputDrivers), std::move(taskbar));
     }
-    void SetNotificationArgument(int value) override { m_doc.m_notificationArgument = value; }
+    void SetNotificationArgument(int value) override { m_doc.RunState().SetNotificationArgument(value); }
 
 private:
     CControllerDoc& m_doc;

@@ -11,7 +11,7 @@ class CDriverSetupDocumentHost final : public IDriverSetupHost
 {
 public:
     explicit CDriverSetupDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void RefreshOutputs() override
     {
         m_doc.ComputationLists().RefreshOutputDefinitions();

@@ -10,8 +10,8 @@ class CLineCommandsDocumentHost final : public ILineCommandsHost
 {
 public:
     explicit CLineCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    int RunMode() const override { return m_doc.GetRunMode(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    int RunMode() const override { return m_doc.RunState().GetRunMode(); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     IDocumentTools& Tools() override { return m_doc.Tools(); }
     void WriteRecordingHistory(int code, const std::string& text) override
     {

@@ -30,11 +30,11 @@ public:
         return true;
     }
     IDocumentTools& Tools() override { return m_doc.Tools(); }
-    bool IsRecording() const override { return m_doc.IsRecording(); }
+    bool IsRecording() const override { return m_doc.RunState().IsRecording(); }
     void StopRecording() override { m_doc.Sessions().StopRecording(false); }
     CAutoSurvey& AutoSurvey() override { return m_doc.Session().AutoSurvey; }
     void SaveAutoSurvey() override { m_doc.SaveAutoSurveyOnline(); }
-    void RequestSessionSettings() override { m_doc.RequestWorker(kRequestSessionSettings); }
+    void RequestSessionSettings() override { m_doc.RunState().RequestWorker(kRequestSessionSettings); }
     bool PrintReport() override { return m_doc.Printing().PrintManOverBoard(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     CSurveyLine* CurrentLine() override { return m_doc.Session().GetCurrentLine(); }

@@ -14,10 +14,10 @@ public:
     bool SaveDatabase(const std::string& path) override { return m_doc.SaveDatabase(path); }
     bool AutoSaveSettings() const override { return m_doc.m_autoSaveSettings; }
     void SetAutoSaveSettings(bool on) override { m_doc.m_autoSaveSettings = on; }
-    int RunMode() const override { return m_doc.GetRunMode(); }
+    int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     CSession& Session() override { return m_doc.Session(); }
     IDocumentTools& Tools() override { return m_doc.Tools(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void WriteHistoryEvent(int code, const std::string& text) override
     {
         m_doc.Recording().WriteHistoryEvent(code, text);

@@ -11,8 +11,11 @@ public:
 
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void PostQualityEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
-    int RunMode() const override { return m_doc.GetRunMode(); }
-    bool RecordingOrReplaying() const override { return m_doc.IsRecording() || m_doc.IsPlaying(); }
+    int RunMode() const override { return m_doc.RunState().GetRunMode(); }
+    bool RecordingOrReplaying() const override
+    {
+        return m_doc.RunState().IsRecording() || m_doc.RunState().IsPlaying();
+    }
     CSession& Session() override { return m_doc.Session(); }
     SessionHistory::CHistory& SessionHistory() override { return m_doc.SessionHistory(); }
     sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }

@@ -14,12 +14,12 @@ public:
     sRecordingRunState RunState() const override
     {
         sRecordingRunState run;
-        run.runMode = m_doc.GetRunMode();
-        run.recording = m_doc.IsRecording();
-        run.playing = m_doc.IsPlaying();
-        run.paused = m_doc.IsPaused();
-        run.crashedProcess = m_doc.CrashedProcess();
-        run.lastRecordingRequest = m_doc.LastRecordingRequest();
+        run.runMode = m_doc.RunState().GetRunMode();
+        run.recording = m_doc.RunState().IsRecording();
+        run.playing = m_doc.RunState().IsPlaying();
+        run.paused = m_doc.RunState().IsPaused();
+        run.crashedProcess = m_doc.RunState().CrashedProcess();
+        run.lastRecordingRequest = m_doc.RunState().LastRecordingRequest();
         return run;
     }
     int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
@@ -28,7 +28,7 @@ public:
     void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
     std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RequestWorker(bits); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
     void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
 

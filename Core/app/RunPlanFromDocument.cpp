@@ -22,7 +22,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
 {
     CControllerDoc& doc = *this;
     auto plan = std::make_shared<Worker::sRunPlan>();
-    plan->online = doc.GetRunMode() == RunModeOnline;
+    plan->online = doc.RunState().GetRunMode() == RunModeOnline;
     plan->multibeamVariant = doc.m_multibeamVariant;
     plan->startKvtOrganizer = doc.m_workerRequests.startKvtOrganizer;
     const std::shared_ptr<Rux::IProjectFolders> folders = doc.ProjectFolders();

@@ -411,7 +411,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
         return false;
     }
     unsigned groups = SessionGroupBit::kPlanning | SessionGroupBit::kBargetrack;
-    if (IsRecording())
+    if (m_runState.IsRecording())
     {
         groups |= SessionGroupBit::kMonitoring;
         if (m_driverSetup.IsGenericLoggerPresent())

@@ -113,7 +113,7 @@ bool CControllerDoc::OnNewVelocityProfile()
     WriteProfileRecords();
     RequestWorker(kRequestVelocityProfile);
     // A new profile applies from a fresh recording file.
-    if (m_recording && !m_paused)
+    if (m_runState.IsRecording() && !m_runState.IsPaused())
     {
         m_recordingControl.RequestSplit();
         m_recordingControl.CheckRecordingSplit();

@@ -290,7 +290,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         options.templateRunMode = App::RunModeOnline;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
-        m_doc->SetAutoStart(m_mode == eStartMode::AutoStart);
+        m_doc->RunState().SetAutoStart(m_mode == eStartMode::AutoStart);
         m_doc->UpdateTitle(values.database);
         if (m_doc->GetStoragePath().empty())
             m_doc->SetStoragePath(values.database);
@@ -404,7 +404,7 @@ void CControllerApp::EndWorkerThread()
     // Twice the modules' exit time-out (none after a module crash), then the
     // thread is given up on. Threads are never killed: the program ends
     // instead, after the module processes had their chance to end.
-    const auto limit = std::chrono::milliseconds(m_doc->CrashedProcess() ? 0 : 2 * m_doc->Timeouts().exit);
+    const auto limit = std::chrono::milliseconds(m_doc->RunState().CrashedProcess() ? 0 : 2 * m_doc->Timeouts().exit);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -417,7 +417,7 @@ void CControllerApp::EndWorkerThread()
         // destructors, so the modules' job is ended here: whatever module is
         // still running is killed, and every child is reaped, not left behind.
         Rux::ProcessJob::EndCurrent(kChildrenEndMs);
-        std::_Exit(m_doc->CrashedProcess() ? kExitModuleCrashed : kExitStartFailed);
+        std::_Exit(m_doc->RunState().CrashedProcess() ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
     m_shutdownSteps.push_back("worker joined");
@@ -438,10 +438,10 @@ int CControllerApp::ExitInstance()
     m_shutdownSteps.push_back("exit instance");
     // A run that an essential module's crash ended says so to whoever
     // started the program.
-    if (m_doc && m_doc->CrashedProcess())
+    if (m_doc && m_doc->RunState().CrashedProcess())
         return kExitModuleCrashed;
     // So does an end that could not save the recording.
-    if (const int error = m_doc ? m_doc->StorageWriteError() : 0)
+    if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
         // In the log and on the terminal: the window is gone by now.
         const std::string text = "The recording " + m_doc->GetStoragePath() + " could not be written to the end (" +

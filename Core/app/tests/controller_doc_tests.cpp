@@ -128,7 +128,7 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         options.autoAddGenericLogger = c.autoAddLogger;
         ASSERT_TRUE(doc.OnOpenDocument(path, options));
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
-        EXPECT_EQ(doc.GetRunMode(), c.mode);
+        EXPECT_EQ(doc.RunState().GetRunMode(), c.mode);
         EXPECT_FALSE(doc.Database().IsReadOnly());
         EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
         ASSERT_EQ(DocAccess::objects(doc).GetCount(), 1);
@@ -448,9 +448,9 @@ TEST(ControllerDoc, WorkerEventNamesCarryTheProcessId)
 {
     CControllerDoc doc;
     const std::string pid = std::to_string(getpid());
-    EXPECT_EQ(doc.CycleEventName(), "CYCLE_UI_" + pid);
-    EXPECT_EQ(doc.CycleReadyEventName(), "CYCLE_UI_READY_" + pid);
-    EXPECT_EQ(doc.KeyEventName(), "EVT_KEY_" + pid);
+    EXPECT_EQ(doc.RunState().CycleEventName(), "CYCLE_UI_" + pid);
+    EXPECT_EQ(doc.RunState().CycleReadyEventName(), "CYCLE_UI_READY_" + pid);
+    EXPECT_EQ(doc.RunState().KeyEventName(), "EVT_KEY_" + pid);
 }
 
 // The hold on the open database never writes it: its descriptor is read only,

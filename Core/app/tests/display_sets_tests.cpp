@@ -126,7 +126,7 @@ TEST_F(DisplaySetsFixture, FirstStartCreatesTheProjectSet)
     EXPECT_EQ(nav.m_title.str(), "Harbour"); // no vessel object: the project's name
     EXPECT_TRUE(fs::exists(displays + "/Harbour/Settings.Displays.Harbour.xml"));
     EXPECT_EQ(DocAccess::displaySets(doc).current.m_userName.str(), "Controller");
-    EXPECT_EQ(doc.TakeRequests() & kDisplayOptionsRequest, kDisplayOptionsRequest);
+    EXPECT_EQ(doc.RunState().TakeRequests() & kDisplayOptionsRequest, kDisplayOptionsRequest);
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("bFreeze"), 1u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
 {
     CControllerDoc doc;
     doc.Displays().StartDisplaySets();
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     ASSERT_TRUE(DocAccess::displaySets(doc).layoutLibraryInstalled);
 
     // No dialog: nothing changes.
@@ -244,7 +244,7 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     Rux::Suite::SetPlinx({{"marker", 1}}, 1);
     EXPECT_TRUE(doc.Displays().EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("marker"), 1u); // not passed on
-    EXPECT_EQ(doc.TakeRequests(), kDisplayOptionsRequest);
+    EXPECT_EQ(doc.RunState().TakeRequests(), kDisplayOptionsRequest);
     EXPECT_TRUE(DocAccess::displaySets(doc).loadSharedSettings);
 
     DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
@@ -266,7 +266,7 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
 {
     CControllerDoc doc;
     doc.Displays().StartDisplaySets();
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     std::string comboFolder, comboActive;
     DocAccess::fillDisplaySetCombo(doc) = [&](const std::string& folder, const std::string& active) {
         comboFolder = folder;
@@ -282,7 +282,7 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
     EXPECT_FALSE(DocAccess::closeDisplayManager(doc));
     EXPECT_EQ(comboFolder, displays);
     EXPECT_EQ(comboActive, "Harbour");
-    EXPECT_EQ(doc.TakeRequests(), 0x20000u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), 0x20000u);
     doc.Displays().ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
 

@@ -78,6 +78,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_marine.m_##name;                                                                                  \
     }
+    // A member of the run state.
+#define RUX_DOC_RUN(name)                                                                                              \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_runState.m_##name;                                                                                \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_runState.m_##name;                                                                                \
+    }
     // A member of the recording control, from the document or the part alone.
 #define RUX_DOC_RECORDING(name)                                                                                        \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -102,23 +112,23 @@ struct CControllerDocTestAccess
         return CLineCommands::s_lineOffsetChoice;
     }
     // Run state.
-    RUX_DOC_MEMBER(started)
-    RUX_DOC_MEMBER(askBeforeClose)
-    RUX_DOC_MEMBER(autoExit)
-    RUX_DOC_MEMBER(autoStart)
+    RUX_DOC_RUN(started)
+    RUX_DOC_RUN(askBeforeClose)
+    RUX_DOC_RUN(autoExit)
+    RUX_DOC_RUN(autoStart)
     RUX_DOC_DRIVERS(genericLoggerPresent)
     RUX_DOC_DRIVERS(loggerOutputTemplates)
-    RUX_DOC_MEMBER(crashedProcess)
-    RUX_DOC_MEMBER(requests)
-    RUX_DOC_MEMBER(lastRecordingRequest)
+    RUX_DOC_RUN(crashedProcess)
+    RUX_DOC_RUN(requests)
+    RUX_DOC_RUN(lastRecordingRequest)
     RUX_DOC_PART(batchRun, m_sessionCommands.Batch())
     RUX_DOC_PART(batchIndex, m_sessionCommands.Batch())
     RUX_DOC_PART(batchCount, m_sessionCommands.Batch())
     RUX_DOC_PART(batchFirst, m_sessionCommands.Batch())
     RUX_DOC_PART(batchList, m_sessionCommands.Batch())
-    RUX_DOC_MEMBER(replayProgress)
-    RUX_DOC_MEMBER(replaySpeed)
-    RUX_DOC_MEMBER(replayRemaining)
+    RUX_DOC_RUN(replayProgress)
+    RUX_DOC_RUN(replaySpeed)
+    RUX_DOC_RUN(replayRemaining)
     RUX_DOC_RECORDING(currentFix)
     RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
     RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
@@ -146,15 +156,15 @@ struct CControllerDocTestAccess
     RUX_DOC_LINES(steeredObject)
     RUX_DOC_LINES(steeredNode)
     RUX_DOC_LINES(steeredPosition)
-    RUX_DOC_MEMBER(notificationArgument)
+    RUX_DOC_RUN(notificationArgument)
     // Recording names and storage.
     RUX_DOC_RECORDING(recordingFs)
     RUX_DOC_RECORDING(naming)
     RUX_DOC_RECORDING(nameSource)
     RUX_DOC_RECORDING(lineNameFromSession)
     RUX_DOC_RECORDING(recordingCounter)
-    RUX_DOC_MEMBER(runMode)
-    RUX_DOC_MEMBER(recording)
+    RUX_DOC_RUN(runMode)
+    RUX_DOC_RUN(recording)
     RUX_DOC_MEMBER(storagePath)
     RUX_DOC_RECORDING(dtmPath)
     RUX_DOC_MEMBER(session)
@@ -319,6 +329,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_DRIVERS
 #undef RUX_DOC_LINES
 #undef RUX_DOC_MARINE
+#undef RUX_DOC_RUN
 };
 } // namespace Rux::App
 

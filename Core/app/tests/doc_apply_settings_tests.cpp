@@ -174,7 +174,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         f.Copy(copies);
         c.edit(copies);
         EXPECT_TRUE(f.doc.ComputationSetup().ApplyComputationSetup(copies));
-        EXPECT_EQ(f.doc.TakeRequests(), c.bits);
+        EXPECT_EQ(f.doc.RunState().TakeRequests(), c.bits);
         EXPECT_EQ(f.tools.kinds, c.kinds);
         EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
                   copies.positionFilters.GetAt(0)->positionNoise);
@@ -220,7 +220,7 @@ TEST(DocApplySettings, RenamedTransponderReachesTheUsblRecords)
     f.Copy(copies);
     std::strncpy(copies.observations.FindById(43000000 + 120070)->label1, "Beacon 7", 10);
     EXPECT_TRUE(f.doc.ComputationSetup().ApplyComputationSetup(copies));
-    EXPECT_EQ(f.doc.TakeRequests(), kRequestObservations);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), kRequestObservations);
     const sHdrEntry* entry = DocAccess::header(f.doc).FindEntry(260, 1);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data() + 16)), "Beacon 7");
@@ -250,8 +250,8 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         doctest_fixture::ScratchDir dir;
         ApplyFixture f;
         DocAccess::echosounderSettingsOpen(f.doc) = c.dialogOpen;
-        f.doc.SetRecording(c.recording);
-        f.doc.SetPaused(c.paused);
+        f.doc.RunState().SetRecording(c.recording);
+        f.doc.RunState().SetPaused(c.paused);
         f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
         CControllerDoc::sEchosounderSettingsCopies copies;
         Rux::Svp::CVelocityProfile profile;
@@ -260,7 +260,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         copies.profiles.AddProfile(profile, true);
 
         EXPECT_EQ(f.doc.ApplyEchosounderSettings(copies), c.applied);
-        const uint64_t requests = f.doc.TakeRequests();
+        const uint64_t requests = f.doc.RunState().TakeRequests();
         EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
         EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
         EXPECT_EQ(DocAccess::header(f.doc).CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
@@ -269,7 +269,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         if (c.applied)
         {
             EXPECT_FALSE(f.doc.ApplyEchosounderSettings(copies));
-            EXPECT_EQ(f.doc.TakeRequests(), 0u);
+            EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
         }
     }
 }
@@ -309,7 +309,7 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
 
         doc.Lines().CheckLineDatabaseFiles();
 
-        EXPECT_EQ(doc.TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
         EXPECT_EQ(doc.SessionHistory().GetState() & SessionHistory::CHistory::StateStatsCurrent,
                   c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
     }

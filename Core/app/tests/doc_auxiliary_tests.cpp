@@ -144,7 +144,7 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
         CDeviceControlContainer copy;
         for (size_t i = 0; i < c.copyEntries; ++i)
             copy.entries.push_back(DeviceEntry(c.gain, c.range, c.serial));
-        HANDLE cycle = Rux::Win32::CreateEvent(doc.CycleEventName().c_str(), TRUE, FALSE);
+        HANDLE cycle = Rux::Win32::CreateEvent(doc.RunState().CycleEventName().c_str(), TRUE, FALSE);
         Rux::Win32::ResetEvent(cycle);
         doc.Devices().ApplyDeviceSettingsCallback(copy);
         const CGridRowContainer& pending = doc.DeviceControl().entries[0].pending;
@@ -161,7 +161,7 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
                 EXPECT_EQ(static_cast<QGridRowInt*>(pending.FindById("Gain"))->m_nValue, 5);
             }
         }
-        EXPECT_EQ(doc.TakeRequests(), c.request ? kRequestDeviceSettings : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), c.request ? kRequestDeviceSettings : 0u);
         EXPECT_EQ(Rux::Win32::WaitForSingleObject(cycle, 0) == WAIT_OBJECT_0, c.request);
         Rux::Win32::CloseHandle(cycle);
     }
@@ -186,7 +186,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
     doc.Devices().ApplyDeviceSettingsCallback(copy);
     worker.join();
     EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
-    EXPECT_EQ(doc.TakeRequests(), 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, CDocumentMutex::kBusyText);
 }

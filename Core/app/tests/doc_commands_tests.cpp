@@ -108,7 +108,7 @@ TEST(DocCommands, SaveSettingsNowRefusesWithoutAWritableDatabase)
 TEST(DocCommands, ManualFixAndManOverBoardPressTheirKeys)
 {
     CommandsFixture f;
-    Rux::Win32::NamedEvent key(f.doc.KeyEventName(), true, false);
+    Rux::Win32::NamedEvent key(f.doc.RunState().KeyEventName(), true, false);
     key.Reset();
     f.doc.Commands().ManualFix();
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 120u);
@@ -169,8 +169,8 @@ TEST(DocCommands, TheDocumentsCalibrationRequestReachesTheWorker)
     CommandsFixture f;
     f.doc.Calibration().RegisterCalibrationTools();
     ASSERT_FALSE(f.doc.Calibration().CalibrationTools().empty());
-    f.doc.TakeRequests();
+    f.doc.RunState().TakeRequests();
     EXPECT_EQ(f.doc.Calibration().RequestCalibration(1), 1);
-    EXPECT_EQ(f.doc.TakeRequests() & 0x10000, 0x10000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests() & 0x10000, 0x10000u);
     EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
 }

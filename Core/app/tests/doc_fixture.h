@@ -55,8 +55,8 @@ class RequestTaker
 public:
     template <class Document>
     explicit RequestTaker(const Document& doc)
-        : m_cycle(CString(doc.CycleEventName().c_str())), m_ready(CString(doc.CycleReadyEventName().c_str())),
-          m_thread([this] {
+        : m_cycle(CString(doc.RunState().CycleEventName().c_str())),
+          m_ready(CString(doc.RunState().CycleReadyEventName().c_str())), m_thread([this] {
               while (!m_stop)
                   if (Rux::Win32::WaitForSingleObject(m_cycle.GetHandle(), 20) == WAIT_OBJECT_0)
                   {

@@ -60,7 +60,7 @@ struct MenuFixture
         doc.SetTools(&tools);
         for (auto [id, name] : {std::pair{7, "North"}, std::pair{3, "South"}, std::pair{12, "Tug"}})
             DocAccess::computations(doc).AddTail(new CAdjustDef(id, CString(name)));
-        doc.TakeRequests();
+        doc.RunState().TakeRequests();
     }
     ~MenuFixture() { doc.SetTools(nullptr); }
     doctest_fixture::BoxScope boxes;
@@ -82,7 +82,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         return false;
     };
     EXPECT_FALSE(f.doc.Commands().OnResetAdjustments());
-    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
     EXPECT_TRUE(f.doc.WorkerRequests().resetComputations.empty());
     EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu);
 
@@ -93,7 +93,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetAdjustments());
-    EXPECT_EQ(f.doc.TakeRequests(), 0x400000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x400000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetComputations, (std::vector<int>{7, 3}));
     EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
 }
@@ -108,7 +108,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetKalmanFilters());
-    EXPECT_EQ(f.doc.TakeRequests(), 0x800000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x800000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetObjects, (std::vector<int>{firstObject}));
 
     // System I/O: the dialog starts from the systems chosen before; nothing
@@ -122,7 +122,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
     };
     EXPECT_FALSE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(offered, (std::vector<int>{1}));
-    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
     EXPECT_FALSE(f.doc.WorkerRequests().systemIoReset);
     EXPECT_TRUE(f.tools.hints.empty());
 
@@ -131,7 +131,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetSystemIO());
-    EXPECT_EQ(f.doc.TakeRequests(), 0x200000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetSystems, (std::vector<int>{1, 2}));
     EXPECT_TRUE(f.doc.WorkerRequests().systemIoReset);
     EXPECT_EQ(f.tools.hints, (std::vector<int>{106}));
@@ -150,7 +150,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     };
     EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     ASSERT_TRUE(f.doc.SetRunMode(RunModeOnline));
-    f.doc.TakeRequests();
+    f.doc.RunState().TakeRequests();
 
     // Cancel: automatic recording is switched back on.
     f.tools.area = [&](CAutoSurvey& copy, int& start) {
@@ -162,7 +162,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     EXPECT_EQ(autoSurvey.StartRecording, 1);
     EXPECT_EQ(autoSurvey.GetAreaRuleCount(), 0u);
-    EXPECT_EQ(f.doc.TakeRequests(), 0x80u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x80u);
 
     // OK: the rules and the activation are taken back.
     f.tools.area = [](CAutoSurvey& copy, int& start) {
@@ -176,7 +176,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     EXPECT_EQ(autoSurvey.StartRecording, 0);
     ASSERT_EQ(autoSurvey.GetAreaRuleCount(), 1u);
     EXPECT_EQ(autoSurvey.GetAreaRules()[0].What, 2);
-    EXPECT_EQ(f.doc.TakeRequests(), 0x80u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x80u);
 
     // Another automatic-survey type has no area rules.
     autoSurvey.Type = CAutoSurvey::FixBased;
@@ -278,20 +278,20 @@ TEST(DocMenuCommands, LogEditorAndTideMonitor)
 
     // The tide monitor: not configured, nothing; no window yet, the worker
     // starts it; a window known, it comes to the front.
-    f.doc.TakeRequests();
+    f.doc.RunState().TakeRequests();
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
     f.doc.WorkerRequests().tideManager.program = "/opt/none/TideManager-not-running";
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.TakeRequests(), 0x200000000ull);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000000ull);
     windows.visible[99] = true;
     windows.showState[99] = 2;
     f.doc.WorkerRequests().tideManagerWindow = 99;
     windows.shown.clear();
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
     EXPECT_EQ(windows.shown, (Shown{{99, 9}}));
 
     f.doc.Commands().OnOptionsSocketServer();
-    EXPECT_EQ(f.doc.TakeRequests(), 0x8000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x8000u);
 }

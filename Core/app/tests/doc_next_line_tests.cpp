@@ -159,7 +159,7 @@ TEST(DocNextLine, LineOffsetReset)
         EXPECT_EQ(line->GetCurrentSectionIndex(), c.expectedSection);
         EXPECT_DOUBLE_EQ(line->GetSearchWindow(), c.expectedLength);
         const bool applied = c.ok && c.sections > 1;
-        EXPECT_EQ(doc.TakeRequests(), applied ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), applied ? kRequestStorageNames : 0u);
         EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
         EXPECT_EQ(CLineCommands::LineOffsetChoice().restartAt, applied ? c.restartAt : 0);
     }

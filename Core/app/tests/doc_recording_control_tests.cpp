@@ -104,7 +104,7 @@ struct RecordingControlScope
         DocAccess::nameSource(doc).lineName = "L1";
         DocAccess::recordingCounter(doc) = 1;
         DocAccess::batchOpenPauseMs(doc) = 0;
-        doc.TakeRequests();
+        doc.RunState().TakeRequests();
     }
     std::string Recording(int counter) const
     {
@@ -155,12 +155,12 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         RecordingControlScope scope(c.answer);
         for (int part : c.existing)
             scope.Touch(scope.Recording(part));
-        scope.doc.SetPaused(c.paused);
+        scope.doc.RunState().SetPaused(c.paused);
 
         EXPECT_EQ(scope.doc.Sessions().StartRecording(c.ask, false), c.records);
 
         EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(c.counter));
-        const uint64_t requests = scope.doc.TakeRequests();
+        const uint64_t requests = scope.doc.RunState().TakeRequests();
         EXPECT_EQ((requests & kRequestRecord) != 0, c.records);
         EXPECT_NE(requests & kRequestStorageNames, 0u);
         const auto shown = scope.boxes.boxes->Shown();
@@ -229,7 +229,7 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
         for (bool ask : {false, true})
         {
             EXPECT_FALSE(scope.doc.Sessions().StartRecording(ask, false));
-            EXPECT_EQ(scope.doc.TakeRequests() & kRequestRecord, 0u);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
         }
         EXPECT_EQ(scope.doc.GetStoragePath(), recording);
         const auto shown = scope.boxes.boxes->Shown();
@@ -386,7 +386,7 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
 
         DocAccess::crashedProcess(scope.doc) = c.moduleCrashed;
         ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
-        EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, kRequestStop);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestStop, kRequestStop);
         EXPECT_EQ(std::filesystem::exists(history), c.remains);
         if (c.remains)
         {
@@ -457,18 +457,18 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     scope.doc.Session().AutoSurvey.AutoSplitMode = 2;
     scope.doc.Session().AutoSurvey.MaxSizeDb = 4;
     ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
-    scope.doc.TakeRequests();
+    scope.doc.RunState().TakeRequests();
     scope.Touch(scope.Recording(1));
-    scope.doc.SetRecording(true);
+    scope.doc.RunState().SetRecording(true);
 
     scope.doc.Recording().CheckRecordingSplit();
 
     EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
-    EXPECT_EQ(scope.doc.TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
     EXPECT_EQ(HistoryCodes(scope.dir.File("Database/L1.his")), (std::vector<int>{kHistoryRecord, 106, kHistoryRecord}));
     // A paused recording is not split, whatever its size.
     scope.Touch(scope.Recording(2));
-    scope.doc.SetPaused(true);
+    scope.doc.RunState().SetPaused(true);
     scope.doc.Recording().CheckRecordingSplit();
     EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
 }
@@ -498,9 +498,9 @@ TEST(DocRecordingControl, PauseAndStopQuestions)
         DocAccess::replaySpeed(scope.doc) = 2;
         DocAccess::replayRemaining(scope.doc) = 30;
         EXPECT_EQ(scope.doc.Sessions().PauseRecording(c.ask), c.done);
-        EXPECT_EQ(scope.doc.TakeRequests(), c.done ? kRequestPause : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.done ? kRequestPause : 0u);
         EXPECT_EQ(scope.doc.Sessions().StopRecording(c.ask), c.done);
-        EXPECT_EQ(scope.doc.TakeRequests() & kRequestStop, c.done ? kRequestStop : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestStop, c.done ? kRequestStop : 0u);
         EXPECT_EQ(scope.boxes.boxes->Shown().size(), c.asked ? 2u : 0u);
         if (c.mode == RunModeReplay)
         {
@@ -547,7 +547,7 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
         RecordingControlScope scope;
         DocAccess::backupBusy(scope.doc) = true;
         EXPECT_FALSE(scope.doc.Sessions().StartRecording(false, false));
-        EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
         ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u);
         EXPECT_EQ(scope.boxes.boxes->Shown()[0].text, DocText::kBackupBusy);
     }
@@ -570,12 +570,12 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
         DocAccess::backupBusy(scope.doc) = c.busyBefore;
         EXPECT_EQ(scope.doc.Recording().BeginBackup(), c.begins);
         EXPECT_EQ(DocAccess::backupBusy(scope.doc).load(), c.busyAfter);
-        EXPECT_EQ(scope.doc.TakeRequests(), c.begins ? kRequestBackup : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.begins ? kRequestBackup : 0u);
         if (c.begins)
         {
             scope.doc.Recording().RunBackup();
             EXPECT_FALSE(DocAccess::backupBusy(scope.doc).load());
-            EXPECT_EQ(scope.doc.TakeRequests(), kRequestBackup);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests(), kRequestBackup);
             EXPECT_EQ(scope.tools.hints, (std::vector<int>{103, 103}));
         }
     }
@@ -632,15 +632,15 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             ASSERT_TRUE(scope.doc.Sessions().StartPlaying()) << i;
             EXPECT_EQ(scope.doc.GetDatabasePath(), databases[i]);
             EXPECT_EQ(scope.doc.GetStoragePath(), databases[i]);
-            EXPECT_EQ(scope.doc.TakeRequests(), kRequestStorageNames | kRequestPlay);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests(), kRequestStorageNames | kRequestPlay);
             EXPECT_EQ(scope.doc.Sessions().GetCurrentBatchEntry().database, databases[i]);
         }
         EXPECT_TRUE(scope.doc.Sessions().StopRecording(false));
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 3);
-        scope.doc.TakeRequests();
+        scope.doc.RunState().TakeRequests();
 
         EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
-        EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
         EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);
         EXPECT_EQ(DocAccess::askBeforeClose(scope.doc).load(), !closeAfterBatch);
@@ -727,7 +727,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
     DocAccess::batchIndex(scope.doc) = 0;
     EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
     EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
-    EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(scope.dir.File("Database/Missing.db")));
 }
 

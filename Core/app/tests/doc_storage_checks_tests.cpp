@@ -568,7 +568,7 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         DocAccess::naming(doc).namingType = 5;
         DocAccess::naming(doc).userDefinedName = "Run #E";
         doc.SetStoragePath("before.db");
-        doc.SetRecording(recording);
+        doc.RunState().SetRecording(recording);
         DocAccess::echosounderControls(doc) = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
         doc.RefreshEchosounderControlText();
         EXPECT_EQ(DocAccess::nameSource(doc).echosounderControl, "B C");

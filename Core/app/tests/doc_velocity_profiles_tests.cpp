@@ -104,8 +104,8 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         BoxScope boxes;
         ProfileScope scope;
         DocAccess::soundVelocity(scope.doc).monitor.autoUpdate = c.autoUpdate;
-        scope.doc.SetRecording(c.recording);
-        scope.doc.SetPaused(c.paused);
+        scope.doc.RunState().SetRecording(c.recording);
+        scope.doc.RunState().SetPaused(c.paused);
         scope.doc.SetStoragePath(scope.dir.File("Survey - 0001.db"));
 
         // The first look lists the folder as it is: nothing there yet.
@@ -118,7 +118,7 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         EXPECT_EQ(profiles[0].samples.size(), 12u);
         EXPECT_EQ(profiles[0].name, std::filesystem::path(file).filename().string());
         EXPECT_DOUBLE_EQ(profiles[0].easting, 600000.0);
-        const uint64_t requests = scope.doc.TakeRequests();
+        const uint64_t requests = scope.doc.RunState().TakeRequests();
         EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.sent);
         EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
         // The split closes the old file's line (kind 2) before the profile entry.
@@ -168,7 +168,7 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
             DocAccess::steeredNode(scope.doc) = 0;
         EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
         EXPECT_TRUE(DocAccess::soundVelocity(scope.doc).profiles.profiles.empty());
-        EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
     }
 }
 
@@ -202,13 +202,13 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
     EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, DocText::FormatText(DocText::kNoSvpData, "CTD/1"));
-    EXPECT_EQ(scope.doc.TakeRequests(), 0u);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
 
     std::ofstream(scope.dir.File("LogFiles/CTD_1.SVP"), std::ios::binary) << ProfileCast();
     EXPECT_TRUE(scope.doc.ImportProfileFromSvpSystem());
     EXPECT_EQ(DocAccess::soundVelocity(scope.doc).settings.readMode, 10);
     ASSERT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
-    EXPECT_EQ(scope.doc.TakeRequests() & kRequestVelocityProfile, kRequestVelocityProfile);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestVelocityProfile, kRequestVelocityProfile);
     Rux::SetProjectFolders(nullptr);
 }
 

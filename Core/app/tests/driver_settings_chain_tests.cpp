@@ -53,9 +53,9 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     EXPECT_EQ(chain.doc.DriverSetup().OutputDrivers()[0]->process, nullptr);
     ASSERT_FALSE(chain.doc.DriverSetup().Taskbar().empty());
 
-    chain.doc.TakeRequests();
+    chain.doc.RunState().TakeRequests();
     chain.doc.DriverSetup().Apply({{1, Rux::App::kOutputDisabled, 2}});
-    EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x20u);
     EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
     worker.SendDrvIOSettings();
     Rux::Worker::sDriverEntry* gnss = nullptr;
@@ -79,7 +79,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     // Ctrl+Shift+H: every driver the opposite of the first one.
     const bool firstShown = chain.doc.DriverSetup().Taskbar().begin()->second->showInTaskbar;
     ASSERT_TRUE(chain.doc.DriverSetup().ToggleTaskbar());
-    EXPECT_EQ(chain.doc.TakeRequests(), 0x20u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x20u);
     worker.SendDrvIOSettings();
     for (const auto& [name, entry] : chain.doc.DriverSetup().Taskbar())
     {
@@ -118,7 +118,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
     CChildProcess* multibeam = worker.Slot(Rux::Worker::eModuleRole::Multibeam);
     ASSERT_NE(multibeam, nullptr);
     doctest_fixture::RequestTaker taker(chain.doc);
-    chain.doc.TakeRequests();
+    chain.doc.RunState().TakeRequests();
 
     Rux::App::sDtmSocketOutputSetup setup{};
     setup.enabled = 1;
@@ -130,7 +130,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
         setup.outputs[i].ipAddress = 0x0A000005u + uint32_t(i);
     }
     ASSERT_TRUE(chain.doc.DriverSetup().ApplyDtmSocketOutput(setup));
-    EXPECT_EQ(chain.doc.TakeRequests(), 0x40u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x40u);
     worker.SendMultiBeamerSettings();
     CIpcBuffer buffer = SettingsOf(multibeam);
     ASSERT_TRUE(buffer.Lock());

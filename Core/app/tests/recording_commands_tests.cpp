@@ -84,7 +84,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
-    EXPECT_TRUE(chain.doc.IsRecording());
+    EXPECT_TRUE(chain.doc.RunState().IsRecording());
 
     // Recording already: nothing happens.
     worker.StartRecording();
@@ -157,7 +157,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
     EXPECT_FALSE(worker.Recording().m_run.recording);
-    EXPECT_FALSE(chain.doc.IsRecording());
+    EXPECT_FALSE(chain.doc.RunState().IsRecording());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
     EXPECT_EQ(frame.posted, (std::vector<int>{110}));
@@ -175,7 +175,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
     EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
-    EXPECT_FALSE(chain.doc.IsRecording());
+    EXPECT_FALSE(chain.doc.RunState().IsRecording());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
     EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));

@@ -312,10 +312,10 @@ TEST(RecordingSplit, DocumentUsesItsFileSystemService)
     fs->freeSpace = 100;
     EXPECT_EQ(doc.Recording().CheckDiskSpace(false), IDOK); // idle: the timer does not warn
     EXPECT_TRUE(boxes->shown.empty());
-    doc.SetRecording(true);
+    doc.RunState().SetRecording(true);
     EXPECT_EQ(doc.Recording().CheckDiskSpace(true), IDCANCEL);
     EXPECT_EQ(boxes->shown.size(), 1u);
-    doc.SetRecording(false);
+    doc.RunState().SetRecording(false);
     Rux::SetMessageBoxService(nullptr);
 }
 } // namespace

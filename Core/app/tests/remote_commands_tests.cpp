@@ -311,7 +311,7 @@ protected:
 
     std::vector<uint8_t> TakeEntry(int id)
     {
-        auto entry = chain.doc.FrameNotifications().Take(id);
+        auto entry = chain.doc.RunState().FrameNotifications().Take(id);
         return entry ? entry->payload : std::vector<uint8_t>{};
     }
 
@@ -327,11 +327,11 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(Send("3"), std::vector<int>{133});
     EXPECT_EQ(toolStatus, 0) << "the command was taken";
     // 5 while recording: stop.
-    chain.doc.SetRecording(true);
+    chain.doc.RunState().SetRecording(true);
     EXPECT_EQ(Send("5"), std::vector<int>{135});
     // 11: man over board.
     EXPECT_EQ(Send("11"), std::vector<int>{139});
-    chain.doc.SetRecording(false);
+    chain.doc.RunState().SetRecording(false);
     // 17: the recording name travels in the queue.
     EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});
     std::vector<uint8_t> entry = TakeEntry(154);
@@ -360,7 +360,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(line.reversed, 1);
     EXPECT_EQ(line.databaseKind, 1);
     EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
-    EXPECT_EQ(chain.doc.FrameNotifications().Size(), 0u);
+    EXPECT_EQ(chain.doc.RunState().FrameNotifications().Size(), 0u);
     // 12: the sound-velocity system of the profile settings.
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
     EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
@@ -377,10 +377,10 @@ TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)
     EXPECT_TRUE(TakeEntry(150).empty());
     EXPECT_EQ(log.CountContaining("not terminated"), 1u);
     // The main line while recording.
-    chain.doc.SetRecording(true);
+    chain.doc.RunState().SetRecording(true);
     EXPECT_TRUE(Send("1 --line /lines/main.ldb 12 0").empty());
     EXPECT_TRUE(TakeEntry(150).empty());
-    chain.doc.SetRecording(false);
+    chain.doc.RunState().SetRecording(false);
     // Shut-down by remote command is not configured: the program closes,
     // the computer stays on.
     EXPECT_EQ(Send("14 --param 1"), std::vector<int>{153});
@@ -420,7 +420,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
     // (The log breaks its lines at '|': the key's first part is enough.)
     EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);
-    ASSERT_EQ(chain.doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    ASSERT_EQ(chain.doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
 
     const size_t from = chain_fixture::ReadTranscript(chain.transcript).size();
     chain.worker->OnCmdNewDeviceSettings();

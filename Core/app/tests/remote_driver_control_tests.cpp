@@ -374,7 +374,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     payload.resize(rdc::kMaxArchiveSize);
     DocAccess::controlInterface(doc).OnCommand(rdc::DeserializeCommands(payload));
 
-    EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     const Rux::App::sDeviceControlEntry& own = doc.DeviceControl().entries[0];
     ASSERT_EQ(own.pending.GetCount(), 1) << "only the changed row is sent";
     EXPECT_EQ(static_cast<QGridRowInt*>(own.pending.GetAt(0))->m_nValue, 7);
@@ -391,7 +391,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].rows.GetAt(0))->m_nValue = 3;
     DocAccess::controlInterface(doc).OnCommand({});
     EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
-    EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, 0u);
     // A device found by one of its systems.
     DocAccess::controlInterface(doc).OnCommand({MakeCommand(1, 3, 0, {int32_t(4)})});
     ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);

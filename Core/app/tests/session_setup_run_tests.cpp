@@ -251,7 +251,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     f.doc.Recording().SetDtmPath("/data/Line1.kvt");
     f.doc.Storage().SetSoundingFile(0, "main.grd");
     const int increment = f.doc.Session().FixDef.m_nIncrement;
-    f.doc.SetRecording(true);
+    f.doc.RunState().SetRecording(true);
     f.tools.script = [](sSessionSetupRun& run) {
         run.storageDatabasePath = "/elsewhere/Other.db";
         run.dtmPath = "/elsewhere/Other.kvt";
@@ -262,7 +262,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
         return true;
     };
     ASSERT_TRUE(f.doc.ExecuteSessionSetupRecording(SessionGroup::kStorage));
-    f.doc.SetRecording(false);
+    f.doc.RunState().SetRecording(false);
     EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
     EXPECT_EQ(f.doc.Recording().GetDtmPath(), "/data/Line1.kvt");
     EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "main.grd");

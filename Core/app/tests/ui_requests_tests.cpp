@@ -28,7 +28,7 @@ struct RequestBench
         EXPECT_TRUE(worker->InitRequestEvents());
         ResetEvent(worker->CycleEvent()->GetHandle());
         ResetEvent(worker->CycleReadyEvent()->GetHandle());
-        doc.TakeRequests();
+        doc.RunState().TakeRequests();
     }
     Rux::App::CControllerDoc doc;
     std::unique_ptr<Rux::Worker::CWorker> worker;
@@ -44,11 +44,11 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     RequestBench bench;
     // No worker looks: the request waits about 500 ms, then stays in the words.
     auto start = std::chrono::steady_clock::now();
-    bench.doc.RequestWorker(0x8);
+    bench.doc.RunState().RequestWorker(0x8);
     auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_GE(spent, std::chrono::milliseconds(450));
     EXPECT_LT(spent, std::chrono::milliseconds(2000));
-    EXPECT_EQ(bench.doc.TakeRequests(), 0x8u);
+    EXPECT_EQ(bench.doc.RunState().TakeRequests(), 0x8u);
     ResetEvent(bench.worker->CycleEvent()->GetHandle());
 
     // A worker serving its idle state lets the requester go at once; bits
@@ -62,9 +62,9 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
         }
     });
     start = std::chrono::steady_clock::now();
-    bench.doc.RequestWorker(0x8);
+    bench.doc.RunState().RequestWorker(0x8);
     spent = std::chrono::steady_clock::now() - start;
-    std::thread second([&] { bench.doc.RequestWorker(0x80000); });
+    std::thread second([&] { bench.doc.RunState().RequestWorker(0x80000); });
     second.join();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until && DocAccess::requests(bench.doc).load() != 0)

@@ -100,7 +100,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
 {
     Json::Value out;
     out["opened"] = opened;
-    out["runMode"] = doc.GetRunMode();
+    out["runMode"] = doc.RunState().GetRunMode();
     out["title"] = doc.GetTitle();
     out["readOnly"] = doc.Database().IsReadOnly();
     out["database"] = doc.GetDatabasePath();
@@ -280,9 +280,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["leapSeconds"] = doc.Header().GetLeapSeconds();
     out["pelgraLocation"] = doc.Commands().PelgraLocation();
     Json::Value events;
-    events["cycle"] = doc.CycleEventName();
-    events["cycleReady"] = doc.CycleReadyEventName();
-    events["key"] = doc.KeyEventName();
+    events["cycle"] = doc.RunState().CycleEventName();
+    events["cycleReady"] = doc.RunState().CycleReadyEventName();
+    events["key"] = doc.RunState().KeyEventName();
     out["events"] = events;
     Json::Value timeouts;
     timeouts["init"] = doc.Timeouts().init;
@@ -920,7 +920,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         // got through it.
         summary["batchSeconds"] = batch.GetEntry(0)->GetEndTime() - batch.GetEntry(0)->GetStartTime();
         summary["playedSeconds"] = batch.m_playedSeconds;
-        summary["replayProgress"] = doc.ReplayProgress().percent;
+        summary["replayProgress"] = doc.RunState().ReplayProgress().percent;
     }
     summary["seconds"] = trace.Seconds();
     {

@@ -30,7 +30,7 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
     values.syncPressureToDepth = settings.syncPressureToDepthSettings;
     values.commonOffsetSds = settings.commonOffsetSDs;
     values.maximumDraftSensorCount = settings.maximumDraftSensorCount;
-    values.runMode = m_doc.GetRunMode();
+    values.runMode = m_doc.RunState().GetRunMode();
     if (m_options)
         values.tideDefaultFolder = m_options->tideDataDefaultTideFolder;
     dialog.SetValues(values);

@@ -20,7 +20,7 @@ void CDriverSettingsHost::OnOutputDriverSettings()
 {
     // The driver part is the dialog's applier: OK hands it the rows.
     App::CDriverSetup& drivers = m_doc.DriverSetup();
-    const bool output = !drivers.OutputDrivers().empty() && m_doc.GetRunMode() == App::RunModeOnline;
+    const bool output = !drivers.OutputDrivers().empty() && m_doc.RunState().GetRunMode() == App::RunModeOnline;
     const bool taskbar = !drivers.Taskbar().empty();
     App::CDriverSetup::sDriverSettingsCopies copies;
     if (output)

@@ -102,7 +102,7 @@ Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
 
 int CEchosounderSettingsHost::RunMode() const
 {
-    return m_doc.GetRunMode();
+    return m_doc.RunState().GetRunMode();
 }
 
 Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const

@@ -394,7 +394,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.beepLength = unsigned(std::max(0, doc.BeepLength()));
     s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
     s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
-    s.autoExit = doc.IsAutoExit() ? 1 : 0;
+    s.autoExit = doc.RunState().IsAutoExit() ? 1 : 0;
     s.historyFileDump = doc.Recording().IsHistoryActive() ? 1 : 0;
     s.gridImport = doc.Operations().gridImport;
     const Rux::App::sDisplaySetState& d = doc.Displays().State();
@@ -445,7 +445,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.WorkerRequests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
     doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
-    doc.SetAutoExit(s.autoExit != 0);
+    doc.RunState().SetAutoExit(s.autoExit != 0);
     // Recordings keep a history file while "History File Dump" is on.
     doc.Recording().SetHistoryActive(s.historyFileDump != 0);
     doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;

@@ -422,7 +422,7 @@ void CMainFrame::RegisterCommands()
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
-            m_doc->RequestWorker(1);
+            m_doc->RunState().RequestWorker(1);
         setFocus();
     });
     // The document's session commands, given by the operator (they ask).
@@ -464,11 +464,11 @@ sCommandState CMainFrame::CommandState() const
     sCommandState s;
     if (m_doc)
     {
-        s.runMode = m_doc->GetRunMode();
-        s.running = m_doc->IsStarted();
-        s.playing = m_doc->IsPlaying();
-        s.recording = m_doc->IsRecording();
-        s.paused = m_doc->IsPaused();
+        s.runMode = m_doc->RunState().GetRunMode();
+        s.running = m_doc->RunState().IsStarted();
+        s.playing = m_doc->RunState().IsPlaying();
+        s.recording = m_doc->RunState().IsRecording();
+        s.paused = m_doc->RunState().IsPaused();
         s.batch = m_doc->Sessions().IsBatchRun();
         s.readOnly = m_doc->Database().IsReadOnly();
         // The worker updates the session's lines and history under the
@@ -758,9 +758,9 @@ void CMainFrame::RestoreWindowState()
 
 void CMainFrame::UpdateRecordMenu()
 {
-    if (!m_doc || m_doc->GetRunMode() != App::RunModeOnline)
+    if (!m_doc || m_doc->RunState().GetRunMode() != App::RunModeOnline)
         return;
-    const bool running = m_doc->IsRecording() && !m_doc->IsPaused();
+    const bool running = m_doc->RunState().IsRecording() && !m_doc->RunState().IsPaused();
     if (QAction* record = MenuAction(Cmd::Record))
         record->setText(running ? FrameText::kRecord : FrameText::kRecordF3);
     if (QAction* stop = MenuAction(Cmd::Stop))
@@ -810,12 +810,12 @@ void CMainFrame::CheckSurveyLine()
     if (!m_doc)
         return;
     App::CControllerDoc& doc = *m_doc;
-    if (doc.GetRunMode() != App::RunModeOnline)
+    if (doc.RunState().GetRunMode() != App::RunModeOnline)
     {
         KillFrameTimer(kTimerSurveyLine);
         return;
     }
-    if (doc.IsRecording() || doc.IsPaused() || !doc.Lines().HasSteeredNode())
+    if (doc.RunState().IsRecording() || doc.RunState().IsPaused() || !doc.Lines().HasSteeredNode())
         return;
     // The steered node's position is the vessel's result the worker copied
     // last; it is read under the document mutex, and a check that cannot
@@ -835,7 +835,7 @@ void CMainFrame::CheckSurveyLine()
     const double e = at.easting, n = at.northing;
     const CAutoSurvey& survey = doc.Session().AutoSurvey;
     const auto sessionChanged = [this, &doc]() {
-        doc.RequestWorker(kRequestSession);
+        doc.RunState().RequestWorker(kRequestSession);
         if (m_notificationHooks.updateViews)
             m_notificationHooks.updateViews(104);
     };
@@ -928,13 +928,13 @@ void CMainFrame::WorkerEnding()
 void CMainFrame::CloseWithoutConfirmation()
 {
     if (m_doc)
-        m_doc->SetAskBeforeClose(false);
+        m_doc->RunState().SetAskBeforeClose(false);
     close();
 }
 
 bool CMainFrame::AskToEnd()
 {
-    const bool online = m_doc && m_doc->GetRunMode() == App::RunModeOnline;
+    const bool online = m_doc && m_doc->RunState().GetRunMode() == App::RunModeOnline;
     const bool offerPelgra = m_doc && m_doc->Commands().CanStartPelgraOnExit();
     bool startPelgra = false;
     const int answer = AskToEndSession(this, online, offerPelgra, m_app.m_options.startPelgraOnExit, startPelgra,
@@ -965,7 +965,7 @@ bool CMainFrame::OnClose()
         FinishClose();
         return true;
     }
-    if (!m_doc->AskBeforeClose())
+    if (!m_doc->RunState().AskBeforeClose())
     {
         FinishClose();
         return true;
@@ -973,14 +973,15 @@ bool CMainFrame::OnClose()
     // Before the processing loop runs (a start-up that hangs, modules that
     // never came up) the operator may still end the program after a
     // question; the normal shut-down then ends whatever was started.
-    if (!m_doc->IsStarted())
+    if (!m_doc->RunState().IsStarted())
     {
         if (!AskToEnd())
             return false;
         FinishClose();
         return true;
     }
-    if (m_doc->GetRunMode() == App::RunModeOnline && (m_doc->IsRecording() || m_doc->IsPaused()))
+    if (m_doc->RunState().GetRunMode() == App::RunModeOnline &&
+        (m_doc->RunState().IsRecording() || m_doc->RunState().IsPaused()))
     {
         QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", FrameText::kStopRecording);
         return false;
@@ -1026,7 +1027,7 @@ void CMainFrame::OnProjectSettingsMessage()
     m_toolBars.RefreshImages(CToolBars::ProjectIconStyle(m_toolBars.m_iconStyle));
     UpdateIcon();
     m_doc->OnProjectSettingsChanged();
-    if (m_doc->GetRunMode() == App::RunModeOnline)
+    if (m_doc->RunState().GetRunMode() == App::RunModeOnline)
         m_doc->Recording().SettleRecordingFileNames(false);
     m_doc->Tools().UpdateAllViews(103);
 }

@@ -74,14 +74,14 @@ public:
     }
     void RefreshRecordMenuTexts() override { m_frame.UpdateRecordMenu(); }
 
-    int RunMode() const override { return Doc().GetRunMode(); }
-    void SetStarted(bool on) override { Doc().SetStarted(on); }
-    void SetRecording(bool on) override { Doc().SetRecording(on); }
-    void SetPlaying(bool on) override { Doc().SetPlaying(on); }
-    void SetPaused(bool on) override { Doc().SetPaused(on); }
+    int RunMode() const override { return Doc().RunState().GetRunMode(); }
+    void SetStarted(bool on) override { Doc().RunState().SetStarted(on); }
+    void SetRecording(bool on) override { Doc().RunState().SetRecording(on); }
+    void SetPlaying(bool on) override { Doc().RunState().SetPlaying(on); }
+    void SetPaused(bool on) override { Doc().RunState().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
     bool IsBatchRun() const override { return Doc().Sessions().IsBatchRun(); }
-    bool IsAutoExit() const override { return Doc().IsAutoExit(); }
+    bool IsAutoExit() const override { return Doc().RunState().IsAutoExit(); }
 
     bool LockDocument(const char* caller) override
     {
@@ -129,7 +129,7 @@ public:
         App::CDocumentLock lock(Doc().Mutex());
         if (!lock)
             return 0;
-        return Doc().TakeNotificationArgument();
+        return Doc().RunState().TakeNotificationArgument();
     }
     unsigned SvpMonitorInterval() const override { return m_frame.m_svpMonitorIntervalMs; }
 
@@ -193,7 +193,7 @@ public:
     void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
     void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }
-    void RequestWorker(uint64_t bits) override { Doc().RequestWorker(bits); }
+    void RequestWorker(uint64_t bits) override { Doc().RunState().RequestWorker(bits); }
     void QualityReportEntry(int kind) override
     {
         if (Hooks().qualityReportEntry)
@@ -328,8 +328,8 @@ void CMainFrame::OnWorkerNotification(int id)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
         CMainFrameNotificationTarget& target = *m_notificationTarget;
-        m_notifications =
-            std::make_shared<CWorkerNotifications>(target, target, target, target, m_doc->FrameNotifications());
+        m_notifications = std::make_shared<CWorkerNotifications>(target, target, target, target,
+                                                                 m_doc->RunState().FrameNotifications());
     }
     m_notifications->OnNotification(id);
 }
@@ -340,7 +340,7 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
         return false;
     App::CControllerDoc& doc = *m_doc;
     CSession& session = doc.Session();
-    const bool busy = doc.IsRecording() || doc.IsPaused() || doc.IsPlaying();
+    const bool busy = doc.RunState().IsRecording() || doc.RunState().IsPaused() || doc.RunState().IsPlaying();
     if (busy && (!fromRemote || record.mainLineSlot <= 0))
         return false;
     const std::string path(record.path, strnlen(record.path, sizeof record.path));

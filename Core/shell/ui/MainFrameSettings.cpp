@@ -101,7 +101,7 @@ void CMainFrame::LoadSettings()
     if (!m_doc)
         return;
     App::CControllerDoc& doc = *m_doc;
-    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    const bool online = doc.RunState().GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
 
     m_frameSettings = std::make_unique<sFrameSettings>();
@@ -222,7 +222,7 @@ void CMainFrame::SaveSettings()
     if (!m_doc || !m_frameSettings)
         return;
     App::CControllerDoc& doc = *m_doc;
-    const bool online = doc.GetRunMode() == App::RunModeOnline;
+    const bool online = doc.RunState().GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
     doc.Marine().SaveMaterials();
 

@@ -81,7 +81,7 @@ CControllerView::~CControllerView()
 
 bool CControllerView::IsStartupComplete() const
 {
-    return !m_document || m_document->IsStarted();
+    return !m_document || m_document->RunState().IsStarted();
 }
 
 void CControllerView::RecomputeDisplayState()
@@ -89,10 +89,10 @@ void CControllerView::RecomputeDisplayState()
     if (!m_document)
         return;
     sRunFlags flags;
-    flags.runMode = m_document->GetRunMode();
-    flags.paused = m_document->IsPaused();
-    flags.recording = m_document->IsRecording();
-    flags.playing = m_document->IsPlaying();
+    flags.runMode = m_document->RunState().GetRunMode();
+    flags.paused = m_document->RunState().IsPaused();
+    flags.recording = m_document->RunState().IsRecording();
+    flags.playing = m_document->RunState().IsPlaying();
     flags.backup = m_backupInProgress;
     sStatusInputs& in = Inputs();
     if (ComputeDisplayState(flags, in.state, in.onlineColouring))
@@ -150,7 +150,7 @@ void CControllerView::CollectInputs()
         return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
-    in.storageWriteError = doc.StorageWriteError();
+    in.storageWriteError = doc.RunState().StorageWriteError();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.GetStoragePath();
     in.multibeam = doc.MultibeamVariant() != 0;
@@ -169,7 +169,7 @@ void CControllerView::CollectInputs()
     in.genericLogger = !doc.DriverSetup().IsGenericLoggerPresent()    ? 0
                        : doc.DriverSetup().HasEnabledLoggerTemplate() ? 1
                                                                       : 2;
-    const Rux::App::CControllerDoc::sReplayProgress replay = doc.ReplayProgress();
+    const Rux::App::CRunState::sReplayProgress replay = doc.RunState().ReplayProgress();
     in.replayProgress = replay.percent;
     in.replaySpeed = replay.speed;
     in.replayRemaining = replay.remaining;

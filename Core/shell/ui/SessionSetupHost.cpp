@@ -27,10 +27,10 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
 
     // What the dialog reads of the document, and its links into it.
     SessionSetup::sDocumentValues& values = dialog.Values();
-    values.runMode = m_doc.GetRunMode();
-    values.recording = m_doc.IsRecording();
-    values.recordingPaused = m_doc.IsPaused();
-    values.processing = values.runMode == 1 && m_doc.IsPlaying();
+    values.runMode = m_doc.RunState().GetRunMode();
+    values.recording = m_doc.RunState().IsRecording();
+    values.recordingPaused = m_doc.RunState().IsPaused();
+    values.processing = values.runMode == 1 && m_doc.RunState().IsPlaying();
     values.batchMode = m_doc.Sessions().IsBatchRun();
     values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
     values.genericLogger = m_doc.DriverSetup().IsGenericLoggerPresent();
@@ -86,7 +86,7 @@ void CSessionSetupHost::ReleaseDocumentMutex()
 
 void CSessionSetupHost::RequestWorker(std::uint64_t mask)
 {
-    m_doc.RequestWorker(mask);
+    m_doc.RunState().RequestWorker(mask);
 }
 
 void CSessionSetupHost::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)
@@ -228,8 +228,8 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
                                                   static_cast<int>(static_cast<unsigned>(o.showSessionFlag) | c.bit),
                                                   o.gridImport);
             }
-            const bool recording = doc.IsRecording() || doc.IsPaused();
-            if (c.restricted && (recording || (c.whilePlaying && doc.IsPlaying())))
+            const bool recording = doc.RunState().IsRecording() || doc.RunState().IsPaused();
+            if (c.restricted && (recording || (c.whilePlaying && doc.RunState().IsPlaying())))
                 doc.ExecuteSessionSetupRecording(c.group);
             else
                 doc.ExecuteSessionSetup(c.group, c.page);

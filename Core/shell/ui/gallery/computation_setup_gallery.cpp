@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     if (!frame.Create(controller.Document()) ||
         !controller.Document().OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}))
         return 1;
-    controller.Document().SetStarted(true);
+    controller.Document().RunState().SetStarted(true);
     bool ok = true;
     frame.ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
         d.show();

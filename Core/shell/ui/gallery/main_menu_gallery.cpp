@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     if (!frame.Create(controller.Document()))
         return 1;
     controller.Document().SetRunMode(2);
-    controller.Document().SetStarted(true);
+    controller.Document().RunState().SetStarted(true);
     // A survey with a computation: the computation and filter resets are offered.
     auto* computation = new CAdjustDef(1, CString("Seahorse DGPS"));
     computation->Record().status = 0;

@@ -168,7 +168,7 @@ TEST(AnchorPagesProgram, DropReachesTheModuleAtOnceAndTheBargeTrackOnOk)
     {
         AnchorProgram program(run);
         ASSERT_TRUE(program.started);
-        ASSERT_TRUE(AnchorProgramPump([&] { return program.app.Document().IsStarted(); }));
+        ASSERT_TRUE(AnchorProgramPump([&] { return program.app.Document().RunState().IsStarted(); }));
         Rux::Shell::CMainFrame& frame = *program.frame;
 
         int opened = 0;

@@ -103,7 +103,7 @@ TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)
     ASSERT_TRUE(frame->Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     AddPagesTemplate(doc);
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
 
     int added = 0;
     bool reached = false;
@@ -176,7 +176,7 @@ TEST(ComputationObjectPages, AFilterEditSurvivesSavingAndReopening)
         Rux::App::CControllerDoc& doc = app.Document();
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
         ASSERT_NE(doc.ComputationLists().PositionFilters().Find(1, 1), nullptr);
-        doc.SetStarted(true);
+        doc.RunState().SetStarted(true);
         bool reached = false;
         frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             CAdjustmentProperty* host = d.Property();
@@ -235,7 +235,7 @@ TEST(ComputationObjectPages, AnAddedTideStrategySurvivesSavingAndReopening)
         ASSERT_TRUE(frame->Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
         ASSERT_TRUE(doc.OnOpenDocument(path, Rux::App::sOpenOptions{Rux::App::RunModeOnline, false, false}));
-        doc.SetStarted(true);
+        doc.RunState().SetStarted(true);
         frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             CAdjustmentProperty* host = d.Property();
             host->SetViewFilter(752);

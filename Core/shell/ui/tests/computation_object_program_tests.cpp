@@ -91,7 +91,7 @@ TEST(ComputationObjectProgram, AFilterModelReachesTheFilterModuleAfterARestart)
         ObjectPagesRun c;
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] {
-            return c.Doc().IsStarted() && !LastFilterModuleField(c.transcript, "filters").empty();
+            return c.Doc().RunState().IsStarted() && !LastFilterModuleField(c.transcript, "filters").empty();
         })) << ReadText(c.transcript);
         // The module reads the document's tide settings.
         EXPECT_EQ(LastFilterModuleField(c.transcript, "tides"), TideText(c.Doc()));
@@ -173,7 +173,7 @@ TEST(ComputationObjectProgram, AGaugeStrategyAddedOnTheTidePageReachesTheRunAndA
         TidePageRun c;
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] {
-            return c.Doc().IsStarted() && !LastFilterModuleField(c.transcript, "filters").empty();
+            return c.Doc().RunState().IsStarted() && !LastFilterModuleField(c.transcript, "filters").empty();
         })) << ReadText(c.transcript);
         const std::vector<int> before = VesselTidePriority(c.Doc());
         // Auto-save on: OK saves the survey at once.
@@ -246,7 +246,7 @@ TEST(ComputationObjectProgram, AGaugeStrategyAddedOnTheTidePageReachesTheRunAndA
     TidePageRun again(true);
     ASSERT_TRUE(again.started);
     // The chain's start holds the document while each module comes up.
-    ASSERT_TRUE(RunUntil([&] { return again.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return again.Doc().RunState().IsStarted(); }));
     ASSERT_FALSE(VesselTidePriority(again.Doc()).empty());
     EXPECT_EQ(VesselTidePriority(again.Doc()).front(), added);
     EXPECT_EQ(TideText(again.Doc()), tides);

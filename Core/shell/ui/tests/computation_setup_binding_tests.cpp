@@ -92,7 +92,7 @@ struct Frame
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
         EXPECT_TRUE(frame->Create(app.Document()));
         AddTemplate(app.Document());
-        app.Document().SetStarted(true);
+        app.Document().RunState().SetStarted(true);
     }
     ~Frame()
     {
@@ -153,11 +153,11 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
         d.OnCancel();
         return d.result();
     };
-    f.Doc().TakeRequests();
+    f.Doc().RunState().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(32800));
     EXPECT_TRUE(ran);
     EXPECT_EQ(f.GpsState(), before);
-    EXPECT_EQ(f.Doc().TakeRequests() & Rux::App::kRequestComputations, 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests() & Rux::App::kRequestComputations, 0u);
     EXPECT_FALSE(f.Doc().ComputationSetup().IsComputationSetupOpen());
 
     // OK: the document applies the copies and asks the modules to take them.
@@ -170,7 +170,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     EXPECT_TRUE(f.frame->RunCommand(33009));
     EXPECT_NE(f.GpsState(), kAdjEntryActive);
     EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1); // the copies' snippet settings are taken back
-    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestComputations, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestComputations, 0u);
 }
 
 TEST(ComputationSetupBinding, ApplyReachesTheDocumentWhileTheDialogStaysOpen)

@@ -106,8 +106,9 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     ASSERT_TRUE(c.started);
     // The chain runs and the worker has handed the adjustment module its
     // computations.
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentComputations(c.transcript).empty(); }))
-        << ReadText(c.transcript);
+    ASSERT_TRUE(RunUntil([&] {
+        return c.Doc().RunState().IsStarted() && !LastAdjustmentComputations(c.transcript).empty();
+    })) << ReadText(c.transcript);
     const std::string before = LastAdjustmentComputations(c.transcript);
     // Auto-save on (the command saves at once).
     ASSERT_TRUE(c.frame->RunCommand(32851));
@@ -186,7 +187,7 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
 {
     RunningController c{"computation-setup"};
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     // The demonstration template has no dredging tool: "Dredge Models" is
     // not offered and its shortcut opens the overview.
     struct Case
@@ -217,7 +218,7 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
 {
     RunningController c{"computation-setup"};
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
         << ReadText(c.transcript);
     int computationId = 0, pseudoRange = 0;
     {
@@ -276,7 +277,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
     {
         RunningController c("computation-setup-sidescan", projectArgs);
         ASSERT_TRUE(c.started);
-        ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         const CSnippetSettings* before = SnippetOf(c.Doc().SnippetSettings(), kSonar);
         ASSERT_NE(before, nullptr) << "the open gives the sonar of record 173 its settings";
         EXPECT_EQ(before->m_nBottomTrackChannel, -1);

@@ -104,7 +104,7 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     // What the worker writes is read under the document lock, as the view reads it.
     ASSERT_TRUE(RunUntil([&] {
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
-        return lock.Owns() && doc.IsStarted() && doc.Lines().SteeredPosition().easting != 0.0;
+        return lock.Owns() && doc.RunState().IsStarted() && doc.Lines().SteeredPosition().easting != 0.0;
     }));
     ASSERT_EQ(CurrentLine(doc), "Line 1");
 
@@ -136,18 +136,18 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     EXPECT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 2"; }, std::chrono::seconds(20))) << CurrentLine(doc);
 
     Press(frame, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return doc.IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
     Press(frame, Qt::Key_PageDown);
     Settle();
     EXPECT_EQ(CurrentLine(doc), "Line 2") << "no line change while recording";
-    EXPECT_TRUE(doc.IsRecording()) << "one press, one start";
+    EXPECT_TRUE(doc.RunState().IsRecording()) << "one press, one start";
     // A held key's repeats do not count.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(frame, &repeat);
     Settle();
-    EXPECT_TRUE(doc.IsRecording());
+    EXPECT_TRUE(doc.RunState().IsRecording());
     Press(frame, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return !doc.IsRecording(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(20)));
 
     int dialogs = 0;
     QString latitudeShown, longitudeShown;

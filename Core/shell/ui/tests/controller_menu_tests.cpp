@@ -139,7 +139,7 @@ struct Program
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
     bool WaitRunning()
     {
-        return PumpUntil([this] { return Doc().IsStarted(); });
+        return PumpUntil([this] { return Doc().RunState().IsStarted(); });
     }
 };
 

@@ -92,7 +92,7 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     };
     ASSERT_TRUE(controller_in_process::RunUntil([&] {
         sample();
-        return run.Doc().IsStarted();
+        return run.Doc().RunState().IsStarted();
     }));
     // F3 as the operator presses it, through the global hot key.
     Rux::SpawnOptions options;
@@ -102,8 +102,8 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     bool played = false;
     EXPECT_TRUE(controller_in_process::RunUntil([&] {
         sample();
-        played = played || run.Doc().IsPlaying();
-        return played && !run.Doc().IsPlaying();
+        played = played || run.Doc().RunState().IsPlaying();
+        return played && !run.Doc().RunState().IsPlaying();
     })) << "the replay did not end";
     tool.Wait(20000);
     // Let the view draw what the end left.

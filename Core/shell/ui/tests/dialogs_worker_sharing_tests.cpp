@@ -87,7 +87,7 @@ struct SharingFrame
         app.m_programRegistry = std::make_unique<CRUXRegistry>(name, 2, 1);
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
         EXPECT_TRUE(frame->Create(app.Document()));
-        app.Document().SetStarted(true);
+        app.Document().RunState().SetStarted(true);
     }
     ~SharingFrame()
     {

@@ -60,7 +60,7 @@ TEST(DisplayManagerBinding, CommandOpensTheDialogOnTheDocumentsSet)
 
     // Offered only while running.
     EXPECT_FALSE(frame.RunCommand(32825));
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32825));
     Rux::Shell::CDisplayManagerHost* host = frame.DisplayManager();
     ASSERT_TRUE(host->IsOpen());
@@ -151,7 +151,7 @@ TEST(DisplayManagerBinding, SetComboSwitchesTheActiveSet)
     Rux::App::CControllerDoc& doc = app.Document();
     display_kinds_support::OfferEveryKind(doc);
     ASSERT_TRUE(doc.Displays().SetActiveDisplaySet("Survey", true));
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     frame.FillDisplaySetCombo(displays, "Survey");
     frame.show();
     CDisplaySetComboBox& combo = frame.ToolBars().m_displaySetCombo;
@@ -265,7 +265,7 @@ TEST(DisplayManagerBinding, CoreDisplayLinksToggleTheWindows)
     CMainFrame frame(app);
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
 
     // Without a time-synchronisation window its link is not offered.
     ASSERT_TRUE(frame.RunCommand(32825));

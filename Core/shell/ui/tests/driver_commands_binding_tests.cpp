@@ -36,7 +36,7 @@ struct DriverFrame
         EXPECT_TRUE(frame->Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
         EXPECT_TRUE(doc.SetRunMode(2));
-        doc.SetStarted(true);
+        doc.RunState().SetStarted(true);
         for (auto [id, name] : {std::pair{1, "GNSS A"}, std::pair{2, "GNSS B"}, std::pair{3, "Gyro"}})
         {
             auto s = CSysDefList::NewRecord();
@@ -57,7 +57,7 @@ struct DriverFrame
         worker.back()->outputSystems = gnss.outputSystems;
         doc.DriverSetup().SetDriverEntries(Rux::Worker::CopyOutputDrivers(worker),
                                            {{"serial.exe GNSS A", &gnss}, {"gyro.exe Gyro", &gyro}});
-        doc.TakeRequests();
+        doc.RunState().TakeRequests();
     }
     ~DriverFrame()
     {
@@ -84,7 +84,7 @@ TEST(DriverCommandsBinding, DriverSettingsApplyReachesTheSystemsAndTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_EQ(pages, 3);
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
     for (int id : {1, 2})
         EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(id)->settingD, Rux::App::kOutputDisabled) << id;
     EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(3)->settingD, Rux::App::kOutputEnabled);
@@ -100,7 +100,7 @@ TEST(DriverCommandsBinding, DriverSettingsApplyReachesTheSystemsAndTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_FALSE(f.gnss.showInTaskbar);
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
     f.Host().m_runModal = [&](QDialog&) { return int(QDialog::Rejected); };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_EQ(CDiaOutputDriverSettings::s_page, 1);
@@ -124,7 +124,7 @@ TEST(DriverCommandsBinding, TaskbarToggleMakesEveryDriverTheOppositeOfTheFirst)
     EXPECT_TRUE(f.frame->RunCommand(32840));
     EXPECT_FALSE(f.gyro.showInTaskbar);
     EXPECT_FALSE(f.gnss.showInTaskbar);
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
     EXPECT_TRUE(f.frame->RunCommand(32840));
     EXPECT_TRUE(f.gyro.showInTaskbar);
     EXPECT_TRUE(f.gnss.showInTaskbar);
@@ -143,7 +143,7 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
         return int(QDialog::Accepted);
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x40u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x40u);
     EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().enabled, 1);
     EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().outputs[0].port, 4100);
     // Cancel hands nothing back.
@@ -152,7 +152,7 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
         return int(QDialog::Rejected);
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0u);
     EXPECT_EQ(Rux::App::UsedDtmSocketOutputs(f.Doc().DriverSetup().DtmSocketOutput()), 1);
     // The frame's registry form carries the same outputs.
     const Rux::Shell::sDtmSocketOutput stored =

@@ -92,7 +92,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
 
     // Offered only while running with echosounder entries.
     EXPECT_FALSE(frame.RunCommand(32924));
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
     ASSERT_NE(host, nullptr);
@@ -107,12 +107,12 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     EXPECT_EQ(host->Dialog(), dialog);
 
     // A page edits the working copy and reports it; Apply hands it over.
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     dialog->Working().esDtm.FindById(2)->maxDepth = 250.0;
     dialog->SetModified(Rux::Echosounder::kChangedSettings, true);
     dialog->ApplyButton()->click();
     EXPECT_EQ(doc.EchosounderDefinitions().FindById(2)->maxDepth, 250.0);
-    EXPECT_NE(doc.TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
 
     // The document's new list after an open or a storage check.
     CEsDtmDefList reread;
@@ -198,7 +198,7 @@ TEST(EchosounderSettingsBinding, OpeningWaitsForTheWorkersLock)
         ASSERT_TRUE(frame.Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
         AddMultibeamWithDevice(doc);
-        doc.SetStarted(true);
+        doc.RunState().SetStarted(true);
 
         // The command is offered only while the lock is free; the dialog it
         // opens is then opened while the worker has taken the lock.
@@ -247,7 +247,7 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     Rux::App::CControllerDoc& doc = app.Document();
     ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
     ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
     ASSERT_NE(host, nullptr);
@@ -267,12 +267,12 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     EXPECT_EQ(flags->GetItemText(1, 2), "20.00");
     EXPECT_TRUE(flags->GetCell(1, 1)->IsReadOnly()); // the window is off in a new definition
 
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
     EXPECT_FALSE(flags->GetCell(1, 1)->IsReadOnly());
     dialog->ApplyButton()->click();
     EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
-    EXPECT_NE(doc.TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     doc.OnCloseDocument();
@@ -301,7 +301,7 @@ TEST(EchosounderSettingsBinding, SidescanPageEditsReachTheDocument)
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
     ASSERT_NE(host, nullptr);
@@ -355,7 +355,7 @@ TEST(EchosounderSettingsBinding, SinglebeamPageEditsReachTheDocument)
     Rux::App::CControllerDoc& doc = app.Document();
     ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
     ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
-    doc.SetStarted(true);
+    doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
     ASSERT_NE(host, nullptr);

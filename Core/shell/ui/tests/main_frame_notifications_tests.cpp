@@ -58,16 +58,16 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
     frame->OnWorkerNotification(kNoteCycleStarted);
     EXPECT_TRUE(DocAccess::started(doc));
     frame->OnWorkerNotification(kNotePlayingStarted);
-    EXPECT_TRUE(doc.IsPlaying());
+    EXPECT_TRUE(doc.RunState().IsPlaying());
     EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
     frame->OnWorkerNotification(kNoteBlink);
     EXPECT_EQ(frame->RecordingBitmap(), kIndicatorOn);
     EXPECT_EQ(frame->StatusBar()->GetBitmap(), kIndicatorOn);
     frame->OnWorkerNotification(kNotePaused);
-    EXPECT_TRUE(doc.IsPaused());
+    EXPECT_TRUE(doc.RunState().IsPaused());
     EXPECT_FALSE(frame->IsTimerRunning(kNoteBlink)); // replay pauses stop the blinking
     frame->OnWorkerNotification(kNoteStopped);
-    EXPECT_FALSE(doc.IsPlaying() || doc.IsPaused() || doc.IsRecording());
+    EXPECT_FALSE(doc.RunState().IsPlaying() || doc.RunState().IsPaused() || doc.RunState().IsRecording());
     frame->OnWorkerNotification(kNoteLoopEnded);
     EXPECT_FALSE(DocAccess::started(doc));
 }
@@ -78,13 +78,13 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     doc.SetStoragePath("/data/run.db");
     doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
-    EXPECT_TRUE(doc.IsRecording());
+    EXPECT_TRUE(doc.RunState().IsRecording());
     ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
     EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     frame->OnWorkerNotification(kNoteWingLines);
-    EXPECT_EQ(doc.TakeRequests(), kRequestSession);
+    EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
 
     // A line selection whose file is missing changes nothing but still asks
     // for the session when its database kind says so.
@@ -94,15 +94,15 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     record.lineNumber = 1;
     std::vector<uint8_t> payload(sizeof record);
     std::memcpy(payload.data(), &record, sizeof record);
-    doc.FrameNotifications().Push({kNoteLineSelection, 0, payload});
+    doc.RunState().FrameNotifications().Push({kNoteLineSelection, 0, payload});
     frame->OnWorkerNotification(kNoteLineSelection);
-    EXPECT_EQ(doc.TakeRequests(), kRequestSession);
-    EXPECT_EQ(doc.FrameNotifications().Size(), 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
+    EXPECT_EQ(doc.RunState().FrameNotifications().Size(), 0u);
 
     // The driver-control archive reaches its hook under the document mutex.
     std::vector<std::vector<uint8_t>> applied;
     frame->m_notificationHooks.remoteDriverControl = [&](const std::vector<uint8_t>& a) { applied.push_back(a); };
-    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, {7, 8}});
+    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, {7, 8}});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0], (std::vector<uint8_t>{7, 8}));
@@ -127,7 +127,7 @@ TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
     int runs = 0;
     DocAccess::notificationArgument(doc) = 0;
     frame->Router().Add(57999, [&runs]() { ++runs; });
-    doc.FrameNotifications().Push({kNoteUiCommand, 57999, {}});
+    doc.RunState().FrameNotifications().Push({kNoteUiCommand, 57999, {}});
     frame->OnWorkerNotification(kNoteUiCommand);
     frame->OnWorkerNotification(kNoteUiCommand);
     QApplication::processEvents();
@@ -260,18 +260,18 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     gain->m_nValue = 5;
     device.rows.Add(std::move(gain));
     doc.DeviceControl().entries.push_back(device);
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
 
-    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
+    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
     ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
     EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 7);
-    EXPECT_EQ(doc.TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
-    doc.FrameNotifications().Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
+    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
-    EXPECT_EQ(doc.TakeRequests(), 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
 
     // An anchor command from the queue sets the anchor's planned location and
@@ -287,12 +287,12 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     command.northing = 6000200.25;
     std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
     std::memcpy(payload.data(), &command, sizeof command);
-    doc.FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
+    doc.RunState().FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
     frame->OnWorkerNotification(kNoteAnchorCommand);
     EXPECT_EQ(Rux::Anchor::PlannedEasting(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 500100.5);
     EXPECT_EQ(Rux::Anchor::PlannedNorthing(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 6000200.25);
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
     EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is free. No winch node"),
               std::string::npos);
-    EXPECT_EQ(doc.TakeRequests(), Rux::App::kRequestAnchorSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests(), Rux::App::kRequestAnchorSettings);
 }

@@ -279,8 +279,8 @@ TEST(MainFrame, CloseRules)
         Rux::App::CControllerDoc& doc = h.app.Document();
         doc.SetRunMode(c.runMode);
         DocAccess::started(doc) = c.started;
-        doc.SetRecording(c.recording);
-        doc.SetPaused(c.paused);
+        doc.RunState().SetRecording(c.recording);
+        doc.RunState().SetPaused(c.paused);
         DocAccess::askBeforeClose(doc) = c.askBeforeClose;
         FrameBoxCapture boxes(c.answer);
         h.frame->show();
@@ -559,7 +559,7 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
         }
         doc.Session().AutoSurvey.NextLineSelType = c.nextLineSel;
         doc.Session().AutoSurvey.LineBearingType = c.bearingType;
-        doc.SetRecording(c.recording);
+        doc.RunState().SetRecording(c.recording);
         DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = c.steered ? 1 : 0;
         doc.WorkerResults().currentPosition.status = c.status;
         doc.WorkerResults().currentPosition.easting = c.e;
@@ -607,10 +607,10 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     tool.executable = "/opt/tools/FixTool";
     tool.calibrationType = 1;
     DocAccess::calibrationTools(doc).push_back(tool);
-    doc.TakeRequests();
+    doc.RunState().TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
     EXPECT_EQ(doc.WorkerRequests().calibration.program, "/opt/tools/FixTool");
-    EXPECT_EQ(doc.TakeRequests() & 0x10000, 0x10000u);
+    EXPECT_EQ(doc.RunState().TakeRequests() & 0x10000, 0x10000u);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
 

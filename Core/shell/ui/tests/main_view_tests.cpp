@@ -76,15 +76,15 @@ TEST_F(MainViewFixture, RegistersTheBuiltInItems)
 TEST_F(MainViewFixture, DisplayStateFromTheDocument)
 {
     ASSERT_TRUE(doc.SetRunMode(2));
-    doc.SetRecording(true);
-    doc.SetPaused(true);
+    doc.RunState().SetRecording(true);
+    doc.RunState().SetPaused(true);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlinePaused);
-    doc.SetPaused(false);
+    doc.RunState().SetPaused(false);
     view->SetBackupInProgress(true);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateOnlineRecording);
-    doc.SetRecording(false);
+    doc.RunState().SetRecording(false);
     view->OnUpdate(103);
     EXPECT_EQ(view->Inputs().state, Rux::Shell::kStateBackup);
     EXPECT_TRUE(view->Inputs().onlineColouring);
@@ -215,7 +215,7 @@ TEST_F(MainViewFixture, StartupScreenUntilStartupComplete)
 {
     DocAccess::started(doc) = false;
     ASSERT_TRUE(doc.SetRunMode(2));
-    doc.SetRecording(true);
+    doc.RunState().SetRecording(true);
     view->OnUpdate(157);
     view->OnUpdate(158);
     EXPECT_EQ(view->StartupHints(), (std::vector<unsigned>{157, 158}));

@@ -40,7 +40,7 @@ struct MenuFrame
         EXPECT_TRUE(frame->Create(app.Document()));
         Rux::App::CControllerDoc& doc = app.Document();
         EXPECT_TRUE(doc.SetRunMode(2));
-        doc.SetStarted(true);
+        doc.RunState().SetStarted(true);
         for (auto [id, name] : {std::pair{7, "North"}, std::pair{3, "South"}})
         {
             auto* c = new CAdjustDef(id, CString(name));
@@ -59,7 +59,7 @@ struct MenuFrame
         o->id = 1;
         std::strcpy(o->name, "Vessel");
         CControllerDocTestAccess::objects(doc).Adopt(std::move(o));
-        doc.TakeRequests();
+        doc.RunState().TakeRequests();
     }
     ~MenuFrame()
     {
@@ -99,7 +99,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32828));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x400000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x400000u);
     EXPECT_EQ(f.Doc().WorkerRequests().resetComputations, (std::vector<int>{7}));
 
     // Position filters: every object as it stands.
@@ -112,7 +112,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32830));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x800000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x800000u);
     EXPECT_EQ(f.Doc().WorkerRequests().resetObjects, (std::vector<int>{1}));
 
     // System I/O: the offset system is not listed; once a reset is pending
@@ -128,7 +128,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32829));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x200000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x200000u);
     EXPECT_EQ(f.Doc().WorkerRequests().resetSystems, (std::vector<int>{1, 4}));
     f.frame->UpdateCommandUi();
     ASSERT_NE(f.frame->MenuAction(32829), nullptr);
@@ -142,7 +142,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
     };
     f.Doc().WorkerRequests().resetComputations.clear();
     EXPECT_TRUE(f.frame->RunCommand(32828));
-    EXPECT_EQ(f.Doc().TakeRequests(), 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0u);
     EXPECT_TRUE(f.Doc().WorkerRequests().resetComputations.empty());
 }
 
@@ -171,7 +171,7 @@ TEST(MenuCommandsBinding, LineOffsetRestartsTheCurrentSectionOfARoute)
     EXPECT_EQ(line->GetCurrentSectionIndex(), 3); // the end of the line was passed
     EXPECT_DOUBLE_EQ(line->GetSearchWindow(), 25.0);
     EXPECT_DOUBLE_EQ(f.Doc().Lines().LineOffsetSettings().narrowSearchDistance, 25.0);
-    EXPECT_EQ(f.Doc().TakeRequests(), 0x80u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x80u);
     Rux::App::CControllerDocTestAccess::lineOffsetChoice() = {};
 }
 

@@ -79,7 +79,7 @@ TEST(SessionOperationsProgram, FixIntervalAndClosureReachTheFixGenerator)
     const std::string& transcript = controller.transcript;
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return app.Document().RunState().IsStarted(); }));
     ASSERT_TRUE(RunUntil([&] { return !LastFixGeneratorField(transcript, "fix").empty(); })) << ReadText(transcript);
     frame->show();
     frame->activateWindow();
@@ -147,7 +147,7 @@ TEST(SessionOperationsProgram, EventingAndDredgingEditsReachTheDocumentAndTheMod
     ASSERT_TRUE(controller.started);
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return app.Document().RunState().IsStarted(); }));
     int32_t mode = -9;
     uint16_t counterBefore = 0;
     ASSERT_TRUE(RunUntil([&] { return EventingRecord(mode, counterBefore); }));
@@ -212,7 +212,7 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
     ASSERT_TRUE(controller.started);
     Rux::Shell::CControllerApp& app = controller.app;
     std::unique_ptr<Rux::Shell::CMainFrame>& frame = controller.frame;
-    ASSERT_TRUE(RunUntil([&] { return app.Document().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return app.Document().RunState().IsStarted(); }));
     int32_t version = 0, discharge = -9, bays[3] = {};
     ASSERT_TRUE(RunUntil([&] { return DumpedDredgingWords(dumped, version, discharge, bays); }));
     EXPECT_EQ(version, 4);

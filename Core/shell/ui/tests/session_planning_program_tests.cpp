@@ -53,7 +53,7 @@ TEST(SessionPlanningProgram, ALineMadeFirstBecomesTheCurrentLineAndSendWritesThe
     const StartFolder start(shell_test::PrivateHome::Dir() + "/session-planning-start");
     RunningController c{"session-planning"};
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     const std::string waypoints = Rux::SessionSetup::LineCoordinatesPath();
     EXPECT_EQ(std::filesystem::path(waypoints).filename(), "DpCoordinates.rux");
 
@@ -131,7 +131,7 @@ TEST(SessionPlanningProgram, PlanningPageFollowsRemoveAndAddOfALineDatabase)
     const StartFolder start(shell_test::PrivateHome::Dir() + "/session-planning-databases");
     RunningController c{"session-planning-databases"};
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
 
     std::vector<std::string> shown;
     c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {

@@ -63,7 +63,7 @@ struct SessionSetupFrame
         app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestSessionSetup", 2, 1);
         frame = std::make_unique<Rux::Shell::CMainFrame>(app);
         EXPECT_TRUE(frame->Create(app.Document()));
-        app.Document().SetStarted(true);
+        app.Document().RunState().SetStarted(true);
         app.Document().SetRunMode(Rux::App::RunModeOnline);
         app.Document().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
     }
@@ -145,7 +145,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
         d.OnCancel();
         return d.result();
     };
-    f.Doc().TakeRequests();
+    f.Doc().RunState().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(3200));
     EXPECT_TRUE(f.Doc().SessionHistory() == before);
     EXPECT_EQ(StoredImage(f.Doc().SessionHistory()), historyBefore);
@@ -169,12 +169,12 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
         d.OnOK();
         return d.result();
     };
-    f.Doc().TakeRequests();
+    f.Doc().RunState().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(3201));
     const SessionHistory::CStats stats = f.Doc().SessionHistory().GetStats();
     EXPECT_EQ(stats.SpeedMode, 1);
     EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
-    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
 
     // The next start reads the history file the run wrote.
     {
@@ -370,9 +370,9 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
         d.OnOK();
         return d.result();
     };
-    f.Doc().TakeRequests();
+    f.Doc().RunState().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(3200));
-    EXPECT_NE(f.Doc().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
 
     // The grid is the one the grid library reads back with the cell size typed.
     {

@@ -84,7 +84,7 @@ TEST(SessionSetupProgram, ShortcutsOpenTheDialogOnTheirGroups)
 {
     SessionRun c;
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     // Ctrl+L opens the dialog where the document's run says; Ctrl+1 to Ctrl+3
     // open Planning, Storage and Fixing online. The demonstration survey
     // has no dredge heads and no eventing system: Ctrl+6 and Ctrl+7 are
@@ -123,7 +123,7 @@ TEST(SessionSetupProgram, NominalSpeedReachesTheModulesAndSurvivesARestart)
     {
         SessionRun c;
         ASSERT_TRUE(c.started);
-        ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !LastHistorySpeed(c.transcript).empty(); }))
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted() && !LastHistorySpeed(c.transcript).empty(); }))
             << ReadText(c.transcript);
         int readsBefore = 0;
         const std::string before = LastHistorySpeed(c.transcript, &readsBefore);

@@ -87,7 +87,7 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
     sGridProgram c;
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().IsStarted() && !ModuleLine(c.transcript, "ResultOut", "CMD_INIT").empty() &&
+        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "ResultOut", "CMD_INIT").empty() &&
                !ModuleLine(c.transcript, "Multibeam", "CMD_INIT").empty();
     })) << ReadText(c.transcript);
 
@@ -183,7 +183,7 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
         terrains->OnGridEndEdit(3, Rux::SessionSetup::CSessionTerrains::kColType);
         return PressOk(d);
     };
-    ASSERT_TRUE(RunUntil([&] { return !c.Doc().IsRecording(); }));
+    ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());

@@ -104,8 +104,9 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     sStorageProgram c;
     ASSERT_TRUE(c.started);
     // The chain runs once the raw-database module has its settings.
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty(); }))
-        << ReadText(c.transcript);
+    ASSERT_TRUE(RunUntil([&] {
+        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
+    })) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -185,7 +186,7 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
     // quality report is the WSV report (kind 2).
     sStorageProgram c({"--multibeam", "3", "--quality-report", "2"});
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().IsStarted(); }));
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     const fs::path header = fs::path(c.root) / "project/Support/wsvheader.bin";
     ASSERT_FALSE(fs::exists(header));
 

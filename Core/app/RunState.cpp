@@ -1,0 +1,90 @@
+#include "Core/app/RunState.h"
+
+#include <thread>
+#include <unistd.h>
+
+#include "Core/app/SessionCommands.h"
+#include "libraries/ipc/IpcEvent.h"
+#include "platform/win32/NamedObjects.h"
+
+namespace Rux::App
+{
+// The three named events shared with the worker, named after this process.
+class CRunState::CEvents
+{
+public:
+    explicit CEvents(const CRunState& state)
+        : cycle(CString(state.CycleEventName().c_str())), cycleReady(CString(state.CycleReadyEventName().c_str())),
+          key(CString(state.KeyEventName().c_str()))
+    {}
+    CIpcEvent cycle;
+    CIpcEvent cycleReady;
+    CIpcEvent key;
+};
+
+CRunState::CRunState(std::function<sBatchRunState&()> batch)
+    : m_batch(std::move(batch)), m_events(std::make_unique<CEvents>(*this))
+{}
+
+CRunState::~CRunState() = default;
+
+bool CRunState::IsAutoExit() const
+{
+    return m_batch().closeAfterBatch || m_autoExit.load();
+}
+
+void CRunState::SetAutoExit(bool on)
+{
+    m_autoExit = on;
+    m_batch().closeAfterBatch = on;
+}
+
+void CRunState::SetReplayProgress(const sReplayProgress& progress)
+{
+    m_replayProgress = progress.percent;
+    m_replaySpeed = progress.speed;
+    m_replayRemaining = progress.remaining;
+}
+
+void CRunState::RequestWorker(uint64_t bits)
+{
+    // Both 32-bit request words live in one 64-bit atomic: the OR of either
+    // half can never interleave with the worker's take-and-clear.
+    m_requests.fetch_or(bits);
+    if (!m_events)
+        return;
+    if (m_events->cycle.GetHandle())
+    {
+        SetEvent(m_events->cycle.GetHandle());
+        std::this_thread::yield();
+    }
+    if (HANDLE ready = m_events->cycleReady.GetHandle())
+    {
+        if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
+            ResetEvent(ready);
+    }
+}
+
+std::string CRunState::CycleEventName() const
+{
+    return "CYCLE_UI_" + std::to_string(::getpid());
+}
+std::string CRunState::CycleReadyEventName() const
+{
+    return "CYCLE_UI_READY_" + std::to_string(::getpid());
+}
+std::string CRunState::KeyEventName() const
+{
+    return "EVT_KEY_" + std::to_string(::getpid());
+}
+
+CIpcEvent& CRunState::KeyEvent()
+{
+    return m_events->key;
+}
+
+void CRunState::CloseEvents()
+{
+    m_events.reset();
+}
+} // namespace Rux::App

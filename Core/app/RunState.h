@@ -1,0 +1,141 @@
+#pragma once
+// The run state the user interface and the worker share: the run mode,
+// whether the program plays, records or is paused, how the program starts
+// and ends, what the worker last reported (the replay's progress, the
+// recording request, a failing write, a crashed module), and the way the
+// user interface asks the worker for work: the request mask and the three
+// named events that wake the worker and answer it.
+//
+// Both threads read and write it without the document mutex, so every flag
+// is an atomic; only the notification argument goes with a notification and
+// is read and written under the mutex. It owns the worker events, so it is
+// made before the parts that signal them (the menu commands' key event).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Core/worker/FrameNotifications.h"
+#include "Core/worker/WorkerDocument.h"
+
+class CIpcEvent;
+
+namespace Rux::App
+{
+struct sBatchRunState;
+
+class CRunState
+{
+public:
+    // batch: the batch run of the session commands, whose close-after-batch
+    // switch is the program's automatic exit too (called only when the
+    // automatic exit is read or set, so the part may be made first).
+    explicit CRunState(std::function<sBatchRunState&()> batch);
+    ~CRunState();
+    CRunState(const CRunState&) = delete;
+    CRunState& operator=(const CRunState&) = delete;
+
+    // The document's run mode (eRunMode), set when the application runs it.
+    int GetRunMode() const { return m_runMode.load(); }
+    void SetRunMode(int mode) { m_runMode = mode; }
+
+    // Set by the worker when it has done what the operator asked.
+    bool IsRecording() const { return m_recording.load(); }
+    bool IsPlaying() const { return m_playing.load(); }
+    bool IsPaused() const { return m_paused.load(); }
+    void SetRecording(bool value) { m_recording = value; }
+    void SetPlaying(bool value) { m_playing = value; }
+    void SetPaused(bool value) { m_paused = value; }
+    // The raw-database output's report on the recording's files: 0 while
+    // they are written, else the errno of the write that failed.
+    int StorageWriteError() const { return m_storageWriteError.load(); }
+    void SetStorageWriteError(int error) { m_storageWriteError = error; }
+    // A module crashed in this run: nothing is saved at exit that depends on it.
+    bool CrashedProcess() const { return m_crashedProcess.load(); }
+    void SetCrashedProcess() { m_crashedProcess = true; }
+
+    // The application has started the run.
+    bool IsStarted() const { return m_started.load(); }
+    void SetStarted(bool started) { m_started = started; }
+    // Whether closing the main window asks first.
+    bool AskBeforeClose() const { return m_askBeforeClose.load(); }
+    void SetAskBeforeClose(bool ask) { m_askBeforeClose = ask; }
+    // Whether the program ends by itself after a batch run or a replay.
+    bool IsAutoExit() const;
+    void SetAutoExit(bool on);
+    void SetAutoStart(bool on) { m_autoStart = on; }
+
+    // The latest recording request, written by the worker and read by the
+    // user interface.
+    uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
+    void SetLastRecordingRequest(uint64_t request) { m_lastRecordingRequest = request; }
+
+    // The replay's progress as the worker last reported it. Each figure is
+    // atomic on its own: a view may mix two reports, never tear one figure.
+    struct sReplayProgress
+    {
+        double percent = 0;
+        double speed = 0;
+        double remaining = -1.0;
+    };
+    sReplayProgress ReplayProgress() const { return {m_replayProgress, m_replaySpeed, m_replayRemaining}; }
+    void SetReplayProgress(const sReplayProgress& progress);
+    // A replay stopped: no progress, speed or remaining time.
+    void ResetReplayProgress() { SetReplayProgress({}); }
+
+    // Asks the worker for work: ORs the bits into the request mask, wakes the
+    // worker and waits up to 500 ms for it to take the mask. A request the
+    // worker does not take in that time stays in the mask for later.
+    void RequestWorker(uint64_t bits);
+    static constexpr int kRequestTakenWaitMs = 500;
+    // Takes and clears the request mask in one step (the worker's side): a
+    // bit ORed in at the same moment is either taken now or stays for the
+    // next time, never lost.
+    uint64_t TakeRequests() { return m_requests.exchange(0); }
+
+    // The kernel object names shared with the worker of this process.
+    std::string CycleEventName() const;
+    std::string CycleReadyEventName() const;
+    std::string KeyEventName() const;
+    // The event the worker waits on for a hot key.
+    CIpcEvent& KeyEvent();
+    // Closes the events first when the document goes: a request made while
+    // it closes no longer waits for a worker that has gone.
+    void CloseEvents();
+
+    // The value that goes with the worker's latest notification to the main
+    // frame, taken once by the frame; the caller holds the document mutex.
+    int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
+    void SetNotificationArgument(int value) { m_notificationArgument = value; }
+    // Notifications that carry data, each taken once by the frame (the queue
+    // has its own lock).
+    CFrameNotificationQueue& FrameNotifications() { return m_frameNotifications; }
+
+private:
+    friend struct CControllerDocTestAccess;
+    class CEvents;
+
+    std::function<sBatchRunState&()> m_batch;
+    std::atomic<int> m_runMode{RunModeNone};
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<int> m_storageWriteError{0};
+    std::atomic<bool> m_crashedProcess{false};
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_askBeforeClose{true};
+    std::atomic<bool> m_autoExit{false};
+    std::atomic<bool> m_autoStart{false};
+    std::atomic<uint64_t> m_lastRecordingRequest{0};
+    std::atomic<double> m_replayProgress{0};
+    std::atomic<double> m_replaySpeed{0};
+    std::atomic<double> m_replayRemaining{-1.0};
+    // Request words for the worker (taken and cleared by it).
+    std::atomic<uint64_t> m_requests{0};
+    // The worker events, created with the part.
+    std::unique_ptr<CEvents> m_events;
+    int m_notificationArgument = 0;
+    CFrameNotificationQueue m_frameNotifications;
+};
+} // namespace Rux::App
