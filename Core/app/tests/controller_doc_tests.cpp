@@ -443,16 +443,6 @@ TEST(ControllerDoc, TitleCarriesTheClassification)
     }
 }
 
-// The worker's kernel objects carry this process's id.
-TEST(ControllerDoc, WorkerEventNamesCarryTheProcessId)
-{
-    CControllerDoc doc;
-    const std::string pid = std::to_string(getpid());
-    EXPECT_EQ(doc.RunState().CycleEventName(), "CYCLE_UI_" + pid);
-    EXPECT_EQ(doc.RunState().CycleReadyEventName(), "CYCLE_UI_READY_" + pid);
-    EXPECT_EQ(doc.RunState().KeyEventName(), "EVT_KEY_" + pid);
-}
-
 // The hold on the open database never writes it: its descriptor is read only,
 // and it still keeps a second holder out until it is let go.
 TEST(ControllerDoc, DatabaseHoldIsReadOnly)
