@@ -12,11 +12,11 @@ public:
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     sComputationRules Rules() const override
     {
-        const sDocRegistrySettings& registry = m_doc.m_registry;
+        const sDocRegistrySettings& registry = m_doc.Settings().RegistrySettings();
         sComputationRules rules;
         rules.statusLimitOnlineSlowReplay = registry.computationStatusOnlineSlowReplay;
         rules.statusLimitFullSpeedReplay = registry.computationStatusFullSpeedReplay;
-        rules.fullSpeedReplay = m_doc.FullSpeedReplay();
+        rules.fullSpeedReplay = m_doc.Settings().FullSpeedReplay();
         rules.syncApproximatePosition = registry.syncApproximatePosition != 0;
         rules.approximatePosition.latitude = registry.latApproximatePosition;
         rules.approximatePosition.longitude = registry.lonApproximatePosition;
@@ -27,7 +27,7 @@ public:
     }
     void LimitDraftSensorCount(int most) override
     {
-        int& count = m_doc.m_registry.maximumDraftSensorCount;
+        int& count = m_doc.Settings().RegistrySettings().maximumDraftSensorCount;
         if (count > most)
             count = most;
     }

@@ -14,14 +14,14 @@ public:
     sApproximatePosition ApproximatePosition() const override
     {
         sApproximatePosition position;
-        position.latitude = m_doc.m_registry.latApproximatePosition;
-        position.longitude = m_doc.m_registry.lonApproximatePosition;
-        position.format = m_doc.m_registry.formatApproximatePosition;
+        position.latitude = m_doc.Settings().RegistrySettings().latApproximatePosition;
+        position.longitude = m_doc.Settings().RegistrySettings().lonApproximatePosition;
+        position.format = m_doc.Settings().RegistrySettings().formatApproximatePosition;
         return position;
     }
     CEsDtmDefList& EchosounderDefinitions() override { return m_doc.m_esDtm; }
     CSnippetSettingsArray& SnippetSettings() override { return m_doc.m_snippetSettings; }
-    std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.m_operations.dredgeHeadPairs; }
+    std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.Settings().Operations().dredgeHeadPairs; }
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override
     {
         return m_doc.OpenSteps().DredgeHeadPairs();

@@ -186,7 +186,7 @@ CControllerDoc::CControllerDoc()
                          {m_header, m_systems, m_objects, m_observations, m_nodes, m_computations}, m_storage),
       m_anchorHandlingHost(MakeAnchorHandlingDocumentHost(*this)),
       m_anchorHandling(*m_anchorHandlingHost, m_docMutex, m_objects, m_computations, m_nodes,
-                       m_operations.anchorHandlingTexts, m_operations.anchorResults),
+                       m_settings.Operations().anchorHandlingTexts, m_settings.Operations().anchorResults),
       m_manOverBoardHost(MakeManOverBoardDocumentHost(*this)), m_manOverBoard(*m_manOverBoardHost, m_docMutex),
       m_printingHost(MakeDocumentPrintingDocumentHost(*this)),
       m_printing(*m_printingHost, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
@@ -202,8 +202,8 @@ CControllerDoc::CControllerDoc()
       m_openStepsHost(MakeDocumentOpenStepsDocumentHost(*this)),
       m_openSteps(*m_openStepsHost,
                   {m_header, m_systems, m_objects, m_nodes, m_observations, m_computations, m_settingsBlocks,
-                   m_computationLists, m_monitorMap, m_operations.anchorDefinitions, m_operations.anchorResults,
-                   m_operations.dredgeHeadPairs},
+                   m_computationLists, m_monitorMap, m_settings.Operations().anchorDefinitions,
+                   m_settings.Operations().anchorResults, m_settings.Operations().dredgeHeadPairs},
                   m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices)
 {
     // Every open sets the echosounder definitions' beam-merging value from
@@ -248,60 +248,18 @@ void CControllerDoc::DeleteContents()
     m_snippetSettingsCount = 0;
     m_marine.EventTemplates().Clear();
     m_monitorMap.clear();
-    m_operations.anchorDefinitions.RemoveAll();
-    m_operations.sessionEsDtm.RemoveAll();
-    m_operations.dredgeHeadPairs.clear();
+    m_settings.Operations().anchorDefinitions.RemoveAll();
+    m_settings.Operations().sessionEsDtm.RemoveAll();
+    m_settings.Operations().dredgeHeadPairs.clear();
     m_openServices->ClearGeodeticParameters();
     m_file.Close();
     m_databasePath.clear();
 }
 
-void CControllerDoc::ReadRegistrySettings()
-{
-    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
-    CString storage;
-    if (reg.ReadString("Storage Database", storage))
-        m_storagePath = storage.str();
-    sDocRegistrySettings& r = m_registry;
-    reg.ReadInt("Common Offset SDs", r.commonOffsetSDs);
-    reg.ReadInt("Sync Tide Settings", r.syncTideSettings);
-    reg.ReadInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
-    reg.ReadInt("Sync Approximate Position", r.syncApproximatePosition);
-    reg.ReadInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
-    reg.ReadDouble("Lat Approximate Position", r.latApproximatePosition);
-    reg.ReadDouble("Lon Approximate Position", r.lonApproximatePosition);
-    reg.ReadByte("Format Approximate Position", r.formatApproximatePosition);
-    reg.ReadUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
-    reg.ReadUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
-    reg.ReadDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
-    // A key of an earlier version that nothing reads any more.
-    reg.DeleteSection("Use new KVT and grid file writing method");
-    reg.ReadUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
-}
-
-void CControllerDoc::WriteRegistrySettings()
-{
-    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
-    const sDocRegistrySettings& r = m_registry;
-    reg.WriteString("Storage Database", CString(m_storagePath.c_str()));
-    reg.WriteInt("Common Offset SDs", r.commonOffsetSDs);
-    reg.WriteInt("Sync Tide Settings", r.syncTideSettings);
-    reg.WriteInt("Sync Pressure To Depth Settings", r.syncPressureToDepthSettings);
-    reg.WriteInt("Sync Approximate Position", r.syncApproximatePosition);
-    reg.WriteInt("Maximum Draft Sensor Count", r.maximumDraftSensorCount);
-    reg.WriteDouble("Lat Approximate Position", r.latApproximatePosition);
-    reg.WriteDouble("Lon Approximate Position", r.lonApproximatePosition);
-    reg.WriteByte("Format Approximate Position", r.formatApproximatePosition);
-    reg.WriteUInt("Computation Status Online Slow Replay", r.computationStatusOnlineSlowReplay);
-    reg.WriteUInt("Computation Status Full Speed Replay", r.computationStatusFullSpeedReplay);
-    reg.WriteDouble("Maximum Filter Prediction Time", r.maximumFilterPredictionTime);
-    reg.WriteUInt("AreaBlockingMaxPolygonSection", r.areaBlockingMaxPolygonSection);
-}
-
 bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
 {
     DeleteContents();
-    ReadRegistrySettings();
+    m_settings.ReadRegistrySettings();
 
     m_templateRunMode = options.templateRunMode;
     const bool online = options.templateRunMode == RunModeOnline;
@@ -393,7 +351,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
 void CControllerDoc::OnCloseDocument()
 {
-    WriteRegistrySettings();
+    m_settings.WriteRegistrySettings();
     DeleteContents();
 }
 
@@ -518,7 +476,7 @@ bool CControllerDoc::SetRunMode(int mode)
 
 void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
 {
-    if (m_autoSaveSettings && !m_file.IsReadOnly())
+    if (m_settings.AutoSaveSettings() && !m_file.IsReadOnly())
         SaveDatabase(m_databasePath);
     RequestWorker(bits);
     // A new profile applies from a fresh recording file.

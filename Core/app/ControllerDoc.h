@@ -45,6 +45,7 @@
 #include "Core/app/DocumentSubsystems.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/WorkerDocumentParts.h"
@@ -93,26 +94,6 @@ struct sOpenOptions
     int templateRunMode = RunModeNone; // the application's run mode
     bool autoAddGenericLogger = false; // "AutoAddGenericLogger"
     bool upgradeYesToAll = false;      // the operator already said yes to all upgrades
-};
-
-// The document settings kept in the program's registry key rather than in the
-// database: read at open, written at close. Missing values keep these
-// defaults.
-struct sDocRegistrySettings
-{
-    int commonOffsetSDs = 0;
-    int syncTideSettings = 1;
-    int syncPressureToDepthSettings = 1;
-    int syncApproximatePosition = 1;
-    int maximumDraftSensorCount = 4;
-    // The default approximate position is a configuration value: none set.
-    double latApproximatePosition = 0.0;
-    double lonApproximatePosition = 0.0;
-    BYTE formatApproximatePosition = 0;
-    UINT computationStatusOnlineSlowReplay = 1;
-    UINT computationStatusFullSpeedReplay = 0;
-    double maximumFilterPredictionTime = 10.0;
-    UINT areaBlockingMaxPolygonSection = 50;
 };
 
 // The middle part of a calibration report's file name by calibration kind.
@@ -164,10 +145,6 @@ public:
     bool SaveDatabaseIfChanged(bool report);
     bool SaveDatabaseIfWritable(const std::string& path);
     bool SaveDatabases(bool database, bool storage);
-
-    // Registry settings.
-    void ReadRegistrySettings();
-    void WriteRegistrySettings();
 
     void RefreshEchosounderControlText();
 
@@ -252,6 +229,11 @@ public:
     // requests to the worker with the events that carry them.
     CRunState& RunState() { return m_runState; }
     const CRunState& RunState() const { return m_runState; }
+    // The document's settings beside the template: the registry key's
+    // values, the module time-outs, the fix beep, the operator's choices and
+    // the configuration switches.
+    CDocumentSettings& Settings() { return m_settings; }
+    const CDocumentSettings& Settings() const { return m_settings; }
     // The operator's session commands and the batch run.
     CSessionCommands& Sessions() { return m_sessionCommands; }
     const CSessionCommands& Sessions() const { return m_sessionCommands; }
@@ -365,20 +347,7 @@ public:
     // puts the default ones back.
     IDocumentTools& Tools() const { return *m_tools; }
     void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
-    // "Auto Save Settings".
-    bool AutoSaveSettings() const { return m_autoSaveSettings; }
-    // The session's full-speed replay setting.
-    bool FullSpeedReplay() const { return m_fullSpeedReplay; }
-    // The project settings file the program was started with.
-    void SetProjectSettingsPath(std::string path) { m_projectSettingsPath = std::move(path); }
 
-    // Remote commands and hot keys: a remote command's payload travels in
-    // the frame notifications with the notification that carries it;
-    // "Use Global Keys" (UseGlobalKeys): hot keys pressed in other
-    // programs' windows count.
-
-    // "Advanced User Support": above 0 the setup pages show more detail.
-    int AdvancedUserSupport() const { return m_advancedUserSupport; }
     // A batch run: the application starts it after opening its first
     // database (the session commands run and stop it).
     void BeginBatchRun(CCtrlBatch* batch);
@@ -416,33 +385,6 @@ public:
     // The next batch database.
     bool OpenNextBatchDatabase() override;
 
-    // The worker thread reads the time-outs at every module command while the
-    // settings dialog may change them: both go through these two.
-    sModuleTimeouts Timeouts() const
-    {
-        std::lock_guard<std::mutex> lock(m_timeoutsMutex);
-        return m_timeouts;
-    }
-    void SetTimeouts(const sModuleTimeouts& timeouts)
-    {
-        std::lock_guard<std::mutex> lock(m_timeoutsMutex);
-        m_timeouts = timeouts;
-    }
-    // The document settings kept in the program's registry key.
-    const sDocRegistrySettings& RegistrySettings() const { return m_registry; }
-    void SetCommonOffsetSds(int on) { m_registry.commonOffsetSDs = on; }
-    // The fix beep of the main view.
-    int BeepFrequency() const { return m_beepFrequency; }
-    int BeepLength() const { return m_beepLength; }
-    void SetBeep(int frequency, int length)
-    {
-        m_beepFrequency = frequency;
-        m_beepLength = length;
-    }
-    // The operator's settings kept by the main frame, the anchor, dredging
-    // and storage state of the session, and what the worker reported of
-    // them.
-    const sOperationsState& Operations() const { return m_operations; }
     // The sound-velocity profiles, the system's settings and the folder
     // monitor.
     const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
@@ -520,10 +462,6 @@ public:
     const CSession& Session() const { return m_session; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
     const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
-    int UseGlobalKeys() const { return m_useGlobalKeys; }
-    void SetUseGlobalKeys(int value) { m_useGlobalKeys = value; }
-    unsigned DoNotTellAgainFlags() const { return m_operations.doNotTellAgainFlag; }
-    void AddDoNotTellAgainFlags(unsigned flags) { m_operations.doNotTellAgainFlag |= flags; }
     void SetSoundVelocitySystem(int systemId) { m_soundVelocity.settings.systemId = systemId; }
 
 private:
@@ -546,14 +484,8 @@ public:
 
 private:
     // Settings of the operator and the frame.
-    int m_useGlobalKeys = 0;
-    sModuleTimeouts m_timeouts;
-    mutable std::mutex m_timeoutsMutex;
-    sDocRegistrySettings m_registry;
-    int m_beepFrequency = 1000;
-    int m_beepLength = 100;
+    CDocumentSettings m_settings{m_storagePath};
     sSoundVelocityState m_soundVelocity;
-    sOperationsState m_operations;
 
     // The session, its history, and what the worker and the frame exchange
     // through the document.
@@ -609,13 +541,10 @@ private:
     std::string m_multibeamProgram = "MultibeamModule";
     std::string m_oldMultibeamProgram = "MultibeamModuleOld";
     std::function<bool(const sSysDef&)> m_beamMergingSupported;
-    int m_advancedUserSupport = 0; // "Advanced User Support"
     // The subsystems the open reaches through the application (never null).
     IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
-    bool m_fullSpeedReplay = false;
     IDocumentTools* m_tools = &DefaultDocumentTools();
     bool m_echosounderSettingsOpen = false;
-    bool m_autoSaveSettings = false; // "Auto Save Settings"
     bool m_sessionSetupOpen = false;
     sPlanningPageSettings m_planningPageSettings;
     // The parts of a session setup run (SessionSetupRun.cpp).
@@ -623,7 +552,6 @@ private:
     void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
-    std::string m_projectSettingsPath;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;

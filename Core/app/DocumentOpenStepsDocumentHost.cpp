@@ -15,7 +15,10 @@ public:
     bool ComputationsAutoBuilt() const override { return m_doc.ComputationSet().ComputationsAutoBuilt(); }
     bool CrashedProcess() const override { return m_doc.RunState().CrashedProcess(); }
     bool BackupEnabled() const override { return m_doc.Recording().BackupEnabled(); }
-    double MaximumFilterPredictionTime() const override { return m_doc.RegistrySettings().maximumFilterPredictionTime; }
+    double MaximumFilterPredictionTime() const override
+    {
+        return m_doc.Settings().RegistrySettings().maximumFilterPredictionTime;
+    }
     bool HasDroppedObservations() const override { return m_doc.DriverSetup().HasDroppedObservations(); }
     bool ObservationDroppedForRun(int observationId) const override
     {

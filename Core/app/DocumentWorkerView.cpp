@@ -17,7 +17,7 @@ class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
 public:
     explicit CRunState(CControllerDoc& doc) : m_doc(doc) {}
     int GetRunMode() const override { return m_state.GetRunMode(); }
-    sModuleTimeouts Timeouts() const override { return m_doc.Timeouts(); }
+    sModuleTimeouts Timeouts() const override { return m_doc.Settings().Timeouts(); }
     bool CrashedProcess() const override { return m_state.CrashedProcess(); }
     void SetCrashedProcess() override { m_state.SetCrashedProcess(); }
     bool IsRecording() const override { return m_state.IsRecording(); }
@@ -82,7 +82,7 @@ public:
     {
         return m_doc.m_displays.State().enableFreeze ? 1 : (m_doc.m_displays.State().loadSharedSettings ? 2 : 0);
     }
-    const CAnchorDefList& AnchorDefinitions() const override { return m_doc.m_operations.anchorDefinitions; }
+    const CAnchorDefList& AnchorDefinitions() const override { return m_doc.Settings().Operations().anchorDefinitions; }
 
 private:
     CControllerDoc& m_doc;
@@ -108,8 +108,8 @@ public:
         if (results.fixInformation)
             m_doc.m_workerRequests.fixInformation = *results.fixInformation;
         if (results.anchorResults)
-            m_doc.m_operations.anchorResults = *results.anchorResults;
-        auto& texts = m_doc.m_operations.anchorHandlingTexts;
+            m_doc.Settings().Operations().anchorResults = *results.anchorResults;
+        auto& texts = m_doc.Settings().Operations().anchorHandlingTexts;
         texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
         m_doc.m_workerResults = results;
         m_doc.m_workerResults.anchorHandlingTexts.clear();
@@ -227,12 +227,12 @@ class CWorkerDocumentParts::CRemoteSettings final : public Worker::IWorkerRemote
 {
 public:
     explicit CRemoteSettings(CControllerDoc& doc) : m_doc(doc) {}
-    int UseGlobalKeys() const override { return m_doc.UseGlobalKeys(); }
-    void SetUseGlobalKeys(int value) override { m_doc.SetUseGlobalKeys(value); }
-    unsigned DoNotTellAgainFlags() const override { return m_doc.DoNotTellAgainFlags(); }
-    void AddDoNotTellAgainFlags(unsigned flags) override { m_doc.AddDoNotTellAgainFlags(flags); }
-    bool RemoteShutDownAllowed() const override { return m_doc.m_operations.remoteShutDownAllowed; }
-    void SetShutDownAtExit(bool value) override { m_doc.m_operations.shutDownAtExit = value; }
+    int UseGlobalKeys() const override { return m_doc.Settings().UseGlobalKeys(); }
+    void SetUseGlobalKeys(int value) override { m_doc.Settings().SetUseGlobalKeys(value); }
+    unsigned DoNotTellAgainFlags() const override { return m_doc.Settings().DoNotTellAgainFlags(); }
+    void AddDoNotTellAgainFlags(unsigned flags) override { m_doc.Settings().AddDoNotTellAgainFlags(flags); }
+    bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
+    void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_doc.SetSoundVelocitySystem(systemId); }
 
 private:

@@ -18,7 +18,7 @@ public:
         m_doc.ComputationLists().RefreshNodeOutputMap();
     }
     void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }
-    int AdvancedUserSupport() const override { return m_doc.AdvancedUserSupport(); }
+    int AdvancedUserSupport() const override { return m_doc.Settings().AdvancedUserSupport(); }
 
 private:
     CControllerDoc& m_doc;

@@ -12,8 +12,8 @@ public:
     bool IsDatabaseReadOnly() const override { return m_doc.Database().IsReadOnly(); }
     std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
     bool SaveDatabase(const std::string& path) override { return m_doc.SaveDatabase(path); }
-    bool AutoSaveSettings() const override { return m_doc.m_autoSaveSettings; }
-    void SetAutoSaveSettings(bool on) override { m_doc.m_autoSaveSettings = on; }
+    bool AutoSaveSettings() const override { return m_doc.Settings().AutoSaveSettings(); }
+    void SetAutoSaveSettings(bool on) override { m_doc.Settings().SetAutoSaveSettings(on); }
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     CSession& Session() override { return m_doc.Session(); }
     IDocumentTools& Tools() override { return m_doc.Tools(); }
@@ -23,7 +23,7 @@ public:
         m_doc.Recording().WriteHistoryEvent(code, text);
     }
     std::string StoragePath() const override { return m_doc.GetStoragePath(); }
-    sOperationsState& Operations() override { return m_doc.m_operations; }
+    sOperationsState& Operations() override { return m_doc.Settings().Operations(); }
 
 private:
     CControllerDoc& m_doc;

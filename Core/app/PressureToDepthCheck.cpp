@@ -68,7 +68,7 @@ bool CControllerDoc::CheckPressureToDepthProfile(const CObjDefList* objects, Svp
     if (names.empty())
         return true;
     const char* reason = ProfileShortcoming(list ? *list : m_soundVelocity.profiles);
-    unsigned& tell = m_operations.doNotTellAgainFlag;
+    unsigned& tell = m_settings.Operations().doNotTellAgainFlag;
     if (!reason || (tell & kTellPressureToDepth))
         return true;
     const std::string text = std::string(reason) + "\n" + DocText::FormatText(DocText::kPressureToDepthNeeds, names) +

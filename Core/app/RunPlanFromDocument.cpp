@@ -71,7 +71,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
             plan->xtfSetup.assign(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
     doc.m_marine.DredgingSetup().GetRecord(plan->dredgingSetup.data());
-    if (!doc.m_operations.dredgeHeadPairs.empty())
+    if (!doc.Settings().Operations().dredgeHeadPairs.empty())
         plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.m_openSteps.DredgeHeadPairs());
     for (int i = 0; i < doc.m_snippetSettings.GetSize(); ++i)
     {

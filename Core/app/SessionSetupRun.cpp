@@ -261,14 +261,14 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
     }
     workingSession = m_session;
     workingHistory = m_sessionHistory;
-    run->groupVisibility = unsigned(m_operations.showSessionFlag) | SessionGroupBit::kReplay;
+    run->groupVisibility = unsigned(m_settings.Operations().showSessionFlag) | SessionGroupBit::kReplay;
     run->group = group;
     run->item = item;
     run->session = &workingSession;
     run->history = &workingHistory;
     FillSessionSetupRun(*run);
-    m_operations.sessionEsDtm.Assign(&m_esDtm);
-    workingEsDtm.Assign(&m_operations.sessionEsDtm);
+    m_settings.Operations().sessionEsDtm.Assign(&m_esDtm);
+    workingEsDtm.Assign(&m_settings.Operations().sessionEsDtm);
     run->esDtm = &workingEsDtm;
     if (online)
     {
@@ -344,10 +344,10 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             if (m_marine.CheckMonitorSettings())
                 requests |= sRunRequests::kMonitors;
             m_anchorHandling.Bargetrack().Copy(run->bargetrack);
-            if (EsDtmListsDiffer(workingEsDtm, m_operations.sessionEsDtm))
+            if (EsDtmListsDiffer(workingEsDtm, m_settings.Operations().sessionEsDtm))
             {
-                m_operations.sessionEsDtm.Assign(&workingEsDtm);
-                m_esDtm.Assign(&m_operations.sessionEsDtm);
+                m_settings.Operations().sessionEsDtm.Assign(&workingEsDtm);
+                m_esDtm.Assign(&m_settings.Operations().sessionEsDtm);
                 m_quality.WriteQualityReportEntry(kQualityEchosounders);
             }
             if (online)
@@ -421,7 +421,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
         groups |= SessionGroupBit::kDredging;
     if (!m_marine.EventTemplates().entries.empty())
         groups |= SessionGroupBit::kEventing;
-    if (unsigned(m_operations.showSessionFlag) & SessionGroupBit::kAnchors)
+    if (unsigned(m_settings.Operations().showSessionFlag) & SessionGroupBit::kAnchors)
         groups |= SessionGroupBit::kAnchors;
     workingSession = m_session;
     workingHistory = m_sessionHistory;
@@ -431,7 +431,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
     run->session = &workingSession;
     run->history = &workingHistory;
     FillSessionSetupRun(*run);
-    run->esDtm = &m_operations.sessionEsDtm;
+    run->esDtm = &m_settings.Operations().sessionEsDtm;
     m_docMutex.Release();
 
     const bool ok = m_tools->RunSessionSetup(*run);
@@ -446,7 +446,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
             m_anchorHandling.Bargetrack().Copy(run->bargetrack);
             m_docMutex.Release();
         }
-        if (m_autoSaveSettings && !m_file.IsReadOnly())
+        if (m_settings.AutoSaveSettings() && !m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
         RequestWorker(requests);
         m_tools->UpdateAllViews(kHintRestrictedRun);

@@ -139,7 +139,7 @@ bool CControllerDoc::CheckRefractionProfile(const CEsDtmDefList* definitions, in
     const Svp::CVelocityProfileWrapper& profiles = list ? *list : m_soundVelocity.profiles;
     const Svp::CVelocityProfile* selected = profiles.GetSelectedProfile();
     const size_t samples = selected ? selected->samples.size() : 0;
-    unsigned& tell = m_operations.doNotTellAgainFlag;
+    unsigned& tell = m_settings.Operations().doNotTellAgainFlag;
     for (const sEsDtmDef* def : definitions ? *definitions : m_esDtm)
     {
         if (system >= 1 && def->systemId != system)
@@ -177,7 +177,7 @@ bool CControllerDoc::CheckRefractionProfile(const CEsDtmDefList* definitions, in
 bool CControllerDoc::ImportSvpFolder(bool keepNewer)
 {
     sSvpMonitorSettings& monitor = m_soundVelocity.monitor;
-    unsigned& tell = m_operations.doNotTellAgainFlag;
+    unsigned& tell = m_settings.Operations().doNotTellAgainFlag;
     const std::string folder = monitor.folder;
     if (folder.empty())
     {
@@ -305,9 +305,9 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
 }
 std::string CControllerDoc::VelocityProfileFile() const
 {
-    if (m_projectSettingsPath.empty())
+    if (m_settings.ProjectSettingsPath().empty())
         return {};
-    return std::filesystem::path(m_projectSettingsPath).replace_extension("svp").string();
+    return std::filesystem::path(m_settings.ProjectSettingsPath()).replace_extension("svp").string();
 }
 
 void CControllerDoc::LoadVelocityProfiles()

@@ -176,7 +176,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         return false;
 
     m_doc->SetApplicationName(kApplicationName);
-    m_doc->SetProjectSettingsPath(start.projectSettings);
+    m_doc->Settings().SetProjectSettingsPath(start.projectSettings);
     if (window && !window->Create(*m_doc))
         return false;
 
@@ -404,7 +404,8 @@ void CControllerApp::EndWorkerThread()
     // Twice the modules' exit time-out (none after a module crash), then the
     // thread is given up on. Threads are never killed: the program ends
     // instead, after the module processes had their chance to end.
-    const auto limit = std::chrono::milliseconds(m_doc->RunState().CrashedProcess() ? 0 : 2 * m_doc->Timeouts().exit);
+    const auto limit =
+        std::chrono::milliseconds(m_doc->RunState().CrashedProcess() ? 0 : 2 * m_doc->Settings().Timeouts().exit);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!m_workerDone && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
 #include "fuzz/TempFolder.h"
 #include "libraries/core/RUXRegistry.h"
 
@@ -83,12 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             at += 2 + length;
         }
     }
-    Rux::App::CControllerDoc first;
+    std::string firstStorage;
+    Rux::App::CDocumentSettings first(firstStorage);
     first.ReadRegistrySettings();
     first.WriteRegistrySettings();
-    Rux::App::CControllerDoc second;
+    std::string secondStorage;
+    Rux::App::CDocumentSettings second(secondStorage);
     second.ReadRegistrySettings();
-    if (!Same(first.RegistrySettings(), second.RegistrySettings()) || first.GetStoragePath() != second.GetStoragePath())
+    if (!Same(first.RegistrySettings(), second.RegistrySettings()) || firstStorage != secondStorage)
         std::abort();
     return 0;
 }

@@ -88,6 +88,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_runState.m_##name;                                                                                \
     }
+    // A member of the document's settings.
+#define RUX_DOC_SETTINGS(name)                                                                                         \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_settings.m_##name;                                                                                \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_settings.m_##name;                                                                                \
+    }
     // A member of the recording control, from the document or the part alone.
 #define RUX_DOC_RECORDING(name)                                                                                        \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -134,11 +144,11 @@ struct CControllerDocTestAccess
     RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
     RUX_DOC_RECORDING(backupBusy)
     // Settings of the operator and the frame.
-    RUX_DOC_MEMBER(useGlobalKeys)
-    RUX_DOC_MEMBER(timeouts)
-    RUX_DOC_MEMBER(registry)
-    RUX_DOC_MEMBER(beepFrequency)
-    RUX_DOC_MEMBER(beepLength)
+    RUX_DOC_SETTINGS(useGlobalKeys)
+    RUX_DOC_SETTINGS(timeouts)
+    RUX_DOC_SETTINGS(registry)
+    RUX_DOC_SETTINGS(beepFrequency)
+    RUX_DOC_SETTINGS(beepLength)
     RUX_DOC_MEMBER(soundVelocity)
     RUX_DOC_DISPLAYS(state)
     static auto& displaySets(CControllerDoc& doc)
@@ -149,7 +159,7 @@ struct CControllerDocTestAccess
     {
         return state(doc);
     }
-    RUX_DOC_MEMBER(operations)
+    RUX_DOC_SETTINGS(operations)
     // The session and what the worker and the frame exchange.
     RUX_DOC_LINES(lineRecords)
     RUX_DOC_LINES(vesselHeading)
@@ -253,16 +263,16 @@ struct CControllerDocTestAccess
     RUX_DOC_MEMBER(oldMultibeamProgram)
     RUX_DOC_MEMBER(beamMergingSupported)
     RUX_DOC_DRIVERS(driversLoaded)
-    RUX_DOC_MEMBER(advancedUserSupport)
+    RUX_DOC_SETTINGS(advancedUserSupport)
     RUX_DOC_DRIVERS(continueOnMissingComPorts)
     RUX_DOC_LINES(routeOffsetOn)
     RUX_DOC_LINES(routeOffsetDistance)
     RUX_DOC_LINES(lineDatabaseMissing)
     RUX_DOC_MEMBER(subsystems)
-    RUX_DOC_MEMBER(fullSpeedReplay)
+    RUX_DOC_SETTINGS(fullSpeedReplay)
     RUX_DOC_MEMBER(tools)
     RUX_DOC_MEMBER(echosounderSettingsOpen)
-    RUX_DOC_MEMBER(autoSaveSettings)
+    RUX_DOC_SETTINGS(autoSaveSettings)
     RUX_DOC_LINES(doNotAutoCheckSessionFileChange)
     // The computation setup's configuration.
     static auto& defaultApproximateLatitude(CControllerDoc& doc)
@@ -278,7 +288,7 @@ struct CControllerDocTestAccess
     RUX_DOC_DISPLAYS(closeDisplayManager)
     RUX_DOC_DISPLAYS(mainWindowPresent)
     RUX_DOC_MEMBER(openServices)
-    RUX_DOC_MEMBER(projectSettingsPath)
+    RUX_DOC_SETTINGS(projectSettingsPath)
     RUX_DOC_MARINE(eventingNoUiProgram)
     static auto& templateBuild(CControllerDoc& doc)
     {
@@ -330,6 +340,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_LINES
 #undef RUX_DOC_MARINE
 #undef RUX_DOC_RUN
+#undef RUX_DOC_SETTINGS
 };
 } // namespace Rux::App
 

@@ -84,7 +84,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
     EXPECT_FALSE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
     EXPECT_TRUE(f.doc.WorkerRequests().resetComputations.empty());
-    EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu);
+    EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu);
 
     // OK: the checked computations in the list's order, and the questions
     // of the computations are asked again.
@@ -95,7 +95,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
     EXPECT_TRUE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x400000u);
     EXPECT_EQ(f.doc.WorkerRequests().resetComputations, (std::vector<int>{7, 3}));
-    EXPECT_EQ(f.doc.Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
+    EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
 }
 
 TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)

@@ -107,7 +107,7 @@ TEST(PressureToDepthCheck, DontTellAgainSilencesIt)
     EXPECT_TRUE(doc.CheckPressureToDepthProfile(nullptr, &profiles));
     EXPECT_TRUE(doc.CheckPressureToDepthProfile(nullptr, &profiles));
     EXPECT_EQ(boxes.boxes->Shown().size(), 1u);
-    EXPECT_NE(doc.DoNotTellAgainFlags() & 8u, 0u);
+    EXPECT_NE(doc.Settings().DoNotTellAgainFlags() & 8u, 0u);
     // No object concerned: nothing is checked.
     BoxScope quiet(IDOK);
     CControllerDoc other;

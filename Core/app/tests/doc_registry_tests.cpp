@@ -82,10 +82,10 @@ TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
 
     CControllerDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path, {}));
-    EXPECT_EQ(again.RegistrySettings().maximumDraftSensorCount, 7);
-    EXPECT_EQ(again.RegistrySettings().latApproximatePosition, 51.25);
-    EXPECT_EQ(again.RegistrySettings().formatApproximatePosition, 3);
-    EXPECT_EQ(again.RegistrySettings().computationStatusFullSpeedReplay, 2u);
+    EXPECT_EQ(again.Settings().RegistrySettings().maximumDraftSensorCount, 7);
+    EXPECT_EQ(again.Settings().RegistrySettings().latApproximatePosition, 51.25);
+    EXPECT_EQ(again.Settings().RegistrySettings().formatApproximatePosition, 3);
+    EXPECT_EQ(again.Settings().RegistrySettings().computationStatusFullSpeedReplay, 2u);
     EXPECT_EQ(again.GetStoragePath(), dir.File("store.db"));
     ClearDocRegistry();
 }

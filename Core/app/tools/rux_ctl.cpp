@@ -239,11 +239,11 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     for (const auto& [id, record] : doc.MonitoredObservations())
         monitored.append(id);
     out["monitoredObservations"] = monitored;
-    out["anchorDefinitions"] = doc.Operations().anchorDefinitions.GetCount();
+    out["anchorDefinitions"] = doc.Settings().Operations().anchorDefinitions.GetCount();
     out["anchors"] = doc.AnchorHandling().Anchors().anchor_defs.GetCount(); // in the anchor-handling setup
-    out["dredgeHeads"] = Json::UInt64(doc.Operations().dredgeHeadPairs.size());
+    out["dredgeHeads"] = Json::UInt64(doc.Settings().Operations().dredgeHeadPairs.size());
     Json::Value heads(Json::arrayValue);
-    for (const Rux::App::sDredgeHeadModel& head : doc.Operations().dredgeHeadPairs)
+    for (const Rux::App::sDredgeHeadModel& head : doc.Settings().Operations().dredgeHeadPairs)
     {
         const Rux::Dredging::CDredgeHeadModel& model = head.pair.Model();
         Json::Value h;
@@ -273,9 +273,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     displays["currentSet"] = doc.Displays().State().current.m_name.GetString();
     out["displaySets"] = displays;
     Json::Value operations;
-    operations["showSessionFlag"] = doc.Operations().showSessionFlag;
-    operations["doNotTellAgainFlag"] = doc.Operations().doNotTellAgainFlag;
-    operations["gridImportMode"] = doc.Operations().gridImport.mode;
+    operations["showSessionFlag"] = doc.Settings().Operations().showSessionFlag;
+    operations["doNotTellAgainFlag"] = doc.Settings().Operations().doNotTellAgainFlag;
+    operations["gridImportMode"] = doc.Settings().Operations().gridImport.mode;
     out["operations"] = operations;
     out["leapSeconds"] = doc.Header().GetLeapSeconds();
     out["pelgraLocation"] = doc.Commands().PelgraLocation();
@@ -285,11 +285,11 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     events["key"] = doc.RunState().KeyEventName();
     out["events"] = events;
     Json::Value timeouts;
-    timeouts["init"] = doc.Timeouts().init;
-    timeouts["exit"] = doc.Timeouts().exit;
-    timeouts["ordinary"] = doc.Timeouts().ordinary;
-    timeouts["trigger"] = doc.Timeouts().trigger;
-    timeouts["displayStart"] = doc.Timeouts().displayStart;
+    timeouts["init"] = doc.Settings().Timeouts().init;
+    timeouts["exit"] = doc.Settings().Timeouts().exit;
+    timeouts["ordinary"] = doc.Settings().Timeouts().ordinary;
+    timeouts["trigger"] = doc.Settings().Timeouts().trigger;
+    timeouts["displayStart"] = doc.Settings().Timeouts().displayStart;
     out["timeouts"] = timeouts;
     return out;
 }
@@ -402,7 +402,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     doc.SetOpenServices(&openServices);
     datum.Install(doc, &openServices);
     doc.SetApplicationName("Controller");
-    doc.SetProjectSettingsPath(projectSettings);
+    doc.Settings().SetProjectSettingsPath(projectSettings);
     doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.

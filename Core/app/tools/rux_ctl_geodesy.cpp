@@ -55,8 +55,8 @@ Json::Value GeodesyJson(const Rux::App::CLegacyDatum& datum, const Rux::App::CCo
 
     // The chart datum of the survey datum at the approximate position (degrees).
     CChartDatum chart(&def, 0, 0);
-    const double lat = doc.RegistrySettings().latApproximatePosition;
-    const double lon = doc.RegistrySettings().lonApproximatePosition;
+    const double lat = doc.Settings().RegistrySettings().latApproximatePosition;
+    const double lon = doc.Settings().RegistrySettings().lonApproximatePosition;
     double point[3] = {lat, lon, 0.0};
     Json::Value c;
     c["heightModelId"] = chart.State().heightModelId;

@@ -23,7 +23,7 @@ bool CComputationSetupHost::Run(App::sComputationSetupCopies& copies, int page, 
     m_copies = &copies;
     m_dialog = &dialog;
     dialog.SetStartShortcut(shortcut ? page : 0);
-    const App::sDocRegistrySettings& settings = m_doc.RegistrySettings();
+    const App::sDocRegistrySettings& settings = m_doc.Settings().RegistrySettings();
     ComputationSetup::sSetupValues values;
     values.syncApproximatePosition = settings.syncApproximatePosition;
     values.syncTideSettings = settings.syncTideSettings;
@@ -53,17 +53,17 @@ const CAdjDefList* CComputationSetupHost::DocumentComputations() const
 
 void CComputationSetupHost::SetCommonOffsetSds(int on)
 {
-    m_doc.SetCommonOffsetSds(on);
+    m_doc.Settings().SetCommonOffsetSds(on);
 }
 
 uint32_t CComputationSetupHost::SuppressionFlags() const
 {
-    return m_doc.DoNotTellAgainFlags();
+    return m_doc.Settings().DoNotTellAgainFlags();
 }
 
 void CComputationSetupHost::AddSuppressionFlags(uint32_t flags)
 {
-    m_doc.AddDoNotTellAgainFlags(flags);
+    m_doc.Settings().AddDoNotTellAgainFlags(flags);
 }
 
 void CComputationSetupHost::CheckComputationHeights(const CAdjustDef& computation,
@@ -128,7 +128,7 @@ bool CComputationSetupHost::IsOldMultibeamModule() const
 
 int CComputationSetupHost::AreaBlockingMaxPolygonSections() const
 {
-    return static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
+    return static_cast<int>(m_doc.Settings().RegistrySettings().areaBlockingMaxPolygonSection);
 }
 
 const CDriversIO* CComputationSetupHost::Drivers() const

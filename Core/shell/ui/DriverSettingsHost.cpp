@@ -66,7 +66,7 @@ void CDriverSettingsHost::OnDtmSocketSetup()
 
 void CDriverSettingsHost::ToggleShownGroup(unsigned bit)
 {
-    const App::sOperationsState& o = m_doc.Operations();
+    const App::sOperationsState& o = m_doc.Settings().Operations();
     m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
                                         static_cast<int>(static_cast<unsigned>(o.showSessionFlag) ^ bit), o.gridImport);
 }

@@ -217,7 +217,7 @@ Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(cons
     const int driver = system.driverCode;
     c.drivers = Echosounder::DriverCapabilities(drivers, driver);
     c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;
-    c.polygonSectionLimit = static_cast<int>(m_doc.RegistrySettings().areaBlockingMaxPolygonSection);
+    c.polygonSectionLimit = static_cast<int>(m_doc.Settings().RegistrySettings().areaBlockingMaxPolygonSection);
     Echosounder::ReadProjectSettings(c);
     App::CDocumentLock lock(m_doc.Mutex(), false);
     if (!lock)

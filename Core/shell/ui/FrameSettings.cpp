@@ -382,21 +382,21 @@ bool SaveDtmSocketOutput(ISettingsProvider& r, const sDtmSocketOutput& output)
 
 void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s)
 {
-    s.useGlobalKeys = doc.UseGlobalKeys();
-    s.allowRemoteShutDown = doc.Operations().remoteShutDownAllowed ? 1 : 0;
-    s.doNotTellAgainFlag = doc.Operations().doNotTellAgainFlag;
-    s.showSessionFlag = unsigned(doc.Operations().showSessionFlag);
-    const Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
+    s.useGlobalKeys = doc.Settings().UseGlobalKeys();
+    s.allowRemoteShutDown = doc.Settings().Operations().remoteShutDownAllowed ? 1 : 0;
+    s.doNotTellAgainFlag = doc.Settings().Operations().doNotTellAgainFlag;
+    s.showSessionFlag = unsigned(doc.Settings().Operations().showSessionFlag);
+    const Rux::App::sModuleTimeouts timeouts = doc.Settings().Timeouts();
     s.displayStartupTimeoutMs = unsigned(std::max(0, timeouts.displayStart));
     s.exitCommandTimeoutMs = unsigned(std::max(0, timeouts.exit));
     s.initCommandTimeoutMs = unsigned(std::max(0, timeouts.init));
-    s.beepFrequency = unsigned(std::max(0, doc.BeepFrequency()));
-    s.beepLength = unsigned(std::max(0, doc.BeepLength()));
+    s.beepFrequency = unsigned(std::max(0, doc.Settings().BeepFrequency()));
+    s.beepLength = unsigned(std::max(0, doc.Settings().BeepLength()));
     s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
     s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
     s.autoExit = doc.RunState().IsAutoExit() ? 1 : 0;
     s.historyFileDump = doc.Recording().IsHistoryActive() ? 1 : 0;
-    s.gridImport = doc.Operations().gridImport;
+    s.gridImport = doc.Settings().Operations().gridImport;
     const Rux::App::sDisplaySetState& d = doc.Displays().State();
     s.displaySetRetrieveMode = d.retrieveMode;
     s.userDefinedActiveDisplaySet = d.userDefinedActiveSet;
@@ -433,15 +433,15 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
         std::memcpy(&planning.rcLineInfo, s.ppDiaLineInfo.data(), s.ppDiaLineInfo.size());
         std::memcpy(&planning.rcHistory, s.ppDiaSessionHistory.data(), s.ppDiaSessionHistory.size());
     }
-    doc.SetUseGlobalKeys(s.useGlobalKeys);
+    doc.Settings().SetUseGlobalKeys(s.useGlobalKeys);
     doc.Commands().SetOperatorOptions(s.allowRemoteShutDown != 0, s.doNotTellAgainFlag, int(s.showSessionFlag),
                                       s.gridImport);
-    Rux::App::sModuleTimeouts timeouts = doc.Timeouts();
+    Rux::App::sModuleTimeouts timeouts = doc.Settings().Timeouts();
     timeouts.displayStart = int(s.displayStartupTimeoutMs);
     timeouts.exit = int(s.exitCommandTimeoutMs);
     timeouts.init = int(s.initCommandTimeoutMs);
-    doc.SetTimeouts(timeouts);
-    doc.SetBeep(int(s.beepFrequency), int(s.beepLength));
+    doc.Settings().SetTimeouts(timeouts);
+    doc.Settings().SetBeep(int(s.beepFrequency), int(s.beepLength));
     doc.WorkerRequests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
     doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.

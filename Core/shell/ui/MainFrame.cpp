@@ -480,15 +480,15 @@ sCommandState CMainFrame::CommandState() const
         {
             s.adjustments = m_doc->Computations().GetCount();
             s.calibrationTools = int(m_doc->Calibration().CalibrationTools().size());
-            s.autoSave = m_doc->AutoSaveSettings();
-            s.dontTellAgain = m_doc->Operations().doNotTellAgainFlag;
+            s.autoSave = m_doc->Settings().AutoSaveSettings();
+            s.dontTellAgain = m_doc->Settings().Operations().doNotTellAgainFlag;
             s.fixOptions = uint32_t(m_doc->Session().FixDef.m_nFlags);
             s.selectedLines = int(m_doc->Session().Selections.size());
             s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
             s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
             s.echosounderEntries = m_doc->EchosounderList().GetCount();
-            s.shownGroups = uint32_t(m_doc->Operations().showSessionFlag);
+            s.shownGroups = uint32_t(m_doc->Settings().Operations().showSessionFlag);
             s.outputDriverEntries = int(m_doc->DriverSetup().OutputDrivers().size());
             s.taskbarEntries = int(m_doc->DriverSetup().Taskbar().size());
             s.eventingEntries = int(m_doc->Marine().EventTemplates().entries.size());
@@ -1087,7 +1087,7 @@ void CMainFrame::OnDestroy()
         std::remove(name);
     std::remove(Rux::SessionSetup::LineCoordinatesPath().c_str());
     // Set only by a remote command, and only where the configuration allows it.
-    if (m_doc && m_doc->Operations().shutDownAtExit)
+    if (m_doc && m_doc->Settings().Operations().shutDownAtExit)
         m_doc->Commands().ShutDownComputer();
 }
 } // namespace Rux::Shell

@@ -307,7 +307,8 @@ void CControllerView::OnUpdate(int hint)
     {
     case Hint::Fix:
         if (m_beepOnFix && m_probes.beep)
-            m_probes.beep(m_document ? m_document->BeepFrequency() : 1000, m_document ? m_document->BeepLength() : 100);
+            m_probes.beep(m_document ? m_document->Settings().BeepFrequency() : 1000,
+                          m_document ? m_document->Settings().BeepLength() : 100);
         Inputs().fixReceived = true;
         break;
     case 102:

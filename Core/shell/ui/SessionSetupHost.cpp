@@ -34,7 +34,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     values.batchMode = m_doc.Sessions().IsBatchRun();
     values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
     values.genericLogger = m_doc.DriverSetup().IsGenericLoggerPresent();
-    values.dredging = !m_doc.Operations().dredgeHeadPairs.empty();
+    values.dredging = !m_doc.Settings().Operations().dredgeHeadPairs.empty();
     SessionSetup::sSetupLinks& links = dialog.Links();
     links.doc = this;
     links.anchorDoc = this;
@@ -47,7 +47,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     dialog.m_pControllerDoc = &m_doc;
     dialog.m_pAsciiOutputs = &m_doc.DriverSetup().LoggerOutputTemplates();
     // The grid import the frame keeps; its target is the page's grid of the moment.
-    const App::sGridImportDialogSettings& import = m_doc.Operations().gridImport;
+    const App::sGridImportDialogSettings& import = m_doc.Settings().Operations().gridImport;
     SessionSetup::sGridImportChoice& choice = dialog.GridImport();
     choice.sourceFormat = import.fileFormat;
     choice.sourceFile = import.sourceFile.c_str();
@@ -171,7 +171,7 @@ CSurveyLineTransformation* CSessionSetupHost::LineTransformation()
 
 int CSessionSetupHost::AdvancedUserLevel() const
 {
-    return m_doc.AdvancedUserSupport();
+    return m_doc.Settings().AdvancedUserSupport();
 }
 
 bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
@@ -192,13 +192,13 @@ void CSessionSetupHost::KeepGridImport(const SessionSetup::sGridImportChoice& ch
     import.sourceLayer = choice.sourceLayer;
     import.targetLayer = choice.targetLayer;
     import.mode = choice.importMode;
-    const App::sOperationsState& o = m_doc.Operations();
+    const App::sOperationsState& o = m_doc.Settings().Operations();
     m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag, import);
 }
 
 void CSessionSetupHost::SetShowSessionFlag(unsigned flags)
 {
-    const App::sOperationsState& o = m_doc.Operations();
+    const App::sOperationsState& o = m_doc.Settings().Operations();
     m_doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, static_cast<int>(flags),
                                         o.gridImport);
 }
@@ -223,7 +223,7 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
         router.Add(c.id, [&doc, c]() {
             if (c.bit)
             {
-                const App::sOperationsState& o = doc.Operations();
+                const App::sOperationsState& o = doc.Settings().Operations();
                 doc.Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag,
                                                   static_cast<int>(static_cast<unsigned>(o.showSessionFlag) | c.bit),
                                                   o.gridImport);

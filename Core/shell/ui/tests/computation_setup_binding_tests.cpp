@@ -304,11 +304,11 @@ TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
         // offset page's common-SD choice reaches the document at once.
         EXPECT_EQ(d.CommonOffsetSds(), 0);
         d.SetCommonOffsetSds(1);
-        EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 1);
+        EXPECT_EQ(f.Doc().Settings().RegistrySettings().commonOffsetSDs, 1);
         d.OkButton()->click();
         return d.result();
     };
-    EXPECT_EQ(f.Doc().RegistrySettings().commonOffsetSDs, 0);
+    EXPECT_EQ(f.Doc().Settings().RegistrySettings().commonOffsetSDs, 0);
     EXPECT_TRUE(f.frame->RunCommand(32800));
     const CAdjustDef* c = f.Doc().Computations().GetAt(0);
     EXPECT_FLOAT_EQ(c->FindEntry(kPseudoRange)->aprioriSd, 1.75f);

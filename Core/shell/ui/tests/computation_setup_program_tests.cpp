@@ -112,7 +112,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     const std::string before = LastAdjustmentComputations(c.transcript);
     // Auto-save on (the command saves at once).
     ASSERT_TRUE(c.frame->RunCommand(32851));
-    ASSERT_TRUE(c.Doc().AutoSaveSettings());
+    ASSERT_TRUE(c.Doc().Settings().AutoSaveSettings());
     const std::string database = ReadText(c.project.Database());
     const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
     ASSERT_NE(computation, nullptr);

@@ -165,11 +165,11 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
 TEST(DriverCommandsBinding, ShowSetupCommandsToggleTheirGroups)
 {
     DriverFrame f;
-    const unsigned before = unsigned(f.Doc().Operations().showSessionFlag);
+    const unsigned before = unsigned(f.Doc().Settings().Operations().showSessionFlag);
     EXPECT_TRUE(f.frame->RunCommand(32951));
-    EXPECT_EQ(unsigned(f.Doc().Operations().showSessionFlag), before ^ 0x10u);
+    EXPECT_EQ(unsigned(f.Doc().Settings().Operations().showSessionFlag), before ^ 0x10u);
     EXPECT_TRUE(f.frame->RunCommand(32951));
-    EXPECT_EQ(unsigned(f.Doc().Operations().showSessionFlag), before);
+    EXPECT_EQ(unsigned(f.Doc().Settings().Operations().showSessionFlag), before);
     EXPECT_TRUE(f.frame->RunCommand(32952));
-    EXPECT_EQ(unsigned(f.Doc().Operations().showSessionFlag), before ^ 0x20u);
+    EXPECT_EQ(unsigned(f.Doc().Settings().Operations().showSessionFlag), before ^ 0x20u);
 }

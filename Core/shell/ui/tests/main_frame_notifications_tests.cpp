@@ -149,7 +149,7 @@ TEST_F(MainFrameNotificationsTest, FrameSettingsComeBackOnTheNextStart)
     CMainFrame again(app);
     ASSERT_TRUE(again.Create(next));
     again.LoadSettings();
-    EXPECT_EQ(next.BeepFrequency(), 777);
+    EXPECT_EQ(next.Settings().BeepFrequency(), 777);
     EXPECT_TRUE(next.Displays().State().enableFreeze);
     EXPECT_EQ(again.m_svpMonitorIntervalMs, 3000u);
 }

@@ -123,7 +123,7 @@ TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
         EXPECT_FALSE(f.Doc().IsSessionSetupOpen());
     }
     // The shortcuts offered their groups in the document's word.
-    const unsigned word = static_cast<unsigned>(f.Doc().Operations().showSessionFlag);
+    const unsigned word = static_cast<unsigned>(f.Doc().Settings().Operations().showSessionFlag);
     EXPECT_EQ(word & (0x4 | 0x8 | 0x10 | 0x20), 0x4u | 0x8u | 0x10u | 0x20u);
 }
 
@@ -429,7 +429,7 @@ TEST(SessionSetupBinding, GridImportChoiceIsKeptEvenOnCancel)
 {
     SessionSetupFrame f;
     {
-        const Rux::App::sOperationsState& o = f.Doc().Operations();
+        const Rux::App::sOperationsState& o = f.Doc().Settings().Operations();
         f.Doc().Commands().SetOperatorOptions(o.remoteShutDownAllowed, o.doNotTellAgainFlag, o.showSessionFlag,
                                               {6, "/grids/old.grd", 2, 1, 0});
     }
@@ -450,7 +450,7 @@ TEST(SessionSetupBinding, GridImportChoiceIsKeptEvenOnCancel)
         return int(QDialog::Rejected);
     };
     EXPECT_TRUE(f.frame->RunCommand(3200));
-    const Rux::App::sGridImportDialogSettings& kept = f.Doc().Operations().gridImport;
+    const Rux::App::sGridImportDialogSettings& kept = f.Doc().Settings().Operations().gridImport;
     EXPECT_EQ(kept.fileFormat, 0);
     EXPECT_EQ(kept.sourceFile, "/import/soundings.pts");
     EXPECT_EQ(kept.sourceLayer, -1);
