@@ -8,11 +8,13 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/doc_registry_values.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/drivers/QSerialPort.h"
 #include "platform/win32/Registry.h"
 
+using doctest_registry::ClearDocRegistry;
 using Rux::App::CControllerDoc;
 
 namespace
@@ -32,17 +34,6 @@ private:
 };
 [[maybe_unused]] ::testing::Environment* const g_docRegistryEnvironment =
     ::testing::AddGlobalTestEnvironment(new DocRegistryEnvironment);
-
-void ClearDocRegistry()
-{
-    CRUXRegistry reg(2, 1);
-    for (const char* name :
-         {"Storage Database", "Common Offset SDs", "Sync Tide Settings", "Sync Pressure To Depth Settings",
-          "Sync Approximate Position", "Maximum Draft Sensor Count", "Lat Approximate Position",
-          "Lon Approximate Position", "Format Approximate Position", "Computation Status Online Slow Replay",
-          "Computation Status Full Speed Replay", "Maximum Filter Prediction Time", "AreaBlockingMaxPolygonSection"})
-        reg.DeleteValue(name);
-}
 } // namespace
 
 // Without stored values the open keeps the defaults; closing writes all

@@ -5,32 +5,17 @@
 #include <string>
 
 #include "Core/app/DocumentSettings.h"
-#include "libraries/core/RUXRegistry.h"
+#include "Core/app/tests/doc_registry_values.h"
 
+using doctest_registry::ClearDocRegistry;
 using Rux::App::CDocumentSettings;
-using Rux::App::kDocRegistryComponent;
-using Rux::App::kDocRegistryProduct;
-
-namespace
-{
-void DeleteDocRegistryValues()
-{
-    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
-    for (const char* name :
-         {"Storage Database", "Common Offset SDs", "Sync Tide Settings", "Sync Pressure To Depth Settings",
-          "Sync Approximate Position", "Maximum Draft Sensor Count", "Lat Approximate Position",
-          "Lon Approximate Position", "Format Approximate Position", "Computation Status Online Slow Replay",
-          "Computation Status Full Speed Replay", "Maximum Filter Prediction Time", "AreaBlockingMaxPolygonSection"})
-        reg.DeleteValue(name);
-}
-} // namespace
 
 // What one part writes another reads back, the storage path with it; a
 // read of a key without values keeps what the part held, not the defaults
 // (each open reads the key again over what the last one left).
 TEST(DocumentSettings, RegistryValuesGoBackAndForthAndMissingOnesKeepWhatWasHeld)
 {
-    DeleteDocRegistryValues();
+    ClearDocRegistry();
     std::string storage = "/survey/store.db";
     CDocumentSettings written(storage);
     auto& values = written.RegistrySettings();
@@ -61,7 +46,7 @@ TEST(DocumentSettings, RegistryValuesGoBackAndForthAndMissingOnesKeepWhatWasHeld
     EXPECT_EQ(back.maximumFilterPredictionTime, 2.5);
     EXPECT_EQ(back.areaBlockingMaxPolygonSection, 80u);
 
-    DeleteDocRegistryValues();
+    ClearDocRegistry();
     read.ReadRegistrySettings();
     EXPECT_EQ(readStorage, storage);
     EXPECT_EQ(read.RegistrySettings().maximumDraftSensorCount, 7);
