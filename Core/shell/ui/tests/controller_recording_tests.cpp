@@ -354,7 +354,8 @@ TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
     while (!fs::exists(copied) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(fs::exists(copied)) << "the recording was not transferred";
-    EXPECT_TRUE(fs::exists(root + "/project/Database/Survey - 0001.db")) << "a copy keeps the original";
+    EXPECT_TRUE(fs::exists(root + "/project/Database/Survey - 0001.db"))
+        << "copying left no recording in the database folder";
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     std::string log;
     std::error_code ec;
