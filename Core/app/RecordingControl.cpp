@@ -258,8 +258,13 @@ bool CRecordingControl::AvoidOverwritingRecording()
 
 bool CRecordingControl::OpenHistoryFile()
 {
-    // The survey's definitions a new history file starts with.
+    // The survey's definitions a new history file starts with. Writing a list
+    // out prepares its records in place, and the worker writes the same lists
+    // into the storage database as the recording starts: both do it under the
+    // document mutex. Should the wait time out the definitions are still
+    // written: a history file must start with them.
     const auto definitions = [this] {
+        CDocumentLock lock(m_docMutex, false);
         std::vector<SessionHistory::HistoryDefinitionSection> sections;
         sections.push_back(StoredBlock(m_lists.objects));
         sections.push_back(StoredBlock(m_lists.systems));

@@ -137,18 +137,25 @@ void CRecordingControl::StartRecording()
     if (!m_run.paused)
     {
         // A new recording: its storage database is written now, and never over
-        // an earlier recording that nobody chose to overwrite.
+        // an earlier recording that nobody chose to overwrite. The database is
+        // written from the template's lists, which the user interface reads
+        // and writes out too (the history file starts with them), so the save
+        // holds the document mutex; a worker that cannot take it in time
+        // still saves, as the recording needs its database.
         bool mayWrite = true;
-        if (m_context.LockDocument("CWorker::StartRecording", __LINE__, true))
-        {
+        bool saved = false;
+        const bool locked = m_context.LockDocument("CWorker::StartRecording", __LINE__, true);
+        if (locked)
             mayWrite = doc.recording.AvoidOverwritingRecording();
+        if (mayWrite)
+            saved = doc.recording.SaveDatabases(true, true);
+        if (locked)
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
-        }
         if (!mayWrite)
             return;
         // Without its storage database there is no recording: the run
         // state stays as it was and the frame is told so.
-        if (!doc.recording.SaveDatabases(true, true))
+        if (!saved)
         {
             m_chain.ReportStorageFailure(kStorageFailedText);
             m_context.PostMessageToFrame(NotifyStopped, 0);

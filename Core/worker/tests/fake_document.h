@@ -199,6 +199,8 @@ public:
     bool SaveDatabases(bool database, bool storage) override
     {
         saves.push_back({database, storage});
+        if (duringSave)
+            duringSave();
         return saveResult;
     }
     bool AvoidOverwritingRecording() override { return true; }
@@ -212,6 +214,8 @@ public:
     CCtrlBatch* batch = nullptr;
     bool saveResult = true;
     std::vector<std::array<bool, 2>> saves;
+    // Runs inside each save (what else the save sees).
+    std::function<void()> duringSave;
     std::vector<bool> settled;
     std::vector<int> qualityEntries;
 };
