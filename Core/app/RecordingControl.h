@@ -154,10 +154,12 @@ public:
     bool AvoidOverwritingRecording() override;
     void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
 
-    // The history file of the recording, kept when the session asks for it.
+    // The history file of the recording, kept while the operator's "History
+    // File Dump" setting is on (the main frame hands it over).
     bool OpenHistoryFile() override;
     void WriteHistoryEvent(int code, const std::string& text) override;
     bool IsHistoryActive() const override { return m_historyActive; }
+    void SetHistoryActive(bool active) { m_historyActive = active; }
     void FinishHistoryFile() override;
 
     // The recording's own split check (periodic, and forced by a new velocity
@@ -206,7 +208,7 @@ private:
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
     RecordingSplitState m_split;
-    bool m_historyActive = false; // the session keeps a history file
+    bool m_historyActive = false; // recordings keep a history file
     CRecordingHistory m_recordingHistory;
     // The fix number the history events carry.
     std::atomic<int> m_currentFix{0};

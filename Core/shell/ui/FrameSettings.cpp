@@ -395,6 +395,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
     s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
     s.autoExit = doc.RunState().IsAutoExit() ? 1 : 0;
+    s.historyFileDump = doc.Recording().IsHistoryActive() ? 1 : 0;
     s.gridImport = doc.Settings().Operations().gridImport;
     const Rux::App::sDisplaySetState& d = doc.Displays().State();
     s.displaySetRetrieveMode = d.retrieveMode;
@@ -445,6 +446,8 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
     doc.RunState().SetAutoExit(s.autoExit != 0);
+    // Recordings keep a history file while "History File Dump" is on.
+    doc.Recording().SetHistoryActive(s.historyFileDump != 0);
     doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;
     doc.WorkerRequests().openESAtStartUp = s.openESAtStartUp != 0;
     doc.WorkerRequests().startKvtOrganizer = s.startKvtOrganizerInReplay != 0;

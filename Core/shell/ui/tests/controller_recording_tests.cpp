@@ -3,6 +3,7 @@
 // frame's router, as the remote-control module sends them; what the modules
 // were told is read from their shared transcript.
 #include "Core/session/Backup.h"
+#include "Core/session/HistoryFile.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/LineProjectFile.h"
@@ -147,8 +148,8 @@ struct sSettingsRemovedAtEnd
     {
         CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
         CRUXRegistry program("Controller", 2, 1);
-        for (const char* name :
-             {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit", "Logging Mode", "Logging Level"})
+        for (const char* name : {"SSSD_PredefinedStorageNameInx", "SSSD_UserDefined", "Auto Exit", "Logging Mode",
+                                 "Logging Level", "History File Dump"})
             program.DeleteValue(name);
         DeleteRegistrySettings("Projects\\project", 2, 1);
         std::error_code ec;
@@ -306,6 +307,84 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
                 EXPECT_LE(std::abs(across), 30.0 + grid.GetLevelCellSize(level)) << x << "," << y;
             }
         EXPECT_EQ(soundings, inserted);
+    }
+}
+
+// With "History File Dump" on, a recording keeps a history file beside its
+// storage database: it starts with the Record command and the recording's
+// name, and a normal Stop closes and removes it. Off, no history file is made.
+TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
+{
+    for (const bool dump : {true, false})
+    {
+        SCOPED_TRACE(dump ? "History File Dump on" : "History File Dump off");
+        const std::string root = shell_test::PrivateHome::Dir() + "/history";
+        fs::remove_all(root);
+        const sSettingsRemovedAtEnd cleanup;
+        ControllerRun run(root);
+        PrepareRecordingProject(run);
+        CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", dump ? 1 : 0);
+        const std::string transcript = root + "/transcript.txt";
+        Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+        const sEndsWithTest guard{controller};
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
+
+        const std::string database = root + "/project/Database/";
+        auto historyFiles = [&] {
+            std::vector<std::string> found;
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(database, ec))
+                if (entry.path().extension() == ".his")
+                    found.push_back(entry.path().string());
+            return found;
+        };
+        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
+        if (dump)
+        {
+            // The worker may tell the modules to record before the command
+            // has written its event: the file is read until it holds one.
+            std::vector<std::string> kept;
+            SessionHistory::HistoryFileContents contents;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                kept = historyFiles();
+                const std::string bytes = kept.size() == 1 ? ReadAll(kept[0]) : std::string();
+                contents =
+                    SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            } while (contents.events.empty() && std::chrono::steady_clock::now() < until);
+            ASSERT_EQ(kept.size(), 1u);
+            // The project's recordings split by themselves: one history file
+            // serves all parts, named without the counter.
+            EXPECT_EQ(fs::path(kept[0]).filename().string(), "Survey.his");
+            EXPECT_TRUE(contents.headerValid);
+            ASSERT_FALSE(contents.events.empty());
+            EXPECT_EQ(contents.events.front().code, 103); // "Record Command"
+            EXPECT_EQ(std::string(contents.events.front().text), database + "Survey - 0001.db");
+        }
+        else
+        {
+            EXPECT_TRUE(historyFiles().empty());
+        }
+        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+        // The stop closes the file after the worker was told to stop.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!historyFiles().empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(historyFiles().empty());
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        // The setting is written back as the program used it.
+        int stored = -1;
+        EXPECT_TRUE(CRUXRegistry("Controller", 2, 1).ReadInt("History File Dump", stored));
+        EXPECT_EQ(stored, dump ? 1 : 0);
     }
 }
 

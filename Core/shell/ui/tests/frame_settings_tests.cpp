@@ -134,6 +134,41 @@ TEST_F(FrameSettingsRegistry, RemoteShutDownAndGlobalKeysReachTheDocument)
     }
 }
 
+// "History File Dump" switches the recordings' history file on and off; an
+// absent value leaves the document's choice as it was, and the choice is
+// written back as it stands.
+TEST_F(FrameSettingsRegistry, HistoryFileDumpReachesTheRecording)
+{
+    struct Case
+    {
+        int stored; // -1: absent
+        bool activeBefore;
+        bool activeAfter;
+    } const cases[] = {{-1, false, false}, {-1, true, true}, {0, true, false}, {1, false, true}, {7, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.activeBefore);
+        CRUXRegistry r = Program();
+        r.DeleteValue("History File Dump");
+        if (c.stored >= 0)
+            r.WriteInt("History File Dump", c.stored);
+        Rux::App::CControllerDoc doc;
+        doc.Recording().SetHistoryActive(c.activeBefore);
+        // As the main frame loads them: the document's values are the defaults.
+        sFrameSettings s;
+        CollectFrameSettings(doc, s);
+        LoadFrameSettings(r, s);
+        ApplyFrameSettings(s, doc);
+        EXPECT_EQ(doc.Recording().IsHistoryActive(), c.activeAfter);
+        sFrameSettings back;
+        CollectFrameSettings(doc, back);
+        SaveFrameSettings(r, back);
+        int written = -1;
+        ASSERT_TRUE(r.ReadInt("History File Dump", written));
+        EXPECT_EQ(written, c.activeAfter ? 1 : 0);
+    }
+}
+
 TEST(IconColorTest, YellowBeforeBlueBeforeGreen)
 {
     const std::pair<const char*, int> cases[] = {
