@@ -9,6 +9,9 @@
 #include "Core/worker/ArchiveImage.h"
 #include "Core/worker/LineFollowing.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "libraries/ipc/ModuleResultRecords.h"
+
+#include <cstring>
 
 namespace Rux::App
 {
@@ -106,7 +109,13 @@ public:
                 {results.replayProgress->percent, results.replayProgress->speed, results.replayProgress->remaining});
         }
         if (results.fixInformation)
+        {
             m_doc.m_workerRequests.fixInformation = *results.fixInformation;
+            Rux::Results::sFixResult fix{};
+            static_assert(sizeof fix == sizeof results.fixInformation->fix);
+            std::memcpy(&fix, results.fixInformation->fix.data(), sizeof fix);
+            m_doc.Recording().SetCurrentFix(fix.fixNumber);
+        }
         if (results.anchorResults)
             m_doc.Settings().Operations().anchorResults = *results.anchorResults;
         auto& texts = m_doc.Settings().Operations().anchorHandlingTexts;

@@ -160,6 +160,9 @@ public:
     void WriteHistoryEvent(int code, const std::string& text) override;
     bool IsHistoryActive() const override { return m_historyActive; }
     void SetHistoryActive(bool active) { m_historyActive = active; }
+    // The number of the latest fix the worker published: the history events
+    // carry it. Set on the worker's thread.
+    void SetCurrentFix(int fix) { m_currentFix.store(fix); }
     void FinishHistoryFile() override;
 
     // The recording's own split check (periodic, and forced by a new velocity

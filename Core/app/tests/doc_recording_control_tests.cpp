@@ -14,6 +14,7 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "platform/win32/AtomicFile.h"
@@ -444,6 +445,42 @@ TEST(DocRecordingControl, NextLineIsRecordedInTheHistoryFile)
     ASSERT_EQ(contents.events.size(), 2u);
     EXPECT_EQ(contents.events[1].code, 109);
     EXPECT_STREQ(contents.events[1].text, "B");
+}
+
+// The history events carry the number of the latest fix the worker
+// published, as it stands when each event is written.
+TEST(DocRecordingControl, HistoryEventsCarryTheLatestFix)
+{
+    RecordingControlScope scope;
+    DocAccess::historyActive(scope.doc) = true;
+    DocAccess::keepHistoryFile(scope.doc) = true;
+    scope.doc.Session().AutoSurvey.AutoSplitMode = 0;
+    const auto publishFix = [&scope](int32_t number) {
+        Rux::Results::sFixResult fix{};
+        fix.fixNumber = number;
+        fix.fixStatus = 1;
+        sFixInformation info;
+        std::memcpy(info.fix.data(), &fix, sizeof fix);
+        sWorkerResults results;
+        results.fixInformation = info;
+        scope.doc.WorkerView().results.PublishResults(results);
+    };
+    publishFix(41);
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
+    publishFix(57);
+    // Results without a fix leave the fix as it was.
+    scope.doc.WorkerView().results.PublishResults(sWorkerResults{});
+    ASSERT_TRUE(scope.doc.Sessions().PauseRecording(false));
+    publishFix(58);
+    ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
+
+    const std::vector<char> bytes = doctest_fixture::FileBytes(scope.dir.File("Database/L1 - 0001.his"));
+    const auto contents = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<std::pair<int, int>> events;
+    for (const auto& event : contents.events)
+        events.emplace_back(event.code, event.fix);
+    EXPECT_EQ(events,
+              (std::vector<std::pair<int, int>>{{kHistoryRecord, 41}, {kHistoryPause, 57}, {kHistoryStop, 58}}));
 }
 
 // With the automatic split on, the history file drops the counter suffix and
