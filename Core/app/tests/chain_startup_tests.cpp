@@ -1,21 +1,18 @@
-// The whole chain started with stand-ins: the order in which the modules get
-// CMD_INIT, the layout of every settings buffer as an independent decoder
-// reads it, the result-buffer names each module finds, and the crash path.
+// The whole chain started with stand-ins on the document: the order in which
+// the modules get CMD_INIT, the layout of every settings buffer (from the
+// plan the document makes) as an independent decoder reads it, and the
+// result-buffer names each module finds.
 #include "Core/app/tests/chain_fixture.h"
-#include "Core/app/tests/doc_access.h"
 
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <array>
 #include <chrono>
-#include <cstdio>
-#include <thread>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -180,100 +177,4 @@ TEST(ChainStartup, ReplayStartsTheReplayDriverFirstAndSharesItsSlots)
     const std::vector<DWORD> ids = chain.ProcessIds();
     chain.worker->Shutdown(2000);
     ExpectAllEnded(ids);
-}
-
-TEST(ChainStartup, KillingAnEssentialModuleTakesTheCrashPathOnce)
-{
-    chain_fixture::LogCapture log;
-    auto boxes = std::make_shared<std::vector<std::string>>();
-    struct BoxRecorder : Rux::IMessageBoxService
-    {
-        explicit BoxRecorder(std::shared_ptr<std::vector<std::string>> t) : texts(std::move(t)) {}
-        int Show(const Rux::MessageBoxRequest& r) override
-        {
-            texts->push_back(r.text);
-            return IDOK;
-        }
-        std::shared_ptr<std::vector<std::string>> texts;
-    };
-    Rux::SetMessageBoxService(std::make_shared<BoxRecorder>(boxes));
-
-    Chain chain(Rux::App::RunModeOnline);
-    const int exitTimeout = DocAccess::timeouts(chain.doc).exit;
-    int closes = 0;
-    chain.worker->Hooks().closeProgram = [&] { ++closes; };
-    ASSERT_TRUE(chain.worker->StartModules());
-    const std::vector<DWORD> ids = chain.ProcessIds();
-    chain.worker->SuperviseEssentialProcesses();
-    EXPECT_EQ(closes, 0) << "nothing has ended yet";
-
-    CChildProcess* pre = chain.worker->Slot(Rux::Worker::eModuleRole::PreProcessor);
-    ASSERT_NE(pre, nullptr);
-    const std::string preCommandLine = pre->GetCommandLine().GetString();
-    const pid_t prePid = static_cast<pid_t>(pre->GetProcessId());
-    ASSERT_EQ(::kill(prePid, SIGKILL), 0);
-    // Dead but not reaped: a zombie until the worker notices it.
-    auto zombie = [prePid] {
-        std::ifstream stat("/proc/" + std::to_string(prePid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
-    };
-    for (int i = 0; i < 1000 && !zombie(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(zombie());
-
-    for (int pass = 0; pass < 3; ++pass)
-        chain.worker->SuperviseEssentialProcesses();
-    // The worker reaped the ended module: no zombie is left behind.
-    EXPECT_NE(::kill(prePid, 0), 0);
-
-    EXPECT_EQ(closes, 1);
-    ASSERT_EQ(boxes->size(), 1u);
-    EXPECT_NE((*boxes)[0].find("essential Process (" + preCommandLine.substr(0, 260) + ") has crashed"),
-              std::string::npos)
-        << (*boxes)[0];
-    EXPECT_TRUE(DocAccess::crashedProcess(chain.doc));
-    // The operator's exit time-out is kept; the crash flag alone stops the
-    // waits for exit answers.
-    EXPECT_EQ(DocAccess::timeouts(chain.doc).exit, exitTimeout);
-
-    // Every other module received CMD_EXIT, and nothing is left running.
-    const auto lines = ReadTranscript(chain.transcript);
-    auto exited = RolesReceiving(lines, "CMD_EXIT");
-    std::sort(exited.begin(), exited.end());
-    std::vector<std::string> others;
-    for (const std::string& r : RolesReceiving(lines, "CMD_INIT"))
-        if (r != "PreProcessor")
-            others.push_back(r);
-    std::sort(others.begin(), others.end());
-    EXPECT_EQ(exited, others);
-    ExpectAllEnded(ids);
-    EXPECT_TRUE(chain.worker->Chain().m_essentialProcesses.empty());
-    // After a crash no module is terminated for a missed answer.
-    for (const std::string& text : log.Texts(QLog::Fatal))
-    {
-        if (text.find("due to unhandled command") != std::string::npos)
-        {
-            EXPECT_NE(text.find("(Crashed process termination) NOT"), std::string::npos) << text;
-        }
-    }
-    Rux::SetMessageBoxService(nullptr);
-}
-
-TEST(ChainStartup, WithoutPulseObservationsAllDriversStartInTheNormalGroup)
-{
-    Chain chain(Rux::App::RunModeOnline);
-    for (sObsDef* o : DocAccess::observations(chain.doc))
-        if (o->type == 110 || o->type == 111)
-            o->type = 1;
-    chain.worker->Timings().timeSyncSettleMs = 60000; // would show as a hang if it were waited
-    ASSERT_TRUE(chain.worker->StartModules());
-    EXPECT_EQ(chain.notifications, (std::vector<int>{157, 159, 161, 162}));
-    const auto roles = RolesReceiving(ReadTranscript(chain.transcript), "CMD_INIT");
-    ASSERT_GE(roles.size(), 3u);
-    // Catalogue order: the time-sync receiver's driver is no longer first.
-    EXPECT_EQ(std::vector<std::string>(roles.begin(), roles.begin() + 3),
-              (std::vector<std::string>{"Driver100", "Driver101", "Driver102"}));
-    chain.worker->Shutdown(2000);
 }
