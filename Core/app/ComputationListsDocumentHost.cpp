@@ -1,6 +1,7 @@
 // The computation lists' host over the document: the driver checks' verdicts
 // and the project folders.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {

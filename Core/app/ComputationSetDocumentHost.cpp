@@ -2,6 +2,7 @@
 // datum front end and the open step that reads the computation settings
 // block.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {
@@ -33,7 +34,7 @@ public:
     }
     bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override
     {
-        return m_doc.m_subsystems->ApproximatePositionToReference(position, xyz);
+        return m_doc.Subsystems().ApproximatePositionToReference(position, xyz);
     }
     bool ReadComputationBlock() override { return m_doc.OpenSteps().ReadComputationBlock(); }
     void SetModified() override { m_doc.Database().SetModified(); }

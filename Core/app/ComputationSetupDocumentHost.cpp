@@ -2,6 +2,7 @@
 // dialog runs through, the registry's approximate position, the settings
 // other parts of the document keep and what follows an applied change.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {
@@ -19,8 +20,8 @@ public:
         position.format = m_doc.Settings().RegistrySettings().formatApproximatePosition;
         return position;
     }
-    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.m_esDtm; }
-    CSnippetSettingsArray& SnippetSettings() override { return m_doc.m_snippetSettings; }
+    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
+    CSnippetSettingsArray& SnippetSettings() override { return m_doc.SnippetSettings(); }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.Settings().Operations().dredgeHeadPairs; }
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override
     {

@@ -1,6 +1,7 @@
 #include "Core/app/ControllerDoc.h"
 
 #include "Core/app/DatabaseFolders.h"
+#include "Core/app/DocumentHosts.h"
 
 #include "libraries/database/PpsPulseSystems.h"
 #include "Core/app/DocumentMessages.h"
@@ -161,46 +162,49 @@ std::string CalibrationReportBaseName(int kind)
     }
 }
 
+sPartHosts::sPartHosts(CControllerDoc& doc)
+    : computationLists(MakeComputationListsDocumentHost(doc)), computationSet(MakeComputationSetDocumentHost(doc)),
+      driverSetup(MakeDriverSetupDocumentHost(doc)), quality(MakeQualityReportsDocumentHost(doc)),
+      calibration(MakeCalibrationToolsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
+      recording(MakeRecordingControlDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
+      deviceControl(MakeDeviceControlDocumentHost(doc)), displays(MakeDisplaySetsDocumentHost(doc)),
+      anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
+      printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),
+      marine(MakeMarineSettingsDocumentHost(doc)), computationSetup(MakeComputationSetupDocumentHost(doc)),
+      openSteps(MakeDocumentOpenStepsDocumentHost(doc))
+{}
+
 CControllerDoc::CControllerDoc()
-    : m_computationListsHost(MakeComputationListsDocumentHost(*this)),
-      m_computationLists(*m_computationListsHost,
+    : m_hosts(std::make_unique<sPartHosts>(*this)),
+      m_computationLists(*m_hosts->computationLists,
                          {m_computations, m_objects, m_nodes, m_observations, m_systems, m_settingsBlocks}),
-      m_computationSetHost(MakeComputationSetDocumentHost(*this)),
-      m_computationSet(*m_computationSetHost,
+      m_computationSet(*m_hosts->computationSet,
                        {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists}),
-      m_driverSetupHost(MakeDriverSetupDocumentHost(*this)),
-      m_driverSetup(*m_driverSetupHost, m_docMutex, m_header, m_systems, m_observations, m_nodes,
+      m_driverSetup(*m_hosts->driverSetup, m_docMutex, m_header, m_systems, m_observations, m_nodes,
                     m_computationLists.m_outputs, m_workerResults),
-      m_qualityHost(MakeQualityReportsDocumentHost(*this)),
       m_quality(
-          *m_qualityHost, m_docMutex,
+          *m_hosts->quality, m_docMutex,
           {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_computations, m_computationLists},
           m_workerRequests, m_workerResults, m_storage),
-      m_calibrationHost(MakeCalibrationToolsDocumentHost(*this)),
-      m_calibration(*m_calibrationHost, m_docMutex, m_workerRequests),
-      m_commandsHost(MakeMenuCommandsDocumentHost(*this)),
-      m_commands(*m_commandsHost, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems},
+      m_calibration(*m_hosts->calibration, m_docMutex, m_workerRequests),
+      m_commands(*m_hosts->commands, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems},
                  m_runState.KeyEvent()),
-      m_recordingHost(MakeRecordingControlDocumentHost(*this)),
-      m_recordingControl(*m_recordingHost, m_docMutex, m_session,
+      m_recordingControl(*m_hosts->recording, m_docMutex, m_session,
                          {m_header, m_systems, m_objects, m_observations, m_nodes, m_computations}, m_storage),
-      m_anchorHandlingHost(MakeAnchorHandlingDocumentHost(*this)),
-      m_anchorHandling(*m_anchorHandlingHost, m_docMutex, m_objects, m_computations, m_nodes,
+      m_sessionCommands(*m_hosts->sessionCommands, m_recordingControl), m_deviceControl(*m_hosts->deviceControl),
+      m_displays(*m_hosts->displays),
+      m_anchorHandling(*m_hosts->anchorHandling, m_docMutex, m_objects, m_computations, m_nodes,
                        m_settings.Operations().anchorHandlingTexts, m_settings.Operations().anchorResults),
-      m_manOverBoardHost(MakeManOverBoardDocumentHost(*this)), m_manOverBoard(*m_manOverBoardHost, m_docMutex),
-      m_printingHost(MakeDocumentPrintingDocumentHost(*this)),
-      m_printing(*m_printingHost, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
+      m_manOverBoard(*m_hosts->manOverBoard, m_docMutex),
+      m_printing(*m_hosts->printing, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
                  m_manOverBoard),
-      m_linesHost(MakeLineCommandsDocumentHost(*this)),
-      m_lines(*m_linesHost, m_session, m_sessionHistory, m_docMutex, m_boxes, m_objects, m_nodes),
-      m_marineHost(MakeMarineSettingsDocumentHost(*this)),
-      m_marine(*m_marineHost, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices),
-      m_computationSetupHost(MakeComputationSetupDocumentHost(*this)),
+      m_lines(*m_hosts->lines, m_session, m_sessionHistory, m_docMutex, m_boxes, m_objects, m_nodes),
+      m_marine(*m_hosts->marine, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices),
       m_computationSetup(
-          *m_computationSetupHost, {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists},
+          *m_hosts->computationSetup,
+          {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists},
           {m_docMutex, m_session, m_header, m_settingsBlocks, m_computationSet, m_file, m_storage, m_marine, m_lines}),
-      m_openStepsHost(MakeDocumentOpenStepsDocumentHost(*this)),
-      m_openSteps(*m_openStepsHost,
+      m_openSteps(*m_hosts->openSteps,
                   {m_header, m_systems, m_objects, m_nodes, m_observations, m_computations, m_settingsBlocks,
                    m_computationLists, m_monitorMap, m_settings.Operations().anchorDefinitions,
                    m_settings.Operations().anchorResults, m_settings.Operations().dredgeHeadPairs},
@@ -478,7 +482,7 @@ void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kin
 {
     if (m_settings.AutoSaveSettings() && !m_file.IsReadOnly())
         SaveDatabase(m_databasePath);
-    RequestWorker(bits);
+    m_runState.RequestWorker(bits);
     // A new profile applies from a fresh recording file.
     if (newProfile && m_runState.IsRecording() && !m_runState.IsPaused())
     {
@@ -543,6 +547,6 @@ void CControllerDoc::OnProjectSettingsChanged()
         m_session.RefreshLineDatabases(false, true);
         m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
     }
-    RequestWorker(kRequestStorageNames);
+    m_runState.RequestWorker(kRequestStorageNames);
 }
 } // namespace Rux::App

@@ -99,34 +99,17 @@ struct sOpenOptions
 // The middle part of a calibration report's file name by calibration kind.
 std::string CalibrationReportBaseName(int kind);
 
-class CControllerDoc;
-std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& doc);
+// The hosts of the document's parts (Core/app/DocumentHosts.h).
+struct sPartHosts;
 
-std::unique_ptr<IAnchorHandlingHost> MakeAnchorHandlingDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IManOverBoardHost> MakeManOverBoardDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IDocumentPrintingHost> MakeDocumentPrintingDocumentHost(CControllerDoc& doc);
-class CControllerDoc;
-
-// The adapters of the parts' hosts over the document.
-std::unique_ptr<IComputationListsHost> MakeComputationListsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
-std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IRecordingControlHost> MakeRecordingControlDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
-
-class CControllerDoc : private ISessionCommandHost, private IDisplaySetHost, private IDeviceControlHost
+class CControllerDoc
 {
 public:
     static constexpr int kHistoryOnline = 3;
     static constexpr int kHistoryOther = 4;
 
     CControllerDoc();
-    ~CControllerDoc() override;
+    ~CControllerDoc();
     CControllerDoc(const CControllerDoc&) = delete;
     CControllerDoc& operator=(const CControllerDoc&) = delete;
 
@@ -221,7 +204,9 @@ public:
     void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
     const std::string& GetTitle() const { return m_title; }
 
-    CDocumentMutex& Mutex() override { return m_docMutex; }
+    CDocumentMutex& Mutex() { return m_docMutex; }
+    // The document's message boxes, under the application's name.
+    CDocumentBoxes& Boxes() { return m_boxes; }
 
     // The document's parts; callers hold the part they need.
     // The run state the user interface and the worker share: the run mode,
@@ -316,8 +301,8 @@ public:
     // data transfer, the recording's identity and the grids it writes.
     CRecordingControl& Recording() { return m_recordingControl; }
     const CRecordingControl& Recording() const { return m_recordingControl; }
-    const std::string& GetDatabasePath() const override { return m_databasePath; }
-    std::string GetStoragePath() const override { return m_storagePath; }
+    const std::string& GetDatabasePath() const { return m_databasePath; }
+    std::string GetStoragePath() const { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
     const std::string& GetReplayBufferName() const { return m_replayBufferName; }
     void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
@@ -335,10 +320,12 @@ public:
     const CDbSettingsBlocks& SettingsBlocks() const { return m_settingsBlocks; }
     const CAdjDefList& Computations() const { return m_computations; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
+    CSnippetSettingsArray& SnippetSettings() { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
     // The echosounder definitions, the list the echosounder page shows, what
     // the open found of them and the multibeam module variant.
     const CEsDtmDefList& EchosounderDefinitions() const { return m_esDtm; }
+    CEsDtmDefList& EchosounderDefinitions() { return m_esDtm; }
     const CEsDtmDefList& EchosounderList() const { return m_esList; }
     const sEchosounderResult& Echosounders() const { return m_echosounders; }
     int MultibeamVariant() const { return m_multibeamVariant; }
@@ -361,9 +348,9 @@ public:
     // one before the next-entry index; an empty entry when there is none.
     CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
-    void CloseWithoutConfirmation() override;
+    void CloseWithoutConfirmation();
     // The automatic survey's settings of the online session, to the registry.
-    void SaveAutoSurveyOnline() override;
+    void SaveAutoSurveyOnline();
 
     // Sound-velocity profiles taken in after open. The system's profile file
     // lies in the project's log-file folder; the monitored folder is watched
@@ -382,9 +369,6 @@ public:
     bool ImportSvpFolder(bool keepNewer);
     static constexpr int kQualityVelocityProfile = 5;
 
-    // The next batch database.
-    bool OpenNextBatchDatabase() override;
-
     // The sound-velocity profiles, the system's settings and the folder
     // monitor.
     const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
@@ -399,40 +383,21 @@ public:
         m_openServices = services ? services : &DefaultDocumentOpenServices();
     }
 
-private:
     // Saves (when set to), asks the worker for the bits and writes one
     // quality entry per changed kind; a new profile splits the recording.
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
+
+private:
     // The template's lists as the database file reads and writes them.
     sTemplateLists TemplateLists()
     {
         return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
     }
-    // Shows a box unless the same one is already up (then its default answer).
-    int ShowDocumentBox(const std::string& text, UINT style) override { return m_boxes.Show(text, style); }
-    // The rest of the session commands' view of the document.
-    CAutoSurvey& AutoSurvey() override { return m_session.AutoSurvey; }
-    void ResetReplayProgress() override { m_runState.ResetReplayProgress(); }
-    std::vector<sBatchOutputEntry>& BatchEntries() override { return m_storage.BatchEntries(); }
-    // The display sets' view of the document.
-    std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return ProjectFolders(); }
-    void RequestDisplayWork(uint64_t bits) override { m_runState.RequestWorker(bits); }
-    CDocumentMutex& DisplayMutex() override { return m_docMutex; }
-    std::string DefaultSetTitle(const std::string& project) const override
-    {
-        const sObjDef* vessel = m_objects.FindVesselObject();
-        return vessel != nullptr ? std::string(vessel->name) : project;
-    }
-    std::string DefaultSetDatabase() const override { return m_databasePath; }
-
     // The run state; made first, as the parts that signal the worker's
     // events refer to them.
     CRunState m_runState{[this]() -> sBatchRunState& { return m_sessionCommands.Batch(); }};
-    // The session commands' view of the run state.
-    int GetRunMode() const override { return m_runState.GetRunMode(); }
-    bool IsPaused() const override { return m_runState.IsPaused(); }
-    void RequestWorker(uint64_t bits) override { m_runState.RequestWorker(bits); }
-    void SetLastRecordingRequest(uint64_t request) override { m_runState.SetLastRecordingRequest(request); }
+    // The parts' hosts over this document, made before the parts.
+    std::unique_ptr<sPartHosts> m_hosts;
     // The open recording was kept as it was before this run first changed it.
     bool m_originalKept = false;
     CDocumentMutex m_docMutex;
@@ -454,6 +419,9 @@ public:
     CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
     sWorkerResults& WorkerResults() { return m_workerResults; }
     const sWorkerResults& WorkerResults() const { return m_workerResults; }
+    // The settings the worker's result readers follow.
+    sResultReaderSettings& ResultReaderSettings() { return m_resultReaderSettings; }
+    const sResultReaderSettings& ResultReaderSettings() const { return m_resultReaderSettings; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
     const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
     CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
@@ -466,13 +434,6 @@ public:
 
 private:
     friend struct CControllerDocTestAccess;
-    friend class CWorkerDocumentParts;
-    friend class CQualityReportsDocumentHost;
-    friend class CMenuCommandsDocumentHost;
-    friend class CManOverBoardDocumentHost;
-    friend class CComputationSetDocumentHost;
-    friend class CComputationSetupDocumentHost;
-    friend class CDocumentOpenStepsDocumentHost;
 
 public:
     // The application's datum front end (not owned; it outlives the document).
@@ -481,6 +442,12 @@ public:
         m_subsystems = subsystems ? subsystems : &DefaultDocumentSubsystems();
         m_openServices = services ? services : &DefaultDocumentOpenServices();
     }
+    // The subsystems the open reaches and the program's work at its steps
+    // (never null).
+    IDocumentSubsystems& Subsystems() const { return *m_subsystems; }
+    IDocumentOpenServices& OpenServices() const { return *m_openServices; }
+    // The application's run mode at the last open.
+    int TemplateRunMode() const { return m_templateRunMode; }
 
 private:
     // Settings of the operator and the frame.
@@ -515,12 +482,9 @@ private:
     CDbSettingsBlocks m_settingsBlocks;
     CAdjDefList m_computations;
     // The lists that hang off the computations.
-    std::unique_ptr<IComputationListsHost> m_computationListsHost;
     CComputationLists m_computationLists;
-    std::unique_ptr<IComputationSetHost> m_computationSetHost;
     CComputationSet m_computationSet;
     // The driver catalogue and checks, the output drivers and the generic logger.
-    std::unique_ptr<IDriverSetupHost> m_driverSetupHost;
     CDriverSetup m_driverSetup;
     CSnippetSettingsArray m_snippetSettings;
     MonitorMap m_monitorMap;
@@ -556,43 +520,32 @@ private:
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;
     // The quality-management reports and the document's side of them.
-    std::unique_ptr<IQualityReportsHost> m_qualityHost;
     CQualityReports m_quality;
     // The installed calibration tools.
-    std::unique_ptr<ICalibrationToolsHost> m_calibrationHost;
     CCalibrationToolSet m_calibration;
     // The menu commands without a dialog of their own.
-    std::unique_ptr<IMenuCommandsHost> m_commandsHost;
     CMenuCommands m_commands;
     // What the program keeps of the recording (before the session commands,
     // which use it).
-    std::unique_ptr<IRecordingControlHost> m_recordingHost;
     CRecordingControl m_recordingControl;
     // The operator's session commands and the batch run.
-    CSessionCommands m_sessionCommands{*this, m_recordingControl};
+    CSessionCommands m_sessionCommands;
     // The device-control entries and remote driver control.
-    CDocumentDeviceControl m_deviceControl{*this};
+    CDocumentDeviceControl m_deviceControl;
     // The worker's view of this document.
     CWorkerDocumentParts m_workerParts{*this};
     // The display sets and the display manager's hooks.
-    CDisplaySets m_displays{*this};
-    std::unique_ptr<IAnchorHandlingHost> m_anchorHandlingHost;
+    CDisplaySets m_displays;
     CAnchorHandling m_anchorHandling;
-    std::unique_ptr<IManOverBoardHost> m_manOverBoardHost;
     CManOverBoard m_manOverBoard;
-    std::unique_ptr<IDocumentPrintingHost> m_printingHost;
     CDocumentPrinting m_printing;
     // The lines the program steers by.
-    std::unique_ptr<ILineCommandsHost> m_linesHost;
     CLineCommands m_lines;
     // The session's marine settings: XTF storage, eventing, dredging.
-    std::unique_ptr<IMarineSettingsHost> m_marineHost;
     CMarineSettings m_marine;
     // The computation setup and the height check.
-    std::unique_ptr<IComputationSetupHost> m_computationSetupHost;
     CComputationSetup m_computationSetup;
     // The open steps.
-    std::unique_ptr<IDocumentOpenStepsHost> m_openStepsHost;
     CDocumentOpenSteps m_openSteps;
 };
 } // namespace Rux::App

@@ -24,8 +24,8 @@ public:
     virtual CDocumentMutex& Mutex() = 0;
     virtual void RequestWorker(uint64_t bits) = 0;
 
-protected:
-    ~IDeviceControlHost() = default;
+public:
+    virtual ~IDeviceControlHost() = default;
 };
 
 class CDocumentDeviceControl

@@ -56,11 +56,11 @@ public:
     void SetReplayBufferName(const std::string& name) override { m_doc.SetReplayBufferName(name); }
     void SetObservationSources() override
     {
-        m_doc.ObservationSources().SetObservationSources(m_doc.GetRunMode(), m_doc.GetReplayBufferName());
+        m_doc.ObservationSources().SetObservationSources(m_doc.RunState().GetRunMode(), m_doc.GetReplayBufferName());
     }
     void SetInternalObservationSources() override
     {
-        m_doc.ObservationSources().SetInternalObservationSources(m_doc.GetRunMode());
+        m_doc.ObservationSources().SetInternalObservationSources(m_doc.RunState().GetRunMode());
     }
     bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const override
     {
@@ -74,16 +74,16 @@ public:
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
         // The modules always receive every section of the session.
-        m_doc.m_session.SectionFlags = 0xFFFF;
-        return Worker::ArchiveImage(m_doc.m_session, bytes, "CWorker::SendSessionSettings");
+        m_doc.Session().SectionFlags = 0xFFFF;
+        return Worker::ArchiveImage(m_doc.Session(), bytes, "CWorker::SendSessionSettings");
     }
     bool SessionHistoryImage(std::vector<uint8_t>& bytes) override
     {
-        return Worker::ArchiveImage(m_doc.m_sessionHistory, bytes, "CWorker::SendSessionSettings");
+        return Worker::ArchiveImage(m_doc.SessionHistory(), bytes, "CWorker::SendSessionSettings");
     }
     int DisplayWindowMode() const override
     {
-        return m_doc.m_displays.State().enableFreeze ? 1 : (m_doc.m_displays.State().loadSharedSettings ? 2 : 0);
+        return m_doc.Displays().State().enableFreeze ? 1 : (m_doc.Displays().State().loadSharedSettings ? 2 : 0);
     }
     const CAnchorDefList& AnchorDefinitions() const override { return m_doc.Settings().Operations().anchorDefinitions; }
 
@@ -95,13 +95,13 @@ class CWorkerDocumentParts::CResults final : public Worker::IWorkerResults
 {
 public:
     explicit CResults(CControllerDoc& doc) : m_doc(doc) {}
-    const sResultReaderSettings& ReaderSettings() const override { return m_doc.m_resultReaderSettings; }
+    const sResultReaderSettings& ReaderSettings() const override { return m_doc.ResultReaderSettings(); }
     void PublishResults(const sWorkerResults& results) override
     {
         // What the worker has not found yet stays as the document had it.
         if (results.steeredPosition)
         {
-            m_doc.m_lines.SetSteeredPosition((*results.steeredPosition)[0], (*results.steeredPosition)[1]);
+            m_doc.Lines().SetSteeredPosition((*results.steeredPosition)[0], (*results.steeredPosition)[1]);
         }
         if (results.replayProgress)
         {
@@ -110,7 +110,7 @@ public:
         }
         if (results.fixInformation)
         {
-            m_doc.m_workerRequests.fixInformation = *results.fixInformation;
+            m_doc.WorkerRequests().fixInformation = *results.fixInformation;
             Rux::Results::sFixResult fix{};
             static_assert(sizeof fix == sizeof results.fixInformation->fix);
             std::memcpy(&fix, results.fixInformation->fix.data(), sizeof fix);
@@ -120,8 +120,8 @@ public:
             m_doc.Settings().Operations().anchorResults = *results.anchorResults;
         auto& texts = m_doc.Settings().Operations().anchorHandlingTexts;
         texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
-        m_doc.m_workerResults = results;
-        m_doc.m_workerResults.anchorHandlingTexts.clear();
+        m_doc.WorkerResults() = results;
+        m_doc.WorkerResults().anchorHandlingTexts.clear();
     }
 
 private:
@@ -132,41 +132,41 @@ class CWorkerDocumentParts::CLineFollowing final : public Worker::IWorkerLineFol
 {
 public:
     explicit CLineFollowing(CControllerDoc& doc) : m_doc(doc) {}
-    const CSession& Session() const override { return m_doc.m_session; }
-    const SessionHistory::CHistory& SessionHistory() const override { return m_doc.m_sessionHistory; }
+    const CSession& Session() const override { return m_doc.Session(); }
+    const SessionHistory::CHistory& SessionHistory() const override { return m_doc.SessionHistory(); }
     bool MeasureFollowedLine(int index, const Results::sPositionResult& at, double searchDistance,
                              float (&values)[8]) override
     {
-        CSurveyLine* line = Worker::FollowedLine(m_doc.m_session, index);
+        CSurveyLine* line = Worker::FollowedLine(m_doc.Session(), index);
         if (!line)
             return false;
         Worker::ComputeLineValues(*line, at, searchDistance, values);
         if (line->GetLineType() == CSurveyLine::Route &&
-            line->GetCurrentSectionIndex() != m_doc.m_lines.LineRecord(index).currentSection)
-            m_doc.m_lines.UpdateLineRecord(index, false);
+            line->GetCurrentSectionIndex() != m_doc.Lines().LineRecord(index).currentSection)
+            m_doc.Lines().UpdateLineRecord(index, false);
         return true;
     }
     sAutoSurveyLineAnswers MeasureAutoSurveyLine(int ruleType, double e, double n) override
     {
-        return Worker::MeasureAutoSurveyLine(Worker::FollowedLine(m_doc.m_session, 0), ruleType, e, n);
+        return Worker::MeasureAutoSurveyLine(Worker::FollowedLine(m_doc.Session(), 0), ruleType, e, n);
     }
     void SetAdditionalMainLine(int index, const CSession::sAddMainLine& line) override
     {
-        m_doc.m_lines.SetAdditionalMainLine(index, line);
+        m_doc.Lines().SetAdditionalMainLine(index, line);
     }
-    void UpdateCurrentRouteInfo() override { m_doc.m_lines.UpdateCurrentRouteInfo(); }
-    void UpdateLineHistoryStatistics() override { m_doc.m_lines.UpdateLineHistoryStatistics(); }
+    void UpdateCurrentRouteInfo() override { m_doc.Lines().UpdateCurrentRouteInfo(); }
+    void UpdateLineHistoryStatistics() override { m_doc.Lines().UpdateLineHistoryStatistics(); }
     void LoadSessionHistoryFile() override { m_doc.OpenSteps().LoadSessionHistoryFile(); }
-    const sSteeredLine& LineRecord(int index) const override { return m_doc.m_lines.LineRecord(index); }
+    const sSteeredLine& LineRecord(int index) const override { return m_doc.Lines().LineRecord(index); }
     void UpdateLineRecord(int index, bool refreshRouteTexts) override
     {
-        m_doc.m_lines.UpdateLineRecord(index, refreshRouteTexts);
+        m_doc.Lines().UpdateLineRecord(index, refreshRouteTexts);
     }
-    void UpdateLineRecords() override { m_doc.m_lines.UpdateLineRecords(); }
-    sSteeredPosition SteeredPosition() const override { return m_doc.m_lines.SteeredPosition(); }
-    double VesselHeading() const override { return m_doc.m_lines.VesselHeading(); }
-    int SteeredNode() const override { return m_doc.m_lines.SteeredNode(); }
-    bool HasSteeredNode() const override { return m_doc.m_lines.HasSteeredNode(); }
+    void UpdateLineRecords() override { m_doc.Lines().UpdateLineRecords(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
+    double VesselHeading() const override { return m_doc.Lines().VesselHeading(); }
+    int SteeredNode() const override { return m_doc.Lines().SteeredNode(); }
+    bool HasSteeredNode() const override { return m_doc.Lines().HasSteeredNode(); }
 
 private:
     CControllerDoc& m_doc;
@@ -194,33 +194,33 @@ class CWorkerDocumentParts::COperatorRequests final : public Worker::IWorkerOper
 {
 public:
     explicit COperatorRequests(CControllerDoc& doc) : m_doc(doc) {}
-    const sWorkerRequestData& WorkerRequests() const override { return m_doc.m_workerRequests; }
-    const CDeviceControlContainer& DeviceControl() const override { return m_doc.m_deviceControl.Entries(); }
+    const sWorkerRequestData& WorkerRequests() const override { return m_doc.WorkerRequests(); }
+    const CDeviceControlContainer& DeviceControl() const override { return m_doc.Devices().Entries(); }
     void SetTimeSyncDisplayProcess(DWORD processId) override
     {
-        m_doc.m_workerRequests.timeSyncDisplay.processId = processId;
+        m_doc.WorkerRequests().timeSyncDisplay.processId = processId;
     }
     void SetLogEditorProcess(DWORD processId) override
     {
-        m_doc.m_workerRequests.logEditor.processId = processId;
-        m_doc.m_workerRequests.logEditorDisplayId = processId;
+        m_doc.WorkerRequests().logEditor.processId = processId;
+        m_doc.WorkerRequests().logEditorDisplayId = processId;
     }
-    void SetLogEditorClosed() override { m_doc.m_workerRequests.logEditorOpen = false; }
+    void SetLogEditorClosed() override { m_doc.WorkerRequests().logEditorOpen = false; }
     void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
     {
-        m_doc.m_workerRequests.tideManagerWindow = window;
-        m_doc.m_workerRequests.tideManagerProcessId = processId;
+        m_doc.WorkerRequests().tideManagerWindow = window;
+        m_doc.WorkerRequests().tideManagerProcessId = processId;
     }
-    void ClearSystemIoReset() override { m_doc.m_workerRequests.systemIoReset = false; }
+    void ClearSystemIoReset() override { m_doc.WorkerRequests().systemIoReset = false; }
     void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
     {
-        m_doc.m_deviceControl.Entries().entries = std::move(entries);
+        m_doc.Devices().Entries().entries = std::move(entries);
     }
     bool SetReportedDeviceSettings(int deviceId, const CGridRowContainer& rows) override
     {
-        return m_doc.m_deviceControl.SetReportedDeviceSettings(deviceId, rows);
+        return m_doc.Devices().SetReportedDeviceSettings(deviceId, rows);
     }
-    void AdvanceDeviceControlSequence() override { ++m_doc.m_deviceControl.Entries().counter; }
+    void AdvanceDeviceControlSequence() override { ++m_doc.Devices().Entries().counter; }
     void SetDriverEntries(std::vector<std::unique_ptr<Worker::sDriverEntry>> outputDrivers,
                           std::map<std::string, Worker::sDriverEntry*> taskbar) override
     {

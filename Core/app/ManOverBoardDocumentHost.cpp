@@ -1,6 +1,7 @@
 // Man over board's view of the document: the worker's position record, the
 // session, the recording and the main line the worker follows.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/ManOverBoard.h"
 
 namespace Rux::App
@@ -26,7 +27,7 @@ public:
             position = m_doc.WorkerResults().currentPosition;
         }
         // A computation that gave only one kind is converted on the survey datum.
-        m_doc.m_subsystems->CompletePosition(position);
+        m_doc.Subsystems().CompletePosition(position);
         return true;
     }
     IDocumentTools& Tools() override { return m_doc.Tools(); }

@@ -1,6 +1,7 @@
 // The marine settings' host over the document: the project's folders, the
 // echosounders the open found and the driver catalogue.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {

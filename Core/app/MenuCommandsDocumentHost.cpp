@@ -1,5 +1,6 @@
 // The menu commands' view of the controller document.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/MenuCommands.h"
 
 namespace Rux::App

@@ -1,5 +1,6 @@
 // The quality reports' view of the controller document.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/QualityReports.h"
 
 namespace Rux::App
@@ -27,7 +28,7 @@ public:
     }
     const CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
-    const void* GeodeticParameters() const override { return m_doc.m_subsystems->GeodeticParameters(); }
+    const void* GeodeticParameters() const override { return m_doc.Subsystems().GeodeticParameters(); }
     int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
     const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
     const Svp::CVelocityProfile* SelectedProfile() const override
@@ -36,7 +37,7 @@ public:
     }
     void ConvertProfilePosition(Svp::CVelocityProfile& profile) const override
     {
-        m_doc.m_openServices->ConvertProfilePosition(profile);
+        m_doc.OpenServices().ConvertProfilePosition(profile);
     }
 
 private:

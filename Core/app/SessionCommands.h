@@ -52,8 +52,8 @@ public:
     // The databases of a batch run with the DTM file each writes.
     virtual std::vector<sBatchOutputEntry>& BatchEntries() = 0;
 
-protected:
-    ~ISessionCommandHost() = default;
+public:
+    virtual ~ISessionCommandHost() = default;
 };
 
 // What the session commands use of the recording: the checks of the disk and

@@ -236,7 +236,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
     CSession workingSession;
     SessionHistory::CHistory workingHistory;
     CEsDtmDefList workingEsDtm;
-    const bool online = GetRunMode() == RunModeOnline;
+    const bool online = m_runState.GetRunMode() == RunModeOnline;
     bool startSwitchedOff = false, stopSwitchedOff = false;
     uint64_t requests = 0;
     const CSurveyLine* lineAtOpen = nullptr;
@@ -294,7 +294,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
     m_docMutex.Release();
     // What was switched off is passed on while the dialog is open.
     if (requests)
-        RequestWorker(requests);
+        m_runState.RequestWorker(requests);
 
     const bool ok = m_tools->RunSessionSetup(*run);
     if (ok)
@@ -366,7 +366,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
         }
         if (!m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
-        RequestWorker(requests);
+        m_runState.RequestWorker(requests);
         const CSurveyLine* now = workingSession.GetCurrentLine();
         if (now && lineAtOpen && (now->GetRecordNumber() != lineRecordAtOpen || now->GetLineName() != lineNameAtOpen))
         {
@@ -389,7 +389,7 @@ bool CControllerDoc::ExecuteSessionSetup(int group, int item)
             if (stopSwitchedOff)
                 m_session.AutoSurvey.StopRecording = 1;
             m_docMutex.Release();
-            RequestWorker(sRunRequests::kStorageAndSession);
+            m_runState.RequestWorker(sRunRequests::kStorageAndSession);
         }
     }
     m_sessionSetupOpen = false;
@@ -448,7 +448,7 @@ bool CControllerDoc::ExecuteSessionSetupRecording(int group)
         }
         if (m_settings.AutoSaveSettings() && !m_file.IsReadOnly())
             SaveDatabase(m_databasePath);
-        RequestWorker(requests);
+        m_runState.RequestWorker(requests);
         m_tools->UpdateAllViews(kHintRestrictedRun);
     }
     m_sessionSetupOpen = false;

@@ -91,7 +91,7 @@ bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list
     {
         const std::string text = DocText::FormatText(DocText::kNoSvpData, name);
         QLog::LogEx(0, QLog::Info, "%s", text.c_str());
-        ShowDocumentBox(text, MB_ICONINFORMATION | MB_OK);
+        m_boxes.Show(text, MB_ICONINFORMATION | MB_OK);
         return false;
     }
     m_soundVelocity.settings.readMode = kSvpReadModeSystem;
@@ -111,7 +111,7 @@ bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list
 bool CControllerDoc::OnNewVelocityProfile()
 {
     WriteProfileRecords();
-    RequestWorker(kRequestVelocityProfile);
+    m_runState.RequestWorker(kRequestVelocityProfile);
     // A new profile applies from a fresh recording file.
     if (m_runState.IsRecording() && !m_runState.IsPaused())
     {
@@ -282,7 +282,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         }
     }
     if (failed && QLog::MessageBoxesEnabled())
-        ShowDocumentBox(kSvpFolderFailed, MB_ICONWARNING | MB_OK);
+        m_boxes.Show(kSvpFolderFailed, MB_ICONWARNING | MB_OK);
     if (!added)
         return false;
     if (keepNewer)
@@ -292,7 +292,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
     else if (!monitor.autoUpdate)
     {
         if (QLog::MessageBoxesEnabled())
-            ShowDocumentBox(kSvpNewProfileAvailable, MB_ICONINFORMATION | MB_OK);
+            m_boxes.Show(kSvpNewProfileAvailable, MB_ICONINFORMATION | MB_OK);
         return true;
     }
     else if (lastFoundId != -1)
@@ -300,7 +300,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         list.SelectById(lastFoundId);
     }
     if (OnNewVelocityProfile() && monitor.autoUpdate && monitor.informUser && QLog::MessageBoxesEnabled())
-        ShowDocumentBox(kSvpUpdatedAutomatically, MB_ICONINFORMATION | MB_OK);
+        m_boxes.Show(kSvpUpdatedAutomatically, MB_ICONINFORMATION | MB_OK);
     return true;
 }
 std::string CControllerDoc::VelocityProfileFile() const

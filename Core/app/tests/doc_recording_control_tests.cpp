@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/app/tests/doc_fixture.h"
@@ -729,7 +730,7 @@ TEST(DocRecordingControl, BatchDatabaseRecordingIdentity)
         scope.doc.Sessions().SetBatchDatabases({database});
         DocAccess::batchRun(scope.doc) = true;
         DocAccess::batchIndex(scope.doc) = 0;
-        ASSERT_TRUE(scope.doc.OpenNextBatchDatabase());
+        ASSERT_TRUE(Rux::App::MakeSessionCommandsDocumentHost(scope.doc)->OpenNextBatchDatabase());
         EXPECT_EQ(DocAccess::recordingGuid(scope.doc), c.guid);
         EXPECT_EQ(DocAccess::recordingPart(scope.doc), c.part);
         EXPECT_EQ(int(DocAccess::recordingFlag(scope.doc)), c.flag);
@@ -755,10 +756,11 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
     DocAccess::batchRun(scope.doc) = true;
     scope.doc.Sessions().SetBatchDatabases(
         {scope.dir.File("Database/Missing.db"), scope.dir.File("Database/Missing2.db")});
+    const auto host = Rux::App::MakeSessionCommandsDocumentHost(scope.doc);
     for (int index : {-1, 2, 5})
     {
         DocAccess::batchIndex(scope.doc) = index;
-        EXPECT_FALSE(scope.doc.OpenNextBatchDatabase());
+        EXPECT_FALSE(host->OpenNextBatchDatabase());
         EXPECT_EQ(scope.doc.GetDatabasePath(), scope.templatePath);
     }
     DocAccess::batchIndex(scope.doc) = 0;
