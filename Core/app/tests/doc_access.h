@@ -18,35 +18,45 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_##name;                                                                                           \
     }
+    // A member the document hands out itself.
+#define RUX_DOC_VIA(name, accessor)                                                                                    \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.accessor();                                                                                         \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.accessor();                                                                                         \
+    }
     // A list that hangs off the computations.
 #define RUX_DOC_LIST(name)                                                                                             \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_computationLists.m_##name;                                                                        \
+        return doc.ComputationLists().m_##name;                                                                        \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_computationLists.m_##name;                                                                        \
+        return doc.ComputationLists().m_##name;                                                                        \
     }
     // A member of the document's display sets.
 #define RUX_DOC_DISPLAYS(name)                                                                                         \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_displays.m_##name;                                                                                \
+        return doc.Displays().m_##name;                                                                                \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_displays.m_##name;                                                                                \
+        return doc.Displays().m_##name;                                                                                \
     }
     // A member of the document's driver part.
 #define RUX_DOC_DRIVERS(name)                                                                                          \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_driverSetup.m_##name;                                                                             \
+        return doc.DriverSetup().m_##name;                                                                             \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_driverSetup.m_##name;                                                                             \
+        return doc.DriverSetup().m_##name;                                                                             \
     }
     // A member of one of the document's parts.
 #define RUX_DOC_PART(name, part)                                                                                       \
@@ -62,51 +72,51 @@ struct CControllerDocTestAccess
 #define RUX_DOC_LINES(name)                                                                                            \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_lines.m_##name;                                                                                   \
+        return doc.Lines().m_##name;                                                                                   \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_lines.m_##name;                                                                                   \
+        return doc.Lines().m_##name;                                                                                   \
     }
     // A member of the session's marine settings.
 #define RUX_DOC_MARINE(name)                                                                                           \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_marine.m_##name;                                                                                  \
+        return doc.Marine().m_##name;                                                                                  \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_marine.m_##name;                                                                                  \
+        return doc.Marine().m_##name;                                                                                  \
     }
     // A member of the run state.
 #define RUX_DOC_RUN(name)                                                                                              \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_runState.m_##name;                                                                                \
+        return doc.RunState().m_##name;                                                                                \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_runState.m_##name;                                                                                \
+        return doc.RunState().m_##name;                                                                                \
     }
     // A member of the document's settings.
 #define RUX_DOC_SETTINGS(name)                                                                                         \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_settings.m_##name;                                                                                \
+        return doc.Settings().m_##name;                                                                                \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_settings.m_##name;                                                                                \
+        return doc.Settings().m_##name;                                                                                \
     }
     // A member of the recording control, from the document or the part alone.
 #define RUX_DOC_RECORDING(name)                                                                                        \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_recordingControl.m_##name;                                                                        \
+        return doc.Recording().m_##name;                                                                               \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_recordingControl.m_##name;                                                                        \
+        return doc.Recording().m_##name;                                                                               \
     }                                                                                                                  \
     static auto& name(CRecordingControl& part)                                                                         \
     {                                                                                                                  \
@@ -131,17 +141,17 @@ struct CControllerDocTestAccess
     RUX_DOC_RUN(crashedProcess)
     RUX_DOC_RUN(requests)
     RUX_DOC_RUN(lastRecordingRequest)
-    RUX_DOC_PART(batchRun, m_sessionCommands.Batch())
-    RUX_DOC_PART(batchIndex, m_sessionCommands.Batch())
-    RUX_DOC_PART(batchCount, m_sessionCommands.Batch())
-    RUX_DOC_PART(batchFirst, m_sessionCommands.Batch())
-    RUX_DOC_PART(batchList, m_sessionCommands.Batch())
+    RUX_DOC_PART(batchRun, Sessions().Batch())
+    RUX_DOC_PART(batchIndex, Sessions().Batch())
+    RUX_DOC_PART(batchCount, Sessions().Batch())
+    RUX_DOC_PART(batchFirst, Sessions().Batch())
+    RUX_DOC_PART(batchList, Sessions().Batch())
     RUX_DOC_RUN(replayProgress)
     RUX_DOC_RUN(replaySpeed)
     RUX_DOC_RUN(replayRemaining)
     RUX_DOC_RECORDING(currentFix)
-    RUX_DOC_PART(closeAfterBatch, m_sessionCommands.Batch())
-    RUX_DOC_PART(batchOpenPauseMs, m_sessionCommands.Batch())
+    RUX_DOC_PART(closeAfterBatch, Sessions().Batch())
+    RUX_DOC_PART(batchOpenPauseMs, Sessions().Batch())
     RUX_DOC_RECORDING(backupBusy)
     // Settings of the operator and the frame.
     RUX_DOC_SETTINGS(useGlobalKeys)
@@ -177,20 +187,20 @@ struct CControllerDocTestAccess
     RUX_DOC_RUN(recording)
     RUX_DOC_MEMBER(storagePath)
     RUX_DOC_RECORDING(dtmPath)
-    RUX_DOC_MEMBER(session)
-    RUX_DOC_MEMBER(sessionHistory)
-    RUX_DOC_MEMBER(workerResults)
-    RUX_DOC_MEMBER(resultReaderSettings)
+    RUX_DOC_VIA(session, Session)
+    RUX_DOC_VIA(sessionHistory, SessionHistory)
+    RUX_DOC_VIA(workerResults, WorkerResults)
+    RUX_DOC_VIA(resultReaderSettings, ResultReaderSettings)
     RUX_DOC_RECORDING(recordConfirmed)
-    RUX_DOC_MEMBER(workerRequests)
+    RUX_DOC_VIA(workerRequests, WorkerRequests)
     // The quality reports' kept records (null before the first entry).
     static auto& quality(CControllerDoc& doc)
     {
-        return doc.m_quality.m_state;
+        return doc.Quality().m_state;
     }
     static auto& printView(CControllerDoc& doc)
     {
-        return doc.m_printing.m_printView;
+        return doc.Printing().m_printView;
     }
     RUX_DOC_RECORDING(dtmStorageType)
     RUX_DOC_RECORDING(dtmNamingMode)
@@ -200,15 +210,15 @@ struct CControllerDocTestAccess
     // The storage checks' batch databases (grids: SetGridKind, SetSoundingFile).
     static auto& batchEntries(CControllerDoc& doc)
     {
-        return doc.m_storage.BatchEntries();
+        return doc.Storage().BatchEntries();
     }
     static const auto& batchEntries(const CControllerDoc& doc)
     {
-        return doc.m_storage.BatchEntries();
+        return doc.Storage().BatchEntries();
     }
     static const auto& storageSoundingFiles(const CControllerDoc& doc)
     {
-        return doc.m_storage.SoundingFiles();
+        return doc.Storage().SoundingFiles();
     }
     RUX_DOC_MEMBER(echosounderControls)
     RUX_DOC_MARINE(xtfSetup)
@@ -218,16 +228,16 @@ struct CControllerDocTestAccess
     RUX_DOC_RECORDING(historyActive)
     static bool& keepHistoryFile(CControllerDoc& doc)
     {
-        return doc.m_recordingControl.m_recordingHistory.m_keepHistoryFile;
+        return doc.Recording().m_recordingHistory.m_keepHistoryFile;
     }
     // The menu commands' power-off command and processing program.
     static auto& shutDownCommand(CControllerDoc& doc)
     {
-        return doc.m_commands.m_shutDownCommand;
+        return doc.Commands().m_shutDownCommand;
     }
     static auto& pelgraLocation(CControllerDoc& doc)
     {
-        return doc.m_commands.m_pelgraLocation;
+        return doc.Commands().m_pelgraLocation;
     }
     // The template and the lists built from it.
     RUX_DOC_MEMBER(header)
@@ -246,12 +256,12 @@ struct CControllerDocTestAccess
     RUX_DOC_LIST(outputs)
     RUX_DOC_LIST(observationFilters)
     RUX_DOC_LIST(heights)
-    RUX_DOC_MEMBER(snippetSettings)
+    RUX_DOC_VIA(snippetSettings, SnippetSettings)
     RUX_DOC_MEMBER(monitorMap)
     RUX_DOC_MEMBER(esList)
     RUX_DOC_MEMBER(batchEsDtm)
     RUX_DOC_MEMBER(batchSnippets)
-    RUX_DOC_MEMBER(esDtm)
+    RUX_DOC_VIA(esDtm, EchosounderDefinitions)
     RUX_DOC_MEMBER(echosounders)
     RUX_DOC_MEMBER(multibeamVariant)
     RUX_DOC_MEMBER(snippetSettingsCount)
@@ -277,11 +287,11 @@ struct CControllerDocTestAccess
     // The computation setup's configuration.
     static auto& defaultApproximateLatitude(CControllerDoc& doc)
     {
-        return doc.m_computationSetup.m_defaultApproximateLatitude;
+        return doc.ComputationSetup().m_defaultApproximateLatitude;
     }
     static auto& defaultApproximateLongitude(CControllerDoc& doc)
     {
-        return doc.m_computationSetup.m_defaultApproximateLongitude;
+        return doc.ComputationSetup().m_defaultApproximateLongitude;
     }
     RUX_DOC_DISPLAYS(displayOptionsDialog)
     RUX_DOC_DISPLAYS(fillDisplaySetCombo)
@@ -292,13 +302,13 @@ struct CControllerDocTestAccess
     RUX_DOC_MARINE(eventingNoUiProgram)
     static auto& templateBuild(CControllerDoc& doc)
     {
-        return doc.m_file.m_templateBuild;
+        return doc.Database().m_templateBuild;
     }
     RUX_DOC_MEMBER(templateRunMode)
     // The calibration tool set's installed tools.
     static auto& calibrationTools(CControllerDoc& doc)
     {
-        return doc.m_calibration.m_calibrationTools;
+        return doc.Calibration().m_calibrationTools;
     }
     RUX_DOC_MEMBER(svpFolderSpy)
     RUX_DOC_MEMBER(svpWatchedFolder)
@@ -310,7 +320,7 @@ struct CControllerDocTestAccess
     }                                                                                                                  \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return name(doc.m_anchorHandling);                                                                             \
+        return name(doc.AnchorHandling());                                                                             \
     }
     RUX_ANCHOR_MEMBER(anchors)
     RUX_ANCHOR_MEMBER(localAnchor)
@@ -323,16 +333,17 @@ struct CControllerDocTestAccess
     RUX_DOC_LINES(lineOffset)
     static auto& echosounderDialog(CControllerDoc& doc)
     {
-        return doc.m_deviceControl.m_echosounderDialog;
+        return doc.Devices().m_echosounderDialog;
     }
     static auto& controlInterface(CControllerDoc& doc)
     {
-        return doc.m_deviceControl.m_controlInterface;
+        return doc.Devices().m_controlInterface;
     }
     // Dredging.
     RUX_DOC_MARINE(dredgingSetup)
     RUX_DOC_MARINE(materials)
 #undef RUX_DOC_MEMBER
+#undef RUX_DOC_VIA
 #undef RUX_DOC_LIST
 #undef RUX_DOC_DISPLAYS
 #undef RUX_DOC_RECORDING
