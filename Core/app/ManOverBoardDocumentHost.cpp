@@ -11,8 +11,7 @@ namespace
 constexpr uint64_t kRequestSessionSettings = 0x80;
 } // namespace
 
-// A friend of the document: the main line record and the line following are
-// the document's own.
+// The main line record and the line following are the line commands' own.
 class CManOverBoardDocumentHost final : public IManOverBoardHost
 {
 public:
