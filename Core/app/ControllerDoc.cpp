@@ -64,20 +64,22 @@ void CControllerDoc::BuildEchosounderSettings()
 {
     constexpr uint32_t kEchosounderBlock = 23;
     m_esDtm.RemoveAll();
-    if (const sDbRawBlock* block = m_settingsBlocks.Find(kEchosounderBlock))
+    if (const sDbRawBlock* block = m_template.settingsBlocks.Find(kEchosounderBlock))
         ReadEchosounderBlock(block->data, m_esDtm);
     const int before = m_esDtm.GetCount();
-    m_echosounders = BuildEchosounderDefinitions(m_esDtm, m_systems, m_header, m_observations, m_snippetSettingsCount,
-                                                 m_beamMergingSupported);
+    m_echosounders =
+        BuildEchosounderDefinitions(m_esDtm, m_template.systems, m_template.header, m_template.observations,
+                                    m_snippetSettingsCount, m_beamMergingSupported);
     // Online, a driver may ask that the draft is not taken from the template.
     const bool online = m_templateRunMode == RunModeOnline;
-    ApplySinglebeamRecords(
-        m_esDtm, m_systems, m_header, m_nodes, m_objects, m_observations, [this, online](const sSysDef& system) {
-            return !online || m_driverSetup.Drivers().ShowDraftCorrectionUi(system.driverCode).value_or(true);
-        });
+    ApplySinglebeamRecords(m_esDtm, m_template.systems, m_template.header, m_template.nodes, m_template.objects,
+                           m_template.observations, [this, online](const sSysDef& system) {
+                               return !online ||
+                                      m_driverSetup.Drivers().ShowDraftCorrectionUi(system.driverCode).value_or(true);
+                           });
     m_openSteps.BuildMonitorMap();
     if (before > 0 || m_esDtm.GetCount() > 0)
-        m_settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
+        m_template.settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
 
     CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
     reg.DeleteValue("Start New Multibeamer version");
@@ -177,37 +179,44 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
 CControllerDoc::CControllerDoc()
     : m_hosts(std::make_unique<sPartHosts>(*this)),
       m_computationLists(*m_hosts->computationLists,
-                         {m_computations, m_objects, m_nodes, m_observations, m_systems, m_settingsBlocks}),
-      m_computationSet(*m_hosts->computationSet,
-                       {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists}),
-      m_driverSetup(*m_hosts->driverSetup, m_docMutex, m_header, m_systems, m_observations, m_nodes,
-                    m_computationLists.m_outputs, m_workerResults),
-      m_quality(
-          *m_hosts->quality, m_docMutex,
-          {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_computations, m_computationLists},
-          m_workerRequests, m_workerResults, m_storage),
+                         {m_template.computations, m_template.objects, m_template.nodes, m_template.observations,
+                          m_template.systems, m_template.settingsBlocks}),
+      m_computationSet(*m_hosts->computationSet, {m_template.computations, m_template.objects, m_template.systems,
+                                                  m_template.observations, m_template.nodes, m_computationLists}),
+      m_driverSetup(*m_hosts->driverSetup, m_docMutex, m_template.header, m_template.systems, m_template.observations,
+                    m_template.nodes, m_computationLists.m_outputs, m_workerResults),
+      m_quality(*m_hosts->quality, m_docMutex,
+                {m_template.header, m_template.history, m_template.systems, m_template.objects, m_template.observations,
+                 m_template.nodes, m_template.computations, m_computationLists},
+                m_workerRequests, m_workerResults, m_storage),
       m_calibration(*m_hosts->calibration, m_docMutex, m_workerRequests),
-      m_commands(*m_hosts->commands, m_docMutex, m_workerRequests, {m_computations, m_objects, m_systems},
-                 m_runState.KeyEvent()),
+      m_commands(*m_hosts->commands, m_docMutex, m_workerRequests,
+                 {m_template.computations, m_template.objects, m_template.systems}, m_runState.KeyEvent()),
       m_recordingControl(*m_hosts->recording, m_docMutex, m_session,
-                         {m_header, m_systems, m_objects, m_observations, m_nodes, m_computations}, m_storage),
+                         {m_template.header, m_template.systems, m_template.objects, m_template.observations,
+                          m_template.nodes, m_template.computations},
+                         m_storage),
       m_sessionCommands(*m_hosts->sessionCommands, m_recordingControl), m_deviceControl(*m_hosts->deviceControl),
       m_displays(*m_hosts->displays),
-      m_anchorHandling(*m_hosts->anchorHandling, m_docMutex, m_objects, m_computations, m_nodes,
-                       m_settings.Operations().anchorHandlingTexts, m_settings.Operations().anchorResults),
+      m_anchorHandling(*m_hosts->anchorHandling, m_docMutex, m_template.objects, m_template.computations,
+                       m_template.nodes, m_settings.Operations().anchorHandlingTexts,
+                       m_settings.Operations().anchorResults),
       m_manOverBoard(*m_hosts->manOverBoard, m_docMutex),
-      m_printing(*m_hosts->printing, m_docMutex, m_computations, m_objects, m_systems, m_observations, m_nodes,
-                 m_manOverBoard),
-      m_lines(*m_hosts->lines, m_session, m_sessionHistory, m_docMutex, m_boxes, m_objects, m_nodes),
-      m_marine(*m_hosts->marine, m_systems, m_observations, m_computationLists, m_storage, m_session, m_openServices),
-      m_computationSetup(
-          *m_hosts->computationSetup,
-          {m_computations, m_objects, m_systems, m_observations, m_nodes, m_computationLists},
-          {m_docMutex, m_session, m_header, m_settingsBlocks, m_computationSet, m_file, m_storage, m_marine, m_lines}),
+      m_printing(*m_hosts->printing, m_docMutex, m_template.computations, m_template.objects, m_template.systems,
+                 m_template.observations, m_template.nodes, m_manOverBoard),
+      m_lines(*m_hosts->lines, m_session, m_sessionHistory, m_docMutex, m_boxes, m_template.objects, m_template.nodes),
+      m_marine(*m_hosts->marine, m_template.systems, m_template.observations, m_computationLists, m_storage, m_session,
+               m_openServices),
+      m_computationSetup(*m_hosts->computationSetup,
+                         {m_template.computations, m_template.objects, m_template.systems, m_template.observations,
+                          m_template.nodes, m_computationLists},
+                         {m_docMutex, m_session, m_template.header, m_template.settingsBlocks, m_computationSet, m_file,
+                          m_storage, m_marine, m_lines}),
       m_openSteps(*m_hosts->openSteps,
-                  {m_header, m_systems, m_objects, m_nodes, m_observations, m_computations, m_settingsBlocks,
-                   m_computationLists, m_monitorMap, m_settings.Operations().anchorDefinitions,
-                   m_settings.Operations().anchorResults, m_settings.Operations().dredgeHeadPairs},
+                  {m_template.header, m_template.systems, m_template.objects, m_template.nodes, m_template.observations,
+                   m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
+                   m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
+                   m_settings.Operations().dredgeHeadPairs},
                   m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices)
 {
     // Every open sets the echosounder definitions' beam-merging value from
@@ -228,14 +237,14 @@ CControllerDoc::~CControllerDoc()
 void CControllerDoc::DeleteContents()
 {
     m_lines.ForgetSteeredNode();
-    m_history.Reset();
-    m_header.RemoveAll();
-    m_systems.RemoveAll();
-    m_nodes.RemoveAll();
-    m_observations.RemoveAll();
-    m_objects.RemoveAll();
-    m_settingsBlocks.RemoveAll();
-    m_computations.RemoveAll();
+    m_template.history.Reset();
+    m_template.header.RemoveAll();
+    m_template.systems.RemoveAll();
+    m_template.nodes.RemoveAll();
+    m_template.observations.RemoveAll();
+    m_template.objects.RemoveAll();
+    m_template.settingsBlocks.RemoveAll();
+    m_template.computations.RemoveAll();
     m_computationSet.ForgetAutoBuilt();
     m_computationLists.m_positionFilters.RemoveAll();
     m_computationLists.m_observationFilters.RemoveAll();
@@ -276,25 +285,25 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     request.drivers = m_driverSetup.PpsDriverQueries();
     bool mustSave = false;
     // A database that cannot be opened says why: the program ends on it.
-    const CDatabaseFile::eOpen opened = m_file.Open(path, request, TemplateLists(), mustSave);
+    const CDatabaseFile::eOpen opened = m_file.Open(path, request, m_template.FileLists(), mustSave);
     if (opened != CDatabaseFile::eOpen::Opened)
     {
         if (opened == CDatabaseFile::eOpen::Failed)
             DeleteContents();
         return false;
     }
-    m_subsystems->SetUpLegacyDatum(m_header, m_systems, m_nodes);
+    m_subsystems->SetUpLegacyDatum(m_template.header, m_template.systems, m_template.nodes);
     if (online && options.autoAddGenericLogger && m_driverSetup.AddGenericLoggerSystem())
         mustSave = true;
     if (online)
         m_driverSetup.DropObservationsWithoutDriverSettings();
     // The computations refer to the observations: read once these are final.
     m_computationSet.ReadComputationList();
-    m_computations.UpdateObsFlags(&m_objects, &m_nodes);
+    m_template.computations.UpdateObsFlags(&m_template.objects, &m_template.nodes);
     m_computationSet.RecountActiveComputations();
     m_openSteps.CheckFixDefinition();
 
-    if (m_objects.IsEmpty())
+    if (m_template.objects.IsEmpty())
     {
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
                     DocText::FormatText(DocText::kNoObjects, DocFileNameOf(path)).c_str());
@@ -320,7 +329,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     {
         LoadVelocityProfiles();
         bool profileSystems = false;
-        for (const sSysDef* s : m_systems)
+        for (const sSysDef* s : m_template.systems)
             profileSystems = profileSystems || s->type == 34;
         if (profileSystems)
             m_openServices->ImportWaitingProfiles(m_soundVelocity.profiles);
@@ -345,7 +354,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     // What the template holds now is what a later save compares with: the
     // file is written again only when its settings change.
     m_openSteps.ComposeSettingsBlocks();
-    m_file.MarkSettingsSaved(TemplateLists());
+    m_file.MarkSettingsSaved(m_template.FileLists());
     m_originalKept = false;
     m_commands.ReadPelgraLocation();
     m_file.SetModified(false);
@@ -369,10 +378,11 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
         return false;
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    m_history.SetEntryTime(m_runState.GetRunMode() == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    m_template.history.SetEntryTime(m_runState.GetRunMode() == RunModeOnline ? kHistoryOnline : kHistoryOther, &now,
+                                    TRUE);
     m_openSteps.ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
-    if (!m_file.Write(path, TemplateLists(), path == m_databasePath, report))
+    if (!m_file.Write(path, m_template.FileLists(), path == m_databasePath, report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
     if (const std::string profiles = VelocityProfileFile();
@@ -397,7 +407,7 @@ bool CControllerDoc::SaveDatabaseIfChanged(bool report)
     if (!lock.Owns())
         return false;
     m_openSteps.ComposeSettingsBlocks();
-    if (!m_file.SettingsChanged(TemplateLists()))
+    if (!m_file.SettingsChanged(m_template.FileLists()))
         return true;
     // A recording that is replayed is the survey's data: before its first
     // change the file as recorded is kept beside it.
@@ -447,7 +457,7 @@ std::string CControllerDoc::UpdateTitle(const std::string& path)
         title += std::string(" (") + DocText::kReadOnlyTitle + ")";
     if (!m_boxes.ApplicationName().empty())
         title += " - " + m_boxes.ApplicationName();
-    const sHdrEntry* entry = m_header.FindEntry(kClassificationRecord, 1);
+    const sHdrEntry* entry = m_template.header.FindEntry(kClassificationRecord, 1);
     if (entry && entry->data() && entry->Size > 0)
     {
         const char* text = reinterpret_cast<const char*>(entry->data());
@@ -502,8 +512,8 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
     if (m_esDtm.Compare(copies.esDtm) != 0)
     {
         m_esDtm.Assign(&copies.esDtm);
-        if (m_settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
-            m_settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
+        if (m_template.settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
+            m_template.settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
         bits |= kRequestEchosounders;
         kinds.insert(kQualityEchosounders);
     }

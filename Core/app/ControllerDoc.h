@@ -37,6 +37,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/RecordingControl.h"
 #include "Core/app/StorageChecks.h"
+#include "Core/app/SurveyTemplate.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
@@ -308,17 +309,10 @@ public:
     void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
 
     // The template: the header list, history, systems and the definitions
-    // built from them, the computations and the lists that hang off them.
-    // The worker takes copies of them in its run plan; the user interface
-    // reads them here and changes them through the document's operations.
-    const CHdrList& Header() const { return m_header; }
-    const CHisList& History() const { return m_history; }
-    const CSysDefList& Systems() const { return m_systems; }
-    const CObjDefList& Objects() const { return m_objects; }
-    const CObsDefList& Observations() const { return m_observations; }
-    const CNodeDefList& Nodes() const { return m_nodes; }
-    const CDbSettingsBlocks& SettingsBlocks() const { return m_settingsBlocks; }
-    const CAdjDefList& Computations() const { return m_computations; }
+    // built from them and the computations. The worker takes copies of them
+    // in its run plan; the user interface reads them here and changes them
+    // through the document's operations.
+    const sSurveyTemplate& Template() const { return m_template; }
     const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
     CSnippetSettingsArray& SnippetSettings() { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
@@ -388,11 +382,6 @@ public:
     void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
 
 private:
-    // The template's lists as the database file reads and writes them.
-    sTemplateLists TemplateLists()
-    {
-        return {m_header, m_history, m_systems, m_objects, m_observations, m_nodes, m_settingsBlocks};
-    }
     // The run state; made first, as the parts that signal the worker's
     // events refer to them.
     CRunState m_runState{[this]() -> sBatchRunState& { return m_sessionCommands.Batch(); }};
@@ -468,19 +457,12 @@ private:
     std::vector<sEchosounderControlEntry> m_echosounderControls;
 
     // The template and the lists built from it.
-    CHdrList m_header;
+    sSurveyTemplate m_template;
     // The grids a recording writes into, the batch run's databases and the
     // checks of their files.
-    CStorageChecks m_storage{m_boxes, m_header, [this] { return ProjectFolders(); }};
-    CHisList m_history;
-    CSysDefList m_systems;
-    CObjDefList m_objects;
-    CObsDefList m_observations;
-    CNodeDefList m_nodes;
+    CStorageChecks m_storage{m_boxes, m_template.header, [this] { return ProjectFolders(); }};
     // Where the template's observations are read from.
-    CObservationSources m_observationSources{m_observations, m_systems};
-    CDbSettingsBlocks m_settingsBlocks;
-    CAdjDefList m_computations;
+    CObservationSources m_observationSources{m_template.observations, m_template.systems};
     // The lists that hang off the computations.
     CComputationLists m_computationLists;
     CComputationSet m_computationSet;

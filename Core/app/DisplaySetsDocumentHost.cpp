@@ -14,7 +14,7 @@ public:
     CDocumentMutex& DisplayMutex() override { return m_doc.Mutex(); }
     std::string DefaultSetTitle(const std::string& project) const override
     {
-        const sObjDef* vessel = m_doc.Objects().FindVesselObject();
+        const sObjDef* vessel = m_doc.Template().objects.FindVesselObject();
         return vessel != nullptr ? std::string(vessel->name) : project;
     }
     std::string DefaultSetDatabase() const override { return m_doc.GetDatabasePath(); }

@@ -51,16 +51,16 @@ const char* ProfileShortcoming(const Svp::CVelocityProfileWrapper& profiles)
 
 bool CControllerDoc::CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list)
 {
-    const CObjDefList& objectList = objects ? *objects : m_objects;
+    const CObjDefList& objectList = objects ? *objects : m_template.objects;
     std::string names;
     for (const sObjDef* object : objectList)
     {
         if (!ConvertsPressureWithProfile(*object))
             continue;
         bool pressure = false;
-        for (const sObsDef* obs : m_observations)
-            pressure =
-                pressure || (obs->type == kPressureObservation && m_nodes.GetObjectOfNode(obs->fromNode) == object->id);
+        for (const sObsDef* obs : m_template.observations)
+            pressure = pressure || (obs->type == kPressureObservation &&
+                                    m_template.nodes.GetObjectOfNode(obs->fromNode) == object->id);
         if (!pressure)
             continue;
         names += (names.empty() ? "" : ", ") + std::string(object->name, strnlen(object->name, sizeof object->name));

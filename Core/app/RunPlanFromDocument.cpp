@@ -30,11 +30,11 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
         plan->projectOrganizer = project->GetProcessingLevel() != 0;
 
-    plan->systems.Assign(&doc.m_systems);
-    plan->objects.Assign(&doc.m_objects);
-    plan->nodes.Assign(&doc.m_nodes);
-    plan->observations.Assign(&doc.m_observations);
-    plan->header.Assign(doc.m_header);
+    plan->systems.Assign(&doc.m_template.systems);
+    plan->objects.Assign(&doc.m_template.objects);
+    plan->nodes.Assign(&doc.m_template.nodes);
+    plan->observations.Assign(&doc.m_template.observations);
+    plan->header.Assign(doc.m_template.header);
     static_assert(sizeof(sDatumTrafoDef) == Protocol::kGeodeticRecordSize);
     if (const void* geodetic = doc.m_subsystems->GeodeticParameters())
         std::memcpy(plan->geodetic.data(), geodetic, plan->geodetic.size());
@@ -42,10 +42,10 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     // Which computations are active follows the run mode and their status:
     // counted again now, as the settings that carry them are written.
     plan->activeComputations = doc.ComputationSet().RecountActiveComputations();
-    plan->computations.Copy(doc.m_computations);
-    for (int i = 0; i < doc.m_computations.GetCount(); ++i)
+    plan->computations.Copy(doc.m_template.computations);
+    for (int i = 0; i < doc.m_template.computations.GetCount(); ++i)
     {
-        const CAdjustDef* c = doc.m_computations.GetAt(i);
+        const CAdjustDef* c = doc.m_template.computations.GetAt(i);
         plan->computationActive.push_back(c && doc.ComputationSet().IsComputationActive(*c));
     }
     plan->positionFilters.Assign(&doc.m_computationLists.m_positionFilters);
@@ -53,7 +53,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->anchors.Assign(&doc.AnchorHandling().Anchors().anchor_defs);
     plan->heights.Assign(&doc.m_computationLists.m_heights);
     plan->adcpSettings = doc.m_computationLists.m_adcpSettings;
-    for (const sSysDef* s : doc.m_systems)
+    for (const sSysDef* s : doc.m_template.systems)
     {
         if (s->type != CDriverSetup::kOutputSystemType || doc.m_driverSetup.IsSuppressedInController(*s))
             continue;

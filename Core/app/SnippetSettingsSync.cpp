@@ -34,20 +34,20 @@ void CControllerDoc::UpdateSnippetSettings()
     for (int i = 0; i < m_snippetSettings.GetSize(); ++i)
     {
         const CSnippetSettings& setting = m_snippetSettings.GetAt(i);
-        const sSysDef* system = m_systems.FindById(setting.m_nSystemId);
+        const sSysDef* system = m_template.systems.FindById(setting.m_nSystemId);
         if (system != nullptr && system->type == kSidescanSonarSystemType)
             kept.Add(setting);
     }
     m_snippetSettings.Copy(kept);
 
-    for (const sHdrEntry* entry : m_header.EntriesOf(HdrId::SideScanSonar_iH9201))
+    for (const sHdrEntry* entry : m_template.header.EntriesOf(HdrId::SideScanSonar_iH9201))
     {
         // A record cut short gives zeros for what it lacks.
         const HdrRecordView<sHdrSideScanRecord> record(*entry);
         const int systemId = record.Whole(record->systemId);
         const int value2 = record.Whole(record->inSurveyUnits);
         const int value3 = record.Whole(record->range);
-        const sSysDef* system = m_systems.FindById(systemId);
+        const sSysDef* system = m_template.systems.FindById(systemId);
         if (system == nullptr)
             continue;
         CSnippetSettings* setting = m_snippetSettings.FindById(systemId);
@@ -71,16 +71,17 @@ void CControllerDoc::StoreSnippetSettings()
 {
     // As the other lists: an untouched template without settings keeps
     // having no block.
-    if (m_snippetSettings.GetSize() == 0 && !m_settingsBlocks.Find(kDbBlockSnippetDefs))
+    if (m_snippetSettings.GetSize() == 0 && !m_template.settingsBlocks.Find(kDbBlockSnippetDefs))
         return;
     CMemFile file;
     m_snippetSettings.WriteDatabaseBlock(file);
-    m_settingsBlocks.Set(kDbBlockSnippetDefs, SettingsBlockData(file));
+    m_template.settingsBlocks.Set(kDbBlockSnippetDefs, SettingsBlockData(file));
 }
 void CControllerDoc::ReadSnippetSettings()
 {
     m_snippetSettings.Clear();
-    ReadSettingsBlock(m_settingsBlocks, kDbBlockSnippetDefs, [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
+    ReadSettingsBlock(m_template.settingsBlocks, kDbBlockSnippetDefs,
+                      [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
     m_snippetSettingsCount = m_snippetSettings.GetSize();
 }
 

@@ -80,7 +80,7 @@ std::string ProfileFileNameOf(const std::string& path)
 bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list)
 {
     Svp::CVelocityProfileWrapper& target = list ? *list : m_soundVelocity.profiles;
-    const sSysDef* system = m_systems.FindById(m_soundVelocity.settings.systemId);
+    const sSysDef* system = m_template.systems.FindById(m_soundVelocity.settings.systemId);
     if (system == nullptr || system->type != kSvpSystemType)
         return false;
     const std::string name(system->name, strnlen(system->name, sizeof system->name));
@@ -144,7 +144,7 @@ bool CControllerDoc::CheckRefractionProfile(const CEsDtmDefList* definitions, in
     {
         if (system >= 1 && def->systemId != system)
             continue;
-        const sSysDef* sys = m_systems.FindById(def->systemId);
+        const sSysDef* sys = m_template.systems.FindById(def->systemId);
         const std::string typeName = sys ? GetSystemTypeName(sys->type).str() : std::string();
         if (typeName == "Magnetometer" || typeName == "Singlebeam Echosounder" || typeName == "Dredging System")
             continue;
@@ -321,8 +321,9 @@ void CControllerDoc::LoadVelocityProfiles()
     const size_t before = list.profiles.size();
 
     Svp::CVelocityProfile profile;
-    const bool held = m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
-                      Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_header, profile) == Svp::kSvpReadOk;
+    const bool held =
+        m_template.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
+        Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_template.header, profile) == Svp::kSvpReadOk;
     if (held)
     {
         m_openServices->ConvertProfilePosition(profile);
@@ -350,13 +351,13 @@ void CControllerDoc::WriteProfileRecords()
     const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
     if (selected == nullptr || m_soundVelocity.profiles.profiles.empty())
     {
-        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
-            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
-        while (m_header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
-            m_header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
+        while (m_template.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
+            m_template.header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
+        while (m_template.header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
+            m_template.header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
         return;
     }
-    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_header, *selected);
+    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_template.header, *selected);
 }
 
 } // namespace Rux::App

@@ -18,6 +18,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_##name;                                                                                           \
     }
+    // A list of the document's template.
+#define RUX_DOC_TEMPLATE(name)                                                                                         \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_template.name;                                                                                    \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_template.name;                                                                                    \
+    }
     // A member the document hands out itself.
 #define RUX_DOC_VIA(name, accessor)                                                                                    \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -240,14 +250,14 @@ struct CControllerDocTestAccess
         return doc.Commands().m_pelgraLocation;
     }
     // The template and the lists built from it.
-    RUX_DOC_MEMBER(header)
-    RUX_DOC_MEMBER(history)
-    RUX_DOC_MEMBER(systems)
-    RUX_DOC_MEMBER(objects)
-    RUX_DOC_MEMBER(observations)
-    RUX_DOC_MEMBER(nodes)
-    RUX_DOC_MEMBER(settingsBlocks)
-    RUX_DOC_MEMBER(computations)
+    RUX_DOC_TEMPLATE(header)
+    RUX_DOC_TEMPLATE(history)
+    RUX_DOC_TEMPLATE(systems)
+    RUX_DOC_TEMPLATE(objects)
+    RUX_DOC_TEMPLATE(observations)
+    RUX_DOC_TEMPLATE(nodes)
+    RUX_DOC_TEMPLATE(settingsBlocks)
+    RUX_DOC_TEMPLATE(computations)
     RUX_DOC_LIST(positionFilters)
     RUX_DOC_LIST(nodeOutputMap)
     RUX_DOC_LIST(tides)
@@ -343,6 +353,7 @@ struct CControllerDocTestAccess
     RUX_DOC_MARINE(dredgingSetup)
     RUX_DOC_MARINE(materials)
 #undef RUX_DOC_MEMBER
+#undef RUX_DOC_TEMPLATE
 #undef RUX_DOC_VIA
 #undef RUX_DOC_LIST
 #undef RUX_DOC_DISPLAYS

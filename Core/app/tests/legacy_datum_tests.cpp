@@ -66,11 +66,11 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     EXPECT_STREQ(datum.Definition().datums[datum.Engine().SecondarySlot()].datumName, "WGS84");
     EXPECT_STREQ(datum.Definition().projectionName, "UTM zone 31N");
     sDatumTrafoDef built;
-    ASSERT_TRUE(BuildDatumTrafoDef(&built, &DocAccess::header(doc), &doc.Systems(), 1));
+    ASSERT_TRUE(BuildDatumTrafoDef(&built, &DocAccess::header(doc), &doc.Template().systems, 1));
     EXPECT_EQ(std::memcmp(&built, &datum.Definition(), sizeof built), 0);
     EXPECT_EQ(built.flags & kDatumTrafoGnss, kDatumTrafoGnss); // the template has a GNSS receiver
     // The shift was turned in the document's header list to run to the survey datum.
-    const auto* shift = static_cast<const sHdrDatumShiftRecord*>(doc.Header().FindRecord(206, 1));
+    const auto* shift = static_cast<const sHdrDatumShiftRecord*>(doc.Template().header.FindRecord(206, 1));
     ASSERT_NE(shift, nullptr);
     EXPECT_EQ(shift->sourceDatum, 2);
     ClearDatumTrafoDef(&built);

@@ -54,7 +54,7 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
     ed50_template::AddEd50Utm31(DocAccess::header(doc));
     datum.Install(doc);
     CNodeDefList noNodes;
-    datum.SetUpLegacyDatum(DocAccess::header(doc), doc.Systems(), noNodes);
+    datum.SetUpLegacyDatum(DocAccess::header(doc), doc.Template().systems, noNodes);
     doc.Session().AddLineCopy(EastLine("Main", CSurveyLine::SingleLine, 0), true);
     doc.Lines().UpdateLineRecords();
     DocAccess::resultReaderSettings(doc).catenaryMode = 1;

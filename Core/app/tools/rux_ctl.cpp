@@ -107,9 +107,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     {
         std::string wkt;
         int blobId = -1;
-        doc.Header().GetCrsWkt(wkt, blobId);
+        doc.Template().header.GetCrsWkt(wkt, blobId);
         out["crsWkt"] = wkt;
-        out["crsWktRecords"] = doc.Header().CountRecords(kWktRecordId);
+        out["crsWktRecords"] = doc.Template().header.CountRecords(kWktRecordId);
     }
     out["storageDatabase"] = doc.GetStoragePath();
     out["dtmFile"] = doc.Recording().GetDtmPath();
@@ -121,7 +121,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         loggerFiles.append(path);
     out["loggerOutputFiles"] = loggerFiles;
     Json::Value systems(Json::arrayValue);
-    for (const sSysDef* s : doc.Systems())
+    for (const sSysDef* s : doc.Template().systems)
     {
         Json::Value j;
         j["id"] = s->id;
@@ -132,14 +132,14 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["systems"] = systems;
     Json::Value objects(Json::arrayValue);
-    for (const sObjDef* o : doc.Objects())
+    for (const sObjDef* o : doc.Template().objects)
         objects.append(std::string(o->name, strnlen(o->name, sizeof(o->name))));
     out["objects"] = objects;
-    out["observations"] = doc.Observations().GetCount();
+    out["observations"] = doc.Template().observations.GetCount();
     Json::Value computations(Json::arrayValue);
-    for (int i = 0; i < doc.Computations().GetCount(); ++i)
+    for (int i = 0; i < doc.Template().computations.GetCount(); ++i)
     {
-        const CAdjustDef* c = doc.Computations().GetAt(i);
+        const CAdjustDef* c = doc.Template().computations.GetAt(i);
         Json::Value j;
         j["id"] = c->GetId();
         j["name"] = c->GetName().GetString();
@@ -150,8 +150,9 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         j["activeObservations"] = active;
         std::string heightText;
         uint32_t heightFlags = 0;
-        Rux::App::CComputationSetup::CheckComputationHeights(*c, &doc.Header(), &doc.Objects(), &doc.Observations(),
-                                                             &doc.Nodes(), heightText, heightFlags);
+        Rux::App::CComputationSetup::CheckComputationHeights(*c, &doc.Template().header, &doc.Template().objects,
+                                                             &doc.Template().observations, &doc.Template().nodes,
+                                                             heightText, heightFlags);
         j["heightCheckFlags"] = heightFlags;
         computations.append(j);
     }
@@ -277,7 +278,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     operations["doNotTellAgainFlag"] = doc.Settings().Operations().doNotTellAgainFlag;
     operations["gridImportMode"] = doc.Settings().Operations().gridImport.mode;
     out["operations"] = operations;
-    out["leapSeconds"] = doc.Header().GetLeapSeconds();
+    out["leapSeconds"] = doc.Template().header.GetLeapSeconds();
     out["pelgraLocation"] = doc.Commands().PelgraLocation();
     Json::Value events;
     events["cycle"] = doc.RunState().CycleEventName();
@@ -763,7 +764,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         auto* computation = new CAdjustDef(9, CString("Position"));
         computation->Record().status = 0;
         computation->Record().triggerSystem = 1;
-        computation->AddEntry(doc.Observations().GetAt(0), nullptr);
+        computation->AddEntry(doc.Template().observations.GetAt(0), nullptr);
         doc.ComputationSet().AddComputation(computation);
     }
     if (!surface.empty())

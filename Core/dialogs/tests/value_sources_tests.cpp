@@ -81,7 +81,7 @@ struct Sources : ::testing::Test
         project.SetUser("Jan");
 
         AddObject(DocAccess::objects(doc), 1, 0, "Seahorse");
-        AddNode(const_cast<CNodeDefList&>(doc.Nodes()), 30001, "Antenna");
+        AddNode(const_cast<CNodeDefList&>(doc.Template().nodes), 30001, "Antenna");
         DocAccess::steeredNode(doc) = 30001;
         doc.SetStoragePath("/p/Database/Run - 0002.db");
         doc.Recording().RefreshNameSource(project);

@@ -48,7 +48,7 @@ bool CComputationSetupHost::ApplyWorkingSet(App::sComputationSetupCopies& copies
 
 const CAdjDefList* CComputationSetupHost::DocumentComputations() const
 {
-    return &m_doc.Computations();
+    return &m_doc.Template().computations;
 }
 
 void CComputationSetupHost::SetCommonOffsetSds(int on)

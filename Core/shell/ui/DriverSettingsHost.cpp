@@ -57,8 +57,8 @@ void CDriverSettingsHost::OnOutputDriverSettings()
 
 void CDriverSettingsHost::OnDtmSocketSetup()
 {
-    CDiaDtmSocketSetup dialog(m_doc.DriverSetup().DtmSocketOutput(), m_doc.EchosounderDefinitions(), m_doc.Systems(),
-                              m_frame);
+    CDiaDtmSocketSetup dialog(m_doc.DriverSetup().DtmSocketOutput(), m_doc.EchosounderDefinitions(),
+                              m_doc.Template().systems, m_frame);
     dialog.OnInitDialog();
     if (RunModal(dialog) == IDOK)
         m_doc.DriverSetup().ApplyDtmSocketOutput(dialog.Setup());

@@ -82,7 +82,7 @@ void CEchosounderSettingsHost::RefreshEchosounderList(const CEsDtmDefList& esDtm
 
 const CSysDefList& CEchosounderSettingsHost::Systems() const
 {
-    return m_doc.Systems();
+    return m_doc.Template().systems;
 }
 
 Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
@@ -206,8 +206,8 @@ void CEchosounderSettingsHost::DialogClosed()
 
 Echosounder::sSidescanContext CEchosounderSettingsHost::SidescanContext() const
 {
-    return {&m_doc.Header(), &m_doc.Systems(), &m_doc.Observations(), m_doc.Storage().GetSoundingFile(0),
-            m_doc.Storage().GridKind(0)};
+    return {&m_doc.Template().header, &m_doc.Template().systems, &m_doc.Template().observations,
+            m_doc.Storage().GetSoundingFile(0), m_doc.Storage().GridKind(0)};
 }
 
 Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(const sSysDef& system)

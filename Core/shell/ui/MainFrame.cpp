@@ -478,7 +478,7 @@ sCommandState CMainFrame::CommandState() const
         App::CDocumentLock lock(m_doc->Mutex(), false);
         if (lock)
         {
-            s.adjustments = m_doc->Computations().GetCount();
+            s.adjustments = m_doc->Template().computations.GetCount();
             s.calibrationTools = int(m_doc->Calibration().CalibrationTools().size());
             s.autoSave = m_doc->Settings().AutoSaveSettings();
             s.dontTellAgain = m_doc->Settings().Operations().doNotTellAgainFlag;
@@ -614,8 +614,8 @@ void CMainFrame::FillComputationCombo(bool enable)
     if (!m_doc)
         return;
     std::vector<CAdjustDef*> computations;
-    for (int i = 0; i < m_doc->Computations().GetCount(); ++i)
-        computations.push_back(m_doc->Computations().GetAt(i));
+    for (int i = 0; i < m_doc->Template().computations.GetCount(); ++i)
+        computations.push_back(m_doc->Template().computations.GetAt(i));
     m_toolBars.m_computationCombo.SetComputations(computations);
     m_toolBars.m_computationCombo.setEnabled(enable);
 }

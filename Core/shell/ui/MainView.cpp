@@ -175,8 +175,8 @@ void CControllerView::CollectInputs()
     in.replayRemaining = replay.remaining;
     // Only a computation of level 0 can steer.
     in.hasComputation = false;
-    for (int i = 0; i < doc.Computations().GetCount() && !in.hasComputation; ++i)
-        in.hasComputation = doc.Computations().GetAt(i)->Record().status == 0;
+    for (int i = 0; i < doc.Template().computations.GetCount() && !in.hasComputation; ++i)
+        in.hasComputation = doc.Template().computations.GetAt(i)->Record().status == 0;
 
     const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
@@ -254,11 +254,11 @@ void CControllerView::CollectInputs()
     in.steeredComputation.clear();
     in.steeredNode.clear();
     in.steeredObject.clear();
-    if (const CAdjustDef* steered = doc.Computations().FindByPriority(0, 0))
-        in.steeredComputation = doc.Computations().GetNameById(steered->GetId()).GetString();
-    if (const sNodeDef* node = doc.Nodes().FindById(doc.Lines().SteeredNode()))
+    if (const CAdjustDef* steered = doc.Template().computations.FindByPriority(0, 0))
+        in.steeredComputation = doc.Template().computations.GetNameById(steered->GetId()).GetString();
+    if (const sNodeDef* node = doc.Template().nodes.FindById(doc.Lines().SteeredNode()))
         in.steeredNode.assign(node->name, strnlen(node->name, sizeof node->name));
-    if (const sObjDef* object = doc.Objects().FindById(doc.Lines().SteeredObject()))
+    if (const sObjDef* object = doc.Template().objects.FindById(doc.Lines().SteeredObject()))
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.

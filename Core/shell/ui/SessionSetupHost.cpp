@@ -38,11 +38,11 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     SessionSetup::sSetupLinks& links = dialog.Links();
     links.doc = this;
     links.anchorDoc = this;
-    links.header = &m_doc.Header();
-    links.systems = &m_doc.Systems();
-    links.observations = &m_doc.Observations();
-    links.nodes = &m_doc.Nodes();
-    links.objects = &m_doc.Objects();
+    links.header = &m_doc.Template().header;
+    links.systems = &m_doc.Template().systems;
+    links.observations = &m_doc.Template().observations;
+    links.nodes = &m_doc.Template().nodes;
+    links.objects = &m_doc.Template().objects;
     links.datumTrafo = &m_datum.Definition();
     dialog.m_pControllerDoc = &m_doc;
     dialog.m_pAsciiOutputs = &m_doc.DriverSetup().LoggerOutputTemplates();
@@ -107,17 +107,17 @@ void CSessionSetupHost::MarkLineStatisticsStale()
 
 const CObjDefList& CSessionSetupHost::Objects() const
 {
-    return m_doc.Objects();
+    return m_doc.Template().objects;
 }
 
 const CNodeDefList& CSessionSetupHost::Nodes() const
 {
-    return m_doc.Nodes();
+    return m_doc.Template().nodes;
 }
 
 const CAdjDefList& CSessionSetupHost::Computations() const
 {
-    return m_doc.Computations();
+    return m_doc.Template().computations;
 }
 
 bool CSessionSetupHost::CheckSoundingGridFile(const std::string& path, int gridIndex)

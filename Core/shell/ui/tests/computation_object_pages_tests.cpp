@@ -145,7 +145,7 @@ TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)
         doc.ComputationLists().Tides().find_strategy_by_id(uint32_t(added)));
     ASSERT_NE(strategy, nullptr);
     ASSERT_EQ(strategy->get_source_count(), 1u);
-    EXPECT_EQ(doc.Objects().FindById(1)->tidePriority[0], added);
+    EXPECT_EQ(doc.Template().objects.FindById(1)->tidePriority[0], added);
     ASSERT_NE(doc.ComputationLists().PositionFilters().Find(1, 1), nullptr);
     EXPECT_EQ(doc.ComputationLists().PositionFilters().Find(1, 1)->dynamicModel, 2);
 
@@ -266,7 +266,7 @@ TEST(ComputationObjectPages, AnAddedTideStrategySurvivesSavingAndReopening)
         };
         ASSERT_TRUE(frame->RunCommand(33009));
         ASSERT_NE(added, 0);
-        const sObjDef* vessel = doc.Objects().FindById(1);
+        const sObjDef* vessel = doc.Template().objects.FindById(1);
         ASSERT_NE(vessel, nullptr);
         EXPECT_NE(std::find(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), added),
                   std::end(vessel->tidePriority));
@@ -278,7 +278,7 @@ TEST(ComputationObjectPages, AnAddedTideStrategySurvivesSavingAndReopening)
     const auto* strategy = reopened.ComputationLists().Tides().find_strategy_by_id(uint32_t(added));
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(strategy->get_type(), Rux::Tides::kTideStrategyGauge);
-    const sObjDef* vessel = reopened.Objects().FindById(1);
+    const sObjDef* vessel = reopened.Template().objects.FindById(1);
     ASSERT_NE(vessel, nullptr);
     EXPECT_NE(std::find(std::begin(vessel->tidePriority), std::end(vessel->tidePriority), added),
               std::end(vessel->tidePriority));

@@ -154,7 +154,7 @@ std::vector<int> VesselTidePriority(Rux::App::CControllerDoc& doc)
 {
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     EXPECT_TRUE(lock.Owns()) << "held by " << doc.Mutex().Holder();
-    const sObjDef* vessel = doc.Objects().FindById(1);
+    const sObjDef* vessel = doc.Template().objects.FindById(1);
     if (!vessel)
         return {};
     std::vector<int> ids;

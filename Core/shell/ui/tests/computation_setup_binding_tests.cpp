@@ -101,7 +101,7 @@ struct Frame
     }
     Rux::App::CControllerDoc& Doc() { return app.Document(); }
     Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
-    int GpsState() { return Doc().Computations().GetAt(0)->FindEntry(kSecondGps)->state; }
+    int GpsState() { return Doc().Template().computations.GetAt(0)->FindEntry(kSecondGps)->state; }
 };
 
 // A sounding system of the type with its depth observation in the
@@ -310,7 +310,7 @@ TEST(ComputationSetupBinding, SatellitePageEditsReachTheDocument)
     };
     EXPECT_EQ(f.Doc().Settings().RegistrySettings().commonOffsetSDs, 0);
     EXPECT_TRUE(f.frame->RunCommand(32800));
-    const CAdjustDef* c = f.Doc().Computations().GetAt(0);
+    const CAdjustDef* c = f.Doc().Template().computations.GetAt(0);
     EXPECT_FLOAT_EQ(c->FindEntry(kPseudoRange)->aprioriSd, 1.75f);
     EXPECT_FLOAT_EQ(c->FindEntry(kCorrections)->maxAge, 12.0f);
 }

@@ -114,7 +114,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     ASSERT_TRUE(c.frame->RunCommand(32851));
     ASSERT_TRUE(c.Doc().Settings().AutoSaveSettings());
     const std::string database = ReadText(c.project.Database());
-    const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+    const CAdjustDef* computation = c.Doc().Template().computations.GetAt(0);
     ASSERT_NE(computation, nullptr);
     const int computationId = computation->GetId();
     // The tree lists a receiver's observations to advanced users.
@@ -123,7 +123,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     // Cancel, after a change: nothing reaches the document or its file.
     {
         CAdjDefList kept;
-        kept.Copy(c.Doc().Computations());
+        kept.Copy(c.Doc().Template().computations);
         c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             d.Copies().computations.GetAt(0)->Record().iterationThreshold += 5;
             d.SetModified(1);
@@ -131,7 +131,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
             return d.result();
         };
         ASSERT_TRUE(c.frame->RunCommand(32800));
-        EXPECT_EQ(c.Doc().Computations().Compare(kept), 0);
+        EXPECT_EQ(c.Doc().Template().computations.Compare(kept), 0);
         EXPECT_TRUE(ReadText(c.project.Database()) == database) << "nothing was saved";
     }
 
@@ -171,7 +171,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
     QTest::keyClick(c.frame.get(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(ran, 1) << "Ctrl+C opens the computation setup";
     ASSERT_NE(switched, 0);
-    const sAdjObsEntry* entry = c.Doc().Computations().GetAt(0)->FindEntry(switched);
+    const sAdjObsEntry* entry = c.Doc().Template().computations.GetAt(0)->FindEntry(switched);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->state, kAdjEntrySuspended);
     const std::string wanted = std::to_string(switched) + "/" + std::to_string(kAdjEntrySuspended);
@@ -225,10 +225,10 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
         // The worker reads the document under its mutex; so does the test.
         Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        const CAdjustDef* computation = c.Doc().Computations().GetAt(0);
+        const CAdjustDef* computation = c.Doc().Template().computations.GetAt(0);
         ASSERT_NE(computation, nullptr);
         computationId = computation->GetId();
-        for (const sObsDef* o : c.Doc().Observations())
+        for (const sObsDef* o : c.Doc().Template().observations)
             if (o->systemId == 1 && o->type == 20)
                 pseudoRange = o->id;
     }
@@ -257,7 +257,7 @@ TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        EXPECT_FLOAT_EQ(c.Doc().Computations().GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
+        EXPECT_FLOAT_EQ(c.Doc().Template().computations.GetAt(0)->FindEntry(pseudoRange)->aprioriSd, 1.75f);
     }
     EXPECT_TRUE(RunUntil([&] { return LastAdjustmentSds(c.transcript).find(wanted) != std::string::npos; }))
         << LastAdjustmentSds(c.transcript);
@@ -338,7 +338,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->m_nBottomTrackChannel, 1);
     bool device = false;
-    for (const sHdrEntry* e : c.Doc().Header().EntriesOf(kHdrSideScanDevice))
+    for (const sHdrEntry* e : c.Doc().Template().header.EntriesOf(kHdrSideScanDevice))
     {
         int32_t id = 0;
         std::memcpy(&id, e->data(), sizeof id);

@@ -146,7 +146,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     // polygon limit at each activation, and its edits reach the document on Apply.
     CControllerDocTestAccess::registry(doc).areaBlockingMaxPolygonSection = 7;
     CControllerDocTestAccess::multibeamVariant(doc) = 2;
-    const Rux::Echosounder::sProcessingContext context = host->ProcessingContext(*doc.Systems().FindById(2));
+    const Rux::Echosounder::sProcessingContext context = host->ProcessingContext(*doc.Template().systems.FindById(2));
     EXPECT_EQ(context.polygonSectionLimit, 7);
     EXPECT_TRUE(context.olderMultibeamModule);
     EXPECT_TRUE(context.hasSession);
