@@ -55,11 +55,6 @@ const char* DocText::ById(int id)
     }
 }
 
-namespace
-{
-constexpr int kClassificationRecord = 3;
-} // namespace
-
 void CControllerDoc::BuildEchosounderSettings()
 {
     constexpr uint32_t kEchosounderBlock = 23;
@@ -358,7 +353,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_originalKept = false;
     m_commands.ReadPelgraLocation();
     m_file.SetModified(false);
-    UpdateTitle(path);
+    m_title.UpdateTitle(path);
     return true;
 }
 
@@ -448,37 +443,6 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     if (storage)
         return SaveDatabase(m_storagePath, false);
     return false;
-}
-
-std::string CControllerDoc::UpdateTitle(const std::string& path)
-{
-    std::string title = DocFileNameOf(path);
-    if (m_file.IsReadOnly())
-        title += std::string(" (") + DocText::kReadOnlyTitle + ")";
-    if (!m_boxes.ApplicationName().empty())
-        title += " - " + m_boxes.ApplicationName();
-    const sHdrEntry* entry = m_template.header.FindEntry(kClassificationRecord, 1);
-    if (entry && entry->data() && entry->Size > 0)
-    {
-        const char* text = reinterpret_cast<const char*>(entry->data());
-        const std::string value(text, strnlen(text, entry->Size));
-        for (const char* level : {"Unclassified", "Confidential", "Secret"})
-            if (!value.empty() && strcasecmp(value.c_str(), level) == 0)
-            {
-                title += std::string(" [") + level + "]";
-                break;
-            }
-    }
-    m_title = title;
-    if (m_titleSink)
-        m_titleSink(title);
-    return title;
-}
-
-void CControllerDoc::ShowReadOnlyNotice() const
-{
-    if (m_file.IsReadOnly())
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
 }
 
 bool CControllerDoc::SetRunMode(int mode)

@@ -47,6 +47,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentSettings.h"
+#include "Core/app/DocumentTitle.h"
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/WorkerDocumentParts.h"
@@ -153,9 +154,7 @@ public:
     // Echosounder settings at open and the multibeam module variant.
     void BuildEchosounderSettings();
 
-    // Title and run mode.
-    std::string UpdateTitle(const std::string& path);
-    void ShowReadOnlyNotice() const;
+    // The run mode.
     bool SetRunMode(int mode);
 
     using sNodeOutputEntry = Rux::App::sNodeOutputEntry;
@@ -199,17 +198,14 @@ public:
     // without project settings.
     std::string VelocityProfileFile() const;
 
-    // The application's name, appended to the title.
-    void SetApplicationName(std::string name) { m_boxes.SetApplicationName(std::move(name)); }
-    // The main window's title setter; without one the title is only kept.
-    void SetTitleSink(std::function<void(const std::string&)> sink) { m_titleSink = std::move(sink); }
-    const std::string& GetTitle() const { return m_title; }
-
     CDocumentMutex& Mutex() { return m_docMutex; }
     // The document's message boxes, under the application's name.
     CDocumentBoxes& Boxes() { return m_boxes; }
 
     // The document's parts; callers hold the part they need.
+    // The main window's title and the application's name in it.
+    CDocumentTitle& Title() { return m_title; }
+    const CDocumentTitle& Title() const { return m_title; }
     // The run state the user interface and the worker share: the run mode,
     // the play, record and pause flags, the worker's reports and the
     // requests to the worker with the events that carry them.
@@ -397,8 +393,6 @@ private:
     std::string m_replayBufferName;
     // The document's message boxes, under the application's name.
     CDocumentBoxes m_boxes;
-    std::string m_title;
-    std::function<void(const std::string&)> m_titleSink;
 
 public:
     // The document as the worker sees it: the parts of Core/worker/WorkerDocument.h
@@ -458,6 +452,8 @@ private:
 
     // The template and the lists built from it.
     sSurveyTemplate m_template;
+    // The main window's title.
+    CDocumentTitle m_title{m_file, m_boxes, m_template.header};
     // The grids a recording writes into, the batch run's databases and the
     // checks of their files.
     CStorageChecks m_storage{m_boxes, m_template.header, [this] { return ProjectFolders(); }};

@@ -175,7 +175,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (!start.projectSettings.empty() && !UseProjectSettings(start.projectSettings))
         return false;
 
-    m_doc->SetApplicationName(kApplicationName);
+    m_doc->Title().SetApplicationName(kApplicationName);
     m_doc->Settings().SetProjectSettingsPath(start.projectSettings);
     if (window && !window->Create(*m_doc))
         return false;
@@ -279,7 +279,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
             return false;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
-        m_doc->UpdateTitle(values.database);
+        m_doc->Title().UpdateTitle(values.database);
         m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeReplay);
         m_doc->SetBatchList(&m_batch);
@@ -291,7 +291,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
         m_doc->RunState().SetAutoStart(m_mode == eStartMode::AutoStart);
-        m_doc->UpdateTitle(values.database);
+        m_doc->Title().UpdateTitle(values.database);
         if (m_doc->GetStoragePath().empty())
             m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeOnline);
@@ -328,7 +328,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (!m_doc->OnOpenDocument(first, options))
             return false;
         m_doc->BeginBatchRun(&m_batch);
-        m_doc->UpdateTitle(first);
+        m_doc->Title().UpdateTitle(first);
         m_doc->SetStoragePath(first);
         m_doc->SetRunMode(App::RunModeReplay);
         return m_doc->DriverSetup().CheckReplayDrivers();

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.upgradeYesToAll = (data[0] & 8) != 0;
     {
         Rux::App::CControllerDoc doc;
-        doc.SetApplicationName("Controller");
+        doc.Title().SetApplicationName("Controller");
         if (doc.OnOpenDocument(path, options))
         {
             (void)doc.SetRunMode(options.templateRunMode);

@@ -122,7 +122,7 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         const std::string path = dir.File("survey.db");
         ASSERT_TRUE(doctest_template::WriteTemplate(path));
         CControllerDoc doc;
-        doc.SetApplicationName("Controller");
+        doc.Title().SetApplicationName("Controller");
         sOpenOptions options;
         options.templateRunMode = c.mode;
         options.autoAddGenericLogger = c.autoAddLogger;
@@ -130,7 +130,7 @@ TEST(ControllerDoc, OpenInEachModeGivesItsState)
         EXPECT_EQ(doc.SetRunMode(c.mode), c.mode != RunModeNone);
         EXPECT_EQ(doc.RunState().GetRunMode(), c.mode);
         EXPECT_FALSE(doc.Database().IsReadOnly());
-        EXPECT_EQ(doc.GetTitle(), "survey.db - Controller");
+        EXPECT_EQ(doc.Title().GetTitle(), "survey.db - Controller");
         ASSERT_EQ(DocAccess::objects(doc).GetCount(), 1);
         EXPECT_STREQ(DocAccess::objects(doc).GetAt(0)->name, "Vessel");
         std::vector<std::string> expected{"GNSS", "Offset System Vessel", "Computed Attitude Vessel",
@@ -315,15 +315,15 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     const auto before = FileBytes(held);
 
     CControllerDoc doc;
-    doc.SetApplicationName("Controller");
+    doc.Title().SetApplicationName("Controller");
     ASSERT_TRUE(doc.OnOpenDocument(held, sOpenOptions{RunModeOnline, true, false}));
     EXPECT_TRUE(doc.Database().IsReadOnly());
-    EXPECT_EQ(doc.GetTitle(), "survey.db (Read-Only) - Controller");
+    EXPECT_EQ(doc.Title().GetTitle(), "survey.db (Read-Only) - Controller");
     EXPECT_NE(SystemNamed(doc, "ASCII Logger"), nullptr); // kept for this run only
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_FALSE(doc.SaveDatabaseIfWritable(held));
     EXPECT_FALSE(doc.SaveDatabases(true, false));
-    doc.ShowReadOnlyNotice();
+    doc.Title().ShowReadOnlyNotice();
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, Rux::App::DocText::kReadOnlyNotice);
     doc.OnCloseDocument();
@@ -434,11 +434,11 @@ TEST(ControllerDoc, TitleCarriesTheClassification)
         templateOptions.classification = c.record;
         ASSERT_TRUE(doctest_template::WriteTemplate(dir.File("t.db"), templateOptions));
         CControllerDoc doc;
-        doc.SetApplicationName("App");
+        doc.Title().SetApplicationName("App");
         std::string shown;
-        doc.SetTitleSink([&](const std::string& t) { shown = t; });
+        doc.Title().SetTitleSink([&](const std::string& t) { shown = t; });
         ASSERT_TRUE(doc.OnOpenDocument(dir.File("t.db"), {}));
-        EXPECT_EQ(doc.GetTitle(), c.title);
+        EXPECT_EQ(doc.Title().GetTitle(), c.title);
         EXPECT_EQ(shown, c.title);
     }
 }

@@ -101,7 +101,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     Json::Value out;
     out["opened"] = opened;
     out["runMode"] = doc.RunState().GetRunMode();
-    out["title"] = doc.GetTitle();
+    out["title"] = doc.Title().GetTitle();
     out["readOnly"] = doc.Database().IsReadOnly();
     out["database"] = doc.GetDatabasePath();
     {
@@ -402,7 +402,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
     datum.Install(doc, &openServices);
-    doc.SetApplicationName("Controller");
+    doc.Title().SetApplicationName("Controller");
     doc.Settings().SetProjectSettingsPath(projectSettings);
     doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
@@ -734,7 +734,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     Rux::App::CProgramOpenServices openServices(doc);
     doc.SetOpenServices(&openServices);
     datum.Install(doc, &openServices);
-    doc.SetApplicationName("Controller");
+    doc.Title().SetApplicationName("Controller");
     if (!database.empty())
     {
         Rux::App::sOpenOptions options;

@@ -225,7 +225,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
                 return;
             m_uiQueue->Post([this]() { QTimer::singleShot(100, this, [this]() { OnProjectSettingsMessage(); }); });
         });
-    doc.SetTitleSink([this](const std::string& title) {
+    doc.Title().SetTitleSink([this](const std::string& title) {
         const QString text = QString::fromStdString(title);
         m_uiQueue->Post([this, text]() { setWindowTitle(text); });
     });

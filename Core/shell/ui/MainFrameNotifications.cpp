@@ -204,7 +204,7 @@ public:
         if (Hooks().dailyQualityEvent)
             Hooks().dailyQualityEvent(kind);
     }
-    void ShowReadOnlyNotice() override { Doc().ShowReadOnlyNotice(); }
+    void ShowReadOnlyNotice() override { Doc().Title().ShowReadOnlyNotice(); }
     int EchosounderCount() const override { return Doc().EchosounderDefinitions().GetCount(); }
 
     bool ReverseLineHeading(bool ask) override { return Doc().Lines().ReverseLineHeading(ask); }
