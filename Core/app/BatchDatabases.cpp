@@ -1,8 +1,6 @@
 // Filling the batch list's entries from their databases.
 #include "Core/app/BatchDatabases.h"
 
-#include "Core/app/ControllerDoc.h"
-
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/DbEventSummary.h"
 #include "libraries/database/DbIterator.h"
@@ -177,38 +175,5 @@ void BuildBatchList(CCtrlBatch& batch, const std::vector<std::string>& paths)
         batch.Add(std::move(entry));
     }
     batch.Link(kBatchGapSeconds);
-}
-} // namespace Rux::App
-
-namespace Rux::App
-{
-void CControllerDoc::SetBatchList(CCtrlBatch* batch)
-{
-    m_sessionCommands.Batch().batchList = batch;
-    if (!batch)
-        return;
-    // A processing run replays the one database it opened: only a batch run
-    // steps through the list's databases.
-    if (m_sessionCommands.Batch().batchRun)
-    {
-        std::vector<std::string> databases;
-        for (int i = 0; i < batch->GetCount(); ++i)
-            databases.push_back(batch->GetEntry(i)->m_database);
-        m_sessionCommands.SetBatchDatabases(databases);
-    }
-    m_session.ReplayDef.SetDatabaseBounds(batch->GetFirstFix(), batch->GetLastFix(), batch->GetStartTime(),
-                                          batch->GetEndTime());
-}
-
-void CControllerDoc::BeginBatchRun(CCtrlBatch* batch)
-{
-    m_sessionCommands.Batch().batchRun = true;
-    SetBatchList(batch);
-    m_sessionCommands.Batch().batchFirst = false;
-}
-
-CBatchEntry CControllerDoc::CopyCurrentBatchEntry() const
-{
-    return m_sessionCommands.CopyCurrentBatchEntry();
 }
 } // namespace Rux::App

@@ -41,6 +41,7 @@
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
+#include "Core/app/BatchRun.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/app/DocumentSubsystems.h"
@@ -219,6 +220,9 @@ public:
     // The operator's session commands and the batch run.
     CSessionCommands& Sessions() { return m_sessionCommands; }
     const CSessionCommands& Sessions() const { return m_sessionCommands; }
+    // The application's batch list as the session commands play it.
+    CBatchRun& BatchRun() { return m_batchRun; }
+    const CBatchRun& BatchRun() const { return m_batchRun; }
     // The open survey database file: its hold, read-only and modified state.
     CDatabaseFile& Database() { return m_file; }
     const CDatabaseFile& Database() const { return m_file; }
@@ -325,18 +329,6 @@ public:
     IDocumentTools& Tools() const { return *m_tools; }
     void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
 
-    // A batch run: the application starts it after opening its first
-    // database (the session commands run and stop it).
-    void BeginBatchRun(CCtrlBatch* batch);
-
-    // The application's batch list of a process or batch run (it stays the
-    // application's): in a batch run its databases, in its order, become the
-    // run's databases; the replay definition takes its fix range and time
-    // span. Null clears the pointer only.
-    void SetBatchList(CCtrlBatch* batch);
-    // A copy of the batch list's entry being replayed: the only one, else the
-    // one before the next-entry index; an empty entry when there is none.
-    CBatchEntry CopyCurrentBatchEntry() const;
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
     // The automatic survey's settings of the online session, to the registry.
@@ -399,7 +391,6 @@ public:
     // over this document (see CWorkerDocumentParts).
     const Worker::sWorkerDocument& WorkerView() const { return m_workerParts.View(); }
     std::shared_ptr<const Worker::sRunPlan> MakeRunPlan();
-    CCtrlBatch* BatchList() const { return m_sessionCommands.Batch().batchList; }
     sWorkerResults& WorkerResults() { return m_workerResults; }
     const sWorkerResults& WorkerResults() const { return m_workerResults; }
     // The settings the worker's result readers follow.
@@ -508,6 +499,7 @@ private:
     CRecordingControl m_recordingControl;
     // The operator's session commands and the batch run.
     CSessionCommands m_sessionCommands;
+    CBatchRun m_batchRun{m_sessionCommands, m_session};
     // The device-control entries and remote driver control.
     CDocumentDeviceControl m_deviceControl;
     // The worker's view of this document.

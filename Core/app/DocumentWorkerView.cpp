@@ -182,8 +182,8 @@ public:
     bool AvoidOverwritingRecording() override { return m_doc.Recording().AvoidOverwritingRecording(); }
     void SettleRecordingFileNames(bool split) override { m_doc.Recording().SettleRecordingFileNames(split); }
     std::string RecordingGuid() const override { return m_doc.Recording().RecordingGuid(); }
-    CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
-    CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.CopyCurrentBatchEntry(); }
+    CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
+    CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.Sessions().CopyCurrentBatchEntry(); }
     void WriteQualityReportEntry(int entry) override { m_doc.Quality().WriteQualityReportEntry(entry); }
 
 private:

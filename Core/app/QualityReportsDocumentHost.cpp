@@ -26,7 +26,7 @@ public:
         return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), recording.GetDtmPath(), recording.DtmStorageType(),
                 recording.NamingInput().prefixSequence};
     }
-    const CCtrlBatch* BatchList() const override { return m_doc.BatchList(); }
+    const CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
     const void* GeodeticParameters() const override { return m_doc.Subsystems().GeodeticParameters(); }
     int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }

@@ -282,7 +282,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         m_doc->Title().UpdateTitle(values.database);
         m_doc->SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeReplay);
-        m_doc->SetBatchList(&m_batch);
+        m_doc->BatchRun().SetList(&m_batch);
         return m_doc->DriverSetup().CheckReplayDrivers();
     }
     case eStartMode::Online:
@@ -327,7 +327,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         options.templateRunMode = App::RunModeReplay;
         if (!m_doc->OnOpenDocument(first, options))
             return false;
-        m_doc->BeginBatchRun(&m_batch);
+        m_doc->BatchRun().Begin(&m_batch);
         m_doc->Title().UpdateTitle(first);
         m_doc->SetStoragePath(first);
         m_doc->SetRunMode(App::RunModeReplay);

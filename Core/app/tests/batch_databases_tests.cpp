@@ -212,7 +212,7 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
 
     Rux::App::CControllerDoc doc;
     DocAccess::batchRun(doc) = true;
-    doc.SetBatchList(&batch);
+    doc.BatchRun().SetList(&batch);
     EXPECT_EQ(3, DocAccess::batchCount(doc));
     ASSERT_EQ(3u, DocAccess::batchEntries(doc).size());
     EXPECT_EQ(first, DocAccess::batchEntries(doc)[0].database);
@@ -231,7 +231,7 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     for (const auto& c : cases)
     {
         DocAccess::batchIndex(doc) = c.nextIndex;
-        EXPECT_EQ(c.played, doc.CopyCurrentBatchEntry().m_database) << c.nextIndex;
+        EXPECT_EQ(c.played, doc.Sessions().CopyCurrentBatchEntry().m_database) << c.nextIndex;
     }
 
     // A batch of one (a processing run) always plays its only entry; the
@@ -239,12 +239,12 @@ TEST(BatchDatabases, TheDocumentHandsTheWorkerTheEntryBeingPlayed)
     CCtrlBatch single;
     Rux::App::BuildBatchList(single, {first});
     DocAccess::batchRun(doc) = false;
-    doc.SetBatchList(&single);
+    doc.BatchRun().SetList(&single);
     EXPECT_EQ(3, DocAccess::batchCount(doc));
     for (int index : {0, 1, 5})
-        EXPECT_EQ(first, (DocAccess::batchIndex(doc) = index, doc.CopyCurrentBatchEntry().m_database));
-    doc.SetBatchList(nullptr);
-    EXPECT_EQ("", doc.CopyCurrentBatchEntry().m_database);
+        EXPECT_EQ(first, (DocAccess::batchIndex(doc) = index, doc.Sessions().CopyCurrentBatchEntry().m_database));
+    doc.BatchRun().SetList(nullptr);
+    EXPECT_EQ("", doc.Sessions().CopyCurrentBatchEntry().m_database);
 }
 
 // The format check of a batch run: which databases stay, which are upgraded,

@@ -276,13 +276,13 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     entry->m_flags |= CBatchEntry::kChained | CBatchEntry::kChainLast;
     entry->m_database = "second.db";
     batch.Add(std::move(entry));
-    chain.doc.SetBatchList(&batch);
+    chain.doc.BatchRun().SetList(&batch);
     worker.StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ("second.db", worker.Recording().m_batchEntry.m_database);
     EXPECT_EQ(&batch, worker.Recording().m_batchList);
-    chain.doc.SetBatchList(nullptr);
+    chain.doc.BatchRun().SetList(nullptr);
     worker.Shutdown(2000);
 }
 

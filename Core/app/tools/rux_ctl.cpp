@@ -748,14 +748,14 @@ int RuxCtlRun(const std::vector<std::string>& args)
         if (batchRun)
         {
             Rux::App::BuildBatchList(batch, databases);
-            doc.BeginBatchRun(&batch);
+            doc.BatchRun().Begin(&batch);
             doc.SetStoragePath(database);
         }
         else if (mode == Rux::App::RunModeReplay)
         {
             // A processing run: the batch of the one database.
             Rux::App::BuildBatchList(batch, {database});
-            doc.SetBatchList(&batch);
+            doc.BatchRun().SetList(&batch);
         }
     }
     else

@@ -181,7 +181,7 @@ bool CSessionSetupHost::IsSerialPortDriver(int driverId) const
 
 const CCtrlBatch* CSessionSetupHost::BatchList() const
 {
-    return m_doc.BatchList();
+    return m_doc.BatchRun().List();
 }
 
 void CSessionSetupHost::KeepGridImport(const SessionSetup::sGridImportChoice& choice)
