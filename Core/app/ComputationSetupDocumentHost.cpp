@@ -29,7 +29,7 @@ public:
     }
     void SettingsApplied(uint64_t bits, const std::set<int>& kinds) override
     {
-        m_doc.FinishSettingsApply(bits, kinds, false);
+        m_doc.SessionSetup().FinishSettingsApply(bits, kinds, false);
     }
 
 private:

@@ -168,7 +168,7 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
       anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
       printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),
       marine(MakeMarineSettingsDocumentHost(doc)), computationSetup(MakeComputationSetupDocumentHost(doc)),
-      openSteps(MakeDocumentOpenStepsDocumentHost(doc))
+      openSteps(MakeDocumentOpenStepsDocumentHost(doc)), sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
 {}
 
 CControllerDoc::CControllerDoc()
@@ -212,7 +212,10 @@ CControllerDoc::CControllerDoc()
                    m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
                    m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
                    m_settings.Operations().dredgeHeadPairs},
-                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices)
+                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices),
+      m_sessionSetup(*m_hosts->sessionSetup,
+                     {m_docMutex, m_runState, m_settings, m_session, m_sessionHistory, m_marine, m_recordingControl,
+                      m_storage, m_anchorHandling, m_lines, m_computationLists})
 {
     // Every open sets the echosounder definitions' beam-merging value from
     // the catalogue's answer for the system's driver.
@@ -452,21 +455,6 @@ bool CControllerDoc::SetRunMode(int mode)
     return mode == RunModeReplay || mode == RunModeOnline;
 }
 
-void CControllerDoc::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
-{
-    if (m_settings.AutoSaveSettings() && !m_file.IsReadOnly())
-        SaveDatabase(m_databasePath);
-    m_runState.RequestWorker(bits);
-    // A new profile applies from a fresh recording file.
-    if (newProfile && m_runState.IsRecording() && !m_runState.IsPaused())
-    {
-        m_recordingControl.RequestSplit();
-        m_recordingControl.CheckRecordingSplit();
-    }
-    for (int kind : kinds)
-        m_tools->WriteQualityReportEntry(kind);
-}
-
 bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies)
 {
     if (!m_echosounderSettingsOpen)
@@ -497,7 +485,7 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
     if (bits == 0)
         return false;
     m_file.SetModified();
-    FinishSettingsApply(bits, kinds, newProfile);
+    m_sessionSetup.FinishSettingsApply(bits, kinds, newProfile);
     if (m_computationSetup.IsComputationSetupOpen())
         m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
     return true;

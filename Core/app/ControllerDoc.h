@@ -41,6 +41,7 @@
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
+#include "Core/app/SessionSetupRunner.h"
 #include "Core/app/BatchRun.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
@@ -133,18 +134,6 @@ public:
     bool SaveDatabases(bool database, bool storage);
 
     void RefreshEchosounderControlText();
-
-    // The session setup dialog on copies of the settings it edits. The full
-    // run (group and item to open first, -1 none) is made while nothing is
-    // recorded, replayed or paused; the restricted run otherwise, taking
-    // back less. Both return true for OK and false for Cancel or a refused
-    // run (one is already open, or the mutex was not had).
-    bool ExecuteSessionSetup(int group, int item);
-    bool ExecuteSessionSetupRecording(int group);
-    bool IsSessionSetupOpen() const { return m_sessionSetupOpen; }
-
-    // The planning pages' settings (the main frame keeps them in the registry).
-    sPlanningPageSettings& PlanningPageSettings() { return m_planningPageSettings; }
 
     // The echosounder list: the echosounder definitions followed by one entry
     // per snippet setting. A null pointer applies the edited list back; any
@@ -302,6 +291,10 @@ public:
     // data transfer, the recording's identity and the grids it writes.
     CRecordingControl& Recording() { return m_recordingControl; }
     const CRecordingControl& Recording() const { return m_recordingControl; }
+    // The session setup dialog's run, its planning pages' settings, and the
+    // end of a settings dialog's apply.
+    CSessionSetupRunner& SessionSetup() { return m_sessionSetup; }
+    const CSessionSetupRunner& SessionSetup() const { return m_sessionSetup; }
     const std::string& GetDatabasePath() const { return m_databasePath; }
     std::string GetStoragePath() const { return m_storagePath; }
     void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
@@ -364,10 +357,6 @@ public:
     {
         m_openServices = services ? services : &DefaultDocumentOpenServices();
     }
-
-    // Saves (when set to), asks the worker for the bits and writes one
-    // quality entry per changed kind; a new profile splits the recording.
-    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
 
 private:
     // The run state; made first, as the parts that signal the worker's
@@ -478,12 +467,6 @@ private:
     IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
     IDocumentTools* m_tools = &DefaultDocumentTools();
     bool m_echosounderSettingsOpen = false;
-    bool m_sessionSetupOpen = false;
-    sPlanningPageSettings m_planningPageSettings;
-    // The parts of a session setup run (SessionSetupRun.cpp).
-    void FillSessionSetupRun(sSessionSetupRun& run);
-    void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
-    void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
     IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     CFolderSpy m_svpFolderSpy;
@@ -517,5 +500,7 @@ private:
     CComputationSetup m_computationSetup;
     // The open steps.
     CDocumentOpenSteps m_openSteps;
+    // The session setup run and the end of the settings dialogs' apply.
+    CSessionSetupRunner m_sessionSetup;
 };
 } // namespace Rux::App

@@ -22,6 +22,7 @@
 #include "Core/app/QualityReports.h"
 #include "Core/app/RecordingControl.h"
 #include "Core/app/SessionCommands.h"
+#include "Core/app/SessionSetupRunner.h"
 
 namespace Rux::App
 {
@@ -44,6 +45,7 @@ std::unique_ptr<ILineCommandsHost> MakeLineCommandsDocumentHost(CControllerDoc& 
 std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
+std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CControllerDoc& doc);
 
 // The hosts of the document's parts, made over the document before the parts
 // and kept for the document's life.
@@ -70,5 +72,6 @@ struct sPartHosts
     std::unique_ptr<IMarineSettingsHost> marine;
     std::unique_ptr<IComputationSetupHost> computationSetup;
     std::unique_ptr<IDocumentOpenStepsHost> openSteps;
+    std::unique_ptr<ISessionSetupRunnerHost> sessionSetup;
 };
 } // namespace Rux::App

@@ -13,6 +13,7 @@
 #include "Core/worker/WorkerResults.h"
 #include "Core/session/Session.h"
 #include "libraries/database/AdjDefList.h"
+#include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/HisList.h"
 #include "libraries/database/NodeDefList.h"

@@ -1,13 +1,14 @@
 #pragma once
-// What one run of the session setup dialog edits. The document fills it
-// under its mutex, hands it to the dialog (through its tools) without the
-// mutex, and after OK takes the edited copies back and compares them with
-// its own settings to decide what the modules must be told.
+// What one run of the session setup dialog edits. The session setup runner
+// fills it under the document mutex, hands it to the dialog (through the
+// program's tools) without the mutex, and after OK takes the edited copies
+// back and compares them with the settings in use to decide what the modules
+// must be told.
 //
 // Everything here is a copy owned by the run, except what is given by
 // pointer: the working session and history (local to the run), the
-// document's own anchor-handling and planning-page settings (their pages
-// apply changes at once) and the echosounder definition list.
+// anchor-handling and planning-page settings in use (their pages apply
+// changes at once) and the echosounder definition list.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -100,8 +101,8 @@ struct sSessionSetupRun
     CBargetrack bargetrack;
     Rux::Dredging::CMaterialCollection materials;
     Rux::Dredging::CDredgingSetup dredgingSetup;
-    CAnchors* anchors = nullptr;                           // the document's own
-    sPlanningPageSettings* planningPageSettings = nullptr; // the document's own
+    CAnchors* anchors = nullptr;                           // the ones in use
+    sPlanningPageSettings* planningPageSettings = nullptr; // the ones in use
 
     // Eventing: the entries of the eventing systems and the parameter block.
     sEventTemplates eventing;

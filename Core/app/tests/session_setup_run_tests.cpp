@@ -104,8 +104,8 @@ TEST(SessionSetupRun, RequestWordFollowsWhatChanged)
             c.edit(run);
             return true;
         };
-        EXPECT_TRUE(c.restricted ? f.doc.ExecuteSessionSetupRecording(SessionGroup::kNone)
-                                 : f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_TRUE(c.restricted ? f.doc.SessionSetup().ExecuteSessionSetupRecording(SessionGroup::kNone)
+                                 : f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1));
         EXPECT_EQ(f.tools.lastRestricted, c.restricted);
         EXPECT_EQ(f.TakeRequests(), c.requests);
         const bool eventing = (c.requests & 0x80000) != 0;
@@ -145,7 +145,7 @@ TEST(SessionSetupRun, TransferFoldersAreCheckedWhenTheTransferIsOn)
             return true;
         };
         chain_fixture::LogCapture log;
-        EXPECT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_TRUE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1));
         EXPECT_EQ(log.CountContaining("No valid Transfer Folder is selected"), c.told ? 1u : 0u);
         EXPECT_EQ(f.doc.Recording().BackupEnabled(), c.method != 0);
     }
@@ -174,7 +174,7 @@ TEST(SessionSetupRun, GridOneMovesToTheMainSlot)
         }
         return true;
     };
-    ASSERT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kStorage, SessionGroup::kSoundingGridPage));
+    ASSERT_TRUE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kStorage, SessionGroup::kSoundingGridPage));
     EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "second.kvt");
     EXPECT_EQ(f.doc.Storage().GetSoundingFile(1), "");
     EXPECT_EQ(f.doc.Storage().GridKind(0), 3);
@@ -233,7 +233,7 @@ TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
             run.soundingFiles = edits[i];
             return true;
         };
-        ASSERT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kStorage, -1));
+        ASSERT_TRUE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kStorage, -1));
         EXPECT_EQ(tools.told.size(), toldAfter[i]) << i;
     }
     EXPECT_EQ(tools.told.back(), (std::pair<std::string, int>{"b.grd", 1}));
@@ -261,7 +261,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
         run.lineOffset.narrowSearchDistance = 321.0;
         return true;
     };
-    ASSERT_TRUE(f.doc.ExecuteSessionSetupRecording(SessionGroup::kStorage));
+    ASSERT_TRUE(f.doc.SessionSetup().ExecuteSessionSetupRecording(SessionGroup::kStorage));
     f.doc.RunState().SetRecording(false);
     EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
     EXPECT_EQ(f.doc.Recording().GetDtmPath(), "/data/Line1.kvt");
@@ -292,7 +292,7 @@ TEST(SessionSetupRun, CancelOnlineRestoresAutomaticStart)
             EXPECT_EQ(f.TakeRequests(), 0x80u);
             return ok;
         };
-        EXPECT_EQ(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1), ok);
+        EXPECT_EQ(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1), ok);
         EXPECT_EQ(seenDuringRun, 0);
         EXPECT_EQ(f.doc.Session().AutoSurvey.StartRecording, ok ? 0 : 1);
         EXPECT_EQ(f.TakeRequests(), 0x80u);
@@ -308,15 +308,16 @@ TEST(SessionSetupRun, SecondRunWhileOpenIsRefused)
     bool nested = true;
     bool openDuringRun = false;
     f.tools.script = [&](sSessionSetupRun&) {
-        openDuringRun = f.doc.IsSessionSetupOpen();
-        nested = f.doc.ExecuteSessionSetup(SessionGroup::kFixing, -1) || f.doc.ExecuteSessionSetupRecording(-1);
+        openDuringRun = f.doc.SessionSetup().IsSessionSetupOpen();
+        nested = f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kFixing, -1) ||
+                 f.doc.SessionSetup().ExecuteSessionSetupRecording(-1);
         return false;
     };
-    EXPECT_FALSE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+    EXPECT_FALSE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1));
     EXPECT_TRUE(openDuringRun);
     EXPECT_FALSE(nested);
     EXPECT_EQ(f.tools.runs, 1);
-    EXPECT_FALSE(f.doc.IsSessionSetupOpen());
+    EXPECT_FALSE(f.doc.SessionSetup().IsSessionSetupOpen());
 }
 
 // Cancel after editing every copy leaves the document as it was, byte for
@@ -367,7 +368,7 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
         run.esDtm->GetAt(0)->minDepth = 1234.0;
         return false;
     };
-    EXPECT_FALSE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+    EXPECT_FALSE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1));
     EXPECT_EQ(image(), before);
     EXPECT_EQ(f.TakeRequests(), 0u);
 }
@@ -419,7 +420,7 @@ TEST(SessionSetupRun, SeabedMonitorsFollowTheTerrains)
             return true;
         };
         const size_t shownBefore = boxes.boxes->Shown().size();
-        EXPECT_TRUE(f.doc.ExecuteSessionSetup(SessionGroup::kNone, -1));
+        EXPECT_TRUE(f.doc.SessionSetup().ExecuteSessionSetup(SessionGroup::kNone, -1));
         EXPECT_EQ(f.TakeRequests() & 0x8, 0x8u);
         ASSERT_EQ(f.doc.ComputationLists().MonitorSettings().size(), c.monitorsAfter);
         if (c.monitorsAfter)

@@ -413,7 +413,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.svpSettings = doc.SoundVelocity().settings;
     s.svpMonitor = doc.SoundVelocity().monitor;
     // The planning pages' settings, as the session setup left them.
-    const Rux::App::sPlanningPageSettings& planning = const_cast<Rux::App::CControllerDoc&>(doc).PlanningPageSettings();
+    const Rux::App::sPlanningPageSettings& planning = doc.SessionSetup().PlanningPageSettings();
     std::memcpy(s.ppFlags.data(), reinterpret_cast<const BYTE*>(&planning), s.ppFlags.size());
     std::memcpy(s.ppSort.data(), planning.aLineDbSort, s.ppSort.size());
     std::memcpy(s.ppDiaLineInfo.data(), &planning.rcLineInfo, s.ppDiaLineInfo.size());
@@ -427,7 +427,7 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
 void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
 {
     {
-        Rux::App::sPlanningPageSettings& planning = doc.PlanningPageSettings();
+        Rux::App::sPlanningPageSettings& planning = doc.SessionSetup().PlanningPageSettings();
         std::memcpy(reinterpret_cast<BYTE*>(&planning), s.ppFlags.data(), s.ppFlags.size());
         std::memcpy(planning.aLineDbSort, s.ppSort.data(), s.ppSort.size());
         std::memcpy(&planning.rcLineInfo, s.ppDiaLineInfo.data(), s.ppDiaLineInfo.size());

@@ -497,7 +497,7 @@ sCommandState CMainFrame::CommandState() const
             s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
         }
         s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
-        s.setupOpen = m_doc->IsSessionSetupOpen();
+        s.setupOpen = m_doc->SessionSetup().IsSessionSetupOpen();
         // A generic logger needs its storage settings while it records.
         s.specificDriver = m_doc->DriverSetup().IsGenericLoggerPresent();
         s.multibeamVariant = m_doc->MultibeamVariant();

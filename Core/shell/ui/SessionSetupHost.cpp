@@ -230,9 +230,9 @@ void BindSessionSetup(CCommandRouter& router, App::CControllerDoc& doc)
             }
             const bool recording = doc.RunState().IsRecording() || doc.RunState().IsPaused();
             if (c.restricted && (recording || (c.whilePlaying && doc.RunState().IsPlaying())))
-                doc.ExecuteSessionSetupRecording(c.group);
+                doc.SessionSetup().ExecuteSessionSetupRecording(c.group);
             else
-                doc.ExecuteSessionSetup(c.group, c.page);
+                doc.SessionSetup().ExecuteSessionSetup(c.group, c.page);
         });
 }
 

@@ -110,7 +110,7 @@ TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
         int group = -99;
         int open = -99;
         f.Host().m_runModal = [&](CDiaSessionSetup& d) {
-            EXPECT_TRUE(f.Doc().IsSessionSetupOpen());
+            EXPECT_TRUE(f.Doc().SessionSetup().IsSessionSetupOpen());
             group = d.Bar().initialGroup;
             EXPECT_NE(d.Links().run, nullptr);
             open = d.ShortcutBar().GetGroupId(d.ShortcutBar().GetOpenGroup());
@@ -120,7 +120,7 @@ TEST(SessionSetupBinding, CommandsOpenTheDialogOnTheirGroups)
         EXPECT_TRUE(f.frame->RunCommand(c.command)) << c.command;
         EXPECT_EQ(group, c.group) << c.command;
         EXPECT_EQ(open, c.openGroupId) << c.command;
-        EXPECT_FALSE(f.Doc().IsSessionSetupOpen());
+        EXPECT_FALSE(f.Doc().SessionSetup().IsSessionSetupOpen());
     }
     // The shortcuts offered their groups in the document's word.
     const unsigned word = static_cast<unsigned>(f.Doc().Settings().Operations().showSessionFlag);
@@ -205,7 +205,7 @@ TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
     Rux::Shell::sFrameSettings stored;
     {
         SessionSetupFrame f;
-        Rux::App::sPlanningPageSettings& planning = f.Doc().PlanningPageSettings();
+        Rux::App::sPlanningPageSettings& planning = f.Doc().SessionSetup().PlanningPageSettings();
         EXPECT_EQ(planning.nPlanningFlags, 0x800000u);
         planning.rcLineInfo = RECT{40, 50, 440, 250};
         planning.nPlanningFlags |= 0x2000000;
@@ -214,7 +214,7 @@ TEST(SessionSetupBinding, LineInformationPlaceSurvivesARestart)
     EXPECT_TRUE(stored.AllowDisableSessionHistory());
     SessionSetupFrame next;
     Rux::Shell::ApplyFrameSettings(stored, next.Doc());
-    const Rux::App::sPlanningPageSettings& planning = next.Doc().PlanningPageSettings();
+    const Rux::App::sPlanningPageSettings& planning = next.Doc().SessionSetup().PlanningPageSettings();
     EXPECT_EQ(planning.rcLineInfo.left, 40);
     EXPECT_EQ(planning.rcLineInfo.bottom, 250);
     EXPECT_EQ(planning.nPlanningFlags, 0x800000u | 0x2000000u);

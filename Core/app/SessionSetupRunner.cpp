@@ -1,0 +1,437 @@
+#include "Core/app/SessionSetupRunner.h"
+
+#include "Core/app/AnchorHandling.h"
+#include "Core/app/ComputationLists.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/DocumentTools.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/MarineSettings.h"
+#include "Core/app/QualityEntries.h"
+#include "Core/app/RecordingControl.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionSetupRun.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/session/History.h"
+#include "Core/session/Session.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequestData.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
+#include "libraries/core/QLog.h"
+#include "libraries/database/EsDtmGridSlots.h"
+#include "libraries/ipc/ObjectRecords.h"
+
+namespace Rux::App
+{
+namespace
+{
+constexpr const char* kFullRunCaller = "CSessionSetupRunner::ExecuteSessionSetup";
+constexpr const char* kRestrictedRunCaller = "CSessionSetupRunner::ExecuteSessionSetupRecording";
+constexpr int kQualitySessionEventMainLine = 9;
+constexpr int kHintFullRun = 104;
+constexpr int kHintRestrictedRun = 103;
+constexpr int kAutoSurveyAreaType = 5;
+
+struct sRunRequests
+{
+    static constexpr uint64_t kStorageAndSession = 0x80;
+    static constexpr uint64_t kEchosounders = 0x40;
+    static constexpr uint64_t kFixing = 0x100;
+    static constexpr uint64_t kClosure = 0x200;
+    static constexpr uint64_t kMonitors = 0x8;
+    static constexpr uint64_t kEventing = 0x80000;
+};
+
+// Grid 1 becomes the main grid of the definition; grid 1 is then unused.
+void MoveGridOneToMain(sEsDtmDef& def)
+{
+    using namespace EsDtmGridSlots;
+    for (int i = 0; i < kSlotCount; ++i)
+    {
+        SetSlot(def, 0, i, GetSlot(def, 1, i));
+        SetSlot(def, 1, i, -1);
+    }
+    SetOverwrite(def, 0, GetOverwriteMode(def, 1), GetOverwriteParameter(def, 1));
+    SetOverwrite(def, 1, 0, 0.0);
+}
+
+bool SoundingFilesDiffer(const std::map<int, std::string>& a, const std::map<int, std::string>& b)
+{
+    // Ordered maps of equal size compare key by key and name by name, so
+    // equal names under other indices differ.
+    return a != b;
+}
+
+bool EsDtmListsDiffer(const CEsDtmDefList& a, const CEsDtmDefList& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return true;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (std::memcmp(a.GetAt(i)->bytes, b.GetAt(i)->bytes, sizeof(sEsDtmDef)) != 0)
+            return true;
+    return false;
+}
+
+// The bytes that stand for one entry: its own values and the three
+// archives the event output modules receive.
+std::vector<uint8_t> EventEntryImage(const sEventTemplateEntry* entry)
+{
+    std::vector<uint8_t> image;
+    if (!entry)
+        return image;
+    auto put = [&](const void* data, size_t size) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        image.insert(image.end(), b, b + size);
+    };
+    const int32_t values[3] = {entry->observationId, entry->systemId, entry->userInterface ? 1 : 0};
+    put(values, sizeof values);
+    put(entry->systemName.data(), entry->systemName.size() + 1);
+    put(entry->file.data(), entry->file.size() + 1);
+    for (const std::vector<uint8_t>& part : EventEntryArchives(*entry))
+    {
+        const uint32_t size = uint32_t(part.size());
+        put(&size, sizeof size);
+        put(part.data(), part.size());
+    }
+    return image;
+}
+
+bool EventingDiffers(const sSessionSetupRun& run, const sEventTemplates& entries,
+                     const Rux::Event::sEventingSettings& settings)
+{
+    if (std::memcmp(&run.eventingSettings, &settings, sizeof settings) != 0)
+        return true;
+    if (run.eventing.entries.size() != entries.entries.size())
+        return true;
+    for (size_t i = 0; i < entries.entries.size(); ++i)
+        if (EventEntryImage(run.eventing.entries[i].get()) != EventEntryImage(entries.entries[i].get()))
+            return true;
+    return false;
+}
+
+CProjectSettings* ProjectOf(const std::shared_ptr<Rux::IProjectFolders>& folders)
+{
+    return dynamic_cast<CProjectSettings*>(folders.get());
+}
+} // namespace
+
+void CSessionSetupRunner::FillSessionSetupRun(sSessionSetupRun& run)
+{
+    run.storageDatabasePath = m_host.StoragePath();
+    run.xtfSetup = m_parts.marine.XtfSetup();
+    run.grids = m_parts.recording.GridStorage();
+    run.soundingFiles = m_parts.storage.SoundingFiles();
+    run.dtmPath = m_parts.recording.GetDtmPath();
+    run.dtmNamingMode = m_parts.recording.DtmNamingMode();
+    run.cycleMode = m_host.WorkerRequests().replayCycle;
+    run.maxTriggerFrequency = m_host.WorkerRequests().maxTriggerFrequency;
+    run.bargetrack.Copy(m_parts.anchorHandling.Bargetrack());
+    run.anchors = &m_parts.anchorHandling.Anchors();
+    run.lineOffset = m_parts.lines.LineOffsetSettings();
+    run.materials = m_parts.marine.Materials();
+    run.dredgingSetup = m_parts.marine.DredgingSetup();
+    run.planningPageSettings = &m_planningPageSettings;
+    CopyEventEntries(m_parts.marine.EventTemplates(), run.eventing);
+    run.eventingSettings = m_parts.marine.EventingSettings();
+    run.monitors.assign(m_parts.computationLists.m_monitorSettings);
+    if (const CProjectSettings* project = ProjectOf(m_host.ProjectFolders()))
+    {
+        run.jobNumberAtOpen = project->GetJobNumber().GetString();
+        run.qualityStandard = project->GetQualityReportKind();
+    }
+}
+
+void CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history)
+{
+    m_parts.session = session;
+    m_parts.history = history;
+    if (m_parts.history.GetState() & SessionHistory::CHistory::StateChanged)
+    {
+        // The history file is written under its default name in the
+        // project's folder (made when the project has none yet); without a
+        // project there is none to write.
+        if (CProjectSettings* project = ProjectOf(m_host.ProjectFolders()))
+        {
+            CSessionHistoryXml file(project);
+            std::error_code ec;
+            std::filesystem::create_directories(
+                std::filesystem::path(file.GetDefaultFileName().GetString()).parent_path(), ec);
+            file = m_parts.history;
+            if (!file.Save())
+                QLog::Log(QLog::Warning, "%s: the session history file could not be written", kFullRunCaller);
+        }
+    }
+    m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+    m_parts.lines.SetLineOffsetSettings(run.lineOffset);
+}
+
+void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
+{
+    m_parts.marine.SetHoistSettingsWritable(true);
+    m_parts.marine.SetMaterials(run.materials);
+    m_parts.marine.SetDredgingSetup(run.dredgingSetup);
+    m_parts.marine.SaveMaterials();
+    m_parts.marine.SetHoistSettingsWritable(false);
+    if (EventingDiffers(run, m_parts.marine.EventTemplates(), m_parts.marine.EventingSettings()))
+    {
+        const uint16_t counter = m_parts.marine.EventingSettings().changeCounter;
+        CopyEventEntries(run.eventing, m_parts.marine.EventTemplates());
+        Rux::Event::sEventingSettings settings = run.eventingSettings;
+        settings.changeCounter = uint16_t(counter + 1);
+        m_parts.marine.SetEventingSettings(settings);
+        requests |= sRunRequests::kEventing;
+    }
+    if (run.monitors != m_parts.computationLists.m_monitorSettings)
+    {
+        m_parts.computationLists.m_monitorSettings.assign(run.monitors);
+        requests |= sRunRequests::kMonitors;
+    }
+}
+
+bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
+{
+    if (m_sessionSetupOpen)
+        return false;
+    m_sessionSetupOpen = true;
+    auto run = std::make_unique<sSessionSetupRun>();
+    CSession workingSession;
+    SessionHistory::CHistory workingHistory;
+    CEsDtmDefList workingEsDtm;
+    const bool online = m_parts.runState.GetRunMode() == RunModeOnline;
+    bool startSwitchedOff = false, stopSwitchedOff = false;
+    uint64_t requests = 0;
+    const CSurveyLine* lineAtOpen = nullptr;
+    int32_t lineRecordAtOpen = 0;
+    std::string lineNameAtOpen;
+
+    if (!m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
+    {
+        m_sessionSetupOpen = false;
+        return false;
+    }
+    if (m_parts.session.RefreshLineDatabases(false, false) > 0)
+    {
+        m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+        requests |= sRunRequests::kStorageAndSession;
+    }
+    lineAtOpen = m_parts.session.GetCurrentLine();
+    if (lineAtOpen)
+    {
+        lineRecordAtOpen = lineAtOpen->GetRecordNumber();
+        lineNameAtOpen = lineAtOpen->GetLineName();
+    }
+    workingSession = m_parts.session;
+    workingHistory = m_parts.history;
+    run->groupVisibility = unsigned(m_parts.settings.Operations().showSessionFlag) | SessionGroupBit::kReplay;
+    run->group = group;
+    run->item = item;
+    run->session = &workingSession;
+    run->history = &workingHistory;
+    FillSessionSetupRun(*run);
+    m_parts.settings.Operations().sessionEsDtm.Assign(&m_host.EchosounderDefinitions());
+    workingEsDtm.Assign(&m_parts.settings.Operations().sessionEsDtm);
+    run->esDtm = &workingEsDtm;
+    if (online)
+    {
+        CAutoSurvey& autoSurvey = m_parts.session.AutoSurvey;
+        if (autoSurvey.StartRecording)
+        {
+            autoSurvey.StartRecording = 0;
+            startSwitchedOff = true;
+        }
+        if (autoSurvey.StopRecording && autoSurvey.Type != kAutoSurveyAreaType)
+        {
+            autoSurvey.StopRecording = 0;
+            stopSwitchedOff = true;
+        }
+        // The dialog's copy shows them off too, so that OK leaves them off.
+        if (startSwitchedOff)
+            workingSession.AutoSurvey.StartRecording = 0;
+        if (stopSwitchedOff)
+            workingSession.AutoSurvey.StopRecording = 0;
+        if (startSwitchedOff || stopSwitchedOff)
+            requests |= sRunRequests::kStorageAndSession;
+    }
+    m_parts.mutex.Release();
+    // What was switched off is passed on while the dialog is open.
+    if (requests)
+        m_parts.runState.RequestWorker(requests);
+
+    const bool ok = m_host.Tools().RunSessionSetup(*run);
+    if (ok)
+    {
+        workingSession.UpdateCurrentRouteInfo();
+        workingSession.RebuildAreaList();
+        requests = sRunRequests::kStorageAndSession;
+        if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
+        {
+            if (m_parts.session.FixDef.Compare(workingSession.FixDef) != 0)
+                requests = sRunRequests::kStorageAndSession | sRunRequests::kFixing;
+            if (m_parts.session.ClosureDef.Differs(workingSession.ClosureDef))
+                requests |= sRunRequests::kClosure;
+            // Grid 1 takes the main slot when the main grid is off.
+            if (run->grids.mainGridKind == 0 && run->grids.gridKinds[0] != 0)
+            {
+                auto grid1 = run->soundingFiles.find(1);
+                run->soundingFiles[0] = grid1 == run->soundingFiles.end() ? std::string() : grid1->second;
+                run->soundingFiles[1].clear();
+                run->grids.mainGridKind = run->grids.gridKinds[0];
+                run->grids.gridKinds[0] = 0;
+                for (int i = 0; i < workingEsDtm.GetCount(); ++i)
+                    MoveGridOneToMain(*workingEsDtm.GetAt(i));
+            }
+            TakeBackRunCommon(*run, workingSession, workingHistory);
+            // The next recording is named by the session's naming as set up.
+            sNamingInput naming = m_parts.recording.NamingInput();
+            naming.namingType = m_parts.session.PredefinedStorageName;
+            naming.userDefinedName = m_parts.session.UserFormat.GetString();
+            naming.prefixSequence = m_parts.session.SequenceNr;
+            m_parts.recording.SetNamingInput(naming);
+            m_host.SetStoragePath(run->storageDatabasePath);
+            m_parts.marine.SetXtfSetup(run->xtfSetup);
+            // The XTF setup as applied refers only to observations that exist.
+            m_parts.marine.RefreshStorageObservations();
+            const bool filesChanged = SoundingFilesDiffer(run->soundingFiles, m_parts.storage.SoundingFiles());
+            const int oldMainGridKind = m_parts.storage.GridKind(0);
+            m_parts.recording.SetGridStorage(run->grids);
+            m_parts.storage.SetSoundingFiles(run->soundingFiles);
+            m_parts.recording.SetDtmPath(run->dtmPath);
+            m_parts.recording.SetDtmStorage(m_parts.recording.DtmStorageType(), run->dtmNamingMode);
+            m_host.WorkerRequests().replayCycle = run->cycleMode;
+            m_host.WorkerRequests().maxTriggerFrequency = run->maxTriggerFrequency;
+            TakeBackRunMarine(*run, requests);
+            if ((filesChanged || oldMainGridKind != m_parts.storage.GridKind(0)) && m_host.IsEchosounderSettingsOpen())
+                m_host.Tools().EchosounderGridChanged(m_parts.storage.GetSoundingFile(0), m_parts.storage.GridKind(0));
+            if (m_parts.marine.CheckMonitorSettings())
+                requests |= sRunRequests::kMonitors;
+            m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
+            if (EsDtmListsDiffer(workingEsDtm, m_parts.settings.Operations().sessionEsDtm))
+            {
+                m_parts.settings.Operations().sessionEsDtm.Assign(&workingEsDtm);
+                m_host.EchosounderDefinitions().Assign(&m_parts.settings.Operations().sessionEsDtm);
+                m_host.WriteQualityReportEntry(kQualityEntryEchosounders);
+            }
+            if (online)
+            {
+                m_parts.session.AutoDirectCurrentLine(m_parts.lines.SteeredPosition().easting,
+                                                      m_parts.lines.SteeredPosition().northing,
+                                                      m_parts.lines.VesselHeading());
+                m_parts.recording.SetRecordingCounter(1);
+            }
+            m_parts.recording.SettleRecordingFileNames(false);
+            m_parts.mutex.Release();
+        }
+        if (online)
+        {
+            m_host.SaveAutoSurveyOnline();
+            m_host.CheckTransferFolders();
+        }
+        m_host.SaveDatabaseIfWritable();
+        m_parts.runState.RequestWorker(requests);
+        const CSurveyLine* now = workingSession.GetCurrentLine();
+        if (now && lineAtOpen && (now->GetRecordNumber() != lineRecordAtOpen || now->GetLineName() != lineNameAtOpen))
+        {
+            SYSTEMTIME utc{};
+            GetSystemTime(&utc);
+            m_host.Tools().AddQualityLogEntry(kQualitySessionEventMainLine, utc);
+        }
+        m_host.Tools().UpdateAllViews(kHintFullRun);
+    }
+    else if (online)
+    {
+        if (CProjectSettings* project = ProjectOf(m_host.ProjectFolders()))
+            if (project->GetJobNumber().GetString() != run->jobNumberAtOpen)
+                project->SetJobNumber(CString(run->jobNumberAtOpen.c_str()));
+        if ((startSwitchedOff || stopSwitchedOff) &&
+            m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
+        {
+            if (startSwitchedOff)
+                m_parts.session.AutoSurvey.StartRecording = 1;
+            if (stopSwitchedOff)
+                m_parts.session.AutoSurvey.StopRecording = 1;
+            m_parts.mutex.Release();
+            m_parts.runState.RequestWorker(sRunRequests::kStorageAndSession);
+        }
+    }
+    m_sessionSetupOpen = false;
+    return ok;
+}
+
+bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
+{
+    if (m_sessionSetupOpen)
+        return false;
+    m_sessionSetupOpen = true;
+    auto run = std::make_unique<sSessionSetupRun>();
+    CSession workingSession;
+    SessionHistory::CHistory workingHistory;
+
+    if (!m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
+    {
+        m_sessionSetupOpen = false;
+        return false;
+    }
+    unsigned groups = SessionGroupBit::kPlanning | SessionGroupBit::kBargetrack;
+    if (m_parts.runState.IsRecording())
+    {
+        groups |= SessionGroupBit::kMonitoring;
+        if (m_host.IsGenericLoggerPresent())
+            groups |= SessionGroupBit::kStorage;
+    }
+    if (m_host.IsDredgingPresent())
+        groups |= SessionGroupBit::kDredging;
+    if (!m_parts.marine.EventTemplates().entries.empty())
+        groups |= SessionGroupBit::kEventing;
+    if (unsigned(m_parts.settings.Operations().showSessionFlag) & SessionGroupBit::kAnchors)
+        groups |= SessionGroupBit::kAnchors;
+    workingSession = m_parts.session;
+    workingHistory = m_parts.history;
+    run->restricted = true;
+    run->groupVisibility = groups;
+    run->group = group;
+    run->session = &workingSession;
+    run->history = &workingHistory;
+    FillSessionSetupRun(*run);
+    run->esDtm = &m_parts.settings.Operations().sessionEsDtm;
+    m_parts.mutex.Release();
+
+    const bool ok = m_host.Tools().RunSessionSetup(*run);
+    if (ok)
+    {
+        uint64_t requests = sRunRequests::kStorageAndSession;
+        if (m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
+        {
+            requests |= sRunRequests::kEchosounders;
+            TakeBackRunCommon(*run, workingSession, workingHistory);
+            TakeBackRunMarine(*run, requests);
+            m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
+            m_parts.mutex.Release();
+        }
+        if (m_parts.settings.AutoSaveSettings())
+            m_host.SaveDatabaseIfWritable();
+        m_parts.runState.RequestWorker(requests);
+        m_host.Tools().UpdateAllViews(kHintRestrictedRun);
+    }
+    m_sessionSetupOpen = false;
+    return ok;
+}
+
+void CSessionSetupRunner::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
+{
+    if (m_parts.settings.AutoSaveSettings())
+        m_host.SaveDatabaseIfWritable();
+    m_parts.runState.RequestWorker(bits);
+    // A new profile applies from a fresh recording file.
+    if (newProfile && m_parts.runState.IsRecording() && !m_parts.runState.IsPaused())
+    {
+        m_parts.recording.RequestSplit();
+        m_parts.recording.CheckRecordingSplit();
+    }
+    for (int kind : kinds)
+        m_host.Tools().WriteQualityReportEntry(kind);
+}
+} // namespace Rux::App

@@ -1,0 +1,38 @@
+// The session setup run's view of the document: the program's tools, the
+// storage path, the worker's replay settings, the echosounder definitions,
+// the save and the quality reports.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
+
+namespace Rux::App
+{
+namespace
+{
+class CSessionSetupRunnerDocumentHost final : public ISessionSetupRunnerHost
+{
+public:
+    explicit CSessionSetupRunnerDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
+    void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
+    sWorkerRequestData& WorkerRequests() override { return m_doc.WorkerRequests(); }
+    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
+    bool IsEchosounderSettingsOpen() const override { return m_doc.IsEchosounderSettingsOpen(); }
+    bool IsDredgingPresent() const override { return m_doc.Echosounders().dredgingPresent; }
+    bool IsGenericLoggerPresent() const override { return m_doc.DriverSetup().IsGenericLoggerPresent(); }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    void SaveAutoSurveyOnline() override { m_doc.SaveAutoSurveyOnline(); }
+    void CheckTransferFolders() override { m_doc.OpenSteps().CheckTransferFolders(); }
+    void SaveDatabaseIfWritable() override { m_doc.SaveDatabaseIfWritable(m_doc.GetDatabasePath()); }
+    void WriteQualityReportEntry(int kind) override { m_doc.Quality().WriteQualityReportEntry(kind); }
+
+private:
+    CControllerDoc& m_doc;
+};
+} // namespace
+
+std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CSessionSetupRunnerDocumentHost>(doc);
+}
+} // namespace Rux::App
