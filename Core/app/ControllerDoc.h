@@ -86,9 +86,7 @@
 #include "libraries/database/SysDefList.h"
 #include "Core/reports/DocumentPrintView.h"
 
-class CBatchEntry;
 class CRUXRegistry;
-class CCtrlBatch;
 
 namespace Rux::App
 {
