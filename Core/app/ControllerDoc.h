@@ -385,8 +385,6 @@ public:
     const sResultReaderSettings& ResultReaderSettings() const { return m_resultReaderSettings; }
     sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
     const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
-    CDeviceControlContainer& DeviceControl() { return m_deviceControl.Entries(); }
-    const CDeviceControlContainer& DeviceControl() const { return m_deviceControl.Entries(); }
     CSession& Session() { return m_session; }
     const CSession& Session() const { return m_session; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }

@@ -61,13 +61,13 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     auto& worker = *chain.worker;
     worker.Hooks().frame = &frame;
     MarkDevice(DocAccess::header(chain.doc), 2);
-    chain.doc.DeviceControl().counter = 5;
+    chain.doc.Devices().Entries().counter = 5;
 
     size_t from = TranscriptLength(chain.transcript);
     EXPECT_EQ(worker.InitDeviceControl(), 1);
-    ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
-    EXPECT_EQ(chain.doc.DeviceControl().entries[0].deviceId, 2);
-    EXPECT_EQ(chain.doc.DeviceControl().counter, 6u);
+    ASSERT_EQ(chain.doc.Devices().Entries().entries.size(), 1u);
+    EXPECT_EQ(chain.doc.Devices().Entries().entries[0].deviceId, 2);
+    EXPECT_EQ(chain.doc.Devices().Entries().counter, 6u);
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
 
     // The driver's answer is forwarded once.
@@ -83,7 +83,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     EXPECT_EQ(worker.HandleDeviceControl(now), 0);
     // The settings the device reported are its entry's current rows in the
     // document.
-    const CGridRowContainer& rows = chain.doc.DeviceControl().entries[0].rows;
+    const CGridRowContainer& rows = chain.doc.Devices().Entries().entries[0].rows;
     ASSERT_EQ(rows.GetCount(), 2);
     EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
     EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
@@ -107,15 +107,15 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     range->m_strId = "7";
     range->m_strName = "Range";
     range->SetValueInt(250);
-    Rux::App::sDeviceControlEntry entry = chain.doc.DeviceControl().entries[0];
+    Rux::App::sDeviceControlEntry entry = chain.doc.Devices().Entries().entries[0];
     entry.pending.Add(std::move(range));
-    Rux::App::sDeviceControlEntry unchanged = chain.doc.DeviceControl().entries[0];
-    chain.doc.DeviceControl().entries = {entry, unchanged, entry, entry};
+    Rux::App::sDeviceControlEntry unchanged = chain.doc.Devices().Entries().entries[0];
+    chain.doc.Devices().Entries().entries = {entry, unchanged, entry, entry};
     from = TranscriptLength(chain.transcript);
     worker.OnCmdNewDeviceSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"),
               (std::vector<std::string>{"Driver101", "Driver101", "Driver101"}));
-    EXPECT_EQ(chain.doc.DeviceControl().counter, 9u);
+    EXPECT_EQ(chain.doc.Devices().Entries().counter, 9u);
     Rux::DeviceCtrl::sCommandHeader header{};
     std::vector<uint8_t> table;
     {
@@ -142,7 +142,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
         row->SetValueInt(i);
         huge.pending.Add(std::move(row));
     }
-    chain.doc.DeviceControl().entries = {huge};
+    chain.doc.Devices().Entries().entries = {huge};
     from = TranscriptLength(chain.transcript);
     worker.OnCmdNewDeviceSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));

@@ -139,15 +139,15 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
     {
         SCOPED_TRACE(c.name);
         CControllerDoc doc;
-        doc.DeviceControl().entries.push_back(DeviceEntry(1, 100, 7));
-        AddIntRow(doc.DeviceControl().entries[0].pending, "Stale", 3);
+        doc.Devices().Entries().entries.push_back(DeviceEntry(1, 100, 7));
+        AddIntRow(doc.Devices().Entries().entries[0].pending, "Stale", 3);
         CDeviceControlContainer copy;
         for (size_t i = 0; i < c.copyEntries; ++i)
             copy.entries.push_back(DeviceEntry(c.gain, c.range, c.serial));
         HANDLE cycle = Rux::Win32::CreateEvent(doc.RunState().CycleEventName().c_str(), TRUE, FALSE);
         Rux::Win32::ResetEvent(cycle);
         doc.Devices().ApplyDeviceSettingsCallback(copy);
-        const CGridRowContainer& pending = doc.DeviceControl().entries[0].pending;
+        const CGridRowContainer& pending = doc.Devices().Entries().entries[0].pending;
         if (c.pending < 0)
         {
             ASSERT_EQ(pending.GetCount(), 1);
@@ -173,7 +173,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
 {
     doctest_fixture::BoxScope boxes;
     CControllerDoc doc;
-    doc.DeviceControl().entries.push_back(DeviceEntry(1, 100, 7));
+    doc.Devices().Entries().entries.push_back(DeviceEntry(1, 100, 7));
     CDeviceControlContainer copy;
     copy.entries.push_back(DeviceEntry(5, 100, 7));
     std::promise<void> taken;
@@ -185,7 +185,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
     taken.get_future().wait();
     doc.Devices().ApplyDeviceSettingsCallback(copy);
     worker.join();
-    EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
+    EXPECT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 0);
     EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, CDocumentMutex::kBusyText);

@@ -401,7 +401,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
     DocAccess::header(chain.doc).AddRecord(231, sizeof words, words, -1);
     ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
-    ASSERT_EQ(chain.doc.DeviceControl().entries.size(), 1u);
+    ASSERT_EQ(chain.doc.Devices().Entries().entries.size(), 1u);
     // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
     auto gain = std::make_unique<QGridRowInt>();
     gain->m_strId = "5|2|0";
@@ -409,7 +409,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     gain->m_nMin = 1;
     gain->m_nMax = 50;
     gain->SetValueInt(10);
-    chain.doc.DeviceControl().entries[0].rows.Add(std::move(gain));
+    chain.doc.Devices().Entries().entries[0].rows.Add(std::move(gain));
 
     const std::string archive = chain.Dir() + "/driver-control.bin";
     WriteDriverControlArchive(archive, {{5, 2, 0, {int32_t(42)}}, {5, 2, 0, {int32_t(51)}}, {9, 2, 0, {int32_t(1)}}});

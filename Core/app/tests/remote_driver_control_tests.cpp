@@ -364,7 +364,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     entry.deviceId = 30;
     entry.systemIds = {3};
     entry.rows = device.rows;
-    doc.DeviceControl().entries.push_back(entry);
+    doc.Devices().Entries().entries.push_back(entry);
     RemoteControlDialog dialog;
     DocAccess::echosounderDialog(doc) = &dialog;
 
@@ -375,7 +375,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     DocAccess::controlInterface(doc).OnCommand(rdc::DeserializeCommands(payload));
 
     EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
-    const Rux::App::sDeviceControlEntry& own = doc.DeviceControl().entries[0];
+    const Rux::App::sDeviceControlEntry& own = doc.Devices().Entries().entries[0];
     ASSERT_EQ(own.pending.GetCount(), 1) << "only the changed row is sent";
     EXPECT_EQ(static_cast<QGridRowInt*>(own.pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(static_cast<QGridRowInt*>(own.rows.GetAt(0))->m_nValue, 5) << "the device confirms the change";
@@ -386,15 +386,15 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     // The device now reports the value, and the operator sets another one;
     // a later batch (even an empty one) starts from the document's rows and
     // never brings the earlier batch's values back.
-    static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].rows.GetAt(0))->m_nValue = 7;
-    doc.DeviceControl().entries[0].pending.RemoveAll();
-    static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].rows.GetAt(0))->m_nValue = 3;
+    static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].rows.GetAt(0))->m_nValue = 7;
+    doc.Devices().Entries().entries[0].pending.RemoveAll();
+    static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].rows.GetAt(0))->m_nValue = 3;
     DocAccess::controlInterface(doc).OnCommand({});
-    EXPECT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 0);
+    EXPECT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 0);
     EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, 0u);
     // A device found by one of its systems.
     DocAccess::controlInterface(doc).OnCommand({MakeCommand(1, 3, 0, {int32_t(4)})});
-    ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
-    EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 4);
+    ASSERT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].pending.GetAt(0))->m_nValue, 4);
 }
 } // namespace

@@ -96,7 +96,7 @@ Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
     copies.snippets.Copy(m_doc.SnippetSettings());
     copies.profiles = m_doc.SoundVelocity().profiles;
     if (lock)
-        copies.devices = m_doc.DeviceControl();
+        copies.devices = m_doc.Devices().Entries();
     return copies;
 }
 
@@ -173,7 +173,7 @@ bool CEchosounderSettingsHost::ReadDeviceList(App::CDeviceControlContainer& devi
     App::CDocumentLock lock(m_doc.Mutex(), true);
     if (!lock)
         return false;
-    devices = m_doc.DeviceControl();
+    devices = m_doc.Devices().Entries();
     return true;
 }
 

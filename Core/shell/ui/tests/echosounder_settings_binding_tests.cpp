@@ -66,7 +66,7 @@ void AddMultibeamWithDevice(Rux::App::CControllerDoc& doc)
     AddSystem(CControllerDocTestAccess::systems(doc), 2, 20, "Multibeam");
     AddDefinition(CControllerDocTestAccess::esDtm(doc), 2, 100.0);
     AddDefinition(CControllerDocTestAccess::esList(doc), 2, 100.0);
-    auto& device = doc.DeviceControl();
+    auto& device = doc.Devices().Entries();
     device.entries.resize(1);
     device.entries[0].deviceId = 40;
     device.entries[0].systemIds = {2};
@@ -82,7 +82,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     AddMultibeamWithDevice(doc);
-    auto& device = doc.DeviceControl();
+    auto& device = doc.Devices().Entries();
     auto gain = std::make_unique<QGridRowInt>();
     gain->m_strId = Rux::RemoteDriverControl::MakeSettingKey(5, 40, 0).c_str();
     gain->m_nMin = 0;

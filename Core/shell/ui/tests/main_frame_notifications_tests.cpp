@@ -259,13 +259,13 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     gain->m_nMax = 10;
     gain->m_nValue = 5;
     device.rows.Add(std::move(gain));
-    doc.DeviceControl().entries.push_back(device);
+    doc.Devices().Entries().entries.push_back(device);
     doc.RunState().TakeRequests();
 
     doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
     frame->OnWorkerNotification(kNoteRemoteDriverControl);
-    ASSERT_EQ(doc.DeviceControl().entries[0].pending.GetCount(), 1);
-    EXPECT_EQ(static_cast<QGridRowInt*>(doc.DeviceControl().entries[0].pending.GetAt(0))->m_nValue, 7);
+    ASSERT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 1);
+    EXPECT_EQ(static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
