@@ -34,7 +34,7 @@ public:
     }
     bool ApproximatePositionToReference(const sApproximatePosition& position, double xyz[3]) override
     {
-        return m_doc.Subsystems().ApproximatePositionToReference(position, xyz);
+        return m_doc.Services().Subsystems().ApproximatePositionToReference(position, xyz);
     }
     bool ReadComputationBlock() override { return m_doc.OpenSteps().ReadComputationBlock(); }
     void SetModified() override { m_doc.Database().SetModified(); }

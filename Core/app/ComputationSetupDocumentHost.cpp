@@ -10,7 +10,7 @@ class CComputationSetupDocumentHost final : public IComputationSetupHost
 {
 public:
     explicit CComputationSetupDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     sApproximatePosition ApproximatePosition() const override
     {

@@ -111,7 +111,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 void CControllerDoc::CloseWithoutConfirmation()
 {
     m_runState.SetAskBeforeClose(false);
-    m_tools->CloseMainWindow();
+    m_services.Tools().CloseMainWindow();
 }
 
 void CControllerDoc::SaveAutoSurveyOnline()
@@ -122,7 +122,7 @@ void CControllerDoc::SaveAutoSurveyOnline()
 
 void CControllerDoc::RefreshEchosounderControlText()
 {
-    m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    m_services.Subsystems().RefreshEchosounderDialog(m_esDtm);
     std::string text;
     bool reported = false;
     for (const sEchosounderControlEntry& entry : m_echosounderControls)
@@ -201,7 +201,7 @@ CControllerDoc::CControllerDoc()
                  m_template.observations, m_template.nodes, m_manOverBoard),
       m_lines(*m_hosts->lines, m_session, m_sessionHistory, m_docMutex, m_boxes, m_template.objects, m_template.nodes),
       m_marine(*m_hosts->marine, m_template.systems, m_template.observations, m_computationLists, m_storage, m_session,
-               m_openServices),
+               m_services.OpenServicesPointer()),
       m_computationSetup(*m_hosts->computationSetup,
                          {m_template.computations, m_template.objects, m_template.systems, m_template.observations,
                           m_template.nodes, m_computationLists},
@@ -212,7 +212,7 @@ CControllerDoc::CControllerDoc()
                    m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
                    m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
                    m_settings.Operations().dredgeHeadPairs},
-                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_openServices),
+                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_services.OpenServicesPointer()),
       m_sessionSetup(*m_hosts->sessionSetup,
                      {m_docMutex, m_runState, m_settings, m_session, m_sessionHistory, m_marine, m_recordingControl,
                       m_storage, m_anchorHandling, m_lines, m_computationLists})
@@ -262,7 +262,7 @@ void CControllerDoc::DeleteContents()
     m_settings.Operations().anchorDefinitions.RemoveAll();
     m_settings.Operations().sessionEsDtm.RemoveAll();
     m_settings.Operations().dredgeHeadPairs.clear();
-    m_openServices->ClearGeodeticParameters();
+    m_services.OpenServices().ClearGeodeticParameters();
     m_file.Close();
     m_databasePath.clear();
 }
@@ -290,7 +290,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
             DeleteContents();
         return false;
     }
-    m_subsystems->SetUpLegacyDatum(m_template.header, m_template.systems, m_template.nodes);
+    m_services.Subsystems().SetUpLegacyDatum(m_template.header, m_template.systems, m_template.nodes);
     if (online && options.autoAddGenericLogger && m_driverSetup.AddGenericLoggerSystem())
         mustSave = true;
     if (online)
@@ -316,7 +316,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     else
         m_observationSources.SetObservationSources(m_runState.GetRunMode(), m_replayBufferName);
     m_marine.LoadEventTemplates();
-    m_subsystems->SetUpSurveyLineTransformation(m_session);
+    m_services.Subsystems().SetUpSurveyLineTransformation(m_session);
     m_openSteps.LoadAnchors();
     ReadSnippetSettings();
     UpdateSnippetSettings();
@@ -330,7 +330,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
         for (const sSysDef* s : m_template.systems)
             profileSystems = profileSystems || s->type == 34;
         if (profileSystems)
-            m_openServices->ImportWaitingProfiles(m_soundVelocity.profiles);
+            m_services.OpenServices().ImportWaitingProfiles(m_soundVelocity.profiles);
     }
     // A damaged filter or tide block is logged and leaves the lists empty, as
     // the template had none: the steps below give the defaults.
@@ -342,7 +342,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_computationLists.RefreshNodeOutputMap();
     m_computationLists.Store();
     m_lines.UpdateSteeredNode();
-    m_subsystems->RefreshEchosounderDialog(m_esDtm);
+    m_services.Subsystems().RefreshEchosounderDialog(m_esDtm);
     if (online && m_openSteps.CheckLeapSeconds())
         mustSave = true;
 
@@ -487,7 +487,7 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
     m_file.SetModified();
     m_sessionSetup.FinishSettingsApply(bits, kinds, newProfile);
     if (m_computationSetup.IsComputationSetupOpen())
-        m_tools->EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
+        m_services.Tools().EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
     return true;
 }
 

@@ -45,7 +45,7 @@
 #include "Core/app/BatchRun.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
-#include "Core/app/DocumentSubsystems.h"
+#include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentSettings.h"
@@ -53,7 +53,6 @@
 #include "Core/worker/WorkerResults.h"
 #include "Core/worker/WorkerDocument.h"
 #include "Core/app/WorkerDocumentParts.h"
-#include "Core/app/DocumentTools.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/MarineSettings.h"
@@ -315,10 +314,10 @@ public:
     const sEchosounderResult& Echosounders() const { return m_echosounders; }
     int MultibeamVariant() const { return m_multibeamVariant; }
 
-    // The program parts the document's commands call (never null); null
-    // puts the default ones back.
-    IDocumentTools& Tools() const { return *m_tools; }
-    void SetTools(IDocumentTools* tools) { m_tools = tools ? tools : &DefaultDocumentTools(); }
+    // The program services the document calls: the user interface's tools,
+    // the subsystems the open reaches and the program's open steps.
+    CDocumentServices& Services() { return m_services; }
+    const CDocumentServices& Services() const { return m_services; }
 
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
@@ -349,11 +348,6 @@ public:
     {
         m_soundVelocity.settings = settings;
         m_soundVelocity.monitor = monitor;
-    }
-    // The program's work at the open steps that reach other subsystems (none: the defaults).
-    void SetOpenServices(IDocumentOpenServices* services)
-    {
-        m_openServices = services ? services : &DefaultDocumentOpenServices();
     }
 
 private:
@@ -395,16 +389,6 @@ private:
     friend struct CControllerDocTestAccess;
 
 public:
-    // The application's datum front end (not owned; it outlives the document).
-    void SetDatumFrontEnd(IDocumentSubsystems* subsystems, IDocumentOpenServices* services)
-    {
-        m_subsystems = subsystems ? subsystems : &DefaultDocumentSubsystems();
-        m_openServices = services ? services : &DefaultDocumentOpenServices();
-    }
-    // The subsystems the open reaches and the program's work at its steps
-    // (never null).
-    IDocumentSubsystems& Subsystems() const { return *m_subsystems; }
-    IDocumentOpenServices& OpenServices() const { return *m_openServices; }
     // The application's run mode at the last open.
     int TemplateRunMode() const { return m_templateRunMode; }
 
@@ -459,11 +443,9 @@ private:
     std::string m_multibeamProgram = "MultibeamModule";
     std::string m_oldMultibeamProgram = "MultibeamModuleOld";
     std::function<bool(const sSysDef&)> m_beamMergingSupported;
-    // The subsystems the open reaches through the application (never null).
-    IDocumentSubsystems* m_subsystems = &DefaultDocumentSubsystems();
-    IDocumentTools* m_tools = &DefaultDocumentTools();
+    // The program services the document calls (not owned).
+    CDocumentServices m_services;
     bool m_echosounderSettingsOpen = false;
-    IDocumentOpenServices* m_openServices = &DefaultDocumentOpenServices();
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     CFolderSpy m_svpFolderSpy;
     std::string m_svpWatchedFolder;

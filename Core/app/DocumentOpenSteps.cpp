@@ -104,7 +104,7 @@ std::string OpenTextOf(const char* text, size_t size)
 CDocumentOpenSteps::CDocumentOpenSteps(IDocumentOpenStepsHost& host, sOpenStepsLists lists, CSession& session,
                                        SessionHistory::CHistory& history, const CDatabaseFile& file,
                                        const sEchosounderResult& echosounders, CDisplaySets& displays,
-                                       const CDocumentBoxes& boxes, IDocumentOpenServices*& openServices)
+                                       const CDocumentBoxes& boxes, IDocumentOpenServices* const& openServices)
     : m_host(host), m_lists(lists), m_session(session), m_history(history), m_file(file), m_echosounders(echosounders),
       m_displays(displays), m_boxes(boxes), m_openServices(openServices)
 {}

@@ -89,7 +89,7 @@ public:
     CDocumentOpenSteps(IDocumentOpenStepsHost& host, sOpenStepsLists lists, CSession& session,
                        SessionHistory::CHistory& history, const CDatabaseFile& file,
                        const sEchosounderResult& echosounders, CDisplaySets& displays, const CDocumentBoxes& boxes,
-                       IDocumentOpenServices*& openServices);
+                       IDocumentOpenServices* const& openServices);
     CDocumentOpenSteps(const CDocumentOpenSteps&) = delete;
     CDocumentOpenSteps& operator=(const CDocumentOpenSteps&) = delete;
 
@@ -145,7 +145,7 @@ private:
     const sEchosounderResult& m_echosounders;
     CDisplaySets& m_displays;
     const CDocumentBoxes& m_boxes;
-    IDocumentOpenServices*& m_openServices;
+    IDocumentOpenServices* const& m_openServices;
 
     sDbStorageRecord m_storageRecord{};
     std::function<bool(double&, SYSTEMTIME&)> m_leapSecondLookup = LookupLeapSecondsNow;

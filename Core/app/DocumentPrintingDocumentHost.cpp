@@ -12,7 +12,7 @@ class CDocumentPrintingDocumentHost final : public IDocumentPrintingHost
 {
 public:
     explicit CDocumentPrintingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     const std::string& DatabasePath() const override { return m_doc.GetDatabasePath(); }
     const CEsDtmDefList& Echosounders() const override { return m_doc.EchosounderDefinitions(); }
 

@@ -81,6 +81,6 @@ void CLegacyDatum::Install(CControllerDoc& doc, IDocumentOpenServices* next)
 {
     m_doc = &doc;
     m_next = next;
-    doc.SetDatumFrontEnd(this, this);
+    doc.Services().SetDatumFrontEnd(this, this);
 }
 } // namespace Rux::App

@@ -13,7 +13,7 @@ public:
     explicit CLineCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     void WriteRecordingHistory(int code, const std::string& text) override
     {
         if (m_doc.Recording().IsHistoryActive())

@@ -26,10 +26,10 @@ public:
             position = m_doc.WorkerResults().currentPosition;
         }
         // A computation that gave only one kind is converted on the survey datum.
-        m_doc.Subsystems().CompletePosition(position);
+        m_doc.Services().Subsystems().CompletePosition(position);
         return true;
     }
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     bool IsRecording() const override { return m_doc.RunState().IsRecording(); }
     void StopRecording() override { m_doc.Sessions().StopRecording(false); }
     CAutoSurvey& AutoSurvey() override { return m_doc.Session().AutoSurvey; }

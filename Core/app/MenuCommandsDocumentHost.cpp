@@ -17,7 +17,7 @@ public:
     void SetAutoSaveSettings(bool on) override { m_doc.Settings().SetAutoSaveSettings(on); }
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     CSession& Session() override { return m_doc.Session(); }
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void WriteHistoryEvent(int code, const std::string& text) override
     {

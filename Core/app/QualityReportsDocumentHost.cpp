@@ -11,7 +11,7 @@ public:
     explicit CQualityReportsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
 
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    void PostQualityEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
+    void PostQualityEntry(int kind) override { m_doc.Services().Tools().WriteQualityReportEntry(kind); }
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     bool RecordingOrReplaying() const override
     {
@@ -28,7 +28,7 @@ public:
     }
     const CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
-    const void* GeodeticParameters() const override { return m_doc.Subsystems().GeodeticParameters(); }
+    const void* GeodeticParameters() const override { return m_doc.Services().Subsystems().GeodeticParameters(); }
     int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
     const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
     const Svp::CVelocityProfile* SelectedProfile() const override
@@ -37,7 +37,7 @@ public:
     }
     void ConvertProfilePosition(Svp::CVelocityProfile& profile) const override
     {
-        m_doc.OpenServices().ConvertProfilePosition(profile);
+        m_doc.Services().OpenServices().ConvertProfilePosition(profile);
     }
 
 private:

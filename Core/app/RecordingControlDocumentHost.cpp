@@ -30,8 +30,8 @@ public:
     std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
-    void UpdateAllViews(int hint) override { m_doc.Tools().UpdateAllViews(hint); }
-    void WriteQualityReportEntry(int kind) override { m_doc.Tools().WriteQualityReportEntry(kind); }
+    void UpdateAllViews(int hint) override { m_doc.Services().Tools().UpdateAllViews(hint); }
+    void WriteQualityReportEntry(int kind) override { m_doc.Services().Tools().WriteQualityReportEntry(kind); }
 
 private:
     CControllerDoc& m_doc;

@@ -36,7 +36,7 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->observations.Assign(&doc.m_template.observations);
     plan->header.Assign(doc.m_template.header);
     static_assert(sizeof(sDatumTrafoDef) == Protocol::kGeodeticRecordSize);
-    if (const void* geodetic = doc.m_subsystems->GeodeticParameters())
+    if (const void* geodetic = doc.m_services.Subsystems().GeodeticParameters())
         std::memcpy(plan->geodetic.data(), geodetic, plan->geodetic.size());
     plan->echosounders.Assign(&doc.m_esDtm);
     // Which computations are active follows the run mode and their status:

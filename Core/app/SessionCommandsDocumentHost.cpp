@@ -62,7 +62,7 @@ bool CSessionCommandsDocumentHost::OpenNextBatchDatabase()
     recording.ReadRecordingIdentity();
 
     m_doc.Lines().FollowLinesIntoDatabase();
-    m_doc.Tools().UpdateAllViews(kHintRecordingSplit);
+    m_doc.Services().Tools().UpdateAllViews(kHintRecordingSplit);
     return true;
 }
 

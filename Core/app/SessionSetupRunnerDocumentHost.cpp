@@ -12,7 +12,7 @@ class CSessionSetupRunnerDocumentHost final : public ISessionSetupRunnerHost
 {
 public:
     explicit CSessionSetupRunnerDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    IDocumentTools& Tools() override { return m_doc.Tools(); }
+    IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     std::string StoragePath() const override { return m_doc.GetStoragePath(); }
     void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
     sWorkerRequestData& WorkerRequests() override { return m_doc.WorkerRequests(); }

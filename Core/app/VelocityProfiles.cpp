@@ -124,7 +124,7 @@ bool CControllerDoc::OnNewVelocityProfile()
         if (!file.empty() && !m_soundVelocity.profiles.SaveToFile(file))
             QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", file.c_str());
     }
-    m_tools->WriteQualityReportEntry(kQualityVelocityProfile);
+    m_services.Tools().WriteQualityReportEntry(kQualityVelocityProfile);
     return true;
 }
 
@@ -326,7 +326,7 @@ void CControllerDoc::LoadVelocityProfiles()
         Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_template.header, profile) == Svp::kSvpReadOk;
     if (held)
     {
-        m_openServices->ConvertProfilePosition(profile);
+        m_services.OpenServices().ConvertProfilePosition(profile);
     }
     else
     {

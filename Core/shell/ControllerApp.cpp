@@ -75,7 +75,7 @@ CControllerApp::CControllerApp() : m_doc(std::make_unique<App::CControllerDoc>()
     m_workerProc = DefaultWorkerProc();
     m_doc->Session().SetLineDatabaseReader(&m_lineReader);
     m_openServices = std::make_unique<App::CProgramOpenServices>(*m_doc);
-    m_doc->SetOpenServices(m_openServices.get());
+    m_doc->Services().SetOpenServices(m_openServices.get());
     m_legacyDatum.Install(*m_doc, m_openServices.get());
     m_legacyDatum.UseSharedProjectSettings(true);
 }

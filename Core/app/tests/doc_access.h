@@ -136,6 +136,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return part.m_##name;                                                                                          \
     }
+    // One of the program services the document calls.
+#define RUX_DOC_SERVICES(name)                                                                                         \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_services.m_##name;                                                                                \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_services.m_##name;                                                                                \
+    }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
     {
@@ -288,9 +298,9 @@ struct CControllerDocTestAccess
     RUX_DOC_LINES(routeOffsetOn)
     RUX_DOC_LINES(routeOffsetDistance)
     RUX_DOC_LINES(lineDatabaseMissing)
-    RUX_DOC_MEMBER(subsystems)
+    RUX_DOC_SERVICES(subsystems)
     RUX_DOC_SETTINGS(fullSpeedReplay)
-    RUX_DOC_MEMBER(tools)
+    RUX_DOC_SERVICES(tools)
     RUX_DOC_MEMBER(echosounderSettingsOpen)
     RUX_DOC_SETTINGS(autoSaveSettings)
     RUX_DOC_LINES(doNotAutoCheckSessionFileChange)
@@ -307,7 +317,7 @@ struct CControllerDocTestAccess
     RUX_DOC_DISPLAYS(fillDisplaySetCombo)
     RUX_DOC_DISPLAYS(closeDisplayManager)
     RUX_DOC_DISPLAYS(mainWindowPresent)
-    RUX_DOC_MEMBER(openServices)
+    RUX_DOC_SERVICES(openServices)
     RUX_DOC_SETTINGS(projectSettingsPath)
     RUX_DOC_MARINE(eventingNoUiProgram)
     static auto& templateBuild(CControllerDoc& doc)
@@ -363,6 +373,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_MARINE
 #undef RUX_DOC_RUN
 #undef RUX_DOC_SETTINGS
+#undef RUX_DOC_SERVICES
 };
 } // namespace Rux::App
 

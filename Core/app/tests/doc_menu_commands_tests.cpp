@@ -57,12 +57,12 @@ struct MenuFixture
         path = dir.File("menu.db");
         EXPECT_TRUE(doctest_template::WriteTemplate(path));
         EXPECT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeReplay, false, false}));
-        doc.SetTools(&tools);
+        doc.Services().SetTools(&tools);
         for (auto [id, name] : {std::pair{7, "North"}, std::pair{3, "South"}, std::pair{12, "Tug"}})
             DocAccess::computations(doc).AddTail(new CAdjustDef(id, CString(name)));
         doc.RunState().TakeRequests();
     }
-    ~MenuFixture() { doc.SetTools(nullptr); }
+    ~MenuFixture() { doc.Services().SetTools(nullptr); }
     doctest_fixture::BoxScope boxes;
     doctest_fixture::ScratchDir dir;
     std::string path;

@@ -82,7 +82,7 @@ TEST(DocOpenServices, ProfilesWaitingInTheMonitoredFolderAreTakenInAtOpen)
         QuietTools tools;
         CControllerDoc doc;
         CProgramOpenServices services(doc);
-        doc.SetOpenServices(&services);
+        doc.Services().SetOpenServices(&services);
         DocAccess::tools(doc) = &tools;
         const std::string folder = dir.File("svp");
         std::filesystem::create_directories(folder);
@@ -142,7 +142,7 @@ TEST(DocOpenServices, TheOpenTakesInTheCastWaitingInTheFolder)
         CControllerDoc doc;
         CProgramOpenServices services(doc);
         if (installed != Installed::None)
-            doc.SetOpenServices(&services);
+            doc.Services().SetOpenServices(&services);
         if (installed == Installed::BehindDatum)
             datum.Install(doc, &services);
         DocAccess::tools(doc) = &tools;

@@ -339,7 +339,7 @@ TEST(DriverChecks, TheDocumentsPartUsesTheDocumentsLevelAndTools)
     doctest_fixture::BoxScope boxes;
     Entries entries;
     CControllerDoc doc;
-    doc.SetTools(&entries);
+    doc.Services().SetTools(&entries);
     ASSERT_TRUE(doc.DriverSetup().LoadDriverCatalogue());
     DocAccess::advancedUserSupport(doc) = 1;
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100006, "Sys"); // its program is missing
@@ -349,7 +349,7 @@ TEST(DriverChecks, TheDocumentsPartUsesTheDocumentsLevelAndTools)
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 2, 11, 100001, "Sys");
     EXPECT_TRUE(doc.DriverSetup().CheckSystemDrivers());
     EXPECT_EQ(entries.kinds, std::vector<int>{0});
-    doc.SetTools(nullptr);
+    doc.Services().SetTools(nullptr);
 }
 
 // The dialog's rows go into the system record, the output driver's copy of

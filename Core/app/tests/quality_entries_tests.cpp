@@ -157,7 +157,7 @@ struct QualityDoc
         EXPECT_TRUE(demo_survey::WriteDemoSurvey(database.string(), options));
         datum.Install(doc);
         EXPECT_TRUE(doc.OnOpenDocument(database.string(), sOpenOptions{RunModeNone, false, false}));
-        doc.SetTools(&tools);
+        doc.Services().SetTools(&tools);
         DocAccess::runMode(doc) = RunModeOnline;
         DocAccess::storagePath(doc) = (project.folder / "Database" / "Demo_L1_0001.db").string();
 
@@ -181,7 +181,7 @@ struct QualityDoc
     }
     ~QualityDoc()
     {
-        doc.SetTools(nullptr);
+        doc.Services().SetTools(nullptr);
         doc.OnCloseDocument();
         Rux::SetProjectFolders(nullptr);
     }

@@ -51,12 +51,12 @@ struct RunFixture
         auto def = CEsDtmDefList::NewRecord();
         def->systemId = 1;
         DocAccess::esDtm(doc).AddTail(def.release());
-        doc.SetTools(&tools);
+        doc.Services().SetTools(&tools);
         DocAccess::requests(doc).exchange(0);
     }
     ~RunFixture()
     {
-        doc.SetTools(nullptr);
+        doc.Services().SetTools(nullptr);
         doc.OnCloseDocument();
         ::unsetenv("RUX_INSTALL_DIR");
     }
@@ -215,7 +215,7 @@ TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
     };
     RunFixture f;
     GridTools tools;
-    f.doc.SetTools(&tools);
+    f.doc.Services().SetTools(&tools);
     doctest_fixture::RequestTaker taker(f.doc);
     f.doc.Storage().SetSoundingFile(0, "a.grd");
     f.doc.Storage().SetSoundingFile(2, "b.grd");
@@ -238,7 +238,7 @@ TEST(SessionSetupRun, SameNamesUnderOtherIndicesAreAChange)
     }
     EXPECT_EQ(tools.told.back(), (std::pair<std::string, int>{"b.grd", 1}));
     EXPECT_TRUE(f.doc.Storage().HasSoundingFile());
-    f.doc.SetTools(nullptr);
+    f.doc.Services().SetTools(nullptr);
 }
 
 // The restricted run, made while recording, takes back neither storage

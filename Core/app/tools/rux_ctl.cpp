@@ -400,7 +400,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     Rux::App::CLegacyDatum datum; // outlives the document
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
-    doc.SetOpenServices(&openServices);
+    doc.Services().SetOpenServices(&openServices);
     datum.Install(doc, &openServices);
     doc.Title().SetApplicationName("Controller");
     doc.Settings().SetProjectSettingsPath(projectSettings);
@@ -732,7 +732,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     Rux::App::CLegacyDatum datum; // outlives the document
     Rux::App::CControllerDoc doc;
     Rux::App::CProgramOpenServices openServices(doc);
-    doc.SetOpenServices(&openServices);
+    doc.Services().SetOpenServices(&openServices);
     datum.Install(doc, &openServices);
     doc.Title().SetApplicationName("Controller");
     if (!database.empty())

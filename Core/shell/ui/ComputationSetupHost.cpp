@@ -162,7 +162,7 @@ bool CComputationSetupHost::ConvertPosition(double* point, int fromKind, int toK
 
 void CComputationSetupHost::ShowPriorityComputation(const std::string& name)
 {
-    m_doc.Tools().SelectComputationText(name);
+    m_doc.Services().Tools().SelectComputationText(name);
 }
 
 int ComputationShortcutOf(unsigned command)

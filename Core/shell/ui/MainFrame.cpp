@@ -197,8 +197,8 @@ CMainFrame::~CMainFrame()
 {
     if (!m_destroyed)
         OnDestroy();
-    if (m_doc && &m_doc->Tools() == m_documentTools.get())
-        m_doc->SetTools(nullptr);
+    if (m_doc && &m_doc->Services().Tools() == m_documentTools.get())
+        m_doc->Services().SetTools(nullptr);
     if (m_doc && m_doc->Printing().PrintView() == m_documentPrintView.get())
         m_doc->Printing().SetPrintView(nullptr);
 }
@@ -207,7 +207,7 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
 {
     m_doc = &doc;
     m_documentTools = std::make_unique<CFrameDocumentTools>(*this);
-    doc.SetTools(m_documentTools.get());
+    doc.Services().SetTools(m_documentTools.get());
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->Lines().CheckLineDatabaseFiles(); };
     // Man over board and the quality entries of the worker's notifications.
@@ -1029,7 +1029,7 @@ void CMainFrame::OnProjectSettingsMessage()
     m_doc->OnProjectSettingsChanged();
     if (m_doc->RunState().GetRunMode() == App::RunModeOnline)
         m_doc->Recording().SettleRecordingFileNames(false);
-    m_doc->Tools().UpdateAllViews(103);
+    m_doc->Services().Tools().UpdateAllViews(103);
 }
 
 void CMainFrame::UpdateIcon()
@@ -1047,7 +1047,7 @@ void CMainFrame::SetWindowColour(int colourScheme)
         return;
     client.SetWinColor(colour);
     if (m_doc)
-        m_doc->Tools().UpdateAllViews(103);
+        m_doc->Services().Tools().UpdateAllViews(103);
 }
 
 void CMainFrame::OnGlobalSettingsApplied()
