@@ -100,7 +100,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
     {
-        std::string root = m_databasePath.empty() ? std::string(".") : m_databasePath;
+        std::string root = m_file.GetDatabasePath().empty() ? std::string(".") : m_file.GetDatabasePath();
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDatabaseFolders>(root);
@@ -264,7 +264,7 @@ void CControllerDoc::DeleteContents()
     m_settings.Operations().dredgeHeadPairs.clear();
     m_services.OpenServices().ClearGeodeticParameters();
     m_file.Close();
-    m_databasePath.clear();
+    m_file.SetDatabasePath({});
 }
 
 bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
@@ -314,7 +314,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (m_runState.GetRunMode() == RunModeOnline)
         m_observationSources.SetInternalObservationSources(m_runState.GetRunMode());
     else
-        m_observationSources.SetObservationSources(m_runState.GetRunMode(), m_replayBufferName);
+        m_observationSources.SetObservationSources(m_runState.GetRunMode(), m_runState.GetReplayBufferName());
     m_marine.LoadEventTemplates();
     m_services.Subsystems().SetUpSurveyLineTransformation(m_session);
     m_openSteps.LoadAnchors();
@@ -346,7 +346,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     if (online && m_openSteps.CheckLeapSeconds())
         mustSave = true;
 
-    m_databasePath = path;
+    m_file.SetDatabasePath(path);
     if (mustSave && !m_file.IsReadOnly())
         SaveDatabase(path);
     // What the template holds now is what a later save compares with: the
@@ -380,7 +380,7 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
                                     TRUE);
     m_openSteps.ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
-    if (!m_file.Write(path, m_template.FileLists(), path == m_databasePath, report))
+    if (!m_file.Write(path, m_template.FileLists(), path == m_file.GetDatabasePath(), report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
     if (const std::string profiles = VelocityProfileFile();
@@ -399,7 +399,7 @@ bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
 
 bool CControllerDoc::SaveDatabaseIfChanged(bool report)
 {
-    if (m_file.IsReadOnly() || m_databasePath.empty())
+    if (m_file.IsReadOnly() || m_file.GetDatabasePath().empty())
         return false;
     CDocumentLock lock(m_docMutex, true);
     if (!lock.Owns())
@@ -409,26 +409,27 @@ bool CControllerDoc::SaveDatabaseIfChanged(bool report)
         return true;
     // A recording that is replayed is the survey's data: before its first
     // change the file as recorded is kept beside it.
-    if (!m_originalKept && CRUXDatabase::ProbeKind(m_databasePath.c_str()) == CRUXDatabase::KindRecorded)
+    if (!m_originalKept && CRUXDatabase::ProbeKind(m_file.GetDatabasePath().c_str()) == CRUXDatabase::KindRecorded)
     {
         std::string backup;
         CString error;
-        if (!BackupDatabaseFile(m_databasePath.c_str(), backup, error))
+        if (!BackupDatabaseFile(m_file.GetDatabasePath().c_str(), backup, error))
         {
             QLog::Log(QLog::Error, "The recording %s is not changed: it could not be kept first (%s)",
-                      m_databasePath.c_str(), error.GetString());
+                      m_file.GetDatabasePath().c_str(), error.GetString());
             return false;
         }
-        QLog::Log(QLog::Info, "The recording %s as it was is kept in %s", m_databasePath.c_str(), backup.c_str());
+        QLog::Log(QLog::Info, "The recording %s as it was is kept in %s", m_file.GetDatabasePath().c_str(),
+                  backup.c_str());
         m_originalKept = true;
     }
-    return SaveDatabase(m_databasePath, report);
+    return SaveDatabase(m_file.GetDatabasePath(), report);
 }
 
 bool CControllerDoc::SaveModified()
 {
-    if (!m_file.IsReadOnly() && !m_databasePath.empty())
-        SaveDatabase(m_databasePath);
+    if (!m_file.IsReadOnly() && !m_file.GetDatabasePath().empty())
+        SaveDatabase(m_file.GetDatabasePath());
     return true;
 }
 
@@ -438,13 +439,13 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     if (database && storage)
     {
         if (m_file.IsReadOnly() || !SaveDatabaseIfChanged(false))
-            return SaveDatabase(m_storagePath, false);
-        return CDatabaseFile::CopyTemplate(m_databasePath, m_storagePath);
+            return SaveDatabase(m_storage.GetStoragePath(), false);
+        return CDatabaseFile::CopyTemplate(m_file.GetDatabasePath(), m_storage.GetStoragePath());
     }
     if (database)
         return SaveDatabaseIfChanged(false);
     if (storage)
-        return SaveDatabase(m_storagePath, false);
+        return SaveDatabase(m_storage.GetStoragePath(), false);
     return false;
 }
 

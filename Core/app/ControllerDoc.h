@@ -292,11 +292,6 @@ public:
     // end of a settings dialog's apply.
     CSessionSetupRunner& SessionSetup() { return m_sessionSetup; }
     const CSessionSetupRunner& SessionSetup() const { return m_sessionSetup; }
-    const std::string& GetDatabasePath() const { return m_databasePath; }
-    std::string GetStoragePath() const { return m_storagePath; }
-    void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
-    const std::string& GetReplayBufferName() const { return m_replayBufferName; }
-    void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
 
     // The template: the header list, history, systems and the definitions
     // built from them and the computations. The worker takes copies of them
@@ -361,9 +356,6 @@ private:
     CDocumentMutex m_docMutex;
     // The database file: its hold, read-only and modified state.
     CDatabaseFile m_file;
-    std::string m_databasePath;
-    std::string m_storagePath;
-    std::string m_replayBufferName;
     // The document's message boxes, under the application's name.
     CDocumentBoxes m_boxes;
 
@@ -393,8 +385,6 @@ public:
     int TemplateRunMode() const { return m_templateRunMode; }
 
 private:
-    // Settings of the operator and the frame.
-    CDocumentSettings m_settings{m_storagePath};
     sSoundVelocityState m_soundVelocity;
 
     // The session, its history, and what the worker and the frame exchange
@@ -417,6 +407,8 @@ private:
     // The grids a recording writes into, the batch run's databases and the
     // checks of their files.
     CStorageChecks m_storage{m_boxes, m_template.header, [this] { return ProjectFolders(); }};
+    // Settings of the operator and the frame (the storage path among them).
+    CDocumentSettings m_settings{m_storage.StoragePath()};
     // Where the template's observations are read from.
     CObservationSources m_observationSources{m_template.observations, m_template.systems};
     // The lists that hang off the computations.

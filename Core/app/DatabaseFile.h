@@ -91,6 +91,9 @@ public:
     void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
     unsigned TemplateBuild() const { return m_templateBuild; }
+    // Where the document was opened from (empty: nothing open).
+    const std::string& GetDatabasePath() const { return m_databasePath; }
+    void SetDatabasePath(std::string path) { m_databasePath = std::move(path); }
 
 private:
     friend struct CControllerDocTestAccess;
@@ -118,5 +121,6 @@ private:
     bool m_modified = false;
     unsigned m_templateBuild = 0;
     std::vector<BYTE> m_savedSettings;
+    std::string m_databasePath;
 };
 } // namespace Rux::App

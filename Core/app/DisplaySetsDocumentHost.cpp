@@ -17,7 +17,7 @@ public:
         const sObjDef* vessel = m_doc.Template().objects.FindVesselObject();
         return vessel != nullptr ? std::string(vessel->name) : project;
     }
-    std::string DefaultSetDatabase() const override { return m_doc.GetDatabasePath(); }
+    std::string DefaultSetDatabase() const override { return m_doc.Database().GetDatabasePath(); }
 
 private:
     CControllerDoc& m_doc;

@@ -13,7 +13,7 @@ class CDocumentPrintingDocumentHost final : public IDocumentPrintingHost
 public:
     explicit CDocumentPrintingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
-    const std::string& DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    const std::string& DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     const CEsDtmDefList& Echosounders() const override { return m_doc.EchosounderDefinitions(); }
 
 private:

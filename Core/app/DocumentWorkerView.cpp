@@ -53,10 +53,11 @@ class CWorkerDocumentParts::CTemplate final : public Worker::IWorkerTemplate
 public:
     explicit CTemplate(CControllerDoc& doc) : m_doc(doc) {}
     std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override { return m_doc.MakeRunPlan(); }
-    void SetReplayBufferName(const std::string& name) override { m_doc.SetReplayBufferName(name); }
+    void SetReplayBufferName(const std::string& name) override { m_doc.RunState().SetReplayBufferName(name); }
     void SetObservationSources() override
     {
-        m_doc.ObservationSources().SetObservationSources(m_doc.RunState().GetRunMode(), m_doc.GetReplayBufferName());
+        m_doc.ObservationSources().SetObservationSources(m_doc.RunState().GetRunMode(),
+                                                         m_doc.RunState().GetReplayBufferName());
     }
     void SetInternalObservationSources() override
     {
@@ -176,7 +177,7 @@ class CWorkerDocumentParts::CRecordingFiles final : public Worker::IWorkerRecord
 {
 public:
     explicit CRecordingFiles(CControllerDoc& doc) : m_doc(doc) {}
-    std::string GetStoragePath() const override { return m_doc.GetStoragePath(); }
+    std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     std::string StoredDtmPath() const override { return m_doc.Recording().StoredDtmPath(); }
     bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
     bool AvoidOverwritingRecording() override { return m_doc.Recording().AvoidOverwritingRecording(); }

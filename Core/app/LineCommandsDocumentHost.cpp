@@ -22,7 +22,7 @@ public:
     void SetRecordingCounter(unsigned counter) override { m_doc.Recording().SetRecordingCounter(counter); }
     void SettleRecordingFileNames() override { m_doc.Recording().SettleRecordingFileNames(false); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     bool IsBatchRun() const override { return m_doc.Sessions().IsBatchRun(); }
 
 private:

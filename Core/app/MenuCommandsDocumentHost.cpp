@@ -11,7 +11,7 @@ public:
     explicit CMenuCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
 
     bool IsDatabaseReadOnly() const override { return m_doc.Database().IsReadOnly(); }
-    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     bool SaveDatabase(const std::string& path) override { return m_doc.SaveDatabase(path); }
     bool AutoSaveSettings() const override { return m_doc.Settings().AutoSaveSettings(); }
     void SetAutoSaveSettings(bool on) override { m_doc.Settings().SetAutoSaveSettings(on); }
@@ -23,7 +23,7 @@ public:
     {
         m_doc.Recording().WriteHistoryEvent(code, text);
     }
-    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
+    std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     sOperationsState& Operations() override { return m_doc.Settings().Operations(); }
 
 private:

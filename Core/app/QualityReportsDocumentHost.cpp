@@ -23,8 +23,8 @@ public:
     sQualityRecordingFiles RecordingFiles() const override
     {
         const CRecordingControl& recording = m_doc.Recording();
-        return {m_doc.GetDatabasePath(), m_doc.GetStoragePath(), recording.GetDtmPath(), recording.DtmStorageType(),
-                recording.NamingInput().prefixSequence};
+        return {m_doc.Database().GetDatabasePath(), m_doc.Storage().GetStoragePath(), recording.GetDtmPath(),
+                recording.DtmStorageType(), recording.NamingInput().prefixSequence};
     }
     const CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }

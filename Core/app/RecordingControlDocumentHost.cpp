@@ -25,9 +25,9 @@ public:
     }
     int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
     int SteeredNode() const override { return m_doc.Lines().SteeredNode(); }
-    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
-    void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
-    std::string DatabasePath() const override { return m_doc.GetDatabasePath(); }
+    std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
+    void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }
+    std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void UpdateAllViews(int hint) override { m_doc.Services().Tools().UpdateAllViews(hint); }

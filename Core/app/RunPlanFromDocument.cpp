@@ -104,8 +104,8 @@ std::shared_ptr<const Worker::sRunPlan> CControllerDoc::MakeRunPlan()
     plan->waterColumnStorage = (doc.m_session.OptionFlags & CSession::OptionWaterColumn) != 0 &&
                                !doc.m_echosounders.waterColumnObservations.empty();
 
-    plan->databasePath = doc.GetDatabasePath();
-    plan->storagePath = doc.GetStoragePath();
+    plan->databasePath = doc.Database().GetDatabasePath();
+    plan->storagePath = doc.Storage().GetStoragePath();
     plan->dtmPath = doc.Recording().StoredDtmPath();
     // Grid 0 is on when the main grid has a format; grids 1 to 3 by their kind.
     plan->soundingGridOption = doc.Storage().GridKind(0);

@@ -104,6 +104,11 @@ public:
     // it closes no longer waits for a worker that has gone.
     void CloseEvents();
 
+    // The shared buffer a replay reads its observations from, named by the
+    // worker when it starts the replay; the caller holds the document mutex.
+    const std::string& GetReplayBufferName() const { return m_replayBufferName; }
+    void SetReplayBufferName(const std::string& name) { m_replayBufferName = name; }
+
     // The value that goes with the worker's latest notification to the main
     // frame, taken once by the frame; the caller holds the document mutex.
     int TakeNotificationArgument() { return std::exchange(m_notificationArgument, 0); }
@@ -136,6 +141,7 @@ private:
     // The worker events, created with the part.
     std::unique_ptr<CEvents> m_events;
     int m_notificationArgument = 0;
+    std::string m_replayBufferName;
     CFrameNotificationQueue m_frameNotifications;
 };
 } // namespace Rux::App

@@ -12,8 +12,8 @@ public:
     explicit CSessionCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     int GetRunMode() const override { return m_doc.RunState().GetRunMode(); }
     bool IsPaused() const override { return m_doc.RunState().IsPaused(); }
-    std::string GetStoragePath() const override { return m_doc.GetStoragePath(); }
-    const std::string& GetDatabasePath() const override { return m_doc.GetDatabasePath(); }
+    std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
+    const std::string& GetDatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     bool OpenNextBatchDatabase() override;
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
@@ -57,7 +57,7 @@ bool CSessionCommandsDocumentHost::OpenNextBatchDatabase()
     if (!opened)
         return false;
 
-    m_doc.SetStoragePath(entry.database);
+    m_doc.Storage().SetStoragePath(entry.database);
     recording.SetDtmPath(entry.dtmPath);
     recording.ReadRecordingIdentity();
 

@@ -13,8 +13,8 @@ class CSessionSetupRunnerDocumentHost final : public ISessionSetupRunnerHost
 public:
     explicit CSessionSetupRunnerDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
-    std::string StoragePath() const override { return m_doc.GetStoragePath(); }
-    void SetStoragePath(std::string path) override { m_doc.SetStoragePath(std::move(path)); }
+    std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
+    void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }
     sWorkerRequestData& WorkerRequests() override { return m_doc.WorkerRequests(); }
     CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
     bool IsEchosounderSettingsOpen() const override { return m_doc.IsEchosounderSettingsOpen(); }
@@ -23,7 +23,7 @@ public:
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void SaveAutoSurveyOnline() override { m_doc.SaveAutoSurveyOnline(); }
     void CheckTransferFolders() override { m_doc.OpenSteps().CheckTransferFolders(); }
-    void SaveDatabaseIfWritable() override { m_doc.SaveDatabaseIfWritable(m_doc.GetDatabasePath()); }
+    void SaveDatabaseIfWritable() override { m_doc.SaveDatabaseIfWritable(m_doc.Database().GetDatabasePath()); }
     void WriteQualityReportEntry(int kind) override { m_doc.Quality().WriteQualityReportEntry(kind); }
 
 private:

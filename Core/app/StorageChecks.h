@@ -81,6 +81,11 @@ public:
     bool HasSoundingFile() const;
     const std::map<int, std::string>& SoundingFiles() const { return m_soundingFiles; }
     void SetSoundingFiles(std::map<int, std::string> files) { m_soundingFiles = std::move(files); }
+    // The storage database a recording writes into (the document's settings
+    // keep it in the registry through the reference).
+    const std::string& GetStoragePath() const { return m_storagePath; }
+    void SetStoragePath(std::string path) { m_storagePath = std::move(path); }
+    std::string& StoragePath() { return m_storagePath; }
     // The databases of a batch run, in the order they are played.
     std::vector<sBatchOutputEntry>& BatchEntries() { return m_batchEntries; }
     const std::vector<sBatchOutputEntry>& BatchEntries() const { return m_batchEntries; }
@@ -109,6 +114,7 @@ private:
     CDocumentBoxes& m_boxes;
     const CHdrList& m_header;
     std::function<std::shared_ptr<Rux::IProjectFolders>()> m_projectFolders;
+    std::string m_storagePath;
     int m_gridKinds[kStorageGrids] = {};
     std::map<int, std::string> m_soundingFiles;
     std::vector<sBatchOutputEntry> m_batchEntries;

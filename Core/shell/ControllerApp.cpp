@@ -280,7 +280,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
         m_doc->Title().UpdateTitle(values.database);
-        m_doc->SetStoragePath(values.database);
+        m_doc->Storage().SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeReplay);
         m_doc->BatchRun().SetList(&m_batch);
         return m_doc->DriverSetup().CheckReplayDrivers();
@@ -292,8 +292,8 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
             return false;
         m_doc->RunState().SetAutoStart(m_mode == eStartMode::AutoStart);
         m_doc->Title().UpdateTitle(values.database);
-        if (m_doc->GetStoragePath().empty())
-            m_doc->SetStoragePath(values.database);
+        if (m_doc->Storage().GetStoragePath().empty())
+            m_doc->Storage().SetStoragePath(values.database);
         m_doc->SetRunMode(App::RunModeOnline);
         if (!m_doc->DriverSetup().CheckSystemDrivers())
             return false;
@@ -329,7 +329,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
             return false;
         m_doc->BatchRun().Begin(&m_batch);
         m_doc->Title().UpdateTitle(first);
-        m_doc->SetStoragePath(first);
+        m_doc->Storage().SetStoragePath(first);
         m_doc->SetRunMode(App::RunModeReplay);
         return m_doc->DriverSetup().CheckReplayDrivers();
     }
@@ -445,8 +445,9 @@ int CControllerApp::ExitInstance()
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
         // In the log and on the terminal: the window is gone by now.
-        const std::string text = "The recording " + m_doc->GetStoragePath() + " could not be written to the end (" +
-                                 std::strerror(error) + "): what was received since its last write is lost.";
+        const std::string text = "The recording " + m_doc->Storage().GetStoragePath() +
+                                 " could not be written to the end (" + std::strerror(error) +
+                                 "): what was received since its last write is lost.";
         QLog::Log(QLog::Error, "%s", text.c_str());
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;

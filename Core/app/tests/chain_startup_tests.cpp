@@ -164,7 +164,7 @@ TEST(ChainStartup, ReplayStartsTheReplayDriverFirstAndSharesItsSlots)
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(chain.worker->Slot(eModuleRole::FixGenerator), replay);
     EXPECT_EQ(chain.worker->Slot(eModuleRole::Heartbeat), replay);
-    EXPECT_EQ(chain.doc.GetReplayBufferName(), PrefixOf(lines, "DbIn"));
+    EXPECT_EQ(chain.doc.RunState().GetReplayBufferName(), PrefixOf(lines, "DbIn"));
     EXPECT_EQ(NamesOf(lines, "PositionFilter")[1], PrefixOf(lines, "DbIn"));
     for (const auto& l : lines)
     {

@@ -357,7 +357,7 @@ TEST(ControllerDoc, UnusableFilesAreRefused)
     ASSERT_EQ(boxes.boxes->Shown().size(), 4u);
     EXPECT_EQ(boxes.boxes->Shown()[3].text,
               "Template \"empty.db\" contains no objects.\nPlease correct or choose another template.");
-    EXPECT_TRUE(doc.GetDatabasePath().empty());
+    EXPECT_TRUE(doc.Database().GetDatabasePath().empty());
 }
 
 // The database file's open says what it holds: a file it refuses is not

@@ -205,7 +205,14 @@ struct CControllerDocTestAccess
     RUX_DOC_RECORDING(recordingCounter)
     RUX_DOC_RUN(runMode)
     RUX_DOC_RUN(recording)
-    RUX_DOC_MEMBER(storagePath)
+    static auto& storagePath(CControllerDoc& doc)
+    {
+        return doc.m_storage.StoragePath();
+    }
+    static const auto& storagePath(const CControllerDoc& doc)
+    {
+        return doc.m_storage.GetStoragePath();
+    }
     RUX_DOC_RECORDING(dtmPath)
     RUX_DOC_VIA(session, Session)
     RUX_DOC_VIA(sessionHistory, SessionHistory)

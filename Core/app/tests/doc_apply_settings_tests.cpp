@@ -252,7 +252,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         DocAccess::echosounderSettingsOpen(f.doc) = c.dialogOpen;
         f.doc.RunState().SetRecording(c.recording);
         f.doc.RunState().SetPaused(c.paused);
-        f.doc.SetStoragePath(dir.File("Survey - 0001.db"));
+        f.doc.Storage().SetStoragePath(dir.File("Survey - 0001.db"));
         CControllerDoc::sEchosounderSettingsCopies copies;
         Rux::Svp::CVelocityProfile profile;
         profile.AppendSample(Rux::Svp::CVelocityProfileItem(1.0, 1500.0));

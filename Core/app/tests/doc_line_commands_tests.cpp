@@ -256,7 +256,7 @@ TEST(DocLineCommands, RecordingNamesFollowTheCurrentLineVesselAndSteeredNode)
         DocAccess::naming(doc).userDefinedName = c.udf;
         DocAccess::recordingCounter(doc) = 1;
         doc.Recording().SettleRecordingFileNames(false);
-        EXPECT_EQ(doc.GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
+        EXPECT_EQ(doc.Storage().GetStoragePath(), scope.dir.File(std::string("Database/") + c.file)) << c.what;
     }
 }
 
@@ -276,7 +276,7 @@ TEST(DocLineCommands, NearestLine)
     EXPECT_TRUE(doc.Lines().SelectNearestLine(40, 48));
     EXPECT_EQ(doc.Session().GetCurrentLine()->GetLineName(), "Near");
     EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
-    EXPECT_EQ(doc.GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
+    EXPECT_EQ(doc.Storage().GetStoragePath(), scope.dir.File("Database/Near - 0001.db"));
 
     DocAccess::recordingCounter(doc) = 3;
     EXPECT_FALSE(doc.Lines().SelectNearestLine(40, 48)); // already current

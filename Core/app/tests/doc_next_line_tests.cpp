@@ -108,10 +108,10 @@ TEST(DocNextLine, OnlineNextLineRestartsTheCounter)
     for (const char* name : {"A", "B"})
         doc.Session().AddLineCopy(PlannedLine(name, 1, 1), true);
     DocAccess::recordingCounter(doc) = 4;
-    doc.SetStoragePath("before.db");
+    doc.Storage().SetStoragePath("before.db");
     ASSERT_TRUE(doc.Lines().PrepareNextLine(true));
     EXPECT_EQ(DocAccess::recordingCounter(doc), 1u);
-    EXPECT_NE(doc.GetStoragePath(), "before.db");
+    EXPECT_NE(doc.Storage().GetStoragePath(), "before.db");
 }
 
 // The line-offset reset restarts the search of a route where the operator

@@ -161,7 +161,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
 
         EXPECT_EQ(scope.doc.Sessions().StartRecording(c.ask, false), c.records);
 
-        EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(c.counter));
+        EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(c.counter));
         const uint64_t requests = scope.doc.RunState().TakeRequests();
         EXPECT_EQ((requests & kRequestRecord) != 0, c.records);
         EXPECT_NE(requests & kRequestStorageNames, 0u);
@@ -233,7 +233,7 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
             EXPECT_FALSE(scope.doc.Sessions().StartRecording(ask, false));
             EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
         }
-        EXPECT_EQ(scope.doc.GetStoragePath(), recording);
+        EXPECT_EQ(scope.doc.Storage().GetStoragePath(), recording);
         const auto shown = scope.boxes.boxes->Shown();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back().text, DocText::FormatText(c.message, recording));
@@ -248,7 +248,7 @@ TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
 {
     RecordingControlScope scope;
     const std::string recording = scope.Recording(1);
-    scope.doc.SetStoragePath(recording);
+    scope.doc.Storage().SetStoragePath(recording);
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
     EXPECT_EQ(doctest_fixture::FileBytes(recording), doctest_fixture::FileBytes(scope.templatePath));
 
@@ -281,7 +281,7 @@ TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
     const auto bytes = doctest_fixture::FileBytes(scope.templatePath);
     for (int counter : {1, 2})
     {
-        scope.doc.SetStoragePath(scope.Recording(counter));
+        scope.doc.Storage().SetStoragePath(scope.Recording(counter));
         ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
         EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(counter)), bytes);
     }
@@ -290,12 +290,12 @@ TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
 
     const int32_t value = 7;
     DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
-    scope.doc.SetStoragePath(scope.Recording(3));
+    scope.doc.Storage().SetStoragePath(scope.Recording(3));
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
     const ino_t changed = InodeOf(scope.templatePath);
     EXPECT_NE(changed, opened) << "a changed template was not written";
     EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(3)), doctest_fixture::FileBytes(scope.templatePath));
-    scope.doc.SetStoragePath(scope.Recording(4));
+    scope.doc.Storage().SetStoragePath(scope.Recording(4));
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
     EXPECT_EQ(InodeOf(scope.templatePath), changed) << "written again without a change";
 }
@@ -307,7 +307,7 @@ TEST(DocRecordingControl, RefusedStorageWriteLeavesNoFileAndNoBox)
 {
     RecordingControlScope scope;
     const std::string recording = scope.Recording(1);
-    scope.doc.SetStoragePath(recording);
+    scope.doc.Storage().SetStoragePath(recording);
     const int32_t value = 7;
     // Changed: the template and the storage database are both written.
     DocAccess::header(scope.doc).AddRecord(999, sizeof value, &value, -1);
@@ -411,7 +411,7 @@ TEST(DocRecordingControl, KeptHistoryFileIsContinuedByTheNextRecording)
     {
         SCOPED_TRACE(counter);
         ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
-        EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(counter));
+        EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(counter));
         scope.Touch(scope.Recording(counter)); // what the worker records
         ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
     }
@@ -501,14 +501,14 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
 
     scope.doc.Recording().CheckRecordingSplit();
 
-    EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
     EXPECT_EQ(scope.doc.RunState().TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
     EXPECT_EQ(HistoryCodes(scope.dir.File("Database/L1.his")), (std::vector<int>{kHistoryRecord, 106, kHistoryRecord}));
     // A paused recording is not split, whatever its size.
     scope.Touch(scope.Recording(2));
     scope.doc.RunState().SetPaused(true);
     scope.doc.Recording().CheckRecordingSplit();
-    EXPECT_EQ(scope.doc.GetStoragePath(), scope.Recording(2));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
 }
 
 // Pause and Stop online ask only an operator; No leaves everything as it
@@ -668,8 +668,8 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         for (size_t i = 0; i < databases.size(); ++i)
         {
             ASSERT_TRUE(scope.doc.Sessions().StartPlaying()) << i;
-            EXPECT_EQ(scope.doc.GetDatabasePath(), databases[i]);
-            EXPECT_EQ(scope.doc.GetStoragePath(), databases[i]);
+            EXPECT_EQ(scope.doc.Database().GetDatabasePath(), databases[i]);
+            EXPECT_EQ(scope.doc.Storage().GetStoragePath(), databases[i]);
             EXPECT_EQ(scope.doc.RunState().TakeRequests(), kRequestStorageNames | kRequestPlay);
             EXPECT_EQ(scope.doc.Sessions().GetCurrentBatchEntry().database, databases[i]);
         }
@@ -684,7 +684,7 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         EXPECT_EQ(DocAccess::askBeforeClose(scope.doc).load(), !closeAfterBatch);
         if (!closeAfterBatch)
         {
-            EXPECT_EQ(scope.doc.GetDatabasePath(), databases[0]);
+            EXPECT_EQ(scope.doc.Database().GetDatabasePath(), databases[0]);
         }
     }
 }
@@ -761,7 +761,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
     {
         DocAccess::batchIndex(scope.doc) = index;
         EXPECT_FALSE(host->OpenNextBatchDatabase());
-        EXPECT_EQ(scope.doc.GetDatabasePath(), scope.templatePath);
+        EXPECT_EQ(scope.doc.Database().GetDatabasePath(), scope.templatePath);
     }
     DocAccess::batchIndex(scope.doc) = 0;
     EXPECT_FALSE(scope.doc.Sessions().StartPlaying());

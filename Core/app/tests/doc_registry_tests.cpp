@@ -53,12 +53,12 @@ TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
         EXPECT_EQ(DocAccess::registry(doc).maximumDraftSensorCount, 4);
         EXPECT_EQ(DocAccess::registry(doc).maximumFilterPredictionTime, 10.0);
         EXPECT_EQ(DocAccess::registry(doc).areaBlockingMaxPolygonSection, 50u);
-        EXPECT_TRUE(doc.GetStoragePath().empty());
+        EXPECT_TRUE(doc.Storage().GetStoragePath().empty());
         DocAccess::registry(doc).maximumDraftSensorCount = 7;
         DocAccess::registry(doc).latApproximatePosition = 51.25;
         DocAccess::registry(doc).formatApproximatePosition = 3;
         DocAccess::registry(doc).computationStatusFullSpeedReplay = 2;
-        doc.SetStoragePath(dir.File("store.db"));
+        doc.Storage().SetStoragePath(dir.File("store.db"));
         doc.OnCloseDocument();
     }
     CRUXRegistry reg(2, 1);
@@ -77,7 +77,7 @@ TEST(DocRegistry, FirstStartKeepsDefaultsAndCloseWritesEveryValue)
     EXPECT_EQ(again.Settings().RegistrySettings().latApproximatePosition, 51.25);
     EXPECT_EQ(again.Settings().RegistrySettings().formatApproximatePosition, 3);
     EXPECT_EQ(again.Settings().RegistrySettings().computationStatusFullSpeedReplay, 2u);
-    EXPECT_EQ(again.GetStoragePath(), dir.File("store.db"));
+    EXPECT_EQ(again.Storage().GetStoragePath(), dir.File("store.db"));
     ClearDocRegistry();
 }
 

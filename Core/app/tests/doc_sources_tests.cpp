@@ -94,7 +94,7 @@ TEST(DocSources, WorkerViewUsesTheDocumentsRunModeAndBuffer)
     r->type = 1;
     DocAccess::observations(doc).AddTail(r.release());
     doc.SetRunMode(RunModeReplay);
-    doc.SetReplayBufferName("0000ABCD_0001");
+    doc.RunState().SetReplayBufferName("0000ABCD_0001");
     doc.WorkerView().setup.SetObservationSources();
     EXPECT_STREQ(DocAccess::observations(doc).GetAt(0)->code, "0000ABCD_0001");
 }

@@ -567,12 +567,13 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         doc.SetRunMode(RunModeOnline);
         DocAccess::naming(doc).namingType = 5;
         DocAccess::naming(doc).userDefinedName = "Run #E";
-        doc.SetStoragePath("before.db");
+        doc.Storage().SetStoragePath("before.db");
         doc.RunState().SetRecording(recording);
         DocAccess::echosounderControls(doc) = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
         doc.RefreshEchosounderControlText();
         EXPECT_EQ(DocAccess::nameSource(doc).echosounderControl, "B C");
-        EXPECT_EQ(doc.GetStoragePath(), recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));
+        EXPECT_EQ(doc.Storage().GetStoragePath(),
+                  recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));
     }
 }
 

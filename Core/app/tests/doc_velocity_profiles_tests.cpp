@@ -106,7 +106,7 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         DocAccess::soundVelocity(scope.doc).monitor.autoUpdate = c.autoUpdate;
         scope.doc.RunState().SetRecording(c.recording);
         scope.doc.RunState().SetPaused(c.paused);
-        scope.doc.SetStoragePath(scope.dir.File("Survey - 0001.db"));
+        scope.doc.Storage().SetStoragePath(scope.dir.File("Survey - 0001.db"));
 
         // The first look lists the folder as it is: nothing there yet.
         EXPECT_FALSE(scope.doc.ImportSvpFolder(false));

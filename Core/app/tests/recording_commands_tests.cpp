@@ -80,7 +80,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
         return RolesWith(roles, command);
     };
 
-    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
@@ -102,7 +102,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 
     // A split names the new storage database in the recording driver's buffer
     // before it is told.
-    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0002.db");
+    chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0002.db");
     worker.SplitRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "ResultOut", "Proxy"}, "CMD_SPLIT"));
     {
@@ -150,7 +150,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     CommandLog log(chain.transcript);
     const std::string missing = chain.Dir() + "/no such folder/";
 
-    chain.doc.SetStoragePath(missing + "Line - 0001.db");
+    chain.doc.Storage().SetStoragePath(missing + "Line - 0001.db");
     worker.StartRecording();
     std::vector<std::string> commands;
     log.Since(&commands);
@@ -162,13 +162,13 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
     EXPECT_EQ(frame.posted, (std::vector<int>{110}));
 
-    chain.doc.SetStoragePath(chain.Dir() + "/Line - 0001.db");
+    chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.StartRecording();
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
     log.Since();
 
-    chain.doc.SetStoragePath(missing + "Line - 0002.db");
+    chain.doc.Storage().SetStoragePath(missing + "Line - 0002.db");
     worker.SplitRecording();
     commands.clear();
     log.Since(&commands);
@@ -192,7 +192,7 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
     const std::string storage = chain.Dir() + "/Line - 0001.db";
-    chain.doc.SetStoragePath(storage);
+    chain.doc.Storage().SetStoragePath(storage);
     // The storage request as the document makes it: the drivers are told
     // the storage database's name.
     worker.TransferStorageFromDoc();

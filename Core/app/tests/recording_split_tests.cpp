@@ -301,7 +301,7 @@ TEST(RecordingSplit, DocumentUsesItsFileSystemService)
     auto fs = std::make_shared<SplitTestFileSystem>();
     CControllerDoc doc;
     doc.Recording().SetRecordingFileSystem(fs);
-    doc.SetStoragePath("/x/survey - 0001.db");
+    doc.Storage().SetStoragePath("/x/survey - 0001.db");
     fs->sizes["/x/survey - 0001.db"] = 2040109465ull;
     EXPECT_FALSE(doc.Recording().IsRecordingFileTooLarge());
     fs->sizes["/x/survey - 0001.db"] = 2040109466ull;

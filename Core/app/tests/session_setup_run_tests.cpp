@@ -247,7 +247,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
 {
     RunFixture f;
     doctest_fixture::RequestTaker taker(f.doc);
-    f.doc.SetStoragePath("/data/Line1.db");
+    f.doc.Storage().SetStoragePath("/data/Line1.db");
     f.doc.Recording().SetDtmPath("/data/Line1.kvt");
     f.doc.Storage().SetSoundingFile(0, "main.grd");
     const int increment = f.doc.Session().FixDef.m_nIncrement;
@@ -263,7 +263,7 @@ TEST(SessionSetupRun, RestrictedRunIgnoresStoragePaths)
     };
     ASSERT_TRUE(f.doc.SessionSetup().ExecuteSessionSetupRecording(SessionGroup::kStorage));
     f.doc.RunState().SetRecording(false);
-    EXPECT_EQ(f.doc.GetStoragePath(), "/data/Line1.db");
+    EXPECT_EQ(f.doc.Storage().GetStoragePath(), "/data/Line1.db");
     EXPECT_EQ(f.doc.Recording().GetDtmPath(), "/data/Line1.kvt");
     EXPECT_EQ(f.doc.Storage().GetSoundingFile(0), "main.grd");
     EXPECT_EQ(f.doc.Storage().GridKind(0), 0);
@@ -348,7 +348,7 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
             put(&index, sizeof index);
             put(name.data(), name.size());
         }
-        const std::string storage = f.doc.GetStoragePath();
+        const std::string storage = f.doc.Storage().GetStoragePath();
         put(storage.data(), storage.size());
         const uint32_t monitors = uint32_t(f.doc.ComputationLists().MonitorSettings().size());
         put(&monitors, sizeof monitors);

@@ -103,7 +103,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["runMode"] = doc.RunState().GetRunMode();
     out["title"] = doc.Title().GetTitle();
     out["readOnly"] = doc.Database().IsReadOnly();
-    out["database"] = doc.GetDatabasePath();
+    out["database"] = doc.Database().GetDatabasePath();
     {
         std::string wkt;
         int blobId = -1;
@@ -111,7 +111,7 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         out["crsWkt"] = wkt;
         out["crsWktRecords"] = doc.Template().header.CountRecords(kWktRecordId);
     }
-    out["storageDatabase"] = doc.GetStoragePath();
+    out["storageDatabase"] = doc.Storage().GetStoragePath();
     out["dtmFile"] = doc.Recording().GetDtmPath();
     out["multibeamVariant"] = doc.MultibeamVariant();
     out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
@@ -749,7 +749,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         {
             Rux::App::BuildBatchList(batch, databases);
             doc.BatchRun().Begin(&batch);
-            doc.SetStoragePath(database);
+            doc.Storage().SetStoragePath(database);
         }
         else if (mode == Rux::App::RunModeReplay)
         {

@@ -83,7 +83,7 @@ struct Sources : ::testing::Test
         AddObject(DocAccess::objects(doc), 1, 0, "Seahorse");
         AddNode(const_cast<CNodeDefList&>(doc.Template().nodes), 30001, "Antenna");
         DocAccess::steeredNode(doc) = 30001;
-        doc.SetStoragePath("/p/Database/Run - 0002.db");
+        doc.Storage().SetStoragePath("/p/Database/Run - 0002.db");
         doc.Recording().RefreshNameSource(project);
         sessionSource = &DocAccess::nameSource(doc);
         sessionSource->counter = 7;

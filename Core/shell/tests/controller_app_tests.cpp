@@ -397,7 +397,7 @@ TEST(ControllerApp, OnlineStartAndShutdownOrder)
     EXPECT_EQ(std::string(CProjectSettings::Instance().GetProjectFolder().GetString()),
               fs::path(AppProjectSettings()).parent_path().string());
     EXPECT_EQ(app.Document().RunState().GetRunMode(), Rux::App::RunModeOnline);
-    EXPECT_EQ(app.Document().GetStoragePath(), database);
+    EXPECT_EQ(app.Document().Storage().GetStoragePath(), database);
     EXPECT_EQ(app.Mode(), Rux::Shell::eStartMode::Online);
     EXPECT_TRUE(app.WorkerStarted());
     // The geodetic library is up before the worker: its geoid evaluators are there on first use.

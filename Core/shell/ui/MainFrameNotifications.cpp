@@ -156,7 +156,7 @@ public:
     sRecordingFiles RecordingFiles() const override
     {
         sRecordingFiles files;
-        files.storagePath = Doc().GetStoragePath();
+        files.storagePath = Doc().Storage().GetStoragePath();
         files.backupOptions = Doc().Session().AutoSurvey.Backup.BackupFlag;
         files.dtmType = Doc().Recording().DtmStorageType();
         files.dtmStorageOn = Doc().Recording().DtmStorageType() != 0;

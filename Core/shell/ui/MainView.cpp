@@ -105,7 +105,9 @@ void CControllerView::RefreshFreeDisk()
         return;
     double bytes = 0;
     Inputs().freeDisk =
-        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->GetDatabasePath()), bytes) ? bytes : -1;
+        m_probes.freeDisk && m_probes.freeDisk(MainViewFolderOf(m_document->Database().GetDatabasePath()), bytes)
+            ? bytes
+            : -1;
 }
 
 void CControllerView::RefreshFileSizes()
@@ -119,7 +121,7 @@ void CControllerView::RefreshFileSizes()
     if (m_document->MultibeamVariant() != 0 && m_probes.fileSize &&
         m_probes.fileSize(m_document->Recording().GetDtmPath(), size))
         in.dtmSize = size;
-    if (!m_probes.fileSize || !m_probes.fileSize(m_document->GetStoragePath(), size))
+    if (!m_probes.fileSize || !m_probes.fileSize(m_document->Storage().GetStoragePath(), size))
         return;
     in.storageSize = size;
     for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
@@ -152,7 +154,7 @@ void CControllerView::CollectInputs()
     in.batchRun = doc.Sessions().IsBatchRun();
     in.storageWriteError = doc.RunState().StorageWriteError();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
-    in.storagePath = doc.GetStoragePath();
+    in.storagePath = doc.Storage().GetStoragePath();
     in.multibeam = doc.MultibeamVariant() != 0;
     in.dtmStorageType = doc.Recording().DtmStorageType();
     in.dtmPath = doc.Recording().GetDtmPath();
@@ -262,7 +264,7 @@ void CControllerView::CollectInputs()
         in.steeredObject.assign(object->name, strnlen(object->name, sizeof object->name));
 
     // Names and references of the project settings.
-    in.databaseFolder = MainViewFolderOf(doc.GetDatabasePath());
+    in.databaseFolder = MainViewFolderOf(doc.Database().GetDatabasePath());
     in.waterColumnEnabled = (session.OptionFlags & CSession::OptionWaterColumn) != 0;
     if (const auto folders = Rux::GetProjectFolders())
     {

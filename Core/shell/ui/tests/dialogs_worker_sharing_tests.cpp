@@ -155,7 +155,7 @@ TEST(DialogsWorkerSharing, AnchorSettingsEditsWhileTheWorkerTakesItsPlan)
 {
     SharingFrame f("FrameTestSharingAnchors");
     f.Doc().SetRunMode(Rux::App::RunModeOnline);
-    f.Doc().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
+    f.Doc().Storage().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
     int edits = 0;
     f.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
         WorkerPasses worker(f.Doc(), [&] { f.Doc().MakeRunPlan(); });

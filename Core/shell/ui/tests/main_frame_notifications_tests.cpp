@@ -75,7 +75,7 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
 TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 {
     // The recording's files go to the automatic transfer.
-    doc.SetStoragePath("/data/run.db");
+    doc.Storage().SetStoragePath("/data/run.db");
     doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
     EXPECT_TRUE(doc.RunState().IsRecording());

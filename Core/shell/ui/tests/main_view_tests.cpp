@@ -156,7 +156,7 @@ TEST_F(MainViewFixture, DtmSizeSplitIsShownOnlyWithADtmFile)
 
 TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
 {
-    doc.SetStoragePath("/data/Storage.db");
+    doc.Storage().SetStoragePath("/data/Storage.db");
     DocAccess::multibeamVariant(doc) = 1;
     doc.Recording().SetDtmPath("/data/Survey.dtm");
     doc.Storage().SetSoundingFile(0, "/data/Grid0.sgd");

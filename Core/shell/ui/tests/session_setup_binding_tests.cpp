@@ -65,7 +65,7 @@ struct SessionSetupFrame
         EXPECT_TRUE(frame->Create(app.Document()));
         app.Document().RunState().SetStarted(true);
         app.Document().SetRunMode(Rux::App::RunModeOnline);
-        app.Document().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
+        app.Document().Storage().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
     }
     ~SessionSetupFrame()
     {
@@ -135,7 +135,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     const std::vector<uint8_t> historyBefore = StoredImage(f.Doc().SessionHistory());
     const std::vector<uint8_t> sessionBefore = StoredImage(f.Doc().Session());
     const double offsetBefore = Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance;
-    const std::string storageBefore = f.Doc().GetStoragePath();
+    const std::string storageBefore = f.Doc().Storage().GetStoragePath();
 
     // Cancel: the document keeps its history and line-offset settings.
     f.Host().m_runModal = [&](CDiaSessionSetup& d) {
@@ -150,7 +150,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     EXPECT_TRUE(f.Doc().SessionHistory() == before);
     EXPECT_EQ(StoredImage(f.Doc().SessionHistory()), historyBefore);
     EXPECT_EQ(StoredImage(f.Doc().Session()), sessionBefore);
-    EXPECT_EQ(f.Doc().GetStoragePath(), storageBefore);
+    EXPECT_EQ(f.Doc().Storage().GetStoragePath(), storageBefore);
     EXPECT_EQ(Rux::App::CControllerDocTestAccess::lineOffset(f.Doc()).narrowSearchDistance, offsetBefore);
 
     // OK: the session history holds the speed in metres per second, its file
@@ -260,7 +260,7 @@ TEST(SessionSetupBinding, StorageNamingAndXtfModeReachTheDocumentOnOk)
     EXPECT_EQ(f.Doc().Session().PredefinedStorageName, 5);
     EXPECT_EQ(f.Doc().Recording().NamingInput().namingType, 5);
     EXPECT_EQ(f.Doc().Recording().NamingInput().userDefinedName, "Harbour");
-    EXPECT_EQ(std::filesystem::path(f.Doc().GetStoragePath()).filename().string(), "Harbour - 0001.db");
+    EXPECT_EQ(std::filesystem::path(f.Doc().Storage().GetStoragePath()).filename().string(), "Harbour - 0001.db");
     EXPECT_EQ(f.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     Rux::SetProjectFolders(nullptr);
 }

@@ -155,7 +155,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
         EXPECT_EQ(c.Doc().Session().PredefinedStorageName, 5);
-        EXPECT_EQ(c.Doc().GetStoragePath(), database + "Harbour - 0001.db");
+        EXPECT_EQ(c.Doc().Storage().GetStoragePath(), database + "Harbour - 0001.db");
         EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     }
 
