@@ -43,16 +43,13 @@
 #include "Core/app/SessionCommands.h"
 #include "Core/app/SessionSetupRunner.h"
 #include "Core/app/BatchRun.h"
-#include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentTitle.h"
-#include "Core/worker/WorkerResults.h"
-#include "Core/worker/WorkerDocument.h"
-#include "Core/app/WorkerDocumentParts.h"
+#include "Core/app/WorkerExchange.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/MarineSettings.h"
@@ -360,17 +357,10 @@ private:
     CDocumentBoxes m_boxes;
 
 public:
-    // The document as the worker sees it: the parts of Core/worker/WorkerDocument.h
-    // over this document (see CWorkerDocumentParts).
-    const Worker::sWorkerDocument& WorkerView() const { return m_workerParts.View(); }
-    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan();
-    sWorkerResults& WorkerResults() { return m_workerResults; }
-    const sWorkerResults& WorkerResults() const { return m_workerResults; }
-    // The settings the worker's result readers follow.
-    sResultReaderSettings& ResultReaderSettings() { return m_resultReaderSettings; }
-    const sResultReaderSettings& ResultReaderSettings() const { return m_resultReaderSettings; }
-    sWorkerRequestData& WorkerRequests() { return m_workerRequests; }
-    const sWorkerRequestData& WorkerRequests() const { return m_workerRequests; }
+    // What the worker and the frame exchange through the document: the
+    // operator's requests, the worker's results and its view of the document.
+    CWorkerExchange& Exchange() { return m_exchange; }
+    const CWorkerExchange& Exchange() const { return m_exchange; }
     CSession& Session() { return m_session; }
     const CSession& Session() const { return m_session; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
@@ -391,12 +381,7 @@ private:
     // through the document.
     CSession m_session;
     SessionHistory::CHistory m_sessionHistory;
-    // The worker's side of the requests kept in the document.
-    sWorkerRequestData m_workerRequests;
-    // The worker's results and rule state for the views.
-    // What the worker last pushed, and the settings its result readers follow.
-    sWorkerResults m_workerResults;
-    sResultReaderSettings m_resultReaderSettings;
+    CWorkerExchange m_exchange;
 
     std::vector<sEchosounderControlEntry> m_echosounderControls;
 
@@ -455,8 +440,6 @@ private:
     CBatchRun m_batchRun{m_sessionCommands, m_session};
     // The device-control entries and remote driver control.
     CDocumentDeviceControl m_deviceControl;
-    // The worker's view of this document.
-    CWorkerDocumentParts m_workerParts{*this};
     // The display sets and the display manager's hooks.
     CDisplaySets m_displays;
     CAnchorHandling m_anchorHandling;

@@ -23,6 +23,7 @@
 #include "Core/app/RecordingControl.h"
 #include "Core/app/SessionCommands.h"
 #include "Core/app/SessionSetupRunner.h"
+#include "Core/worker/WorkerDocument.h"
 
 namespace Rux::App
 {
@@ -46,6 +47,8 @@ std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerD
 std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CControllerDoc& doc);
+// The worker's view of the document (see CWorkerDocumentParts).
+std::shared_ptr<const Worker::sWorkerDocument> MakeWorkerDocumentView(CControllerDoc& doc);
 
 // The hosts of the document's parts, made over the document before the parts
 // and kept for the document's life.

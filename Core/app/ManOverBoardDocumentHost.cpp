@@ -23,7 +23,7 @@ public:
             CDocumentLock lock(m_doc.Mutex(), true);
             if (!lock.Owns())
                 return false;
-            position = m_doc.WorkerResults().currentPosition;
+            position = m_doc.Exchange().Results().currentPosition;
         }
         // A computation that gave only one kind is converted on the survey datum.
         m_doc.Services().Subsystems().CompletePosition(position);

@@ -15,7 +15,7 @@ public:
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }
-    sWorkerRequestData& WorkerRequests() override { return m_doc.WorkerRequests(); }
+    sWorkerRequestData& WorkerRequests() override { return m_doc.Exchange().Requests(); }
     CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
     bool IsEchosounderSettingsOpen() const override { return m_doc.IsEchosounderSettingsOpen(); }
     bool IsDredgingPresent() const override { return m_doc.Echosounders().dredgingPresent; }

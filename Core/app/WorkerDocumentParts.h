@@ -2,9 +2,10 @@
 // The document as the worker sees it: one small adapter per concern of the
 // worker's view (the run state, the template, the results, the lines it
 // follows, the recording's files, the operator's requests and the remote
-// settings), each over the document's parts. The document owns them and
-// hands the worker their references together with its mutex; the worker
-// never sees the document's class.
+// settings), each over the document's parts. The document's worker
+// exchange keeps them (made by MakeWorkerDocumentView) and hands the worker
+// their references together with the document mutex; the worker never sees
+// the document's class.
 #include "Core/worker/WorkerDocument.h"
 
 #include <memory>

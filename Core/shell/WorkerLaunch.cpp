@@ -9,6 +9,8 @@ std::string ExitEventName()
 
 WorkerProc DefaultWorkerProc()
 {
-    return [](App::CControllerDoc& doc, const sWorkerLaunch& launch) { Worker::ThreadProc(doc.WorkerView(), launch); };
+    return [](App::CControllerDoc& doc, const sWorkerLaunch& launch) {
+        Worker::ThreadProc(doc.Exchange().View(), launch);
+    };
 }
 } // namespace Rux::Shell

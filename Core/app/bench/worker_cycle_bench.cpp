@@ -83,7 +83,7 @@ void BM_WorkerReplayCycles(benchmark::State& state)
             // The worker runs on the benchmark's controller document.
             Rux::App::CControllerDoc& doc = run.doc;
             Rux::App::CDocumentLock lock(doc.Mutex(), false);
-            doc.WorkerRequests().replayCycle = 1; // as fast as possible
+            doc.Exchange().Requests().replayCycle = 1; // as fast as possible
         }
         w.StartPlaying();
     };

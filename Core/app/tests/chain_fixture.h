@@ -57,7 +57,7 @@ using worker_fixture::sTranscriptLine;
 template <> struct worker_fixture::ChainDocument<Rux::App::CControllerDoc>
 {
     static void Prepare(Rux::App::CControllerDoc& doc, int runMode) { chain_fixture::FillSurvey(doc, runMode); }
-    static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.WorkerView(); }
+    static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.Exchange().View(); }
 };
 
 namespace chain_fixture

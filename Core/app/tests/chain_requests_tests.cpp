@@ -185,7 +185,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     worker.FixRecord().fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
     worker.PublishResults();
-    const Rux::App::sFixInformation& info = chain.doc.WorkerRequests().fixInformation;
+    const Rux::App::sFixInformation& info = chain.doc.Exchange().Requests().fixInformation;
     EXPECT_EQ(std::memcmp(&info.epoch, &worker.CurrentEpoch(), sizeof info.epoch), 0);
     EXPECT_EQ(std::memcmp(info.fix.data(), &worker.FixRecord(), info.fix.size()), 0);
 

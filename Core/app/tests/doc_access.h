@@ -216,10 +216,17 @@ struct CControllerDocTestAccess
     RUX_DOC_RECORDING(dtmPath)
     RUX_DOC_VIA(session, Session)
     RUX_DOC_VIA(sessionHistory, SessionHistory)
-    RUX_DOC_VIA(workerResults, WorkerResults)
-    RUX_DOC_VIA(resultReaderSettings, ResultReaderSettings)
+    RUX_DOC_VIA(workerResults, Exchange().Results)
+    static auto& resultReaderSettings(CControllerDoc& doc)
+    {
+        return doc.m_exchange.m_readerSettings;
+    }
+    static const auto& resultReaderSettings(const CControllerDoc& doc)
+    {
+        return doc.m_exchange.m_readerSettings;
+    }
     RUX_DOC_RECORDING(recordConfirmed)
-    RUX_DOC_VIA(workerRequests, WorkerRequests)
+    RUX_DOC_VIA(workerRequests, Exchange().Requests)
     // The quality reports' kept records (null before the first entry).
     static auto& quality(CControllerDoc& doc)
     {

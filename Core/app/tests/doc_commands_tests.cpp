@@ -172,5 +172,5 @@ TEST(DocCommands, TheDocumentsCalibrationRequestReachesTheWorker)
     f.doc.RunState().TakeRequests();
     EXPECT_EQ(f.doc.Calibration().RequestCalibration(1), 1);
     EXPECT_EQ(f.doc.RunState().TakeRequests() & 0x10000, 0x10000u);
-    EXPECT_EQ(f.doc.WorkerRequests().calibration.program, (install.dir.path / "FixTool").string());
+    EXPECT_EQ(f.doc.Exchange().Requests().calibration.program, (install.dir.path / "FixTool").string());
 }

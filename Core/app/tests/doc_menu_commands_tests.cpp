@@ -83,7 +83,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
     };
     EXPECT_FALSE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
-    EXPECT_TRUE(f.doc.WorkerRequests().resetComputations.empty());
+    EXPECT_TRUE(f.doc.Exchange().Requests().resetComputations.empty());
     EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu);
 
     // OK: the checked computations in the list's order, and the questions
@@ -94,7 +94,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
     };
     EXPECT_TRUE(f.doc.Commands().OnResetAdjustments());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x400000u);
-    EXPECT_EQ(f.doc.WorkerRequests().resetComputations, (std::vector<int>{7, 3}));
+    EXPECT_EQ(f.doc.Exchange().Requests().resetComputations, (std::vector<int>{7, 3}));
     EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
 }
 
@@ -109,11 +109,11 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
     };
     EXPECT_TRUE(f.doc.Commands().OnResetKalmanFilters());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x800000u);
-    EXPECT_EQ(f.doc.WorkerRequests().resetObjects, (std::vector<int>{firstObject}));
+    EXPECT_EQ(f.doc.Exchange().Requests().resetObjects, (std::vector<int>{firstObject}));
 
     // System I/O: the dialog starts from the systems chosen before; nothing
     // chosen does nothing.
-    f.doc.WorkerRequests().resetSystems = {1};
+    f.doc.Exchange().Requests().resetSystems = {1};
     std::vector<int> offered;
     f.tools.systems = [&](const CSysDefList&, std::vector<int>& reset) {
         offered = reset;
@@ -123,7 +123,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
     EXPECT_FALSE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(offered, (std::vector<int>{1}));
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
-    EXPECT_FALSE(f.doc.WorkerRequests().systemIoReset);
+    EXPECT_FALSE(f.doc.Exchange().Requests().systemIoReset);
     EXPECT_TRUE(f.tools.hints.empty());
 
     f.tools.systems = [](const CSysDefList&, std::vector<int>& reset) {
@@ -132,8 +132,8 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
     };
     EXPECT_TRUE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000u);
-    EXPECT_EQ(f.doc.WorkerRequests().resetSystems, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(f.doc.WorkerRequests().systemIoReset);
+    EXPECT_EQ(f.doc.Exchange().Requests().resetSystems, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(f.doc.Exchange().Requests().systemIoReset);
     EXPECT_EQ(f.tools.hints, (std::vector<int>{106}));
 }
 
@@ -239,7 +239,7 @@ TEST(DocMenuCommands, TimeSyncDisplayVisibility)
     EXPECT_FALSE(f.doc.Commands().ToggleTimeSyncDisplay());
     EXPECT_TRUE(windows.shown.empty());
 
-    f.doc.WorkerRequests().timeSyncDisplay.processId = 4242;
+    f.doc.Exchange().Requests().timeSyncDisplay.processId = 4242;
     windows.windows[4242] = 77;
     windows.visible[77] = true;
     EXPECT_FALSE(f.doc.Commands().ToggleTimeSyncDisplay()) << "nothing stored: hidden";
@@ -254,7 +254,7 @@ TEST(DocMenuCommands, TimeSyncDisplayVisibility)
 
     // The next start takes the last choice (shown) without toggling.
     CControllerDoc next;
-    next.WorkerRequests().timeSyncDisplay.processId = 4242;
+    next.Exchange().Requests().timeSyncDisplay.processId = 4242;
     windows.shown.clear();
     EXPECT_TRUE(next.Commands().ToggleTimeSyncDisplay());
     EXPECT_TRUE(windows.shown.empty()) << "already shown";
@@ -269,7 +269,7 @@ TEST(DocMenuCommands, LogEditorAndTideMonitor)
     FakeWindows windows;
     FinderScope scope(windows);
     CRUXRegistry(kDocRegistryProduct, kDocRegistryComponent).DeleteValue("HideLogEditorDisplay");
-    f.doc.WorkerRequests().logEditor.processId = 5151;
+    f.doc.Exchange().Requests().logEditor.processId = 5151;
     windows.windows[5151] = 88;
     windows.visible[88] = false;
     EXPECT_FALSE(f.doc.Commands().ToggleLogEditorDisplay()); // the log editor is always told
@@ -281,12 +281,12 @@ TEST(DocMenuCommands, LogEditorAndTideMonitor)
     f.doc.RunState().TakeRequests();
     f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
-    f.doc.WorkerRequests().tideManager.program = "/opt/none/TideManager-not-running";
+    f.doc.Exchange().Requests().tideManager.program = "/opt/none/TideManager-not-running";
     f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000000ull);
     windows.visible[99] = true;
     windows.showState[99] = 2;
-    f.doc.WorkerRequests().tideManagerWindow = 99;
+    f.doc.Exchange().Requests().tideManagerWindow = 99;
     windows.shown.clear();
     f.doc.Commands().OnOptionsTideMonitor();
     EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);

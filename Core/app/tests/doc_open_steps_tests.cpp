@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/fake_document_open_steps_host.h"
 
@@ -504,7 +505,7 @@ TEST(DocOpenSteps, DredgeHeadPairsFromTheHeaderList)
     // The starboard head's object has no model record: a 1 x 1 model.
     EXPECT_EQ(DocAccess::operations(doc).dredgeHeadPairs[1].pair.Model(), Rux::Dredging::CDredgeHeadModel());
 
-    const auto plan = doc.MakeRunPlan();
+    const auto plan = MakeRunPlan(doc);
     Rux::Dredging::CDredgeHeadPairCollection sent;
     ASSERT_TRUE(Rux::Dredging::LoadFromBytes(sent, plan->dredgeHeadPairs.data(), plan->dredgeHeadPairs.size()));
     EXPECT_EQ(sent, doc.OpenSteps().DredgeHeadPairs());

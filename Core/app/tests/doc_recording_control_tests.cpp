@@ -464,13 +464,13 @@ TEST(DocRecordingControl, HistoryEventsCarryTheLatestFix)
         std::memcpy(info.fix.data(), &fix, sizeof fix);
         sWorkerResults results;
         results.fixInformation = info;
-        scope.doc.WorkerView().results.PublishResults(results);
+        scope.doc.Exchange().View().results.PublishResults(results);
     };
     publishFix(41);
     ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, false));
     publishFix(57);
     // Results without a fix leave the fix as it was.
-    scope.doc.WorkerView().results.PublishResults(sWorkerResults{});
+    scope.doc.Exchange().View().results.PublishResults(sWorkerResults{});
     ASSERT_TRUE(scope.doc.Sessions().PauseRecording(false));
     publishFix(58);
     ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));

@@ -95,7 +95,7 @@ TEST(DocSources, WorkerViewUsesTheDocumentsRunModeAndBuffer)
     DocAccess::observations(doc).AddTail(r.release());
     doc.SetRunMode(RunModeReplay);
     doc.RunState().SetReplayBufferName("0000ABCD_0001");
-    doc.WorkerView().setup.SetObservationSources();
+    doc.Exchange().View().setup.SetObservationSources();
     EXPECT_STREQ(DocAccess::observations(doc).GetAt(0)->code, "0000ABCD_0001");
 }
 

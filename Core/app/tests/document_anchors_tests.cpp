@@ -15,6 +15,7 @@
 
 #include <json/json.h>
 
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentAnchors.h"
 #include "Core/app/LegacyDatum.h"
@@ -129,7 +130,7 @@ TEST(DocumentAnchors, TheOpenLoadsTheSetupAndACommandStoresItsEvent)
     EXPECT_NE(history.find(", A2, Dropped, n/a, "), std::string::npos) << history;
 
     // The worker's plan carries the setup and the barge track as archives.
-    const auto plan = doc.MakeRunPlan();
+    const auto plan = MakeRunPlan(doc);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->anchorSettings, AnchorSettingsBytes(anchors));
     EXPECT_EQ(plan->bargeTrackSettings, BargeTrackBytes(doc.AnchorHandling().Bargetrack()));

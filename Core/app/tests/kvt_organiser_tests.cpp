@@ -63,7 +63,7 @@ TEST(KvtOrganiser, StartsWhenAskedAndReportsTheDtmFolder)
             list += (part > 1 ? "|" : "") + name + ":" + std::to_string(pings);
         }
         Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString(dtm.string().c_str())));
-        run.doc.WorkerRequests().startKvtOrganizer = on;
+        run.doc.Exchange().Requests().startKvtOrganizer = on;
         run.Start();
         ASSERT_TRUE(run.WaitStarted());
         run.RequestExit();

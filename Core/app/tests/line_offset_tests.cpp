@@ -31,7 +31,7 @@ struct LineOffsetBench
         DocAccess::objects(doc).RemoveAll();
         DocAccess::nodes(doc).RemoveAll();
         AddVessels(DocAccess::objects(doc), DocAccess::nodes(doc), DocAccess::computations(doc));
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.Exchange().View(), Rux::Worker::sModuleConfig{}, nullptr);
         EXPECT_TRUE(worker->InitLineOffsetBuffer());
         GetSystemTime(&t0);
     }

@@ -16,6 +16,7 @@
     (std::filesystem::path(RUX_TESTDATA_DIR).parent_path().parent_path().parent_path() / "reports" / "tools" /         \
      "vrx_check.py")                                                                                                   \
         .string()
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/LegacyDatum.h"
 #include "Core/app/QualityEntries.h"
 #include "Core/app/tests/demo_survey.h"
@@ -344,7 +345,7 @@ TEST(QualityEntries, TheReportKindIsNotTheOrganiserSwitch)
         CProjectSettings::sStored stored = q.settings->GetStored();
         stored.processingLevel = c.processingLevel;
         q.settings->SetStored(stored);
-        EXPECT_EQ(q.doc.MakeRunPlan()->projectOrganizer, c.organiser);
+        EXPECT_EQ(MakeRunPlan(q.doc)->projectOrganizer, c.organiser);
         q.Vessel().valueG = 2.35;
         q.doc.Quality().QualityReportEntryNow(kQualityEntryObjects);
         EXPECT_EQ(fs::exists(q.Vrx() / "20210707_Vessel_MC.XML"), c.dayFile);

@@ -328,8 +328,8 @@ TEST(SessionSetupRun, CancelLeavesTheDocumentByteEqual)
     doctest_fixture::RequestTaker taker(f.doc);
     auto image = [&] {
         std::vector<uint8_t> bytes, history;
-        EXPECT_TRUE(f.doc.WorkerView().setup.SessionImage(bytes));
-        EXPECT_TRUE(f.doc.WorkerView().setup.SessionHistoryImage(history));
+        EXPECT_TRUE(f.doc.Exchange().View().setup.SessionImage(bytes));
+        EXPECT_TRUE(f.doc.Exchange().View().setup.SessionHistoryImage(history));
         bytes.insert(bytes.end(), history.begin(), history.end());
         auto put = [&](const void* data, size_t size) {
             bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);

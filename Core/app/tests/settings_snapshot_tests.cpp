@@ -154,7 +154,7 @@ public:
 
         const Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
             chain_fixture::StandInFolder(), chain_fixture::StandInName(), "--transcript " + transcript);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), config,
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.Exchange().View(), config,
                                                         std::make_shared<DemoCatalogue>(transcript));
         worker->Timings().timeSyncSettleMs = 300;
         worker->Timings().replaySettleMs = 100;

@@ -21,7 +21,7 @@ struct RequestBench
     RequestBench()
     {
         chain_fixture::FillSurvey(doc, Rux::App::RunModeOnline);
-        worker = std::make_unique<Rux::Worker::CWorker>(doc.WorkerView(), Rux::Worker::sModuleConfig{}, nullptr);
+        worker = std::make_unique<Rux::Worker::CWorker>(doc.Exchange().View(), Rux::Worker::sModuleConfig{}, nullptr);
         worker->Hooks().requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.

@@ -18,7 +18,7 @@ template <> struct worker_run_fixture::RunDocument<Rux::App::CControllerDoc>
         DocAccess::computations(doc).AddTail(computation);
         DocAccess::timeouts(doc).exit = 1500;
     }
-    static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.WorkerView(); }
+    static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.Exchange().View(); }
 };
 
 namespace worker_run_fixture

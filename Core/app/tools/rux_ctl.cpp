@@ -776,7 +776,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
 
     // The replay cycle setting of the speed (the main frame's "Cycle Mode"):
     // wall-clock milliseconds per recorded second, 1 as fast as possible.
-    doc.WorkerRequests().replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
+    doc.Exchange().Requests().replayCycle = speed <= 0 ? 1 : int(std::lround(1000.0 / speed));
 
     RunTrace trace(tracePath);
     if (trace.Failed())
@@ -852,7 +852,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     };
 
     std::thread worker([&] {
-        Rux::Worker::ThreadProc(doc.WorkerView(), start);
+        Rux::Worker::ThreadProc(doc.Exchange().View(), start);
         ended = true;
     });
     // The exit event is the application's: held for the whole run.

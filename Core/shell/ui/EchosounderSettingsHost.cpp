@@ -110,7 +110,7 @@ Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
     App::CDocumentLock lock(m_doc.Mutex(), false);
     if (!lock)
         return {};
-    const auto& p = m_doc.WorkerResults().currentPosition;
+    const auto& p = m_doc.Exchange().Results().currentPosition;
     return {p.latitude, p.longitude, p.easting, p.northing};
 }
 

@@ -392,8 +392,8 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.initCommandTimeoutMs = unsigned(std::max(0, timeouts.init));
     s.beepFrequency = unsigned(std::max(0, doc.Settings().BeepFrequency()));
     s.beepLength = unsigned(std::max(0, doc.Settings().BeepLength()));
-    s.cycleMode = unsigned(std::max(1, doc.WorkerRequests().replayCycle));
-    s.maxTriggerFrequency = doc.WorkerRequests().maxTriggerFrequency;
+    s.cycleMode = unsigned(std::max(1, doc.Exchange().Requests().replayCycle));
+    s.maxTriggerFrequency = doc.Exchange().Requests().maxTriggerFrequency;
     s.autoExit = doc.RunState().IsAutoExit() ? 1 : 0;
     s.historyFileDump = doc.Recording().IsHistoryActive() ? 1 : 0;
     s.gridImport = doc.Settings().Operations().gridImport;
@@ -442,15 +442,15 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     timeouts.init = int(s.initCommandTimeoutMs);
     doc.Settings().SetTimeouts(timeouts);
     doc.Settings().SetBeep(int(s.beepFrequency), int(s.beepLength));
-    doc.WorkerRequests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
-    doc.WorkerRequests().maxTriggerFrequency = s.maxTriggerFrequency;
+    doc.Exchange().Requests().replayCycle = s.cycleMode == 0 ? 1000 : int(std::min(s.cycleMode, 3600000u));
+    doc.Exchange().Requests().maxTriggerFrequency = s.maxTriggerFrequency;
     // One setting: the batch run closes the program after its last database.
     doc.RunState().SetAutoExit(s.autoExit != 0);
     // Recordings keep a history file while "History File Dump" is on.
     doc.Recording().SetHistoryActive(s.historyFileDump != 0);
-    doc.WorkerRequests().startSocketServer = s.startSocketServer != 0;
-    doc.WorkerRequests().openESAtStartUp = s.openESAtStartUp != 0;
-    doc.WorkerRequests().startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
+    doc.Exchange().Requests().startSocketServer = s.startSocketServer != 0;
+    doc.Exchange().Requests().openESAtStartUp = s.openESAtStartUp != 0;
+    doc.Exchange().Requests().startKvtOrganizer = s.startKvtOrganizerInReplay != 0;
     Rux::App::sDisplayOptions d = doc.Displays().DisplayOptions();
     d.retrieveMode = s.displaySetRetrieveMode;
     d.userDefinedActiveSet = s.userDefinedActiveDisplaySet;

@@ -492,9 +492,9 @@ sCommandState CMainFrame::CommandState() const
             s.outputDriverEntries = int(m_doc->DriverSetup().OutputDrivers().size());
             s.taskbarEntries = int(m_doc->DriverSetup().Taskbar().size());
             s.eventingEntries = int(m_doc->Marine().EventTemplates().entries.size());
-            s.tideMonitorConfigured = !m_doc->WorkerRequests().tideManager.program.empty();
+            s.tideMonitorConfigured = !m_doc->Exchange().Requests().tideManager.program.empty();
             s.lineOffsetMethod = m_doc->Lines().LineOffsetSettings().searchAllSections;
-            s.resetIoPending = m_doc->WorkerRequests().systemIoReset;
+            s.resetIoPending = m_doc->Exchange().Requests().systemIoReset;
         }
         s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
         s.setupOpen = m_doc->SessionSetup().IsSessionSetupOpen();
@@ -823,9 +823,9 @@ void CMainFrame::CheckSurveyLine()
     Results::sPositionResult at = Results::sPositionResult::Default();
     {
         App::CDocumentLock lock(doc.Mutex(), false);
-        if (!lock || doc.WorkerResults().waitingForNextLine)
+        if (!lock || doc.Exchange().Results().waitingForNextLine)
             return;
-        at = doc.WorkerResults().currentPosition;
+        at = doc.Exchange().Results().currentPosition;
     }
     if (at.status != 0 && at.status != 1 && !Results::sPositionResult::IsAcceptable(at.status))
         return;

@@ -188,7 +188,7 @@ void CControllerView::CollectInputs()
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
     // "Cycle Mode" 1 paces the replay as fast as the modules go.
-    in.fastestReplay = doc.WorkerRequests().replayCycle == 1;
+    in.fastestReplay = doc.Exchange().Requests().replayCycle == 1;
     in.nextLineMode = session.AutoSurvey.NextLineSelType;
     in.autoSurveySet = session.AutoSurvey.Type != 0;
     in.autoSurveyName = in.autoSurveySet ? session.AutoSurvey.GetTypeName().GetString() : "";
@@ -234,16 +234,16 @@ void CControllerView::CollectInputs()
     // none.
     {
         Results::sFixResult fix{};
-        static_assert(sizeof fix == sizeof doc.WorkerRequests().fixInformation.fix);
-        std::memcpy(&fix, doc.WorkerRequests().fixInformation.fix.data(), sizeof fix);
+        static_assert(sizeof fix == sizeof doc.Exchange().Requests().fixInformation.fix);
+        std::memcpy(&fix, doc.Exchange().Requests().fixInformation.fix.data(), sizeof fix);
         in.fixNumber = fix.fixNumber;
         in.fixStatus = fix.fixStatus;
         if (fix.fixNumber == 0 && fix.fixStatus == 0)
             in.fixReceived = false;
-        in.hasRedundancy = doc.WorkerResults().redundancy.active;
-        in.redundancyState = doc.WorkerResults().redundancy.value;
+        in.hasRedundancy = doc.Exchange().Results().redundancy.active;
+        in.redundancyState = doc.Exchange().Results().redundancy.value;
     }
-    in.ioResetPending = doc.WorkerRequests().systemIoReset;
+    in.ioResetPending = doc.Exchange().Requests().systemIoReset;
 
     // The transfer of the storage database after the end of a line: its
     // method 1 copies, 2 moves (the rows count 1 as move, 2 as copy).

@@ -3,6 +3,7 @@
 // height and tide pages; a tide strategy added on the tide page and a filter
 // model chosen on the filter page come back to the document through the
 // dialog's copies on OK, and the worker's run plan carries both.
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
@@ -150,7 +151,7 @@ TEST(ComputationObjectPages, TideAndFilterEditsReachTheDocumentAndTheRunPlan)
     EXPECT_EQ(doc.ComputationLists().PositionFilters().Find(1, 1)->dynamicModel, 2);
 
     // What the modules are sent is made from the run plan: it carries both.
-    const std::shared_ptr<const Rux::Worker::sRunPlan> plan = doc.MakeRunPlan();
+    const std::shared_ptr<const Rux::Worker::sRunPlan> plan = MakeRunPlan(doc);
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->tides == doc.ComputationLists().Tides());
     ASSERT_NE(plan->positionFilters.Find(1, 1), nullptr);

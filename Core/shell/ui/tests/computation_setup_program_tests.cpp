@@ -9,6 +9,7 @@
 // typed on the GNSS system's page reaches the adjustment module as well, and
 // a side-scan sonar's bottom-track channel chosen on its page reaches the
 // worker's snippet records and is still there after a restart.
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RunPlan.h"
@@ -314,7 +315,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
             ASSERT_NE(after, nullptr);
             EXPECT_EQ(after->m_nBottomTrackChannel, 1);
             // The worker's run plan carries it in the snippet records (type 90).
-            plan = c.Doc().MakeRunPlan();
+            plan = MakeRunPlan(c.Doc());
         }
         ASSERT_NE(plan, nullptr);
         bool found = false;

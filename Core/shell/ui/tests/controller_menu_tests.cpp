@@ -205,7 +205,7 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
             if (!controller_menu::DriverHasCommand(transcript, "CMD_RESET"))
                 return false;
             Rux::App::CDocumentLock lock(program.Doc().Mutex(), false);
-            return lock.Owns() && !program.Doc().WorkerRequests().systemIoReset;
+            return lock.Owns() && !program.Doc().Exchange().Requests().systemIoReset;
         })) << "the worker reset the drivers and cleared the pending flag";
 
         // Line Offset on a route with the narrow search: the end was passed.
@@ -245,7 +245,7 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
         Rux::Shell::InstallDisplayWindowFinder("offscreen");
         CRUXRegistry(2, 1).DeleteValue("HideLogEditorDisplay");
         EXPECT_TRUE(
-            controller_menu::PumpUntil([&] { return program.Doc().WorkerRequests().logEditor.processId != 0; }));
+            controller_menu::PumpUntil([&] { return program.Doc().Exchange().Requests().logEditor.processId != 0; }));
         EXPECT_TRUE(frame.RunCommand(33191));
         EXPECT_TRUE(controller_menu::PumpUntil([&] { return !program.Doc().Commands().IsLogEditorVisible(); }));
         EXPECT_TRUE(frame.RunCommand(33191));
@@ -257,7 +257,7 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
 
         // A calibration starts its tool, told the calibration type.
         EXPECT_TRUE(frame.RunCommand(33041)) << "Establishment Fix";
-        EXPECT_EQ(program.Doc().WorkerRequests().calibration.menuText, "Establishment Fix");
+        EXPECT_EQ(program.Doc().Exchange().Requests().calibration.menuText, "Establishment Fix");
         EXPECT_TRUE(controller_menu::PumpUntil(
             [&] { return controller_menu::ReadText(toolArgs).find('2') != std::string::npos; }));
     }

@@ -5,6 +5,7 @@
 // on the document, under the document mutex, while the operator's commands
 // run; scripts/tsan runs this under ThreadSanitizer, which reports any
 // access of the dialogs that is not under the mutex too.
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/displays/DisplayKinds.h"
@@ -158,7 +159,7 @@ TEST(DialogsWorkerSharing, AnchorSettingsEditsWhileTheWorkerTakesItsPlan)
     f.Doc().Storage().SetStoragePath(shell_test::PrivateHome::Dir() + "/Database/Survey - 0001.db");
     int edits = 0;
     f.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
-        WorkerPasses worker(f.Doc(), [&] { f.Doc().MakeRunPlan(); });
+        WorkerPasses worker(f.Doc(), [&] { MakeRunPlan(f.Doc()); });
         d.Property().ShowPage(18, 19, 0, true);
         auto* page = qobject_cast<Rux::SessionSetup::CSessionAnchorSettings*>(d.Property().GetContent());
         EXPECT_NE(page, nullptr);

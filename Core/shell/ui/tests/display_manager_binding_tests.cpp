@@ -274,8 +274,8 @@ TEST(DisplayManagerBinding, CoreDisplayLinksToggleTheWindows)
     frame.DisplayManager()->Dialog()->OnCancel();
 
     // Both displays run; their windows start hidden (nothing stored).
-    doc.WorkerRequests().timeSyncDisplay.processId = 4242;
-    doc.WorkerRequests().logEditor.processId = 5151;
+    doc.Exchange().Requests().timeSyncDisplay.processId = 4242;
+    doc.Exchange().Requests().logEditor.processId = 5151;
     windows.windows = {{4242, 77}, {5151, 88}};
     windows.visible = {{77, true}, {88, true}};
     EXPECT_FALSE(doc.Commands().ToggleTimeSyncDisplay());

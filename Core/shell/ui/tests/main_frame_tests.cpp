@@ -561,9 +561,9 @@ TEST(MainFrame, SurveyLineCheckFollowsTheSteeredPosition)
         doc.Session().AutoSurvey.LineBearingType = c.bearingType;
         doc.RunState().SetRecording(c.recording);
         DocAccess::steeredObject(doc) = DocAccess::steeredNode(doc) = c.steered ? 1 : 0;
-        doc.WorkerResults().currentPosition.status = c.status;
-        doc.WorkerResults().currentPosition.easting = c.e;
-        doc.WorkerResults().currentPosition.northing = c.n;
+        doc.Exchange().Results().currentPosition.status = c.status;
+        doc.Exchange().Results().currentPosition.easting = c.e;
+        doc.Exchange().Results().currentPosition.northing = c.n;
         std::vector<int> hints;
         h.frame->m_notificationHooks.updateViews = [&hints](int hint) { hints.push_back(hint); };
         h.frame->CheckSurveyLine();
@@ -609,7 +609,7 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     DocAccess::calibrationTools(doc).push_back(tool);
     doc.RunState().TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
-    EXPECT_EQ(doc.WorkerRequests().calibration.program, "/opt/tools/FixTool");
+    EXPECT_EQ(doc.Exchange().Requests().calibration.program, "/opt/tools/FixTool");
     EXPECT_EQ(doc.RunState().TakeRequests() & 0x10000, 0x10000u);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write

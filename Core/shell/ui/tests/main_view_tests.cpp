@@ -180,7 +180,7 @@ void PutFix(Rux::App::CControllerDoc& doc, int32_t number, int32_t status)
     Rux::Results::sFixResult fix{};
     fix.fixNumber = number;
     fix.fixStatus = status;
-    std::memcpy(doc.WorkerRequests().fixInformation.fix.data(), &fix, sizeof fix);
+    std::memcpy(doc.Exchange().Requests().fixInformation.fix.data(), &fix, sizeof fix);
 }
 
 TEST_F(MainViewFixture, FixHintBeepsWhenAskedAndMarksTheFix)

@@ -100,7 +100,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(32828));
     EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x400000u);
-    EXPECT_EQ(f.Doc().WorkerRequests().resetComputations, (std::vector<int>{7}));
+    EXPECT_EQ(f.Doc().Exchange().Requests().resetComputations, (std::vector<int>{7}));
 
     // Position filters: every object as it stands.
     f.Host().m_runModal = [](QDialog& d) {
@@ -113,7 +113,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(32830));
     EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x800000u);
-    EXPECT_EQ(f.Doc().WorkerRequests().resetObjects, (std::vector<int>{1}));
+    EXPECT_EQ(f.Doc().Exchange().Requests().resetObjects, (std::vector<int>{1}));
 
     // System I/O: the offset system is not listed; once a reset is pending
     // the command is no longer offered.
@@ -129,7 +129,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(32829));
     EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x200000u);
-    EXPECT_EQ(f.Doc().WorkerRequests().resetSystems, (std::vector<int>{1, 4}));
+    EXPECT_EQ(f.Doc().Exchange().Requests().resetSystems, (std::vector<int>{1, 4}));
     f.frame->UpdateCommandUi();
     ASSERT_NE(f.frame->MenuAction(32829), nullptr);
     EXPECT_FALSE(f.frame->MenuAction(32829)->isEnabled());
@@ -140,10 +140,10 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         d.reject();
         return d.result();
     };
-    f.Doc().WorkerRequests().resetComputations.clear();
+    f.Doc().Exchange().Requests().resetComputations.clear();
     EXPECT_TRUE(f.frame->RunCommand(32828));
     EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0u);
-    EXPECT_TRUE(f.Doc().WorkerRequests().resetComputations.empty());
+    EXPECT_TRUE(f.Doc().Exchange().Requests().resetComputations.empty());
 }
 
 TEST(MenuCommandsBinding, LineOffsetRestartsTheCurrentSectionOfARoute)

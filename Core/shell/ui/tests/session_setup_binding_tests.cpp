@@ -3,6 +3,7 @@
 // run's copies; the nominal speed edited on the planning settings page and
 // OK reach the document's session history and ask the modules for the
 // session settings; Cancel leaves every setting of the document as it was.
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/session/History.h"
 #include "Core/session/ProjectSettings.h"
@@ -191,7 +192,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     // What the worker does for that request: the modules' session-history
     // buffer then carries the new speed.
     Rux::Worker::CSessionBuffers buffers;
-    buffers.Write(f.Doc().WorkerView());
+    buffers.Write(f.Doc().Exchange().View());
     CSessionChannel channel(CSessionChannel::kHistoryBuffer);
     ASSERT_TRUE(channel.Open(true));
     SessionHistory::CHistory module;
@@ -387,7 +388,7 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
         ASSERT_TRUE(lock.Owns());
         EXPECT_EQ(f.Doc().Storage().GridKind(0), 1);
         EXPECT_EQ(f.Doc().Storage().GetSoundingFile(0), target);
-        const std::shared_ptr<const Rux::Worker::sRunPlan> plan = f.Doc().MakeRunPlan();
+        const std::shared_ptr<const Rux::Worker::sRunPlan> plan = MakeRunPlan(f.Doc());
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->soundingFiles[0], target);
         EXPECT_EQ(plan->soundingGridOption, 1);

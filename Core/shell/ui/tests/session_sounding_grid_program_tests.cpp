@@ -9,6 +9,7 @@
 // and its storage record (their transcript lines give what their settings
 // buffers hold), and the monitor buffer carries the monitor. A later setup
 // that takes the terrain away removes the monitor with its message.
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/GridDescription.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
@@ -132,7 +133,7 @@ TEST(SessionSoundingGridProgram, NewMainGridAndSeabedMonitorReachTheModules)
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
         EXPECT_EQ(c.Doc().Storage().GridKind(0), 1);
         EXPECT_EQ(c.Doc().Storage().GetSoundingFile(0), target);
-        corridor = c.Doc().MakeRunPlan()->soundingCorridor;
+        corridor = MakeRunPlan(c.Doc())->soundingCorridor;
     }
 
     // The monitoring module's buffer carries the monitor on its terrain.

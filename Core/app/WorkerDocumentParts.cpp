@@ -1,11 +1,13 @@
 // The document's side of the worker's view: the adapters declared in
-// WorkerDocumentParts.h, over the document's members (they are the document's
-// code, kept beside it as its other member files are, so that the header the
-// document holds them through needs nothing of the document). The worker
-// holds the document mutex around every call here but the run state's.
+// WorkerDocumentParts.h, over the document's parts. The document reaches
+// them only through MakeWorkerDocumentView, so that nothing it includes
+// needs them. The worker holds the document mutex around every call here
+// but the run state's.
 #include "Core/app/WorkerDocumentParts.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/worker/ArchiveImage.h"
 #include "Core/worker/LineFollowing.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -52,7 +54,7 @@ class CWorkerDocumentParts::CTemplate final : public Worker::IWorkerTemplate
 {
 public:
     explicit CTemplate(CControllerDoc& doc) : m_doc(doc) {}
-    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override { return m_doc.MakeRunPlan(); }
+    std::shared_ptr<const Worker::sRunPlan> MakeRunPlan() override { return App::MakeRunPlan(m_doc); }
     void SetReplayBufferName(const std::string& name) override { m_doc.RunState().SetReplayBufferName(name); }
     void SetObservationSources() override
     {
@@ -96,7 +98,7 @@ class CWorkerDocumentParts::CResults final : public Worker::IWorkerResults
 {
 public:
     explicit CResults(CControllerDoc& doc) : m_doc(doc) {}
-    const sResultReaderSettings& ReaderSettings() const override { return m_doc.ResultReaderSettings(); }
+    const sResultReaderSettings& ReaderSettings() const override { return m_doc.Exchange().ReaderSettings(); }
     void PublishResults(const sWorkerResults& results) override
     {
         // What the worker has not found yet stays as the document had it.
@@ -111,7 +113,7 @@ public:
         }
         if (results.fixInformation)
         {
-            m_doc.WorkerRequests().fixInformation = *results.fixInformation;
+            m_doc.Exchange().Requests().fixInformation = *results.fixInformation;
             Rux::Results::sFixResult fix{};
             static_assert(sizeof fix == sizeof results.fixInformation->fix);
             std::memcpy(&fix, results.fixInformation->fix.data(), sizeof fix);
@@ -121,8 +123,8 @@ public:
             m_doc.Settings().Operations().anchorResults = *results.anchorResults;
         auto& texts = m_doc.Settings().Operations().anchorHandlingTexts;
         texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
-        m_doc.WorkerResults() = results;
-        m_doc.WorkerResults().anchorHandlingTexts.clear();
+        m_doc.Exchange().Results() = results;
+        m_doc.Exchange().Results().anchorHandlingTexts.clear();
     }
 
 private:
@@ -195,24 +197,24 @@ class CWorkerDocumentParts::COperatorRequests final : public Worker::IWorkerOper
 {
 public:
     explicit COperatorRequests(CControllerDoc& doc) : m_doc(doc) {}
-    const sWorkerRequestData& WorkerRequests() const override { return m_doc.WorkerRequests(); }
+    const sWorkerRequestData& WorkerRequests() const override { return m_doc.Exchange().Requests(); }
     const CDeviceControlContainer& DeviceControl() const override { return m_doc.Devices().Entries(); }
     void SetTimeSyncDisplayProcess(DWORD processId) override
     {
-        m_doc.WorkerRequests().timeSyncDisplay.processId = processId;
+        m_doc.Exchange().Requests().timeSyncDisplay.processId = processId;
     }
     void SetLogEditorProcess(DWORD processId) override
     {
-        m_doc.WorkerRequests().logEditor.processId = processId;
-        m_doc.WorkerRequests().logEditorDisplayId = processId;
+        m_doc.Exchange().Requests().logEditor.processId = processId;
+        m_doc.Exchange().Requests().logEditorDisplayId = processId;
     }
-    void SetLogEditorClosed() override { m_doc.WorkerRequests().logEditorOpen = false; }
+    void SetLogEditorClosed() override { m_doc.Exchange().Requests().logEditorOpen = false; }
     void SetTideManagerProcess(Rux::WindowHandle window, DWORD processId) override
     {
-        m_doc.WorkerRequests().tideManagerWindow = window;
-        m_doc.WorkerRequests().tideManagerProcessId = processId;
+        m_doc.Exchange().Requests().tideManagerWindow = window;
+        m_doc.Exchange().Requests().tideManagerProcessId = processId;
     }
-    void ClearSystemIoReset() override { m_doc.WorkerRequests().systemIoReset = false; }
+    void ClearSystemIoReset() override { m_doc.Exchange().Requests().systemIoReset = false; }
     void SetDeviceControlEntries(std::vector<sDeviceControlEntry> entries) override
     {
         m_doc.Devices().Entries().entries = std::move(entries);
@@ -258,4 +260,11 @@ CWorkerDocumentParts::CWorkerDocumentParts(CControllerDoc& doc)
 {}
 
 CWorkerDocumentParts::~CWorkerDocumentParts() = default;
+
+std::shared_ptr<const Worker::sWorkerDocument> MakeWorkerDocumentView(CControllerDoc& doc)
+{
+    auto parts = std::make_shared<CWorkerDocumentParts>(doc);
+    const Worker::sWorkerDocument* view = &parts->View();
+    return {std::move(parts), view};
+}
 } // namespace Rux::App
