@@ -212,7 +212,8 @@ CControllerDoc::CControllerDoc()
                    m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
                    m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
                    m_settings.Operations().dredgeHeadPairs},
-                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes, m_services.OpenServicesPointer()),
+                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes,
+                  m_services.OpenServicesPointer()),
       m_sessionSetup(*m_hosts->sessionSetup,
                      {m_docMutex, m_runState, m_settings, m_session, m_sessionHistory, m_marine, m_recordingControl,
                       m_storage, m_anchorHandling, m_lines, m_computationLists})
