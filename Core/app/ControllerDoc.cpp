@@ -161,14 +161,15 @@ std::string CalibrationReportBaseName(int kind)
 
 sPartHosts::sPartHosts(CControllerDoc& doc)
     : computationLists(MakeComputationListsDocumentHost(doc)), computationSet(MakeComputationSetDocumentHost(doc)),
-      driverSetup(MakeDriverSetupDocumentHost(doc)), quality(MakeQualityReportsDocumentHost(doc)),
-      calibration(MakeCalibrationToolsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
-      recording(MakeRecordingControlDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
-      deviceControl(MakeDeviceControlDocumentHost(doc)), displays(MakeDisplaySetsDocumentHost(doc)),
-      anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
-      printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),
-      marine(MakeMarineSettingsDocumentHost(doc)), computationSetup(MakeComputationSetupDocumentHost(doc)),
-      openSteps(MakeDocumentOpenStepsDocumentHost(doc)), sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
+      driverSetup(MakeDriverSetupDocumentHost(doc)), profiles(MakeVelocityProfilesDocumentHost(doc)),
+      quality(MakeQualityReportsDocumentHost(doc)), calibration(MakeCalibrationToolsDocumentHost(doc)),
+      commands(MakeMenuCommandsDocumentHost(doc)), recording(MakeRecordingControlDocumentHost(doc)),
+      sessionCommands(MakeSessionCommandsDocumentHost(doc)), deviceControl(MakeDeviceControlDocumentHost(doc)),
+      displays(MakeDisplaySetsDocumentHost(doc)), anchorHandling(MakeAnchorHandlingDocumentHost(doc)),
+      manOverBoard(MakeManOverBoardDocumentHost(doc)), printing(MakeDocumentPrintingDocumentHost(doc)),
+      lines(MakeLineCommandsDocumentHost(doc)), marine(MakeMarineSettingsDocumentHost(doc)),
+      computationSetup(MakeComputationSetupDocumentHost(doc)), openSteps(MakeDocumentOpenStepsDocumentHost(doc)),
+      sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
 {}
 
 CControllerDoc::CControllerDoc()
@@ -180,6 +181,9 @@ CControllerDoc::CControllerDoc()
                                                   m_template.observations, m_template.nodes, m_computationLists}),
       m_driverSetup(*m_hosts->driverSetup, m_docMutex, m_template.header, m_template.systems, m_template.observations,
                     m_template.nodes, m_computationLists.m_outputs, m_exchange.Results()),
+      m_profiles(*m_hosts->profiles,
+                 {m_template.header, m_template.systems, m_template.objects, m_template.observations, m_template.nodes},
+                 m_settings, m_boxes),
       m_quality(*m_hosts->quality, m_docMutex,
                 {m_template.header, m_template.history, m_template.systems, m_template.objects, m_template.observations,
                  m_template.nodes, m_template.computations, m_computationLists},
@@ -326,12 +330,12 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_openSteps.BuildDredgeHeadPairs();
     if (m_esDtm.GetCount() > 0)
     {
-        LoadVelocityProfiles();
+        m_profiles.LoadVelocityProfiles();
         bool profileSystems = false;
         for (const sSysDef* s : m_template.systems)
             profileSystems = profileSystems || s->type == 34;
         if (profileSystems)
-            m_services.OpenServices().ImportWaitingProfiles(m_soundVelocity.profiles);
+            m_services.OpenServices().ImportWaitingProfiles(m_profiles.List());
     }
     // A damaged filter or tide block is logged and leaves the lists empty, as
     // the template had none: the steps below give the defaults.
@@ -384,8 +388,8 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
     if (!m_file.Write(path, m_template.FileLists(), path == m_file.GetDatabasePath(), report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
-    if (const std::string profiles = VelocityProfileFile();
-        m_esDtm.GetCount() > 0 && !profiles.empty() && !m_soundVelocity.profiles.SaveToFile(profiles))
+    if (const std::string profiles = m_profiles.VelocityProfileFile();
+        m_esDtm.GetCount() > 0 && !profiles.empty() && !m_profiles.SoundVelocity().profiles.SaveToFile(profiles))
         QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
     m_file.SetModified(false);
     return true;
@@ -476,13 +480,13 @@ bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& 
         m_snippetSettings.Copy(copies.snippets);
         bits |= kRequestEchosounders;
     }
-    const bool newProfile = m_soundVelocity.profiles != copies.profiles;
+    const bool newProfile = m_profiles.SoundVelocity().profiles != copies.profiles;
     if (newProfile)
     {
-        m_soundVelocity.profiles = copies.profiles;
-        WriteProfileRecords();
+        m_profiles.List() = copies.profiles;
+        m_profiles.WriteProfileRecords();
         bits |= kRequestVelocityProfile;
-        kinds.insert(kQualityVelocityProfile);
+        kinds.insert(CVelocityProfiles::kQualityVelocityProfile);
     }
     if (bits == 0)
         return false;

@@ -38,6 +38,7 @@
 #include "Core/app/RecordingControl.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/SurveyTemplate.h"
+#include "Core/app/VelocityProfiles.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
@@ -167,9 +168,6 @@ public:
     // The kinds of changed settings that get a quality-report entry.
     static constexpr int kQualityEchosounders = 6;
 
-    // The velocity profiles of an open.
-    void LoadVelocityProfiles();
-    void WriteProfileRecords();
     // The snippet settings of the template, one per system with snippets or
     // side-scan; they count as echosounder settings entries.
     void ReadSnippetSettings();
@@ -178,9 +176,6 @@ public:
     void UpdateSnippetSettings();
     // Puts the snippet settings back into their block.
     void StoreSnippetSettings();
-    // The velocity profile file beside the project settings file; empty
-    // without project settings.
-    std::string VelocityProfileFile() const;
 
     CDocumentMutex& Mutex() { return m_docMutex; }
     // The document's message boxes, under the application's name.
@@ -289,6 +284,11 @@ public:
     // end of a settings dialog's apply.
     CSessionSetupRunner& SessionSetup() { return m_sessionSetup; }
     const CSessionSetupRunner& SessionSetup() const { return m_sessionSetup; }
+    // The sound-velocity profiles: the open's list, the profiles taken in
+    // from a profile system or the monitored folder, the system's settings
+    // and the checks of the profile against refraction and pressure to depth.
+    CVelocityProfiles& Profiles() { return m_profiles; }
+    const CVelocityProfiles& Profiles() const { return m_profiles; }
 
     // The template: the header list, history, systems and the definitions
     // built from them and the computations. The worker takes copies of them
@@ -316,31 +316,6 @@ public:
     // The automatic survey's settings of the online session, to the registry.
     void SaveAutoSurveyOnline();
 
-    // Sound-velocity profiles taken in after open. The system's profile file
-    // lies in the project's log-file folder; the monitored folder is watched
-    // by listing it again at each call (the main frame's timer).
-    bool ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list);
-    bool OnNewVelocityProfile();
-    bool ImportProfileFromSvpSystem();
-    bool CheckRefractionProfile(const CEsDtmDefList* definitions, int system, Svp::CVelocityProfileWrapper* list);
-    // Informs (with "don't tell again") when objects convert pressure to depth with the profile and the selected
-    // profile lacks samples, pressure, salinity or temperature. Null arguments: the document's lists. Never stops
-    // the caller.
-    bool CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list);
-    // Imports the profiles that appeared or changed in the monitored folder;
-    // true when one was added. keepNewer keeps a stored profile that is as
-    // new as the file's.
-    bool ImportSvpFolder(bool keepNewer);
-    static constexpr int kQualityVelocityProfile = 5;
-
-    // The sound-velocity profiles, the system's settings and the folder
-    // monitor.
-    const sSoundVelocityState& SoundVelocity() const { return m_soundVelocity; }
-    void SetSoundVelocitySettings(const sSvpSettingsBlock& settings, const sSvpMonitorSettings& monitor)
-    {
-        m_soundVelocity.settings = settings;
-        m_soundVelocity.monitor = monitor;
-    }
 
 private:
     // The run state; made first, as the parts that signal the worker's
@@ -365,7 +340,6 @@ public:
     const CSession& Session() const { return m_session; }
     SessionHistory::CHistory& SessionHistory() { return m_sessionHistory; }
     const SessionHistory::CHistory& SessionHistory() const { return m_sessionHistory; }
-    void SetSoundVelocitySystem(int systemId) { m_soundVelocity.settings.systemId = systemId; }
 
 private:
     friend struct CControllerDocTestAccess;
@@ -375,7 +349,6 @@ public:
     int TemplateRunMode() const { return m_templateRunMode; }
 
 private:
-    sSoundVelocityState m_soundVelocity;
 
     // The session, its history, and what the worker and the frame exchange
     // through the document.
@@ -424,8 +397,8 @@ private:
     CDocumentServices m_services;
     bool m_echosounderSettingsOpen = false;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
-    CFolderSpy m_svpFolderSpy;
-    std::string m_svpWatchedFolder;
+    // The sound-velocity profiles, the system's settings and the folder monitor.
+    CVelocityProfiles m_profiles;
     // The quality-management reports and the document's side of them.
     CQualityReports m_quality;
     // The installed calibration tools.

@@ -24,6 +24,7 @@
 #include "Core/app/SessionCommands.h"
 #include "Core/app/SessionSetupRunner.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/app/VelocityProfiles.h"
 
 namespace Rux::App
 {
@@ -49,6 +50,7 @@ std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CContr
 std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CControllerDoc& doc);
 // The worker's view of the document (see CWorkerDocumentParts).
 std::shared_ptr<const Worker::sWorkerDocument> MakeWorkerDocumentView(CControllerDoc& doc);
+std::unique_ptr<IVelocityProfilesHost> MakeVelocityProfilesDocumentHost(CControllerDoc& doc);
 
 // The hosts of the document's parts, made over the document before the parts
 // and kept for the document's life.
@@ -61,6 +63,7 @@ struct sPartHosts
     std::unique_ptr<IComputationListsHost> computationLists;
     std::unique_ptr<IComputationSetHost> computationSet;
     std::unique_ptr<IDriverSetupHost> driverSetup;
+    std::unique_ptr<IVelocityProfilesHost> profiles;
     std::unique_ptr<IQualityReportsHost> quality;
     std::unique_ptr<ICalibrationToolsHost> calibration;
     std::unique_ptr<IMenuCommandsHost> commands;

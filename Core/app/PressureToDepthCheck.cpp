@@ -4,7 +4,9 @@
 // without them makes that depth unreliable. The object records keep the
 // conversion's density mode in their second draft setting (1: from the
 // profile), beside the water density it replaces.
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/VelocityProfiles.h"
+#include "Core/app/DocumentBoxes.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentMessages.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/svp/ProfileImport.h"
@@ -49,18 +51,18 @@ const char* ProfileShortcoming(const Svp::CVelocityProfileWrapper& profiles)
 }
 } // namespace
 
-bool CControllerDoc::CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list)
+bool CVelocityProfiles::CheckPressureToDepthProfile(const CObjDefList* objects, Svp::CVelocityProfileWrapper* list)
 {
-    const CObjDefList& objectList = objects ? *objects : m_template.objects;
+    const CObjDefList& objectList = objects ? *objects : m_lists.objects;
     std::string names;
     for (const sObjDef* object : objectList)
     {
         if (!ConvertsPressureWithProfile(*object))
             continue;
         bool pressure = false;
-        for (const sObsDef* obs : m_template.observations)
+        for (const sObsDef* obs : m_lists.observations)
             pressure = pressure || (obs->type == kPressureObservation &&
-                                    m_template.nodes.GetObjectOfNode(obs->fromNode) == object->id);
+                                    m_lists.nodes.GetObjectOfNode(obs->fromNode) == object->id);
         if (!pressure)
             continue;
         names += (names.empty() ? "" : ", ") + std::string(object->name, strnlen(object->name, sizeof object->name));

@@ -8,7 +8,7 @@ namespace Rux::App
 void CProgramOpenServices::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapper& profiles)
 {
     // The folder import works on the document's own list.
-    if (&profiles != &m_doc.SoundVelocity().profiles)
+    if (&profiles != &m_doc.Profiles().SoundVelocity().profiles)
     {
         QLog::Log(QLog::Warning, "Waiting profiles not imported: not the document's list");
         return;
@@ -18,6 +18,6 @@ void CProgramOpenServices::ImportWaitingProfiles(Rux::Svp::CVelocityProfileWrapp
     // which are read by now.
     if (!m_doc.Lines().HasSteeredNode())
         m_doc.Lines().UpdateSteeredNode();
-    m_doc.ImportSvpFolder(true);
+    m_doc.Profiles().ImportSvpFolder(true);
 }
 } // namespace Rux::App

@@ -33,7 +33,7 @@ public:
     const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
     const Svp::CVelocityProfile* SelectedProfile() const override
     {
-        return m_doc.SoundVelocity().profiles.GetSelectedProfile();
+        return m_doc.Profiles().SoundVelocity().profiles.GetSelectedProfile();
     }
     void ConvertProfilePosition(Svp::CVelocityProfile& profile) const override
     {

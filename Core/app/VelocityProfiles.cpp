@@ -9,7 +9,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/VelocityProfiles.h"
+#include "Core/app/DocumentBoxes.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentMessages.h"
 #include "libraries/ascii/format/Layout.h"
 #include "libraries/core/QLog.h"
@@ -77,14 +79,14 @@ std::string ProfileFileNameOf(const std::string& path)
 }
 } // namespace
 
-bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list)
+bool CVelocityProfiles::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list)
 {
     Svp::CVelocityProfileWrapper& target = list ? *list : m_soundVelocity.profiles;
-    const sSysDef* system = m_template.systems.FindById(m_soundVelocity.settings.systemId);
+    const sSysDef* system = m_lists.systems.FindById(m_soundVelocity.settings.systemId);
     if (system == nullptr || system->type != kSvpSystemType)
         return false;
     const std::string name(system->name, strnlen(system->name, sizeof system->name));
-    const std::string file = ProjectFolders()->GetFolder(kProjectFolderLogFiles, false).str() + "/" +
+    const std::string file = m_host.ProjectFolders()->GetFolder(kProjectFolderLogFiles, false).str() + "/" +
                              MakeValidFileName(CString(name.c_str()), true, '_').str() + ".SVP";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
@@ -100,51 +102,48 @@ bool CControllerDoc::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list
     // The reader gives a profile without its own time the file's time.
     if (!Svp::ReadAndAnalyseProfile(file, profile, analysis, kSvpReadModeSystem, Format::ASCII::CLayout(), 1.0))
         return false;
-    profile.latitude = m_lines.SteeredPosition().latitude;
-    profile.longitude = m_lines.SteeredPosition().longitude;
-    profile.easting = m_lines.SteeredPosition().easting;
-    profile.northing = m_lines.SteeredPosition().northing;
+    profile.latitude = m_host.SteeredPosition().latitude;
+    profile.longitude = m_host.SteeredPosition().longitude;
+    profile.easting = m_host.SteeredPosition().easting;
+    profile.northing = m_host.SteeredPosition().northing;
     target.AddProfile(profile, true);
     return true;
 }
 
-bool CControllerDoc::OnNewVelocityProfile()
+bool CVelocityProfiles::OnNewVelocityProfile()
 {
     WriteProfileRecords();
-    m_runState.RequestWorker(kRequestVelocityProfile);
+    m_host.RequestWorker(kRequestVelocityProfile);
     // A new profile applies from a fresh recording file.
-    if (m_runState.IsRecording() && !m_runState.IsPaused())
-    {
-        m_recordingControl.RequestSplit();
-        m_recordingControl.CheckRecordingSplit();
-    }
-    if (m_esDtm.GetCount() > 0)
+    if (m_host.IsRecording() && !m_host.IsPaused())
+        m_host.SplitRecording();
+    if (m_host.EchosounderDefinitions().GetCount() > 0)
     {
         const std::string file = VelocityProfileFile();
         if (!file.empty() && !m_soundVelocity.profiles.SaveToFile(file))
             QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", file.c_str());
     }
-    m_services.Tools().WriteQualityReportEntry(kQualityVelocityProfile);
+    m_host.WriteQualityReportEntry(kQualityVelocityProfile);
     return true;
 }
 
-bool CControllerDoc::ImportProfileFromSvpSystem()
+bool CVelocityProfiles::ImportProfileFromSvpSystem()
 {
     return ReadProfileFromSvpSystem(nullptr) && OnNewVelocityProfile();
 }
 
-bool CControllerDoc::CheckRefractionProfile(const CEsDtmDefList* definitions, int system,
-                                            Svp::CVelocityProfileWrapper* list)
+bool CVelocityProfiles::CheckRefractionProfile(const CEsDtmDefList* definitions, int system,
+                                               Svp::CVelocityProfileWrapper* list)
 {
     const Svp::CVelocityProfileWrapper& profiles = list ? *list : m_soundVelocity.profiles;
     const Svp::CVelocityProfile* selected = profiles.GetSelectedProfile();
     const size_t samples = selected ? selected->samples.size() : 0;
     unsigned& tell = m_settings.Operations().doNotTellAgainFlag;
-    for (const sEsDtmDef* def : definitions ? *definitions : m_esDtm)
+    for (const sEsDtmDef* def : definitions ? *definitions : m_host.EchosounderDefinitions())
     {
         if (system >= 1 && def->systemId != system)
             continue;
-        const sSysDef* sys = m_template.systems.FindById(def->systemId);
+        const sSysDef* sys = m_lists.systems.FindById(def->systemId);
         const std::string typeName = sys ? GetSystemTypeName(sys->type).str() : std::string();
         if (typeName == "Magnetometer" || typeName == "Singlebeam Echosounder" || typeName == "Dredging System")
             continue;
@@ -174,7 +173,7 @@ bool CControllerDoc::CheckRefractionProfile(const CEsDtmDefList* definitions, in
     return true;
 }
 
-bool CControllerDoc::ImportSvpFolder(bool keepNewer)
+bool CVelocityProfiles::ImportSvpFolder(bool keepNewer)
 {
     sSvpMonitorSettings& monitor = m_soundVelocity.monitor;
     unsigned& tell = m_settings.Operations().doNotTellAgainFlag;
@@ -195,7 +194,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             tell &= ~kTellSalinityCalculated;
         if (!m_svpFolderSpy.IsStarted())
         {
-            if (!m_lines.HasSteeredNode())
+            if (!m_host.HasSteeredNode())
                 return false;
             keepNewer = true;
         }
@@ -247,7 +246,7 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         Svp::CVelocityProfile profile;
         Svp::ProfileAnalysis analysis;
         const int result = Svp::ImportProfileFile(path, profile, analysis, settings, layout,
-                                                  m_lines.SteeredPosition().latitude, 1.0, 1.0);
+                                                  m_host.SteeredPosition().latitude, 1.0, 1.0);
         if (result == Svp::kImportSalinityDerived)
         {
             if (QLog::MessageBoxesEnabled() && !(tell & kTellSalinityCalculated) &&
@@ -265,12 +264,12 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
             profile.SetTime(double(status.st_mtime));
         if (profile.name.empty())
             profile.name = path;
-        if (m_lines.HasSteeredNode())
+        if (m_host.HasSteeredNode())
         {
-            profile.latitude = m_lines.SteeredPosition().latitude;
-            profile.longitude = m_lines.SteeredPosition().longitude;
-            profile.easting = m_lines.SteeredPosition().easting;
-            profile.northing = m_lines.SteeredPosition().northing;
+            profile.latitude = m_host.SteeredPosition().latitude;
+            profile.longitude = m_host.SteeredPosition().longitude;
+            profile.easting = m_host.SteeredPosition().easting;
+            profile.northing = m_host.SteeredPosition().northing;
         }
         profile.id = foundId;
         if (!keepNewer || found == nullptr || foundTime < profile.time)
@@ -303,14 +302,14 @@ bool CControllerDoc::ImportSvpFolder(bool keepNewer)
         m_boxes.Show(kSvpUpdatedAutomatically, MB_ICONINFORMATION | MB_OK);
     return true;
 }
-std::string CControllerDoc::VelocityProfileFile() const
+std::string CVelocityProfiles::VelocityProfileFile() const
 {
     if (m_settings.ProjectSettingsPath().empty())
         return {};
     return std::filesystem::path(m_settings.ProjectSettingsPath()).replace_extension("svp").string();
 }
 
-void CControllerDoc::LoadVelocityProfiles()
+void CVelocityProfiles::LoadVelocityProfiles()
 {
     Svp::CVelocityProfileWrapper& list = m_soundVelocity.profiles;
     list.Clear();
@@ -322,11 +321,11 @@ void CControllerDoc::LoadVelocityProfiles()
 
     Svp::CVelocityProfile profile;
     const bool held =
-        m_template.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
-        Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_template.header, profile) == Svp::kSvpReadOk;
+        m_lists.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0 &&
+        Svp::CVelocityProfileImporter::ReadProfileFromHeaderList(m_lists.header, profile) == Svp::kSvpReadOk;
     if (held)
     {
-        m_services.OpenServices().ConvertProfilePosition(profile);
+        m_host.ConvertProfilePosition(profile);
     }
     else
     {
@@ -346,18 +345,18 @@ void CControllerDoc::LoadVelocityProfiles()
         WriteProfileRecords();
 }
 
-void CControllerDoc::WriteProfileRecords()
+void CVelocityProfiles::WriteProfileRecords()
 {
     const Svp::CVelocityProfile* selected = m_soundVelocity.profiles.GetSelectedProfile();
     if (selected == nullptr || m_soundVelocity.profiles.profiles.empty())
     {
-        while (m_template.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
-            m_template.header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
-        while (m_template.header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
-            m_template.header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
+        while (m_lists.header.CountRecords(HdrId::SoundVelocity_iH1500) > 0)
+            m_lists.header.RemoveRecord(HdrId::SoundVelocity_iH1500, 1);
+        while (m_lists.header.CountRecords(HdrId::SoundVelocity_iH1500 + 1) > 0)
+            m_lists.header.RemoveRecord(HdrId::SoundVelocity_iH1500 + 1, 1);
         return;
     }
-    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_template.header, *selected);
+    Svp::CVelocityProfileImporter::WriteProfileToHeaderList(m_lists.header, *selected);
 }
 
 } // namespace Rux::App

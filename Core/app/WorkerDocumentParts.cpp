@@ -245,7 +245,7 @@ public:
     void AddDoNotTellAgainFlags(unsigned flags) override { m_doc.Settings().AddDoNotTellAgainFlags(flags); }
     bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
-    void SetSoundVelocitySystem(int systemId) override { m_doc.SetSoundVelocitySystem(systemId); }
+    void SetSoundVelocitySystem(int systemId) override { m_doc.Profiles().SetSoundVelocitySystem(systemId); }
 
 private:
     CControllerDoc& m_doc;

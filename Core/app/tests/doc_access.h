@@ -88,6 +88,16 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.Lines().m_##name;                                                                                   \
     }
+    // A member of the sound-velocity profiles.
+#define RUX_DOC_PROFILES(name)                                                                                         \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return doc.m_profiles.m_##name;                                                                                \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return doc.m_profiles.m_##name;                                                                                \
+    }
     // A member of the session's marine settings.
 #define RUX_DOC_MARINE(name)                                                                                           \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -179,7 +189,7 @@ struct CControllerDocTestAccess
     RUX_DOC_SETTINGS(registry)
     RUX_DOC_SETTINGS(beepFrequency)
     RUX_DOC_SETTINGS(beepLength)
-    RUX_DOC_MEMBER(soundVelocity)
+    RUX_DOC_PROFILES(soundVelocity)
     RUX_DOC_DISPLAYS(state)
     static auto& displaySets(CControllerDoc& doc)
     {
@@ -344,8 +354,8 @@ struct CControllerDocTestAccess
     {
         return doc.Calibration().m_calibrationTools;
     }
-    RUX_DOC_MEMBER(svpFolderSpy)
-    RUX_DOC_MEMBER(svpWatchedFolder)
+    RUX_DOC_PROFILES(svpFolderSpy)
+    RUX_DOC_PROFILES(svpWatchedFolder)
     // Anchor handling, on the document's part or on a part of a test's own.
 #define RUX_ANCHOR_MEMBER(name)                                                                                        \
     static auto& name(CAnchorHandling& part)                                                                           \
@@ -385,6 +395,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_DRIVERS
 #undef RUX_DOC_LINES
 #undef RUX_DOC_MARINE
+#undef RUX_DOC_PROFILES
 #undef RUX_DOC_RUN
 #undef RUX_DOC_SETTINGS
 #undef RUX_DOC_SERVICES

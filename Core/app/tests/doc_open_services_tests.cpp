@@ -91,7 +91,7 @@ TEST(DocOpenServices, ProfilesWaitingInTheMonitoredFolderAreTakenInAtOpen)
         monitor.folder = folder;
         monitor.format = c.format;
         monitor.userFormat = c.userFormat;
-        doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, monitor);
+        doc.Profiles().SetSoundVelocitySettings(doc.Profiles().SoundVelocity().settings, monitor);
         DocAccess::steeredObject(doc) = 1;
         DocAccess::steeredNode(doc) = 1;
         DocAccess::steeredPosition(doc) = {52.0, 4.0, 600000.0, 5760000.0};
@@ -99,7 +99,7 @@ TEST(DocOpenServices, ProfilesWaitingInTheMonitoredFolderAreTakenInAtOpen)
         // The open's step, through the hook the program installed.
         DocAccess::openServices(doc)->ImportWaitingProfiles(DocAccess::soundVelocity(doc).profiles);
 
-        const auto& list = doc.SoundVelocity().profiles;
+        const auto& list = doc.Profiles().SoundVelocity().profiles;
         ASSERT_EQ(list.profiles.size(), 1u);
         EXPECT_EQ(list.profiles[0].samples.size(), 9u);
         EXPECT_DOUBLE_EQ(list.profiles[0].samples[8].velocity, 1500.8);
@@ -149,13 +149,13 @@ TEST(DocOpenServices, TheOpenTakesInTheCastWaitingInTheFolder)
         sSvpMonitorSettings monitor;
         monitor.folder = folder;
         monitor.format = 1;
-        doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, monitor);
+        doc.Profiles().SetSoundVelocitySettings(doc.Profiles().SoundVelocity().settings, monitor);
         sOpenOptions open;
         open.templateRunMode = RunModeOnline;
         ASSERT_TRUE(doc.OnOpenDocument(database, open));
         // The open keeps a profile of its own (the template's); the cast is the one read from the folder.
         size_t casts = 0;
-        for (const auto& p : doc.SoundVelocity().profiles.profiles)
+        for (const auto& p : doc.Profiles().SoundVelocity().profiles.profiles)
             casts += p.samples.size() == 6 && p.name.find("waiting.txt") != std::string::npos;
         EXPECT_EQ(casts, installed == Installed::None ? 0u : 1u);
     }

@@ -1,13 +1,12 @@
 // The pressure-to-depth check: an object converting pressure with the
 // profile (density mode 1) and carrying a pressure observation makes the
-// document tell why the selected profile does not serve, the first reason
+// profiles tell why the selected profile does not serve, the first reason
 // of the profile's shortcomings, until "don't tell again" is ticked.
 #include <gtest/gtest.h>
 
-#include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
-#include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/app/tests/fake_velocity_profiles_host.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 #include <cstring>
@@ -17,26 +16,26 @@ using doctest_fixture::BoxScope;
 
 namespace
 {
-void AddObject(CControllerDoc& doc, int id, int type, int densityMode, const char* name, bool pressureSensor)
+void AddObject(CProfilesOnFakeHost& doc, int id, int type, int densityMode, const char* name, bool pressureSensor)
 {
     sObjDef o{};
     o.id = id;
     o.type = type;
     o.draftSetting2 = densityMode;
     std::strncpy(o.name, name, sizeof o.name - 1);
-    DocAccess::objects(doc).AddTail(new sObjDef(o));
+    doc.objects.AddTail(new sObjDef(o));
     sNodeDef n{};
     n.id = 100 + id;
     n.number = 100 + id;
     n.objectId = id;
-    DocAccess::nodes(doc).AddTail(new sNodeDef(n));
+    doc.nodes.AddTail(new sNodeDef(n));
     if (pressureSensor)
     {
         sObsDef obs{};
         obs.id = 200 + id;
         obs.type = 91;
         obs.fromNode = 100 + id;
-        DocAccess::observations(doc).AddTail(new sObsDef(obs));
+        doc.observations.AddTail(new sObsDef(obs));
     }
 }
 
@@ -76,7 +75,7 @@ TEST(PressureToDepthCheck, ReasonsAndObjectsInTheNotice)
     {
         SCOPED_TRACE(c.name);
         BoxScope boxes(IDOK);
-        CControllerDoc doc;
+        CProfilesOnFakeHost doc;
         AddObject(doc, 1, 11, 1, "ROV 1", true);
         AddObject(doc, 2, 14, 1, "Fish", true);
         AddObject(doc, 3, 0, 0, "Vessel, manual density", true); // density mode 0: not concerned
@@ -85,7 +84,7 @@ TEST(PressureToDepthCheck, ReasonsAndObjectsInTheNotice)
         Rux::Svp::CVelocityProfileWrapper profiles;
         Rux::Svp::CVelocityProfile profile = c.profile;
         profiles.AddProfile(profile, c.selected);
-        EXPECT_TRUE(doc.CheckPressureToDepthProfile(nullptr, &profiles));
+        EXPECT_TRUE(doc.profiles.CheckPressureToDepthProfile(nullptr, &profiles));
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.reason ? 1u : 0u);
         if (c.reason)
@@ -101,17 +100,17 @@ TEST(PressureToDepthCheck, ReasonsAndObjectsInTheNotice)
 TEST(PressureToDepthCheck, DontTellAgainSilencesIt)
 {
     BoxScope boxes(IDOK | MBX_DONTTELLAGAIN);
-    CControllerDoc doc;
+    CProfilesOnFakeHost doc;
     AddObject(doc, 1, 11, 1, "ROV 1", true);
     Rux::Svp::CVelocityProfileWrapper profiles;
-    EXPECT_TRUE(doc.CheckPressureToDepthProfile(nullptr, &profiles));
-    EXPECT_TRUE(doc.CheckPressureToDepthProfile(nullptr, &profiles));
+    EXPECT_TRUE(doc.profiles.CheckPressureToDepthProfile(nullptr, &profiles));
+    EXPECT_TRUE(doc.profiles.CheckPressureToDepthProfile(nullptr, &profiles));
     EXPECT_EQ(boxes.boxes->Shown().size(), 1u);
-    EXPECT_NE(doc.Settings().DoNotTellAgainFlags() & 8u, 0u);
+    EXPECT_NE(doc.settings.DoNotTellAgainFlags() & 8u, 0u);
     // No object concerned: nothing is checked.
     BoxScope quiet(IDOK);
-    CControllerDoc other;
+    CProfilesOnFakeHost other;
     AddObject(other, 1, 11, 0, "ROV 1", true);
-    EXPECT_TRUE(other.CheckPressureToDepthProfile(nullptr, &profiles));
+    EXPECT_TRUE(other.profiles.CheckPressureToDepthProfile(nullptr, &profiles));
     EXPECT_TRUE(quiet.boxes->Shown().empty());
 }

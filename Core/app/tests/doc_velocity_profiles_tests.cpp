@@ -11,6 +11,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/fake_velocity_profiles_host.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
@@ -109,9 +110,9 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         scope.doc.Storage().SetStoragePath(scope.dir.File("Survey - 0001.db"));
 
         // The first look lists the folder as it is: nothing there yet.
-        EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
+        EXPECT_FALSE(scope.doc.Profiles().ImportSvpFolder(false));
         const std::string file = scope.Drop("cast.csv", ProfileCast());
-        EXPECT_TRUE(scope.doc.ImportSvpFolder(false));
+        EXPECT_TRUE(scope.doc.Profiles().ImportSvpFolder(false));
 
         const auto& profiles = DocAccess::soundVelocity(scope.doc).profiles.profiles;
         ASSERT_EQ(profiles.size(), 1u);
@@ -133,7 +134,7 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
             EXPECT_NE(shown[0].text.find("A New Sound Velocity Profile is available"), std::string::npos);
         }
         // Nothing changed: the next look imports nothing.
-        EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
+        EXPECT_FALSE(scope.doc.Profiles().ImportSvpFolder(false));
     }
 }
 
@@ -145,10 +146,10 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
     {
         BoxScope boxes;
         ProfileScope scope;
-        EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
+        EXPECT_FALSE(scope.doc.Profiles().ImportSvpFolder(false));
         scope.Drop("bad.csv", "not a profile\n");
         scope.Drop("good.csv", ProfileCast());
-        EXPECT_TRUE(scope.doc.ImportSvpFolder(false));
+        EXPECT_TRUE(scope.doc.Profiles().ImportSvpFolder(false));
         EXPECT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), 1u);
@@ -166,7 +167,7 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
             DocAccess::soundVelocity(scope.doc).monitor.folder = scope.dir.File("missing");
         else
             DocAccess::steeredNode(scope.doc) = 0;
-        EXPECT_FALSE(scope.doc.ImportSvpFolder(false));
+        EXPECT_FALSE(scope.doc.Profiles().ImportSvpFolder(false));
         EXPECT_TRUE(DocAccess::soundVelocity(scope.doc).profiles.profiles.empty());
         EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
     }
@@ -195,17 +196,17 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
     doctest_template::AddTemplateSystem(DocAccess::systems(scope.doc), 8, 11, 0, "GNSS");
 
     DocAccess::soundVelocity(scope.doc).settings.systemId = 8;
-    EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
+    EXPECT_FALSE(scope.doc.Profiles().ImportProfileFromSvpSystem());
     EXPECT_TRUE(boxes.boxes->Shown().empty());
 
     DocAccess::soundVelocity(scope.doc).settings.systemId = 7;
-    EXPECT_FALSE(scope.doc.ImportProfileFromSvpSystem());
+    EXPECT_FALSE(scope.doc.Profiles().ImportProfileFromSvpSystem());
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, DocText::FormatText(DocText::kNoSvpData, "CTD/1"));
     EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
 
     std::ofstream(scope.dir.File("LogFiles/CTD_1.SVP"), std::ios::binary) << ProfileCast();
-    EXPECT_TRUE(scope.doc.ImportProfileFromSvpSystem());
+    EXPECT_TRUE(scope.doc.Profiles().ImportProfileFromSvpSystem());
     EXPECT_EQ(DocAccess::soundVelocity(scope.doc).settings.readMode, 10);
     ASSERT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
     EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestVelocityProfile, kRequestVelocityProfile);
@@ -236,24 +237,23 @@ TEST(DocVelocityProfiles, RefractionCheck)
     {
         SCOPED_TRACE(c.name);
         BoxScope boxes(IDOK | MBX_DONTTELLAGAIN);
-        CControllerDoc doc;
-        doctest_fixture::RequestTaker taker{doc};
-        doctest_template::AddTemplateSystem(DocAccess::systems(doc), 3, c.type, 0, "MB1");
+        CProfilesOnFakeHost doc;
+        doctest_template::AddTemplateSystem(doc.systems, 3, c.type, 0, "MB1");
         auto def = CEsDtmDefList::NewRecord();
         std::memset(def.get(), 0, sizeof(sEsDtmDef));
         def->systemId = 3;
         const uint32_t options = c.refraction ? 0x8000u : 0u;
         std::memcpy(def->bytes + 760, &options, sizeof options);
-        DocAccess::esDtm(doc).AddTail(def.release());
+        doc.host.echosounders.AddTail(def.release());
         if (c.withProfile)
         {
             Rux::Svp::CVelocityProfile profile;
             profile.AppendSample(Rux::Svp::CVelocityProfileItem(1.0, 1500.0));
-            DocAccess::soundVelocity(doc).profiles.AddProfile(profile, true);
+            doc.profiles.List().AddProfile(profile, true);
         }
 
-        EXPECT_TRUE(doc.CheckRefractionProfile(nullptr, 0, nullptr));
-        EXPECT_TRUE(doc.CheckRefractionProfile(nullptr, 0, nullptr));
+        EXPECT_TRUE(doc.profiles.CheckRefractionProfile(nullptr, 0, nullptr));
+        EXPECT_TRUE(doc.profiles.CheckRefractionProfile(nullptr, 0, nullptr));
         const auto shown = boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.notice ? 1u : 0u);
         if (c.notice)

@@ -90,7 +90,7 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     // The template's velocity profile opened with its position on the survey grid.
     const Rux::Svp::CVelocityProfile* opened = nullptr;
     std::string names;
-    for (const Rux::Svp::CVelocityProfile& p : doc.SoundVelocity().profiles.profiles)
+    for (const Rux::Svp::CVelocityProfile& p : doc.Profiles().SoundVelocity().profiles.profiles)
     {
         names += " [" + p.name + "]";
         if (p.name == "template cast")

@@ -261,11 +261,11 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     out["dredgingPresent"] = doc.Echosounders().dredgingPresent;
     out["multibeamPresent"] = doc.Echosounders().multibeamPresent;
     Json::Value velocity;
-    velocity["profiles"] = Json::UInt64(doc.SoundVelocity().profiles.profiles.size());
-    velocity["selected"] = doc.SoundVelocity().profiles.selected;
-    velocity["systemId"] = doc.SoundVelocity().settings.systemId;
-    velocity["readMode"] = doc.SoundVelocity().settings.readMode;
-    velocity["profileFile"] = doc.VelocityProfileFile();
+    velocity["profiles"] = Json::UInt64(doc.Profiles().SoundVelocity().profiles.profiles.size());
+    velocity["selected"] = doc.Profiles().SoundVelocity().profiles.selected;
+    velocity["systemId"] = doc.Profiles().SoundVelocity().settings.systemId;
+    velocity["readMode"] = doc.Profiles().SoundVelocity().settings.readMode;
+    velocity["profileFile"] = doc.Profiles().VelocityProfileFile();
     out["soundVelocity"] = velocity;
     Json::Value displays;
     displays["retrieveMode"] = doc.Displays().State().retrieveMode;
@@ -404,7 +404,7 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     datum.Install(doc, &openServices);
     doc.Title().SetApplicationName("Controller");
     doc.Settings().SetProjectSettingsPath(projectSettings);
-    doc.SetSoundVelocitySettings(doc.SoundVelocity().settings, svpMonitor);
+    doc.Profiles().SetSoundVelocitySettings(doc.Profiles().SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
     if (startUp && !projectSettings.empty() &&

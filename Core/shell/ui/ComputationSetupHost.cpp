@@ -76,12 +76,12 @@ void CComputationSetupHost::CheckComputationHeights(const CAdjustDef& computatio
 
 bool CComputationSetupHost::CheckRefraction(const CEsDtmDefList& definitions, int systemId)
 {
-    return m_doc.CheckRefractionProfile(&definitions, systemId, nullptr);
+    return m_doc.Profiles().CheckRefractionProfile(&definitions, systemId, nullptr);
 }
 
 bool CComputationSetupHost::CheckPressureToDepth(const CObjDefList& objects)
 {
-    return m_doc.CheckPressureToDepthProfile(&objects, nullptr);
+    return m_doc.Profiles().CheckPressureToDepthProfile(&objects, nullptr);
 }
 
 void CComputationSetupHost::RepairTideSettings(App::sComputationSetupCopies& copies)

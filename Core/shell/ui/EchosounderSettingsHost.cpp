@@ -94,7 +94,7 @@ Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
     Echosounder::sEchosounderWorkingCopies copies;
     copies.esDtm.Assign(&m_doc.EchosounderDefinitions());
     copies.snippets.Copy(m_doc.SnippetSettings());
-    copies.profiles = m_doc.SoundVelocity().profiles;
+    copies.profiles = m_doc.Profiles().SoundVelocity().profiles;
     if (lock)
         copies.devices = m_doc.Devices().Entries();
     return copies;
@@ -116,28 +116,28 @@ Echosounder::sHostPosition CEchosounderSettingsHost::CurrentPosition() const
 
 App::sSvpSettingsBlock CEchosounderSettingsHost::SvpSettings() const
 {
-    return m_doc.SoundVelocity().settings;
+    return m_doc.Profiles().SoundVelocity().settings;
 }
 
 void CEchosounderSettingsHost::SetSvpSettings(const App::sSvpSettingsBlock& settings)
 {
-    m_doc.SetSoundVelocitySettings(settings, m_doc.SoundVelocity().monitor);
+    m_doc.Profiles().SetSoundVelocitySettings(settings, m_doc.Profiles().SoundVelocity().monitor);
 }
 
 App::sSvpMonitorSettings CEchosounderSettingsHost::MonitorSettings() const
 {
-    return m_doc.SoundVelocity().monitor;
+    return m_doc.Profiles().SoundVelocity().monitor;
 }
 
 void CEchosounderSettingsHost::SetMonitorSettings(const App::sSvpMonitorSettings& settings)
 {
-    m_doc.SetSoundVelocitySettings(m_doc.SoundVelocity().settings, settings);
+    m_doc.Profiles().SetSoundVelocitySettings(m_doc.Profiles().SoundVelocity().settings, settings);
 }
 
 bool CEchosounderSettingsHost::LoadLoggerSystemProfile(int systemId, Svp::CVelocityProfileWrapper& profiles)
 {
-    m_doc.SetSoundVelocitySystem(systemId);
-    return m_doc.ReadProfileFromSvpSystem(&profiles);
+    m_doc.Profiles().SetSoundVelocitySystem(systemId);
+    return m_doc.Profiles().ReadProfileFromSvpSystem(&profiles);
 }
 
 namespace
@@ -185,9 +185,9 @@ void CEchosounderSettingsHost::ApplyDeviceControl(const App::CDeviceControlConta
 bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedSystem,
                                              Svp::CVelocityProfileWrapper& profiles, bool profilesChanged)
 {
-    if (!m_doc.CheckRefractionProfile(&esDtm, selectedSystem, &profiles))
+    if (!m_doc.Profiles().CheckRefractionProfile(&esDtm, selectedSystem, &profiles))
         return false;
-    return !profilesChanged || m_doc.CheckPressureToDepthProfile(nullptr, &profiles);
+    return !profilesChanged || m_doc.Profiles().CheckPressureToDepthProfile(nullptr, &profiles);
 }
 
 bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies)

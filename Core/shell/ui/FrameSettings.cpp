@@ -410,8 +410,8 @@ void CollectFrameSettings(const Rux::App::CControllerDoc& doc, sFrameSettings& s
     s.enableMaximizeWindows = d.enableMaximize ? 1 : 0;
     s.enableRestoreWindows = d.enableRestore ? 1 : 0;
     s.enableCloseWindows = d.enableClose ? 1 : 0;
-    s.svpSettings = doc.SoundVelocity().settings;
-    s.svpMonitor = doc.SoundVelocity().monitor;
+    s.svpSettings = doc.Profiles().SoundVelocity().settings;
+    s.svpMonitor = doc.Profiles().SoundVelocity().monitor;
     // The planning pages' settings, as the session setup left them.
     const Rux::App::sPlanningPageSettings& planning = doc.SessionSetup().PlanningPageSettings();
     std::memcpy(s.ppFlags.data(), reinterpret_cast<const BYTE*>(&planning), s.ppFlags.size());
@@ -464,7 +464,7 @@ void ApplyFrameSettings(const sFrameSettings& s, Rux::App::CControllerDoc& doc)
     d.enableRestore = s.enableRestoreWindows != 0;
     d.enableClose = s.enableCloseWindows != 0;
     doc.Displays().SetDisplayOptions(d);
-    doc.SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
+    doc.Profiles().SetSoundVelocitySettings(s.svpSettings, s.svpMonitor);
     Rux::App::sLineOffsetSettings lineOffset;
     lineOffset.searchAllSections = s.searchAllSections ? 1 : 0;
     lineOffset.narrowSearchMaxDistAcross = s.narrowSearchMaxDistAcross;

@@ -258,11 +258,11 @@ public:
     }
     std::pair<bool, bool> SvpAutoUpdateAndInform() const override
     {
-        const App::sSvpSettingsBlock& block = Doc().SoundVelocity().settings;
+        const App::sSvpSettingsBlock& block = Doc().Profiles().SoundVelocity().settings;
         return {block.autoUpdate != 0, block.informUser != 0};
     }
-    bool ImportProfileFromSvpSystem() override { return Doc().ImportProfileFromSvpSystem(); }
-    void ImportSvpFolder(bool keepNewer) override { Doc().ImportSvpFolder(keepNewer); }
+    bool ImportProfileFromSvpSystem() override { return Doc().Profiles().ImportProfileFromSvpSystem(); }
+    void ImportSvpFolder(bool keepNewer) override { Doc().Profiles().ImportSvpFolder(keepNewer); }
     void OnDisplayManagerClosed() override { Doc().Displays().OnDisplayManagerClosed(); }
     void ReapplyDisplaySet() override { Doc().Displays().ReapplyDisplaySet(); }
     void ApplyRemoteDriverControl(const std::vector<uint8_t>& archive) override

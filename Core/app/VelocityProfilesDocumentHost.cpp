@@ -1,0 +1,40 @@
+// The sound-velocity profiles' view of the document: the project folders,
+// the echosounder definitions, the steered node, the recording and the
+// requests to the worker.
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
+#include "Core/app/VelocityProfiles.h"
+
+namespace Rux::App
+{
+class CVelocityProfilesDocumentHost final : public IVelocityProfilesHost
+{
+public:
+    explicit CVelocityProfilesDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
+    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
+    bool HasSteeredNode() const override { return m_doc.Lines().HasSteeredNode(); }
+    sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
+    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
+    bool IsRecording() const override { return m_doc.RunState().IsRecording(); }
+    bool IsPaused() const override { return m_doc.RunState().IsPaused(); }
+    void SplitRecording() override
+    {
+        m_doc.Recording().RequestSplit();
+        m_doc.Recording().CheckRecordingSplit();
+    }
+    void WriteQualityReportEntry(int kind) override { m_doc.Services().Tools().WriteQualityReportEntry(kind); }
+    void ConvertProfilePosition(Svp::CVelocityProfile& profile) override
+    {
+        m_doc.Services().OpenServices().ConvertProfilePosition(profile);
+    }
+
+private:
+    CControllerDoc& m_doc;
+};
+
+std::unique_ptr<IVelocityProfilesHost> MakeVelocityProfilesDocumentHost(CControllerDoc& doc)
+{
+    return std::make_unique<CVelocityProfilesDocumentHost>(doc);
+}
+} // namespace Rux::App
