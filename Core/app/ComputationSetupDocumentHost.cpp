@@ -20,8 +20,8 @@ public:
         position.format = m_doc.Settings().RegistrySettings().formatApproximatePosition;
         return position;
     }
-    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
-    CSnippetSettingsArray& SnippetSettings() override { return m_doc.SnippetSettings(); }
+    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
+    CSnippetSettingsArray& SnippetSettings() override { return m_doc.EchosounderLists().SnippetSettings(); }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.Settings().Operations().dredgeHeadPairs; }
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override
     {

@@ -55,46 +55,6 @@ const char* DocText::ById(int id)
     }
 }
 
-void CControllerDoc::BuildEchosounderSettings()
-{
-    constexpr uint32_t kEchosounderBlock = 23;
-    m_esDtm.RemoveAll();
-    if (const sDbRawBlock* block = m_template.settingsBlocks.Find(kEchosounderBlock))
-        ReadEchosounderBlock(block->data, m_esDtm);
-    const int before = m_esDtm.GetCount();
-    m_echosounders =
-        BuildEchosounderDefinitions(m_esDtm, m_template.systems, m_template.header, m_template.observations,
-                                    m_snippetSettingsCount, m_beamMergingSupported);
-    // Online, a driver may ask that the draft is not taken from the template.
-    const bool online = m_templateRunMode == RunModeOnline;
-    ApplySinglebeamRecords(m_esDtm, m_template.systems, m_template.header, m_template.nodes, m_template.objects,
-                           m_template.observations, [this, online](const sSysDef& system) {
-                               return !online ||
-                                      m_driverSetup.Drivers().ShowDraftCorrectionUi(system.driverCode).value_or(true);
-                           });
-    m_openSteps.BuildMonitorMap();
-    if (before > 0 || m_esDtm.GetCount() > 0)
-        m_template.settingsBlocks.Set(kEchosounderBlock, WriteEchosounderBlock(m_esDtm));
-
-    CRUXRegistry reg(kDocRegistryProduct, kDocRegistryComponent);
-    reg.DeleteValue("Start New Multibeamer version");
-    int preferOld = 0;
-    if (!reg.ReadInt("Start Old Multibeamer version", preferOld))
-    {
-        preferOld = 0;
-        reg.WriteInt("Start Old Multibeamer version", 0);
-    }
-    std::string install;
-    GetRootFolder(kDataRootInstallation, install);
-    auto programExists = [&](const std::string& name) {
-        std::error_code ec;
-        return !install.empty() && std::filesystem::is_regular_file(std::filesystem::path(install) / name, ec);
-    };
-    m_multibeamVariant =
-        ChooseMultibeamVariant(m_esDtm.GetCount() + m_snippetSettingsCount, preferOld != 0,
-                               programExists(m_oldMultibeamProgram), programExists(m_multibeamProgram));
-}
-
 std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
@@ -120,30 +80,6 @@ void CControllerDoc::SaveAutoSurveyOnline()
     m_session.AutoSurvey.WriteRegistry(online);
 }
 
-void CControllerDoc::RefreshEchosounderControlText()
-{
-    m_services.Subsystems().RefreshEchosounderDialog(m_esDtm);
-    std::string text;
-    bool reported = false;
-    for (const sEchosounderControlEntry& entry : m_echosounderControls)
-    {
-        if (entry.history.empty())
-            continue;
-        reported = true;
-        const std::string& latest = entry.history.back();
-        if (latest.empty())
-            continue;
-        if (!text.empty())
-            text += " ";
-        text += latest;
-    }
-    m_recordingControl.SetNameSourceEchosounderControl(text);
-    // A naming template may use the control settings: the names follow them
-    // unless a recording is writing under the present names.
-    if (reported && !m_runState.IsRecording() && !m_runState.IsPaused())
-        m_recordingControl.SettleRecordingFileNames(false);
-}
-
 std::string CalibrationReportBaseName(int kind)
 {
     switch (kind)
@@ -162,14 +98,14 @@ std::string CalibrationReportBaseName(int kind)
 sPartHosts::sPartHosts(CControllerDoc& doc)
     : computationLists(MakeComputationListsDocumentHost(doc)), computationSet(MakeComputationSetDocumentHost(doc)),
       driverSetup(MakeDriverSetupDocumentHost(doc)), profiles(MakeVelocityProfilesDocumentHost(doc)),
-      quality(MakeQualityReportsDocumentHost(doc)), calibration(MakeCalibrationToolsDocumentHost(doc)),
-      commands(MakeMenuCommandsDocumentHost(doc)), recording(MakeRecordingControlDocumentHost(doc)),
-      sessionCommands(MakeSessionCommandsDocumentHost(doc)), deviceControl(MakeDeviceControlDocumentHost(doc)),
-      displays(MakeDisplaySetsDocumentHost(doc)), anchorHandling(MakeAnchorHandlingDocumentHost(doc)),
-      manOverBoard(MakeManOverBoardDocumentHost(doc)), printing(MakeDocumentPrintingDocumentHost(doc)),
-      lines(MakeLineCommandsDocumentHost(doc)), marine(MakeMarineSettingsDocumentHost(doc)),
-      computationSetup(MakeComputationSetupDocumentHost(doc)), openSteps(MakeDocumentOpenStepsDocumentHost(doc)),
-      sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
+      echosounderLists(MakeEchosounderListsDocumentHost(doc)), quality(MakeQualityReportsDocumentHost(doc)),
+      calibration(MakeCalibrationToolsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
+      recording(MakeRecordingControlDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
+      deviceControl(MakeDeviceControlDocumentHost(doc)), displays(MakeDisplaySetsDocumentHost(doc)),
+      anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
+      printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),
+      marine(MakeMarineSettingsDocumentHost(doc)), computationSetup(MakeComputationSetupDocumentHost(doc)),
+      openSteps(MakeDocumentOpenStepsDocumentHost(doc)), sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
 {}
 
 CControllerDoc::CControllerDoc()
@@ -184,6 +120,10 @@ CControllerDoc::CControllerDoc()
       m_profiles(*m_hosts->profiles,
                  {m_template.header, m_template.systems, m_template.objects, m_template.observations, m_template.nodes},
                  m_settings, m_boxes),
+      m_echosounderLists(*m_hosts->echosounderLists,
+                         {m_template.header, m_template.systems, m_template.objects, m_template.observations,
+                          m_template.nodes, m_template.settingsBlocks},
+                         m_profiles),
       m_quality(*m_hosts->quality, m_docMutex,
                 {m_template.header, m_template.history, m_template.systems, m_template.objects, m_template.observations,
                  m_template.nodes, m_template.computations, m_computationLists},
@@ -216,18 +156,12 @@ CControllerDoc::CControllerDoc()
                    m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
                    m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
                    m_settings.Operations().dredgeHeadPairs},
-                  m_session, m_sessionHistory, m_file, m_echosounders, m_displays, m_boxes,
+                  m_session, m_sessionHistory, m_file, m_echosounderLists.Echosounders(), m_displays, m_boxes,
                   m_services.OpenServicesPointer()),
       m_sessionSetup(*m_hosts->sessionSetup,
                      {m_docMutex, m_runState, m_settings, m_session, m_sessionHistory, m_marine, m_recordingControl,
                       m_storage, m_anchorHandling, m_lines, m_computationLists})
-{
-    // Every open sets the echosounder definitions' beam-merging value from
-    // the catalogue's answer for the system's driver.
-    m_beamMergingSupported = [this](const sSysDef& system) {
-        return m_driverSetup.Drivers().IsBeamMergingSupported(system.driverCode);
-    };
-}
+{}
 
 CControllerDoc::~CControllerDoc()
 {
@@ -256,12 +190,8 @@ void CControllerDoc::DeleteContents()
     m_computationLists.m_nodeOutputMap.clear();
     m_computationLists.m_tides.clear();
     m_storage.ForgetCoordinateSystem();
-    m_esDtm.RemoveAll();
-    m_echosounders = {};
-    m_multibeamVariant = 0;
+    m_echosounderLists.Clear();
     m_driverSetup.ForgetDroppedObservations();
-    m_snippetSettings.Clear();
-    m_snippetSettingsCount = 0;
     m_marine.EventTemplates().Clear();
     m_monitorMap.clear();
     m_settings.Operations().anchorDefinitions.RemoveAll();
@@ -323,12 +253,12 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_marine.LoadEventTemplates();
     m_services.Subsystems().SetUpSurveyLineTransformation(m_session);
     m_openSteps.LoadAnchors();
-    ReadSnippetSettings();
-    UpdateSnippetSettings();
-    BuildEchosounderSettings();
-    RebuildEchosounderList();
+    m_echosounderLists.ReadSnippetSettings();
+    m_echosounderLists.UpdateSnippetSettings();
+    m_echosounderLists.BuildEchosounderSettings();
+    m_echosounderLists.RebuildEchosounderList();
     m_openSteps.BuildDredgeHeadPairs();
-    if (m_esDtm.GetCount() > 0)
+    if (m_echosounderLists.EchosounderDefinitions().GetCount() > 0)
     {
         m_profiles.LoadVelocityProfiles();
         bool profileSystems = false;
@@ -347,7 +277,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     m_computationLists.RefreshNodeOutputMap();
     m_computationLists.Store();
     m_lines.UpdateSteeredNode();
-    m_services.Subsystems().RefreshEchosounderDialog(m_esDtm);
+    m_services.Subsystems().RefreshEchosounderDialog(m_echosounderLists.EchosounderDefinitions());
     if (online && m_openSteps.CheckLeapSeconds())
         mustSave = true;
 
@@ -389,7 +319,8 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
         return false;
     // The profiles of a template with echosounders go beside the project settings.
     if (const std::string profiles = m_profiles.VelocityProfileFile();
-        m_esDtm.GetCount() > 0 && !profiles.empty() && !m_profiles.SoundVelocity().profiles.SaveToFile(profiles))
+        m_echosounderLists.EchosounderDefinitions().GetCount() > 0 && !profiles.empty() &&
+        !m_profiles.SoundVelocity().profiles.SaveToFile(profiles))
         QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
     m_file.SetModified(false);
     return true;
@@ -459,42 +390,6 @@ bool CControllerDoc::SetRunMode(int mode)
     m_runState.SetRunMode(mode);
     m_computationSet.RecountActiveComputations();
     return mode == RunModeReplay || mode == RunModeOnline;
-}
-
-bool CControllerDoc::ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies)
-{
-    if (!m_echosounderSettingsOpen)
-        return false;
-    uint64_t bits = 0;
-    std::set<int> kinds;
-    if (m_esDtm.Compare(copies.esDtm) != 0)
-    {
-        m_esDtm.Assign(&copies.esDtm);
-        if (m_template.settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
-            m_template.settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
-        bits |= kRequestEchosounders;
-        kinds.insert(kQualityEchosounders);
-    }
-    if (SnippetSettingsDiffer(m_snippetSettings, copies.snippets))
-    {
-        m_snippetSettings.Copy(copies.snippets);
-        bits |= kRequestEchosounders;
-    }
-    const bool newProfile = m_profiles.SoundVelocity().profiles != copies.profiles;
-    if (newProfile)
-    {
-        m_profiles.List() = copies.profiles;
-        m_profiles.WriteProfileRecords();
-        bits |= kRequestVelocityProfile;
-        kinds.insert(CVelocityProfiles::kQualityVelocityProfile);
-    }
-    if (bits == 0)
-        return false;
-    m_file.SetModified();
-    m_sessionSetup.FinishSettingsApply(bits, kinds, newProfile);
-    if (m_computationSetup.IsComputationSetupOpen())
-        m_services.Tools().EchosounderSettingsApplied(m_esDtm, m_snippetSettings);
-    return true;
 }
 
 void CControllerDoc::OnProjectSettingsChanged()

@@ -27,7 +27,7 @@
 #include "Core/app/DocumentPrinting.h"
 #include "Core/worker/DeviceControl.h"
 #include "Core/app/DocumentDeviceControl.h"
-#include "Core/app/EchosounderSettings.h"
+#include "Core/app/EchosounderLists.h"
 #include "Core/worker/LineRecords.h"
 #include "Core/session/History.h"
 #include "Core/session/HistoryFile.h"
@@ -128,17 +128,6 @@ public:
     bool SaveDatabaseIfWritable(const std::string& path);
     bool SaveDatabases(bool database, bool storage);
 
-    void RefreshEchosounderControlText();
-
-    // The echosounder list: the echosounder definitions followed by one entry
-    // per snippet setting. A null pointer applies the edited list back; any
-    // other only refreshes the snippet enabled state in the list.
-    void RebuildEchosounderList();
-    void ApplyEchosounderList(const void* data);
-
-    // Echosounder settings at open and the multibeam module variant.
-    void BuildEchosounderSettings();
-
     // The run mode.
     bool SetRunMode(int mode);
 
@@ -147,35 +136,8 @@ public:
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
 
-    // Settings edited in the echosounder settings dialog.
-    struct sEchosounderSettingsCopies
-    {
-        CEsDtmDefList esDtm;
-        CSnippetSettingsArray snippets;
-        Svp::CVelocityProfileWrapper profiles;
-    };
-    bool ApplyEchosounderSettings(const sEchosounderSettingsCopies& copies);
-    void ClearEchosounderDialog() { m_echosounderSettingsOpen = false; }
-    // The open echosounder settings dialog (null: none), kept in step by remote driver control.
-    void SetEchosounderDialog(IDeviceControlDialog* dialog)
-    {
-        m_deviceControl.SetEchosounderDialog(dialog);
-        m_echosounderSettingsOpen = dialog != nullptr;
-    }
-    bool IsEchosounderSettingsOpen() const { return m_echosounderSettingsOpen; }
     // A change of the project settings that moves the lines' references.
     void OnProjectSettingsChanged();
-    // The kinds of changed settings that get a quality-report entry.
-    static constexpr int kQualityEchosounders = 6;
-
-    // The snippet settings of the template, one per system with snippets or
-    // side-scan; they count as echosounder settings entries.
-    void ReadSnippetSettings();
-    // Keeps the snippet settings in step with the side-scan sonar records of
-    // the header list (one setting per side-scan sonar; others dropped).
-    void UpdateSnippetSettings();
-    // Puts the snippet settings back into their block.
-    void StoreSnippetSettings();
 
     CDocumentMutex& Mutex() { return m_docMutex; }
     // The document's message boxes, under the application's name.
@@ -289,22 +251,18 @@ public:
     // and the checks of the profile against refraction and pressure to depth.
     CVelocityProfiles& Profiles() { return m_profiles; }
     const CVelocityProfiles& Profiles() const { return m_profiles; }
+    // The echosounder definitions and what the open found of them, the
+    // multibeam module variant, the snippet settings, the list the
+    // echosounder page shows and the echosounder settings dialog's take-back.
+    CEchosounderLists& EchosounderLists() { return m_echosounderLists; }
+    const CEchosounderLists& EchosounderLists() const { return m_echosounderLists; }
 
     // The template: the header list, history, systems and the definitions
     // built from them and the computations. The worker takes copies of them
     // in its run plan; the user interface reads them here and changes them
     // through the document's operations.
     const sSurveyTemplate& Template() const { return m_template; }
-    const CSnippetSettingsArray& SnippetSettings() const { return m_snippetSettings; }
-    CSnippetSettingsArray& SnippetSettings() { return m_snippetSettings; }
     const MonitorMap& MonitoredObservations() const { return m_monitorMap; }
-    // The echosounder definitions, the list the echosounder page shows, what
-    // the open found of them and the multibeam module variant.
-    const CEsDtmDefList& EchosounderDefinitions() const { return m_esDtm; }
-    CEsDtmDefList& EchosounderDefinitions() { return m_esDtm; }
-    const CEsDtmDefList& EchosounderList() const { return m_esList; }
-    const sEchosounderResult& Echosounders() const { return m_echosounders; }
-    int MultibeamVariant() const { return m_multibeamVariant; }
 
     // The program services the document calls: the user interface's tools,
     // the subsystems the open reaches and the program's open steps.
@@ -356,8 +314,6 @@ private:
     SessionHistory::CHistory m_sessionHistory;
     CWorkerExchange m_exchange;
 
-    std::vector<sEchosounderControlEntry> m_echosounderControls;
-
     // The template and the lists built from it.
     sSurveyTemplate m_template;
     // The main window's title.
@@ -374,31 +330,17 @@ private:
     CComputationSet m_computationSet;
     // The driver catalogue and checks, the output drivers and the generic logger.
     CDriverSetup m_driverSetup;
-    CSnippetSettingsArray m_snippetSettings;
     MonitorMap m_monitorMap;
-    CEsDtmDefList m_esList;
-    // A batch run's first database's echosounder settings, for all others.
-    CEsDtmDefList m_batchEsDtm;
-    CSnippetSettingsArray m_batchSnippets;
-    CEsDtmDefList m_esDtm;
-    sEchosounderResult m_echosounders;
-    int m_multibeamVariant = 0;
-    int m_snippetSettingsCount = 0;
 
     // Configuration, the program parts the document calls and its own
     // bookkeeping of dialogs, lines, anchors and remote control.
-    // Configuration: the two multibeam module programs, in the installation
-    // folder, and whether a system's driver supports beam merging (from the
-    // driver catalogue; none without one).
-    std::string m_multibeamProgram = "MultibeamModule";
-    std::string m_oldMultibeamProgram = "MultibeamModuleOld";
-    std::function<bool(const sSysDef&)> m_beamMergingSupported;
     // The program services the document calls (not owned).
     CDocumentServices m_services;
-    bool m_echosounderSettingsOpen = false;
     int m_templateRunMode = RunModeNone; // the application's run mode at the last open
     // The sound-velocity profiles, the system's settings and the folder monitor.
     CVelocityProfiles m_profiles;
+    // The echosounder definitions, the snippet settings and the lists built from them.
+    CEchosounderLists m_echosounderLists;
     // The quality-management reports and the document's side of them.
     CQualityReports m_quality;
     // The installed calibration tools.

@@ -15,6 +15,7 @@
 #include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentPrinting.h"
 #include "Core/app/DriverSetup.h"
+#include "Core/app/EchosounderLists.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/ManOverBoard.h"
 #include "Core/app/MarineSettings.h"
@@ -51,6 +52,7 @@ std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CCon
 // The worker's view of the document (see CWorkerDocumentParts).
 std::shared_ptr<const Worker::sWorkerDocument> MakeWorkerDocumentView(CControllerDoc& doc);
 std::unique_ptr<IVelocityProfilesHost> MakeVelocityProfilesDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IEchosounderListsHost> MakeEchosounderListsDocumentHost(CControllerDoc& doc);
 
 // The hosts of the document's parts, made over the document before the parts
 // and kept for the document's life.
@@ -64,6 +66,7 @@ struct sPartHosts
     std::unique_ptr<IComputationSetHost> computationSet;
     std::unique_ptr<IDriverSetupHost> driverSetup;
     std::unique_ptr<IVelocityProfilesHost> profiles;
+    std::unique_ptr<IEchosounderListsHost> echosounderLists;
     std::unique_ptr<IQualityReportsHost> quality;
     std::unique_ptr<ICalibrationToolsHost> calibration;
     std::unique_ptr<IMenuCommandsHost> commands;

@@ -12,7 +12,7 @@ class CDocumentOpenStepsDocumentHost final : public IDocumentOpenStepsHost
 public:
     explicit CDocumentOpenStepsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     void StoreComputationLists() override { m_doc.ComputationLists().Store(); }
-    void StoreSnippetSettings() override { m_doc.StoreSnippetSettings(); }
+    void StoreSnippetSettings() override { m_doc.EchosounderLists().StoreSnippetSettings(); }
     bool ComputationsAutoBuilt() const override { return m_doc.ComputationSet().ComputationsAutoBuilt(); }
     bool CrashedProcess() const override { return m_doc.RunState().CrashedProcess(); }
     bool BackupEnabled() const override { return m_doc.Recording().BackupEnabled(); }

@@ -14,7 +14,7 @@ public:
     explicit CDocumentPrintingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     const std::string& DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
-    const CEsDtmDefList& Echosounders() const override { return m_doc.EchosounderDefinitions(); }
+    const CEsDtmDefList& Echosounders() const override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
 
 private:
     CControllerDoc& m_doc;

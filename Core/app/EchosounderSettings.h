@@ -33,14 +33,6 @@ sEchosounderResult BuildEchosounderDefinitions(CEsDtmDefList& definitions, const
                                                int snippetCount,
                                                const std::function<bool(const sSysDef&)>& beamMerging);
 
-// Single-beam echosounders take their frequencies and transducer draft from
-// the template's single-beam records; every definition's sound-velocity
-// observation must name a sound-velocity observation. draftAllowed says
-// whether a system's draft may be set (none: always).
-void ApplySinglebeamRecords(CEsDtmDefList& definitions, const CSysDefList& systems, const CHdrList& header,
-                            const CNodeDefList& nodes, const CObjDefList& objects, const CObsDefList& observations,
-                            const std::function<bool(const sSysDef&)>& draftAllowed);
-
 // The multibeam module variant: 0 none, 1 the current module, 2 the older one.
 int ChooseMultibeamVariant(int entries, bool preferOld, bool oldExists, bool currentExists);
 

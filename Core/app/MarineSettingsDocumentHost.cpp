@@ -12,7 +12,7 @@ class CMarineSettingsDocumentHost final : public IMarineSettingsHost
 public:
     explicit CMarineSettingsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    bool DredgingPresent() const override { return m_doc.Echosounders().dredgingPresent; }
+    bool DredgingPresent() const override { return m_doc.EchosounderLists().Echosounders().dredgingPresent; }
     std::string DriverProgram(int driverCode) const override
     {
         return m_doc.DriverSetup().Drivers().GetExecutableBaseName(driverCode);

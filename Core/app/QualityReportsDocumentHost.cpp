@@ -29,8 +29,8 @@ public:
     const CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
     const void* GeodeticParameters() const override { return m_doc.Services().Subsystems().GeodeticParameters(); }
-    int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
-    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
+    int MultibeamVariant() const override { return m_doc.EchosounderLists().MultibeamVariant(); }
+    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
     const Svp::CVelocityProfile* SelectedProfile() const override
     {
         return m_doc.Profiles().SoundVelocity().profiles.GetSelectedProfile();

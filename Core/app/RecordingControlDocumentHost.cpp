@@ -23,7 +23,7 @@ public:
         run.lastRecordingRequest = m_doc.RunState().LastRecordingRequest();
         return run;
     }
-    int MultibeamVariant() const override { return m_doc.MultibeamVariant(); }
+    int MultibeamVariant() const override { return m_doc.EchosounderLists().MultibeamVariant(); }
     int SteeredNode() const override { return m_doc.Lines().SteeredNode(); }
     std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }

@@ -21,7 +21,7 @@ std::shared_ptr<const Worker::sRunPlan> MakeRunPlan(CControllerDoc& doc)
 {
     auto plan = std::make_shared<Worker::sRunPlan>();
     plan->online = doc.RunState().GetRunMode() == RunModeOnline;
-    plan->multibeamVariant = doc.MultibeamVariant();
+    plan->multibeamVariant = doc.EchosounderLists().MultibeamVariant();
     plan->startKvtOrganizer = doc.Exchange().Requests().startKvtOrganizer;
     const std::shared_ptr<Rux::IProjectFolders> folders = doc.ProjectFolders();
     plan->dtmDataFolder = folders->GetFolder(kProjectFolderDtmData, false).GetString();
@@ -36,7 +36,7 @@ std::shared_ptr<const Worker::sRunPlan> MakeRunPlan(CControllerDoc& doc)
     static_assert(sizeof(sDatumTrafoDef) == Protocol::kGeodeticRecordSize);
     if (const void* geodetic = doc.Services().Subsystems().GeodeticParameters())
         std::memcpy(plan->geodetic.data(), geodetic, plan->geodetic.size());
-    plan->echosounders.Assign(&doc.EchosounderDefinitions());
+    plan->echosounders.Assign(&doc.EchosounderLists().EchosounderDefinitions());
     // Which computations are active follows the run mode and their status:
     // counted again now, as the settings that carry them are written.
     plan->activeComputations = doc.ComputationSet().RecountActiveComputations();
@@ -71,14 +71,14 @@ std::shared_ptr<const Worker::sRunPlan> MakeRunPlan(CControllerDoc& doc)
     doc.Marine().DredgingSetup().GetRecord(plan->dredgingSetup.data());
     if (!doc.Settings().Operations().dredgeHeadPairs.empty())
         plan->dredgeHeadPairs = Rux::Dredging::SaveToBytes(doc.OpenSteps().DredgeHeadPairs());
-    for (int i = 0; i < doc.SnippetSettings().GetSize(); ++i)
+    for (int i = 0; i < doc.EchosounderLists().SnippetSettings().GetSize(); ++i)
     {
         sSnippetRecord record{};
-        doc.SnippetSettings().GetAt(i).ToRecord(record);
+        doc.EchosounderLists().SnippetSettings().GetAt(i).ToRecord(record);
         const auto* b = reinterpret_cast<const uint8_t*>(&record);
         plan->snippetRecords.insert(plan->snippetRecords.end(), b, b + sizeof record);
     }
-    plan->snippetCount = uint32_t(doc.SnippetSettings().GetSize());
+    plan->snippetCount = uint32_t(doc.EchosounderLists().SnippetSettings().GetSize());
     plan->tides = doc.ComputationLists().m_tides;
     plan->monitors.assign(doc.ComputationLists().m_monitorSettings);
     static_assert(sizeof(sDtmSocketOutputSetup) == Protocol::kMultibeamBlockSize);
@@ -100,7 +100,7 @@ std::shared_ptr<const Worker::sRunPlan> MakeRunPlan(CControllerDoc& doc)
         std::memcpy(plan->lines[i].data(), &doc.Lines().LineRecord(int(i)), sizeof(sSteeredLine));
 
     plan->waterColumnStorage = (doc.Session().OptionFlags & CSession::OptionWaterColumn) != 0 &&
-                               !doc.Echosounders().waterColumnObservations.empty();
+                               !doc.EchosounderLists().Echosounders().waterColumnObservations.empty();
 
     plan->databasePath = doc.Database().GetDatabasePath();
     plan->storagePath = doc.Storage().GetStoragePath();

@@ -16,9 +16,9 @@ public:
     std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }
     sWorkerRequestData& WorkerRequests() override { return m_doc.Exchange().Requests(); }
-    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderDefinitions(); }
-    bool IsEchosounderSettingsOpen() const override { return m_doc.IsEchosounderSettingsOpen(); }
-    bool IsDredgingPresent() const override { return m_doc.Echosounders().dredgingPresent; }
+    CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
+    bool IsEchosounderSettingsOpen() const override { return m_doc.EchosounderLists().IsEchosounderSettingsOpen(); }
+    bool IsDredgingPresent() const override { return m_doc.EchosounderLists().Echosounders().dredgingPresent; }
     bool IsGenericLoggerPresent() const override { return m_doc.DriverSetup().IsGenericLoggerPresent(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void SaveAutoSurveyOnline() override { m_doc.SaveAutoSurveyOnline(); }

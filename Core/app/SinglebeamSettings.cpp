@@ -1,6 +1,6 @@
 // The single-beam part of the echosounder definitions: frequencies and the
 // transducer draft from the template's "Singlebeam" records.
-#include "Core/app/EchosounderSettings.h"
+#include "Core/app/SinglebeamSettings.h"
 
 #include <cstring>
 

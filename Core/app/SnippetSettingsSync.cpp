@@ -4,7 +4,7 @@
 // values and is named after the system. Settings of systems that are no
 // side-scan sonar are dropped. The settings go back into their block when the
 // database is written, so that what the open made of them is kept.
-#include "Core/app/ControllerDoc.h"
+#include "Core/app/EchosounderLists.h"
 #include "Core/app/SettingsBlockImage.h"
 
 #include <algorithm>
@@ -28,26 +28,26 @@ CString SnippetNameOf(const sSysDef& system)
 }
 } // namespace
 
-void CControllerDoc::UpdateSnippetSettings()
+void CEchosounderLists::UpdateSnippetSettings()
 {
     CSnippetSettingsArray kept;
     for (int i = 0; i < m_snippetSettings.GetSize(); ++i)
     {
         const CSnippetSettings& setting = m_snippetSettings.GetAt(i);
-        const sSysDef* system = m_template.systems.FindById(setting.m_nSystemId);
+        const sSysDef* system = m_lists.systems.FindById(setting.m_nSystemId);
         if (system != nullptr && system->type == kSidescanSonarSystemType)
             kept.Add(setting);
     }
     m_snippetSettings.Copy(kept);
 
-    for (const sHdrEntry* entry : m_template.header.EntriesOf(HdrId::SideScanSonar_iH9201))
+    for (const sHdrEntry* entry : m_lists.header.EntriesOf(HdrId::SideScanSonar_iH9201))
     {
         // A record cut short gives zeros for what it lacks.
         const HdrRecordView<sHdrSideScanRecord> record(*entry);
         const int systemId = record.Whole(record->systemId);
         const int value2 = record.Whole(record->inSurveyUnits);
         const int value3 = record.Whole(record->range);
-        const sSysDef* system = m_template.systems.FindById(systemId);
+        const sSysDef* system = m_lists.systems.FindById(systemId);
         if (system == nullptr)
             continue;
         CSnippetSettings* setting = m_snippetSettings.FindById(systemId);
@@ -67,20 +67,20 @@ void CControllerDoc::UpdateSnippetSettings()
     m_snippetSettingsCount = m_snippetSettings.GetSize();
 }
 
-void CControllerDoc::StoreSnippetSettings()
+void CEchosounderLists::StoreSnippetSettings()
 {
     // As the other lists: an untouched template without settings keeps
     // having no block.
-    if (m_snippetSettings.GetSize() == 0 && !m_template.settingsBlocks.Find(kDbBlockSnippetDefs))
+    if (m_snippetSettings.GetSize() == 0 && !m_lists.settingsBlocks.Find(kDbBlockSnippetDefs))
         return;
     CMemFile file;
     m_snippetSettings.WriteDatabaseBlock(file);
-    m_template.settingsBlocks.Set(kDbBlockSnippetDefs, SettingsBlockData(file));
+    m_lists.settingsBlocks.Set(kDbBlockSnippetDefs, SettingsBlockData(file));
 }
-void CControllerDoc::ReadSnippetSettings()
+void CEchosounderLists::ReadSnippetSettings()
 {
     m_snippetSettings.Clear();
-    ReadSettingsBlock(m_template.settingsBlocks, kDbBlockSnippetDefs,
+    ReadSettingsBlock(m_lists.settingsBlocks, kDbBlockSnippetDefs,
                       [&](CFile& f) { m_snippetSettings.ReadDatabaseBlock(f); });
     m_snippetSettingsCount = m_snippetSettings.GetSize();
 }

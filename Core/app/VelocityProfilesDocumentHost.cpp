@@ -12,7 +12,10 @@ class CVelocityProfilesDocumentHost final : public IVelocityProfilesHost
 public:
     explicit CVelocityProfilesDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderDefinitions(); }
+    const CEsDtmDefList& EchosounderDefinitions() const override
+    {
+        return m_doc.EchosounderLists().EchosounderDefinitions();
+    }
     bool HasSteeredNode() const override { return m_doc.Lines().HasSteeredNode(); }
     sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
     void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }

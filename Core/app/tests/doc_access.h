@@ -98,6 +98,24 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.m_profiles.m_##name;                                                                                \
     }
+    // A member of the echosounder lists, on the document's part or on a part of a test's own.
+#define RUX_DOC_ECHO(name)                                                                                             \
+    static auto& name(CEchosounderLists& part)                                                                         \
+    {                                                                                                                  \
+        return part.m_##name;                                                                                          \
+    }                                                                                                                  \
+    static const auto& name(const CEchosounderLists& part)                                                             \
+    {                                                                                                                  \
+        return part.m_##name;                                                                                          \
+    }                                                                                                                  \
+    static auto& name(CControllerDoc& doc)                                                                             \
+    {                                                                                                                  \
+        return name(doc.m_echosounderLists);                                                                           \
+    }                                                                                                                  \
+    static const auto& name(const CControllerDoc& doc)                                                                 \
+    {                                                                                                                  \
+        return name(doc.m_echosounderLists);                                                                           \
+    }
     // A member of the session's marine settings.
 #define RUX_DOC_MARINE(name)                                                                                           \
     static auto& name(CControllerDoc& doc)                                                                             \
@@ -264,7 +282,7 @@ struct CControllerDocTestAccess
     {
         return doc.Storage().SoundingFiles();
     }
-    RUX_DOC_MEMBER(echosounderControls)
+    RUX_DOC_ECHO(echosounderControls)
     RUX_DOC_MARINE(xtfSetup)
     RUX_DOC_MARINE(eventingSettings)
     RUX_DOC_MARINE(eventTemplates)
@@ -300,22 +318,22 @@ struct CControllerDocTestAccess
     RUX_DOC_LIST(outputs)
     RUX_DOC_LIST(observationFilters)
     RUX_DOC_LIST(heights)
-    RUX_DOC_VIA(snippetSettings, SnippetSettings)
+    RUX_DOC_ECHO(snippetSettings)
     RUX_DOC_MEMBER(monitorMap)
-    RUX_DOC_MEMBER(esList)
-    RUX_DOC_MEMBER(batchEsDtm)
-    RUX_DOC_MEMBER(batchSnippets)
-    RUX_DOC_VIA(esDtm, EchosounderDefinitions)
-    RUX_DOC_MEMBER(echosounders)
-    RUX_DOC_MEMBER(multibeamVariant)
-    RUX_DOC_MEMBER(snippetSettingsCount)
+    RUX_DOC_ECHO(esList)
+    RUX_DOC_ECHO(batchEsDtm)
+    RUX_DOC_ECHO(batchSnippets)
+    RUX_DOC_ECHO(esDtm)
+    RUX_DOC_ECHO(echosounders)
+    RUX_DOC_ECHO(multibeamVariant)
+    RUX_DOC_ECHO(snippetSettingsCount)
     RUX_DOC_DRIVERS(droppedObservationIds)
     RUX_DOC_DRIVERS(drivers)
     // Configuration, program parts and bookkeeping.
     RUX_DOC_DRIVERS(comPortProbe)
-    RUX_DOC_MEMBER(multibeamProgram)
-    RUX_DOC_MEMBER(oldMultibeamProgram)
-    RUX_DOC_MEMBER(beamMergingSupported)
+    RUX_DOC_ECHO(multibeamProgram)
+    RUX_DOC_ECHO(oldMultibeamProgram)
+    RUX_DOC_ECHO(beamMergingSupported)
     RUX_DOC_DRIVERS(driversLoaded)
     RUX_DOC_SETTINGS(advancedUserSupport)
     RUX_DOC_DRIVERS(continueOnMissingComPorts)
@@ -325,7 +343,7 @@ struct CControllerDocTestAccess
     RUX_DOC_SERVICES(subsystems)
     RUX_DOC_SETTINGS(fullSpeedReplay)
     RUX_DOC_SERVICES(tools)
-    RUX_DOC_MEMBER(echosounderSettingsOpen)
+    RUX_DOC_ECHO(echosounderSettingsOpen)
     RUX_DOC_SETTINGS(autoSaveSettings)
     RUX_DOC_LINES(doNotAutoCheckSessionFileChange)
     // The computation setup's configuration.
@@ -396,6 +414,7 @@ struct CControllerDocTestAccess
 #undef RUX_DOC_LINES
 #undef RUX_DOC_MARINE
 #undef RUX_DOC_PROFILES
+#undef RUX_DOC_ECHO
 #undef RUX_DOC_RUN
 #undef RUX_DOC_SETTINGS
 #undef RUX_DOC_SERVICES

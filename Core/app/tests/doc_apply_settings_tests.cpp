@@ -253,13 +253,13 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         f.doc.RunState().SetRecording(c.recording);
         f.doc.RunState().SetPaused(c.paused);
         f.doc.Storage().SetStoragePath(dir.File("Survey - 0001.db"));
-        CControllerDoc::sEchosounderSettingsCopies copies;
+        CEchosounderLists::sEchosounderSettingsCopies copies;
         Rux::Svp::CVelocityProfile profile;
         profile.AppendSample(Rux::Svp::CVelocityProfileItem(1.0, 1500.0));
         profile.AppendSample(Rux::Svp::CVelocityProfileItem(2.0, 1501.0));
         copies.profiles.AddProfile(profile, true);
 
-        EXPECT_EQ(f.doc.ApplyEchosounderSettings(copies), c.applied);
+        EXPECT_EQ(f.doc.EchosounderLists().ApplyEchosounderSettings(copies), c.applied);
         const uint64_t requests = f.doc.RunState().TakeRequests();
         EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
         EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
@@ -268,7 +268,7 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         // Applying the same settings again changes nothing.
         if (c.applied)
         {
-            EXPECT_FALSE(f.doc.ApplyEchosounderSettings(copies));
+            EXPECT_FALSE(f.doc.EchosounderLists().ApplyEchosounderSettings(copies));
             EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
         }
     }

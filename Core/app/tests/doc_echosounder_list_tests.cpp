@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/fake_echosounder_lists_host.h"
 
 using namespace Rux::App;
 
@@ -12,7 +13,7 @@ namespace
 {
 // One echosounder definition (system 5) and one snippet setting (system 6)
 // named after a database of a batch.
-void FillEchosounderDatabase(CControllerDoc& doc, const std::string& name, int option)
+void FillEchosounderDatabase(CEchosounderLists& doc, const std::string& name, int option)
 {
     DocAccess::esDtm(doc).RemoveAll();
     auto def = CEsDtmDefList::NewRecord();
@@ -41,7 +42,8 @@ std::string EsListLayer(const sEsDtmDef* def)
 // setting, carrying its enabled and storage flags, value and name.
 TEST(DocEchosounderList, DefinitionsThenSnippetSettings)
 {
-    CControllerDoc doc;
+    CEchosounderListsOnFakeHost fixture;
+    CEchosounderLists& doc = fixture.lists;
     FillEchosounderDatabase(doc, "One", kEsDtmOptionDtmStorage);
     doc.RebuildEchosounderList();
     ASSERT_EQ(DocAccess::esList(doc).GetCount(), 2);
@@ -59,7 +61,8 @@ TEST(DocEchosounderList, DefinitionsThenSnippetSettings)
 // refresh only takes the enabled state into the list.
 TEST(DocEchosounderList, EditedListGoesBack)
 {
-    CControllerDoc doc;
+    CEchosounderListsOnFakeHost fixture;
+    CEchosounderLists& doc = fixture.lists;
     FillEchosounderDatabase(doc, "One", 0);
     doc.RebuildEchosounderList();
     std::strncpy(DocAccess::esList(doc).GetAt(0)->layerFile, "Edited ES", 20);
@@ -89,13 +92,14 @@ TEST(DocEchosounderList, EditedListGoesBack)
 // Every database of a batch runs with the first one's echosounder settings.
 TEST(DocEchosounderList, BatchRunsWithTheFirstDatabasesSettings)
 {
-    CControllerDoc doc;
-    DocAccess::batchRun(doc) = true;
+    CEchosounderListsOnFakeHost fixture;
+    CEchosounderLists& doc = fixture.lists;
+    fixture.host.batchRun = true;
     const char* names[] = {"First", "Second", "Third"};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(names[i]);
-        DocAccess::batchIndex(doc) = i;
+        fixture.host.batchIndex = i;
         FillEchosounderDatabase(doc, names[i], i == 0 ? kEsDtmOptionDtmStorage : 0);
         doc.RebuildEchosounderList();
         EXPECT_EQ(EsListLayer(DocAccess::esDtm(doc).GetAt(0)), "ES First");

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/SinglebeamSettings.h"
 #include "Core/app/tests/fake_computation_lists_host.h"
 #include "Core/app/tests/fake_marine_settings_host.h"
 #include "Core/worker/RunPlan.h"

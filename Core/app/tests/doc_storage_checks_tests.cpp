@@ -570,7 +570,7 @@ TEST(DocStorageChecks, EchosounderControlTextFollowsTheSettings)
         doc.Storage().SetStoragePath("before.db");
         doc.RunState().SetRecording(recording);
         DocAccess::echosounderControls(doc) = {{{"A", "B"}}, {{}}, {{""}}, {{"C"}}};
-        doc.RefreshEchosounderControlText();
+        doc.EchosounderLists().RefreshEchosounderControlText();
         EXPECT_EQ(DocAccess::nameSource(doc).echosounderControl, "B C");
         EXPECT_EQ(doc.Storage().GetStoragePath(),
                   recording ? "before.db" : scope.dir.File("Database/Run B C - 0001.db"));

@@ -315,7 +315,7 @@ TEST(DriverChecks, BeamMergingFollowsTheCatalogue)
     ASSERT_TRUE(doc.OnOpenDocument(path, {}));
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 9, 20, 110003, "Merging");
     doctest_template::AddTemplateSystem(DocAccess::systems(doc), 10, 20, 110004, "Plain");
-    doc.BuildEchosounderSettings();
+    doc.EchosounderLists().BuildEchosounderSettings();
     ASSERT_EQ(DocAccess::esDtm(doc).GetCount(), 2);
     for (const sEsDtmDef* d : DocAccess::esDtm(doc))
     {

@@ -171,7 +171,7 @@ TEST(EchosounderSettings, DefinitionsAreSavedWithTheTemplate)
         EXPECT_EQ(DocAccess::esDtm(doc).GetCount(), 0);
         EXPECT_EQ(DocAccess::multibeamVariant(doc), 0);
         doctest_template::AddTemplateSystem(DocAccess::systems(doc), 9, 20, 110003, "MBES");
-        doc.BuildEchosounderSettings();
+        doc.EchosounderLists().BuildEchosounderSettings();
         ASSERT_EQ(DocAccess::esDtm(doc).GetCount(), 1);
         ASSERT_TRUE(doc.SaveDatabase(path));
     }

@@ -113,8 +113,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
     }
     out["storageDatabase"] = doc.Storage().GetStoragePath();
     out["dtmFile"] = doc.Recording().GetDtmPath();
-    out["multibeamVariant"] = doc.MultibeamVariant();
-    out["echosounderDefinitions"] = doc.EchosounderDefinitions().GetCount();
+    out["multibeamVariant"] = doc.EchosounderLists().MultibeamVariant();
+    out["echosounderDefinitions"] = doc.EchosounderLists().EchosounderDefinitions().GetCount();
     out["genericLoggerPresent"] = doc.DriverSetup().IsGenericLoggerPresent();
     Json::Value loggerFiles(Json::arrayValue);
     for (const std::string& path : doc.DriverSetup().LoggerOutputTemplates())
@@ -258,8 +258,8 @@ Json::Value DocStateJson(const Rux::App::CControllerDoc& doc, bool opened)
         heads.append(h);
     }
     out["dredgeHeadPairs"] = heads;
-    out["dredgingPresent"] = doc.Echosounders().dredgingPresent;
-    out["multibeamPresent"] = doc.Echosounders().multibeamPresent;
+    out["dredgingPresent"] = doc.EchosounderLists().Echosounders().dredgingPresent;
+    out["multibeamPresent"] = doc.EchosounderLists().Echosounders().multibeamPresent;
     Json::Value velocity;
     velocity["profiles"] = Json::UInt64(doc.Profiles().SoundVelocity().profiles.profiles.size());
     velocity["selected"] = doc.Profiles().SoundVelocity().profiles.selected;

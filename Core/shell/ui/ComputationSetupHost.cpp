@@ -123,7 +123,7 @@ int CComputationSetupHost::ComputeAttitudeLevel() const
 
 bool CComputationSetupHost::IsOldMultibeamModule() const
 {
-    return m_doc.MultibeamVariant() == 2;
+    return m_doc.EchosounderLists().MultibeamVariant() == 2;
 }
 
 int CComputationSetupHost::AreaBlockingMaxPolygonSections() const

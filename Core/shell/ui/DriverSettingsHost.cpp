@@ -57,7 +57,7 @@ void CDriverSettingsHost::OnOutputDriverSettings()
 
 void CDriverSettingsHost::OnDtmSocketSetup()
 {
-    CDiaDtmSocketSetup dialog(m_doc.DriverSetup().DtmSocketOutput(), m_doc.EchosounderDefinitions(),
+    CDiaDtmSocketSetup dialog(m_doc.DriverSetup().DtmSocketOutput(), m_doc.EchosounderLists().EchosounderDefinitions(),
                               m_doc.Template().systems, m_frame);
     dialog.OnInitDialog();
     if (RunModal(dialog) == IDOK)

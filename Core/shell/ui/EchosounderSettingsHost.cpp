@@ -69,7 +69,7 @@ void CEchosounderSettingsHost::Open(int groupId)
         dialog->runModal = m_runModal;
     dialog->SetInitialGroup(groupId);
     m_dialog = dialog;
-    m_doc.SetEchosounderDialog(dialog);
+    m_doc.EchosounderLists().SetEchosounderDialog(dialog);
     dialog->OnInitDialog();
     dialog->show();
 }
@@ -92,8 +92,8 @@ Echosounder::sEchosounderWorkingCopies CEchosounderSettingsHost::Copies() const
     // operator: the dialog then opens without the devices.
     App::CDocumentLock lock(m_doc.Mutex(), true);
     Echosounder::sEchosounderWorkingCopies copies;
-    copies.esDtm.Assign(&m_doc.EchosounderDefinitions());
-    copies.snippets.Copy(m_doc.SnippetSettings());
+    copies.esDtm.Assign(&m_doc.EchosounderLists().EchosounderDefinitions());
+    copies.snippets.Copy(m_doc.EchosounderLists().SnippetSettings());
     copies.profiles = m_doc.Profiles().SoundVelocity().profiles;
     if (lock)
         copies.devices = m_doc.Devices().Entries();
@@ -192,16 +192,16 @@ bool CEchosounderSettingsHost::CheckProfiles(CEsDtmDefList& esDtm, int selectedS
 
 bool CEchosounderSettingsHost::ApplyEchosounderSettings(const Echosounder::sEchosounderWorkingCopies& copies)
 {
-    App::CControllerDoc::sEchosounderSettingsCopies forDocument;
+    App::CEchosounderLists::sEchosounderSettingsCopies forDocument;
     forDocument.esDtm.Assign(&copies.esDtm);
     forDocument.snippets.Copy(copies.snippets);
     forDocument.profiles = copies.profiles;
-    return m_doc.ApplyEchosounderSettings(forDocument);
+    return m_doc.EchosounderLists().ApplyEchosounderSettings(forDocument);
 }
 
 void CEchosounderSettingsHost::DialogClosed()
 {
-    m_doc.SetEchosounderDialog(nullptr);
+    m_doc.EchosounderLists().SetEchosounderDialog(nullptr);
 }
 
 Echosounder::sSidescanContext CEchosounderSettingsHost::SidescanContext() const
@@ -216,7 +216,7 @@ Echosounder::sProcessingContext CEchosounderSettingsHost::ProcessingContext(cons
     const CDriversIO& drivers = m_doc.DriverSetup().Drivers();
     const int driver = system.driverCode;
     c.drivers = Echosounder::DriverCapabilities(drivers, driver);
-    c.olderMultibeamModule = m_doc.MultibeamVariant() == 2;
+    c.olderMultibeamModule = m_doc.EchosounderLists().MultibeamVariant() == 2;
     c.polygonSectionLimit = static_cast<int>(m_doc.Settings().RegistrySettings().areaBlockingMaxPolygonSection);
     Echosounder::ReadProjectSettings(c);
     App::CDocumentLock lock(m_doc.Mutex(), false);

@@ -487,7 +487,7 @@ sCommandState CMainFrame::CommandState() const
             s.nextLineSelType = m_doc->Session().AutoSurvey.NextLineSelType;
             s.lineBearingType = m_doc->Session().AutoSurvey.LineBearingType;
             s.currentLineType = std::max(0, m_doc->Session().GetCurrentLineType()); // -1: no current line
-            s.echosounderEntries = m_doc->EchosounderList().GetCount();
+            s.echosounderEntries = m_doc->EchosounderLists().EchosounderList().GetCount();
             s.shownGroups = uint32_t(m_doc->Settings().Operations().showSessionFlag);
             s.outputDriverEntries = int(m_doc->DriverSetup().OutputDrivers().size());
             s.taskbarEntries = int(m_doc->DriverSetup().Taskbar().size());
@@ -496,15 +496,15 @@ sCommandState CMainFrame::CommandState() const
             s.lineOffsetMethod = m_doc->Lines().LineOffsetSettings().searchAllSections;
             s.resetIoPending = m_doc->Exchange().Requests().systemIoReset;
         }
-        s.dredgingPresent = m_doc->Echosounders().dredgingPresent;
+        s.dredgingPresent = m_doc->EchosounderLists().Echosounders().dredgingPresent;
         s.setupOpen = m_doc->SessionSetup().IsSessionSetupOpen();
         // A generic logger needs its storage settings while it records.
         s.specificDriver = m_doc->DriverSetup().IsGenericLoggerPresent();
-        s.multibeamVariant = m_doc->MultibeamVariant();
+        s.multibeamVariant = m_doc->EchosounderLists().MultibeamVariant();
         s.timeSyncConfigured = m_doc->Commands().IsTimeSyncDisplayConfigured();
         s.timeSyncVisible = m_doc->Commands().IsTimeSyncDisplayVisible();
         s.logEditorVisible = m_doc->Commands().IsLogEditorVisible();
-        s.echosounderWindowOpen = m_doc->IsEchosounderSettingsOpen();
+        s.echosounderWindowOpen = m_doc->EchosounderLists().IsEchosounderSettingsOpen();
     }
     s.displayManagerOpen = m_displayManager && m_displayManager->IsOpen();
     s.suppressMessageBoxes = m_app.m_options.suppressMessageBoxes != 0;

@@ -192,7 +192,7 @@ public:
     void SetRecordingCounter(unsigned value) override { Doc().Recording().SetRecordingCounter(value); }
     void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
     void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
-    void RefreshEchosounderControlText() override { Doc().RefreshEchosounderControlText(); }
+    void RefreshEchosounderControlText() override { Doc().EchosounderLists().RefreshEchosounderControlText(); }
     void RequestWorker(uint64_t bits) override { Doc().RunState().RequestWorker(bits); }
     void QualityReportEntry(int kind) override
     {
@@ -205,7 +205,7 @@ public:
             Hooks().dailyQualityEvent(kind);
     }
     void ShowReadOnlyNotice() override { Doc().Title().ShowReadOnlyNotice(); }
-    int EchosounderCount() const override { return Doc().EchosounderDefinitions().GetCount(); }
+    int EchosounderCount() const override { return Doc().EchosounderLists().EchosounderDefinitions().GetCount(); }
 
     bool ReverseLineHeading(bool ask) override { return Doc().Lines().ReverseLineHeading(ask); }
     bool SelectNextLine(bool ask) override { return Doc().Lines().SelectNextLine(ask); }

@@ -168,7 +168,7 @@ void CMainFrame::LoadSettings()
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
         sProjectFiles files;
         LoadProjectFiles(section, files, project.folders);
-        if (doc.Echosounders().dredgingPresent)
+        if (doc.EchosounderLists().Echosounders().dredgingPresent)
         {
             std::vector<CString> paths;
             Rux::Dredging::ReadExternalDatabaseList(section, paths);
@@ -255,7 +255,7 @@ void CMainFrame::SaveSettings()
     if (!project.name.empty())
     {
         CRUXRegistry section(ProjectSectionName(project.name).c_str(), kFrameRegistryProduct, kFrameRegistryComponent);
-        if (doc.Echosounders().dredgingPresent)
+        if (doc.EchosounderLists().Echosounders().dredgingPresent)
             Rux::Dredging::WriteExternalDatabaseList(section, doc.Marine().ImportedDredgeHeadPairs());
         sProjectFiles files;
         for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)

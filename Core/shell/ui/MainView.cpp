@@ -118,7 +118,7 @@ void CControllerView::RefreshFileSizes()
     in.storageSize = 0;
     in.dtmSize = 0;
     double size = 0;
-    if (m_document->MultibeamVariant() != 0 && m_probes.fileSize &&
+    if (m_document->EchosounderLists().MultibeamVariant() != 0 && m_probes.fileSize &&
         m_probes.fileSize(m_document->Recording().GetDtmPath(), size))
         in.dtmSize = size;
     if (!m_probes.fileSize || !m_probes.fileSize(m_document->Storage().GetStoragePath(), size))
@@ -155,7 +155,7 @@ void CControllerView::CollectInputs()
     in.storageWriteError = doc.RunState().StorageWriteError();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.Storage().GetStoragePath();
-    in.multibeam = doc.MultibeamVariant() != 0;
+    in.multibeam = doc.EchosounderLists().MultibeamVariant() != 0;
     in.dtmStorageType = doc.Recording().DtmStorageType();
     in.dtmPath = doc.Recording().GetDtmPath();
     bool anyGrid = false;
@@ -183,7 +183,8 @@ void CControllerView::CollectInputs()
     const CSession& session = doc.Session();
     in.splitDescription = session.AutoSurvey.GetSplitDescription().GetString();
     // A split by the size of the DTM file never comes without a DTM file.
-    if (session.AutoSurvey.AutoSplitMode == 3 && (doc.Recording().DtmStorageType() == 0 || doc.MultibeamVariant() == 0))
+    if (session.AutoSurvey.AutoSplitMode == 3 &&
+        (doc.Recording().DtmStorageType() == 0 || doc.EchosounderLists().MultibeamVariant() == 0))
         in.splitDescription.clear();
     in.fixDefinition = session.FixDef.GetDescription().GetString();
     in.replayDescription = session.ReplayDef.GetDescription().GetString();
@@ -328,8 +329,8 @@ void CControllerView::OnUpdate(int hint)
             RefreshFreeDisk();
             RefreshFileSizes();
             RefreshBattery();
-            Inputs().echosounder = m_document && (!m_document->EchosounderDefinitions().IsEmpty() ||
-                                                  !m_document->EchosounderList().IsEmpty());
+            Inputs().echosounder = m_document && (!m_document->EchosounderLists().EchosounderDefinitions().IsEmpty() ||
+                                                  !m_document->EchosounderLists().EchosounderList().IsEmpty());
             m_tideStrategyShown = LayoutTemplate().ContainsItem(4);
         }
         break;

@@ -32,7 +32,7 @@ bool CSessionSetupHost::Run(App::sSessionSetupRun& run)
     values.recordingPaused = m_doc.RunState().IsPaused();
     values.processing = values.runMode == 1 && m_doc.RunState().IsPlaying();
     values.batchMode = m_doc.Sessions().IsBatchRun();
-    values.dtmAvailable = m_doc.EchosounderDefinitions().GetCount() > 0;
+    values.dtmAvailable = m_doc.EchosounderLists().EchosounderDefinitions().GetCount() > 0;
     values.genericLogger = m_doc.DriverSetup().IsGenericLoggerPresent();
     values.dredging = !m_doc.Settings().Operations().dredgeHeadPairs.empty();
     SessionSetup::sSetupLinks& links = dialog.Links();

@@ -169,7 +169,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     };
     EXPECT_TRUE(f.frame->RunCommand(33009));
     EXPECT_NE(f.GpsState(), kAdjEntryActive);
-    EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1); // the copies' snippet settings are taken back
+    EXPECT_EQ(f.Doc().EchosounderLists().SnippetSettings().GetSize(), 1); // the copies' snippet settings are taken back
     EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestComputations, 0u);
 }
 
@@ -220,14 +220,14 @@ TEST(ComputationSetupBinding, EchosounderAppliedElsewhereReachesTheOpenDialog)
     CControllerDocTestAccess::echosounderSettingsOpen(f.Doc()) = true;
     f.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         EXPECT_EQ(d.Copies().esDtm.GetCount(), 0);
-        Rux::App::CControllerDoc::sEchosounderSettingsCopies applied;
+        Rux::App::CEchosounderLists::sEchosounderSettingsCopies applied;
         auto definition = CEsDtmDefList::NewRecord();
         std::memset(definition->bytes, 0, sizeof definition->bytes);
         definition->systemId = 1;
         definition->maxDepth = 80.0;
         applied.esDtm.AddTail(definition.release());
         applied.snippets.Add(CSnippetSettings());
-        EXPECT_TRUE(f.Doc().ApplyEchosounderSettings(applied));
+        EXPECT_TRUE(f.Doc().EchosounderLists().ApplyEchosounderSettings(applied));
         EXPECT_EQ(d.Copies().esDtm.GetCount(), 1);
         EXPECT_EQ(d.Snippets().GetSize(), 1);
         d.OnCancel();
@@ -235,8 +235,8 @@ TEST(ComputationSetupBinding, EchosounderAppliedElsewhereReachesTheOpenDialog)
     };
     f.frame->RunCommand(32800);
     // The document keeps what the echosounder dialog applied.
-    EXPECT_EQ(f.Doc().EchosounderDefinitions().GetCount(), 1);
-    EXPECT_EQ(f.Doc().SnippetSettings().GetSize(), 1);
+    EXPECT_EQ(f.Doc().EchosounderLists().EchosounderDefinitions().GetCount(), 1);
+    EXPECT_EQ(f.Doc().EchosounderLists().SnippetSettings().GetSize(), 1);
 }
 
 namespace
@@ -344,7 +344,7 @@ TEST(ComputationSetupBinding, SinglebeamPageEditsReachTheDocument)
         return dialog.result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32800));
-    const sEsDtmDef* stored = f.Doc().EchosounderDefinitions().FindById(2);
+    const sEsDtmDef* stored = f.Doc().EchosounderLists().EchosounderDefinitions().FindById(2);
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(stored->options & Rux::Echosounder::ProcessingOption::Depth, 0);
 }
@@ -377,7 +377,7 @@ TEST(ComputationSetupBinding, MultibeamPageEditsReachTheDocument)
         };
         EXPECT_TRUE(f.frame->RunCommand(32800));
         EXPECT_TRUE(shown) << type;
-        const sEsDtmDef* stored = f.Doc().EchosounderDefinitions().FindById(3);
+        const sEsDtmDef* stored = f.Doc().EchosounderLists().EchosounderDefinitions().FindById(3);
         ASSERT_NE(stored, nullptr);
         EXPECT_NE(stored->options & Rux::Echosounder::ProcessingOption::Depth, 0) << type;
     }

@@ -279,7 +279,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         RunningController c("computation-setup-sidescan", projectArgs);
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-        const CSnippetSettings* before = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+        const CSnippetSettings* before = SnippetOf(c.Doc().EchosounderLists().SnippetSettings(), kSonar);
         ASSERT_NE(before, nullptr) << "the open gives the sonar of record 173 its settings";
         EXPECT_EQ(before->m_nBottomTrackChannel, -1);
         ASSERT_TRUE(c.frame->RunCommand(32851)); // auto-save on
@@ -311,7 +311,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         {
             Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
             ASSERT_TRUE(lock.Owns());
-            const CSnippetSettings* after = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+            const CSnippetSettings* after = SnippetOf(c.Doc().EchosounderLists().SnippetSettings(), kSonar);
             ASSERT_NE(after, nullptr);
             EXPECT_EQ(after->m_nBottomTrackChannel, 1);
             // The worker's run plan carries it in the snippet records (type 90).
@@ -335,7 +335,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
     // The next start reads the choice back, beside the sonar's record 173.
     RunningController c("computation-setup-sidescan", projectArgs);
     ASSERT_TRUE(c.started);
-    const CSnippetSettings* kept = SnippetOf(c.Doc().SnippetSettings(), kSonar);
+    const CSnippetSettings* kept = SnippetOf(c.Doc().EchosounderLists().SnippetSettings(), kSonar);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->m_nBottomTrackChannel, 1);
     bool device = false;

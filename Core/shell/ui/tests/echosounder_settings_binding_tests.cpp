@@ -99,7 +99,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     ASSERT_TRUE(host->IsOpen());
     Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(doc.IsEchosounderSettingsOpen());
+    EXPECT_TRUE(doc.EchosounderLists().IsEchosounderSettingsOpen());
     EXPECT_TRUE(frame.CommandState().echosounderWindowOpen);
     EXPECT_EQ(dialog->Bar()->GetItemCount(0), 1);
     EXPECT_EQ(dialog->Bar()->GetItemId(0, 0), 2);
@@ -111,7 +111,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     dialog->Working().esDtm.FindById(2)->maxDepth = 250.0;
     dialog->SetModified(Rux::Echosounder::kChangedSettings, true);
     dialog->ApplyButton()->click();
-    EXPECT_EQ(doc.EchosounderDefinitions().FindById(2)->maxDepth, 250.0);
+    EXPECT_EQ(doc.EchosounderLists().EchosounderDefinitions().FindById(2)->maxDepth, 250.0);
     EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
 
     // The document's new list after an open or a storage check.
@@ -162,13 +162,15 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     ASSERT_EQ(flags->GetItemText(1, 0), "Depth outside");
     ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
     dialog->ApplyButton()->click();
-    EXPECT_NE(doc.EchosounderDefinitions().FindById(2)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+    EXPECT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(2)->options &
+                  Rux::Echosounder::ProcessingOption::Depth,
+              0);
 
     // Closing: the document forgets the dialog; the next command makes a new one.
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(host->IsOpen());
-    EXPECT_FALSE(doc.IsEchosounderSettingsOpen());
+    EXPECT_FALSE(doc.EchosounderLists().IsEchosounderSettingsOpen());
     EXPECT_EQ(CControllerDocTestAccess::echosounderDialog(doc), nullptr);
     Rux::SetMessageBoxService(nullptr);
 }
@@ -246,7 +248,7 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
-    ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
+    ASSERT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(9), nullptr);
     doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
@@ -271,7 +273,9 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     ASSERT_TRUE(flags->EditCell(1, 0, QChar(' ')));
     EXPECT_FALSE(flags->GetCell(1, 1)->IsReadOnly());
     dialog->ApplyButton()->click();
-    EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+    EXPECT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(9)->options &
+                  Rux::Echosounder::ProcessingOption::Depth,
+              0);
     EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -325,9 +329,9 @@ TEST(EchosounderSettingsBinding, SidescanPageEditsReachTheDocument)
     EXPECT_TRUE(dialog->ApplyButton()->isEnabled());
     dialog->ApplyButton()->click();
     int footprints = 0;
-    for (int i = 0; i < doc.SnippetSettings().GetSize(); ++i)
-        if (doc.SnippetSettings().GetAt(i).m_nSystemId == 9)
-            footprints = doc.SnippetSettings().GetAt(i).m_nFootprintCount;
+    for (int i = 0; i < doc.EchosounderLists().SnippetSettings().GetSize(); ++i)
+        if (doc.EchosounderLists().SnippetSettings().GetAt(i).m_nSystemId == 9)
+            footprints = doc.EchosounderLists().SnippetSettings().GetAt(i).m_nFootprintCount;
     EXPECT_EQ(footprints, 2000);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -354,7 +358,7 @@ TEST(EchosounderSettingsBinding, SinglebeamPageEditsReachTheDocument)
     ASSERT_TRUE(frame.Create(app.Document()));
     Rux::App::CControllerDoc& doc = app.Document();
     ASSERT_TRUE(doc.OnOpenDocument(database, Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}));
-    ASSERT_NE(doc.EchosounderDefinitions().FindById(9), nullptr);
+    ASSERT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(9), nullptr);
     doc.RunState().SetStarted(true);
     ASSERT_TRUE(frame.RunCommand(32924));
     auto* host = frame.findChild<Rux::Shell::CEchosounderSettingsHost*>();
@@ -382,7 +386,9 @@ TEST(EchosounderSettingsBinding, SinglebeamPageEditsReachTheDocument)
     flags.NotifyEndEdit(depth, 0, 0);
     EXPECT_TRUE(dialog->ApplyButton()->isEnabled());
     dialog->ApplyButton()->click();
-    EXPECT_NE(doc.EchosounderDefinitions().FindById(9)->options & Rux::Echosounder::ProcessingOption::Depth, 0);
+    EXPECT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(9)->options &
+                  Rux::Echosounder::ProcessingOption::Depth,
+              0);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     doc.OnCloseDocument();

@@ -219,7 +219,7 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
     EXPECT_EQ(discharge, 0);
     {
         Rux::App::CDocumentLock lock(app.Document().Mutex(), false);
-        EXPECT_TRUE(app.Document().Echosounders().dredgingPresent);
+        EXPECT_TRUE(app.Document().EchosounderLists().Echosounders().dredgingPresent);
     }
 
     int bayRows = -1;
