@@ -2,6 +2,7 @@
 #include "Core/app/tests/doc_access.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Core/app/ControllerDoc.h"
@@ -108,5 +109,62 @@ TEST(DocEchosounderList, BatchRunsWithTheFirstDatabasesSettings)
         EXPECT_EQ(DocAccess::snippetSettings(doc).GetAt(0).m_nDtmStorage, 1);
         ASSERT_EQ(DocAccess::esList(doc).GetCount(), 2);
         EXPECT_EQ(EsListLayer(DocAccess::esList(doc).GetAt(1)), "Snippets First");
+    }
+}
+
+// The echosounder settings dialog's take-back: only while the dialog is
+// open, only what changed, with the worker's bits and the quality kinds of
+// what changed, and the computation setup told while it is open.
+TEST(DocEchosounderList, SettingsTakeBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool dialogOpen, definitions, snippets, computationSetupOpen;
+        bool applied;
+        std::set<int> kinds;
+    } cases[] = {
+        {"dialog closed", false, true, true, false, false, {}},
+        {"nothing changed", true, false, false, false, false, {}},
+        {"definitions", true, true, false, false, true, {CEchosounderLists::kQualityEchosounders}},
+        {"snippet settings", true, false, true, false, true, {}},
+        {"computation setup open", true, true, true, true, true, {CEchosounderLists::kQualityEchosounders}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CEchosounderListsOnFakeHost fixture;
+        CEchosounderLists& lists = fixture.lists;
+        DocAccess::echosounderSettingsOpen(lists) = c.dialogOpen;
+        fixture.host.computationSetupOpen = c.computationSetupOpen;
+        CEchosounderLists::sEchosounderSettingsCopies copies;
+        if (c.definitions)
+        {
+            auto def = CEsDtmDefList::NewRecord();
+            std::memset(def.get(), 0, sizeof(sEsDtmDef));
+            def->systemId = 5;
+            copies.esDtm.Adopt(std::move(def));
+        }
+        if (c.snippets)
+        {
+            CSnippetSettings setting;
+            setting.m_nSystemId = 6;
+            copies.snippets.Add(setting);
+        }
+
+        EXPECT_EQ(lists.ApplyEchosounderSettings(copies), c.applied);
+        EXPECT_EQ(fixture.host.modified, c.applied);
+        ASSERT_EQ(fixture.host.finished.size(), c.applied ? 1u : 0u);
+        if (c.applied)
+        {
+            EXPECT_EQ(fixture.host.finished[0].bits, kRequestEchosounders);
+            EXPECT_EQ(fixture.host.finished[0].kinds, c.kinds);
+            EXPECT_FALSE(fixture.host.finished[0].newProfile);
+        }
+        EXPECT_EQ(lists.EchosounderDefinitions().GetCount(), c.applied && c.definitions ? 1 : 0);
+        EXPECT_EQ(fixture.settingsBlocks.Find(sEsDtmDefTraits::kBlockType) != nullptr, c.applied && c.definitions);
+        EXPECT_EQ(lists.SnippetSettings().GetSize(), c.applied && c.snippets ? 1 : 0);
+        const bool told = !fixture.host.asked.empty() && fixture.host.asked.back() == "computation setup told";
+        EXPECT_EQ(told, c.computationSetupOpen);
     }
 }
