@@ -31,7 +31,6 @@
 #include "Core/worker/LineRecords.h"
 #include "Core/session/History.h"
 #include "Core/session/HistoryFile.h"
-#include "libraries/util/FolderWatch.h"
 #include "Core/session/Session.h"
 #include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
