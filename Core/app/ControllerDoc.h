@@ -273,7 +273,6 @@ public:
     // The automatic survey's settings of the online session, to the registry.
     void SaveAutoSurveyOnline();
 
-
 private:
     // The run state; made first, as the parts that signal the worker's
     // events refer to them.
@@ -306,7 +305,6 @@ public:
     int TemplateRunMode() const { return m_templateRunMode; }
 
 private:
-
     // The session, its history, and what the worker and the frame exchange
     // through the document.
     CSession m_session;

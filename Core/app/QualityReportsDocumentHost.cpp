@@ -30,7 +30,10 @@ public:
     const CBatchEntry* CurrentBatchEntry() const override { return m_doc.Sessions().CurrentBatchEntry(); }
     const void* GeodeticParameters() const override { return m_doc.Services().Subsystems().GeodeticParameters(); }
     int MultibeamVariant() const override { return m_doc.EchosounderLists().MultibeamVariant(); }
-    const CEsDtmDefList& EchosounderDefinitions() const override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
+    const CEsDtmDefList& EchosounderDefinitions() const override
+    {
+        return m_doc.EchosounderLists().EchosounderDefinitions();
+    }
     const Svp::CVelocityProfile* SelectedProfile() const override
     {
         return m_doc.Profiles().SoundVelocity().profiles.GetSelectedProfile();
