@@ -77,6 +77,10 @@ def decode_buffer(name, blocks):
         out["redundancy"] = [r[0] for r in records(blocks[32])]
         out["large_device_command"] = [r[0] for r in records(blocks[33])]
         out["echosounder_systems"] = [ints(r, 1, 8)[0] for r in records(blocks[24])]
+        # The layout written at the start leaves the height-aiding name empty;
+        # the refresh that follows fills it after the output binding and the
+        # redundancy flag.
+        out["refreshed"] = blocks[28].used == 1
     return out
 
 

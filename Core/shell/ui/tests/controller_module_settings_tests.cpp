@@ -80,12 +80,15 @@ sDocumentData ReadDocument(const std::string& database, const std::string& root)
     return d;
 }
 
-Json::Value Decode(pid_t controller)
+// The decoder's reading of the program's buffers; null where it could not
+// read them (a buffer may be read while the program rewrites it), the
+// decoder's output in text.
+Json::Value Decode(pid_t controller, std::string& text)
 {
     const std::string command = std::string(RUX_PYTHON3) + " '" + RUX_SHELL_UI_SOURCE_ROOT +
                                 "/Core/worker/tests/module_settings_decode.py' '" + Rux::Win32::IpcFolder() + "' " +
                                 std::to_string(controller) + " 2>&1";
-    std::string text;
+    text.clear();
     if (FILE* p = ::popen(command.c_str(), "r"))
     {
         char buffer[4096];
@@ -99,7 +102,7 @@ Json::Value Decode(pid_t controller)
     std::string errors;
     std::istringstream in(text);
     if (!Json::parseFromStream(builder, in, &value, &errors))
-        ADD_FAILURE() << "decoder: " << text;
+        return Json::Value();
     return value;
 }
 
@@ -126,6 +129,16 @@ bool SettingsSent(const Json::Value& decoded)
 {
     return decoded.isObject() && decoded["adcp"].isObject() && decoded["adcp"]["settings"].size() > 0 &&
            !OfRole(decoded, "pre-processor").empty() && !OfRole(decoded, "multibeam").empty();
+}
+
+// Every driver's buffer has been refreshed after the layout it was started
+// with: the refresh writes its output binding, its redundancy flag and the
+// echosounder definitions the comparisons below read.
+bool DriversRefreshed(const Json::Value& decoded)
+{
+    const std::vector<Json::Value> drivers = OfRole(decoded, "driver");
+    return !drivers.empty() &&
+           std::all_of(drivers.begin(), drivers.end(), [](const Json::Value& b) { return b["refreshed"].asBool(); });
 }
 
 // The files of the program's named objects (its modules' prefixes).
@@ -161,12 +174,23 @@ TEST(ControllerModuleSettings, ModulesReceiveTheDocumentsData)
         Rux::Process controller = run.Start(online ? run.OnlineArgs() : run.ReplayArgs());
         std::set<pid_t> children;
         ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-        Json::Value decoded;
+        // The settings are sent one module after the other: what is compared
+        // below is read once it is all written (online the drivers' refresh
+        // comes last) and two readings in a row agree.
+        auto complete = [online](const Json::Value& d) { return SettingsSent(d) && (!online || DriversRefreshed(d)); };
+        Json::Value decoded, previous;
+        std::string text;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (controller.IsRunning() && std::chrono::steady_clock::now() < end &&
-               !SettingsSent(decoded = Decode(controller.Pid())))
+        while (controller.IsRunning() && std::chrono::steady_clock::now() < end)
+        {
+            previous = decoded;
+            decoded = Decode(controller.Pid(), text);
+            if (complete(decoded) && decoded == previous)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        ASSERT_TRUE(SettingsSent(decoded)) << decoded.toStyledString();
+        }
+        ASSERT_TRUE(complete(decoded) && decoded == previous)
+            << (decoded.isNull() ? "decoder: " + text : decoded.toStyledString());
 
         // The run state block: stopped (online 0, replay 3), freeze windows on.
         for (const Json::Value& b : OfRole(decoded, "pre-processor"))
