@@ -60,7 +60,7 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
     if (!folders)
     {
-        std::string root = m_file.GetDatabasePath().empty() ? std::string(".") : m_file.GetDatabasePath();
+        std::string root = m_parts.file.GetDatabasePath().empty() ? std::string(".") : m_parts.file.GetDatabasePath();
         const size_t slash = root.find_last_of('/');
         root = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
         folders = std::make_shared<CDatabaseFolders>(root);
@@ -70,14 +70,14 @@ std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 
 void CControllerDoc::CloseWithoutConfirmation()
 {
-    m_runState.SetAskBeforeClose(false);
-    m_services.Tools().CloseMainWindow();
+    m_parts.runState.SetAskBeforeClose(false);
+    m_parts.services.Tools().CloseMainWindow();
 }
 
 void CControllerDoc::SaveAutoSurveyOnline()
 {
     CRUXRegistry online("Session\\Online", kDocRegistryProduct, kDocRegistryComponent);
-    m_session.AutoSurvey.WriteRegistry(online);
+    m_parts.session.AutoSurvey.WriteRegistry(online);
 }
 
 std::string CalibrationReportBaseName(int kind)
@@ -108,135 +108,142 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
       openSteps(MakeDocumentOpenStepsDocumentHost(doc)), sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
 {}
 
-CControllerDoc::CControllerDoc()
-    : m_hosts(std::make_unique<sPartHosts>(*this)), m_exchange(MakeWorkerDocumentView(*this)),
-      m_computationLists(*m_hosts->computationLists,
-                         {m_template.computations, m_template.objects, m_template.nodes, m_template.observations,
-                          m_template.systems, m_template.settingsBlocks}),
-      m_computationSet(*m_hosts->computationSet, {m_template.computations, m_template.objects, m_template.systems,
-                                                  m_template.observations, m_template.nodes, m_computationLists}),
-      m_driverSetup(*m_hosts->driverSetup, m_docMutex, m_template.header, m_template.systems, m_template.observations,
-                    m_template.nodes, m_computationLists.m_outputs, m_exchange.Results()),
-      m_profiles(*m_hosts->profiles,
-                 {m_template.header, m_template.systems, m_template.objects, m_template.observations, m_template.nodes},
-                 m_settings, m_boxes),
-      m_echosounderLists(*m_hosts->echosounderLists,
-                         {m_template.header, m_template.systems, m_template.objects, m_template.observations,
-                          m_template.nodes, m_template.settingsBlocks},
-                         m_profiles),
-      m_quality(*m_hosts->quality, m_docMutex,
-                {m_template.header, m_template.history, m_template.systems, m_template.objects, m_template.observations,
-                 m_template.nodes, m_template.computations, m_computationLists},
-                m_exchange.Requests(), m_exchange.Results(), m_storage),
-      m_calibration(*m_hosts->calibration, m_docMutex, m_exchange.Requests()),
-      m_commands(*m_hosts->commands, m_docMutex, m_exchange.Requests(),
-                 {m_template.computations, m_template.objects, m_template.systems}, m_runState.KeyEvent()),
-      m_recordingControl(*m_hosts->recording, m_docMutex, m_session,
-                         {m_template.header, m_template.systems, m_template.objects, m_template.observations,
-                          m_template.nodes, m_template.computations},
-                         m_storage),
-      m_sessionCommands(*m_hosts->sessionCommands, m_recordingControl), m_deviceControl(*m_hosts->deviceControl),
-      m_displays(*m_hosts->displays),
-      m_anchorHandling(*m_hosts->anchorHandling, m_docMutex, m_template.objects, m_template.computations,
-                       m_template.nodes, m_settings.Operations().anchorHandlingTexts,
-                       m_settings.Operations().anchorResults),
-      m_manOverBoard(*m_hosts->manOverBoard, m_docMutex),
-      m_printing(*m_hosts->printing, m_docMutex, m_template.computations, m_template.objects, m_template.systems,
-                 m_template.observations, m_template.nodes, m_manOverBoard),
-      m_lines(*m_hosts->lines, m_session, m_sessionHistory, m_docMutex, m_boxes, m_template.objects, m_template.nodes),
-      m_marine(*m_hosts->marine, m_template.systems, m_template.observations, m_computationLists, m_storage, m_session,
-               m_services.OpenServicesPointer()),
-      m_computationSetup(*m_hosts->computationSetup,
-                         {m_template.computations, m_template.objects, m_template.systems, m_template.observations,
-                          m_template.nodes, m_computationLists},
-                         {m_docMutex, m_session, m_template.header, m_template.settingsBlocks, m_computationSet, m_file,
-                          m_storage, m_marine, m_lines}),
-      m_openSteps(*m_hosts->openSteps,
-                  {m_template.header, m_template.systems, m_template.objects, m_template.nodes, m_template.observations,
-                   m_template.computations, m_template.settingsBlocks, m_computationLists, m_monitorMap,
-                   m_settings.Operations().anchorDefinitions, m_settings.Operations().anchorResults,
-                   m_settings.Operations().dredgeHeadPairs},
-                  m_session, m_sessionHistory, m_file, m_echosounderLists.Echosounders(), m_displays, m_boxes,
-                  m_services.OpenServicesPointer()),
-      m_sessionSetup(*m_hosts->sessionSetup,
-                     {m_docMutex, m_runState, m_settings, m_session, m_sessionHistory, m_marine, m_recordingControl,
-                      m_storage, m_anchorHandling, m_lines, m_computationLists})
+sDocumentParts::sDocumentParts(CControllerDoc& owner)
+    : doc(owner), hosts(std::make_unique<sPartHosts>(doc)), exchange(MakeWorkerDocumentView(doc)),
+      computationLists(*hosts->computationLists,
+                       {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.nodes,
+                        surveyTemplate.observations, surveyTemplate.systems, surveyTemplate.settingsBlocks}),
+      computationSet(*hosts->computationSet,
+                     {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems,
+                      surveyTemplate.observations, surveyTemplate.nodes, computationLists}),
+      driverSetup(*hosts->driverSetup, docMutex, surveyTemplate.header, surveyTemplate.systems,
+                  surveyTemplate.observations, surveyTemplate.nodes, computationLists.m_outputs, exchange.Results()),
+      profiles(*hosts->profiles,
+               {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects, surveyTemplate.observations,
+                surveyTemplate.nodes},
+               settings, boxes),
+      echosounderLists(*hosts->echosounderLists,
+                       {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects,
+                        surveyTemplate.observations, surveyTemplate.nodes, surveyTemplate.settingsBlocks},
+                       profiles),
+      quality(*hosts->quality, docMutex,
+              {surveyTemplate.header, surveyTemplate.history, surveyTemplate.systems, surveyTemplate.objects,
+               surveyTemplate.observations, surveyTemplate.nodes, surveyTemplate.computations, computationLists},
+              exchange.Requests(), exchange.Results(), storage),
+      calibration(*hosts->calibration, docMutex, exchange.Requests()),
+      commands(*hosts->commands, docMutex, exchange.Requests(),
+               {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems}, runState.KeyEvent()),
+      recordingControl(*hosts->recording, docMutex, session,
+                       {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects,
+                        surveyTemplate.observations, surveyTemplate.nodes, surveyTemplate.computations},
+                       storage),
+      sessionCommands(*hosts->sessionCommands, recordingControl), deviceControl(*hosts->deviceControl),
+      displays(*hosts->displays),
+      anchorHandling(*hosts->anchorHandling, docMutex, surveyTemplate.objects, surveyTemplate.computations,
+                     surveyTemplate.nodes, settings.Operations().anchorHandlingTexts,
+                     settings.Operations().anchorResults),
+      manOverBoard(*hosts->manOverBoard, docMutex),
+      printing(*hosts->printing, docMutex, surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems,
+               surveyTemplate.observations, surveyTemplate.nodes, manOverBoard),
+      lines(*hosts->lines, session, sessionHistory, docMutex, boxes, surveyTemplate.objects, surveyTemplate.nodes),
+      marine(*hosts->marine, surveyTemplate.systems, surveyTemplate.observations, computationLists, storage, session,
+             services.OpenServicesPointer()),
+      computationSetup(*hosts->computationSetup,
+                       {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems,
+                        surveyTemplate.observations, surveyTemplate.nodes, computationLists},
+                       {docMutex, session, surveyTemplate.header, surveyTemplate.settingsBlocks, computationSet, file,
+                        storage, marine, lines}),
+      openSteps(*hosts->openSteps,
+                {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects, surveyTemplate.nodes,
+                 surveyTemplate.observations, surveyTemplate.computations, surveyTemplate.settingsBlocks,
+                 computationLists, monitorMap, settings.Operations().anchorDefinitions,
+                 settings.Operations().anchorResults, settings.Operations().dredgeHeadPairs},
+                session, sessionHistory, file, echosounderLists.Echosounders(), displays, boxes,
+                services.OpenServicesPointer()),
+      sessionSetup(*hosts->sessionSetup, {docMutex, runState, settings, session, sessionHistory, marine,
+                                          recordingControl, storage, anchorHandling, lines, computationLists})
+{}
+
+sDocumentParts::~sDocumentParts() = default;
+
+CControllerDoc::CControllerDoc() : m_parts(*this)
 {}
 
 CControllerDoc::~CControllerDoc()
 {
-    m_runState.CloseEvents();
-    m_marine.SetHoistSettingsWritable(true);
-    m_openSteps.SaveDisplaySetAtExit();
-    m_file.Release();
+    m_parts.runState.CloseEvents();
+    m_parts.marine.SetHoistSettingsWritable(true);
+    m_parts.openSteps.SaveDisplaySetAtExit();
+    m_parts.file.Release();
 }
 
 void CControllerDoc::DeleteContents()
 {
-    m_lines.ForgetSteeredNode();
-    m_template.history.Reset();
-    m_template.header.RemoveAll();
-    m_template.systems.RemoveAll();
-    m_template.nodes.RemoveAll();
-    m_template.observations.RemoveAll();
-    m_template.objects.RemoveAll();
-    m_template.settingsBlocks.RemoveAll();
-    m_template.computations.RemoveAll();
-    m_computationSet.ForgetAutoBuilt();
-    m_computationLists.m_positionFilters.RemoveAll();
-    m_computationLists.m_observationFilters.RemoveAll();
-    m_computationLists.m_heights.RemoveAll();
-    m_computationLists.m_outputs.RemoveAll();
-    m_computationLists.m_nodeOutputMap.clear();
-    m_computationLists.m_tides.clear();
-    m_storage.ForgetCoordinateSystem();
-    m_echosounderLists.Clear();
-    m_driverSetup.ForgetDroppedObservations();
-    m_marine.EventTemplates().Clear();
-    m_monitorMap.clear();
-    m_settings.Operations().anchorDefinitions.RemoveAll();
-    m_settings.Operations().sessionEsDtm.RemoveAll();
-    m_settings.Operations().dredgeHeadPairs.clear();
-    m_services.OpenServices().ClearGeodeticParameters();
-    m_file.Close();
-    m_file.SetDatabasePath({});
+    m_parts.lines.ForgetSteeredNode();
+    m_parts.surveyTemplate.history.Reset();
+    m_parts.surveyTemplate.header.RemoveAll();
+    m_parts.surveyTemplate.systems.RemoveAll();
+    m_parts.surveyTemplate.nodes.RemoveAll();
+    m_parts.surveyTemplate.observations.RemoveAll();
+    m_parts.surveyTemplate.objects.RemoveAll();
+    m_parts.surveyTemplate.settingsBlocks.RemoveAll();
+    m_parts.surveyTemplate.computations.RemoveAll();
+    m_parts.computationSet.ForgetAutoBuilt();
+    m_parts.computationLists.m_positionFilters.RemoveAll();
+    m_parts.computationLists.m_observationFilters.RemoveAll();
+    m_parts.computationLists.m_heights.RemoveAll();
+    m_parts.computationLists.m_outputs.RemoveAll();
+    m_parts.computationLists.m_nodeOutputMap.clear();
+    m_parts.computationLists.m_tides.clear();
+    m_parts.storage.ForgetCoordinateSystem();
+    m_parts.echosounderLists.Clear();
+    m_parts.driverSetup.ForgetDroppedObservations();
+    m_parts.marine.EventTemplates().Clear();
+    m_parts.monitorMap.clear();
+    m_parts.settings.Operations().anchorDefinitions.RemoveAll();
+    m_parts.settings.Operations().sessionEsDtm.RemoveAll();
+    m_parts.settings.Operations().dredgeHeadPairs.clear();
+    m_parts.services.OpenServices().ClearGeodeticParameters();
+    m_parts.file.Close();
+    m_parts.file.SetDatabasePath({});
 }
 
 bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions& options)
 {
     DeleteContents();
-    m_settings.ReadRegistrySettings();
+    m_parts.settings.ReadRegistrySettings();
 
-    m_templateRunMode = options.templateRunMode;
+    m_parts.templateRunMode = options.templateRunMode;
     const bool online = options.templateRunMode == RunModeOnline;
     // The systems whose drivers take a PPS pulse get their pulse systems and
     // records at load; that needs the catalogue loaded at start-up.
     sDatabaseOpenRequest request;
     request.online = online;
     request.upgradeYesToAll = options.upgradeYesToAll;
-    request.applicationName = m_boxes.ApplicationName();
-    request.drivers = m_driverSetup.PpsDriverQueries();
+    request.applicationName = m_parts.boxes.ApplicationName();
+    request.drivers = m_parts.driverSetup.PpsDriverQueries();
     bool mustSave = false;
     // A database that cannot be opened says why: the program ends on it.
-    const CDatabaseFile::eOpen opened = m_file.Open(path, request, m_template.FileLists(), mustSave);
+    const CDatabaseFile::eOpen opened = m_parts.file.Open(path, request, m_parts.surveyTemplate.FileLists(), mustSave);
     if (opened != CDatabaseFile::eOpen::Opened)
     {
         if (opened == CDatabaseFile::eOpen::Failed)
             DeleteContents();
         return false;
     }
-    m_services.Subsystems().SetUpLegacyDatum(m_template.header, m_template.systems, m_template.nodes);
-    if (online && options.autoAddGenericLogger && m_driverSetup.AddGenericLoggerSystem())
+    m_parts.services.Subsystems().SetUpLegacyDatum(m_parts.surveyTemplate.header, m_parts.surveyTemplate.systems,
+                                                   m_parts.surveyTemplate.nodes);
+    if (online && options.autoAddGenericLogger && m_parts.driverSetup.AddGenericLoggerSystem())
         mustSave = true;
     if (online)
-        m_driverSetup.DropObservationsWithoutDriverSettings();
+        m_parts.driverSetup.DropObservationsWithoutDriverSettings();
     // The computations refer to the observations: read once these are final.
-    m_computationSet.ReadComputationList();
-    m_template.computations.UpdateObsFlags(&m_template.objects, &m_template.nodes);
-    m_computationSet.RecountActiveComputations();
-    m_openSteps.CheckFixDefinition();
+    m_parts.computationSet.ReadComputationList();
+    m_parts.surveyTemplate.computations.UpdateObsFlags(&m_parts.surveyTemplate.objects, &m_parts.surveyTemplate.nodes);
+    m_parts.computationSet.RecountActiveComputations();
+    m_parts.openSteps.CheckFixDefinition();
 
-    if (m_template.objects.IsEmpty())
+    if (m_parts.surveyTemplate.objects.IsEmpty())
     {
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
                     DocText::FormatText(DocText::kNoObjects, DocFileNameOf(path)).c_str());
@@ -246,58 +253,59 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
     // Result sources go by the document's own run mode, which the application
     // sets only after the first open.
-    if (m_runState.GetRunMode() == RunModeOnline)
-        m_observationSources.SetInternalObservationSources(m_runState.GetRunMode());
+    if (m_parts.runState.GetRunMode() == RunModeOnline)
+        m_parts.observationSources.SetInternalObservationSources(m_parts.runState.GetRunMode());
     else
-        m_observationSources.SetObservationSources(m_runState.GetRunMode(), m_runState.GetReplayBufferName());
-    m_marine.LoadEventTemplates();
-    m_services.Subsystems().SetUpSurveyLineTransformation(m_session);
-    m_openSteps.LoadAnchors();
-    m_echosounderLists.ReadSnippetSettings();
-    m_echosounderLists.UpdateSnippetSettings();
-    m_echosounderLists.BuildEchosounderSettings();
-    m_echosounderLists.RebuildEchosounderList();
-    m_openSteps.BuildDredgeHeadPairs();
-    if (m_echosounderLists.EchosounderDefinitions().GetCount() > 0)
+        m_parts.observationSources.SetObservationSources(m_parts.runState.GetRunMode(),
+                                                         m_parts.runState.GetReplayBufferName());
+    m_parts.marine.LoadEventTemplates();
+    m_parts.services.Subsystems().SetUpSurveyLineTransformation(m_parts.session);
+    m_parts.openSteps.LoadAnchors();
+    m_parts.echosounderLists.ReadSnippetSettings();
+    m_parts.echosounderLists.UpdateSnippetSettings();
+    m_parts.echosounderLists.BuildEchosounderSettings();
+    m_parts.echosounderLists.RebuildEchosounderList();
+    m_parts.openSteps.BuildDredgeHeadPairs();
+    if (m_parts.echosounderLists.EchosounderDefinitions().GetCount() > 0)
     {
-        m_profiles.LoadVelocityProfiles();
+        m_parts.profiles.LoadVelocityProfiles();
         bool profileSystems = false;
-        for (const sSysDef* s : m_template.systems)
+        for (const sSysDef* s : m_parts.surveyTemplate.systems)
             profileSystems = profileSystems || s->type == 34;
         if (profileSystems)
-            m_services.OpenServices().ImportWaitingProfiles(m_profiles.List());
+            m_parts.services.OpenServices().ImportWaitingProfiles(m_parts.profiles.List());
     }
     // A damaged filter or tide block is logged and leaves the lists empty, as
     // the template had none: the steps below give the defaults.
-    static_cast<void>(m_computationLists.Read());
-    m_computationSet.RebuildComputations();
-    m_computationLists.SyncPositionFilters();
-    m_openSteps.SyncObservationFilters();
-    m_openSteps.SyncHeights();
-    m_computationLists.RefreshNodeOutputMap();
-    m_computationLists.Store();
-    m_lines.UpdateSteeredNode();
-    m_services.Subsystems().RefreshEchosounderDialog(m_echosounderLists.EchosounderDefinitions());
-    if (online && m_openSteps.CheckLeapSeconds())
+    static_cast<void>(m_parts.computationLists.Read());
+    m_parts.computationSet.RebuildComputations();
+    m_parts.computationLists.SyncPositionFilters();
+    m_parts.openSteps.SyncObservationFilters();
+    m_parts.openSteps.SyncHeights();
+    m_parts.computationLists.RefreshNodeOutputMap();
+    m_parts.computationLists.Store();
+    m_parts.lines.UpdateSteeredNode();
+    m_parts.services.Subsystems().RefreshEchosounderDialog(m_parts.echosounderLists.EchosounderDefinitions());
+    if (online && m_parts.openSteps.CheckLeapSeconds())
         mustSave = true;
 
-    m_file.SetDatabasePath(path);
-    if (mustSave && !m_file.IsReadOnly())
+    m_parts.file.SetDatabasePath(path);
+    if (mustSave && !m_parts.file.IsReadOnly())
         SaveDatabase(path);
     // What the template holds now is what a later save compares with: the
     // file is written again only when its settings change.
-    m_openSteps.ComposeSettingsBlocks();
-    m_file.MarkSettingsSaved(m_template.FileLists());
-    m_originalKept = false;
-    m_commands.ReadPelgraLocation();
-    m_file.SetModified(false);
-    m_title.UpdateTitle(path);
+    m_parts.openSteps.ComposeSettingsBlocks();
+    m_parts.file.MarkSettingsSaved(m_parts.surveyTemplate.FileLists());
+    m_parts.originalKept = false;
+    m_parts.commands.ReadPelgraLocation();
+    m_parts.file.SetModified(false);
+    m_parts.title.UpdateTitle(path);
     return true;
 }
 
 void CControllerDoc::OnCloseDocument()
 {
-    m_settings.WriteRegistrySettings();
+    m_parts.settings.WriteRegistrySettings();
     DeleteContents();
 }
 
@@ -306,66 +314,67 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
     // The worker copies the template's lists into its run plan under the
     // document mutex; writing the template updates them, so the save holds it
     // too (it is recursive: callers that hold it already keep it).
-    CDocumentLock lock(m_docMutex, true);
+    CDocumentLock lock(m_parts.docMutex, true);
     if (!lock.Owns())
         return false;
     SYSTEMTIME now{};
     GetSystemTime(&now);
-    m_template.history.SetEntryTime(m_runState.GetRunMode() == RunModeOnline ? kHistoryOnline : kHistoryOther, &now,
-                                    TRUE);
-    m_openSteps.ComposeSettingsBlocks();
+    m_parts.surveyTemplate.history.SetEntryTime(
+        m_parts.runState.GetRunMode() == RunModeOnline ? kHistoryOnline : kHistoryOther, &now, TRUE);
+    m_parts.openSteps.ComposeSettingsBlocks();
     // A template save replaces the file: the hold moves to the one now at the path.
-    if (!m_file.Write(path, m_template.FileLists(), path == m_file.GetDatabasePath(), report))
+    if (!m_parts.file.Write(path, m_parts.surveyTemplate.FileLists(), path == m_parts.file.GetDatabasePath(), report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
-    if (const std::string profiles = m_profiles.VelocityProfileFile();
-        m_echosounderLists.EchosounderDefinitions().GetCount() > 0 && !profiles.empty() &&
-        !m_profiles.SoundVelocity().profiles.SaveToFile(profiles))
+    if (const std::string profiles = m_parts.profiles.VelocityProfileFile();
+        m_parts.echosounderLists.EchosounderDefinitions().GetCount() > 0 && !profiles.empty() &&
+        !m_parts.profiles.SoundVelocity().profiles.SaveToFile(profiles))
         QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
-    m_file.SetModified(false);
+    m_parts.file.SetModified(false);
     return true;
 }
 
 bool CControllerDoc::SaveDatabaseIfWritable(const std::string& path)
 {
-    if (m_file.IsReadOnly())
+    if (m_parts.file.IsReadOnly())
         return false;
     return SaveDatabase(path);
 }
 
 bool CControllerDoc::SaveDatabaseIfChanged(bool report)
 {
-    if (m_file.IsReadOnly() || m_file.GetDatabasePath().empty())
+    if (m_parts.file.IsReadOnly() || m_parts.file.GetDatabasePath().empty())
         return false;
-    CDocumentLock lock(m_docMutex, true);
+    CDocumentLock lock(m_parts.docMutex, true);
     if (!lock.Owns())
         return false;
-    m_openSteps.ComposeSettingsBlocks();
-    if (!m_file.SettingsChanged(m_template.FileLists()))
+    m_parts.openSteps.ComposeSettingsBlocks();
+    if (!m_parts.file.SettingsChanged(m_parts.surveyTemplate.FileLists()))
         return true;
     // A recording that is replayed is the survey's data: before its first
     // change the file as recorded is kept beside it.
-    if (!m_originalKept && CRUXDatabase::ProbeKind(m_file.GetDatabasePath().c_str()) == CRUXDatabase::KindRecorded)
+    if (!m_parts.originalKept &&
+        CRUXDatabase::ProbeKind(m_parts.file.GetDatabasePath().c_str()) == CRUXDatabase::KindRecorded)
     {
         std::string backup;
         CString error;
-        if (!BackupDatabaseFile(m_file.GetDatabasePath().c_str(), backup, error))
+        if (!BackupDatabaseFile(m_parts.file.GetDatabasePath().c_str(), backup, error))
         {
             QLog::Log(QLog::Error, "The recording %s is not changed: it could not be kept first (%s)",
-                      m_file.GetDatabasePath().c_str(), error.GetString());
+                      m_parts.file.GetDatabasePath().c_str(), error.GetString());
             return false;
         }
-        QLog::Log(QLog::Info, "The recording %s as it was is kept in %s", m_file.GetDatabasePath().c_str(),
+        QLog::Log(QLog::Info, "The recording %s as it was is kept in %s", m_parts.file.GetDatabasePath().c_str(),
                   backup.c_str());
-        m_originalKept = true;
+        m_parts.originalKept = true;
     }
-    return SaveDatabase(m_file.GetDatabasePath(), report);
+    return SaveDatabase(m_parts.file.GetDatabasePath(), report);
 }
 
 bool CControllerDoc::SaveModified()
 {
-    if (!m_file.IsReadOnly() && !m_file.GetDatabasePath().empty())
-        SaveDatabase(m_file.GetDatabasePath());
+    if (!m_parts.file.IsReadOnly() && !m_parts.file.GetDatabasePath().empty())
+        SaveDatabase(m_parts.file.GetDatabasePath());
     return true;
 }
 
@@ -374,27 +383,27 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     // The worker tells the operator when these fail: the writes only log.
     if (database && storage)
     {
-        if (m_file.IsReadOnly() || !SaveDatabaseIfChanged(false))
-            return SaveDatabase(m_storage.GetStoragePath(), false);
-        return CDatabaseFile::CopyTemplate(m_file.GetDatabasePath(), m_storage.GetStoragePath());
+        if (m_parts.file.IsReadOnly() || !SaveDatabaseIfChanged(false))
+            return SaveDatabase(m_parts.storage.GetStoragePath(), false);
+        return CDatabaseFile::CopyTemplate(m_parts.file.GetDatabasePath(), m_parts.storage.GetStoragePath());
     }
     if (database)
         return SaveDatabaseIfChanged(false);
     if (storage)
-        return SaveDatabase(m_storage.GetStoragePath(), false);
+        return SaveDatabase(m_parts.storage.GetStoragePath(), false);
     return false;
 }
 
 bool CControllerDoc::SetRunMode(int mode)
 {
-    m_runState.SetRunMode(mode);
-    m_computationSet.RecountActiveComputations();
+    m_parts.runState.SetRunMode(mode);
+    m_parts.computationSet.RecountActiveComputations();
     return mode == RunModeReplay || mode == RunModeOnline;
 }
 
 void CControllerDoc::OnProjectSettingsChanged()
 {
-    CSurveyLineTransformation* transformation = m_session.GetLineTransformation();
+    CSurveyLineTransformation* transformation = m_parts.session.GetLineTransformation();
     if (transformation == nullptr)
         return;
     const bool distance = transformation->HasDistanceReferenceChanged(true);
@@ -404,12 +413,21 @@ void CControllerDoc::OnProjectSettingsChanged()
     // The lines' chainage follows the new references, under the mutex the
     // worker reads the lines under.
     {
-        CDocumentLock lock(m_docMutex);
+        CDocumentLock lock(m_parts.docMutex);
         if (!lock)
             return;
-        m_session.RefreshLineDatabases(false, true);
-        m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
+        m_parts.session.RefreshLineDatabases(false, true);
+        m_parts.sessionHistory.SetState(m_parts.sessionHistory.GetState() &
+                                        ~SessionHistory::CHistory::StateStatsCurrent);
     }
-    m_runState.RequestWorker(kRequestStorageNames);
+    m_parts.runState.RequestWorker(kRequestStorageNames);
+}
+} // namespace Rux::App
+
+namespace Rux::App
+{
+std::shared_ptr<Rux::IProjectFolders> DocumentProjectFolders(const CControllerDoc& doc)
+{
+    return doc.ProjectFolders();
 }
 } // namespace Rux::App
