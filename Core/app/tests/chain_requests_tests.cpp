@@ -30,21 +30,8 @@ public:
     std::vector<int> ids;
 };
 
-// The transcript lines of one command from line `from` on, as roles.
-std::vector<std::string> RolesSince(const std::string& transcript, size_t from, const char* command)
-{
-    auto lines = chain_fixture::ReadTranscript(transcript);
-    std::vector<std::string> roles;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].command == command)
-            roles.push_back(lines[i].role);
-    return roles;
-}
-
-size_t TranscriptLength(const std::string& transcript)
-{
-    return chain_fixture::ReadTranscript(transcript).size();
-}
+using worker_fixture::RolesSince;
+using worker_fixture::TranscriptLength;
 
 void MarkDevice(CHdrList& header, int systemId)
 {

@@ -31,21 +31,8 @@ void AddResetComputation(Rux::Worker::sRunPlan& plan, int id)
     ++plan.activeComputations;
 }
 
-// The transcript lines of one command from line `from` on, as roles.
-std::vector<std::string> RolesSince(const std::string& transcript, size_t from, const char* command)
-{
-    auto lines = worker_fixture::ReadTranscript(transcript);
-    std::vector<std::string> roles;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].command == command)
-            roles.push_back(lines[i].role);
-    return roles;
-}
-
-size_t TranscriptLength(const std::string& transcript)
-{
-    return worker_fixture::ReadTranscript(transcript).size();
-}
+using worker_fixture::RolesSince;
+using worker_fixture::TranscriptLength;
 
 // The records in use of a block of a module's settings buffer, as 32-bit values.
 std::vector<int32_t> IdsInBlock(CChildProcess* module, int block)

@@ -239,6 +239,22 @@ inline std::vector<sTranscriptLine> ReadTranscript(const std::string& path)
     return lines;
 }
 
+// The transcript lines of one command from line `from` on, as roles.
+inline std::vector<std::string> RolesSince(const std::string& transcript, size_t from, const char* command)
+{
+    auto lines = ReadTranscript(transcript);
+    std::vector<std::string> roles;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].command == command)
+            roles.push_back(lines[i].role);
+    return roles;
+}
+
+inline size_t TranscriptLength(const std::string& transcript)
+{
+    return ReadTranscript(transcript).size();
+}
+
 inline std::vector<std::string> RolesReceiving(const std::vector<sTranscriptLine>& lines, const char* command)
 {
     std::vector<std::string> roles;
