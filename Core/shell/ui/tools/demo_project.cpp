@@ -585,6 +585,11 @@ int main(int argc, char** argv)
         fs::create_directories(root / "machine");
         fs::create_directories(root / "project/Database");
         fs::create_directories(root / "project/LineData");
+        // A project keeps its session history in its VRX export folder, which
+        // the program finds but never makes (a project made by the suite has
+        // it); without it every surveyed or replayed pass is left out of the
+        // history file.
+        fs::create_directories(root / "project/Export/VRX");
         fs::copy(schema, root / "install/Drivers/Schema",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string catalogue = kDemoCatalogue;
