@@ -208,6 +208,8 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
     {
         CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
         file.Load();
+        // The file names the vessel of the survey database (checked above).
+        file.VesselName = m_lists.objects.FindVesselObject()->name;
         if (!file.AppendLineEntry(line, record))
             QLog::Log(QLog::Error, "CQualityReports::WriteLineHistoryEntry: the session history file was not written");
     }

@@ -274,6 +274,7 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     const std::string history = ReadAll(q.Vrx() / "Session.History.Demo 2021.xml");
     EXPECT_NE(history.find("Plan.pro"), std::string::npos);
     EXPECT_NE(history.find("Demo_L1_0001.db"), std::string::npos);
+    EXPECT_NE(history.find(R"(<PROJECT Name="Demo 2021" Vessel="Vessel")"), std::string::npos) << history;
     SessionHistory::CLineHistory pass;
     ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), pass));
     // The replay kinds given online still make a pass of the line history.
