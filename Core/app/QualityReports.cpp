@@ -150,7 +150,10 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
     const double easting = steered.easting, northing = steered.northing;
     const sQualityRecordingFiles files = m_host.RecordingFiles();
     double kp = 0.0, offset = 0.0;
-    if (line->GetSectionCount() > 0)
+    // Without a position yet (a replay's start comes before its first epoch)
+    // the KP and offset would be those of the grid's origin: they stay 0, as
+    // the position does.
+    if (line->GetSectionCount() > 0 && (easting != 0.0 || northing != 0.0))
     {
         kp = line->GetKP(easting, northing);
         offset = line->GetOffset(easting, northing, 0.0);
@@ -187,6 +190,10 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
             if (!entry)
                 return;
             record.Start.Time = m_requests.fixInformation.epoch;
+            // Before the replay's first epoch the time has no date: the pass
+            // starts when the replayed database does.
+            if (record.Start.Time.wYear == 0 && record.Start.Time.wMonth == 0 && record.Start.Time.wDay == 0)
+                record.Start.Time = CRUXTimeToSystemTime(entry->GetStartTime());
             record.Start.Fix = entry->m_firstFix;
             record.Action = m_host.BatchList() && m_host.BatchList()->GetCount() == 1 ? SessionHistory::Replayed
                                                                                       : SessionHistory::Replayed2;

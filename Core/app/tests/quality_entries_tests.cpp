@@ -306,7 +306,11 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         entry->m_firstFix = 41;
         batch.Add(entry);
         DocAccess::batchList(q.doc) = &batch;
+        // The replay starts before its first epoch and position.
+        const sSteeredPosition steered = DocAccess::steeredPosition(q.doc);
+        DocAccess::steeredPosition(q.doc) = {};
         q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayStart);
+        DocAccess::steeredPosition(q.doc) = steered;
         q.At(9, 10);
         q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayEnd);
         DocAccess::batchList(q.doc) = nullptr;
@@ -322,6 +326,12 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         ASSERT_EQ(pass.Entries.size(), 1u);
         EXPECT_EQ(pass.Entries[0].Action, int(SessionHistory::Replayed));
         EXPECT_EQ(pass.Entries[0].Start.Fix, 41);
+        // It starts when the replayed database does, at no position.
+        EXPECT_EQ(pass.Entries[0].Start.Time.wDay, 6);
+        EXPECT_EQ(pass.Entries[0].Start.Time.wHour, 9);
+        EXPECT_EQ(pass.Entries[0].Start.MP, 0.0);
+        EXPECT_EQ(pass.Entries[0].Start.Across, 0.0);
+        EXPECT_DOUBLE_EQ(pass.Entries[0].End.MP, 250.0);
     }
 }
 
