@@ -109,7 +109,8 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
 {}
 
 sDocumentParts::sDocumentParts(CControllerDoc& owner)
-    : doc(owner), hosts(std::make_unique<sPartHosts>(doc)), exchange(MakeWorkerDocumentView(doc)),
+    : hosts(std::make_unique<sPartHosts>(owner)), exchange(MakeWorkerDocumentView(owner)),
+      storage(boxes, surveyTemplate.header, [doc = &owner] { return doc->ProjectFolders(); }),
       computationLists(*hosts->computationLists,
                        {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.nodes,
                         surveyTemplate.observations, surveyTemplate.systems, surveyTemplate.settingsBlocks}),
@@ -421,13 +422,5 @@ void CControllerDoc::OnProjectSettingsChanged()
                                         ~SessionHistory::CHistory::StateStatsCurrent);
     }
     m_parts.runState.RequestWorker(kRequestStorageNames);
-}
-} // namespace Rux::App
-
-namespace Rux::App
-{
-std::shared_ptr<Rux::IProjectFolders> DocumentProjectFolders(const CControllerDoc& doc)
-{
-    return doc.ProjectFolders();
 }
 } // namespace Rux::App

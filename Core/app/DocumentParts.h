@@ -84,10 +84,6 @@ namespace Rux::App
 class CControllerDoc;
 struct sPartHosts;
 
-// The project folders of the document (its ProjectFolders()), for the parts
-// made before the document is whole.
-std::shared_ptr<Rux::IProjectFolders> DocumentProjectFolders(const CControllerDoc& doc);
-
 struct sDocumentParts
 {
     explicit sDocumentParts(CControllerDoc& owner);
@@ -95,8 +91,6 @@ struct sDocumentParts
     sDocumentParts(const sDocumentParts&) = delete;
     sDocumentParts& operator=(const sDocumentParts&) = delete;
 
-    // The document the parts' hosts are made over.
-    CControllerDoc& doc;
     // The run state; made first, as the parts that signal the worker's
     // events refer to them.
     CRunState runState{[this]() -> sBatchRunState& { return sessionCommands.Batch(); }};
@@ -120,7 +114,7 @@ struct sDocumentParts
     CDocumentTitle title{file, boxes, surveyTemplate.header};
     // The grids a recording writes into, the batch run's databases and the
     // checks of their files.
-    CStorageChecks storage{boxes, surveyTemplate.header, [this] { return DocumentProjectFolders(doc); }};
+    CStorageChecks storage;
     // Settings of the operator and the frame (the storage path among them).
     CDocumentSettings settings{storage.StoragePath()};
     // Where the template's observations are read from.

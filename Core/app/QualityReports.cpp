@@ -158,8 +158,7 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
         kp = line->GetKP(easting, northing);
         offset = line->GetOffset(easting, northing, 0.0);
     }
-    int32_t fix = 0;
-    std::memcpy(&fix, m_requests.fixInformation.fix.data() + 16, sizeof fix);
+    const int32_t fix = m_requests.fixInformation.Record().fixNumber;
     const auto fill = [&](SessionHistory::CLineEvent& event) {
         event.Fix = fix;
         event.Easting = easting;
@@ -444,8 +443,7 @@ void CQualityReports::WriteCalibrationReportEntry(int kind)
             report->m_projectName = projectName;
         return report;
     };
-    int32_t fix = 0;
-    std::memcpy(&fix, m_requests.fixInformation.fix.data() + 16, sizeof fix);
+    const int32_t fix = m_requests.fixInformation.Record().fixNumber;
     const bool online = m_host.RunMode() == RunModeOnline;
     // The entry time of the settings entries: now online, else the epoch,
     // or the batch entry's start when the epoch has no date.

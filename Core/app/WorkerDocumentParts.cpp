@@ -13,8 +13,6 @@
 #include "Core/worker/LineOffsetInfo.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
-#include <cstring>
-
 namespace Rux::App
 {
 class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
@@ -114,10 +112,7 @@ public:
         if (results.fixInformation)
         {
             m_doc.Exchange().Requests().fixInformation = *results.fixInformation;
-            Rux::Results::sFixResult fix{};
-            static_assert(sizeof fix == sizeof results.fixInformation->fix);
-            std::memcpy(&fix, results.fixInformation->fix.data(), sizeof fix);
-            m_doc.Recording().SetCurrentFix(fix.fixNumber);
+            m_doc.Recording().SetCurrentFix(results.fixInformation->Record().fixNumber);
         }
         if (results.anchorResults)
             m_doc.Settings().Operations().anchorResults = *results.anchorResults;

@@ -6,9 +6,11 @@
 // it is read and written under the document mutex.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "libraries/ipc/ModuleResultRecords.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/SystemTime.h"
 #include "platform/win32/Types.h"
@@ -45,6 +47,15 @@ struct sFixInformation
     std::array<uint8_t, 72> fix{};
     SYSTEMTIME epoch{};
     int32_t epochValue = 0;
+
+    // The fix record the bytes hold (number and status 0: no fix yet).
+    Results::sFixResult Record() const
+    {
+        Results::sFixResult record{};
+        static_assert(sizeof record == sizeof fix);
+        std::memcpy(&record, fix.data(), sizeof record);
+        return record;
+    }
 };
 
 struct sWorkerRequestData

@@ -16,7 +16,6 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -234,9 +233,7 @@ void CControllerView::CollectInputs()
     // The latest fix as the worker copied it; a fix of number and status 0 is
     // none.
     {
-        Results::sFixResult fix{};
-        static_assert(sizeof fix == sizeof doc.Exchange().Requests().fixInformation.fix);
-        std::memcpy(&fix, doc.Exchange().Requests().fixInformation.fix.data(), sizeof fix);
+        const Results::sFixResult fix = doc.Exchange().Requests().fixInformation.Record();
         in.fixNumber = fix.fixNumber;
         in.fixStatus = fix.fixStatus;
         if (fix.fixNumber == 0 && fix.fixStatus == 0)
