@@ -634,7 +634,8 @@ double InverseConformalLatitude(double chi, double e)
 
 double InverseAuthalicLatitude(double beta, double e, int terms)
 {
-    if (std::fabs(beta) < kGeodesySmallValue)
+    // On a sphere the authalic latitude is the latitude (the iteration below divides by e).
+    if (std::fabs(beta) < kGeodesySmallValue || e == 0.0)
         return beta;
     const double e2 = e * e;
     if (terms >= 6)
@@ -679,5 +680,8 @@ double ConformalT(double lat, double e)
 double AuthalicQ(double lat, double e)
 {
     const double s = std::sin(lat), es = e * s, e2 = e * e;
+    // The closed form divides by e; on a sphere q is its limit.
+    if (e == 0.0)
+        return 2.0 * s;
     return (1.0 - e2) * (s / (1.0 - e2 * s * s) - (1.0 / (2.0 * e)) * std::log((1.0 - es) / (1.0 + es)));
 }
