@@ -159,8 +159,8 @@ void ProjAlbers::Init()
 {
     if (std::fabs(m_lat1 - m_lat2) < 1e-8)
         return;
-    const double e = m_e, e2 = e * e;
-    m_qp = 1.0 - ((1.0 - e2) / (2.0 * e)) * std::log((1.0 - e) / (1.0 + e));
+    const double e = m_e;
+    m_qp = AuthalicQ(kConicPi / 2.0, e);
     auto m = [&](double lat) { return std::cos(lat) / m_ellipsoid->W(std::sin(lat)); };
     const double m1 = m(m_lat1), m2 = m(m_lat2), q1 = AuthalicQ(m_lat1, e), q2 = AuthalicQ(m_lat2, e);
     m_n = (m1 * m1 - m2 * m2) / (q2 - q1);
