@@ -105,6 +105,12 @@ std::string hotine_oblique_mercator::method_name() const
 
 void hotine_oblique_mercator::parameters_changed()
 {
+  // Within 1e-7 rad (0.6 m) of these the natural origin moves without bound for a change in the
+  // last bits of the parameters.
+  constexpr double band = 1e-7;
+  const double phi_centre = natural_origin().y;
+  defined = std::fabs(phi_centre) < pi / 2.0 - band &&
+            !(std::fabs(phi_centre) <= band && std::fabs(std::cos(azimuth())) <= band);
   const geo2::ellipsoid& ell = ellipsoid();
   const double e = ell.e, e2 = ell.e2;
   const double phic = hotine_limit_latitude(natural_origin().y);
@@ -144,6 +150,8 @@ std::unique_ptr<transform> hotine_oblique_mercator::inverse() const
 
 vertex3d hotine_oblique_mercator::apply(const vertex3d& p) const
 {
+  if (!defined)
+    throw undefined_result(p);
   const double dl = wrap_longitude_exact(p.x - lambda0);
   const double phi = hotine_limit_latitude(p.y);
   const double q = H / std::pow(hotine_conformal_t(phi, ellipsoid().e), B);
@@ -159,6 +167,8 @@ vertex3d hotine_oblique_mercator::apply(const vertex3d& p) const
 
 vertex3d hotine_oblique_mercator::inverse_point(const vertex3d& p) const
 {
+  if (!defined)
+    throw undefined_result(p);
   const vertex3d g = apply_multipliers(apply_false_origin(p, false), false);
   const double v = g.x * cos_gammac - g.y * sin_gammac;
   const double u = g.x * sin_gammac + g.y * cos_gammac + uc;

@@ -43,8 +43,12 @@ public:
   {
     return id == 6 || id == 7 || id == 8 || id == 14 || id == 15 || id == 26;
   }
+  // A centre on a pole, or a central line along the equator (where the natural origin, the
+  // crossing of the central line with the equator, is undefined), defines no projection: every point
+  // then raises undefined_result.
   void parameters_changed() override;
 
+  bool defined = true;
   double A_prime = 0.0;
   double B = 0.0;
   double H = 0.0;

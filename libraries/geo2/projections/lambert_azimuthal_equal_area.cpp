@@ -14,6 +14,9 @@ namespace
 // Grid offsets from the origin below this (metres) are the origin itself: the direction of a
 // shorter line is noise.
 constexpr double laea_origin_radius = 1e-4;
+// A latitude of origin beyond a pole by more than this is no latitude (a last bit of a unit
+// conversion is).
+constexpr double laea_beyond_pole = 1e-12;
 
 double laea_clamp_unit(double x)
 {
@@ -67,6 +70,7 @@ void lambert_azimuthal_equal_area::parameters_changed()
 {
   const geo2::ellipsoid& ell = ellipsoid();
   const double phi0 = natural_origin().y;
+  defined = std::fabs(phi0) <= pi / 2.0 + laea_beyond_pole;
   // q at the pole by the same expression as any other q, so that qP − q is exactly 0 at the pole:
   // ρ grows with its square root, and the closed form of the pole differs in the last bit.
   qP = authalic_q(sin_latitude{1.0}, ell.e);
@@ -99,6 +103,8 @@ std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
 
 vertex3d lambert_azimuthal_equal_area::apply(const vertex3d& p) const
 {
+  if (!defined)
+    throw undefined_result(p);
   const double dl = wrap_longitude_exact(p.x - natural_origin().x);
   const double a = ellipsoid().a;
   // q is odd in sin φ; worked on |sin φ| so that the south pole meets −qP exactly as the north
@@ -132,6 +138,8 @@ vertex3d lambert_azimuthal_equal_area::apply(const vertex3d& p) const
 
 vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
 {
+  if (!defined)
+    throw undefined_result(p);
   const vertex3d g = apply_multipliers(apply_false_origin(p, false), false);
   double x = g.x, y = g.y;
   if (aspect == oblique_aspect)
@@ -147,7 +155,10 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
   double sin_beta = 0.0, theta = 0.0;
   if (aspect == oblique_aspect)
   {
-    // sin and cos of the angular distance c from sin(c/2) = ρ/2Rq, without the angle itself.
+    // sin and cos of the angular distance c from sin(c/2) = ρ/2Rq, without the angle itself. The
+    // disk ends at the antipode of the origin, 2Rq from it.
+    if (rho * inv_2rq > 1.0)
+      throw undefined_result(p);
     const double h = laea_clamp_unit(rho * inv_2rq);
     const double sc = 2.0 * h * std::sqrt(1.0 - h * h), cc = 1.0 - 2.0 * h * h;
     sin_beta = laea_clamp_unit(cc * sin_beta0 + y * sc * cos_beta0 / rho);
@@ -156,7 +167,11 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
   else
   {
     const double r = rho / ell.a;
-    sin_beta = laea_clamp_unit((qP - r * r) / qP);
+    // The disk ends at the other pole, where r² is 2qP.
+    sin_beta = (qP - r * r) / qP;
+    if (sin_beta < -1.0)
+      throw undefined_result(p);
+    sin_beta = laea_clamp_unit(sin_beta);
     if (aspect == south_polar_aspect)
     {
       sin_beta = -sin_beta;

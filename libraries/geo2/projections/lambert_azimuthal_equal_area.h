@@ -32,7 +32,9 @@ public:
 
   bool is_conformal() const override { return false; }
   bool is_significant(int32_t id) const override { return id == 6 || id == 7; }
-  // The aspect and the authalic constants of the origin.
+  // The aspect and the authalic constants of the origin. A latitude of origin beyond a pole defines
+  // no projection: every point then raises undefined_result, as does a grid point outside the disk
+  // the projection covers.
   void parameters_changed() override;
 
   static constexpr int oblique_aspect = 0;
@@ -40,6 +42,7 @@ public:
   static constexpr int south_polar_aspect = 2;
 
   int aspect = oblique_aspect;
+  bool defined = true;
   double qP = 0.0;
   double Rq = 0.0;
   double inv_2rq = 0.0;

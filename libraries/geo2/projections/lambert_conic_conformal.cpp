@@ -14,6 +14,13 @@ namespace
 // A cone constant this small gives no defined projection.
 constexpr double flat_cone = 1e-8;
 
+// A standard parallel this close to a pole (or beyond it) forms no cone, and a latitude this close
+// to a pole is the pole: the apex of the cone or, on the other side, no point of the grid.
+bool conic_at_pole(double phi)
+{
+  return !(std::fabs(phi) < pi / 2.0 - 1e-10);
+}
+
 void set_two_parallel_required(projection_item& item, double k0)
 {
   if (k0 == 1.0)
@@ -31,8 +38,9 @@ void lambert_conic_conformal_base::one_parallel_constants()
   const double t0 = conformal_t(phi0, ell.e);
   const double m0 = parallel_radius_ratio(phi0, ell.e);
   n = std::sin(phi0);
-  // A cone on the equator is no cone: the projection is left undefined instead of taking n = 1.
-  if (std::fabs(n) <= flat_cone)
+  // A cone on the equator is no cone: the projection is left undefined instead of taking n = 1;
+  // nor is one touching the ellipsoid at a pole.
+  if (std::fabs(n) <= flat_cone || conic_at_pole(phi0))
   {
     n = F = r0 = 0.0;
     return;
@@ -59,21 +67,28 @@ void lambert_conic_conformal_base::two_parallel_constants()
     const double m2 = parallel_radius_ratio(phi2, ell.e);
     n = (std::log(m1) - std::log(m2)) / (std::log(t1) - std::log(t2));
   }
-  if (!(std::fabs(n) > flat_cone))
+  // A false origin at the apex has r0 = 0; one at the other pole has no place on the grid.
+  if (!(std::fabs(n) > flat_cone) || conic_at_pole(phi1) || conic_at_pole(phi2) ||
+      (conic_at_pole(phi_f) && !(phi_f * n > 0.0)))
   {
     n = F = r0 = 0.0;
     return;
   }
   F = ell.a * m1 / (n * std::pow(t1, n));
-  r0 = F * std::pow(tf, n);
+  r0 = conic_at_pole(phi_f) ? 0.0 : F * std::pow(tf, n);
 }
 
 vertex3d lambert_conic_conformal_base::to_grid(const vertex3d& p) const
 {
   if (n == 0.0)
     throw undefined_result(p);
-  const double t = conformal_t(p.y, ellipsoid().e);
-  const double r = F * std::pow(t, n);
+  // At a pole t is 0 or infinite: the pole the cone opens towards is its apex, the other one lies
+  // nowhere on the grid.
+  double r = 0.0;
+  if (!conic_at_pole(p.y))
+    r = F * std::pow(conformal_t(p.y, ellipsoid().e), n);
+  else if (!(p.y * n > 0.0))
+    throw undefined_result(p);
   const double theta = n * wrap_longitude_exact(p.x - natural_origin().x) - angle_offset;
   vertex3d q = apply_false_origin(apply_multipliers({r * std::sin(theta), r0 - r * std::cos(theta), p.z}, true), true);
   q.x *= easting_sign();

@@ -324,10 +324,16 @@ conformal_sphere::conformal_sphere(const ellipsoid& ell, double phi0, double lam
   const double c0 = std::cos(phi0);
   n = std::sqrt(1.0 + ell.e_prime2 * c0 * c0 * c0 * c0);
   const double chi0 = std::asin(s0.value / n);
-  const double s_chi0 = std::fabs(chi0) >= pole_zone ? chi0 : spherical_isometric_latitude(chi0);
-  const double psi0 = std::fabs(phi0) >= pole_zone ? phi0 : isometric_latitude(phi0, e);
-  c = s_chi0 - n * psi0;
   longitude_offset = lambda0 - n * lambda0;
+  if (std::fabs(phi0) >= pole_zone)
+  {
+    // Centred on a pole both isometric latitudes are infinite; there n is 1 and χ0 is φ0, their
+    // ln tan parts cancel, and c is the limit of the difference: e atanh(e sin φ0).
+    c = n * e / 2.0 * std::log((1.0 + e * s0.value) / (1.0 - e * s0.value));
+    return;
+  }
+  const double s_chi0 = std::fabs(chi0) >= pole_zone ? chi0 : spherical_isometric_latitude(chi0);
+  c = s_chi0 - n * isometric_latitude(phi0, e);
 }
 
 vertex3d conformal_sphere::to_sphere(const vertex3d& p) const

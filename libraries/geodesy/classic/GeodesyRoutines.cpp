@@ -518,9 +518,15 @@ void ConformalSphere::Init(const CEllipsoid* e, double lat0, double)
     n = std::sqrt(1.0 + e->SecondEccentricitySquared() * c * c * c * c);
     const double chi0 = std::asin(s / n);
     const double ecc = std::sqrt(e->EccentricitySquared());
+    if (std::fabs(lat0) >= kGeodesyPolarLimit)
+    {
+        // Centred on a pole both isometric latitudes are infinite; there n is 1 and chi0 is lat0, their
+        // ln tan parts cancel, and c is the limit of the difference: e atanh(e sin lat0).
+        this->c = n * (ecc / 2.0) * std::log((1.0 + ecc * s) / (1.0 - ecc * s));
+        return;
+    }
     const double Q = std::fabs(chi0) < kGeodesyPolarLimit ? IsometricLatitudeSphere(chi0) : chi0;
-    const double q = std::fabs(lat0) < kGeodesyPolarLimit ? IsometricLatitude(lat0, ecc) : lat0;
-    this->c = Q - n * q;
+    this->c = Q - n * IsometricLatitude(lat0, ecc);
 }
 
 double ConformalSphere::PrimeVerticalRadius(double lat) const
@@ -634,7 +640,8 @@ double InverseConformalLatitude(double chi, double e)
 
 double InverseAuthalicLatitude(double beta, double e, int terms)
 {
-    if (std::fabs(beta) < kGeodesySmallValue)
+    // On a sphere the authalic latitude is the latitude (the iteration below divides by e).
+    if (std::fabs(beta) < kGeodesySmallValue || e == 0.0)
         return beta;
     const double e2 = e * e;
     if (terms >= 6)
@@ -679,5 +686,8 @@ double ConformalT(double lat, double e)
 double AuthalicQ(double lat, double e)
 {
     const double s = std::sin(lat), es = e * s, e2 = e * e;
+    // The closed form divides by e; on a sphere q is its limit.
+    if (e == 0.0)
+        return 2.0 * s;
     return (1.0 - e2) * (s / (1.0 - e2 * s * s) - (1.0 / (2.0 * e)) * std::log((1.0 - es) / (1.0 + es)));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "libraries/core/QLog.h"
@@ -14,10 +15,20 @@ namespace
 constexpr double kAzPi = 3.14159265358979323846;
 // Grid points this close to the centre are the centre.
 constexpr double kCentreRadius = 1e-4;
+// A latitude of origin beyond a pole by more than this is no latitude (a last bit of a unit conversion is).
+constexpr double kBeyondPole = 1e-12;
 
 double AzClampUnit(double x)
 {
     return std::clamp(x, -1.0, 1.0);
+}
+
+// A grid point that no geographic point maps to: not-a-number, never a position.
+CGeographicPoint& Unmapped(const CGridPoint& grid, CGeographicPoint& geographic)
+{
+    geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+    geographic.Height = grid.Height;
+    return geographic;
 }
 
 } // namespace
@@ -44,6 +55,11 @@ void ProjLambert::Init()
     m_sinB0 = std::sin(beta0);
     m_cosB0 = std::cos(beta0);
     m_D = a * std::cos(m_lat0) / (m_ellipsoid->W(std::sin(m_lat0)) * m_Rq * m_cosB0);
+}
+
+bool ProjLambert::IsDegenerate() const
+{
+    return !(std::fabs(m_lat0) <= kAzPi / 2.0 + kBeyondPole);
 }
 
 CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
@@ -92,7 +108,11 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
     }
     else if (m_variant == 1 || m_variant == 2)
     {
-        const double beta = std::asin(AzClampUnit((m_qp - (rho / a) * (rho / a)) / m_qp));
+        // The disk ends at the other pole, where (rho / a)^2 is 2 qp.
+        const double sinBeta = (m_qp - (rho / a) * (rho / a)) / m_qp;
+        if (sinBeta < -1.0)
+            return Unmapped(grid, geographic);
+        const double beta = std::asin(AzClampUnit(sinBeta));
         if (m_variant == 1)
         {
             lat = InverseAuthalicLatitude(beta, m_e, 0);
@@ -106,7 +126,10 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
     }
     else
     {
-        // sin and cos of C = 2 asin(rho / (2 Rq)) from the half angle.
+        // sin and cos of C = 2 asin(rho / (2 Rq)) from the half angle. The disk ends at the antipode of
+        // the centre, 2 Rq from it.
+        if (rho * m_halfInvRq > 1.0)
+            return Unmapped(grid, geographic);
         const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
         const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
         const double beta = std::asin(AzClampUnit(cC * m_sinB0 + m_cosB0 * sC * y / rho));

@@ -21,7 +21,11 @@ public:
     void Init() override;
     const char* Name() const override { return "Lambert Azimuthal Equal Area"; }
     CGridPoint& Forward(const CGeographicPoint& geographic, CGridPoint& grid) const override;
+    // Not-a-number for a grid point outside the disk the projection covers.
     CGeographicPoint& Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const override;
+
+    // A latitude of origin beyond a pole defines no projection; the factory then makes none.
+    bool IsDegenerate() const;
 
 private:
     int m_variant;

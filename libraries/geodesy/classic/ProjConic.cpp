@@ -1,6 +1,7 @@
 #include "libraries/geodesy/classic/ProjConic.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "libraries/geodesy/classic/Ellipsoid.h"
@@ -14,6 +15,14 @@ constexpr double kConicPi = 3.14159265358979323846;
 // 29.2985 arc-seconds: the Belgian grid's rotation about the apex.
 constexpr double kBelgianRotation = 0.0001420431363598774;
 constexpr double kMichiganScale = 1.0000382;
+// A standard parallel this close to a pole (or beyond it) forms no cone, and a latitude this close to a
+// pole is the pole: the apex of the cone or, on the other side, no point of the grid.
+constexpr double kConicPoleBand = 1e-10;
+
+bool ConicAtPole(double lat)
+{
+    return !(std::fabs(lat) < kConicPi / 2.0 - kConicPoleBand);
+}
 
 } // namespace
 
@@ -33,11 +42,18 @@ const char* ProjLambert1::Name() const
 
 void ProjLambert1::DeriveRadii()
 {
-    m_degenerate = std::fabs(m_n) < 1e-8;
+    m_degenerate = std::fabs(m_n) < 1e-8 || ConicAtPole(m_lat1);
     if (m_degenerate)
         m_n = 1.0;
     const double N1 = m_ellipsoid->PrimeVerticalRadius(std::sin(m_lat1));
     m_K = std::exp(m_n * IsometricLatitude(m_lat1, m_e)) * std::cos(m_lat1) * m_scale * N1 / m_n;
+    // An origin at the apex has rho0 0; one at the other pole has no place on the grid.
+    if (ConicAtPole(m_lat0))
+    {
+        m_rho0 = 0.0;
+        m_degenerate = m_degenerate || !(m_lat0 * m_n > 0.0);
+        return;
+    }
     m_rho0 = m_K / std::exp(m_n * IsometricLatitude(m_lat0, m_e));
 }
 
@@ -51,7 +67,13 @@ void ProjLambert1::Init()
 
 CGridPoint& ProjLambert1::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
-    const double rho = m_K / std::exp(m_n * IsometricLatitude(geographic.Latitude, m_e));
+    // At a pole the isometric latitude is infinite: the pole the cone opens towards is its apex (rho 0),
+    // the other one lies nowhere on the grid.
+    double rho = 0.0;
+    if (!ConicAtPole(geographic.Latitude))
+        rho = m_K / std::exp(m_n * IsometricLatitude(geographic.Latitude, m_e));
+    else if (!(geographic.Latitude * m_n > 0.0))
+        rho = std::numeric_limits<double>::quiet_NaN();
     const double theta = m_n * WrapLongitudeOnce(geographic.Longitude - m_lon0) - m_gammaOff;
     grid.Easting = rho * std::sin(theta) + m_falseEasting;
     grid.Northing = m_falseNorthing - rho * std::cos(theta) + m_rho0;
@@ -139,6 +161,7 @@ void ProjLambert2::Init()
         m_n = std::log(m1 / m2) / (IsometricLatitude(m_lat2, m_e) - IsometricLatitude(m_lat1, m_e));
     }
     DeriveRadii();
+    m_degenerate = m_degenerate || ConicAtPole(m_lat2);
 }
 
 std::ostream& ProjLambert2::Print(std::ostream& stream) const
@@ -159,8 +182,8 @@ void ProjAlbers::Init()
 {
     if (std::fabs(m_lat1 - m_lat2) < 1e-8)
         return;
-    const double e = m_e, e2 = e * e;
-    m_qp = 1.0 - ((1.0 - e2) / (2.0 * e)) * std::log((1.0 - e) / (1.0 + e));
+    const double e = m_e;
+    m_qp = AuthalicQ(kConicPi / 2.0, e);
     auto m = [&](double lat) { return std::cos(lat) / m_ellipsoid->W(std::sin(lat)); };
     const double m1 = m(m_lat1), m2 = m(m_lat2), q1 = AuthalicQ(m_lat1, e), q2 = AuthalicQ(m_lat2, e);
     m_n = (m1 * m1 - m2 * m2) / (q2 - q1);

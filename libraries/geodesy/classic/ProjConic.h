@@ -3,9 +3,10 @@
 // (also west-orientated: westings about the false easting) and with two
 // (also the Belgian form, rotated by 29.2985 arc-seconds about the apex, and
 // the Michigan form with its ellipsoid scale), and the Albers equal-area
-// conic. A cone that cannot be formed (a Lambert cone constant below 1e-8, an
-// Albers cone on coinciding parallels) is reported by IsDegenerate, and the
-// factory then makes no projection.
+// conic. A cone that cannot be formed (a Lambert cone constant below 1e-8, a
+// standard parallel at a pole, an origin at the pole the cone does not open
+// towards, an Albers cone on coinciding parallels) is reported by
+// IsDegenerate, and the factory then makes no projection.
 #include <cmath>
 
 #include "libraries/geodesy/classic/Projection.h"

@@ -135,6 +135,15 @@ void ProjOblMercator::Init()
     }
 }
 
+bool ProjOblMercator::IsDegenerate() const
+{
+    // Within 1e-7 rad (0.6 m) of these the natural origin moves without bound for a change in the last
+    // bits of the parameters.
+    constexpr double band = 1e-7;
+    return !(std::fabs(m_lat0) < kCylPi / 2.0 - band) ||
+           (std::fabs(m_lat0) <= band && std::fabs(std::cos(m_alphaC)) <= band);
+}
+
 CGridPoint& ProjOblMercator::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0Natural);

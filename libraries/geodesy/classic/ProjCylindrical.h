@@ -45,6 +45,9 @@ public:
     std::ostream& Print(std::ostream& stream) const override;
 
     double GetUc() const { return m_uc; }
+    // A centre on a pole, or a central line along the equator (where the natural origin, the crossing of
+    // the central line with the equator, is undefined): no projection; the factory then makes none.
+    bool IsDegenerate() const;
 
 private:
     int m_variant;

@@ -315,6 +315,11 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
         return nullptr;
     if (auto* albers = dynamic_cast<ProjAlbers*>(projection.get()); albers && albers->IsDegenerate())
         return nullptr;
+    // Nor an azimuthal grid centred beyond a pole, or an oblique Mercator without a natural origin.
+    if (auto* lambert = dynamic_cast<ProjLambert*>(projection.get()); lambert && lambert->IsDegenerate())
+        return nullptr;
+    if (auto* oblique = dynamic_cast<ProjOblMercator*>(projection.get()); oblique && oblique->IsDegenerate())
+        return nullptr;
     if (shiftEntry > 0 && correctionKind > 0)
         if (const CorrectionGridMaker maker = CorrectionGridMakerSlot().load())
             projection->SetCorrectionGrid(maker(shiftEntry, correctionKind));

@@ -24,10 +24,15 @@ namespace
 using classic_tests::kDeg;
 using classic_tests::ReadReferenceTable;
 
+// An inverse flattening of 0 is a sphere.
 const std::map<std::string, std::pair<double, double>> kEllipsoids = {
-    {"WGS84", {6378137.0, 298.257223563}},      {"GRS80", {6378137.0, 298.257222101}},
-    {"Bessel1841", {6377397.155, 299.1528128}}, {"Clarke1866", {6378206.4, 294.9786982139}},
-    {"Intl1924", {6378388.0, 297.0}},           {"Everest1830m", {6377298.556, 300.8017}},
+    {"Sphere", {6371007.0, 0.0}},
+    {"WGS84", {6378137.0, 298.257223563}},
+    {"GRS80", {6378137.0, 298.257222101}},
+    {"Bessel1841", {6377397.155, 299.1528128}},
+    {"Clarke1866", {6378206.4, 294.9786982139}},
+    {"Intl1924", {6378388.0, 297.0}},
+    {"Everest1830m", {6377298.556, 300.8017}},
 };
 
 std::unique_ptr<CEllipsoid> MakeEllipsoid(const std::string& name)
@@ -311,6 +316,76 @@ TEST(ClassicGrids, RectangularScaleIsAgainstTheEllipsoid)
     } cases[] = {{0.0, 1.0056129766}, {45.0, 1.0005682374}, {60.0, 0.9980490409}};
     for (const auto& c : cases)
         EXPECT_NEAR(c.scale, plate->PointScaleFactor(CGeographicPoint(c.lat * kDeg, 0, 0)), 2e-9) << c.lat;
+}
+
+// The azimuthal, conic and oblique grids at the edges of their domains against PROJ
+// (tools/make_projection_references.py, projection_edges.csv): poles, the apex of a cone, spheres. A
+// definition PROJ refuses makes no projection; a point it refuses comes back as not-a-number, never as a
+// position.
+TEST(ClassicGrids, DomainEdgesMatchProjOrRefuse)
+{
+    std::map<std::string, std::unique_ptr<CEllipsoid>> ellipsoids;
+    const std::map<std::string, int> types = {{"laea", 18}, {"aea", 19},  {"lcc1", 5}, {"lcc2", 6},
+                                              {"ost", 10},  {"homa", 13}, {"homb", 9}};
+    const auto rows = ReadReferenceTable("projection_edges.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+    {
+        auto& e = ellipsoids[row.Text("ellipsoid")];
+        if (!e)
+            e = MakeEllipsoid(row.Text("ellipsoid"));
+        const std::string method = row.Text("method"), direction = row.Text("direction");
+        const std::string at = method + " " + row.Text("ellipsoid") + " lat0 " + row.Text("lat0") + " lat1 " +
+                               row.Text("lat1") + " lat2 " + row.Text("lat2") + " alpha " + row.Text("alpha") + ": " +
+                               direction + " " + row.Text("x") + " " + row.Text("y");
+        const bool oblique = method == "homa" || method == "homb";
+        const double extra1 = (oblique ? row["alpha"] : method == "ost" ? 0.0 : row["lat1"]) * kDeg;
+        const double extra2 = (oblique ? row["gamma"] : row["lat2"]) * kDeg;
+        auto p =
+            Make(types.at(method), e.get(), row["lat0"], row["lon0"], row["fe"], row["fn"], row["k0"], extra1, extra2);
+        if (direction == "define")
+        {
+            EXPECT_FALSE(p) << at;
+            continue;
+        }
+        ASSERT_TRUE(p) << at;
+        const bool refused = row.Text("out_x") == "refused";
+        if (direction == "forward")
+        {
+            CGridPoint grid(p.get());
+            p->Forward(CGeographicPoint(row["x"] * kDeg, row["y"] * kDeg, 3.0), grid);
+            if (refused)
+            {
+                EXPECT_TRUE(std::isnan(grid.Easting) && std::isnan(grid.Northing)) << at;
+                continue;
+            }
+            // A nearly flat cone puts its apex 292,000 km away: 0.1 mm there is the rounding of 1e-12.
+            const double tolerance = std::max(1e-4, 1e-12 * std::hypot(row["out_x"], row["out_y"]));
+            EXPECT_NEAR(row["out_x"], grid.Easting, tolerance) << at;
+            EXPECT_NEAR(row["out_y"], grid.Northing, tolerance) << at;
+            EXPECT_EQ(3.0, grid.Height) << at;
+            continue;
+        }
+        CGridPoint grid(p.get());
+        grid.Easting = row["x"];
+        grid.Northing = row["y"];
+        grid.Height = 3.0;
+        CGeographicPoint back;
+        p->Inverse(grid, back);
+        if (refused)
+        {
+            EXPECT_TRUE(std::isnan(back.Latitude) && std::isnan(back.Longitude)) << at;
+            continue;
+        }
+        // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
+        // latitude stops at 1e-10 rad.
+        EXPECT_NEAR(row["out_x"] * kDeg, back.Latitude, 1e-9) << at;
+        if (std::fabs(row["out_x"]) != 90.0)
+        {
+            EXPECT_NEAR(0.0, WrapLongitude(row["out_y"] * kDeg - back.Longitude), 1e-9) << at;
+        }
+        EXPECT_EQ(3.0, back.Height) << at;
+    }
 }
 
 // Parameter blocks from a damaged definition (poles, zero scale, zero axes of a cone, not-a-number) make no

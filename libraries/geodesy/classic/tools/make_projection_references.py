@@ -11,6 +11,15 @@ Columns: case, type, ellipsoid, lat0/lon0 (degrees), fe, fn, k0 and the factory'
 (radians where they are angles), the point (degrees, metres), the reference easting, northing, height and,
 where `proj -V` gives them, gamma (degrees) and the scales h and k ('nan' otherwise).
 
+Also writes projection_edges.csv, the edges of the domains of the azimuthal, conic and oblique grids (poles,
+the apex of a cone, spheres, parameters PROJ refuses, points outside a projection's disk), in terms both
+engines read, into this library's test data and into the geo2 projections' test data (the same file). Columns:
+method (laea, aea, lcc1, lcc2, ost, homa, homb), ellipsoid, lat0, lon0, lat1, lat2, alpha, gamma (degrees), k0,
+fe, fn, direction (forward, inverse, or define for a refused definition), the input (lat, lon degrees forward
+and define; easting, northing inverse), and the expected output (easting, northing forward; lat, lon inverse)
+from cct, or "refused" where PROJ refuses the definition or the point. The library refuses a few definitions
+that PROJ answers (refuse_all in edge_cases, each with its reason).
+
 Run from anywhere: python3 make_projection_references.py (needs proj-bin).
 """
 import math
@@ -21,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "testdata", "projections.csv")
 
 ELLIPSOIDS = {
+    "Sphere": (6371007.0, 0.0),
     "WGS84": (6378137.0, 298.257223563),
     "GRS80": (6378137.0, 298.257222101),
     "Bessel1841": (6377397.155, 299.1528128),
@@ -32,7 +42,7 @@ ELLIPSOIDS = {
 
 def ell(name):
     a, rf = ELLIPSOIDS[name]
-    return "+a=%r +rf=%r" % (a, rf)
+    return "+R=%r" % a if rf == 0.0 else "+a=%r +rf=%r" % (a, rf)
 
 
 def cct(definition, points):
@@ -264,6 +274,131 @@ def main():
         out.write(header + "\n")
         out.write("\n".join(rows) + "\n")
     print("wrote %d rows to %s" % (len(rows), os.path.normpath(OUT)))
+    write_edges()
+
+
+EDGES_OUT = [os.path.join(HERE, "..", "tests", "testdata", "projection_edges.csv"),
+             os.path.join(HERE, "..", "..", "..", "geo2", "projections", "tests", "testdata", "projection_edges.csv")]
+
+
+class Edge:
+    """One definition and the points tried on it: (direction, x, y); forward points are (lat, lon)."""
+
+    def __init__(self, method, ellipsoid, lat0, lon0, points, lat1=0.0, lat2=0.0, alpha=0.0, gamma=0.0, k0=1.0,
+                 fe=0.0, fn=0.0, refuse_all=False):
+        self.__dict__.update(locals())
+
+    def proj(self):
+        common = "+lat_0=%r +x_0=%r +y_0=%r %s" % (self.lat0, self.fe, self.fn, ell(self.ellipsoid))
+        if self.method == "laea":
+            return "+proj=laea +lon_0=%r " % self.lon0 + common
+        if self.method == "aea":
+            return "+proj=aea +lon_0=%r +lat_1=%r +lat_2=%r " % (self.lon0, self.lat1, self.lat2) + common
+        if self.method == "lcc1":
+            return "+proj=lcc +lon_0=%r +lat_1=%r +k_0=%r " % (self.lon0, self.lat1, self.k0) + common
+        if self.method == "lcc2":
+            return "+proj=lcc +lon_0=%r +lat_1=%r +lat_2=%r " % (self.lon0, self.lat1, self.lat2) + common
+        if self.method == "ost":
+            return "+proj=sterea +lon_0=%r +k=%r " % (self.lon0, self.k0) + common
+        return "+proj=omerc +lonc=%r +alpha=%r +gamma=%r +k=%r %s" % (
+            self.lon0, self.alpha, self.gamma, self.k0, "+no_uoff " if self.method == "homa" else "") + common
+
+
+def cct_edge(definition, direction, x, y):
+    """cct's answer for one point, or None where PROJ refuses the definition or the point."""
+    args = ["cct", "-d", "9"] + (["-I"] if direction == "inverse" else []) + definition.split()
+    # cct reads easting northing for the inverse, longitude latitude forward.
+    text = ("%r %r 0 0\n" % (x, y)) if direction == "inverse" else ("%r %r 0 0\n" % (y, x))
+    run = subprocess.run(args, input=text, capture_output=True, text=True)
+    if run.returncode != 0 or "ERROR" in run.stdout:
+        return None
+    values = [float(v) for v in run.stdout.split()[:2]]
+    if not all(math.isfinite(v) for v in values):
+        return None
+    # Inverse answers come back as longitude latitude; the table keeps lat, lon.
+    return (values[1], values[0]) if direction == "inverse" else tuple(values)
+
+
+def edge_cases():
+    grs, sph = "GRS80", "Sphere"
+    f, i = "forward", "inverse"
+    return [
+        # The disk of the azimuthal equal-area grid ends at the antipode (2 Rq from the centre); beyond it the
+        # inverse has no point. lat_0 beyond a pole is no definition.
+        Edge("laea", grs, 0, 0, [(i, 13000000, 0), (i, 0, -13000000), (i, 12000000, 0), (i, -9000000, 9000000),
+                                 (f, 0, 179.5), (f, 89, 45)]),
+        Edge("laea", grs, 90, 0, [(i, 0, -13000000), (i, 9000000, 0), (f, -89, 10), (f, 0, 0)]),
+        Edge("laea", grs, -90, 0, [(i, 13000000, 0), (f, 89, 10)]),
+        Edge("laea", grs, 91, 0, [(f, 10, 0)]),
+        Edge("laea", grs, -91, 0, [(f, -10, 0)]),
+        Edge("laea", grs, 90.0001, 0, [(f, 10, 0)]),
+        Edge("laea", sph, 10, -20, [(f, 52, 10), (f, -80, 170), (f, 90, 0), (i, 5000000, -3000000),
+                                    (i, 0, 12800000)]),
+        Edge("laea", sph, 90, 0, [(f, 85, 10), (f, -89, 0), (f, 0, -135), (i, 2000000, 3000000), (i, 13000000, 0)]),
+        Edge("laea", sph, -90, 30, [(f, -85, 10), (f, 60, 0), (i, -2000000, 3000000)]),
+        # Albers on a sphere, and its poles.
+        Edge("aea", sph, 23, -96, [(f, 30, -90), (f, 90, 0), (f, -90, 0), (f, -45, 120), (i, 500000, 800000),
+                                   (i, -3000000, -2000000)], lat1=29.5, lat2=45.5),
+        Edge("aea", grs, 23, -96, [(f, 90, 0), (f, -90, 0), (f, 0, 84)], lat1=29.5, lat2=45.5),
+        Edge("aea", sph, -30, 135, [(f, -90, 0), (f, 90, 0), (i, 1000000, -500000)], lat1=-18, lat2=-36),
+        # A nearly flat cone: its apex is the north pole, far away; the south pole is not on the grid.
+        Edge("lcc2", grs, 0, 0, [(f, 90, 0), (f, 90, 120), (f, -90, 0), (f, 45, 10), (f, -60, -30)],
+             lat1=0.5, lat2=2),
+        Edge("lcc2", grs, 0, 0, [(f, -90, 0), (f, 90, 0), (f, -45, 10)], lat1=-0.5, lat2=-2),
+        Edge("lcc2", grs, -30, 20, [(f, -90, 0), (f, 90, 0), (f, -10, 40)], lat1=-20, lat2=-40),
+        # An origin at the apex; one at the other pole has no place on the grid (EPSG's rho of it is infinite).
+        # PROJ answers that one as if it were at the apex; the library refuses the definition.
+        Edge("lcc2", grs, 90, 0, [(f, 45, 10), (f, 90, 0)], lat1=0.5, lat2=2),
+        Edge("lcc2", grs, -90, 0, [(f, 45, 10)], lat1=0.5, lat2=2, refuse_all=True),
+        # Cones with a parallel at a pole, or on parallels mirrored about the equator: no cone.
+        Edge("lcc2", grs, 0, 0, [(f, 45, 0)], lat1=0, lat2=90),
+        Edge("lcc2", grs, 0, 0, [(f, 45, 0)], lat1=90, lat2=0),
+        Edge("lcc2", grs, 0, 0, [(f, 45, 0)], lat1=-90, lat2=-10),
+        Edge("lcc2", grs, 0, 0, [(f, 45, 0)], lat1=10, lat2=-10),
+        Edge("lcc1", grs, 90, 0, [(f, 45, 0)], lat1=90),
+        Edge("lcc1", grs, -90, 0, [(f, -45, 0)], lat1=-90),
+        # The oblique stereographic grid centred on a pole is the polar one; near a pole it is oblique.
+        Edge("ost", grs, 90, 0, [(f, 89, 0), (f, 80, 45), (f, 60, -120), (f, 90, 0), (i, 100000, -200000),
+                                 (i, 0, -111696.7003)]),
+        Edge("ost", grs, -90, 30, [(f, -89, 30), (f, -60, 100), (i, 300000, 400000)]),
+        Edge("ost", grs, 89, 0, [(f, 88, 0), (f, 80, 45), (f, 90, 0), (i, 100000, -200000)]),
+        Edge("ost", sph, 90, 0, [(f, 89, 0), (f, 60, -120)]),
+        # Hotine centred on a pole: PROJ refuses it (|lat_0| within 1e-7 rad of 90 degrees).
+        Edge("homb", grs, 90, 0, [(f, 1, 2)], alpha=30, gamma=30),
+        Edge("homa", grs, -90, 0, [(f, -1, 2)], alpha=30, gamma=30),
+        Edge("homb", grs, 89.9, 0, [(f, 89, 2), (f, 80, -30)], alpha=30, gamma=30),
+        # A central line along the equator: the natural origin, where the central line crosses the equator, is
+        # undefined (EPSG's G tan gamma0 is 0 times infinity), and the distance from it to the centre with it.
+        # PROJ answers with a Mercator grid there; the library refuses the definition.
+        Edge("homb", grs, 0, 0, [(f, 1, 2)], alpha=90, gamma=90, refuse_all=True),
+        Edge("homa", grs, 0, 0, [(f, 1, 2)], alpha=90, gamma=90, refuse_all=True),
+        Edge("homb", grs, 0, 0, [(f, 1, 2)], alpha=-90, gamma=-90, refuse_all=True),
+    ]
+
+
+def write_edges():
+    header = "method,ellipsoid,lat0,lon0,lat1,lat2,alpha,gamma,k0,fe,fn,direction,x,y,out_x,out_y"
+    rows = []
+    for c in edge_cases():
+        definition = c.proj()
+        accepted = subprocess.run(["cct"] + definition.split(), input="", capture_output=True,
+                                  text=True).returncode == 0 and not c.refuse_all
+        prefix = "%s,%s,%r,%r,%r,%r,%r,%r,%r,%r,%r" % (c.method, c.ellipsoid, c.lat0, c.lon0, c.lat1, c.lat2,
+                                                        c.alpha, c.gamma, c.k0, c.fe, c.fn)
+        if not accepted:
+            # The first point of a refused definition is the one the tests try it on.
+            _, x, y = c.points[0]
+            rows.append(prefix + ",define,%r,%r,refused,refused" % (x, y))
+            continue
+        for direction, x, y in c.points:
+            r = cct_edge(definition, direction, x, y)
+            out = "refused,refused" if r is None else "%.6f,%.6f" % r if direction == "forward" else "%.9f,%.9f" % r
+            rows.append(prefix + ",%s,%r,%r,%s" % (direction, x, y, out))
+    for path in EDGES_OUT:
+        with open(path, "w") as out:
+            out.write(header + "\n")
+            out.write("\n".join(rows) + "\n")
+        print("wrote %d rows to %s" % (len(rows), os.path.normpath(path)))
 
 
 if __name__ == "__main__":

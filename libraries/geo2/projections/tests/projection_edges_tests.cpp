@@ -1,0 +1,110 @@
+// The azimuthal, conic and oblique methods at the edges of their domains (poles, the apex of a cone,
+// spheres, parameters PROJ refuses, points outside a projection's disk), against cct: the table is
+// written by libraries/geodesy/classic/tools/make_projection_references.py, which both engines read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "libraries/geo2/model/operation.h"
+#include "libraries/geo2/projections/hotine_oblique_mercator.h"
+#include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
+#include "libraries/geo2/projections/lambert_conic_conformal.h"
+#include "libraries/geo2/projections/oblique_stereographic.h"
+#include "libraries/geo2/projections/tests/reference_table.h"
+
+namespace
+{
+
+namespace g = Rux::geo2;
+namespace gt = Rux::geo2::testing;
+
+g::datum_ellipsoid edge_figure(const std::string& name)
+{
+  if (name == "Sphere")
+    return g::datum_ellipsoid("Sphere", 6371007.0, 0.0);
+  return g::datum_ellipsoid("GRS 1980", 6378137.0, 298.257222101);
+}
+
+// Columns: method, ellipsoid, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn, direction, x, y, out_x, out_y.
+std::unique_ptr<g::map_projection> build_edge(const gt::row& r)
+{
+  const g::datum_ellipsoid ell = edge_figure(r[1]);
+  const g::vertex3d origin{gt::num(r[3]) * gt::deg, gt::num(r[2]) * gt::deg, 0};
+  const double lat1 = gt::num(r[4]) * gt::deg, lat2 = gt::num(r[5]) * gt::deg;
+  const double alpha = gt::num(r[6]) * gt::deg, gamma = gt::num(r[7]) * gt::deg;
+  const double k0 = gt::num(r[8]), fe = gt::num(r[9]), fn = gt::num(r[10]);
+  const std::string& m = r[0];
+  if (m == "laea")
+    return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, g::vertex3d{fe, fn, 0}, k0);
+  if (m == "aea")
+    return std::make_unique<g::albers_equal_area>(ell, origin, fe, fn, k0, lat1, lat2);
+  // The one-parallel cone of this engine has its parallel at the natural origin.
+  if (m == "lcc1")
+    return std::make_unique<g::lambert_conic_conformal_1sp>(ell, g::vertex3d{origin.x, lat1, 0}, fe, fn, k0);
+  if (m == "lcc2")
+    return std::make_unique<g::lambert_conic_conformal_2sp>(ell, origin, fe, fn, k0, lat1, lat2);
+  if (m == "ost")
+    return std::make_unique<g::stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, k0);
+  if (m == "homa")
+    return std::make_unique<g::hotine_oblique_mercator>(ell, origin, g::vertex3d{fe, fn, 0}, k0, alpha, gamma);
+  return std::make_unique<g::hotine_oblique_mercator>(ell, origin, fe, fn, k0, alpha, gamma);
+}
+
+} // namespace
+
+// A refused definition answers no point either way; a refused point is an undefined result, never a
+// position (the projection operation then flags the point).
+TEST(ProjectionEdges, MatchProjOrRefuse)
+{
+  const std::vector<gt::row> rows = gt::read_table("projection_edges.csv");
+  ASSERT_GT(rows.size(), 1u);
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const gt::row& r = rows[i];
+    SCOPED_TRACE(r[0] + " " + r[1] + " lat0 " + r[2] + " lat1 " + r[4] + " lat2 " + r[5] + " alpha " + r[6] + ": " +
+                 r[11] + " " + r[12] + " " + r[13]);
+    const std::unique_ptr<g::map_projection> m = build_edge(r);
+    const std::unique_ptr<g::transform> back(m->inverse());
+    const double x = gt::num(r[12]), y = gt::num(r[13]);
+    const bool refused = r[14] == "refused";
+    if (r[11] == "define")
+    {
+      EXPECT_THROW(m->apply({y * gt::deg, x * gt::deg, 0}), g::undefined_result);
+      EXPECT_THROW(back->apply({1000.0, 2000.0, 0}), g::undefined_result);
+    }
+    else if (r[11] == "forward")
+    {
+      const g::vertex3d geo{y * gt::deg, x * gt::deg, 3.0};
+      if (refused)
+      {
+        EXPECT_THROW(m->apply(geo), g::undefined_result);
+        continue;
+      }
+      const g::vertex3d p = m->apply(geo);
+      // A nearly flat cone puts its apex 292,000 km away: 0.1 mm there is the rounding of 1e-12.
+      const double tolerance = std::fmax(1e-4, 1e-12 * std::hypot(gt::num(r[14]), gt::num(r[15])));
+      EXPECT_NEAR(p.x, gt::num(r[14]), tolerance);
+      EXPECT_NEAR(p.y, gt::num(r[15]), tolerance);
+      EXPECT_EQ(p.z, 3.0);
+    }
+    else
+    {
+      if (refused)
+      {
+        EXPECT_THROW(back->apply({x, y, 0}), g::undefined_result);
+        continue;
+      }
+      const g::vertex3d q = back->apply({x, y, 0});
+      // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
+      // latitude stops at 1e-10 rad.
+      EXPECT_NEAR(q.y, gt::num(r[14]) * gt::deg, 1e-9);
+      if (std::fabs(gt::num(r[14])) != 90.0)
+      {
+        EXPECT_NEAR(std::remainder(q.x - gt::num(r[15]) * gt::deg, 2.0 * g::pi), 0.0, 1e-9);
+      }
+      EXPECT_EQ(q.z, 0.0);
+    }
+  }
+}
