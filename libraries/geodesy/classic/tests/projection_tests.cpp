@@ -285,3 +285,32 @@ TEST(ProjectionBase, PrintShowsTheParameters)
 }
 
 } // namespace
+
+// Expected values: PROJ's cct +proj=tmerc (libraries/geo2/projections/tests/testdata/make_tm_references.py): the
+// poles, from any meridian, and points near them, on a sphere and on WGS 84.
+TEST(ClassicProjections, TransverseMercatorPolesMatchProj)
+{
+    int rows = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_TM_POLES))
+    {
+        const std::string where = row.Text("a") + " 1/" + row.Text("rf") + " lon0 " + row.Text("lon0") + ": " +
+                                  row.Text("lat") + " " + row.Text("lon");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const auto tm = MakeTm(3, &e, TmParameters(0.0, row["lon0"], 0.0, 0.0, row["k0"]));
+        ASSERT_TRUE(tm) << where;
+        CGeographicPoint g(row["lat"] * kDeg, row["lon"] * kDeg, 0.0);
+        CGridPoint p(tm.get());
+        tm->Forward(g, p);
+        EXPECT_NEAR(row["easting"], p.Easting, 1e-4) << where;
+        EXPECT_NEAR(row["northing"], p.Northing, 1e-4) << where;
+        CGeographicPoint q;
+        tm->Inverse(p, q);
+        EXPECT_NEAR(g.Latitude, q.Latitude, 1e-9) << where;
+        if (std::fabs(row["lat"]) < 90.0)
+            EXPECT_NEAR(0.0, std::remainder(q.Longitude - g.Longitude, 2 * M_PI), 1e-9 / std::cos(g.Latitude)) << where;
+        else
+            EXPECT_TRUE(std::isfinite(q.Longitude)) << where;
+        ++rows;
+    }
+    EXPECT_GT(rows, 20);
+}
