@@ -373,7 +373,7 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
   for (int pass = 0; pass < max_iterations; ++pass)
   {
     const double dl = wrap_pi(omega - p1.x);
-    double arc, sin_arc, cos_arc, y = 0.0, x = 1.0;
+    double arc, sin_arc, cos_arc, y = 0.0, x = 1.0, sd = 0.0, cd = 1.0;
     const bool meridian = std::fabs(dl) < tau;
     if (meridian)
     {
@@ -384,17 +384,27 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
     }
     else
     {
-      const double sd = std::sin(dl), cd = std::cos(dl);
+      sd = std::sin(dl);
+      cd = std::cos(dl);
       // sin²(dl / 2) without the cancellation of 1 - cos near 0.
       const double sl2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
       y = sd * c2;
       x = sin_dp + 2.0 * s1 * c2 * sl2;
       const double h = clamp_unit(c2 * c1 * sl2 + sp * sp);
-      // sin sigma is the length of (y, x), which keeps its digits where the arc nears pi and the
-      // haversine's square root loses half of them.
-      sin_arc = std::hypot(y, x);
       cos_arc = 1.0 - 2.0 * h;
-      arc = std::atan2(sin_arc, cos_arc);
+      if (h < 0.5)
+      {
+        const double root = std::sqrt(h);
+        arc = 2.0 * std::asin(root);
+        sin_arc = 2.0 * root * std::sqrt(1.0 - h);
+      }
+      else
+      {
+        // Beyond a quadrant sin sigma is the length of (y, x), which keeps its digits where the
+        // arc nears pi and the haversine's square root loses half of them.
+        sin_arc = std::hypot(y, x);
+        arc = std::atan2(sin_arc, cos_arc);
+      }
     }
     const double norm = std::hypot(y, x);
     const double sin_azimuth = norm > 0.0 ? y / norm : 0.0, cos_azimuth = norm > 0.0 ? x / norm : 1.0;
@@ -427,7 +437,9 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
       if (!meridian && !(sin_alpha0 * lam12 > 0.0 && std::fabs(dl) >= std::fabs(lam12) - tau_fine))
         break;
       const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
-      const double end = !with_end ? 0.0 : meridian ? azimuth : end_azimuth(u1, u2, dl);
+      const double end = !with_end  ? 0.0
+                         : meridian ? azimuth
+                                    : wrap_two_pi(std::atan2(c1 * sd, c1 * std::sin(u2) * cd - s1 * c2));
       return {ell.b * std::fabs(in.distance), azimuth, end};
     }
     omega -= delta;
