@@ -314,3 +314,35 @@ TEST(ClassicProjections, TransverseMercatorPolesMatchProj)
     }
     EXPECT_GT(rows, 20);
 }
+
+// The degenerate figures of PROJ's own tests, which it refuses ("Must specify ellipsoid or sphere"):
+// a = -1 and R = 0 for Mercator (type 7), b = 0, f = 1, e = 1 and e^2 = 1 for UTM (type 1). The factory
+// gives no projection, which its callers report as an invalid projection.
+TEST(ClassicProjections, DegenerateFiguresAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        double a, b;
+    } cases[] = {
+        {"a = -1", 7, -1.0, -1.0},
+        {"R = 0", 7, 0.0, 0.0},
+        {"b = 0", 1, 6378137.0, 0.0},
+        {"f = 1", 1, 6378137.0, (1.0 - 1.0) * 6378137.0},
+        {"e = 1", 1, 6378137.0, 6378137.0 * std::sqrt(1.0 - 1.0 * 1.0)},
+        {"e^2 = 1", 1, 6378137.0, 6378137.0 * std::sqrt(1.0 - 1.0)},
+        {"b < 0", 1, 6378137.0, -5.0},
+    };
+    const CEllipsoid wgs("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    for (const auto& c : cases)
+    {
+        const CEllipsoid e(c.what, c.a, c.b, 1.0);
+        const ProjectionParameters p = TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996);
+        EXPECT_FALSE(MakeTm(c.type, &e, p)) << c.what;
+        EXPECT_TRUE(MakeTm(c.type, &wgs, p)) << c.what;
+    }
+    // An inverse flattening of 1 is a flattening of 1.
+    const CEllipsoid flat("f = 1", 6378137.0, 0.0, 1.0, 1.0, 1.0);
+    EXPECT_FALSE(MakeTm(1, &flat, TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996)));
+}
