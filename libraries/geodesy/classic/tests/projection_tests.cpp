@@ -307,9 +307,13 @@ TEST(ClassicProjections, TransverseMercatorPolesMatchProj)
         tm->Inverse(p, q);
         EXPECT_NEAR(g.Latitude, q.Latitude, 1e-9) << where;
         if (std::fabs(row["lat"]) < 90.0)
+        {
             EXPECT_NEAR(0.0, std::remainder(q.Longitude - g.Longitude, 2 * M_PI), 1e-9 / std::cos(g.Latitude)) << where;
+        }
         else
+        {
             EXPECT_TRUE(std::isfinite(q.Longitude)) << where;
+        }
         ++rows;
     }
     EXPECT_GT(rows, 20);
