@@ -200,6 +200,11 @@ double second_eccentricity(double invf, bool squared)
   return squared ? ep2 : std::sqrt(ep2);
 }
 
+bool is_usable_figure(double semi_major, double semi_minor)
+{
+  return std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0;
+}
+
 datum_ellipsoid::datum_ellipsoid(const std::string& n, double semi_major, double invf)
     : datum_ellipsoid(n, ellipsoid(semi_major, invf))
 {}

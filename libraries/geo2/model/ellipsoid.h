@@ -70,6 +70,12 @@ public:
   double e_prime2 = 0.0;
 };
 
+// A figure that maps, projects and carries geodesics: both axes finite and above 0, so a
+// flattening below 1. A semi-major axis of 0 or below, a sphere of radius 0 and a flattening or
+// eccentricity of 1 (semi-minor axis 0) are no figure; both engines' projection factories refuse
+// them, as PROJ does.
+bool is_usable_figure(double semi_major, double semi_minor);
+
 // Free forms on plain numbers. An inverse flattening of 0 stands for a sphere throughout.
 double semi_minor_axis(double a, double inverse_flattening);
 double inverse_flattening(double a, double b);

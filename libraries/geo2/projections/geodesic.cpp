@@ -17,6 +17,7 @@ namespace
 constexpr double tau = unit_epsilon;                // 0.1 mm on the mean sphere
 constexpr double tau_fine = 1.5696105811844187e-14; // settles the series and the longitude iteration
 constexpr int max_iterations = 20;
+constexpr double settled = 1e-15; // what the longitude iteration may leave: 6 nm on the Earth
 constexpr double geodesic_half_pi = std::numbers::pi / 2.0;
 
 double clamp_unit(double x)
@@ -30,10 +31,16 @@ bool southward(double azimuth)
   return a > geodesic_half_pi && a < 3.0 * geodesic_half_pi;
 }
 
-// The reduced latitude; left as it is in the pole zone, where tan loses its meaning.
+// The reduced latitude and back, from the sine and cosine so that they hold up to the poles: taken
+// as the latitude itself near a pole they would put the line's end up to 0.4 m off.
 double reduced_latitude(const ellipsoid& ell, double phi)
 {
-  return std::fabs(phi) >= pole_zone ? phi : std::atan(ell.b / ell.a * std::tan(phi));
+  return std::atan2(ell.b / ell.a * std::sin(phi), std::cos(phi));
+}
+
+double from_reduced_latitude(const ellipsoid& ell, double beta)
+{
+  return std::atan2(ell.a / ell.b * std::sin(beta), std::cos(beta));
 }
 
 // The two integrals along the auxiliary sphere from sigma1 to sigma2 of sqrt(1 + k² sin² sigma),
@@ -87,16 +94,359 @@ integrals series(const ellipsoid& ell, double sigma1, double sigma2, double cos2
 
 // The arc from the equator crossing to the start on the auxiliary sphere; `previous` where the
 // line runs along the equator and the arc has no meaning.
-double start_arc(double u1, double cos_alpha0, double previous)
+double start_arc(double u1, double azimuth, double cos_alpha0, double previous)
 {
   if (std::fabs(cos_alpha0) <= 1e-8)
     return previous;
-  return std::asin(clamp_unit(std::sin(u1) / cos_alpha0));
+  // asin(sin u1 / cos alpha0), from its sine and cosine: the arc sine alone loses half its digits
+  // near a pole.
+  return std::atan2(std::sin(u1), std::fabs(std::cos(u1) * std::cos(azimuth)));
 }
 
 bool is_sphere(const ellipsoid& ell)
 {
   return ell.a > 0.0 && ell.f == 0.0;
+}
+
+bool finite(const vertex3d& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Keeps a cosine of a latitude off 0, so that a line from a pole keeps its azimuth.
+constexpr double tiny = 1.4916681462400413e-154; // sqrt of the least normal double
+
+void normalise(double& s, double& c)
+{
+  const double r = std::hypot(s, c);
+  s /= r;
+  c /= r;
+}
+
+// sin alpha1 = cos t, exactly 0 at the ends of the range.
+double azimuth_sine(double t)
+{
+  return std::fabs(t) >= geodesic_half_pi ? 0.0 : std::cos(t);
+}
+
+// One line of the azimuth solution: from a start of reduced latitude beta1 <= 0 with the start
+// azimuth alpha1 in 0..pi (as sines and cosines) to the first crossing of the end's reduced
+// latitude beta2 (|beta2| <= |beta1|) that runs north; over 0..pi its longitude rises from 0 to pi.
+struct azimuth_line
+{
+  double longitude = 0.0; // lambda12
+  double distance = 0.0;  // s12 / b
+  double sin_alpha2 = 0.0;
+  double cos_alpha2 = 1.0;
+};
+
+azimuth_line line_of_azimuth(const ellipsoid& ell, double sbet1, double cbet1, double sbet2, double cbet2, double salp1,
+                             double calp1)
+{
+  // Due east from the equator the line would be the equator itself; just south of east it runs
+  // to the southern vertex and back up.
+  if (sbet1 == 0.0 && calp1 == 0.0)
+    calp1 = -tiny;
+  const double salp0 = salp1 * cbet1, calp0 = std::hypot(calp1, salp1 * sbet1);
+  double ssig1 = sbet1, csig1 = calp1 * cbet1;
+  const double somg1 = salp0 * sbet1, comg1 = csig1;
+  normalise(ssig1, csig1);
+  const double salp2 = cbet2 != cbet1 ? salp0 / cbet2 : salp1;
+  // cos alpha2 >= 0: the end is met running north. Written as a difference of squares that
+  // keeps its digits on either side of 45 degrees.
+  const double calp2 =
+      cbet2 != cbet1 || std::fabs(sbet2) != -sbet1
+          ? std::sqrt(calp1 * cbet1 * calp1 * cbet1 +
+                      (cbet1 < -sbet1 ? (cbet2 - cbet1) * (cbet1 + cbet2) : (sbet1 - sbet2) * (sbet1 + sbet2))) /
+                cbet2
+          : std::fabs(calp1);
+  double ssig2 = sbet2, csig2 = calp2 * cbet2;
+  const double somg2 = salp0 * sbet2, comg2 = csig2;
+  normalise(ssig2, csig2);
+  const double sig12 = std::atan2(std::fmax(0.0, csig1 * ssig2 - ssig1 * csig2), csig1 * csig2 + ssig1 * ssig2);
+  const double omg12 = std::atan2(std::fmax(0.0, comg1 * somg2 - somg1 * comg2), comg1 * comg2 + somg1 * somg2);
+  const integrals in = series_of_ends(ell, ssig1, csig1, ssig2, csig2, sig12, calp0 * calp0, true);
+  return {omg12 - std::fabs(in.longitude) * salp0 * (ell.b / ell.a), std::fabs(in.distance), salp2, calp2};
+}
+
+// The start azimuth alpha1 = pi/2 + t in 0..pi whose line reaches the longitude lam12, as t:
+// Brent's root finding on the bracket -pi/2..pi/2, where the line's longitude runs from 0 to pi.
+// The offset from east keeps the digits of cos alpha1 near east, where the line's longitude
+// rises steeply for starts near the equator.
+double azimuth_for_longitude(const ellipsoid& ell, double sbet1, double cbet1, double sbet2, double cbet2, double lam12)
+{
+  auto misfit = [&](double t) {
+    return line_of_azimuth(ell, sbet1, cbet1, sbet2, cbet2, azimuth_sine(t), -std::sin(t)).longitude - lam12;
+  };
+  double a = -geodesic_half_pi, b = geodesic_half_pi, fa = misfit(a), fb = misfit(b);
+  if (fa >= 0.0)
+    return a;
+  if (fb <= 0.0)
+    return b;
+  double c = a, fc = fa, d = b - a, e = d;
+  for (int i = 0; i < 200; ++i)
+  {
+    if ((fb > 0.0) == (fc > 0.0))
+    {
+      c = a;
+      fc = fa;
+      d = e = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb))
+    {
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
+    }
+    const double tol = 2.0 * std::numeric_limits<double>::epsilon() * std::fabs(b) + tiny;
+    const double m = 0.5 * (c - b);
+    if (std::fabs(m) <= tol || fb == 0.0)
+      break;
+    if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb))
+    {
+      // Secant or inverse quadratic step, kept when it lands well inside the bracket.
+      double p, q;
+      const double s = fb / fa;
+      if (a == c)
+      {
+        p = 2.0 * m * s;
+        q = 1.0 - s;
+      }
+      else
+      {
+        const double r = fb / fc, t = fa / fc;
+        p = s * (2.0 * m * t * (t - r) - (b - a) * (r - 1.0));
+        q = (t - 1.0) * (r - 1.0) * (s - 1.0);
+      }
+      if (p > 0.0)
+        q = -q;
+      else
+        p = -p;
+      if (2.0 * p < std::fmin(3.0 * m * q - std::fabs(tol * q), std::fabs(e * q)))
+      {
+        e = d;
+        d = p / q;
+      }
+      else
+      {
+        d = m;
+        e = m;
+      }
+    }
+    else
+    {
+      d = m;
+      e = m;
+    }
+    a = b;
+    fa = fb;
+    b += std::fabs(d) > tol ? d : (m > 0.0 ? tol : -tol);
+    fb = misfit(b);
+  }
+  return b;
+}
+
+// The inverse solved for the start azimuth, the line's longitude as a monotonic function of it:
+// slower than the longitude iteration, but it finds the shortest line for every pair, the nearly
+// antipodal ones too, where that iteration does not settle or settles on a line that is not the
+// geodesic. Finite points on an oblate ellipsoid.
+geodesic_line inverse_on_azimuth(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
+{
+  // The problem is brought to lam12 in 0..pi, |phi1| >= |phi2| and phi1 <= 0 by mirroring and
+  // swapping the ends; the azimuths are mirrored back at the end.
+  double lam12 = wrap_pi(p2.x - p1.x);
+  double lon_sign = std::signbit(lam12) ? -1.0 : 1.0;
+  lam12 = std::fabs(lam12);
+  double phi1 = p1.y, phi2 = p2.y;
+  const bool swapped = std::fabs(phi1) < std::fabs(phi2);
+  if (swapped)
+  {
+    std::swap(phi1, phi2);
+    lon_sign = -lon_sign; // the swapped line runs west: mirrored in longitude as well
+  }
+  const double lat_sign = std::signbit(phi1) ? 1.0 : -1.0;
+  phi1 *= lat_sign;
+  phi2 *= lat_sign;
+  const double ratio = ell.b / ell.a;
+  double sbet1 = ratio * std::sin(phi1), cbet1 = std::cos(phi1);
+  double sbet2 = ratio * std::sin(phi2), cbet2 = std::cos(phi2);
+  normalise(sbet1, cbet1);
+  normalise(sbet2, cbet2);
+  cbet1 = std::fmax(tiny, cbet1);
+  cbet2 = std::fmax(tiny, cbet2);
+  // Ends at one latitude or at opposite ones are given the same figures, so that their line
+  // is met exactly.
+  if (cbet1 < -sbet1)
+  {
+    if (cbet2 == cbet1)
+      sbet2 = std::copysign(sbet1, sbet2);
+  }
+  else if (std::fabs(sbet2) == -sbet1)
+    cbet2 = cbet1;
+
+  double salp1, calp1, distance, salp2, calp2;
+  if (sbet1 == 0.0 && lam12 <= (1.0 - ell.f) * std::numbers::pi)
+  {
+    // Both on the equator, nearer than its conjugate point: the equator is the line.
+    salp1 = salp2 = 1.0;
+    calp1 = calp2 = 0.0;
+    distance = lam12 / ratio;
+  }
+  else
+  {
+    if (lam12 == 0.0 || lam12 >= std::numbers::pi)
+    {
+      // Along a meridian, or over the pole of the start's side along both halves of one.
+      salp1 = 0.0;
+      calp1 = lam12 == 0.0 ? 1.0 : -1.0;
+    }
+    else
+    {
+      const double t = azimuth_for_longitude(ell, sbet1, cbet1, sbet2, cbet2, lam12);
+      salp1 = azimuth_sine(t);
+      calp1 = -std::sin(t);
+    }
+    const azimuth_line line = line_of_azimuth(ell, sbet1, cbet1, sbet2, cbet2, salp1, calp1);
+    distance = line.distance;
+    salp2 = line.sin_alpha2;
+    calp2 = line.cos_alpha2;
+  }
+  if (swapped)
+  {
+    // The line from the other end, turned round.
+    std::swap(salp1, salp2);
+    std::swap(calp1, calp2);
+    salp1 = -salp1;
+    calp1 = -calp1;
+    salp2 = -salp2;
+    calp2 = -calp2;
+  }
+  salp1 *= lon_sign;
+  salp2 *= lon_sign;
+  calp1 *= lat_sign;
+  calp2 *= lat_sign;
+  return {ell.b * distance, wrap_two_pi(std::atan2(salp1, calp1)), wrap_two_pi(std::atan2(salp2, calp2))};
+}
+
+// The forward azimuth at the end of the arc from latitude u1 to u2 over the longitude dl on a sphere.
+double end_azimuth(double u1, double u2, double dl)
+{
+  return wrap_two_pi(std::atan2(std::cos(u1) * std::sin(dl),
+                                std::cos(u1) * std::sin(u2) * std::cos(dl) - std::sin(u1) * std::cos(u2)));
+}
+
+// Bessel's iteration, and the solution on the start azimuth where it does not hold.
+geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2, bool with_end)
+{
+  if (!finite(p1) || !finite(p2))
+  {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+  }
+  if (is_sphere(ell))
+  {
+    const geodesic_result g = great_circle_inverse(sphere(ell.a), p1, p2);
+    const double dl = wrap_pi(p2.x - p1.x);
+    const double end = !with_end             ? 0.0
+                       : std::fabs(dl) < tau ? (p2.y >= p1.y ? 0.0 : std::numbers::pi)
+                                             : end_azimuth(p1.y, p2.y, dl);
+    return {g.distance, g.azimuth, end};
+  }
+  const double u1 = reduced_latitude(ell, p1.y);
+  const double u2 = reduced_latitude(ell, p2.y);
+  // Bessel's iteration on the longitude omega of the auxiliary sphere, with unit_sphere_inverse's
+  // arc and azimuth kept as their sines and cosines: what does not depend on omega is worked out
+  // once, a round takes the sine and cosine of the longitude difference and one arc sine, the
+  // arc's ends on the great circle follow by the addition formulas, and the azimuth's arc tangent
+  // is taken once at the end.
+  const double c1 = std::cos(u1), s1 = std::sin(u1), c2 = std::cos(u2);
+  const double dp = wrap_pi(u2 - u1), sp = std::sin(dp / 2.0), sin_dp = std::sin(u2 - u1);
+  double omega = p2.x;
+  const double lam12 = wrap_pi(p2.x - p1.x);
+  // sin and cos of sigma1 = asin(sin u1 / cos alpha0), in -pi/2..pi/2; on a line along the equator
+  // those of the round before (at first of p1.x).
+  double sin_sigma1 = std::sin(p1.x), cos_sigma1 = std::cos(p1.x);
+  double previous = 0.0;
+  for (int pass = 0; pass < max_iterations; ++pass)
+  {
+    const double dl = wrap_pi(omega - p1.x);
+    double arc, sin_arc, cos_arc, y = 0.0, x = 1.0, sd = 0.0, cd = 1.0;
+    const bool meridian = std::fabs(dl) < tau;
+    if (meridian)
+    {
+      arc = std::fabs(dp);
+      sin_arc = std::sin(arc);
+      cos_arc = std::cos(arc);
+      x = dp >= 0.0 ? 1.0 : -1.0;
+    }
+    else
+    {
+      sd = std::sin(dl);
+      cd = std::cos(dl);
+      // sin²(dl / 2) without the cancellation of 1 - cos near 0.
+      const double sl2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
+      y = sd * c2;
+      x = sin_dp + 2.0 * s1 * c2 * sl2;
+      const double h = clamp_unit(c2 * c1 * sl2 + sp * sp);
+      cos_arc = 1.0 - 2.0 * h;
+      if (h < 0.5)
+      {
+        const double root = std::sqrt(h);
+        arc = 2.0 * std::asin(root);
+        sin_arc = 2.0 * root * std::sqrt(1.0 - h);
+      }
+      else
+      {
+        // Beyond a quadrant sin sigma is the length of (y, x), which keeps its digits where the
+        // arc nears pi and the haversine's square root loses half of them.
+        sin_arc = std::hypot(y, x);
+        arc = std::atan2(sin_arc, cos_arc);
+      }
+    }
+    const double norm = std::hypot(y, x);
+    const double sin_azimuth = norm > 0.0 ? y / norm : 0.0, cos_azimuth = norm > 0.0 ? x / norm : 1.0;
+    const double sin_alpha0 = sin_azimuth * c1;
+    const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
+    const double cos_alpha0 = std::sqrt(cos2_alpha0);
+    if (std::fabs(cos_alpha0) > 1e-8)
+    {
+      // cos sigma1 from the azimuth rather than from sin sigma1, which loses half its digits near
+      // the line's vertex.
+      sin_sigma1 = clamp_unit(s1 / cos_alpha0);
+      cos_sigma1 = std::fmin(1.0, std::fabs(cos_azimuth) * c1 / cos_alpha0);
+    }
+    // Southwards (azimuth between pi/2 and 3 pi/2) the arc runs back from sigma1.
+    const double turn = cos_azimuth < 0.0 ? -1.0 : 1.0;
+    const double sin_sigma2 = sin_sigma1 * cos_arc + turn * cos_sigma1 * sin_arc;
+    const double cos_sigma2 = cos_sigma1 * cos_arc - turn * sin_sigma1 * sin_arc;
+    const integrals in =
+        series_of_ends(ell, sin_sigma1, cos_sigma1, sin_sigma2, cos_sigma2, turn * arc, cos2_alpha0, true);
+    const double delta = (omega - p2.x) - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a);
+    // The iteration converges linearly: what is left of omega's error after this step is about
+    // delta / (1 - rate) by the rate of the last two steps, which near the antipode nears 1.
+    // The line is taken at this omega, so that is held to 6 nm along the parallel.
+    const double rate = pass > 0 ? std::fabs(delta / previous) : 0.0;
+    if (rate < 1.0 && std::fabs(delta) <= settled * (1.0 - rate))
+    {
+      // A settled longitude on the auxiliary sphere is the geodesic's only when it runs the
+      // same way as the ellipsoid's and no shorter: beyond the antipode it wraps round and the
+      // iteration can settle on a line that does not exist.
+      if (!meridian && !(sin_alpha0 * lam12 > 0.0 && std::fabs(dl) >= std::fabs(lam12) - tau_fine))
+        break;
+      const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
+      const double end = !with_end  ? 0.0
+                         : meridian ? azimuth
+                                    : wrap_two_pi(std::atan2(c1 * sd, c1 * std::sin(u2) * cd - s1 * c2));
+      return {ell.b * std::fabs(in.distance), azimuth, end};
+    }
+    omega -= delta;
+    previous = delta;
+  }
+  // Near the antipode the longitude on the auxiliary sphere does not settle there.
+  return inverse_on_azimuth(ell, p1, p2);
 }
 
 } // namespace
@@ -133,9 +483,11 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
     return {p1.x, -geodesic_half_pi, 0.0};
   const double sp1 = std::sin(p1.y), cp1 = std::cos(p1.y);
   const double ss = std::sin(sigma), cs = std::cos(sigma);
-  const double phi2 = std::asin(clamp_unit(std::cos(azimuth) * ss * cp1 + cs * sp1));
-  const double lambda2 = p1.x + std::atan2(std::sin(azimuth) * ss * cp1, cs - std::sin(phi2) * sp1);
-  return {wrap_pi(lambda2), phi2, 0.0};
+  // The end as a unit vector in the start's meridian frame: its latitude from both its height and
+  // its distance from the axis, which an arc sine of the height alone loses near the poles.
+  const double ca = std::cos(azimuth), sa = std::sin(azimuth);
+  const double x = cs * cp1 - ss * ca * sp1, y = ss * sa, z = cs * sp1 + ss * ca * cp1;
+  return {wrap_pi(p1.x + std::atan2(y, x)), std::atan2(z, std::hypot(x, y)), 0.0};
 }
 
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2)
@@ -196,85 +548,28 @@ vertex3d rhumb_direct(const sphere& s, const vertex3d& p1, double distance, doub
 
 geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
 {
-  if (is_sphere(ell))
-    return great_circle_inverse(sphere(ell.a), p1, p2);
-  const double u1 = reduced_latitude(ell, p1.y);
-  const double u2 = reduced_latitude(ell, p2.y);
-  // Bessel's iteration on the longitude omega of the auxiliary sphere, with unit_sphere_inverse's
-  // arc and azimuth kept as their sines and cosines: what does not depend on omega is worked out
-  // once, a round takes the sine and cosine of the longitude difference and one arc sine, the
-  // arc's ends on the great circle follow by the addition formulas, and the azimuth's arc tangent
-  // is taken once at the end.
-  const double c1 = std::cos(u1), s1 = std::sin(u1), c2 = std::cos(u2);
-  const double dp = wrap_pi(u2 - u1), sp = std::sin(dp / 2.0), sin_dp = std::sin(u2 - u1);
-  double omega = p2.x;
-  // sin and cos of sigma1 = asin(sin u1 / cos alpha0), in -pi/2..pi/2; on a line along the equator
-  // those of the round before (at first of p1.x).
-  double sin_sigma1 = std::sin(p1.x), cos_sigma1 = std::cos(p1.x);
-  for (int pass = 0; pass < max_iterations; ++pass)
-  {
-    const double dl = wrap_pi(omega - p1.x);
-    double arc, sin_arc, cos_arc, y = 0.0, x = 1.0;
-    const bool meridian = std::fabs(dl) < tau;
-    if (meridian)
-    {
-      arc = std::fabs(dp);
-      sin_arc = std::sin(arc);
-      cos_arc = std::cos(arc);
-      x = dp >= 0.0 ? 1.0 : -1.0;
-    }
-    else
-    {
-      const double sd = std::sin(dl), cd = std::cos(dl);
-      // sin²(dl / 2) without the cancellation of 1 - cos near 0.
-      const double sl2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
-      y = sd * c2;
-      x = sin_dp + 2.0 * s1 * c2 * sl2;
-      const double h = clamp_unit(c2 * c1 * sl2 + sp * sp), root = std::sqrt(h);
-      arc = 2.0 * std::asin(root);
-      sin_arc = 2.0 * root * std::sqrt(1.0 - h);
-      cos_arc = 1.0 - 2.0 * h;
-    }
-    const double norm = std::hypot(y, x);
-    const double sin_azimuth = norm > 0.0 ? y / norm : 0.0, cos_azimuth = norm > 0.0 ? x / norm : 1.0;
-    const double sin_alpha0 = sin_azimuth * c1;
-    const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
-    const double cos_alpha0 = std::sqrt(cos2_alpha0);
-    if (std::fabs(cos_alpha0) > 1e-8)
-    {
-      // cos sigma1 from the azimuth rather than from sin sigma1, which loses half its digits near
-      // the line's vertex.
-      sin_sigma1 = clamp_unit(s1 / cos_alpha0);
-      cos_sigma1 = std::fmin(1.0, std::fabs(cos_azimuth) * c1 / cos_alpha0);
-    }
-    // Southwards (azimuth between pi/2 and 3 pi/2) the arc runs back from sigma1.
-    const double turn = cos_azimuth < 0.0 ? -1.0 : 1.0;
-    const double sin_sigma2 = sin_sigma1 * cos_arc + turn * cos_sigma1 * sin_arc;
-    const double cos_sigma2 = cos_sigma1 * cos_arc - turn * sin_sigma1 * sin_arc;
-    const integrals in =
-        series_of_ends(ell, sin_sigma1, cos_sigma1, sin_sigma2, cos_sigma2, turn * arc, cos2_alpha0, true);
-    const double delta = (omega - p2.x) - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a);
-    if (std::fabs(delta) < tau_fine)
-    {
-      const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
-      return {ell.b * std::fabs(in.distance), azimuth};
-    }
-    omega -= delta;
-  }
-  // Near the antipode the longitude on the auxiliary sphere does not settle; no value is
-  // better than a wrong one.
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  return {nan, nan};
+  const geodesic_line line = solve_inverse(ell, p1, p2, false);
+  return {line.distance, line.azimuth1};
+}
+
+geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
+{
+  return solve_inverse(ell, p1, p2, true);
 }
 
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
 {
+  if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth))
+  {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, 0.0};
+  }
   if (is_sphere(ell))
     return great_circle_direct(sphere(ell.a), p1, distance, azimuth);
   const double u1 = reduced_latitude(ell, p1.y);
   const double sin_alpha0 = std::cos(u1) * std::sin(azimuth);
   const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
-  const double sigma1 = start_arc(u1, std::sqrt(cos2_alpha0), p1.x);
+  const double sigma1 = start_arc(u1, azimuth, std::sqrt(cos2_alpha0), p1.x);
   const double s = southward(azimuth) ? -distance / ell.b : distance / ell.b;
   double sigma2 = sigma1 + s;
   for (int i = 0; i < max_iterations; ++i)
@@ -285,7 +580,7 @@ vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distan
       break;
   }
   const vertex3d q = unit_sphere_direct({p1.x, u1, 0.0}, std::fabs(sigma2 - sigma1), azimuth);
-  const double phi2 = std::fabs(q.y) >= pole_zone ? q.y : std::atan(ell.a / ell.b * std::tan(q.y));
+  const double phi2 = from_reduced_latitude(ell, q.y);
   const integrals in = series(ell, sigma1, sigma2, cos2_alpha0, true);
   return {wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0};
 }

@@ -18,9 +18,20 @@ struct geodesic_result
   double azimuth = 0.0;  // at the first point, radians
 };
 
-// A near-antipodal pair for which the iteration does not settle gives NaN distance and azimuth.
+// The shortest geodesic between any two points; a point that is not finite gives NaN distance
+// and azimuth.
 geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
+// A start point, distance or azimuth that is not finite gives a point of NaN.
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
+
+// The inverse with the forward azimuth at the end as well (the direction the line runs on in).
+struct geodesic_line
+{
+  double distance = 0.0;
+  double azimuth1 = 0.0;
+  double azimuth2 = 0.0;
+};
+geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
 
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
 vertex3d great_circle_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);

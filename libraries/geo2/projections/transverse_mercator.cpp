@@ -234,8 +234,9 @@ vertex3d transverse_mercator::apply(const vertex3d& p) const
   const double cos_beta = 2.0 / (exp_q + inv_q);
   const double u = cos_beta * std::sin(dl);
   const double eta0 = std::atanh(u);
-  // cosh(atanh u) = 1 / sqrt(1 − u²).
-  const double xi0 = std::asin(tm_clamp_unit(sin_beta / std::sqrt(1.0 - u * u)));
+  // tan ξ′ = tan β / cos Δλ, from both sides: the arc sine of sin β·cosh η′ loses half its digits
+  // near the poles (2 cm a metre from the pole).
+  const double xi0 = std::atan2(sin_beta, cos_beta * std::cos(dl));
   const cplx series = sine_series(h, xi0, eta0);
   double xi = xi0 + series.re;
   const double eta = eta0 + series.im;
@@ -253,10 +254,13 @@ vertex3d transverse_mercator::inverse_point(const vertex3d& p) const
   const cplx series = sine_series(h_reverse, xi1, eta1);
   const double xi0 = xi1 - series.re, eta0 = eta1 - series.im;
   const double ex = std::exp(eta0), inv = 1.0 / ex;
-  const double cosh_eta = 0.5 * (ex + inv), tanh_eta = (ex - inv) / (ex + inv);
+  const double cosh_eta = 0.5 * (ex + inv), sinh_eta = 0.5 * (ex - inv);
+  // cos β′ = hypot(sinh η′, cos ξ′) / cosh η′ and tan Δλ = sinh η′ / cos ξ′, which keep their digits
+  // near the poles where 1 − sin²β′ does not; on a pole (both 0) the longitude is the central meridian's.
+  const double across = std::hypot(sinh_eta, std::cos(xi0));
   const double sin_beta = tm_clamp_unit(std::sin(xi0) / cosh_eta);
-  const double cos_beta = std::sqrt(1.0 - sin_beta * sin_beta);
-  double dl = std::asin(tm_clamp_unit(tanh_eta / cos_beta));
+  const double cos_beta = across / cosh_eta;
+  double dl = std::atan2(sinh_eta, std::fabs(std::cos(xi0)));
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
   const double e = ellipsoid().e;

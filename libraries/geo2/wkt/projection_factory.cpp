@@ -104,6 +104,8 @@ double projection_factory::finite(double value) const
 std::unique_ptr<map_projection> projection_factory::make() const
 {
   refused_ = false;
+  if (!is_usable_figure(ellipsoid_.a, ellipsoid_.b))
+    return nullptr;
   std::unique_ptr<map_projection> projection = make_from_parameters();
   if (refused_)
     return nullptr;

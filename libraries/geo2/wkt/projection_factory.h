@@ -30,8 +30,9 @@ public:
                      const parameter_list_t& parameters, const unit_of_measure& angular_unit,
                      const unit_of_measure& linear_unit, const unit_of_measure& scale_unit);
 
-  // Null when no rule recognises the name, or when a parameter the method reads is not a finite
-  // number in its unit; the caller names the projection and sets its units.
+  // Null when no rule recognises the name, when the ellipsoid is no usable figure
+  // (is_usable_figure), or when a parameter the method reads is not a finite number in its unit;
+  // the caller names the projection and sets its units.
   std::unique_ptr<map_projection> make() const;
 
   // "a", "b" or "c" after the word "variant", else "".

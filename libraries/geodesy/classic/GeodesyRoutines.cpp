@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/projections/geodesic.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 
@@ -267,105 +269,20 @@ void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, doubl
     *azimuth21 = back;
 }
 
-void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double tol,
+void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double,
                      double* distance, double* azimuth12, double* azimuth21)
 {
-    const double a = ellipsoid.SemiMajorAxis(), b = ellipsoid.SemiMinorAxis();
-    const double ep2 = ellipsoid.SecondEccentricitySquared();
-    const double beta1 = ReducedLatitude(lat1, b / a);
-    const double beta2 = ReducedLatitude(lat2, b / a);
-    // Bessel's iteration on the longitude omega of the auxiliary sphere. What does not depend on
-    // omega is worked out once; each round then needs the sine and cosine of the longitude
-    // difference and one arc sine. The sphere's arc and azimuth (SphereInverse) are kept as their
-    // sines and cosines, from which the arc's ends on the great circle follow by the addition
-    // formulas.
-    const double c1 = std::cos(beta1), s1 = std::sin(beta1), c2 = std::cos(beta2), s2 = std::sin(beta2);
-    const double dLat = beta2 - beta1, h1 = std::sin(dLat / 2.0);
-    double omega = lon2;
-    // The start of the arc on the great circle: sigma1 = asin(sin beta1 / cos alpha0), in
-    // -pi/2..pi/2, kept from the round before (at first lon1) on a line along the equator.
-    double sinS1 = 0.0, cosS1 = 0.0;
-    bool haveS1 = false;
-    double K = 1.0, sinS2 = 0.0, cosS2 = 0.0, J = 0.0;
-    double sd = 0.0, cd = 1.0;
-    bool meridian = false;
-    double alphaY = 0.0, alphaX = 1.0; // the forward azimuth as atan2(alphaY, alphaX)
-    for (int i = 0; i < 25; ++i)
-    {
-        const double dLon = omega - lon1;
-        double sinArc, cosArc, arc, sinAlpha, cosAlpha;
-        meridian = std::fabs(dLon) < kGeodesyAngularTolerance;
-        if (meridian)
-        {
-            arc = std::fabs(dLat);
-            sinArc = std::sin(arc);
-            cosArc = std::cos(arc);
-            sinAlpha = 0.0;
-            cosAlpha = dLat >= 0.0 ? 1.0 : -1.0;
-        }
-        else
-        {
-            sd = std::sin(dLon);
-            cd = std::cos(dLon);
-            alphaY = sd * c2;
-            alphaX = c1 * s2 - s1 * c2 * cd;
-            const double norm = std::hypot(alphaY, alphaX);
-            sinAlpha = norm > 0.0 ? alphaY / norm : 0.0;
-            cosAlpha = norm > 0.0 ? alphaX / norm : 1.0;
-            // sin^2(dLon / 2) without the cancellation of 1 - cos near 0.
-            const double h2h2 = cd >= 0.0 ? sd * sd / (2.0 * (1.0 + cd)) : (1.0 - cd) / 2.0;
-            const double hh = std::min(1.0, h1 * h1 + c1 * c2 * h2h2), h = std::sqrt(hh);
-            arc = 2.0 * std::asin(h);
-            sinArc = 2.0 * h * std::sqrt(1.0 - hh);
-            cosArc = 1.0 - 2.0 * hh;
-        }
-        const double sinAlpha0 = sinAlpha * c1;
-        const double cosAlpha0 = std::sqrt(std::max(0.0, 1.0 - sinAlpha0 * sinAlpha0));
-        if (std::fabs(cosAlpha0) > kGeodesySmallValue)
-        {
-            // cos sigma1 from the azimuth rather than from sin sigma1, which loses half its digits
-            // near the line's vertex.
-            sinS1 = ClampUnit(s1 / cosAlpha0);
-            cosS1 = std::min(1.0, std::fabs(cosAlpha) * c1 / cosAlpha0);
-            haveS1 = true;
-        }
-        else if (!haveS1)
-        {
-            sinS1 = std::sin(lon1);
-            cosS1 = std::cos(lon1);
-            haveS1 = true;
-        }
-        K = cosAlpha0 * cosAlpha0;
-        // Southwards (azimuth between pi/2 and 3 pi/2) the arc runs back from sigma1.
-        if (cosAlpha < 0.0)
-        {
-            sinS2 = sinS1 * cosArc - cosS1 * sinArc;
-            cosS2 = cosS1 * cosArc + sinS1 * sinArc;
-            J = -arc;
-        }
-        else
-        {
-            sinS2 = sinS1 * cosArc + cosS1 * sinArc;
-            cosS2 = cosS1 * cosArc - sinS1 * sinArc;
-            J = arc;
-        }
-        const double I = ArcSeriesOfEnds(1, ep2, a / b, K, sinS1, cosS1, sinS2, cosS2, J, tol);
-        const double d = (omega - lon2) - std::fabs(I) * sinAlpha0 * (b / a);
-        omega -= d;
-        if (std::fabs(d) <= tol)
-            break;
-    }
-    *distance = std::fabs(ArcSeriesOfEnds(0, ep2, a / b, K, sinS1, cosS1, sinS2, cosS2, J, tol)) * b;
-    if (meridian)
-    {
-        *azimuth12 = dLat >= 0.0 ? 0.0 : kRoutinesPi;
-        *azimuth21 = dLat > 0.0 ? kRoutinesPi : 0.0;
-    }
-    else
-    {
-        *azimuth12 = NormalizedOnce(std::atan2(alphaY, alphaX));
-        *azimuth21 = NormalizedOnce(std::atan2(-sd * c1, s1 * c2 - c1 * s2 * cd));
-    }
+    // The geodetic library's inverse: Bessel's iteration where it settles on the geodesic, and
+    // near the antipode, where it does not, the solution on the start azimuth.
+    const Rux::geo2::ellipsoid figure =
+        Rux::geo2::ellipsoid::from_semi_minor_axis(ellipsoid.SemiMajorAxis(), ellipsoid.SemiMinorAxis());
+    const Rux::geo2::geodesic_line line =
+        Rux::geo2::geodesic_inverse_line(figure, {lon1, lat1, 0.0}, {lon2, lat2, 0.0});
+    *distance = line.distance;
+    *azimuth12 = line.azimuth1;
+    // Towards the first point; between identical points 0, as along a meridian southwards.
+    double back = line.azimuth2 + kRoutinesPi;
+    *azimuth21 = line.distance == 0.0 ? 0.0 : *NormalizeAngleTwoPi(&back);
 }
 
 void SphereDirect(double lat1, double lon1, double azimuth, double arc, double* lat2, double* lon2, double* azimuth21)

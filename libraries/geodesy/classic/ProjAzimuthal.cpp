@@ -31,6 +31,15 @@ CGeographicPoint& Unmapped(const CGridPoint& grid, CGeographicPoint& geographic)
     return geographic;
 }
 
+// t of the polar stereographic about the pole of its own hemisphere (north: lat as it is, south:
+// lat negated). Unlike ConformalT, which takes the magnitude of the latitude, a point of the
+// other hemisphere keeps its side and falls beyond the equator's circle.
+double PolarT(double lat, double e)
+{
+    const double es = e * std::sin(lat);
+    return std::tan(kAzPi / 4.0 - lat / 2.0) * std::pow((1.0 + es) / (1.0 - es), e / 2.0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Lambert azimuthal equal area
@@ -191,7 +200,7 @@ void ProjStereo::Project(double lat, double lon, double& easting, double& northi
     const double dLon = WrapLongitudeOnce(lon - m_lon0);
     if (m_variant == 1 || m_variant == 2)
     {
-        const double rho = 2.0 * m_cPolar * m_scale * ConformalT(lat, m_e);
+        const double rho = 2.0 * m_cPolar * m_scale * PolarT(m_variant == 1 ? lat : -lat, m_e);
         easting = m_falseEasting + rho * std::sin(dLon);
         northing = m_variant == 1 ? m_falseNorthing - rho * std::cos(dLon) : m_falseNorthing + rho * std::cos(dLon);
         return;
@@ -274,7 +283,7 @@ double ProjStereo::PointScaleFactor(const CGeographicPoint& point) const
     const double lat = point.Latitude;
     const double N = m_ellipsoid->PrimeVerticalRadius(std::sin(lat));
     if (m_variant == 1 || m_variant == 2)
-        return 2.0 * m_cPolar * m_scale * ConformalT(lat, m_e) / (std::cos(lat) * N);
+        return 2.0 * m_cPolar * m_scale * PolarT(m_variant == 1 ? lat : -lat, m_e) / (std::cos(lat) * N);
     double chi, omega;
     m_sphere->ToSphere(lat, WrapLongitudeOnce(point.Longitude - m_lon0), &chi, &omega);
     const double sc = std::sin(chi), cc = std::cos(chi);

@@ -98,6 +98,14 @@ int ProjTM::UtmZone() const
 
 void ProjTM::Series(double lat, double dLon, double& x, double& y) const
 {
+    // A pole lies on the central meridian a quadrant from the equator (xi' = +-pi/2, eta' = 0), where
+    // the forms below would take tan(0) or its reciprocal at the south pole.
+    if (std::fabs(lat) >= kTmPi / 2.0)
+    {
+        x = std::copysign(m_A * kTmPi / 2.0, lat);
+        y = 0.0;
+        return;
+    }
     const bool far = std::fabs(dLon) > kTmPi / 2.0;
     if (far)
         dLon = TmReflect(dLon);

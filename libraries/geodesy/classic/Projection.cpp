@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
@@ -259,7 +260,8 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
                               const ProjectionParameters& parameters, const LocalGridPoints& commonPoints,
                               const CEllipsoid* ellipsoid)
 {
-    if (type < 1 || type > 23 || !ellipsoid)
+    if (type < 1 || type > 23 || !ellipsoid ||
+        !Rux::geo2::is_usable_figure(ellipsoid->SemiMajorAxis(), ellipsoid->SemiMinorAxis()))
         return nullptr;
     const double extra1 = parameters.extra1, extra2 = parameters.extra2;
     std::unique_ptr<CProjection> projection;

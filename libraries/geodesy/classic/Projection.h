@@ -120,8 +120,9 @@ std::string FormatSignedDms(double angle);
 using CorrectionGridMaker = std::unique_ptr<ICorrectionGrid> (*)(int shiftEntry, int correctionKind);
 void SetCorrectionGridMaker(CorrectionGridMaker maker);
 
-// A new projection owned by the caller, or null. Shift entry and correction
-// kind above 0 ask for a correction grid.
+// A new projection owned by the caller, or null; null too for an ellipsoid that
+// is no usable figure (an axis of 0 or below, a flattening of 1). Shift entry
+// and correction kind above 0 ask for a correction grid.
 CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int correctionKind,
                               const ProjectionParameters& parameters, const LocalGridPoints& commonPoints,
                               const CEllipsoid* ellipsoid);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "libraries/geo2/model/geodetic_utility.h"
 #include "libraries/geo2/projections/geodesic.h"
@@ -141,32 +144,52 @@ TEST(Geodesic, DegenerateLines)
   EXPECT_DOUBLE_EQ(isometric_difference(0.2, 0.2), 0.0);
 }
 
-// Near the antipode the longitude on the auxiliary sphere does not settle. Each answer must be
-// either GeodSolve's or NaN, never a plausible wrong distance.
-TEST(Geodesic, NearAntipodalLinesAreRightOrNaN)
+// Expected values: GeodSolve -i -E at the edges of the domain (make_references.py): nearly
+// antipodal pairs, where the longitude iteration does not settle or settles on a false line, ends
+// on and near the poles, meridians, short and random lines. Every pair has its geodesic, within
+// 25 nm.
+TEST(Geodesic, InverseAtTheEdgesMatchesGeodSolve)
 {
-  struct antipodal
+  const std::vector<row> rows = read_table("geodesic_edges.csv");
+  ASSERT_GT(rows.size(), 1u);
+  double worst = 0.0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
   {
-    const char *lat1, *lon1, *lat2, *lon2;
-    double distance;
-  };
-  // GeodSolve -i -p 9 on WGS 84.
-  const antipodal cases[] = {
-      {"0", "0", "0.5", "179.7", 19944127.420750},
-      {"10", "0", "-10.1", "179.9", 19992082.267999},
-      {"0", "0", "0", "179.5", 19980861.908891},
-  };
-  int answered = 0;
-  for (const antipodal& c : cases)
-  {
-    const geodesic_result g = geodesic_inverse(ellipsoid(), point(c.lat1, c.lon1), point(c.lat2, c.lon2));
-    if (std::isnan(g.distance))
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " -> " + r[3] + " " + r[4]);
+    const geodesic_line g = geodesic_inverse_line(figure(r[0]), point(r[1], r[2]), point(r[3], r[4]));
+    const double distance = num(r[7]);
+    EXPECT_NEAR(g.distance, distance, 25e-9);
+    worst = std::fmax(worst, std::fabs(g.distance - distance));
+    // The azimuths of a nearly antipodal line hang on the last digits of its ends; held as the
+    // sideways offset they make over the line, and left out where an end is a pole.
+    if (std::fabs(num(r[1])) < 90.0 && std::fabs(num(r[3])) < 90.0)
     {
-      EXPECT_TRUE(std::isnan(g.azimuth));
-      continue;
+      EXPECT_LT(azimuth_difference(g.azimuth1, num(r[5]) * deg) * distance, 1e-3);
+      EXPECT_LT(azimuth_difference(g.azimuth2, num(r[6]) * deg) * distance, 1e-3);
     }
-    ++answered;
-    EXPECT_NEAR(g.distance, c.distance, 1e-4) << c.lat2 << " " << c.lon2;
+    EXPECT_EQ(g.azimuth1, geodesic_inverse(figure(r[0]), point(r[1], r[2]), point(r[3], r[4])).azimuth);
   }
-  RecordProperty("answered", answered);
+  RecordProperty("worst_nm", std::to_string(worst * 1e9));
+}
+
+// A point that is not a number gives no line and no end point, never a made-up one.
+TEST(Geodesic, NonFiniteInputGivesNaN)
+{
+  const ellipsoid wgs84;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const vertex3d p{0.1, 0.5, 0.0}, q{0.3, -0.2, 0.0};
+  for (const vertex3d& bad : {vertex3d{nan, 0.5, 0.0}, vertex3d{0.1, nan, 0.0}, vertex3d{inf, 0.5, 0.0}})
+  {
+    EXPECT_TRUE(std::isnan(geodesic_inverse(wgs84, bad, q).distance));
+    EXPECT_TRUE(std::isnan(geodesic_inverse(wgs84, p, bad).azimuth));
+    EXPECT_TRUE(std::isnan(geodesic_direct(wgs84, bad, 1000.0, 0.5).y));
+  }
+  for (const double bad : {nan, inf, -inf})
+  {
+    const vertex3d by_distance = geodesic_direct(wgs84, p, bad, 0.5);
+    const vertex3d by_azimuth = geodesic_direct(wgs84, p, 1000.0, bad);
+    EXPECT_TRUE(std::isnan(by_distance.x) && std::isnan(by_distance.y)) << bad;
+    EXPECT_TRUE(std::isnan(by_azimuth.x) && std::isnan(by_azimuth.y)) << bad;
+  }
 }

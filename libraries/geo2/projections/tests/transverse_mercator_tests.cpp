@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "libraries/geo2/projections/tests/reference_table.h"
 #include "libraries/geo2/projections/transverse_mercator.h"
@@ -19,6 +20,34 @@ transverse_mercator zone(double lon0_deg, double fe, double fn, double k0,
 }
 
 } // namespace
+
+// Expected values: PROJ's cct +proj=tmerc (make_tm_references.py): the poles, from any meridian,
+// and points near them, on a sphere and on WGS 84; the pole comes back as the pole.
+TEST(TransverseMercator, PolesMatchProjOnSpheresAndEllipsoids)
+{
+  const std::vector<row> rows = read_table("tm_poles.csv");
+  ASSERT_GT(rows.size(), 1u);
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0] + " 1/" + r[1] + " lon0 " + r[2] + ": " + r[4] + " " + r[5]);
+    const datum_ellipsoid figure("figure", ellipsoid(num(r[0]), num(r[1])));
+    const transverse_mercator tm(figure, {num(r[2]) * deg, 0, 0}, {0.0, 0.0, 0.0}, num(r[3]));
+    const vertex3d g{num(r[5]) * deg, num(r[4]) * deg, 0.0};
+    const vertex3d p = tm.apply(g);
+    EXPECT_NEAR(p.x, num(r[6]), 1e-4);
+    EXPECT_NEAR(p.y, num(r[7]), 1e-4);
+    const std::unique_ptr<transform> back(tm.inverse());
+    const vertex3d q = back->apply(p);
+    ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+    EXPECT_NEAR(q.y, g.y, 1e-9);
+    // At the pole every longitude is the same point.
+    if (std::fabs(num(r[4])) < 90.0)
+    {
+      EXPECT_NEAR(q.x, g.x, 1e-9 / std::cos(g.y));
+    }
+  }
+}
 
 // Expected values: GeographicLib's exact transverse Mercator (make_tm_references.py), to 35° from
 // the central meridian.

@@ -114,6 +114,44 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
   }
 }
 
+// The degenerate figures of PROJ's own tests, which it refuses ("Must specify ellipsoid or
+// sphere"): a = -1 and R = 0 for Mercator, b = 0, f = 1, e = 1 and e² = 1 for UTM.
+TEST(ProjectionFactory, DegenerateFiguresAreRefused)
+{
+  const parameter_list_t mercator =
+      parameters({{"central_meridian", "0"}, {"scale_factor", "1"}, {"false_easting", "0"}, {"false_northing", "0"}});
+  const parameter_list_t utm = parameters({{"latitude_of_origin", "0"},
+                                           {"central_meridian", "3"},
+                                           {"scale_factor", "0.9996"},
+                                           {"false_easting", "500000"},
+                                           {"false_northing", "0"}});
+  const struct
+  {
+    const char* what;
+    ellipsoid figure;
+    const char* method;
+    const parameter_list_t& list;
+  } cases[] = {
+      {"a = -1", ellipsoid(-1.0, 0.0), "Mercator_1SP", mercator},
+      {"R = 0", ellipsoid(0.0, 0.0), "Mercator_1SP", mercator},
+      {"b = 0", ellipsoid::from_semi_minor_axis(6378137.0, 0.0), "Transverse_Mercator", utm},
+      {"f = 1", ellipsoid(6378137.0, 1.0), "Transverse_Mercator", utm},
+      {"e = 1, e2 = 1", ellipsoid::from_eccentricity_squared(6378137.0, 1.0), "Transverse_Mercator", utm},
+      {"a = NaN", ellipsoid(std::nan(""), 298.257223563), "Transverse_Mercator", utm},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const projection_factory factory(datum_ellipsoid("degenerate", c.figure), c.method, c.list,
+                                     unit_of_measure::degree(), unit_of_measure::metre(), unit_of_measure::unity());
+    EXPECT_EQ(factory.make(), nullptr);
+    // The same parameters on WGS 84 make the projection.
+    const projection_factory good(datum_ellipsoid::wgs84(), c.method, c.list, unit_of_measure::degree(),
+                                  unit_of_measure::metre(), unit_of_measure::unity());
+    EXPECT_NE(good.make(), nullptr);
+  }
+}
+
 TEST(ProjectionFactory, ZeroMercatorIsPseudoOnlyOnTheSphere)
 {
   const parameter_list_t list =

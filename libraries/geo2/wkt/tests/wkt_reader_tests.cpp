@@ -70,6 +70,16 @@ TEST(WktReader, BuildResultsAndErrorTexts)
        false,
        "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
        "failed. "},
+      // A figure with a negative axis or a flattening of 1 carries no projection (PROJ: "Must specify
+      // ellipsoid or sphere").
+      {R"(PROJCS["p",GEOGCS["x",DATUM["d",SPHEROID["s",-1,0]],UNIT["degree",0.0174532925199433]],)"
+       R"(PROJECTION["Mercator_1SP"],PARAMETER["central_meridian",0],PARAMETER["scale_factor",1]])",
+       false,
+       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
+       "failed. "},
+      {utm31(R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,1]],UNIT["degree",0.0174532925199433]])"), false,
+       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
+       "failed. "},
       // A PROJECTION without PARAMETERs builds nothing and says so once.
       {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Transverse_Mercator"]])", false,
        "Projection could not be created. Creation of Projected Survey CRS failed. "},

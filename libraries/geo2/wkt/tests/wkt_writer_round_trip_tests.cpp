@@ -204,9 +204,10 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
   }
 }
 
-// A spheroid of no size leaves the auxiliary sphere's radius not a number:
-// the system is refused (an empty text) rather than written with a number
-// that reads back as another; the same system on a real spheroid is written.
+// A spheroid of no size would leave the auxiliary sphere's radius not a number
+// and be written with a number that reads back as another: the system is
+// refused, now already by the reader, which makes no projection on a figure of
+// no size; the same system on a real spheroid is written.
 TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
 {
   const auto text = [](const char* axis) {
@@ -218,8 +219,9 @@ TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
   };
   wkt_reader reader;
   coordinate_manager empty, sized;
-  ASSERT_TRUE(reader.read(text("0"), empty, false));
-  EXPECT_EQ(wkt_writer(0).crs_text(empty, false), "");
+  EXPECT_FALSE(reader.read(text("0"), empty, false));
+  EXPECT_NE(reader.error_text().find("Projection could not be created. "), std::string::npos);
+  EXPECT_EQ(wkt_writer(0).crs_text(empty, false).find("PROJCS"), std::string::npos);
   ASSERT_TRUE(reader.read(text("6378137"), sized, false));
   EXPECT_NE(wkt_writer(0).crs_text(sized, false).find("radius_of_auxiliary_sphere"), std::string::npos);
 }

@@ -25,11 +25,12 @@ inline std::string TestDataPath(const std::string& name)
     return std::string(RUX_TESTDATA_DIR) + "/" + name;
 }
 
-inline std::vector<ReferenceRow> ReadReferenceTable(const std::string& name)
+// A table by its full path (one that another library's tests share).
+inline std::vector<ReferenceRow> ReadReferenceFile(const std::string& path)
 {
-    std::ifstream in(TestDataPath(name));
+    std::ifstream in(path);
     if (!in)
-        throw std::runtime_error("missing reference table " + name);
+        throw std::runtime_error("missing reference table " + path);
     std::vector<std::string> header;
     std::vector<ReferenceRow> rows;
     std::string line;
@@ -57,6 +58,11 @@ inline std::vector<ReferenceRow> ReadReferenceTable(const std::string& name)
         rows.push_back(row);
     }
     return rows;
+}
+
+inline std::vector<ReferenceRow> ReadReferenceTable(const std::string& name)
+{
+    return ReadReferenceFile(TestDataPath(name));
 }
 
 } // namespace classic_tests

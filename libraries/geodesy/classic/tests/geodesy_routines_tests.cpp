@@ -14,6 +14,7 @@ namespace
 {
 
 using classic_tests::kDeg;
+using classic_tests::ReadReferenceFile;
 using classic_tests::ReadReferenceTable;
 
 CEllipsoid MakeRoutinesEllipsoid(const std::string& name)
@@ -163,6 +164,55 @@ TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
         worst = std::max(worst, std::fabs(dist - row["s12_m"]));
     }
     EXPECT_LT(worst, 2e-7);
+}
+
+// GeodSolve -i -E at the edges of the domain (libraries/geo2/projections/tests/testdata/
+// make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle or settles
+// on a false line, ends on and near the poles, meridians, short and random lines.
+TEST(GeodesyRoutines, GeodesicInverseAtTheEdgesMatchesGeodSolve)
+{
+    int rows = 0;
+    for (const auto& row : ReadReferenceFile(RUX_GEODESIC_EDGES))
+    {
+        const std::string code = row.Text("ellipsoid");
+        const CEllipsoid e = code == "7022" ? CEllipsoid("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0)
+                                            : MakeRoutinesEllipsoid("WGS84");
+        const std::string where =
+            code + " " + row.Text("lat1") + " " + row.Text("lon1") + " -> " + row.Text("lat2") + " " + row.Text("lon2");
+        double s = 0.0, a12 = 0.0, a21 = 0.0;
+        GeodesicInverse(e, row["lat1"] * kDeg, row["lon1"] * kDeg, row["lat2"] * kDeg, row["lon2"] * kDeg,
+                        kGeodesyGeodesicTolerance, &s, &a12, &a21);
+        EXPECT_NEAR(row["s12"], s, 25e-9) << where;
+        // The azimuths of a nearly antipodal line hang on the last digits of its ends: held as the
+        // sideways offset they make over the line, and left out where an end is a pole.
+        if (std::fabs(row["lat1"]) < 90.0 && std::fabs(row["lat2"]) < 90.0)
+        {
+            EXPECT_LT(std::fabs(AzimuthDifference(a12, row["azi1"] * kDeg)) * s, 1e-3) << where;
+            EXPECT_LT(std::fabs(AzimuthDifference(a21, row["azi2"] * kDeg + M_PI)) * s, 1e-3) << where;
+        }
+        EXPECT_GE(a12, 0.0);
+        EXPECT_LT(a21, 2 * M_PI);
+        ++rows;
+    }
+    EXPECT_GT(rows, 100);
+}
+
+// A coordinate that is not a number gives no distance, never a made-up one.
+TEST(GeodesyRoutines, GeodesicInverseOfNaNIsNaN)
+{
+    const CEllipsoid e = MakeRoutinesEllipsoid("WGS84");
+    const double nan = std::nan("");
+    const std::array<double, 4> good = {0.5, 0.1, -0.2, 0.3};
+    for (std::size_t i = 0; i < good.size(); ++i)
+    {
+        std::array<double, 4> v = good;
+        v[i] = nan;
+        double s = 0.0, a12 = 0.0, a21 = 0.0;
+        GeodesicInverse(e, v[0], v[1], v[2], v[3], kGeodesyGeodesicTolerance, &s, &a12, &a21);
+        EXPECT_TRUE(std::isnan(s)) << i;
+        EXPECT_TRUE(std::isnan(a12)) << i;
+        EXPECT_TRUE(std::isnan(a21)) << i;
+    }
 }
 
 TEST(GeodesyRoutines, GeodesicEdgeCases)

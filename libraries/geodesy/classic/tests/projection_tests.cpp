@@ -285,3 +285,68 @@ TEST(ProjectionBase, PrintShowsTheParameters)
 }
 
 } // namespace
+
+// Expected values: PROJ's cct +proj=tmerc (libraries/geo2/projections/tests/testdata/make_tm_references.py): the
+// poles, from any meridian, and points near them, on a sphere and on WGS 84.
+TEST(ClassicProjections, TransverseMercatorPolesMatchProj)
+{
+    int rows = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_TM_POLES))
+    {
+        const std::string where = row.Text("a") + " 1/" + row.Text("rf") + " lon0 " + row.Text("lon0") + ": " +
+                                  row.Text("lat") + " " + row.Text("lon");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const auto tm = MakeTm(3, &e, TmParameters(0.0, row["lon0"], 0.0, 0.0, row["k0"]));
+        ASSERT_TRUE(tm) << where;
+        CGeographicPoint g(row["lat"] * kDeg, row["lon"] * kDeg, 0.0);
+        CGridPoint p(tm.get());
+        tm->Forward(g, p);
+        EXPECT_NEAR(row["easting"], p.Easting, 1e-4) << where;
+        EXPECT_NEAR(row["northing"], p.Northing, 1e-4) << where;
+        CGeographicPoint q;
+        tm->Inverse(p, q);
+        EXPECT_NEAR(g.Latitude, q.Latitude, 1e-9) << where;
+        if (std::fabs(row["lat"]) < 90.0)
+        {
+            EXPECT_NEAR(0.0, std::remainder(q.Longitude - g.Longitude, 2 * M_PI), 1e-9 / std::cos(g.Latitude)) << where;
+        }
+        else
+        {
+            EXPECT_TRUE(std::isfinite(q.Longitude)) << where;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 20);
+}
+
+// The degenerate figures of PROJ's own tests, which it refuses ("Must specify ellipsoid or sphere"):
+// a = -1 and R = 0 for Mercator (type 7), b = 0, f = 1, e = 1 and e^2 = 1 for UTM (type 1). The factory
+// gives no projection, which its callers report as an invalid projection.
+TEST(ClassicProjections, DegenerateFiguresAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        double a, b;
+    } cases[] = {
+        {"a = -1", 7, -1.0, -1.0},
+        {"R = 0", 7, 0.0, 0.0},
+        {"b = 0", 1, 6378137.0, 0.0},
+        {"f = 1", 1, 6378137.0, (1.0 - 1.0) * 6378137.0},
+        {"e = 1", 1, 6378137.0, 6378137.0 * std::sqrt(1.0 - 1.0 * 1.0)},
+        {"e^2 = 1", 1, 6378137.0, 6378137.0 * std::sqrt(1.0 - 1.0)},
+        {"b < 0", 1, 6378137.0, -5.0},
+    };
+    const CEllipsoid wgs("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    for (const auto& c : cases)
+    {
+        const CEllipsoid e(c.what, c.a, c.b, 1.0);
+        const ProjectionParameters p = TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996);
+        EXPECT_FALSE(MakeTm(c.type, &e, p)) << c.what;
+        EXPECT_TRUE(MakeTm(c.type, &wgs, p)) << c.what;
+    }
+    // An inverse flattening of 1 is a flattening of 1.
+    const CEllipsoid flat("f = 1", 6378137.0, 0.0, 1.0, 1.0, 1.0);
+    EXPECT_FALSE(MakeTm(1, &flat, TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996)));
+}

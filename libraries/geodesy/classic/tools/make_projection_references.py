@@ -201,6 +201,13 @@ def cases():
                   "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 " + ell("WGS84")))
     c.append(Case("stere_north_ups", 10, "WGS84", 90, 0, 2000000, 2000000, 0.994, 1, 0, polar(True, 0),
                   "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +x_0=2000000 +y_0=2000000 " + ell("WGS84")))
+    # Points of the other hemisphere, which PROJ projects beyond the equator's circle.
+    far = [(-1.0, 2.0, 3.0), (1.0, 2.0, 3.0), (-30.0, 45.0, 0.0), (-60.0, -100.0, 0.0), (-0.5, 179.0, 0.0)]
+    c.append(Case("stere_north_ups_far", 10, "WGS84", 90, 0, 2000000, 2000000, 0.994, 1, 0, far,
+                  "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +x_0=2000000 +y_0=2000000 " + ell("WGS84")))
+    c.append(Case("stere_south_ups_far", 10, "WGS84", -90, 0, 2000000, 2000000, 0.994, -1, 0,
+                  [(-lat, lon, h) for lat, lon, h in far],
+                  "+proj=stere +lat_0=-90 +lon_0=0 +k_0=0.994 +x_0=2000000 +y_0=2000000 " + ell("WGS84")))
     c.append(Case("stere_south_ts", 10, "WGS84", -71, 0, 0, 0, 1, -1, 0, polar(False, 0),
                   "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=0 " + ell("WGS84")))
     c.append(Case("nzmg", 11, "Intl1924", -41, 173, 2510000, 6023150, 1, 0, 0, around(-41, 173),

@@ -10,6 +10,11 @@
 - geodesics_direct.csv: ellipsoid, lat1, lon1, azi1, s12, lat2, lon2 from GeodSolve.
 - spheres.csv: kind (great or rhumb), radius, lat1, lon1, lat2, lon2, azi12, s12 from GeodSolve and
   RhumbSolve on a sphere (-e a 0).
+- geodesic_edges.csv (with a header line; the classic engine's tests read it too): the inverse at the
+  edges of its domain in the manner of GeographicLib's geodesic test set: nearly antipodal pairs (the
+  equatorial ones up to and beyond the conjugate point at (1 - f) 180 degrees), ends on and near the
+  poles, along and across the meridians, short lines and random ones. GeodSolve -i -E (the exact
+  solution, to rounding): ellipsoid, lat1, lon1, lat2, lon2, azi1, azi2 (degrees), s12 (m).
 Ellipsoids are named by their EPSG code: 7030 WGS 84, 7008 Clarke 1866, 7001 Airy 1830, 7022
 International 1924.
 """
@@ -136,6 +141,54 @@ def geodesics(w, wd):
             wd.writerow([code, *s, row[0], row[1]])
 
 
+def edge_pairs():
+    cases = [
+        ("0", "0", "0", "179.5"), ("0", "0", "0", "180"), ("27.2", "0", "-27.1", "179.5"),
+        # Wellington to Salamanca.
+        ("-41.316666666667", "174.816666666667", "40.966666666667", "-5.5"),
+        ("0", "0", "0.5", "179.7"), ("10", "0", "-10.1", "179.9"), ("0", "0", "0", "179.4"),
+        ("0", "0", "0", "179.45"), ("0", "0", "0.000000001", "179.9999999"), ("-0.000001", "10", "0.000001", "-170.0000001"),
+        ("90", "0", "-90", "0"), ("90", "10", "-90", "-150"), ("-90", "0", "30", "45"), ("90", "0", "89.5", "-179"),
+        ("89.99999", "0", "-89.99999", "180"), ("-89.9999995", "37.3", "29.5", "141.9"), ("0", "0", "0", "0.000001"),
+        ("20", "30", "-20", "-150"), ("0", "0", "0", "90"), ("-30", "20", "30", "-160"), ("45", "0", "45", "180"),
+    ]
+    rng = random.Random(20261229)
+
+    def angle(x):
+        return f"{x:.12f}"
+
+    for _ in range(60):  # nearly antipodal
+        lat1 = rng.uniform(-90, 90)
+        lat2 = max(-90.0, min(90.0, -lat1 + rng.uniform(-1, 1)))
+        lon1 = rng.uniform(-180, 180)
+        cases.append((angle(lat1), angle(lon1), angle(lat2), angle(lon1 + 180 + rng.uniform(-1, 1))))
+    for _ in range(30):  # nearly antipodal near the equator
+        lat1 = rng.uniform(-0.001, 0.001)
+        lon1 = rng.uniform(-180, 180)
+        cases.append((angle(lat1), angle(lon1), angle(rng.uniform(-0.001, 0.001)), angle(lon1 + rng.uniform(179, 181))))
+    for _ in range(20):  # an end near a pole
+        lat1 = rng.choice([-1, 1]) * (90 - 10 ** rng.uniform(-9, -1))
+        cases.append((angle(lat1), angle(rng.uniform(-180, 180)), angle(rng.uniform(-90, 90)),
+                      angle(rng.uniform(-180, 180))))
+    for _ in range(20):  # short lines, up to about 1 km
+        lat1, lon1 = rng.uniform(-89, 89), rng.uniform(-180, 180)
+        cases.append((angle(lat1), angle(lon1), angle(lat1 + rng.uniform(-0.01, 0.01)),
+                      angle(lon1 + rng.uniform(-0.01, 0.01))))
+    for _ in range(40):  # anywhere
+        cases.append((angle(rng.uniform(-90, 90)), angle(rng.uniform(-180, 180)), angle(rng.uniform(-90, 90)),
+                      angle(rng.uniform(-180, 180))))
+    return cases
+
+
+def geodesic_edges(w):
+    w.writerow(["ellipsoid", "lat1", "lon1", "lat2", "lon2", "azi1", "azi2", "s12"])
+    for code in (7030, 7022):
+        cases = edge_pairs()
+        out = run("GeodSolve", ["-i", "-E", "-p", "9", "-e"] + geod_flag(code), [" ".join(c) for c in cases])
+        for c, row in zip(cases, out):
+            w.writerow([code, *c, row[0], row[1], row[2]])
+
+
 def spheres(w):
     radius = "6371007"
     cases = [c for c in pairs() if abs(float(c[0])) < 85 and abs(float(c[2])) < 85]
@@ -161,6 +214,8 @@ def main():
         geodesics(csv.writer(f, lineterminator="\n"), csv.writer(fd, lineterminator="\n"))
     with table("spheres.csv") as f:
         spheres(csv.writer(f, lineterminator="\n"))
+    with table("geodesic_edges.csv") as f:
+        geodesic_edges(csv.writer(f, lineterminator="\n"))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,10 @@ hemisphere (n or s), easting, northing.
 
 tm.csv columns: ellipsoid EPSG code, central meridian (degrees), k0, latitude, longitude (degrees), x, y (m, from
 the central meridian and the equator, no false origin), convergence (degrees), point scale.
+
+tm_poles.csv (with a header line; the classic engine's tests read it too) from PROJ's cct +proj=tmerc: the poles
+and points near them on a sphere and on WGS 84. Columns: a, inverse flattening (0 for the sphere), central
+meridian, k0, latitude, longitude (degrees), easting, northing (m, no false origin).
 """
 import csv
 import os
@@ -44,5 +48,23 @@ def main():
             w.writerow(["%.9f" % lat, "%.9f" % lon, zone[:-1], zone[-1], easting, northing])
 
 
+def poles():
+    rows = [["a", "rf", "lon0", "k0", "lat", "lon", "easting", "northing"]]
+    for a, rf in (("6371000", "0"), ("6378137", "298.257223563")):
+        figure = ["+R=" + a] if rf == "0" else ["+a=" + a, "+rf=" + rf]
+        for lon0, k0 in (("0", "1"), ("9", "0.9996")):
+            points = [(90.0, float(lon0)), (-90.0, float(lon0)), (90.0, float(lon0) + 40.0), (-90.0, float(lon0) - 120.0),
+                      (89.999999, float(lon0) + 1.0), (-89.9999, float(lon0) - 2.0)]
+            text = "".join("%.9f %.9f 0 0\n" % (lon, lat) for lat, lon in points)
+            out = subprocess.run(["cct", "-d", "9", "+proj=tmerc", "+lon_0=" + lon0, "+k_0=" + k0] + figure,
+                                 input=text, capture_output=True, text=True, check=True).stdout.strip().split("\n")
+            for (lat, lon), line in zip(points, out):
+                e, n = line.split()[:2]
+                rows.append([a, rf, lon0, k0, "%.9f" % lat, "%.9f" % lon, e, n])
+    with open(os.path.join(HERE, "tm_poles.csv"), "w", newline="") as fh:
+        csv.writer(fh, lineterminator="\n").writerows(rows)
+
+
 if __name__ == "__main__":
     main()
+    poles()
