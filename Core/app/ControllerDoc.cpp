@@ -306,6 +306,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
 void CControllerDoc::OnCloseDocument()
 {
+    // Once per open database: a second close finds none open.
+    if (m_parts.file.GetDatabasePath().empty())
+        return;
+    m_parts.quality.LogDailyQualityEventNow(2);
     m_parts.settings.WriteRegistrySettings();
     DeleteContents();
 }
