@@ -117,7 +117,9 @@ public:
     // or the per-DTM-file report by the project's report kind), under the
     // document mutex.
     void QualityReportEntryNow(int kind);
-    void WriteLineHistoryEntry(int kind);
+    // The line history's entry of a kind; the session history file that
+    // could not be written, empty when it was or there was nothing to write.
+    std::string WriteLineHistoryEntry(int kind);
     void WriteAcquisitionReportEntry(int kind);
     void WriteCalibrationReportEntry(int kind);
     // The daily session log: the event now or at its own time.
