@@ -276,7 +276,6 @@ ino_t InodeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-
 // The history entry of the online save in a database file; false when it
 // holds none.
 bool OnlineSaveEntry(const std::string& path, sHisEntry& entry)
@@ -332,8 +331,8 @@ TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
         EXPECT_EQ(HeaderImage(scope.Recording(counter)), HeaderImage(scope.templatePath));
         sHisEntry entry{};
         ASSERT_TRUE(OnlineSaveEntry(scope.Recording(counter), entry)) << "the recording has no entry of its own";
-        EXPECT_GE(std::make_tuple(entry.end.wYear, entry.end.wMonth, entry.end.wDay, entry.end.wHour,
-                                  entry.end.wMinute, entry.end.wSecond, entry.end.wMilliseconds),
+        EXPECT_GE(std::make_tuple(entry.end.wYear, entry.end.wMonth, entry.end.wDay, entry.end.wHour, entry.end.wMinute,
+                                  entry.end.wSecond, entry.end.wMilliseconds),
                   std::make_tuple(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute,
                                   before.wSecond, before.wMilliseconds));
     }
