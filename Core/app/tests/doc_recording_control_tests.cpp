@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/worker/RecordingIdentity.h"
+#include "Core/app/tests/database_history.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
@@ -20,9 +20,7 @@
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/HdrList.h"
-#include "libraries/database/HisList.h"
 #include "libraries/database/RUXDatabase.h"
-#include "libraries/database/SysDefList.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -276,24 +274,6 @@ ino_t InodeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The history entry of the online save in a database file; false when it
-// holds none.
-bool OnlineSaveEntry(const std::string& path, sHisEntry& entry)
-{
-    CHdrList header;
-    CHisList history;
-    CSysDefList systems;
-    CRUXDatabase loader;
-    loader.Attach(&header, &history, &systems);
-    if (!loader.LoadFile(path.c_str(), false, 0, 0))
-        return false;
-    const sHisEntry* e = history.GetEntry(CControllerDoc::kHistoryOnline);
-    if (!e || e->action != CControllerDoc::kHistoryOnline)
-        return false;
-    entry = *e;
-    return true;
-}
-
 // The header records of a database file, as bytes.
 std::vector<BYTE> HeaderImage(const std::string& path)
 {
@@ -330,11 +310,9 @@ TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
         ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
         EXPECT_EQ(HeaderImage(scope.Recording(counter)), HeaderImage(scope.templatePath));
         sHisEntry entry{};
-        ASSERT_TRUE(OnlineSaveEntry(scope.Recording(counter), entry)) << "the recording has no entry of its own";
-        EXPECT_GE(std::make_tuple(entry.end.wYear, entry.end.wMonth, entry.end.wDay, entry.end.wHour, entry.end.wMinute,
-                                  entry.end.wSecond, entry.end.wMilliseconds),
-                  std::make_tuple(before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute,
-                                  before.wSecond, before.wMilliseconds));
+        ASSERT_TRUE(database_history::HistoryEntry(scope.Recording(counter), CControllerDoc::kHistoryOnline, entry))
+            << "the recording has no entry of its own";
+        EXPECT_GE(database_history::Ordered(entry.end), database_history::Ordered(before));
     }
     EXPECT_EQ(InodeOf(scope.templatePath), opened) << "an unchanged template was written";
     EXPECT_EQ(doctest_fixture::FileBytes(scope.templatePath), bytes);

@@ -7,17 +7,13 @@
 // the name that does not take the document mutex).
 #include "Core/shell/ui/tests/controller_in_process.h"
 
+#include "Core/app/tests/database_history.h"
 #include "Core/worker/DocumentMutex.h"
-#include "libraries/database/HdrList.h"
-#include "libraries/database/HisList.h"
-#include "libraries/database/RUXDatabase.h"
-#include "libraries/database/SysDefList.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 
 namespace
 {
@@ -27,27 +23,16 @@ using controller_in_process::RunUntil;
 namespace fs = std::filesystem;
 
 constexpr int kHistoryOnline = 3; // the online save's history entry
-
-auto Ordered(const SYSTEMTIME& t)
-{
-    return std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-}
+using database_history::Ordered;
 
 // The time a database's history entry of the kind last happened; false when
 // the file holds none.
 bool HistoryEnd(const std::string& path, int kind, SYSTEMTIME& end)
 {
-    CHdrList header;
-    CHisList history;
-    CSysDefList systems;
-    CRUXDatabase loader;
-    loader.Attach(&header, &history, &systems);
-    if (!loader.LoadFile(path.c_str(), false, 0, 0))
+    sHisEntry entry{};
+    if (!database_history::HistoryEntry(path, kind, entry))
         return false;
-    const sHisEntry* entry = history.GetEntry(kind);
-    if (!entry || entry->action != kind)
-        return false;
-    end = entry->end;
+    end = entry.end;
     return true;
 }
 
@@ -109,13 +94,7 @@ TEST(ControllerStorageProgram, AFullDiskIsToldWhileTheStorageNameIsSet)
             c.Doc().Storage().SetStoragePath(recording);
     };
     const std::string told = "The recording could not be written to\n" + recording + "\n";
-    const auto toldCount = [&] {
-        size_t n = 0;
-        const std::string messages = c.Messages();
-        for (size_t at = messages.find(told); at != std::string::npos; at = messages.find(told, at + 1))
-            ++n;
-        return n;
-    };
+    const auto toldCount = [&] { return controller_in_process::CountOf(c.Messages(), told); };
     for (size_t pass = 1; pass <= 3; ++pass)
     {
         SCOPED_TRACE(pass);

@@ -187,13 +187,7 @@ TEST(SessionSetupProgram, AHistoryFileThatCannotBeWrittenIsTold)
     std::filesystem::remove_all(file);
     std::filesystem::create_directories(file);
     const std::string told = "The session history file could not be written:\n" + file + "\n";
-    const auto toldCount = [&] {
-        size_t n = 0;
-        const std::string messages = c.Messages();
-        for (size_t at = messages.find(told); at != std::string::npos; at = messages.find(told, at + 1))
-            ++n;
-        return n;
-    };
+    const auto toldCount = [&] { return controller_in_process::CountOf(c.Messages(), told); };
 
     c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
         setup_steps::TypeNominalSpeed(d, "6");
