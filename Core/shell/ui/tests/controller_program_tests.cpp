@@ -150,10 +150,11 @@ TEST(ControllerProgram, TheCloseWritesTheDocumentsRegistrySettings)
                                  "Computation Status Full Speed Replay",
                                  "Maximum Filter Prediction Time",
                                  "AreaBlockingMaxPolygonSection"};
+    // The project's writer leaves them too: they go once it has written the project.
+    ControllerRun run(root);
     CRUXRegistry reg(2, 1);
     for (const char* name : names)
         reg.DeleteValue(name);
-    ControllerRun run(root);
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(4), children), std::optional<uint32_t>(0u));
     CRUXRegistry after(2, 1);
