@@ -119,6 +119,13 @@ std::vector<int32_t> CQualityReports::PendingDailyEvents() const
     return kinds;
 }
 
+void TellSessionHistoryNotWritten(const std::string& path)
+{
+    if (!path.empty())
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+                    DocText::FormatText(DocText::kHistoryFileNotWritten, path).c_str());
+}
+
 void CQualityReports::QualityReportEntryNow(int kind)
 {
     // The entries read the session, the positions and the lists the worker
@@ -139,9 +146,7 @@ void CQualityReports::QualityReportEntryNow(int kind)
             WriteCalibrationReportEntry(kind);
     }
     // Told once the worker may have the document again.
-    if (!historyNotWritten.empty())
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
-                    DocText::FormatText(DocText::kHistoryFileNotWritten, historyNotWritten).c_str());
+    TellSessionHistoryNotWritten(historyNotWritten);
 }
 
 std::string CQualityReports::WriteLineHistoryEntry(int kind)

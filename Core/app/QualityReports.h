@@ -101,6 +101,10 @@ public:
     virtual void ConvertProfilePosition(Svp::CVelocityProfile& profile) const = 0;
 };
 
+// Tells the operator that the session history file at the path could not be
+// written (nothing for an empty path); shown without the document mutex held.
+void TellSessionHistoryNotWritten(const std::string& path);
+
 class CQualityReports
 {
 public:

@@ -2,12 +2,12 @@
 
 #include "Core/app/AnchorHandling.h"
 #include "Core/app/ComputationLists.h"
-#include "Core/app/DocumentMessages.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/MarineSettings.h"
 #include "Core/app/QualityEntries.h"
+#include "Core/app/QualityReports.h"
 #include "Core/app/RecordingControl.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionSetupRun.h"
@@ -176,13 +176,6 @@ std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSessi
     return historyNotWritten;
 }
 
-void CSessionSetupRunner::TellHistoryNotWritten(const std::string& path)
-{
-    if (!path.empty())
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
-                    DocText::FormatText(DocText::kHistoryFileNotWritten, path).c_str());
-}
-
 void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
 {
     m_parts.marine.SetHoistSettingsWritable(true);
@@ -341,7 +334,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
             m_parts.mutex.Release();
         }
         // Told once the worker may have the document again.
-        TellHistoryNotWritten(historyNotWritten);
+        TellSessionHistoryNotWritten(historyNotWritten);
         if (online)
         {
             m_host.SaveAutoSurveyOnline();
@@ -429,7 +422,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
             m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
             m_parts.mutex.Release();
         }
-        TellHistoryNotWritten(historyNotWritten);
+        TellSessionHistoryNotWritten(historyNotWritten);
         if (m_parts.settings.AutoSaveSettings())
             m_host.SaveDatabaseIfChanged();
         m_parts.runState.RequestWorker(requests);

@@ -115,8 +115,6 @@ private:
     // Takes back what both runs edit; the session history file that could
     // not be written, empty when it was or nothing changed.
     std::string TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
-    // A history file that could not be written is told (after the mutex is released).
-    static void TellHistoryNotWritten(const std::string& path);
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
 
     ISessionSetupRunnerHost& m_host;
