@@ -215,8 +215,10 @@ bool CComputationSetup::ExecuteComputationSetup(int page, bool shortcut)
     const sApproximatePosition registered = m_host.ApproximatePosition();
     copies->approximatePosition.latitude = registered.latitude;
     copies->approximatePosition.longitude = registered.longitude;
+    // The registry keeps the format's own byte; the unit above it is the
+    // configured one.
     if (registered.format != 0)
-        copies->approximatePosition.format = registered.format;
+        copies->approximatePosition.format = (copies->approximatePosition.format & ~0xFFu) | registered.format;
     std::copy(std::begin(m_options), std::end(m_options), copies->options);
     copies->runMode = m_host.RunMode();
     copies->soundingGridFile = m_parts.storage.GetSoundingFile(0);
@@ -306,6 +308,13 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
             pairs.WriteModelsToDatabase(m_parts.header);
             bits |= kRequestEchosounders;
         }
+        // The approximate position the dialog edited is the document's (no
+        // module takes it).
+        sApproximatePosition position = m_host.ApproximatePosition();
+        position.latitude = copies.approximatePosition.latitude;
+        position.longitude = copies.approximatePosition.longitude;
+        position.format = static_cast<unsigned char>(copies.approximatePosition.format & 0xFFu);
+        m_host.SetApproximatePosition(position);
         // The imported pairs only serve the dialog's choice of models: no module takes them.
         if (!(copies.importedDredgeHeadPairs == m_parts.marine.ImportedDredgeHeadPairs()))
             m_parts.marine.ImportedDredgeHeadPairs() = copies.importedDredgeHeadPairs;

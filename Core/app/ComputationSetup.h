@@ -57,8 +57,10 @@ public:
     virtual ~IComputationSetupHost() = default;
     virtual IDocumentTools& Tools() = 0;
     virtual int RunMode() const = 0;
-    // The approximate position the registry keeps.
+    // The approximate position the registry keeps, and the one the setup
+    // took back.
     virtual sApproximatePosition ApproximatePosition() const = 0;
+    virtual void SetApproximatePosition(const sApproximatePosition& position) = 0;
     virtual CEsDtmDefList& EchosounderDefinitions() = 0;
     virtual CSnippetSettingsArray& SnippetSettings() = 0;
     // The session's dredge-head pairs, and them as one collection as the

@@ -20,6 +20,13 @@ public:
         position.format = m_doc.Settings().RegistrySettings().formatApproximatePosition;
         return position;
     }
+    void SetApproximatePosition(const sApproximatePosition& position) override
+    {
+        sDocRegistrySettings& registry = m_doc.Settings().RegistrySettings();
+        registry.latApproximatePosition = position.latitude;
+        registry.lonApproximatePosition = position.longitude;
+        registry.formatApproximatePosition = position.format;
+    }
     CEsDtmDefList& EchosounderDefinitions() override { return m_doc.EchosounderLists().EchosounderDefinitions(); }
     CSnippetSettingsArray& SnippetSettings() override { return m_doc.EchosounderLists().SnippetSettings(); }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return m_doc.Settings().Operations().dredgeHeadPairs; }

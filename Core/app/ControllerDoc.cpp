@@ -306,6 +306,10 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
 void CControllerDoc::OnCloseDocument()
 {
+    // Once per open database: a second close finds none open.
+    if (m_parts.file.GetDatabasePath().empty())
+        return;
+    m_parts.quality.LogDailyQualityEventNow(2);
     m_parts.settings.WriteRegistrySettings();
     DeleteContents();
 }
@@ -384,9 +388,13 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     // The worker tells the operator when these fail: the writes only log.
     if (database && storage)
     {
-        if (m_parts.file.IsReadOnly() || !SaveDatabaseIfChanged(false))
-            return SaveDatabase(m_parts.storage.GetStoragePath(), false);
-        return CDatabaseFile::CopyTemplate(m_parts.file.GetDatabasePath(), m_parts.storage.GetStoragePath());
+        // The template is written only when its settings changed; the
+        // recording is written from it either way, so that it carries this
+        // session's history entry and time, which an unchanged template file
+        // does not hold.
+        if (!m_parts.file.IsReadOnly())
+            SaveDatabaseIfChanged(false);
+        return SaveDatabase(m_parts.storage.GetStoragePath(), false);
     }
     if (database)
         return SaveDatabaseIfChanged(false);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "Core/app/DocumentMessages.h"
@@ -17,7 +16,6 @@
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "platform/mfc/MemFile.h"
-#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::App
@@ -215,33 +213,6 @@ bool CDatabaseFile::SettingsChanged(const sTemplateLists& lists) const
 void CDatabaseFile::MarkSettingsSaved(const sTemplateLists& lists)
 {
     m_savedSettings = TemplateSettingsImage(lists);
-}
-
-bool CDatabaseFile::CopyTemplate(const std::string& from, const std::string& to)
-{
-    // The recording starts from a copy of the template; a crash or a full
-    // disk during the copy leaves the storage file as it was, never half.
-    std::error_code ec;
-    const bool copied = Rux::WriteFileAtomically(
-        to,
-        [&from](Rux::AtomicFileWriter& out) {
-            std::ifstream in(from, std::ios::binary);
-            if (!in)
-                return false;
-            std::vector<char> chunk(1 << 16);
-            while (in)
-            {
-                in.read(chunk.data(), std::streamsize(chunk.size()));
-                if (in.gcount() > 0 && !out.Write(chunk.data(), size_t(in.gcount())))
-                    return false;
-            }
-            return in.eof();
-        },
-        &ec);
-    if (!copied)
-        QLog::LogEx(0, QLog::Error, "The template %s could not be copied to %s: %s", from.c_str(), to.c_str(),
-                    ec.message().c_str());
-    return copied;
 }
 
 void CDatabaseFile::Close()

@@ -79,9 +79,6 @@ public:
     // extends) differ from what was last marked as saved.
     bool SettingsChanged(const sTemplateLists& lists) const;
     void MarkSettingsSaved(const sTemplateLists& lists);
-    // Copies the template file to the storage file, all or nothing (logged
-    // when it fails).
-    static bool CopyTemplate(const std::string& from, const std::string& to);
     // The document closed: no hold, not read only, nothing modified.
     void Close();
     void Release() { m_lock.Release(); }

@@ -159,4 +159,8 @@ inline constexpr const char* kPressureToDepthNeeds =
 inline constexpr const char* kDepthUnreliable = "The calculated ROV depth may be unreliable, advised is to select a "
                                                 "valid profile or to select manual density mode. ";
 inline constexpr const char* kPressureToDepthCaption = "Pressure to Depth Conversion";
+// A session history file that could not be written; %s is its path.
+inline constexpr const char* kHistoryFileNotWritten =
+    "The session history file could not be written:\n%s\n\nCheck that the project's folder exists, is writable "
+    "and has free space.";
 } // namespace Rux::App::DocText

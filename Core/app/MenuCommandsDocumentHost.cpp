@@ -12,7 +12,13 @@ public:
 
     bool IsDatabaseReadOnly() const override { return m_doc.Database().IsReadOnly(); }
     std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
-    bool SaveDatabase(const std::string& path) override { return m_doc.SaveDatabase(path); }
+    // The open database is written only when its settings changed, and a
+    // recording being replayed is kept as it was before its first change.
+    bool SaveDatabase(const std::string& path) override
+    {
+        return path == m_doc.Database().GetDatabasePath() ? m_doc.SaveDatabaseIfChanged(true)
+                                                          : m_doc.SaveDatabase(path);
+    }
     bool AutoSaveSettings() const override { return m_doc.Settings().AutoSaveSettings(); }
     void SetAutoSaveSettings(bool on) override { m_doc.Settings().SetAutoSaveSettings(on); }
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Core/app/ComputationLists.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/worker/DocumentMutex.h"
@@ -118,32 +119,44 @@ std::vector<int32_t> CQualityReports::PendingDailyEvents() const
     return kinds;
 }
 
+void TellSessionHistoryNotWritten(const std::string& path)
+{
+    if (!path.empty())
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+                    DocText::FormatText(DocText::kHistoryFileNotWritten, path).c_str());
+}
+
 void CQualityReports::QualityReportEntryNow(int kind)
 {
     // The entries read the session, the positions and the lists the worker
     // writes: they are taken under the document mutex (recursive, so a caller
     // that holds it keeps it).
-    CDocumentLock lock(m_mutex, true);
-    if (!lock.Owns())
-        return;
-    WriteLineHistoryEntry(kind);
-    const auto folders = m_host.ProjectFolders();
-    const CProjectSettings* settings = ReportSettings(folders.get());
-    const int report = settings ? settings->GetQualityReportKind() : kQualityReportNone;
-    if (report == kQualityReportDaily)
-        WriteAcquisitionReportEntry(kind);
-    else if (report == kQualityReportPerDtm)
-        WriteCalibrationReportEntry(kind);
+    std::string historyNotWritten;
+    {
+        CDocumentLock lock(m_mutex, true);
+        if (!lock.Owns())
+            return;
+        historyNotWritten = WriteLineHistoryEntry(kind);
+        const auto folders = m_host.ProjectFolders();
+        const CProjectSettings* settings = ReportSettings(folders.get());
+        const int report = settings ? settings->GetQualityReportKind() : kQualityReportNone;
+        if (report == kQualityReportDaily)
+            WriteAcquisitionReportEntry(kind);
+        else if (report == kQualityReportPerDtm)
+            WriteCalibrationReportEntry(kind);
+    }
+    // Told once the worker may have the document again.
+    TellSessionHistoryNotWritten(historyNotWritten);
 }
 
-void CQualityReports::WriteLineHistoryEntry(int kind)
+std::string CQualityReports::WriteLineHistoryEntry(int kind)
 {
     State();
     if (m_lineHistoryOff || kind < kQualityEntryLineStart || kind > kQualityEntryReplayEnd)
-        return;
+        return {};
     CSurveyLine* line = m_host.Session().GetCurrentLine();
     if (!m_lists.objects.FindVesselObject() || !line)
-        return;
+        return {};
     SessionHistory::CMetaData& record = m_state->lineHistory;
     const Results::sPositionResult& at = m_results.currentPosition;
     const sSteeredPosition steered = m_host.SteeredPosition();
@@ -187,7 +200,7 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
         {
             const CBatchEntry* entry = m_host.CurrentBatchEntry();
             if (!entry)
-                return;
+                return {};
             record.Start.Time = m_requests.fixInformation.epoch;
             // Before the replay's first epoch the time has no date: the pass
             // starts when the replayed database does.
@@ -201,13 +214,14 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
         record.StorageDb = FileNameOf(files.storage);
         record.DtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
-        return;
+        return {};
     }
     if (record.Action == 0)
-        return;
+        return {};
     record.End.Time = m_requests.fixInformation.epoch;
     fill(record.End);
     m_host.SessionHistory().AddLineEntry(line, record);
+    std::string notWritten;
     // The session history file of the project takes the pass at once.
     const auto folders = m_host.ProjectFolders();
     if (const CProjectSettings* settings = ReportSettings(folders.get()))
@@ -217,9 +231,13 @@ void CQualityReports::WriteLineHistoryEntry(int kind)
         // The file names the vessel of the survey database (checked above).
         file.VesselName = m_lists.objects.FindVesselObject()->name;
         if (!file.AppendLineEntry(line, record))
+        {
             QLog::Log(QLog::Error, "CQualityReports::WriteLineHistoryEntry: the session history file was not written");
+            notWritten = file.GetDefaultFileName().str();
+        }
     }
     record.Clear();
+    return notWritten;
 }
 
 void CQualityReports::WriteAcquisitionReportEntry(int kind)

@@ -101,6 +101,10 @@ public:
     virtual void ConvertProfilePosition(Svp::CVelocityProfile& profile) const = 0;
 };
 
+// Tells the operator that the session history file at the path could not be
+// written (nothing for an empty path); shown without the document mutex held.
+void TellSessionHistoryNotWritten(const std::string& path);
+
 class CQualityReports
 {
 public:
@@ -117,7 +121,9 @@ public:
     // or the per-DTM-file report by the project's report kind), under the
     // document mutex.
     void QualityReportEntryNow(int kind);
-    void WriteLineHistoryEntry(int kind);
+    // The line history's entry of a kind; the session history file that
+    // could not be written, empty when it was or there was nothing to write.
+    std::string WriteLineHistoryEntry(int kind);
     void WriteAcquisitionReportEntry(int kind);
     void WriteCalibrationReportEntry(int kind);
     // The daily session log: the event now or at its own time.

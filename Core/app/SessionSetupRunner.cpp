@@ -7,6 +7,7 @@
 #include "Core/app/LineCommands.h"
 #include "Core/app/MarineSettings.h"
 #include "Core/app/QualityEntries.h"
+#include "Core/app/QualityReports.h"
 #include "Core/app/RecordingControl.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionSetupRun.h"
@@ -145,8 +146,10 @@ void CSessionSetupRunner::FillSessionSetupRun(sSessionSetupRun& run)
     }
 }
 
-void CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history)
+std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& session,
+                                                   SessionHistory::CHistory& history)
 {
+    std::string historyNotWritten;
     m_parts.session = session;
     m_parts.history = history;
     if (m_parts.history.GetState() & SessionHistory::CHistory::StateChanged)
@@ -162,11 +165,15 @@ void CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& ses
                 std::filesystem::path(file.GetDefaultFileName().GetString()).parent_path(), ec);
             file = m_parts.history;
             if (!file.Save())
+            {
                 QLog::Log(QLog::Warning, "%s: the session history file could not be written", kFullRunCaller);
+                historyNotWritten = file.GetDefaultFileName().str();
+            }
         }
     }
     m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
     m_parts.lines.SetLineOffsetSettings(run.lineOffset);
+    return historyNotWritten;
 }
 
 void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
@@ -267,6 +274,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         workingSession.UpdateCurrentRouteInfo();
         workingSession.RebuildAreaList();
         requests = sRunRequests::kStorageAndSession;
+        std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
         {
             if (m_parts.session.FixDef.Compare(workingSession.FixDef) != 0)
@@ -284,7 +292,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
                 for (int i = 0; i < workingEsDtm.GetCount(); ++i)
                     MoveGridOneToMain(*workingEsDtm.GetAt(i));
             }
-            TakeBackRunCommon(*run, workingSession, workingHistory);
+            historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             // The next recording is named by the session's naming as set up.
             sNamingInput naming = m_parts.recording.NamingInput();
             naming.namingType = m_parts.session.PredefinedStorageName;
@@ -325,12 +333,14 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
             m_parts.recording.SettleRecordingFileNames(false);
             m_parts.mutex.Release();
         }
+        // Told once the worker may have the document again.
+        TellSessionHistoryNotWritten(historyNotWritten);
         if (online)
         {
             m_host.SaveAutoSurveyOnline();
             m_host.CheckTransferFolders();
         }
-        m_host.SaveDatabaseIfWritable();
+        m_host.SaveDatabaseIfChanged();
         m_parts.runState.RequestWorker(requests);
         const CSurveyLine* now = workingSession.GetCurrentLine();
         if (now && lineAtOpen && (now->GetRecordNumber() != lineRecordAtOpen || now->GetLineName() != lineNameAtOpen))
@@ -403,16 +413,18 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     if (ok)
     {
         uint64_t requests = sRunRequests::kStorageAndSession;
+        std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
         {
             requests |= sRunRequests::kEchosounders;
-            TakeBackRunCommon(*run, workingSession, workingHistory);
+            historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
             m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
             m_parts.mutex.Release();
         }
+        TellSessionHistoryNotWritten(historyNotWritten);
         if (m_parts.settings.AutoSaveSettings())
-            m_host.SaveDatabaseIfWritable();
+            m_host.SaveDatabaseIfChanged();
         m_parts.runState.RequestWorker(requests);
         m_host.Tools().UpdateAllViews(kHintRestrictedRun);
     }
@@ -423,7 +435,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
 void CSessionSetupRunner::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
 {
     if (m_parts.settings.AutoSaveSettings())
-        m_host.SaveDatabaseIfWritable();
+        m_host.SaveDatabaseIfChanged();
     m_parts.runState.RequestWorker(bits);
     // A new profile applies from a fresh recording file.
     if (newProfile && m_parts.runState.IsRecording() && !m_parts.runState.IsPaused())

@@ -76,8 +76,9 @@ public:
     // check of the data transfer's folders.
     virtual void SaveAutoSurveyOnline() = 0;
     virtual void CheckTransferFolders() = 0;
-    // Writes the database back unless it is read only.
-    virtual void SaveDatabaseIfWritable() = 0;
+    // Writes the open database back when its settings changed (a recording
+    // being replayed is kept as it was first), unless it is read only.
+    virtual void SaveDatabaseIfChanged() = 0;
     // The quality-management report's entry of a changed kind of settings.
     virtual void WriteQualityReportEntry(int kind) = 0;
 };
@@ -111,7 +112,9 @@ public:
 
 private:
     void FillSessionSetupRun(sSessionSetupRun& run);
-    void TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
+    // Takes back what both runs edit; the session history file that could
+    // not be written, empty when it was or nothing changed.
+    std::string TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
     void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
 
     ISessionSetupRunnerHost& m_host;

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     void SaveAutoSurveyOnline() override { m_doc.SaveAutoSurveyOnline(); }
     void CheckTransferFolders() override { m_doc.OpenSteps().CheckTransferFolders(); }
-    void SaveDatabaseIfWritable() override { m_doc.SaveDatabaseIfWritable(m_doc.Database().GetDatabasePath()); }
+    void SaveDatabaseIfChanged() override { m_doc.SaveDatabaseIfChanged(true); }
     void WriteQualityReportEntry(int kind) override { m_doc.Quality().WriteQualityReportEntry(kind); }
 
 private:

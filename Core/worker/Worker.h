@@ -479,6 +479,9 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
+    // The storage database as the document names it now: the user interface
+    // sets it under the document mutex, so it is read under it.
+    std::string StoragePathNow();
     // The module chain as the hot keys and remote commands see it.
     bool IsOwnProcess(unsigned long processId) override;
     void TriggerManualFix() override;

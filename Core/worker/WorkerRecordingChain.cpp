@@ -2,6 +2,7 @@
 // recording control commands (see RecordingControl.h).
 #include "Core/worker/Worker.h"
 
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
 
@@ -12,12 +13,18 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
+std::string CWorker::StoragePathNow()
+{
+    App::CDocumentLock lock(m_doc.mutex, false);
+    return lock.Owns() ? m_doc.recording.GetStoragePath() : std::string();
+}
+
 void CWorker::ReportStorageFailure(const char* format)
 {
     // The path is put in as it stands (a '%' in it is no conversion).
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, m_doc.recording.GetStoragePath());
+        text.replace(at, 2, StoragePathNow());
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -49,7 +56,7 @@ void CWorker::CheckRecordingWrites()
     }
     else
     {
-        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.recording.GetStoragePath().c_str());
+        QLog::Log(QLog::Info, "The recording is written again to %s", StoragePathNow().c_str());
     }
     // The view leaves "Recording" while nothing is written, and comes back.
     PostMessageToFrame(103, 0);

@@ -296,7 +296,7 @@ TEST(DocComputationSetup, SetupStartsFromTheRegistrysApproximatePosition)
     {
         unsigned char format;
         uint32_t expected;
-    } cases[] = {{0, 0x00190100u}, {7, 7u}};
+    } cases[] = {{0, 0x00190100u}, {7, 0x00190107u}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(int(c.format));

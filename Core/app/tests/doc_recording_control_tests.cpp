@@ -12,12 +12,16 @@
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/worker/RecordingIdentity.h"
+#include "Core/app/tests/database_history.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/session/HistoryFile.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/database/DbHeartbeatRecording.h"
+#include "libraries/database/HdrList.h"
+#include "libraries/database/RUXDatabase.h"
+#include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
 
 #include <sys/stat.h>
@@ -241,16 +245,16 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
     }
 }
 
-// A recording starts as a copy of the template. The copy replaces the storage
-// file whole: when it cannot be put in place (here its rename fails) the file
-// there stays as it was, and the failure is reported.
-TEST(DocRecordingControl, TemplateCopyReplacesTheStorageFileWhole)
+// A recording starts from the template. Its storage database replaces the
+// storage file whole: when it cannot be put in place (here its rename fails)
+// the file there stays as it was, and the failure is reported.
+TEST(DocRecordingControl, TheStorageDatabaseReplacesTheStorageFileWhole)
 {
     RecordingControlScope scope;
     const std::string recording = scope.Recording(1);
     scope.doc.Storage().SetStoragePath(recording);
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
-    EXPECT_EQ(doctest_fixture::FileBytes(recording), doctest_fixture::FileBytes(scope.templatePath));
+    EXPECT_TRUE(std::filesystem::is_regular_file(recording));
 
     scope.Touch(recording);
     Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
@@ -269,21 +273,46 @@ ino_t InodeOf(const std::string& path)
     {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+
+// The header records of a database file, as bytes.
+std::vector<BYTE> HeaderImage(const std::string& path)
+{
+    CHdrList header;
+    CRUXDatabase loader;
+    loader.Attach(&header, nullptr, nullptr);
+    if (!loader.LoadFile(path.c_str(), false, 0, 0))
+        return {};
+    CMemFile file;
+    header.Write(file, FALSE);
+    std::vector<BYTE> bytes(size_t(file.GetLength()));
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
 } // namespace
 
 // The template is written at Record only when its settings changed since it
 // was opened or last saved (a save replaces the file: a new inode); the
-// storage database is its copy either way.
+// storage database holds its settings either way, and the entry of this
+// session's save, which an unchanged template does not take.
 TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
 {
     RecordingControlScope scope;
     const ino_t opened = InodeOf(scope.templatePath);
     const auto bytes = doctest_fixture::FileBytes(scope.templatePath);
+    SYSTEMTIME before{};
+    GetSystemTime(&before);
     for (int counter : {1, 2})
     {
+        SCOPED_TRACE(counter);
         scope.doc.Storage().SetStoragePath(scope.Recording(counter));
         ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
-        EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(counter)), bytes);
+        EXPECT_EQ(HeaderImage(scope.Recording(counter)), HeaderImage(scope.templatePath));
+        sHisEntry entry{};
+        ASSERT_TRUE(database_history::HistoryEntry(scope.Recording(counter), CControllerDoc::kHistoryOnline, entry))
+            << "the recording has no entry of its own";
+        EXPECT_GE(database_history::Ordered(entry.end), database_history::Ordered(before));
     }
     EXPECT_EQ(InodeOf(scope.templatePath), opened) << "an unchanged template was written";
     EXPECT_EQ(doctest_fixture::FileBytes(scope.templatePath), bytes);
@@ -294,7 +323,7 @@ TEST(DocRecordingControl, TemplateWrittenOnlyWhenItsSettingsChanged)
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
     const ino_t changed = InodeOf(scope.templatePath);
     EXPECT_NE(changed, opened) << "a changed template was not written";
-    EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(3)), doctest_fixture::FileBytes(scope.templatePath));
+    EXPECT_EQ(HeaderImage(scope.Recording(3)), HeaderImage(scope.templatePath));
     scope.doc.Storage().SetStoragePath(scope.Recording(4));
     ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
     EXPECT_EQ(InodeOf(scope.templatePath), changed) << "written again without a change";

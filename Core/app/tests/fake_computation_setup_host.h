@@ -30,6 +30,7 @@ public:
     IDocumentTools& Tools() override { return tools ? *tools : m_defaultTools; }
     int RunMode() const override { return runMode; }
     sApproximatePosition ApproximatePosition() const override { return approximatePosition; }
+    void SetApproximatePosition(const sApproximatePosition& position) override { approximatePosition = position; }
     CEsDtmDefList& EchosounderDefinitions() override { return esDtm; }
     CSnippetSettingsArray& SnippetSettings() override { return snippets; }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return dredgeHeads; }

@@ -27,7 +27,7 @@ public:
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
     void SaveAutoSurveyOnline() override { asked.push_back("save auto survey"); }
     void CheckTransferFolders() override { asked.push_back("transfer folders"); }
-    void SaveDatabaseIfWritable() override { asked.push_back("save"); }
+    void SaveDatabaseIfChanged() override { asked.push_back("save"); }
     void WriteQualityReportEntry(int kind) override { asked.push_back("quality " + std::to_string(kind)); }
 
     IDocumentTools* tools = &DefaultDocumentTools();

@@ -947,12 +947,13 @@ void CMainFrame::FinishClose()
 {
     m_closing = true;
     m_app.EndWorkerThread();
-    // The document goes offline with the program: the daily log's last event.
-    if (m_doc)
-        m_doc->Quality().LogDailyQualityEventNow(2);
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();
+    // The document closes with the program: the daily log's last event and
+    // the document's registry settings.
+    if (m_doc)
+        m_doc->OnCloseDocument();
 }
 
 bool CMainFrame::OnClose()

@@ -15,6 +15,7 @@
 #include "Core/worker/RunPlan.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/setup/computation/ui/PageAdjustmentProperties.h"
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "libraries/database/HdrList.h"
@@ -346,5 +347,72 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         device = device || id == kSonar;
     }
     EXPECT_TRUE(device);
+}
+
+// An approximate position typed on a computation's properties page (grid
+// coordinates) and OK: the document takes it as its own, and the close keeps
+// it for the next start, which reads it back and whose computation setup
+// shows it again.
+TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    constexpr double kEasting = 612345.5;
+    const std::string folder = "computation-setup-approximate";
+    {
+        RunningController c{folder};
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        // Auto-save on: the computation keeps the point in the database too.
+        ASSERT_TRUE(c.frame->RunCommand(32851));
+        int computationId = 0;
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+            computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+        }
+        bool typed = false;
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+            auto* page = dynamic_cast<Page*>(d.Property()->ActivePage());
+            EXPECT_NE(page, nullptr) << "the computation shows its properties page";
+            if (page)
+            {
+                const auto type = [&](int kind, const QString& text) {
+                    const int row = page->PositionGridRow(kind);
+                    ASSERT_GE(row, 0) << kind;
+                    page->Position().SetItemText(row, 1, text);
+                    page->OnEndEditPosition(row);
+                };
+                type(Page::kRowFormat, QStringLiteral("Grid"));
+                type(Page::kRowFirstGrid, QString::number(kEasting, 'f', 1));
+                typed = !::testing::Test::HasFatalFailure();
+            }
+            d.OkButton()->click();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        ASSERT_TRUE(typed);
+        const Rux::App::sDocRegistrySettings& kept = c.Doc().Settings().RegistrySettings();
+        EXPECT_EQ(kept.formatApproximatePosition, 1);
+        // The page shows the point back from its geocentric form.
+        EXPECT_NEAR(kept.latApproximatePosition, kEasting, 1e-6);
+    }
+    // The next start: the document reads it back, and the setup shows it.
+    controller_in_process::RunningController again(folder, true);
+    ASSERT_TRUE(again.started);
+    ASSERT_TRUE(RunUntil([&] { return again.Doc().RunState().IsStarted(); }));
+    const Rux::App::sDocRegistrySettings& read = again.Doc().Settings().RegistrySettings();
+    EXPECT_EQ(read.formatApproximatePosition, 1);
+    EXPECT_NEAR(read.latApproximatePosition, kEasting, 1e-6);
+    Rux::App::sApproxPositionRecord shown{};
+    again.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
+        shown = d.Copies().approximatePosition;
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(again.frame->RunCommand(32800));
+    EXPECT_EQ(shown.format & 0xFFu, 1u);
+    EXPECT_NEAR(shown.latitude, kEasting, 1e-6);
 }
 } // namespace

@@ -68,6 +68,15 @@ inline std::string LineWord(const std::string& line, const std::string& name, co
     return line.substr(from, line.find(until, from) - from);
 }
 
+// How often the part stands in the text.
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // Lets the window work until the condition holds; false on time-out.
 inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
 {

@@ -130,6 +130,47 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
 
 // The demonstration's recording opens in replay mode with its planned lines,
 // the program saves a picture of its window when asked, and closes normally.
+// The close the desktop asks for (SIGTERM) closes the document: its
+// settings kept in the registry are written back, every one of them, for the
+// next start to read.
+TEST(ControllerProgram, TheCloseWritesTheDocumentsRegistrySettings)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/registry-close";
+    std::filesystem::remove_all(root); // a repeated run starts afresh
+    const char* const names[] = {"Storage Database",
+                                 "Common Offset SDs",
+                                 "Sync Tide Settings",
+                                 "Sync Pressure To Depth Settings",
+                                 "Sync Approximate Position",
+                                 "Maximum Draft Sensor Count",
+                                 "Lat Approximate Position",
+                                 "Lon Approximate Position",
+                                 "Format Approximate Position",
+                                 "Computation Status Online Slow Replay",
+                                 "Computation Status Full Speed Replay",
+                                 "Maximum Filter Prediction Time",
+                                 "AreaBlockingMaxPolygonSection"};
+    // The project's writer leaves them too: they go once it has written the project.
+    ControllerRun run(root);
+    CRUXRegistry reg(2, 1);
+    for (const char* name : names)
+        reg.DeleteValue(name);
+    std::set<pid_t> children;
+    EXPECT_EQ(run.RunFor(std::chrono::seconds(4), children), std::optional<uint32_t>(0u));
+    CRUXRegistry after(2, 1);
+    for (const char* name : names)
+    {
+        CString text;
+        int i = 0;
+        UINT u = 0;
+        double d = 0.0;
+        BYTE b = 0;
+        const bool written = after.ReadString(name, text) || after.ReadInt(name, i) || after.ReadUInt(name, u) ||
+                             after.ReadDouble(name, d) || after.ReadByte(name, b);
+        EXPECT_TRUE(written) << name << " was not written at the close";
+    }
+}
+
 TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay";

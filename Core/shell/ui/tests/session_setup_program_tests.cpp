@@ -172,3 +172,34 @@ TEST(SessionSetupProgram, NominalSpeedReachesTheModulesAndSurvivesARestart)
         << "after the restart: " << LastHistorySpeed(again.transcript);
     EXPECT_NEAR(HistorySpeedOf(again.Doc()), 7 * 1852.0 / 3600.0, 1e-6);
 }
+
+// The session history file cannot be written (a folder stands where it
+// goes): the session setup's OK with a new nominal speed and the pass of a
+// recording on the current line are each told to the operator.
+TEST(SessionSetupProgram, AHistoryFileThatCannotBeWrittenIsTold)
+{
+    controller_in_process::RunningController c("session-history-unwritable");
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    auto* project = dynamic_cast<CProjectSettings*>(c.Doc().ProjectFolders().get());
+    ASSERT_NE(project, nullptr);
+    const std::string file = CSessionHistoryXml(project).GetDefaultFileName().GetString();
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file);
+    const std::string told = "The session history file could not be written:\n" + file + "\n";
+    const auto toldCount = [&] { return controller_in_process::CountOf(c.Messages(), told); };
+
+    c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        setup_steps::TypeNominalSpeed(d, "6");
+        d.OnOK();
+        return d.result();
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(toldCount(), 1u) << c.Messages();
+
+    // A recording's pass on the current line goes to the same file.
+    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    EXPECT_TRUE(RunUntil([&] { return toldCount() == 2; })) << c.Messages();
+}

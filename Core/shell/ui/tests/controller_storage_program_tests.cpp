@@ -1,0 +1,114 @@
+// Recordings in the running program (started in this process online on the
+// demonstration project, with the stand-in modules): a recording made from
+// an unchanged template carries its own session's history entry while the
+// template stays as it was; a full disk is told with the recording's name
+// while the user interface names the storage database as the session setup
+// does (scripts/tsan runs this under ThreadSanitizer, which reports a read of
+// the name that does not take the document mutex).
+#include "Core/shell/ui/tests/controller_in_process.h"
+
+#include "Core/app/tests/database_history.h"
+#include "Core/worker/DocumentMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+const auto* g_storageProgramHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
+namespace fs = std::filesystem;
+
+constexpr int kHistoryOnline = 3; // the online save's history entry
+using database_history::Ordered;
+
+// The time a database's history entry of the kind last happened; false when
+// the file holds none.
+bool HistoryEnd(const std::string& path, int kind, SYSTEMTIME& end)
+{
+    sHisEntry entry{};
+    if (!database_history::HistoryEntry(path, kind, entry))
+        return false;
+    end = entry.end;
+    return true;
+}
+
+std::string StoragePathOf(Rux::App::CControllerDoc& doc)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), false);
+    return lock.Owns() ? doc.Storage().GetStoragePath() : std::string();
+}
+} // namespace
+
+TEST(ControllerStorageProgram, ARecordingCarriesItsSessionsEntryAndTheTemplateStaysAsItWas)
+{
+    controller_in_process::RunningController c("storage-history");
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    const std::string templateBytes = ReadText(c.project.Database());
+    ASSERT_FALSE(templateBytes.empty());
+    SYSTEMTIME before{};
+    GetSystemTime(&before);
+
+    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
+    const std::string recording = StoragePathOf(c.Doc());
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
+
+    EXPECT_TRUE(ReadText(c.project.Database()) == templateBytes) << "the unchanged template was written";
+    SYSTEMTIME recorded{};
+    ASSERT_TRUE(HistoryEnd(recording, kHistoryOnline, recorded)) << recording << " has no entry of this session";
+    EXPECT_GE(Ordered(recorded), Ordered(before)) << "the recording's entry is not this session's";
+    SYSTEMTIME kept{};
+    if (HistoryEnd(c.project.Database(), kHistoryOnline, kept))
+    {
+        EXPECT_LT(Ordered(kept), Ordered(before)) << "the template took this session's entry";
+    }
+}
+
+// The disk fills and frees three times while recording; meanwhile the user
+// interface names the storage database again and again, under the document
+// mutex, as the session setup's OK does. Each failure is told at once with the
+// recording's name.
+TEST(ControllerStorageProgram, AFullDiskIsToldWhileTheStorageNameIsSet)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/storage-full";
+    const std::string full = root + "/disk-full";
+    controller_in_process::RunningController c("storage-full", false, {},
+                                               "--transcript " + root + "/transcript.txt --storage-full-while " + full);
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
+    const std::string recording = StoragePathOf(c.Doc());
+    ASSERT_FALSE(recording.empty());
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }));
+
+    const auto nameIt = [&] {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        if (lock.Owns())
+            c.Doc().Storage().SetStoragePath(recording);
+    };
+    const std::string told = "The recording could not be written to\n" + recording + "\n";
+    const auto toldCount = [&] { return controller_in_process::CountOf(c.Messages(), told); };
+    for (size_t pass = 1; pass <= 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        std::ofstream(full).put('x');
+        EXPECT_TRUE(RunUntil([&] {
+            nameIt();
+            return toldCount() == pass;
+        })) << c.Messages();
+        fs::remove(full);
+        EXPECT_TRUE(RunUntil([&] {
+            nameIt();
+            return c.Doc().RunState().StorageWriteError() == 0;
+        }));
+    }
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
+}
