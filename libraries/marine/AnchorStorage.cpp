@@ -290,7 +290,10 @@ std::string CAnchorStorage::FormatHistoryLine(bool withHeader) const
     // Numbers are printed one by one with the project's format; the texts are never formats.
     const auto number = [&](const char* format, double v) {
         char text[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         std::snprintf(text, sizeof text, format, v);
+#pragma GCC diagnostic pop
         return std::string(text);
     };
     const char* f = m_context.numberFormat.c_str();
