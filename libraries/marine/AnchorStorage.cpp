@@ -410,7 +410,8 @@ bool CAnchors::ExportPlannedAnchorsToYlm(const std::string& path, const CNodeDef
             GetPointAtBearing(e, n, PlanOffsetDistance(a), PlanOffsetBearing(a), &pe, &pn);
             SetPlannedLocation(a, pe, pn);
             std::memset(a.name, 0, sizeof a.name);
-            std::snprintf(a.name, size_t(kAnchorNameMaxLength) + 1, "%s", record.name);
+            // The stored name is cut to the anchor name's length.
+            std::memcpy(a.name, record.name, strnlen(record.name, kAnchorNameMaxLength));
             break;
         }
     }
@@ -460,7 +461,8 @@ bool CAnchors::ExportPlannedAnchorsToProject(const std::string& path, const CNod
             GetPointAtBearing(e, n, PlanOffsetDistance(a), PlanOffsetBearing(a), &pe, &pn);
             SetPlannedLocation(a, pe, pn);
             std::memset(a.name, 0, sizeof a.name);
-            std::snprintf(a.name, size_t(kAnchorNameMaxLength) + 1, "%s", record.name);
+            // The stored name is cut to the anchor name's length.
+            std::memcpy(a.name, record.name, strnlen(record.name, kAnchorNameMaxLength));
             break;
         }
     }
