@@ -141,7 +141,6 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
 void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
 {
     const sWorkerDocument& doc = m_context.Document();
-    static const char* const kFunction = "CResultReaders::HandleHeightAidingResults";
     if (!doc.results.ReaderSettings().heightAidingOption || !IsDue(m_lastHeightAidingRead, now, kResultInterval))
         return;
     m_lastHeightAidingRead = now;

@@ -232,7 +232,7 @@ void BuildChannelSources(std::vector<sSideScanChannelName>& entries, const sSysD
     {
         // Pairs first: the first port with the first starboard channel, then
         // the first forward with the first backward one.
-        for (const std::pair<int32_t, int32_t>& sides :
+        for (const std::pair<int32_t, int32_t> sides :
              {std::pair{SideScanPort, SideScanStarboard}, {SideScanForward, SideScanBackward}})
         {
             const int32_t a = sides.first, b = sides.second;

@@ -18,6 +18,9 @@ namespace Rux::Monitor
 [[noreturn]] inline void RaiseMonitorArchiveError(Rux::IArchive& archive, const std::string& message)
 {
     archive.raise_error(Rux::kArchiveErrorCode, message);
+    // A virtual call keeps no promise of not returning: should an archive's
+    // raise_error ever return, the read still ends here.
+    throw Rux::IArchiveException(Rux::kArchiveErrorCode, message);
 }
 
 template <typename T> void WriteMonitorCollection(Rux::IArchive& archive, const std::vector<std::unique_ptr<T>>& items)

@@ -290,7 +290,10 @@ std::string CAnchorStorage::FormatHistoryLine(bool withHeader) const
     // Numbers are printed one by one with the project's format; the texts are never formats.
     const auto number = [&](const char* format, double v) {
         char text[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         std::snprintf(text, sizeof text, format, v);
+#pragma GCC diagnostic pop
         return std::string(text);
     };
     const char* f = m_context.numberFormat.c_str();
@@ -407,7 +410,8 @@ bool CAnchors::ExportPlannedAnchorsToYlm(const std::string& path, const CNodeDef
             GetPointAtBearing(e, n, PlanOffsetDistance(a), PlanOffsetBearing(a), &pe, &pn);
             SetPlannedLocation(a, pe, pn);
             std::memset(a.name, 0, sizeof a.name);
-            std::snprintf(a.name, size_t(kAnchorNameMaxLength) + 1, "%s", record.name);
+            // The stored name is cut to the anchor name's length.
+            std::memcpy(a.name, record.name, strnlen(record.name, kAnchorNameMaxLength));
             break;
         }
     }
@@ -457,7 +461,8 @@ bool CAnchors::ExportPlannedAnchorsToProject(const std::string& path, const CNod
             GetPointAtBearing(e, n, PlanOffsetDistance(a), PlanOffsetBearing(a), &pe, &pn);
             SetPlannedLocation(a, pe, pn);
             std::memset(a.name, 0, sizeof a.name);
-            std::snprintf(a.name, size_t(kAnchorNameMaxLength) + 1, "%s", record.name);
+            // The stored name is cut to the anchor name's length.
+            std::memcpy(a.name, record.name, strnlen(record.name, kAnchorNameMaxLength));
             break;
         }
     }

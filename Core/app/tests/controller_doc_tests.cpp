@@ -401,7 +401,9 @@ TEST(ControllerDoc, DatabaseOpenSaysWhatItHolds)
         }
         EXPECT_FALSE(file.IsReadOnly());
         if (c.expected == CDatabaseFile::eOpen::Opened)
+        {
             EXPECT_FALSE(objects.IsEmpty());
+        }
         file.Close();
         OtherController after(path);
         EXPECT_TRUE(after.held) << "the hold outlived Close";

@@ -180,7 +180,9 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
                   copies.positionFilters.GetAt(0)->positionNoise);
         EXPECT_TRUE(f.doc.Marine().ImportedDredgeHeadPairs() == copies.importedDredgeHeadPairs);
         if (c.bits & kRequestEchosounders)
+        {
             EXPECT_EQ(DocAccess::adcpSettings(f.doc), copies.adcpSettings);
+        }
         // What was applied is kept with the template: read back from its block.
         const auto applied = DocAccess::adcpSettings(f.doc);
         f.doc.ComputationLists().Read();

@@ -318,9 +318,11 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         const fs::path file = q.Vrx() / "20210706_Vessel_AQ.XML";
         EXPECT_EQ(fs::exists(file), c.dayFile);
         if (c.dayFile)
+        {
             EXPECT_TRUE(HasLine(Read(file), R"(UTC StartTime="2021-07-07T09:00:00.000+00:00" )"
                                             R"(EndTime="2021-07-07T09:10:00.000+00:00" Duration="00:10:00" )"
                                             R"(SurveyLine="L1" SoundingGrid="")"));
+        }
         SessionHistory::CLineHistory pass;
         ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), pass));
         ASSERT_EQ(pass.Entries.size(), 1u);

@@ -87,7 +87,9 @@ TEST_F(MappedPort, TriggerModesTryTheMappedTerminal)
         fix.m_nMode = c.mode;
         fix.m_nPortNumber = c.port;
         if (c.lock)
+        {
             ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
         EXPECT_EQ(Rux::App::IsValidFixDef(fix, Rux::App::CDriverSetup::IsComPortAvailable), c.valid);
         if (c.lock)
             flock(holder, LOCK_UN);

@@ -58,7 +58,9 @@ TEST(VrxChecksum, SignedBytesXorAndModulo)
         EXPECT_EQ(sum.mod256Text, c.mod256) << c.text;
         // the independent script agrees
         if (c.text == "abc")
+        {
             EXPECT_EQ(RunTool("--text abc"), "60 26\n");
+        }
     }
 }
 

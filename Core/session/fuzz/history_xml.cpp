@@ -30,7 +30,10 @@ const std::string& Folder()
 double AsWritten(double value, const char* format)
 {
     char text[512];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, format, value);
+#pragma GCC diagnostic pop
     return std::atof(text);
 }
 

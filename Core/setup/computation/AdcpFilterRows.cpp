@@ -41,7 +41,10 @@ CString AdcpEditText(const Adcp::sAdcpSettingsRecord& record, int row, bool mini
     if (!AdcpRowText(row).hasValues)
         return CString();
     CString text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     text.Format(numberFormat, minimum ? Min(record, row) : Max(record, row));
+#pragma GCC diagnostic pop
     return text;
 }
 
@@ -52,7 +55,10 @@ CString AdcpValueText(const Adcp::sAdcpSettingsRecord& record, int row, bool min
         return CString();
     const CString unit = row == kAdcpRowSpeed ? lengthUnit + "/s" : lengthUnit;
     CString text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     text.Format(numberFormat + " [%s]", minimum ? Min(record, row) : Max(record, row), unit.GetString());
+#pragma GCC diagnostic pop
     return text;
 }
 

@@ -97,6 +97,9 @@ CString HistoryHeaderText(int kind)
         return CString();
     CString text;
     const CProjectSettings& project = CProjectSettings::Instance();
+    // The headers are the table's own formats.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (kind == kHistDistance)
         text.Format(k->header, project.GetDirectionReferenceName(project.GetDistanceReference()).GetString());
     else if (kind == kHistSpeed)
@@ -107,6 +110,7 @@ CString HistoryHeaderText(int kind)
     }
     else
         text = k->header;
+#pragma GCC diagnostic pop
     return text;
 }
 
@@ -146,7 +150,10 @@ CString HistoryCellText(const CSessionSetupData& data, const CSurveyLine& line, 
     auto number = [&](double value) {
         CString format;
         format.Format("%%10.%dlf ", CProjectSettings::Instance().GetDecimals());
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         text.Format(format.GetString(), value);
+#pragma GCC diagnostic pop
         return text;
     };
     switch (kind)

@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static volatile uint32_t sink;
     for (int i = -2; i < 70; ++i)
         sink = project->GetColour(i);
+    (void)sink;
     return 0;
 }

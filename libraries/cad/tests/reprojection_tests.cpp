@@ -64,7 +64,9 @@ void expect_near(const point3& ours, const point3& reference, const std::string&
     EXPECT_NEAR(ours.x, reference.x, 1e-3) << what;
     EXPECT_NEAR(ours.y, reference.y, 1e-3) << what;
     if (with_z)
+    {
         EXPECT_NEAR(ours.z, reference.z, 1e-3) << what;
+    }
 }
 
 void expect_near(const Rux::vertex<double>& ours, const point3& reference, const std::string& what)

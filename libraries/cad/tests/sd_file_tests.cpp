@@ -353,7 +353,9 @@ TEST(SdFile, HeaderStatuses)
         EXPECT_EQ(f.binary(), c.binary) << c.name;
         EXPECT_EQ(f.header_lines().size(), c.lines) << c.name;
         if (c.status == 3)
+        {
             EXPECT_EQ(f.tell(), f.first_record_position()) << c.name;
+        }
     }
     // The 127th character of a long line is dropped, the rest is the next line.
     write_bytes(folder.file("l.sd"), cases[9].bytes);

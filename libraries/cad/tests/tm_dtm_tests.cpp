@@ -227,7 +227,9 @@ TEST_F(Dtm, APlaneIsReproducedExactly)
         {
             double z = 0;
             if (project->GetDtmElevation(handle, e, n, &z))
+            {
                 EXPECT_NEAR(z, 2.5 * e - 0.75 * n + 100, 1e-9) << e << " " << n;
+            }
         }
 }
 
@@ -563,7 +565,9 @@ TEST_F(Dtm, EdgePointsAreThoseOnTheOutlineOfTheLinkedModel)
             const BOOL known = project->GetDtmEdge(layer, numbers[static_cast<size_t>(i)], &onEdge);
             EXPECT_EQ(known, !c.outside.contains(i)) << i;
             if (known)
+            {
                 EXPECT_EQ(onEdge, c.edge.contains(i) ? 1 : 0) << i;
+            }
         }
     }
     EXPECT_FALSE(project->GetDtmEdge(layer, 999999));

@@ -924,7 +924,7 @@ TEST_F(TMProject, PolylineConvertedToANamedSetAndFoundBySearch)
     EXPECT_EQ(project.GetSegmentCount(set, info, &sections), 2);
     EXPECT_EQ(project.GetLayerName(info.layer), "CONVERTED PLINES");
 
-    project.m_viewPort = {0, 0, 1000, 1000}; // 10 m either way
+    project.m_viewPort = {0, 0, 1000, 1000, 0.0, 0, 0, 0, 0, 0}; // 10 m either way
     int found = 0;
     EXPECT_TRUE(project.SearchObject(29, 38, &found, 0));
     EXPECT_TRUE(found == pline || project.GetRecordName(found).IsEmpty()); // the corner or its new point

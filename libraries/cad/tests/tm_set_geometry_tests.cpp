@@ -718,7 +718,9 @@ TEST_F(SetGeometry, RecordAreasAreShapelysAreasAndBoundaryLengths)
         SCOPED_TRACE(i);
         const int set = Set("Ring", cases[i].set);
         if (cases[i].radiusPoints)
+        {
             ASSERT_TRUE(project->UpdateRadiusPoints(set));
+        }
         double area = 0, length = 0;
         ASSERT_TRUE(project->GetRecordArea(set, &area, &length));
         // shapely measures the arc as 4096 chords: within 1e-4 of the arc.

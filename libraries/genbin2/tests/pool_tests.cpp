@@ -199,7 +199,9 @@ TEST(RecordIterators, AllRecordsAndRequestedPositions)
         else
             seen.push_back("type" + std::to_string(h.recordType));
         if (h.recordType != 20)
+        {
             ASSERT_TRUE(all.SkipPayload());
+        }
     }
     EXPECT_EQ(seen,
               (std::vector<std::string>{"type1", "freed@14620", "b", "type2", "a, relocated", "type1", "c", "type2"}));

@@ -86,7 +86,10 @@ std::string GfLower(std::string s)
 std::string GfPrintf1(const char* format, const std::string& text)
 {
     std::vector<char> buffer(text.size() + 200);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(buffer.data(), buffer.size(), format, text.c_str());
+#pragma GCC diagnostic pop
     return buffer.data();
 }
 

@@ -204,7 +204,10 @@ std::string GiSummary(int format, const double e[6], int nodes, int order)
     char line[96];
     for (int i = 0; i < 6; ++i)
     {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         std::snprintf(line, sizeof line, lines[i], e[i]);
+#pragma GCC diagnostic pop
         text += line;
     }
     std::snprintf(line, sizeof line, "Number of values  : %12d   \n", nodes);

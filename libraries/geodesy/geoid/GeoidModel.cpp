@@ -18,7 +18,10 @@ using ModelLimitsFunction = void (*)(double*, double*, double*, double*, double*
 std::string Printf(const char* format, double a, double b = 0.0, double c = 0.0)
 {
     char text[160];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, format, a, b, c);
+#pragma GCC diagnostic pop
     return text;
 }
 

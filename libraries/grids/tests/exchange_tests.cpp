@@ -239,7 +239,9 @@ TEST_F(ExchangeTest, ArcInfoImportHeadersAndCells)
         for (const auto& p : c.points)
             EXPECT_EQ(Mean(p[0], p[1]), p[2]) << p[0] << "," << p[1];
         if (c.code)
+        {
             EXPECT_TRUE(grid.IsEmpty());
+        }
         grid.Close();
     }
     // Geographic grids and a cell size of another grid are refused.

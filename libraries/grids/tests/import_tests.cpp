@@ -196,7 +196,9 @@ TEST_F(GridImportTest, NewGridTakesTheSourceLattice)
         Source(0, 0.25, -0.75);
         Target(1.0);
         if (hasOrigin)
+        {
             ASSERT_TRUE(grid.SetOrigin(3, 4));
+        }
         ASSERT_EQ(Run(), RuxGridIO::kDone);
         double x = 0, y = 0;
         grid.GetOrigin(x, y);

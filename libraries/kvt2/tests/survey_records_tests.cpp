@@ -296,7 +296,9 @@ TEST(System, EveryVersionFromReference)
         EXPECT_EQ(s.values[1], v["values"][1].asDouble()) << version;
         EXPECT_EQ(s.settings_block[1], v["settings"].asBool() ? 10 : 0xEE) << version;
         if (version == 6)
+        {
             EXPECT_EQ(ToHex(Save(s)), v["hex"].asString());
+        }
     }
     // A third value is left unread.
     const auto bytes = Hex(ref["v4_three_values"].asString());

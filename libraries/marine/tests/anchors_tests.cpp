@@ -389,7 +389,9 @@ TEST(AnchorStates, OperationsTextsMessagesAndColours)
         EXPECT_EQ(GetAnchorStateMessage(a, "Rig", "Tug A"), c.message);
         EXPECT_EQ(GetColorIndex(a), c.colour);
         if (c.op == Unassign)
+        {
             EXPECT_EQ(TugObjectId(a), kNoTug);
+        }
     }
     // Unknown ids change nothing.
     CAnchors setup;
@@ -430,7 +432,9 @@ TEST(AnchorStates, ColoursOfTextAndBuoyRadius)
         double r = -1;
         EXPECT_EQ(GetBuoyRadius(a, r), b.ok);
         if (b.ok)
+        {
             EXPECT_DOUBLE_EQ(r, b.radius);
+        }
     }
 }
 

@@ -13,13 +13,19 @@ namespace
 std::string Printf(const char* format, double value)
 {
     char buffer[512];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int n = std::snprintf(buffer, sizeof buffer, format, value);
+#pragma GCC diagnostic pop
     if (n < 0)
         return {};
     if (size_t(n) < sizeof buffer)
         return std::string(buffer, size_t(n));
     std::string big(size_t(n) + 1, '\0');
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(big.data(), big.size(), format, value);
+#pragma GCC diagnostic pop
     big.resize(size_t(n));
     return big;
 }

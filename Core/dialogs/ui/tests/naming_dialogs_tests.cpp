@@ -131,7 +131,9 @@ TEST_F(NewEventDb, EmptyNamesAndOverlongPatterns)
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(boxes->texts.size(), c.accepted ? 0u : 1u);
         if (c.accepted)
+        {
             EXPECT_EQ(dialog.m_strPatternPath.size(), 259u);
+        }
     }
 }
 

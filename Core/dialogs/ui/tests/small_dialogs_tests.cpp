@@ -232,7 +232,9 @@ TEST_F(TideSource, ClippingRange)
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(boxes->texts.size(), c.accepted ? 0u : 1u);
         if (!c.accepted)
+        {
             EXPECT_EQ(boxes->texts[0], "Clipping range is invalid.");
+        }
     }
 
     DiaTideSourceClipping dialog("ft");

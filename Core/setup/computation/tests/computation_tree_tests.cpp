@@ -321,7 +321,9 @@ TEST(ComputationTree, NewestComputationViewOpensTheLastComputation)
     EXPECT_EQ(selected->computationId, 2);
     for (const TreeItem& item : tree.Items())
         if (item.computationId == 1 && item.kind != kKindComputation)
+        {
             EXPECT_FALSE(item.expanded) << static_cast<const char*>(item.text);
+        }
     EXPECT_TRUE(tree.FindItem(tree.FindTreeItem(t.objects.FindById(1), 2))->expanded);
     EXPECT_FALSE(tree.FindItem(tree.FindTreeItem(t.systems.FindById(2), 2))->expanded);
 }

@@ -109,7 +109,9 @@ TEST(PagePlan, SystemPagesByTypeWithAndWithoutComputation)
             const int got = plan.pages.empty() ? kPageNone : plan.pages[0].kind;
             EXPECT_EQ(got, expected) << system->name << " computation " << computation;
             if (!plan.pages.empty())
+            {
                 EXPECT_EQ(plan.pages[0].computationId, computation == 1 ? 1 : -1) << system->name;
+            }
         }
     }
     EXPECT_EQ(PlanSystemPage(c, t.systems.FindById(25), 1).pages[0].observationId, 1000022);

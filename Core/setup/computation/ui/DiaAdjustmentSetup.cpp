@@ -118,11 +118,6 @@ int32_t UsblSlotSetting(const sSysDef& system)
     return system.settingC1;
 }
 
-bool Ask(const std::string& text, UINT style)
-{
-    const int answer = MessageBox(text.c_str(), kSetupCaption, style);
-    return answer == IDYES || answer == IDOK;
-}
 } // namespace
 
 CDiaAdjustmentSetup::CDiaAdjustmentSetup(IComputationSetupHost& host, App::sComputationSetupCopies& copies,

@@ -96,7 +96,10 @@ QString NumberWithUnit(double value, const QString& unit)
 {
     const CString format = CProjectSettings::Instance().GetNumberFormat();
     CString number;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     number.Format(format.GetString(), value);
+#pragma GCC diagnostic pop
     return QString::fromLocal8Bit(number.GetString()) + QStringLiteral(" [%1]").arg(unit);
 }
 

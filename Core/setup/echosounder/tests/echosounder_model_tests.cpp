@@ -182,7 +182,9 @@ TEST(EchosounderModel, ManualProfileAndRemovalChoices)
             left.push_back(p.name);
         EXPECT_EQ(left, c.left) << c.choice;
         if (c.choice == 1)
+        {
             EXPECT_EQ(profiles.profiles[1].id, 2);
+        }
     }
 }
 

@@ -58,7 +58,10 @@ QString GridText(const CString& s)
 CString Number(const char* format, double v)
 {
     CString s;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     s.Format(format, v);
+#pragma GCC diagnostic pop
     return s;
 }
 

@@ -343,8 +343,11 @@ void CSessionLineDatabases::FillLineList()
     QFont bold = m_lines->font();
     bold.setWeight(QFont::Bold);
     CWaitCursor wait(container.size >= kLargeDatabase);
-    const std::int32_t* modes = d.Links().planningPageSettings ? d.Links().planningPageSettings->aLineDbSort
-                                                               : std::array<std::int32_t, 3>{}.data();
+    // Unsorted when the planning page's settings are not there; the array
+    // outlives the fill, which reads the modes again for the headers' tips.
+    static constexpr std::array<std::int32_t, 3> kUnsorted{};
+    const std::int32_t* modes =
+        d.Links().planningPageSettings ? d.Links().planningPageSettings->aLineDbSort : kUnsorted.data();
     const std::vector<CContainer::SurveyLine> lists[3] = {
         LineDatabases::SortContainerLines(container.points, modes[0]),
         LineDatabases::SortContainerLines(container.lines, modes[1]),

@@ -844,12 +844,18 @@ void CSessionLinePlanning::FillStatistics()
     const CString numberFormat = CProjectSettings::Instance().GetNumberFormat(0);
     auto number = [&](double x) {
         CString t;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         t.Format(numberFormat.GetString(), x);
+#pragma GCC diagnostic pop
         return t;
     };
     auto percent = [&](double x) {
         CString t;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         t.Format((numberFormat + "%%").GetString(), x);
+#pragma GCC diagnostic pop
         return t;
     };
     const CString cells[3][5] = {

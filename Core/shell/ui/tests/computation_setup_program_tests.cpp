@@ -213,7 +213,9 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
         EXPECT_EQ(filter, k.filter) << k.command;
         EXPECT_EQ(group, CDiaAdjustmentSetup::kGroupShortcuts) << k.command;
         if (k.selectedKind)
+        {
             EXPECT_EQ(kind, k.selectedKind) << k.command;
+        }
     }
 }
 TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)

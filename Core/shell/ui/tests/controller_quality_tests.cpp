@@ -59,7 +59,10 @@ std::string TodayUtc(const char* format)
     std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::strftime(text, sizeof text, format, &utc);
+#pragma GCC diagnostic pop
     return text;
 }
 

@@ -350,7 +350,9 @@ TEST(BMPStatusBar, PaneDrawingAndRepaints)
         EXPECT_EQ(image.pixel(0, c.top), qRgb(0x10, 0x20, 0x30)) << c.paneHeight;
         EXPECT_EQ(image.pixel(1, c.top), face.rgb()) << "cyan keyed, pane " << c.paneHeight;
         if (c.top > 0)
+        {
             EXPECT_EQ(image.pixel(0, 0), face.rgb());
+        }
     }
 
     Rux::Shell::RegisterRecordingIndicatorBitmaps();

@@ -156,7 +156,9 @@ TEST_F(CsDatabase, VersionsPerListKind)
     EXPECT_EQ(user_read, c.user == 0) << c.version;
     // The common list never contributes a user-list section.
     if (c.common == 0 && c.user != 0)
+    {
       EXPECT_EQ(db->user(), nullptr) << c.version;
+    }
   }
 }
 
@@ -207,12 +209,10 @@ TEST_F(CsDatabase, WriteThenReadGivesTheSameTree)
 
   auto again = open("", "");
   again->ensure_user_list();
-  const auto category = [](coordinate_system_database& d, crs_directory* c) {
-    return c ? shape(*c) : std::string("none");
-  };
-  EXPECT_EQ(category(*again, again->user()), category(*db, db->user()));
-  EXPECT_EQ(category(*again, again->user_vertical()), category(*db, db->user_vertical()));
-  EXPECT_EQ(category(*again, again->common()), category(*db, db->common()));
+  const auto category = [](crs_directory* c) { return c ? shape(*c) : std::string("none"); };
+  EXPECT_EQ(category(again->user()), category(db->user()));
+  EXPECT_EQ(category(again->user_vertical()), category(db->user_vertical()));
+  EXPECT_EQ(category(again->common()), category(db->common()));
 }
 
 TEST_F(CsDatabase, IdsOfEntriesWithoutCodes)
@@ -321,7 +321,9 @@ TEST_F(CsDatabase, InterruptedSaveKeepsTheOldOrTheNewList)
     EXPECT_EQ(r, -1) << static_cast<int>(step);
     EXPECT_TRUE(now == old_text || now.find(user_system("New")) != std::string::npos) << static_cast<int>(step);
     if (step != Rux::AtomicWriteStep::SyncFolder)
+    {
       EXPECT_EQ(now, old_text) << static_cast<int>(step);
+    }
   }
   EXPECT_EQ(db->write_file(), 0);
   EXPECT_NE(read_file(user()).find(user_system("New")), std::string::npos);

@@ -136,7 +136,9 @@ TEST_F(CsAdd, Wkt2WithEpsgIdTakesTheDatabaseText)
   ASSERT_NE(db->find_by_code(4326), nullptr);
   EXPECT_EQ(geographic, db->find_by_code(4326)->wkt);
   if (const crs_entry* utm = db->find_by_code(32631))
+  {
     EXPECT_EQ(db->add_crs(R"(PROJCRS["x",ID["EPSG",32631]])", false, false), utm->wkt);
+  }
 }
 
 TEST_F(CsAdd, UnnamedVerticalAndFailures)
@@ -187,7 +189,9 @@ TEST_F(CsAdd, LineBreakInsideTheTextIsRefused)
     EXPECT_EQ(out.find_first_of("\r\n"), std::string::npos) << out;
     EXPECT_EQ(out.empty(), c.refused) << c.text;
     if (c.refused)
+    {
       EXPECT_FALSE(db->last_error().empty());
+    }
     EXPECT_EQ(db->add_crs(c.text, true, false), out) << "cached";
   }
   std::ifstream in(folder / "user_coords.dat", std::ios::binary);
@@ -235,7 +239,9 @@ TEST_F(CsAdd, LegacyGeoidTransformsTakeTheCataloguedModel)
     ASSERT_FALSE(tree.children.empty()) << c.node;
     EXPECT_EQ(db->upgrade_geoid_model(tree.children.front()), c.upgraded) << c.node;
     if (c.upgraded)
+    {
       EXPECT_EQ(tree.to_string(false), wkt::wkt_object(current).to_string(false));
+    }
   }
 
   // Only a TRANSFORM that holds a vertical system is looked at, its PARAM_MT or each part of its

@@ -364,7 +364,9 @@ TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
     if (made != expected)
       wrong += " " + std::to_string(code) + (made ? " (made)" : " (not made: " + d.error_text + ")");
     if (made)
+    {
       EXPECT_NE(d.manager, nullptr) << code;
+    }
   }
   EXPECT_GT(compared, 7000u);
   EXPECT_TRUE(wrong.empty()) << wrong;

@@ -76,7 +76,9 @@ TEST(LinearUnits, FactorsNameTheirUnit)
     EXPECT_EQ(e.abbreviation, row.abbreviation);
     EXPECT_EQ(e.code, row.code);
     if (!e.found)
+    {
       EXPECT_EQ(e.name, "given");
+    }
   }
 }
 

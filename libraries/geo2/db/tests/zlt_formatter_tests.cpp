@@ -160,9 +160,13 @@ TEST(ZltFormatterRoundTrip, RecordsComeBackInTheirNormalForm)
       const std::vector<uint8_t> stored(views[0].data, views[0].data + views[0].size);
       const std::vector<uint8_t>& back = of(once, id)[0];
       if (id == 206 || id == 246)
+      {
         EXPECT_EQ(hex({back.begin() + 24, back.end()}), hex({stored.begin() + 24, stored.end()}));
+      }
       if (id == 188 || id == 247)
+      {
         EXPECT_EQ(hex(back), hex(stored));
+      }
     }
   }
 }
@@ -301,7 +305,9 @@ TEST(ZltFormatterProjections, RecordsAgainstPackedReferences)
     ASSERT_EQ(of(out, 16).size(), 1u);
     ASSERT_EQ(of(out, r.id).size(), 1u);
     if (r.projection_reference)
+    {
       EXPECT_EQ(hex(of(out, 16)[0]), reference(r.projection_reference));
+    }
     EXPECT_EQ(hex(of(out, r.id)[0]), reference(r.parameters_reference));
   }
 }
@@ -454,9 +460,13 @@ TEST(ZltFormatterShifts, RecordsAgainstPackedReferences)
       ASSERT_EQ(of(result.out, id).size(), 1u) << id;
     EXPECT_EQ(hex(of(result.out, 206)[0]), reference(r.shift));
     if (r.point)
+    {
       EXPECT_EQ(hex(of(result.out, 188)[0]), reference(r.point));
+    }
     if (r.rates)
+    {
       EXPECT_EQ(hex(of(result.out, 246)[0]), reference(r.rates));
+    }
     if (r.epochs)
       EXPECT_EQ(hex(of(result.out, 247)[0]), reference(r.epochs));
     else
@@ -533,7 +543,9 @@ TEST(ZltFormatterShifts, DatumSlotsAndDropsFollowTheWrittenShift)
       EXPECT_EQ(s.shiftCode, r.code);
     }
     if (r.log)
+    {
       EXPECT_NE(result.log.find(r.log), std::string::npos) << result.log;
+    }
   }
 }
 

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::memcpy(&x, data + 1, 8);
   std::memcpy(&y, data + 9, 8);
   size_t at = 17;
-  const size_t name_length = std::min<size_t>(data[at++], size - at);
+  const size_t wanted = data[at++];
+  const size_t name_length = std::min<size_t>(wanted, size - at);
   const std::string base = "/tmp/rux_fuzz_tgrid_" + std::to_string(getpid());
   const std::string name = base + std::string(reinterpret_cast<const char*>(data + at), name_length);
   at += name_length;

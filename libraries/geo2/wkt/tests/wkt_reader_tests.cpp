@@ -272,7 +272,9 @@ TEST(WktReader, UnitsParametersAndAreas)
     unit_of_measure u(7.0, 3); // a caller's unit with its own type and factor
     EXPECT_EQ(reader.parse_unit(wkt_object(c.text), u), c.ok);
     if (c.ok)
+    {
       EXPECT_EQ(u.name, c.name);
+    }
     EXPECT_NEAR(u.factor, c.factor, 1e-15);
     EXPECT_EQ(u.type, c.type);
   }

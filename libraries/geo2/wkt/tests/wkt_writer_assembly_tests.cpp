@@ -218,7 +218,9 @@ TEST(WktWriterAssembly, ComponentsByDatumAndKind)
     const bool written = writer.write_crs_component(m, c.datum, c.kinds, node);
     EXPECT_EQ(written, *c.keyword != '\0') << c.datum << " " << c.kinds;
     if (written)
+    {
       EXPECT_EQ(node.keyword, c.keyword) << c.datum << " " << c.kinds;
+    }
   }
 }
 

@@ -320,19 +320,25 @@ TEST_F(WktWriterDialectRoundTrip, DialectCorpusReadsWritesAndReadsTheSame)
     EXPECT_EQ(trip.first_text, trip.second_text);
     // The grid steps and the height models are all written back, not dropped on both saves alike.
     if (entry.label == "grid with projection steps")
+    {
       for (const char* part : {"CONCAT_MT[PARAM_MT[\"Transverse Mercator\"", "PARAM_MT[\"grid_shift\"",
                                "INVERSE_MT[\"Transverse_Mercator\""})
         EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
+    }
     if (entry.label == "height models")
+    {
       for (const char* part :
            {"TRANSFORM[\"ED50 to MSL\",CONCAT_MT[PARAM_MT[\"Geoid_Height_Model\"",
             "PARAM_MT[\"Vertical_Offset\",PARAMETER[\"vertical_offset\",0.25", "VERT_CS[\"MSL height\""})
         EXPECT_NE(trip.first_text.find(part), std::string::npos) << part << "\n" << trip.first_text;
+    }
     if (entry.label == "metadata")
+    {
       EXPECT_NE(trip.first_text.find(",METADATA[\"ED50\",PARAMETER[\"version\",2],PARAMETER[\"source\",\"EPSG\"],"
                                      "PARAMETER[\"code\",-1],PARAMETER[\"timestamp\",\"20261215T152059\"]"),
                 std::string::npos)
           << trip.first_text;
+    }
     EXPECT_EQ(trip.first.datum_count(), trip.second.datum_count());
     // Both managers carry a table of points alike: into every datum, and through the projection.
     for (const vertex3d& p :

@@ -29,6 +29,10 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The replacement pair is malloc and free; GCC sees only the names once the
+// static initialisers of the other benchmarks inline them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -49,6 +53,7 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 // Every other form goes to the same pair, so that whatever a library
 // allocates with, it frees with a matching call.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept

@@ -82,7 +82,10 @@ TEST(GeoidGrid, LittleEndianTwinAndPythonReferences)
             EXPECT_NEAR(got, p[2], 1e-5) << path.kind << " " << p[0] << " " << p[1];
             EXPECT_EQ(eval(*twinMemory), got) << path.kind;
             if (big)
-                EXPECT_EQ(eval(*big), got) << path.kind; // the big-endian original gives identical values
+            {
+                // The big-endian file gives identical values.
+                EXPECT_EQ(eval(*big), got) << path.kind;
+            }
         }
 }
 

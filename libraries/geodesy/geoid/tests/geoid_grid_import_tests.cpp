@@ -199,7 +199,9 @@ TEST_F(GridImport, NgaGlobalGridGivesPythonsHeights)
     ASSERT_TRUE(reopened.OpenGrid(10));
     for (const ImportReference& r : refs)
         if (r.y < 10.0)
+        {
             EXPECT_NEAR(reopened.GetHeight(r.x, r.y, 0.0), r.height, 1e-4) << "saved " << r.x << ", " << r.y;
+        }
 }
 
 TEST_F(GridImport, ASaveWithoutANameWritesTheModelNotOverTheData)

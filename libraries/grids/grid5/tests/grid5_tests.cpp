@@ -289,7 +289,9 @@ void CheckPartitionsOfLayers(const std::string& path, bool plain)
     // A plain region is never written: its origin stays.
     ASSERT_TRUE(g.open(path, plain));
     if (!plain)
+    {
         ASSERT_TRUE(g.set_origin(1000.0, 2000.0, false));
+    }
     for (const auto& [layer, list] : expected)
     {
         const grid_partition_container& container = g.partition_container(layer);
@@ -316,7 +318,9 @@ void CheckPartitionsOfLayers(const std::string& path, bool plain)
             const auto [held, fresh] = first.try_emplace(slot, i);
             EXPECT_EQ(container.matrix(level).get(std::get<1>(slot), std::get<2>(slot)), int(held->second));
             if (!fresh)
+            {
                 EXPECT_NE(p.previous, nullptr) << i;
+            }
         }
     }
     grid_partition added;

@@ -136,7 +136,9 @@ TEST_F(ImportFiles, PreviewTextsOfParsedFiles)
         EXPECT_EQ(p.entriesWarning, c.entriesWarning) << c.what;
         EXPECT_EQ(p.contentsText, c.contents) << c.what;
         if (c.limits)
+        {
             EXPECT_EQ(p.limitsText, c.limits) << c.what;
+        }
         EXPECT_EQ(p.settings.convertPressureToDepth, c.convertSet) << c.what;
         EXPECT_EQ(p.importEnabled, std::string(c.status).rfind("ERROR - Format", 0) != 0) << c.what;
     }

@@ -51,7 +51,10 @@ TEST(AdcpSystemPage, ShowsEditsAndStoresTheObservationsRecord)
 
     const CString format = CProjectSettings::Instance().GetNumberFormat();
     CString two;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     two.Format(format, 2.0);
+#pragma GCC diagnostic pop
     const QString unit = QString::fromLocal8Bit(GetUnitAbbr());
     EXPECT_EQ(g.GetCell(1, 0)->GetText(), "Depth outside");
     EXPECT_EQ(g.GetCell(1, 1)->GetText(), QString::fromLocal8Bit(two.GetString()) + " [" + unit + "]");

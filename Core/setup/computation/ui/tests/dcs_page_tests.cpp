@@ -134,7 +134,9 @@ TEST(ReferenceStationPage, AgeAndSdEditsReachEveryStationObservation)
         EXPECT_FLOAT_EQ(h.Entry(1000022)->aprioriSd, 0.8f);
         EXPECT_EQ(h.owner.modified, 1);
         if (c.storedAge == 0.0f)
+        {
             EXPECT_EQ(obs.GetItemText(1, 1), QStringLiteral("Not Used"));
+        }
     }
 }
 

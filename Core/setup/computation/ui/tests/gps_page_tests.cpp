@@ -159,7 +159,9 @@ TEST(GpsSystemPage, HeightStatusAcrossComputations)
         h.Choose(h.Page().HeightGrid(), 0, c.status);
         EXPECT_EQ(h.owner.asked.size(), c.questions) << c.what;
         if (c.questions)
+        {
             EXPECT_EQ(h.owner.asked[0], std::make_pair(1, 1)) << c.what; // Primary, DGPS
+        }
         EXPECT_EQ(h.t.computations.FindById(1)->IsObsIdActive(kHeight), c.status == 0) << c.what;
         EXPECT_EQ(h.t.computations.FindById(2)->IsObsIdActive(kAiding), c.backupAiding) << c.what;
         EXPECT_EQ(h.t.computations.FindById(1)->IsObsIdActive(kAiding), c.status == 1) << c.what;

@@ -237,7 +237,9 @@ TEST(PositionSystemPage, ThresholdsAreStoredWithTheSolutionModeQuestion)
         PosHost::Type(g, row(CPageSystemPos::kRowSolutionMode), 2, c.solMax);
         EXPECT_EQ(h.boxes->texts.size(), c.questions) << c.what;
         if (c.questions)
+        {
             EXPECT_EQ(h.boxes->texts[0], "Minimum value is larger than maximum value.\nDo you wish to proceed anyway?");
+        }
         for (int id : {kTsEast, kTsHeight})
         {
             const sAdjObsEntry* e = h.Entry(id);

@@ -55,7 +55,9 @@ struct PriorityHost
     CPageObjectPriority& Page()
     {
         if (!host.GetContent())
+        {
             EXPECT_EQ(host.ShowNodePage(t.nodes.FindById(40001), -1), 1);
+        }
         return *dynamic_cast<CPageObjectPriority*>(host.GetContent());
     }
     std::string Shown()

@@ -180,7 +180,9 @@ TEST(ComputationPropertiesPage, LowerLimitOfMaximumAgesAsksAndRaisesTheAges)
         EXPECT_EQ(s.Record(1).lowerLimitMaxAge, c.stored) << c.text;
         ASSERT_EQ(s.boxes->texts.size(), c.boxes) << c.text;
         if (c.boxes)
+        {
             EXPECT_EQ(s.boxes->texts[0].rfind("Computation 'Primary'.\nYou are about to set a lower limit", 0), 0u);
+        }
         EXPECT_EQ(gps->maxAge, c.stored == 20 ? 20.0f : 2.0f) << c.text;
     }
 }

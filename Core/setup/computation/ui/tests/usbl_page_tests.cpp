@@ -142,8 +142,10 @@ TEST(UsblSystemPage, SlotsOnlineOnlyAndTheirConflicts)
         h.Type(1, CPageSystemUSBL::kColSlot, c.typed);
         EXPECT_EQ(h.boxes->texts.size(), c.questions) << c.what;
         if (c.questions)
+        {
             EXPECT_EQ(h.boxes->texts[0],
                       "Slot " + std::string(c.typed) + " is already in use.\nDo you wish to proceed anyway?");
+        }
         for (int id : {kUsblX, kUsblY, kUsblZ})
             EXPECT_EQ(h.Slot(id), c.target) << c.what << " " << id;
         for (int id : {kUsblX2, kUsblX2 + 1, kUsblX2 + 2})

@@ -412,7 +412,10 @@ TEST(DredgingDesignPage, AnUnlinkedProjectLayerIsLinkedAndSavedOnRequest)
         DesignPage* page = f.Open();
         ASSERT_NE(page, nullptr);
         CString asked;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         asked.Format(question, c.layer);
+#pragma GCC diagnostic pop
         ASSERT_GE(f.boxes->texts.size(), 1u);
         EXPECT_EQ(f.boxes->texts[0], asked.GetString());
         if (c.errorBox)

@@ -283,7 +283,9 @@ TEST(FixingPage, ClosuresOnlyOnlineWithAClosureOutputSystem)
         EXPECT_EQ(!page->ClosuresGroup().isHidden(), c.shown) << c.runMode;
         EXPECT_EQ(!page->ClosuresGrid().isHidden(), c.shown) << c.runMode;
         if (c.shown)
+        {
             EXPECT_EQ(page->ClosuresGroup().title(), "Closure Generation to Closure Out");
+        }
     }
 
     FixingFixture f;

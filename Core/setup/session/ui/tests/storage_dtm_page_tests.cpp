@@ -251,7 +251,9 @@ TEST(StorageDtmPage, DynamicSurfaceLocksThePage)
         EXPECT_TRUE(page->SystemsGrid().GetCell(1, 0)->IsReadOnly());
         EXPECT_EQ(page->HeaderShown(), standard == 2);
         if (standard == 2)
+        {
             EXPECT_TRUE(page->HeaderGrid().isEnabled());
+        }
         f.dialog->OnCancel();
     }
 }
