@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,26 @@ constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
 // The one byte an empty last payload takes beyond the block.
 constexpr size_t kPayloadSlack = 8;
 constexpr size_t kBlockLineAlign = 64;
+
+// A payload moves down in whole 8-byte words (a call to memmove per record
+// cost more than the move): the last word reads up to 7 bytes past the
+// source payload (within the block or its slack) and writes up to 7 past the
+// payload's end. Those writes must not reach bytes the walk has yet to read,
+// which begin 4 bytes after the source payload (its link is read first): a
+// payload starts at least 3 bytes below its source. Without the sanitizer's
+// gaps every record keeps more (the first at least 4, each further one at
+// least 5 more than the last); with them, a gap is left out where it would
+// not.
+constexpr size_t kWordCopyLead = 3;
+void MoveDownByWords(BYTE* to, const BYTE* from, size_t n)
+{
+    for (size_t at = 0; at < n; at += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, from + at, 8);
+        std::memcpy(to + at, &word, 8);
+    }
+}
 
 BYTE* AlignUp(BYTE* p, size_t align)
 {
@@ -175,6 +196,44 @@ private:
     std::vector<PooledChunk> m_kept;
     size_t m_keptBytes = 0;
 };
+
+// Where the blocks a load needs start: the first header block of each
+// layout, and whether the file holds the event block. One walk over the
+// block headers finds all three as a search for each would (the first
+// count headers, up to the first that is not whole), and stops before a
+// header the file cannot hold instead of reading at its end, which would
+// drop what the file has read ahead.
+struct BlockPlaces
+{
+    bool events = false;
+    std::optional<uint64_t> header;
+    std::optional<uint64_t> oldHeader;
+};
+
+BlockPlaces FindLoadBlocks(CFile& file, uint64_t fileLength)
+{
+    BlockPlaces places;
+    file.Seek(0, CFile::begin);
+    int32_t count = 0;
+    if (file.Read(&count, 4) != 4 || count > kDbMaxBlockCount)
+        return places;
+    uint64_t at = 4;
+    for (int32_t i = 0; i < count && at + sizeof(sDbBlockHeader) <= fileLength; ++i)
+    {
+        file.Seek(int64_t(at), CFile::begin);
+        sDbBlockHeader h;
+        if (file.Read(&h, sizeof h) != sizeof h)
+            break;
+        if (h.type == DB_BLOCK_OBS_EVENTS)
+            places.events = true;
+        else if (h.type == DB_BLOCK_HEADER && !places.header)
+            places.header = at;
+        else if (h.type == DB_BLOCK_HEADER_OLD && !places.oldHeader)
+            places.oldHeader = at;
+        at += sizeof h + h.length;
+    }
+    return places;
+}
 
 enum class LoadFailure
 {
@@ -662,14 +721,16 @@ void CHdrList::CopyPayload(int recId, void* payload, const void* source, int siz
 
 BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
 {
-    const bool hasEvents = DbFindBlock(file, DB_BLOCK_OBS_EVENTS);
     const uint64_t fileLength = file.GetLength();
-    const bool current = DbFindBlock(file, DB_BLOCK_HEADER);
-    if (!current && !DbFindBlock(file, DB_BLOCK_HEADER_OLD))
+    const BlockPlaces places = FindLoadBlocks(file, fileLength);
+    const bool hasEvents = places.events;
+    const bool current = places.header.has_value();
+    if (!current && !places.oldHeader)
     {
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
+    file.Seek(int64_t(current ? *places.header : *places.oldHeader), CFile::begin);
     sDbBlockHeader header;
     if (file.Read(&header, sizeof header) != sizeof header)
     {
@@ -739,10 +800,10 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     WalkHeaderBlock<false>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
         BYTE* const source = base + r.payloadAt;
         BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
-        if (payload > source)
+        if (payload + kWordCopyLead > source)
             payload = AlignUp(packed, kPayloadAlign);
         if (r.size != 0)
-            std::memmove(payload, source, r.size);
+            MoveDownByWords(payload, source, r.size);
         else
             payload[0] = 0; // the zero byte a heap payload of 0 bytes has
         packed = payload + std::max<uint32_t>(r.size, 1);
