@@ -72,7 +72,8 @@ static_assert(kPayloadAlign >= alignof(int64_t));
 // Under the address sanitizer a poisoned granule between payloads where the
 // framing leaves room for it.
 constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
-// The one byte an empty last payload takes beyond the block.
+// Room behind the block for what the packing reads or writes past its end:
+// the one byte of an empty last payload, the rest of the last word moved.
 constexpr size_t kPayloadSlack = 8;
 constexpr size_t kBlockLineAlign = 64;
 
@@ -105,13 +106,14 @@ BYTE* AlignUp(BYTE* p, size_t align)
 // behind the entry.
 constexpr size_t kArenaEntryHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
 
-// Chunks of arenas that have been released, kept for the next load. Fresh memory costs a page fault per page the first
-// time it is touched, which for a large block costs more than the whole parse;
-// a database is typically reloaded (reopened, refreshed, copied) many times in
-// a session. At most kKeepBytes are kept; a chunk is only handed out for a
-// request it does not exceed by more than four times, so that a small list
-// does not hold a large chunk. Under the address sanitizer a kept chunk is
-// poisoned whole, so that memory of an ended list stays unusable.
+// Chunks of arenas that have been released, kept for the next load. Fresh
+// memory costs a page fault per page the first time it is touched, which for
+// a large block costs more than the whole parse; a database is typically
+// reloaded (reopened, refreshed, copied) many times in a session. At most
+// kKeepBytes are kept; a chunk is only handed out for a request it does not
+// exceed by more than four times, so that a small list does not hold a large
+// chunk. Under the address sanitizer a kept chunk is poisoned whole, so that
+// memory of an ended list stays unusable.
 struct PooledChunk
 {
     std::unique_ptr<std::byte[]> bytes;
