@@ -1,11 +1,13 @@
 #include "libraries/database/HdrList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,26 +63,57 @@ void ArenaUnpoison(void*, size_t)
 {}
 #endif
 
+// A loaded block's payloads are aligned for the widest field a record
+// holds (a double or a 64-bit integer); at most 7 bytes of padding, less
+// than the 12 or 13 bytes of framing each record gives up, so they can be
+// packed down in place.
+constexpr size_t kPayloadAlign = alignof(double);
+static_assert(kPayloadAlign >= alignof(int64_t));
+// Under the address sanitizer a poisoned granule between payloads where the
+// framing leaves room for it.
+constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
+// Room behind the block for what the packing reads or writes past its end:
+// the one byte of an empty last payload, the rest of the last word moved.
+constexpr size_t kPayloadSlack = 8;
+constexpr size_t kBlockLineAlign = 64;
+
+// A payload moves down in whole 8-byte words (a call to memmove per record
+// cost more than the move): the last word reads up to 7 bytes past the
+// source payload (within the block or its slack) and writes up to 7 past the
+// payload's end. Those writes must not reach bytes the walk has yet to read,
+// which begin 4 bytes after the source payload (its link is read first): a
+// payload starts at least 3 bytes below its source. Without the sanitizer's
+// gaps every record keeps more (the first at least 4, each further one at
+// least 5 more than the last); with them, a gap is left out where it would
+// not.
+constexpr size_t kWordCopyLead = 3;
+void MoveDownByWords(BYTE* to, const BYTE* from, size_t n)
+{
+    for (size_t at = 0; at < n; at += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, from + at, 8);
+        std::memcpy(to + at, &word, 8);
+    }
+}
+
+BYTE* AlignUp(BYTE* p, size_t align)
+{
+    return reinterpret_cast<BYTE*>((reinterpret_cast<uintptr_t>(p) + align - 1) / align * align);
+}
+
 // An entry and its payload share one piece of the arena, the payload aligned
 // behind the entry.
 constexpr size_t kArenaEntryHead = (sizeof(sHdrEntry) + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
 
-// The arena bytes CHdrArena::Allocate takes for the piece of an entry with a
-// payload of size bytes (an empty payload still has one byte).
-constexpr size_t ArenaEntryBytes(size_t size)
-{
-    const size_t usable = kArenaEntryHead + std::max<size_t>(size, 1);
-    return (usable + kArenaAlign - 1) / kArenaAlign * kArenaAlign + kArenaRedZone;
-}
-
-// Chunks of arenas that have been released, and the scratch blocks of loads,
-// kept for the next load. Fresh memory costs a page fault per page the first
-// time it is touched, which for a large block costs more than the whole parse;
-// a database is typically reloaded (reopened, refreshed, copied) many times in
-// a session. At most kKeepBytes are kept; a chunk is only handed out for a
-// request it does not exceed by more than four times, so that a small list
-// does not hold a large chunk. Under the address sanitizer a kept chunk is
-// poisoned whole, so that memory of an ended list stays unusable.
+// Chunks of arenas that have been released, kept for the next load. Fresh
+// memory costs a page fault per page the first time it is touched, which for
+// a large block costs more than the whole parse; a database is typically
+// reloaded (reopened, refreshed, copied) many times in a session. At most
+// kKeepBytes are kept; a chunk is only handed out for a request it does not
+// exceed by more than four times, so that a small list does not hold a large
+// chunk. Under the address sanitizer a kept chunk is poisoned whole, so that
+// memory of an ended list stays unusable.
 struct PooledChunk
 {
     std::unique_ptr<std::byte[]> bytes;
@@ -166,22 +199,43 @@ private:
     size_t m_keptBytes = 0;
 };
 
-// A load's copy of the header block, returned to the pool on every way out.
-class ScratchBlock
+// Where the blocks a load needs start: the first header block of each
+// layout, and whether the file holds the event block. One walk over the
+// block headers finds all three as a search for each would (the first
+// count headers, up to the first that is not whole), and stops before a
+// header the file cannot hold instead of reading at its end, which would
+// drop what the file has read ahead.
+struct BlockPlaces
 {
-public:
-    explicit ScratchBlock(size_t size) : m_chunk(ChunkPool::Instance().Take(size ? size : 1))
-    {
-        ArenaUnpoison(m_chunk.bytes.get(), size);
-    }
-    ~ScratchBlock() { ChunkPool::Instance().Give(std::move(m_chunk)); }
-    ScratchBlock(const ScratchBlock&) = delete;
-    ScratchBlock& operator=(const ScratchBlock&) = delete;
-    BYTE* get() const { return reinterpret_cast<BYTE*>(m_chunk.bytes.get()); }
-
-private:
-    PooledChunk m_chunk;
+    bool events = false;
+    std::optional<uint64_t> header;
+    std::optional<uint64_t> oldHeader;
 };
+
+BlockPlaces FindLoadBlocks(CFile& file, uint64_t fileLength)
+{
+    BlockPlaces places;
+    file.Seek(0, CFile::begin);
+    int32_t count = 0;
+    if (file.Read(&count, 4) != 4 || count > kDbMaxBlockCount)
+        return places;
+    uint64_t at = 4;
+    for (int32_t i = 0; i < count && at + sizeof(sDbBlockHeader) <= fileLength; ++i)
+    {
+        file.Seek(int64_t(at), CFile::begin);
+        sDbBlockHeader h;
+        if (file.Read(&h, sizeof h) != sizeof h)
+            break;
+        if (h.type == DB_BLOCK_OBS_EVENTS)
+            places.events = true;
+        else if (h.type == DB_BLOCK_HEADER && !places.header)
+            places.header = at;
+        else if (h.type == DB_BLOCK_HEADER_OLD && !places.oldHeader)
+            places.oldHeader = at;
+        at += sizeof h + h.length;
+    }
+    return places;
+}
 
 enum class LoadFailure
 {
@@ -198,6 +252,24 @@ void ReportLoadFailure(BOOL report, CFile& file, LoadFailure failure)
         QLog::Log(QLog::Warning, "No header records found in file %s", title.GetString());
     else
         QLog::Log(QLog::Warning, "Unsupported header record in file %s", title.GetString());
+}
+
+// The catalogue's record sizes as one dense table, for the walks of a load
+// (the catalogue's own rows are wide: a size per cache line).
+const uint32_t* CatalogueSizes()
+{
+    static const std::array<uint32_t, kHdrRecordIdCount> sizes = [] {
+        std::array<uint32_t, kHdrRecordIdCount> t{};
+        for (int id = 0; id < kHdrRecordIdCount; ++id)
+            t[size_t(id)] = uint32_t(GetHdrRecordSize(id));
+        return t;
+    }();
+    return sizes.data();
+}
+
+uint32_t CatalogueSize(const uint32_t* sizes, int32_t recId)
+{
+    return recId >= 0 && recId < kHdrRecordIdCount ? sizes[recId] : 0;
 }
 
 // One record of a header block as it lies in the block: its payload at
@@ -218,7 +290,8 @@ struct HeaderBlockRecord
 // first record that is not whole or not of its catalogue size. A walk over
 // a block that has passed a checked walk may skip the checks (Checked
 // false): it meets the same records.
-template <bool Checked, class Visit> bool WalkHeaderBlock(const BYTE* base, size_t end, bool current, Visit&& visit)
+template <bool Checked, class Visit>
+bool WalkHeaderBlock(const uint32_t* sizes, const BYTE* base, size_t end, bool current, Visit&& visit)
 {
     size_t at = 0;
     auto word = [&](auto& target) {
@@ -238,18 +311,18 @@ template <bool Checked, class Visit> bool WalkHeaderBlock(const BYTE* base, size
             word(r.recId);
             if constexpr (Checked)
             {
-                const int catalogue = GetHdrRecordSize(r.recId);
-                if ((catalogue != 0 && uint32_t(catalogue) != r.size) || r.size > end - at)
+                const uint32_t catalogue = CatalogueSize(sizes, r.recId);
+                if ((catalogue != 0 && catalogue != r.size) || r.size > end - at)
                     return false;
             }
         }
         else
         {
             word(r.recId);
-            const int catalogue = GetHdrRecordSize(r.recId);
-            if (Checked && (catalogue == 0 || uint32_t(catalogue) > end - at))
+            const uint32_t catalogue = CatalogueSize(sizes, r.recId);
+            if (Checked && (catalogue == 0 || catalogue > end - at))
                 return false;
-            r.size = uint32_t(catalogue);
+            r.size = catalogue;
         }
         r.payloadAt = at;
         at += r.size;
@@ -262,12 +335,11 @@ template <bool Checked, class Visit> bool WalkHeaderBlock(const BYTE* base, size
     return true;
 }
 
-// What the first walk of a load counts: the records, the arena bytes their
-// entries take, the records of each id of the index's table.
+// What the first walk of a load counts: the records and the records of each
+// id of the index's table.
 struct HeaderBlockCounts
 {
     size_t records = 0;
-    size_t arenaBytes = 0;
     std::vector<uint32_t> perId = std::vector<uint32_t>(CHdrIdIndex::kTableSize);
 };
 
@@ -651,14 +723,16 @@ void CHdrList::CopyPayload(int recId, void* payload, const void* source, int siz
 
 BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
 {
-    const bool hasEvents = DbFindBlock(file, DB_BLOCK_OBS_EVENTS);
     const uint64_t fileLength = file.GetLength();
-    const bool current = DbFindBlock(file, DB_BLOCK_HEADER);
-    if (!current && !DbFindBlock(file, DB_BLOCK_HEADER_OLD))
+    const BlockPlaces places = FindLoadBlocks(file, fileLength);
+    const bool hasEvents = places.events;
+    const bool current = places.header.has_value();
+    if (!current && !places.oldHeader)
     {
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
+    file.Seek(int64_t(current ? *places.header : *places.oldHeader), CFile::begin);
     sDbBlockHeader header;
     if (file.Read(&header, sizeof header) != sizeof header)
     {
@@ -674,27 +748,38 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         return FALSE;
     }
     // The block is read whole (it lies inside the file, so its length is
-    // bounded by what is really there) and parsed from memory: one read
-    // instead of several per record. The records go to a list of their own,
-    // which replaces this one only when the whole block has been read.
-    // The read writes every byte of the block: no zero fill first.
+    // bounded by what is really there) straight into the new list's arena,
+    // and the payloads stay in that one piece: each is moved down in place to
+    // an aligned spot (nothing is copied a second time), and the entries
+    // point into it. The records go to a list of their own, which replaces
+    // this one only when the whole block has been read and checked.
+    //
+    // The block lands at the same offset within a cache line as it has in
+    // the file: the kernel's copy out of the page cache then runs on
+    // mutually aligned addresses, which halves the cost of that copy.
     const size_t blockSize = size_t(header.length);
-    const ScratchBlock block(blockSize);
-    if (header.length != 0 && file.Read(block.get(), header.length) != header.length)
+    const size_t lead = size_t(dataStart % kBlockLineAlign);
+    CHdrList loaded;
+    BYTE* const store =
+        AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(kBlockLineAlign + lead + blockSize + kPayloadSlack)),
+                kBlockLineAlign);
+    BYTE* const base = store + lead;
+    ArenaUnpoison(store, lead + blockSize + kPayloadSlack);
+    // The read writes every byte of the block: no zero fill first.
+    if (header.length != 0 && file.Read(base, header.length) != header.length)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
     // The block is walked twice: first to check every record and to count
-    // the records, the arena bytes and the records of each id, then to copy
-    // them. The second walk then takes one arena chunk and vectors of their
-    // final size, so that nothing is grown, moved or faulted in record by
-    // record; a block that fails the first walk allocates nothing.
-    const BYTE* const base = block.get();
+    // the records and the records of each id, then to file them. The second
+    // walk then fills storage of its final size, so that nothing is grown or
+    // moved record by record; a block that fails the first walk leaves this
+    // list as it was.
+    const uint32_t* const sizes = CatalogueSizes();
     HeaderBlockCounts counts;
-    if (!WalkHeaderBlock<true>(base, blockSize, current, [&](const HeaderBlockRecord& r) {
+    if (!WalkHeaderBlock<true>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
             ++counts.records;
-            counts.arenaBytes += ArenaEntryBytes(r.size);
             if (r.recId >= 0 && r.recId < int32_t(counts.perId.size()))
                 ++counts.perId[size_t(r.recId)];
         }))
@@ -702,23 +787,29 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // The entries and their payloads are carved from one run of the new
-    // list's arena, a piece per record as NewArenaEntry cuts it; the list
-    // replaces this one only once the whole block is in it.
-    CHdrList loaded;
     loaded.m_entries.reserve(counts.records);
     loaded.m_index.Reserve(counts.perId);
-    std::byte* run = loaded.m_arena.AllocateRun(counts.arenaBytes);
-    WalkHeaderBlock<false>(base, blockSize, current, [&](const HeaderBlockRecord& r) {
-        BYTE* const piece = reinterpret_cast<BYTE*>(run);
-        run += ArenaEntryBytes(r.size);
-        ArenaUnpoison(piece, kArenaEntryHead + std::max<size_t>(r.size, 1));
-        BYTE* const payload = piece + kArenaEntryHead;
-        // Every byte of the payload is written by the copy: no zero fill
-        // first. An empty one has the zero byte a heap payload of 0 has.
-        payload[0] = 0;
-        std::memcpy(payload, base + r.payloadAt, r.size);
-        auto* e = new (piece) sHdrEntry();
+    auto* entries = reinterpret_cast<sHdrEntry*>(AlignUp(
+        reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(counts.records * sizeof(sHdrEntry) + alignof(sHdrEntry))),
+        alignof(sHdrEntry)));
+    ArenaUnpoison(entries, counts.records * sizeof(sHdrEntry));
+    // Payloads are packed from the start of the store. A record's payload
+    // never moves up: every record gives up at least its 12 or 13 bytes of
+    // size, flag, id and links, more than alignment (and, under the address
+    // sanitizer, a poisoned gap where it fits) takes. So each move lands
+    // before bytes the walk has yet to read.
+    BYTE* packed = store;
+    WalkHeaderBlock<false>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
+        BYTE* const source = base + r.payloadAt;
+        BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
+        if (payload + kWordCopyLead > source)
+            payload = AlignUp(packed, kPayloadAlign);
+        if (r.size != 0)
+            MoveDownByWords(payload, source, r.size);
+        else
+            payload[0] = 0; // the zero byte a heap payload of 0 bytes has
+        packed = payload + std::max<uint32_t>(r.size, 1);
+        auto* e = new (entries++) sHdrEntry();
         e->pData = HdrPayload::Borrow(payload);
         e->RecId = r.recId;
         e->Size = r.size;
@@ -732,6 +823,12 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         if (r.recId == kLeapSecondsId || r.recId == kSurveyUnitId)
             loaded.RefreshCaches(r.recId, payload, r.size);
     });
+#ifdef RUX_HDR_ARENA_ASAN
+    // Only the payloads stay usable: a write past one is caught.
+    ArenaPoison(store, lead + blockSize + kPayloadSlack);
+    for (const HdrEntryPtr& e : loaded.m_entries)
+        ArenaUnpoison(e->data(), std::max<uint32_t>(e->Size, 1));
+#endif
     Swap(loaded);
     if (hasEventBlock)
         *hasEventBlock = hasEvents;

@@ -5,6 +5,8 @@
 // also catch an entry or payload used after its arena has gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -243,6 +245,28 @@ TEST(HdrListArena, EmptyPayloadsHaveAddressesOfTheirOwn)
     ASSERT_NE(a, nullptr);
     EXPECT_NE(a, b);
     EXPECT_EQ(loaded.FindEntry(122, 3)->Size, 0u);
+}
+
+// A loaded block's payloads are packed down in place in the block's own
+// memory: each must stay aligned for the record read through it, lie apart
+// from every other, and keep its bytes, whatever the sizes before it.
+TEST(HdrListArena, LoadedPayloadsAreAlignedAndApart)
+{
+    Fixture f(600);
+    const BYTE* previousEnd = nullptr;
+    for (int i = 0; i < f.loaded.GetCount(); ++i)
+    {
+        const sHdrEntry* e = f.loaded.GetAt(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(e->data()) % alignof(double), 0u);
+        if (previousEnd)
+        {
+            EXPECT_GE(e->data(), previousEnd);
+        }
+        previousEnd = e->data() + std::max<uint32_t>(e->Size, 1);
+        ASSERT_EQ(e->Size, f.heap.GetAt(i)->Size);
+        EXPECT_EQ(std::memcmp(e->data(), f.heap.GetAt(i)->data(), e->Size), 0);
+    }
 }
 
 // Loads in several threads at once share the memory kept between loads.

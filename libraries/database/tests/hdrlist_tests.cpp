@@ -240,6 +240,53 @@ TEST(HdrList, BrokenFilesFailCleanly)
     }
 }
 
+// The load finds its blocks among others in any order: the first header
+// block (the current layout before the old one), the event block wherever it
+// stands among the counted blocks, nothing beyond the block count or past a
+// header the file cannot hold.
+TEST(HdrList, LoadFindsItsBlocksAmongOthers)
+{
+    Bytes current;
+    PutRecord33(current, 2, Payload(2, 1), 0, 44);
+    Bytes second;
+    PutRecord33(second, 2, Payload(2, 2), 0, 55);
+    Bytes old;
+    PutRecord1(old, 2, Payload(2, 3), 66, 77);
+    struct Case
+    {
+        const char* name;
+        Bytes image;
+        uint8_t firstByte; // of the first record's payload
+        int32_t link;
+        bool events;
+    };
+    Bytes cutHeader = DbBuilder().Add(33, current).Add(7, Filled(4, 0)).Image(3);
+    cutHeader.insert(cutHeader.end(), {7, 0, 0, 0}); // half a block header at the end
+    const Case cases[] = {
+        {"events after the header", DbBuilder().Add(5, Filled(3, 9)).Add(33, current).Add(7, Filled(4, 0)).Image(), 1,
+         44, true},
+        {"events before the header", DbBuilder().Add(7, Filled(4, 0)).Add(33, current).Image(), 1, 44, true},
+        {"no events", DbBuilder().Add(33, current).Add(5, Filled(8, 1)).Image(), 1, -1, false},
+        {"events beyond the count", DbBuilder().Add(33, current).Add(7, Filled(4, 0)).Image(1), 1, -1, false},
+        {"the first current header of two", DbBuilder().Add(33, current).Add(33, second).Image(), 1, -1, false},
+        {"current before old", DbBuilder().Add(1, old).Add(7, Filled(4, 0)).Add(33, second).Image(), 2, 55, true},
+        {"old alone", DbBuilder().Add(1, old).Add(7, Filled(4, 0)).Image(), 3, 66, true},
+        {"a header cut short at the end", cutHeader, 1, 44, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        CFile file(dir.Write("f.db", c.image).c_str(), CFile::modeRead);
+        CHdrList list;
+        bool events = !c.events;
+        ASSERT_TRUE(list.Load(file, FALSE, &events)) << c.name;
+        ASSERT_EQ(list.GetCount(), 1) << c.name;
+        EXPECT_EQ(list.GetAt(0)->data()[0], c.firstByte) << c.name;
+        EXPECT_EQ(list.GetAt(0)->Link, c.link) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+}
+
 TEST(HdrList, WriteReportsAFileThatRefusesIt)
 {
     TempDir dir;

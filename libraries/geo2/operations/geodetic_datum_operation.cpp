@@ -1,5 +1,6 @@
 #include "libraries/geo2/operations/geodetic_datum_operation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "libraries/geo2/model/named_item.h"
@@ -20,6 +21,66 @@ std::unique_ptr<transform> geographic_to_geocentric::inverse() const
   return std::make_unique<geocentric_to_geographic>(figure);
 }
 
+namespace
+{
+
+// One step of Bowring's iteration: from the parametric latitude's tangent as the ratio u : v to
+// the geodetic latitude's tangent as num : den. Its error is of the order of e^4 times the last
+// step's, so two steps from the geocentric start settle the latitude to rounding at every height.
+struct bowring_step
+{
+  double num;
+  double den;
+};
+
+bowring_step step(const ellipsoid& f, double e2, double r, double z, double u, double v)
+{
+  const double k = 1.0 / std::sqrt(u * u + v * v);
+  const double s = u * k, c = v * k;
+  return {z + f.e_prime2 * f.b * s * s * s, r - e2 * f.a * c * c * c};
+}
+
+// Within about 43 km of the centre several normals of the ellipsoid can pass through a point: inside
+// its evolute no latitude is the one answer and the iteration need not settle. There the answer is
+// the one step of the common cart inverse, as PROJ gives it: the latitude held to the poles, the
+// height along the normal of that latitude.
+bool inside_evolute(const ellipsoid& f, double r, double z)
+{
+  const double d = f.a * f.a - f.b * f.b;
+  return std::cbrt(f.a * r * f.a * r) + std::cbrt(f.b * z * f.b * z) < std::cbrt(d * d);
+}
+
+// Near the evolute, outside it, Bowring's steps settle slowly: there the parametric latitude b of
+// the normal through the point is solved for on a r sin b - b |z| cos b - (a^2 - b^2) sin b cos b =
+// 0, which outside the evolute has one root between 0 and pi/2 (negative at 0, positive at pi/2):
+// Newton's method from where the two steps left it, kept within the bracket by halving.
+bowring_step near_centre(const ellipsoid& f, double r, double z, bowring_step t)
+{
+  const double d = f.a * f.a - f.b * f.b;
+  const double height = std::fabs(z);
+  double lo = 0.0, hi = pi / 2.0;
+  double beta = std::clamp(std::atan2(f.b * std::fabs(t.num), f.a * t.den), lo, hi);
+  for (int pass = 0; pass < 200 && hi - lo > 1e-16; ++pass)
+  {
+    const double s = std::sin(beta), c = std::cos(beta);
+    const double g = f.a * r * s - f.b * height * c - d * s * c;
+    if (g == 0.0)
+      break;
+    (g < 0.0 ? lo : hi) = beta;
+    const double slope = f.a * r * c + f.b * height * s - d * (c * c - s * s);
+    double next = slope != 0.0 ? beta - g / slope : lo - 1.0;
+    if (!(next > lo && next < hi))
+      next = 0.5 * (lo + hi);
+    const bool settled = std::fabs(next - beta) < 1e-16;
+    beta = next;
+    if (settled)
+      break;
+  }
+  return {std::copysign(f.a * std::sin(beta), z), f.b * std::cos(beta)};
+}
+
+} // namespace
+
 vertex3d geocentric_to_geographic::apply(const vertex3d& p) const
 {
   const double r = std::hypot(p.x, p.y);
@@ -27,25 +88,28 @@ vertex3d geocentric_to_geographic::apply(const vertex3d& p) const
     return {std::atan2(p.y, p.x), 0.0, r - figure.a};
   if (r < 0.001)
     return {0.0, p.z > 0.0 ? pi / 2.0 : -pi / 2.0, std::fabs(p.z) - figure.b};
-  // The latitude is iterated through its tangent: sin and cos follow from it without a
-  // trigonometric call, and the change of latitude between passes is
-  // atan((t' - t) / (1 + t' t)), whose argument is the angle itself at the sizes compared.
-  double t = p.z / r / (1.0 - e2);
-  double h = 0.0;
-  for (int pass = 0; pass < 20; ++pass)
+  const double lon = std::atan2(p.y, p.x);
+  // The parametric latitude's tangent is a z / (b r) to start, and (b / a) tan(latitude) after.
+  bowring_step t = step(figure, e2, r, p.z, figure.a * p.z, figure.b * r);
+  // Twice the evolute's reach on either axis bounds the points near the centre.
+  const double d = figure.a * figure.a - figure.b * figure.b;
+  const bool near = r < 2.0 * d / figure.a && std::fabs(p.z) < 2.0 * d / figure.b;
+  if (near && inside_evolute(figure, r, p.z))
   {
-    const double c = 1.0 / std::sqrt(1.0 + t * t);
-    const double n = figure.prime_vertical_radius(sin_latitude{t * c});
-    const double next_h = r / c - n;
-    const double next_t = p.z / r / (1.0 - e2 * n / (n + next_h));
-    const bool settled = std::fabs((next_t - t) / (1.0 + next_t * t)) < unit_epsilon && std::fabs(next_h - h) < 1e-4;
-    t = next_t;
-    h = next_h;
-    if (settled)
-      break;
+    const double phi = std::clamp(std::atan2(t.num, t.den), -pi / 2.0, pi / 2.0);
+    const double c = std::cos(phi);
+    const double h = std::fabs(c) < 1e-6 ? std::fabs(p.z) - figure.b
+                                         : r / c - figure.prime_vertical_radius(sin_latitude{std::sin(phi)});
+    return {lon, phi, h};
   }
-  const double phi = std::atan(t);
-  return {std::atan2(p.y, p.x), phi, h};
+  t = step(figure, e2, r, p.z, figure.b * t.num, figure.a * t.den);
+  if (near)
+    t = near_centre(figure, r, p.z, t);
+  // The height along the normal, without a division that fails near the poles or the equator.
+  const double k = 1.0 / std::sqrt(t.num * t.num + t.den * t.den);
+  const double s = t.num * k, c = t.den * k;
+  const double h = r * c + p.z * s - figure.a * std::sqrt(1.0 - e2 * s * s);
+  return {lon, std::clamp(std::atan2(t.num, t.den), -pi / 2.0, pi / 2.0), h};
 }
 
 geodetic_datum_operation::geodetic_datum_operation(const std::string& tag, const ellipsoid& ell,

@@ -39,8 +39,10 @@ class geocentric_to_geographic : public geographic_to_geocentric
 public:
   using geographic_to_geocentric::geographic_to_geocentric;
 
-  // Iterates the latitude to 1.6e-11 rad and the height to 0.1 mm; the equatorial plane and the
-  // polar axis are answered directly.
+  // Two steps of Bowring's iteration, without trigonometric calls: the latitude to rounding and
+  // the height to a few nanometres at every height above the ellipsoid's evolute. The equatorial
+  // plane and the polar axis are answered directly; within the evolute (near the centre) the
+  // answer is the one step PROJ's cart inverse takes.
   vertex3d apply(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<geocentric_to_geographic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<geographic_to_geocentric>(figure); }

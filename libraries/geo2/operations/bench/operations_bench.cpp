@@ -1,8 +1,12 @@
 // Points per second through the datum operations, beside PROJ doing the same work on the same
 // points in the same run: geographic to geocentric and back (cart), and a seven-parameter Helmert.
+// BM_GeocentricToGeographicBesideProj times the inverse and PROJ's in turns and prints their ratio.
 #include <benchmark/benchmark.h>
 
 #include <proj.h>
+
+#include <chrono>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -118,6 +122,51 @@ void BM_ProjCartInverse(benchmark::State& state)
   state.SetItemsProcessed(int64_t(state.iterations() * batch));
 }
 BENCHMARK(BM_ProjCartInverse);
+
+// The inverse beside PROJ's in the same iteration, in turns, each on its own copy of the batch;
+// before the times are reported both must have given the same points (1e-11 rad, 0.1 mm).
+void BM_GeocentricToGeographicBesideProj(benchmark::State& state)
+{
+  geodetic_datum_operation op(datum_ellipsoid("", ellipsoid{}), prime_meridian());
+  const proj_pipeline cart("+proj=cart +ellps=WGS84");
+  const std::vector<vertex3d>& input = points().geocentric;
+  std::vector<vertex3d> ours, theirs;
+  using clock = std::chrono::steady_clock;
+  double our_seconds = 0, proj_seconds = 0;
+  for (auto _ : state)
+  {
+    const auto t0 = clock::now();
+    ours = input;
+    coordinate c("", 0x1011);
+    for (vertex3d& p : ours)
+    {
+      c.point = p;
+      c.status = status_holds_point;
+      p = op.reverse(c).point;
+    }
+    benchmark::DoNotOptimize(ours.data());
+    const auto t1 = clock::now();
+    theirs = input;
+    proj_trans_generic(cart.pj, PJ_INV, &theirs[0].x, sizeof(vertex3d), theirs.size(), &theirs[0].y, sizeof(vertex3d),
+                       theirs.size(), &theirs[0].z, sizeof(vertex3d), theirs.size(), nullptr, 0, 0);
+    benchmark::DoNotOptimize(theirs.data());
+    const auto t2 = clock::now();
+    our_seconds += std::chrono::duration<double>(t1 - t0).count();
+    proj_seconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  for (size_t i = 0; i < input.size(); ++i)
+    if (std::fabs(std::remainder(ours[i].x - theirs[i].x, 2 * M_PI)) > 1e-11 ||
+        std::fabs(ours[i].y - theirs[i].y) > 1e-11 || std::fabs(ours[i].z - theirs[i].z) > 1e-4)
+    {
+      state.SkipWithError("the two inverses differ");
+      return;
+    }
+  const double points_run = double(state.iterations()) * double(input.size());
+  state.counters["ours_ns"] = our_seconds / points_run * 1e9;
+  state.counters["proj_ns"] = proj_seconds / points_run * 1e9;
+  state.counters["ratio"] = our_seconds / proj_seconds;
+}
+BENCHMARK(BM_GeocentricToGeographicBesideProj);
 
 void BM_Helmert(benchmark::State& state)
 {

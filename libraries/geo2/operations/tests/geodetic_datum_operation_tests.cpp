@@ -72,6 +72,68 @@ TEST(GeodeticDatumOperation, EquatorialPlaneAndPolarAxis)
   EXPECT_EQ(to_geographic.apply({f.a, 0, 0}), (vertex3d{0, 0, 0}));
 }
 
+// Expected values: PROJ's cct +proj=cart +inv (make_cart_inverse_references.py) at the poles, the
+// equator, heights up to 10^8 m and around the centre of the earth. Where a row was made from a
+// geographic point, that point is the exact answer and the inverse must give it to 1e-11 rad and
+// 0.1 mm. PROJ's inverse takes one step of Bowring's iteration, which above 100 km leaves up to
+// 1e-8 rad and a height off by up to 3e-8 of itself; there it must agree to that. Within the evolute, where no latitude is the one answer,
+// the answer must be PROJ's; just outside it, where PROJ's one step can be far from settled, and
+// everywhere else, every answer must lie on the normal it gives: back through the forward it must
+// land on the given point (within the evolute no normal need pass through the point from the
+// latitude PROJ's step gives). Within a millimetre of the equatorial
+// plane or the polar axis the answer is the plane's or the axis's own (up to 1.6e-10 rad off).
+TEST(GeodeticDatumOperation, GeocentricToGeographicMatchesCctInverseAtTheEdges)
+{
+  int rows = 0, exact = 0, inside = 0;
+  for (const auto& r : geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/cart_inverse.csv"))
+  {
+    const datum_ellipsoid ell = datum_ellipsoid::from_code(int32_t(r[0]));
+    const geocentric_to_geographic to_geographic(ell);
+    const geographic_to_geocentric to_geocentric(ell);
+    const vertex3d c{r[1], r[2], r[3]}, proj{r[4] * deg, r[5] * deg, r[6]};
+    SCOPED_TRACE(ell.name + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+    const vertex3d g = to_geographic.apply(c);
+    ++rows;
+    const double radius = std::hypot(c.x, c.y);
+    const double d = ell.a * ell.a - ell.b * ell.b;
+    const bool within_evolute =
+        std::cbrt(ell.a * radius * ell.a * radius) + std::cbrt(ell.b * c.z * ell.b * c.z) < std::cbrt(d * d);
+    if (radius >= 0.001)
+    {
+      EXPECT_NEAR(std::remainder(g.x - proj.x, 2 * pi), 0.0, 1e-11);
+    }
+    if (!std::isnan(r[7]))
+    {
+      ++exact;
+      EXPECT_NEAR(g.y, r[8] * deg, std::fabs(c.z) < 0.001 || radius < 0.001 ? 2e-10 : 1e-11);
+      EXPECT_NEAR(g.z, r[9], 1e-4);
+    }
+    if (within_evolute)
+    {
+      ++inside;
+      EXPECT_NEAR(g.y, proj.y, 1e-12);
+      EXPECT_NEAR(g.z, proj.z, 1e-6);
+      continue;
+    }
+    const bool on_a_plane = std::fabs(c.z) < 0.001 || radius < 0.001;
+    const bool high = std::fabs(proj.z) > 1e5;
+    // Within 100 km of the centre, outside the evolute, PROJ's one step can be far from settled.
+    if (std::hypot(radius, c.z) > 1e5)
+    {
+      EXPECT_NEAR(g.y, proj.y, on_a_plane ? 2e-10 : high ? 1e-8 : 1e-11);
+      EXPECT_NEAR(g.z, proj.z, high ? 3e-8 * std::fabs(proj.z) : 1e-4);
+    }
+    const vertex3d back = to_geocentric.apply(g);
+    const double off = on_a_plane ? 1e-3 : 1e-4;
+    EXPECT_NEAR(back.x, c.x, off);
+    EXPECT_NEAR(back.y, c.y, off);
+    EXPECT_NEAR(back.z, c.z, off);
+  }
+  EXPECT_GT(rows, 300);
+  EXPECT_GT(exact, 250);
+  EXPECT_GT(inside, 10);
+}
+
 TEST(GeodeticDatumOperation, TransformSlots)
 {
   const ellipsoid wgs84;
