@@ -175,9 +175,10 @@ public:
   };
   static std::string wkt_parameter_name(code_t parameter);
   code_t parameter_code(code_t method, const std::string& name) const;
-  // Angles in degrees whatever unit the dataset stores them in; lengths in `linear_unit` (then
-  // also the map's "UNIT") when that is a known unit, else as stored. Empty when the read fails.
-  parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0);
+  // Angles in `angular_unit` when that is a known angular unit, else in degrees, whatever unit
+  // the dataset stores them in; lengths in `linear_unit` (then also the map's "UNIT") when that
+  // is a known unit, else as stored. Empty when the read fails.
+  parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0, code_t angular_unit = 0);
   static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
   bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
   std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);

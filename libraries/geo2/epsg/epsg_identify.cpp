@@ -6,6 +6,9 @@
 // caches are only read; the one thing kept is each conversion's normalised parameters.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
@@ -46,6 +49,25 @@ private:
   sqlite3* db_;
   bool open_;
 };
+
+// The parameters a PROJCS gives in its GEOGCS's angular unit.
+bool is_angle_parameter(const std::string& key)
+{
+  static const char* const angles[] = {"latitude_of_origin",   "latitude_of_center",         "central_meridian",
+                                       "longitude_of_center",  "longitude_of_origin",        "azimuth",
+                                       "rectified_grid_angle", "pseudo_standard_parallel_1", "standard_parallel_1",
+                                       "standard_parallel_2",  "initial_longitude",          "zone_width"};
+  return std::find(std::begin(angles), std::end(angles), key) != std::end(angles);
+}
+
+// Radians per unit of a GEOGCS's angles (its UNIT), the degree's when it names none.
+double angular_factor(const wkt::wkt_object* geogcs)
+{
+  constexpr double degree = 0.0174532925199433;
+  const wkt::wkt_object* unit = geogcs ? geogcs->child("UNIT") : nullptr;
+  const double factor = unit ? unit->value_as_double(1) : 0.0;
+  return factor > 0.0 && std::isfinite(factor) ? factor / degree : 1.0;
+}
 
 std::string upper_c(std::string text)
 {
@@ -159,13 +181,15 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       {
         methods = projection_method_candidates(X->name());
         parameter_map params;
+        // Compared in degrees, as the candidates are: a base in grads gives its angles in grads.
+        const double to_degrees = angular_factor(G);
         for (const auto& H : P->children)
         {
           if (H.keyword == "PARAMETER")
           {
             std::string key = sanitized_name("", H.value(0), 2);
             rename_xy_plane_rotation(key);
-            params[key] = H.value_as_double(1);
+            params[key] = H.value_as_double(1) * (is_angle_parameter(key) ? to_degrees : 1.0);
           }
           else if (H.keyword == "UNIT")
           {

@@ -8,6 +8,7 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/tests/converted_dataset.h"
 #include "libraries/geo2/epsg/tests/mini_dataset.h"
+#include "libraries/geo2/wkt/tests/projected_corpus.h"
 
 #include <fstream>
 #include <map>
@@ -281,4 +282,36 @@ TEST(Identify, OwnTextsInTheAxisUnitAreFoundByTheirProjection)
     dataset->identify_crs(text, codes);
     EXPECT_EQ(codes.projected_code, code) << text;
   }
+}
+
+// PROJ's texts of the systems on a base in grads (tools/make_system_references.py), without the
+// projected system's name and code: the angles, given in grads, are compared as the degrees the
+// candidates' parameters come in.
+TEST(Identify, SystemsOnABaseInGradsByTheirParameters)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  int checked = 0;
+  for (const auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  {
+    if (s.label.find("WKT1_GDAL") == std::string::npos || s.label.find("unbuilt") != std::string::npos ||
+        s.wkt.find("UNIT[\"grad\"") == std::string::npos)
+      continue;
+    const code_t code = std::atoll(s.label.c_str() + 5); // "EPSG:"
+    wkt::wkt_object tree(s.wkt);
+    wkt::wkt_object* projcs = tree.child_at(0);
+    ASSERT_NE(projcs, nullptr);
+    projcs->set_value(0, "unnamed");
+    projcs->remove(projcs->child("AUTHORITY"));
+    epsg_crs_codes codes;
+    dataset->identify_crs(tree.to_string(false), codes);
+    SCOPED_TRACE(s.label);
+    // A deprecated system is answered by the current one of the same definition; Laborde's grid
+    // has the parameters of its Hotine approximation, and the shorter name.
+    const code_t current = code >= 27581 && code <= 27584 ? code - 10 : code == 29702 ? 29701 : code;
+    EXPECT_EQ(codes.projected_code, current);
+    ++checked;
+  }
+  EXPECT_GE(checked, 14);
 }
