@@ -186,7 +186,9 @@ TEST_F(ConvertedDataset, EveryCoordinateSystemNameGivesItsAxesAndUnit)
       ++count;
     // An orientation of several words ("North along 130°W") splits into several.
     if (sqlite3_column_int(st, 4) == 0)
+    {
       EXPECT_EQ(count, dimension) << code << " " << name;
+    }
     // A unit found from the name has the axes' factor ("degree" is 9102 where the axes
     // use 9122, of the same factor); names the lookups do not know leave 0.
     const bool one_unit = epsg_dataset::column_text(st, 2) == epsg_dataset::column_text(st, 3);

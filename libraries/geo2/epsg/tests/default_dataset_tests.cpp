@@ -4,6 +4,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
+#include "libraries/geo2/epsg/tests/mini_dataset.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "platform/win32/Registry.h"
@@ -76,6 +77,36 @@ TEST_F(EpsgWithoutItsFile, TheOperatorIsToldOnceWithThePathLookedFor)
   EXPECT_NE(lines[0].find(normalize_dataset_path(Path("data/Setup") + "/EPSGGeodeticDataset.db")), std::string::npos)
       << lines[0];
   EXPECT_NE(lines[0].find("EPSG codes cannot be looked up"), std::string::npos) << lines[0];
+}
+
+// A damaged file opens but its load fails: the operator is told so, with the dataset's reason,
+// and every EPSG answer is empty rather than taken from partial caches.
+TEST_F(EpsgWithoutItsFile, ADamagedFileIsToldWithTheDatasetsReason)
+{
+  settings::set_path(path_project, MakeDir("data") + "/");
+  settings::set_directory(directory_setup, "Setup");
+  MakeDir("data/Setup");
+  {
+    epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() +
+                                  epsg_test::filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
+    epsg_test::damage_second_half(file.path);
+    std::filesystem::copy_file(file.path, Path("data/Setup") + "/EPSGGeodeticDataset.db");
+  }
+  std::vector<std::string> lines;
+  const int level = QLog::SetLevel(2);
+  const int flags = QLog::SetFlags(QLog::FlagSignal);
+  {
+    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+        [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    epsg_dataset* dataset = default_epsg_dataset();
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_FALSE(dataset->initialized);
+    EXPECT_TRUE(dataset->crs_names.empty());
+  }
+  QLog::SetFlags(flags);
+  QLog::SetLevel(level);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("could not be opened (SQLITE_CORRUPT)"), std::string::npos) << lines[0];
 }
 
 #ifdef RUX_EPSG_DATASET
