@@ -208,28 +208,29 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
           break;
         }
         // Each estimate is prepared as the target was (wrapped into the grid's turn). The
-        // pre-image of a point on the border may lie beyond the grid: an estimate that leaves it
-        // (by more than the rounding of the grid's limits, which the preparation snaps away) while
-        // the corrections shrink is the answer, the shift of the last point inside applied; one
-        // that leaves while they grow is not.
+        // pre-image of a point on the border may lie beyond the grid: an estimate a hair outside,
+        // which the preparation snaps onto the edge, takes the shift of that edge point, as the
+        // forward shift gives it there, and the iteration goes on to the point whose forward
+        // shift is the target. An estimate that leaves the grid farther while the corrections
+        // shrink is the answer; one that leaves while they grow is not.
         const vertex3d next{e.x - rx, e.y - ry, e.z};
         vertex3d prepared = next;
-        const bool inside = g->prepare_point(prepared, kind);
-        double moved_x = next.x - prepared.x;
-        if (kind & 0x0F00)
-          moved_x = std::remainder(moved_x, 2.0 * pi);
-        if (!inside || std::hypot(moved_x, next.y - prepared.y) > tolerance)
+        if (!g->prepare_point(prepared, kind))
         {
           if (std::hypot(rx, ry) > last_correction)
             return failure_result(t, flags);
           flags = grid_validity::valid;
           return {next.x + dx, next.y + dy, t.z};
         }
+        double moved_x = next.x - prepared.x;
+        if (kind & 0x0F00)
+          moved_x = std::remainder(moved_x, 2.0 * pi);
+        const double moved_y = next.y - prepared.y;
         last_correction = std::hypot(rx, ry);
-        e = next;
+        e = {prepared.x + moved_x, prepared.y + moved_y, e.z};
         f = g->apply(prepared);
-        rx = f.x + (e.x - prepared.x) - q.x;
-        ry = f.y + (e.y - prepared.y) - q.y;
+        rx = f.x + moved_x - q.x;
+        ry = f.y + moved_y - q.y;
         ++corrections;
       }
       // A residual still far above the tolerance is no answer, however close it may look.

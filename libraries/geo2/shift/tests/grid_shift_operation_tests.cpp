@@ -28,6 +28,9 @@ struct op_reference_line
 {
   std::string kind, file;
   double lon, lat, lon2, lat2;
+  // An inverse where PROJ stops at its first estimate outside the grid: its answer is not a
+  // pre-image of the point.
+  bool stopped = false;
 };
 
 // tests/testdata/grid_shift_reference.py: cct hgridshift forward and inverse.
@@ -39,8 +42,12 @@ std::vector<op_reference_line> op_reference(const std::string& kind)
   {
     std::istringstream words(line);
     op_reference_line r;
+    std::string mark;
     if (words >> r.kind >> r.file >> r.lon >> r.lat >> r.lon2 >> r.lat2 && r.kind == kind)
+    {
+      r.stopped = words >> mark && mark == "stopped";
       out.push_back(r);
+    }
   }
   return out;
 }
@@ -74,7 +81,7 @@ public:
 
 TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
 {
-  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops;
+  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops, checks;
   size_t checked = 0;
   for (const char* kind : {"hshift", "hshift_inverse"})
     for (const auto& r : op_reference(kind))
@@ -92,17 +99,39 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
       SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
       const bool forward = std::string(kind) == "hshift";
       // Points on the borders and corners are among them: a border point is shifted forward, and
-      // its reverse converges even when the pre-image lies just outside the grid.
+      // its reverse converges even when the pre-image lies just outside the grid: its forward
+      // shift, the edge point's, gives the point again. There PROJ stops at its first estimate
+      // outside the grid, up to 6e-8 degrees short (a "stopped" line).
       // A copy rebuilds its sub-grids from the file and answers alike.
       std::unique_ptr<g2::operation> copy(op->clone());
+      const double tolerance = r.stopped ? 1e-7 : 1e-10;
       for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
       {
         const g2::coordinate in = op_degrees(r.lon, r.lat, 7.0);
         const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
         EXPECT_EQ(out.status, g2::grid_validity::valid);
-        EXPECT_NEAR(out.point.x / op_rad, r.lon2, 1e-9);
-        EXPECT_NEAR(out.point.y / op_rad, r.lat2, 1e-9);
+        EXPECT_NEAR(out.point.x / op_rad, r.lon2, tolerance);
+        EXPECT_NEAR(out.point.y / op_rad, r.lat2, tolerance);
         EXPECT_EQ(out.point.z, 7.0);
+        if (forward)
+          continue;
+        // Where the forward shift takes the answer (it lies within the grid or a hair outside),
+        // the answer is the point's pre-image. (An operation of its own: one that has just
+        // answered the reverse gives its input back for the answer without a shift.)
+        auto& check = checks[r.file];
+        if (!check)
+          check = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1},
+                                                                0.0, path, "");
+        const g2::coordinate back = check->forward(op_degrees(out.point.x / op_rad, out.point.y / op_rad, 7.0));
+        if (back.status == g2::grid_validity::valid)
+        {
+          EXPECT_NEAR(back.point.x / op_rad, r.lon, 1e-10);
+          EXPECT_NEAR(back.point.y / op_rad, r.lat, 1e-10);
+        }
+        else
+        {
+          EXPECT_TRUE(r.stopped) << "the answer inside the grid has no forward shift";
+        }
       }
       ++checked;
     }
