@@ -295,7 +295,7 @@ bool epsg_dataset::parameters_node(const parameter_map& parameters, wkt::wkt_obj
 }
 
 std::vector<epsg_dataset::projected_crs_candidate>
-epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods)
+epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
 {
   std::vector<projected_crs_candidate> out;
   const std::string sql = "SELECT coord_ref_sys_code,projection_conv_code,deprecated FROM "
@@ -316,14 +316,15 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
   {
     const code_t crs = sqlite3_column_int(st, 0);
     const code_t conversion = sqlite3_column_int(st, 1);
-    if (crs == 0 || sqlite3_column_int(st, 2) == 1)
+    const bool deprecated = sqlite3_column_int(st, 2) == 1;
+    if (crs == 0 || (deprecated && !with_deprecated))
       continue;
     const auto found = conversion_methods.find(conversion);
     const code_t method = found == conversion_methods.end() ? 0 : found->second;
     for (const code_t m : methods)
     {
       if (m == method)
-        out.push_back({crs, conversion});
+        out.push_back({crs, conversion, deprecated});
     }
   }
   sqlite3_finalize(st);

@@ -169,6 +169,7 @@ public:
   {
     code_t crs = 0;
     code_t conversion = 0;
+    bool deprecated = false;
   };
   struct projected_crs_name_parts
   {
@@ -185,7 +186,9 @@ public:
   parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0, code_t angular_unit = 0);
   static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
   bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
-  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);
+  // The current systems on `base` of the methods; with `with_deprecated`, the deprecated ones too.
+  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods,
+                                                                bool with_deprecated = false);
   std::string parameter_name(code_t parameter) const;
   std::string parameter_wkt_name(code_t parameter) const;
   std::string parameter_key(const std::string& name) const;

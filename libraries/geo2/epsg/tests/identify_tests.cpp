@@ -315,3 +315,46 @@ TEST(Identify, SystemsOnABaseInGradsByTheirParameters)
   }
   EXPECT_GE(checked, 14);
 }
+
+// PROJ's texts of systems whose conversion stores its lengths in another unit than their axes
+// (tools/make_system_references.py), without any authority: the linear unit is part of the
+// match. Each is the deprecated system it was written from, in its own unit, where the current
+// system of the name or of the parameters is in another one (26814, in metres, has the name of
+// 26847 in US feet and the parameters of 26983 in metres; 3359 in feet has a replacement in US
+// feet; 3366 in metres one in Clarke's feet).
+TEST(Identify, TheLinearUnitIsPartOfTheMatch)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  int checked = 0;
+  for (const auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  {
+    const code_t code = std::atoll(s.label.c_str() + 5); // "EPSG:"
+    if (s.label.find("WKT1_GDAL") == std::string::npos ||
+        !((code >= 26814 && code <= 26833) || code == 3359 || code == 3366))
+      continue;
+    SCOPED_TRACE(s.label);
+    std::string text = s.wkt;
+    for (std::size_t at; (at = text.find(",AUTHORITY[")) != std::string::npos;)
+      text.erase(at, text.find(']', at) - at + 1);
+    epsg_crs_codes codes;
+    EXPECT_TRUE(dataset->identify_crs(text, codes));
+    EXPECT_EQ(codes.projected_code, code);
+    ++checked;
+  }
+  EXPECT_GE(checked, 15);
+
+  // A name whose system is in another unit than the text's is no match: PROJ's ESRI text of
+  // 3366 (in metres, under the name of 3407 in Clarke's feet) has no system.
+  const std::string hong_kong =
+      R"(PROJCS["Hong_Kong_1963_Grid_System",GEOGCS["GCS_Hong_Kong_1963",DATUM["D_Hong_Kong_1963",)"
+      R"(SPHEROID["Clarke_1858",6378293.64520876,294.260676369261]],PRIMEM["Greenwich",0.0],)"
+      R"(UNIT["Degree",0.0174532925199433]],PROJECTION["Cassini"],PARAMETER["False_Easting",40243.5777560424],)"
+      R"(PARAMETER["False_Northing",19069.9335151258],PARAMETER["Central_Meridian",114.178555555556],)"
+      R"(PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",22.3121333333333],UNIT["Meter",1.0]])";
+  epsg_crs_codes codes;
+  dataset->identify_crs(hong_kong, codes);
+  EXPECT_EQ(codes.projected_code, 0);
+  EXPECT_EQ(codes.horizontal_unit_code, 9001);
+}
