@@ -1,5 +1,6 @@
 #include "libraries/geo2/shift/grid_shift_operation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -200,37 +201,41 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
       int corrections = 0;
       bool converged = false;
       double last_correction = std::numeric_limits<double>::infinity();
+      // The iteration ends on a residual of 1e-12 of the coordinates' size (1e-12 rad for angles in
+      // radians), whatever the coordinate's own tolerance: that of a kind without angle flags is
+      // 0.0001, and an iteration that stopped there, or let the edge snapping move an estimate by
+      // that much without ending, would answer up to 4e-8 degrees off on a grid's border.
+      const double close = std::min(tolerance, 1e-12 * std::max({1.0, std::fabs(q.x), std::fabs(q.y)}));
       while (corrections < max_corrections)
       {
-        if (std::fabs(rx) <= tolerance && std::fabs(ry) <= tolerance)
+        if (std::fabs(rx) <= close && std::fabs(ry) <= close)
         {
           converged = true;
           break;
         }
         // Each estimate is prepared as the target was (wrapped into the grid's turn). The
-        // pre-image of a point on the border may lie beyond the grid: an estimate a hair outside,
-        // which the preparation snaps onto the edge, takes the shift of that edge point, as the
-        // forward shift gives it there, and the iteration goes on to the point whose forward
-        // shift is the target. An estimate that leaves the grid farther while the corrections
-        // shrink is the answer; one that leaves while they grow is not.
+        // pre-image of a point on the border may lie beyond the grid: an estimate that leaves it
+        // (by more than the rounding of the grid's limits, which the preparation snaps away) while
+        // the corrections shrink is the answer, the shift of the last point inside applied; one
+        // that leaves while they grow is not.
         const vertex3d next{e.x - rx, e.y - ry, e.z};
         vertex3d prepared = next;
-        if (!g->prepare_point(prepared, kind))
+        const bool inside = g->prepare_point(prepared, kind);
+        double moved_x = next.x - prepared.x;
+        if (kind & 0x0F00)
+          moved_x = std::remainder(moved_x, 2.0 * pi);
+        if (!inside || std::hypot(moved_x, next.y - prepared.y) > close)
         {
           if (std::hypot(rx, ry) > last_correction)
             return failure_result(t, flags);
           flags = grid_validity::valid;
           return {next.x + dx, next.y + dy, t.z};
         }
-        double moved_x = next.x - prepared.x;
-        if (kind & 0x0F00)
-          moved_x = std::remainder(moved_x, 2.0 * pi);
-        const double moved_y = next.y - prepared.y;
         last_correction = std::hypot(rx, ry);
-        e = {prepared.x + moved_x, prepared.y + moved_y, e.z};
+        e = next;
         f = g->apply(prepared);
-        rx = f.x + moved_x - q.x;
-        ry = f.y + moved_y - q.y;
+        rx = f.x + (e.x - prepared.x) - q.x;
+        ry = f.y + (e.y - prepared.y) - q.y;
         ++corrections;
       }
       // A residual still far above the tolerance is no answer, however close it may look.
