@@ -2,6 +2,8 @@
 // datum, method and system names, kinds and areas, read once into ordered maps.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include "libraries/geo2/epsg/epsg_query.h"
+
 #include "libraries/geo2/model/coordinate.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
@@ -244,19 +246,9 @@ void epsg_dataset::load_areas()
         run_query("SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,area_west_bound_lon,"
                   "area_east_bound_lon FROM epsg_area;",
                   [&](sqlite3_stmt* st) {
-                    const code_t code = sqlite3_column_int(st, 0);
-                    if (code == 0)
-                      return;
-                    const double south = sqlite3_column_double(st, 2);
-                    const double north = sqlite3_column_double(st, 3);
-                    const double west = sqlite3_column_double(st, 4);
-                    double east = sqlite3_column_double(st, 5);
-                    if (west > east)
-                      east += 360.0;
-                    area_of_use_degrees area(west, east, south, north);
-                    area.name = column_text(st, 1);
-                    area.set_authority("EPSG", static_cast<int32_t>(code));
-                    loaded[code] = area;
+                    area_of_use_degrees area;
+                    if (area_from_row(st, area))
+                      loaded[area.authority.code] = area;
                   });
     if (read == query_status::read_failed)
       loaded.clear(); // the areas before the damage would pass for all of them

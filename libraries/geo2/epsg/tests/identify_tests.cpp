@@ -284,6 +284,31 @@ TEST(Identify, OwnTextsInTheAxisUnitAreFoundByTheirProjection)
   }
 }
 
+namespace
+{
+
+// PROJ's WKT1_GDAL texts of the systems tools/make_system_references.py wrote, of the methods
+// the library builds.
+struct proj_text
+{
+  code_t code = 0;
+  std::string label;
+  std::string wkt;
+};
+
+std::vector<proj_text> proj_gdal_texts()
+{
+  std::vector<proj_text> texts;
+  for (auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  {
+    if (s.label.find("WKT1_GDAL") != std::string::npos && s.label.find("unbuilt") == std::string::npos)
+      texts.push_back({std::atoll(s.label.c_str() + 5), s.label, std::move(s.wkt)}); // "EPSG:<code> ..."
+  }
+  return texts;
+}
+
+} // namespace
+
 // PROJ's texts of the systems on a base in grads (tools/make_system_references.py), without the
 // projected system's name and code: the angles, given in grads, are compared as the degrees the
 // candidates' parameters come in.
@@ -293,12 +318,11 @@ TEST(Identify, SystemsOnABaseInGradsByTheirParameters)
   if (!dataset)
     GTEST_SKIP() << "no converted dataset";
   int checked = 0;
-  for (const auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  for (const proj_text& s : proj_gdal_texts())
   {
-    if (s.label.find("WKT1_GDAL") == std::string::npos || s.label.find("unbuilt") != std::string::npos ||
-        s.wkt.find("UNIT[\"grad\"") == std::string::npos)
+    if (s.wkt.find("UNIT[\"grad\"") == std::string::npos)
       continue;
-    const code_t code = std::atoll(s.label.c_str() + 5); // "EPSG:"
+    const code_t code = s.code;
     wkt::wkt_object tree(s.wkt);
     wkt::wkt_object* projcs = tree.child_at(0);
     ASSERT_NE(projcs, nullptr);
@@ -328,11 +352,10 @@ TEST(Identify, TheLinearUnitIsPartOfTheMatch)
   if (!dataset)
     GTEST_SKIP() << "no converted dataset";
   int checked = 0;
-  for (const auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  for (const proj_text& s : proj_gdal_texts())
   {
-    const code_t code = std::atoll(s.label.c_str() + 5); // "EPSG:"
-    if (s.label.find("WKT1_GDAL") == std::string::npos ||
-        !((code >= 26814 && code <= 26833) || code == 3359 || code == 3366))
+    const code_t code = s.code;
+    if (!((code >= 26814 && code <= 26833) || code == 3359 || code == 3366))
       continue;
     SCOPED_TRACE(s.label);
     std::string text = s.wkt;
