@@ -167,12 +167,25 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
   return 0;
 }
 
-epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion, code_t linear_unit)
+epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion, code_t linear_unit,
+                                                                code_t angular_unit)
 {
   parameter_map map;
   code_t linear = 0;
   std::lock_guard guard(mutex);
   const auto target = units.find(linear_unit);
+  // Angles in the unit asked for (the base system's, which a PROJCS's parameters are read in),
+  // degrees when that is the degree or not known.
+  const auto angle_target = units.find(angular_unit);
+  const auto angle_kind = unit_kinds.find(angular_unit);
+  const double angle_factor =
+      angle_target != units.end() && angle_kind != unit_kinds.end() && angle_kind->second == unit_type::angular
+          ? angle_target->second.factor
+          : degree_unit_factor;
+  const bool in_degrees = std::fabs(angle_factor - degree_unit_factor) <= 1e-15;
+  const auto from_degrees = [&](double degrees) {
+    return in_degrees ? degrees : degrees * degree_unit_factor / angle_factor;
+  };
   kept_statement kept(
       *this, "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
   if (!kept)
@@ -192,15 +205,15 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     const int32_t kind = known_kind != unit_kinds.end() ? known_kind->second : unit_type::none;
     // The nudge keeps 52.0930 from reading as 52 degrees 9 minutes 29.999... seconds.
     if (unit == 9110)
-      value = packed_dms_to_degrees(value + value * 5e-16); // DDD.MMSSsss
+      value = from_degrees(packed_dms_to_degrees(value + value * 5e-16)); // DDD.MMSSsss
     else if (unit == 9121)
-      value = packed_dms_int_to_degrees(value + value * 5e-16); // DDDMMSS.sss
+      value = from_degrees(packed_dms_int_to_degrees(value + value * 5e-16)); // DDDMMSS.sss
     else if (kind == unit_type::angular && stored != units.end())
     {
-      // Grads, radians, arc-seconds...: the map holds degrees. A unit of the degree's own
+      // Grads, radians, arc-seconds...: converted into the asked unit. A unit of that unit's own
       // factor is taken as stored, so that its digits stay as the dataset has them.
-      if (std::fabs(stored->second.factor - degree_unit_factor) > 1e-15)
-        value *= stored->second.factor / degree_unit_factor;
+      if (std::fabs(stored->second.factor - angle_factor) > 1e-15)
+        value *= stored->second.factor / angle_factor;
     }
     else if (kind == unit_type::linear || (kind == unit_type::none && unit >= 9001 && unit <= 9099))
     {
@@ -282,7 +295,7 @@ bool epsg_dataset::parameters_node(const parameter_map& parameters, wkt::wkt_obj
 }
 
 std::vector<epsg_dataset::projected_crs_candidate>
-epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods)
+epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
 {
   std::vector<projected_crs_candidate> out;
   const std::string sql = "SELECT coord_ref_sys_code,projection_conv_code,deprecated FROM "
@@ -303,14 +316,15 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
   {
     const code_t crs = sqlite3_column_int(st, 0);
     const code_t conversion = sqlite3_column_int(st, 1);
-    if (crs == 0 || sqlite3_column_int(st, 2) == 1)
+    const bool deprecated = sqlite3_column_int(st, 2) == 1;
+    if (crs == 0 || (deprecated && !with_deprecated))
       continue;
     const auto found = conversion_methods.find(conversion);
     const code_t method = found == conversion_methods.end() ? 0 : found->second;
     for (const code_t m : methods)
     {
       if (m == method)
-        out.push_back({crs, conversion});
+        out.push_back({crs, conversion, deprecated});
     }
   }
   sqlite3_finalize(st);

@@ -233,8 +233,11 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
     }
     text += "PROJECTION[" + quote_string(projection) + "," + authority_wkt(method->second) + "],";
     // The system's unit is its axes' unit: the conversion may store its lengths in another one
-    // (feet for metre axes, or the reverse), which would put every point that far off.
-    text += parameters_wkt(conversion_parameters(conversion, axis_unit(row)), errors, true);
+    // (feet for metre axes, or the reverse), which would put every point that far off. Angles
+    // are read in the GEOGCS's unit: grads for a base in grads.
+    const code_t base_unit = axis_unit(base_row.get());
+    text += parameters_wkt(conversion_parameters(conversion, axis_unit(row), base_unit != 0 ? base_unit : 9102), errors,
+                           true);
   }
   return text + authority_wkt(code) + "]";
 }

@@ -116,15 +116,53 @@ void epsg_dataset::initialize()
     if (!open_connection())
       return;
   }
-  load_units();
-  load_ellipsoids_and_meridians();
-  load_vertical_datum_names();
-  load_geodetic_datum_names();
-  load_reference_systems();
-  load_longitude_rotation_pairs();
-  load_conversions_and_methods();
-  load_parameter_names();
+  const bool loaded = load_units() && load_ellipsoids_and_meridians() && load_vertical_datum_names() &&
+                      load_geodetic_datum_names() && load_reference_systems() && load_longitude_rotation_pairs() &&
+                      load_conversions_and_methods() && load_parameter_names();
+  if (!loaded)
+  {
+    // A damaged file: none of what was read is kept, and the dataset is closed, so that no
+    // answer comes from partial caches; last_error tells why (the accessor reports it).
+    const std::string error = last_error_text();
+    clear_caches();
+    close_connection();
+    std::lock_guard guard(mutex);
+    last_error = error;
+    return;
+  }
   initialized = true;
+}
+
+void epsg_dataset::clear_caches()
+{
+  std::lock_guard guard(mutex);
+  units.clear();
+  unit_kinds.clear();
+  units_by_name.clear();
+  ellipsoids.clear();
+  ellipsoid_codes.clear();
+  prime_meridians.clear();
+  prime_meridian_codes.clear();
+  vertical_datum_codes.clear();
+  geodetic_datum_codes.clear();
+  crs_names.clear();
+  geographic_2d_crs_codes.clear();
+  geocentric_crs_codes.clear();
+  projected_crs_codes.clear();
+  compound_crs_codes.clear();
+  vertical_crs_codes.clear();
+  geographic_crs_set.clear();
+  geocentric_crs_set.clear();
+  projected_crs_set.clear();
+  compound_crs_set.clear();
+  vertical_crs_set.clear();
+  rotation_targets.clear();
+  rotation_sources.clear();
+  conversion_methods.clear();
+  method_names.clear();
+  method_codes.clear();
+  parameter_names.clear();
+  parameter_wkt_names.clear();
 }
 
 bool epsg_dataset::open_connection()
@@ -171,7 +209,7 @@ sqlite3* epsg_dataset::connection() const
   return db;
 }
 
-template <typename Row> bool epsg_dataset::run_query(const std::string& statement, Row&& row)
+template <typename Row> epsg_dataset::query_status epsg_dataset::run_query(const std::string& statement, Row&& row)
 {
   std::lock_guard guard(mutex);
   sqlite3_stmt* st = nullptr;
@@ -180,7 +218,7 @@ template <typename Row> bool epsg_dataset::run_query(const std::string& statemen
   {
     set_last_error(rc, nullptr, std::string());
     sqlite3_finalize(st);
-    return false;
+    return query_status::not_prepared;
   }
   // A step that ends on an error is a failed read, not the end of the rows.
   int step = SQLITE_ROW;
@@ -190,9 +228,9 @@ template <typename Row> bool epsg_dataset::run_query(const std::string& statemen
   if (step != SQLITE_DONE)
   {
     set_last_error(step, nullptr, std::string());
-    return false;
+    return query_status::read_failed;
   }
-  return true;
+  return query_status::done;
 }
 
 std::string epsg_dataset::key_query(const std::string& key_column, const std::string& column, const std::string& table,
@@ -237,8 +275,9 @@ std::vector<epsg_dataset::code_t> epsg_dataset::select_codes(const std::string& 
                                                              const std::string& condition)
 {
   std::vector<code_t> codes;
-  query_kept_rows(*this, key_query(key_column, column, table, condition), {code},
-                  [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); });
+  if (!query_kept_rows(*this, key_query(key_column, column, table, condition), {code},
+                       [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+    return {}; // the rows before a read error are not the list
   return codes;
 }
 
@@ -253,19 +292,21 @@ std::string epsg_dataset::column_text(sqlite3_stmt* statement, int column)
 std::string epsg_dataset::crs_kind(code_t code)
 {
   std::string kind;
-  run_query("SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
-                std::to_string(code) + ";",
-            [&](sqlite3_stmt* st) { kind = column_text(st, 0); });
+  if (run_query("SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
+                    std::to_string(code) + ";",
+                [&](sqlite3_stmt* st) { kind = column_text(st, 0); }) != query_status::done)
+    return {};
   return kind;
 }
 
 epsg_dataset::code_t epsg_dataset::compound_crs_code(code_t horizontal, code_t vertical)
 {
   code_t code = 0;
-  run_query("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='compound' AND "
-            "cmpd_horizcrs_code=" +
-                std::to_string(horizontal) + " AND cmpd_vertcrs_code=" + std::to_string(vertical) + ";",
-            [&](sqlite3_stmt* st) { code = sqlite3_column_int(st, 0); });
+  if (run_query("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='compound' "
+                "AND cmpd_horizcrs_code=" +
+                    std::to_string(horizontal) + " AND cmpd_vertcrs_code=" + std::to_string(vertical) + ";",
+                [&](sqlite3_stmt* st) { code = sqlite3_column_int(st, 0); }) != query_status::done)
+    return 0;
   return code;
 }
 

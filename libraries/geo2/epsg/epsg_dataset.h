@@ -98,17 +98,21 @@ public:
   std::string last_error_text() const;
   static std::string number_text(double value);
 
-  // Reference caches.
-  void load_units();
-  void load_ellipsoids_and_meridians();
+  // Reference caches. Each loader is false when a read of its table ends on an error (a damaged
+  // file): the rows read until then are no cache, and `initialize` keeps none of them. A table
+  // the file lacks (a failed prepare) leaves its cache empty and the loader true.
+  bool load_units();
+  bool load_ellipsoids_and_meridians();
+  // False on any failure, a missing table included.
   bool load_name_map(name_map& target, const std::string& code_column, const std::string& name_column,
                      const std::string& table, const std::string& condition);
-  void load_vertical_datum_names();
-  void load_geodetic_datum_names();
-  void load_reference_systems();
-  void load_longitude_rotation_pairs();
-  void load_conversions_and_methods();
-  void load_parameter_names();
+  bool load_vertical_datum_names();
+  bool load_geodetic_datum_names();
+  bool load_reference_systems();
+  bool load_longitude_rotation_pairs();
+  bool load_conversions_and_methods();
+  bool load_parameter_names();
+  // Once; a read that fails leaves the area cache empty (but for a user area set before).
   void load_areas();
 
   bool find_unit(code_t code, unit_of_measure& unit) const;
@@ -165,6 +169,7 @@ public:
   {
     code_t crs = 0;
     code_t conversion = 0;
+    bool deprecated = false;
   };
   struct projected_crs_name_parts
   {
@@ -175,12 +180,15 @@ public:
   };
   static std::string wkt_parameter_name(code_t parameter);
   code_t parameter_code(code_t method, const std::string& name) const;
-  // Angles in degrees whatever unit the dataset stores them in; lengths in `linear_unit` (then
-  // also the map's "UNIT") when that is a known unit, else as stored. Empty when the read fails.
-  parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0);
+  // Angles in `angular_unit` when that is a known angular unit, else in degrees, whatever unit
+  // the dataset stores them in; lengths in `linear_unit` (then also the map's "UNIT") when that
+  // is a known unit, else as stored. Empty when the read fails.
+  parameter_map conversion_parameters(code_t conversion, code_t linear_unit = 0, code_t angular_unit = 0);
   static void normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& parameters);
   bool parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const;
-  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods);
+  // The current systems on `base` of the methods; with `with_deprecated`, the deprecated ones too.
+  std::vector<projected_crs_candidate> projected_crs_candidates(code_t base, const std::vector<code_t>& methods,
+                                                                bool with_deprecated = false);
   std::string parameter_name(code_t parameter) const;
   std::string parameter_wkt_name(code_t parameter) const;
   std::string parameter_key(const std::string& name) const;
@@ -378,8 +386,18 @@ public:
   mutable std::recursive_mutex mutex;
 
 private:
-  // Runs `statement` and calls `row` for each result row; false when the prepare failed.
-  template <typename Row> bool run_query(const std::string& statement, Row&& row);
+  enum class query_status
+  {
+    done,
+    not_prepared, // the text did not prepare (a table or column the file lacks)
+    read_failed,  // a step ended on an error: the rows seen are not the answer
+  };
+  // Runs `statement` and calls `row` for each result row; the failure is recorded in last_error.
+  template <typename Row> query_status run_query(const std::string& statement, Row&& row);
+  query_status load_names(name_map& target, const std::string& code_column, const std::string& name_column,
+                          const std::string& table, const std::string& condition);
+  // Empties every cache `initialize` loads (not the alias tables the constructor fills).
+  void clear_caches();
   // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
   // repeats for every code and its statement is kept.
   std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,

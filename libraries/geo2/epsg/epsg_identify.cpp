@@ -6,6 +6,9 @@
 // caches are only read; the one thing kept is each conversion's normalised parameters.
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
@@ -46,6 +49,34 @@ private:
   sqlite3* db_;
   bool open_;
 };
+
+// The parameters a PROJCS gives in its GEOGCS's angular unit.
+bool is_angle_parameter(const std::string& key)
+{
+  static const char* const angles[] = {"latitude_of_origin",   "latitude_of_center",         "central_meridian",
+                                       "longitude_of_center",  "longitude_of_origin",        "azimuth",
+                                       "rectified_grid_angle", "pseudo_standard_parallel_1", "standard_parallel_1",
+                                       "standard_parallel_2",  "initial_longitude",          "zone_width"};
+  return std::find(std::begin(angles), std::end(angles), key) != std::end(angles);
+}
+
+// Radians per unit of a GEOGCS's angles (its UNIT), the degree's when it names none.
+double angular_factor(const wkt::wkt_object* geogcs)
+{
+  constexpr double degree = 0.0174532925199433;
+  const wkt::wkt_object* unit = geogcs ? geogcs->child("UNIT") : nullptr;
+  const double factor = unit ? unit->value_as_double(1) : 0.0;
+  return factor > 0.0 && std::isfinite(factor) ? factor / degree : 1.0;
+}
+
+// A system's name as the dataset has it: PROJ writes " (deprecated)" after a deprecated one's.
+std::string dataset_name(std::string name)
+{
+  constexpr std::string_view suffix = " (deprecated)";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.erase(name.size() - suffix.size());
+  return name;
+}
 
 std::string upper_c(std::string text)
 {
@@ -144,12 +175,41 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     codes.method_code = select_code("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation", "");
   };
 
+  // The text's linear unit and whether a system's axes are in it (either unknown counts as
+  // agreeing): a name or a parameter set is that of a metre system and of a feet system alike.
+  const wkt::wkt_object* text_unit_node = P ? P->child("UNIT") : nullptr;
+  const auto unit_factor = [&](code_t unit) {
+    const auto found = units.find(unit);
+    return found == units.end() ? 0.0 : found->second.factor;
+  };
+  double text_unit = text_unit_node ? unit_factor(uom_code_from_wkt(text_unit_node)) : 0.0;
+  if (text_unit_node && !(text_unit > 0.0))
+    text_unit = text_unit_node->value_as_double(1); // a unit the dataset lacks: its own factor
+  const auto in_text_unit = [&](code_t crs) {
+    // The unit the dataset's text of the system names: its axes', else its conversion's lengths'.
+    code_t unit = crs_axis_unit(crs);
+    if (unit == 0)
+    {
+      const parameter_map p =
+          conversion_parameters(select_code("coord_ref_sys_code", crs, "projection_conv_code", crs_table, ""));
+      if (const auto found = p.find("UNIT"); found != p.end())
+        unit = static_cast<code_t>(found->second);
+    }
+    const double system_unit = unit_factor(unit);
+    return !(text_unit > 0.0) || system_unit == 0.0 || std::fabs(system_unit - text_unit) <= 1e-12 * text_unit;
+  };
+  const std::string own_name = P ? dataset_name(P->name()) : std::string();
+
   // 4. Projected system.
   if (P)
   {
     codes.projected_code = epsg_authority_code(P);
     if (codes.projected_code == 0)
-      codes.projected_code = code_by_name(projected_crs_codes, P->name());
+    {
+      const code_t named = code_by_name(projected_crs_codes, own_name);
+      if (named != 0 && in_text_unit(named))
+        codes.projected_code = named;
+    }
     if (codes.geographic_code != 0 && codes.projected_code == 0)
     {
       // 5. By its projection: parameters normalised as the dataset writes them, compared
@@ -159,13 +219,15 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       {
         methods = projection_method_candidates(X->name());
         parameter_map params;
+        // Compared in degrees, as the candidates are: a base in grads gives its angles in grads.
+        const double to_degrees = angular_factor(G);
         for (const auto& H : P->children)
         {
           if (H.keyword == "PARAMETER")
           {
             std::string key = sanitized_name("", H.value(0), 2);
             rename_xy_plane_rotation(key);
-            params[key] = H.value_as_double(1);
+            params[key] = H.value_as_double(1) * (is_angle_parameter(key) ? to_degrees : 1.0);
           }
           else if (H.keyword == "UNIT")
           {
@@ -176,27 +238,42 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
         normalize_projection_parameters(methods, params);
         parameters_node(params, &target);
       }
-      auto candidates = projected_crs_candidates(codes.geographic_code, methods);
+      // Deprecated systems are candidates too: a text can be one, in its own unit, where no
+      // current system has that unit (a system in feet whose replacement is in US feet).
+      auto candidates = projected_crs_candidates(codes.geographic_code, methods, true);
       if (const auto partner = rotation_targets.find(codes.geographic_code); partner != rotation_targets.end())
       {
-        const auto more = projected_crs_candidates(partner->second, methods);
+        const auto more = projected_crs_candidates(partner->second, methods, true);
         candidates.insert(candidates.end(), more.begin(), more.end());
       }
+      // Among the matches: the system the text names; else a current one; else a deprecated
+      // one; among those, by name as ever.
+      const std::string own_key = sanitized_name("", own_name, 2);
       code_t chosen = 0;
       std::string chosen_name;
+      bool chosen_named = false;
+      bool chosen_deprecated = false;
       for (const auto& candidate : candidates)
       {
-        // Compared as the dataset writes the candidate: lengths in its axes' unit.
+        // Compared as the dataset writes the candidate: lengths in its axes' unit, which the
+        // text's UNIT is compared with.
         if (!conversion_parameters_node(candidate.conversion, methods, crs_axis_unit(candidate.crs))
                  .equals(target, true))
           continue;
         const std::string name = cached_crs_name(candidate.crs);
+        const bool named = !own_key.empty() && sanitized_name("", name, 2) == own_key;
         const bool utm = name.find("UTM") != std::string::npos;
         const bool chosen_utm = chosen_name.find("UTM") != std::string::npos;
-        if (chosen == 0 || (utm && !chosen_utm) || name.size() < chosen_name.size())
+        const bool better = chosen == 0 || (named && !chosen_named) ||
+                            (named == chosen_named && !candidate.deprecated && chosen_deprecated) ||
+                            (named == chosen_named && candidate.deprecated == chosen_deprecated &&
+                             ((utm && !chosen_utm) || name.size() < chosen_name.size()));
+        if (better)
         {
           chosen = candidate.crs;
           chosen_name = name;
+          chosen_named = named;
+          chosen_deprecated = candidate.deprecated;
         }
       }
       if (chosen != 0)

@@ -1,5 +1,6 @@
 #include "libraries/geo2/shift/grid_shift_operation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -200,9 +201,14 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
       int corrections = 0;
       bool converged = false;
       double last_correction = std::numeric_limits<double>::infinity();
+      // The iteration ends on a residual of 1e-12 of the coordinates' size (1e-12 rad for angles in
+      // radians), whatever the coordinate's own tolerance: that of a kind without angle flags is
+      // 0.0001, and an iteration that stopped there, or let the edge snapping move an estimate by
+      // that much without ending, would answer up to 4e-8 degrees off on a grid's border.
+      const double close = std::min(tolerance, 1e-12 * std::max({1.0, std::fabs(q.x), std::fabs(q.y)}));
       while (corrections < max_corrections)
       {
-        if (std::fabs(rx) <= tolerance && std::fabs(ry) <= tolerance)
+        if (std::fabs(rx) <= close && std::fabs(ry) <= close)
         {
           converged = true;
           break;
@@ -218,7 +224,7 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
         double moved_x = next.x - prepared.x;
         if (kind & 0x0F00)
           moved_x = std::remainder(moved_x, 2.0 * pi);
-        if (!inside || std::hypot(moved_x, next.y - prepared.y) > tolerance)
+        if (!inside || std::hypot(moved_x, next.y - prepared.y) > close)
         {
           if (std::hypot(rx, ry) > last_correction)
             return failure_result(t, flags);

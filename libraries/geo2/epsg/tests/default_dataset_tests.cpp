@@ -4,12 +4,14 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
+#include "libraries/geo2/epsg/tests/mini_dataset.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/geo2/init/settings.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/tests/folders_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +52,22 @@ protected:
   }
 };
 
+// The lines the log gets while `run` runs.
+std::vector<std::string> logged_while(const std::function<void()>& run)
+{
+  std::vector<std::string> lines;
+  const int level = QLog::SetLevel(2);
+  const int flags = QLog::SetFlags(QLog::FlagSignal);
+  {
+    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+        [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    run();
+  }
+  QLog::SetFlags(flags);
+  QLog::SetLevel(level);
+  return lines;
+}
+
 } // namespace
 
 // Without its file every EPSG answer is empty: the operator is told so once, with the
@@ -59,23 +77,39 @@ TEST_F(EpsgWithoutItsFile, TheOperatorIsToldOnceWithThePathLookedFor)
   settings::set_path(path_project, MakeDir("data") + "/");
   settings::set_directory(directory_setup, "Setup");
   MakeDir("data/Setup");
-  std::vector<std::string> lines;
-  const int level = QLog::SetLevel(2);
-  const int flags = QLog::SetFlags(QLog::FlagSignal);
-  {
-    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
-        [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+  const std::vector<std::string> lines = logged_while([] {
     epsg_dataset* dataset = default_epsg_dataset();
     ASSERT_NE(dataset, nullptr);
     EXPECT_FALSE(dataset->is_open());
     EXPECT_EQ(default_epsg_dataset(), dataset);
-  }
-  QLog::SetFlags(flags);
-  QLog::SetLevel(level);
+  });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(normalize_dataset_path(Path("data/Setup") + "/EPSGGeodeticDataset.db")), std::string::npos)
       << lines[0];
   EXPECT_NE(lines[0].find("EPSG codes cannot be looked up"), std::string::npos) << lines[0];
+}
+
+// A damaged file opens but its load fails: the operator is told so, with the dataset's reason,
+// and every EPSG answer is empty rather than taken from partial caches.
+TEST_F(EpsgWithoutItsFile, ADamagedFileIsToldWithTheDatasetsReason)
+{
+  settings::set_path(path_project, MakeDir("data") + "/");
+  settings::set_directory(directory_setup, "Setup");
+  MakeDir("data/Setup");
+  {
+    epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() +
+                                  epsg_test::filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
+    epsg_test::damage_second_half(file.path);
+    std::filesystem::copy_file(file.path, Path("data/Setup") + "/EPSGGeodeticDataset.db");
+  }
+  const std::vector<std::string> lines = logged_while([] {
+    epsg_dataset* dataset = default_epsg_dataset();
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_FALSE(dataset->initialized);
+    EXPECT_TRUE(dataset->crs_names.empty());
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("could not be opened (SQLITE_CORRUPT)"), std::string::npos) << lines[0];
 }
 
 #ifdef RUX_EPSG_DATASET

@@ -5,10 +5,14 @@
 #include "libraries/geo2/epsg/tests/mini_dataset.h"
 
 #include <cmath>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace Rux::geo2;
+using epsg_test::damage_second_half;
 using epsg_test::database_file;
+using epsg_test::filler_systems_sql;
+using epsg_test::mini_sql;
 
 namespace
 {
@@ -352,4 +356,85 @@ TEST(EpsgDatasetTables, OnlyUnitsAndEllipsoidsFillOnlyTheirCaches)
   dataset.load_areas();
   EXPECT_TRUE(dataset.areas_loaded);
   EXPECT_TRUE(dataset.areas.empty());
+}
+
+// A dataset file damaged past its first pages (tests/mini_dataset.h): the load reads the system
+// rows into the name caches and meets the damage part way. Nothing of it is kept and the dataset
+// is closed, with the reason in its last error.
+TEST(EpsgDatasetDamaged, AReadErrorFailsTheLoadAndKeepsNothing)
+{
+  database_file file("BEGIN;" + mini_sql() + filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
+  {
+    epsg_dataset whole(file.path);
+    ASSERT_TRUE(whole.initialized);
+    ASSERT_GT(whole.crs_names.size(), 2500u);
+  }
+  damage_second_half(file.path);
+  epsg_dataset dataset(file.path);
+  EXPECT_FALSE(dataset.initialized);
+  EXPECT_FALSE(dataset.is_open());
+  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+  EXPECT_TRUE(dataset.units.empty());
+  EXPECT_TRUE(dataset.ellipsoids.empty());
+  EXPECT_TRUE(dataset.crs_names.empty());
+  EXPECT_TRUE(dataset.geographic_2d_crs_codes.empty());
+  EXPECT_TRUE(dataset.conversion_methods.empty());
+  // The alias tables are the constructor's own and stay.
+  EXPECT_FALSE(dataset.parameter_keys.empty());
+  EXPECT_EQ(dataset.crs_kind(4326), "");
+}
+
+// The queries on a file damaged while the dataset was closed: the rows before the damage are
+// not the answer.
+TEST(EpsgDatasetDamaged, QueriesThatMeetTheDamageAnswerNothing)
+{
+  database_file file("BEGIN;" + mini_sql() + filler_systems_sql(2500, "compound") + "COMMIT;");
+  epsg_dataset dataset(file.path);
+  ASSERT_TRUE(dataset.initialized);
+  const auto parts = [&] {
+    return dataset.select_codes("cmpd_horizcrs_code", 999001, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
+                                "cmpd_vertcrs_code=999002");
+  };
+  ASSERT_EQ(parts().size(), 2500u);
+  ASSERT_EQ(dataset.compound_crs_code(999001, 999002), 32500);
+  ASSERT_EQ(dataset.crs_kind(32500), "compound");
+  dataset.close_connection();
+  damage_second_half(file.path);
+  ASSERT_TRUE(dataset.open_connection());
+  const struct
+  {
+    const char* what;
+    std::function<bool()> answers_nothing;
+  } queries[] = {
+      {"select_codes", [&] { return parts().empty(); }},
+      {"compound_crs_code", [&] { return dataset.compound_crs_code(999001, 999002) == 0; }},
+      {"crs_kind", [&] { return dataset.crs_kind(32500).empty(); }},
+  };
+  for (const auto& q : queries)
+  {
+    SCOPED_TRACE(q.what);
+    dataset.set_last_error(SQLITE_OK, nullptr, "");
+    EXPECT_TRUE(q.answers_nothing());
+    EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+  }
+}
+
+// The area cache, loaded on first use, from a file damaged while the dataset was closed: no
+// area rather than the areas before the damage.
+TEST(EpsgDatasetDamaged, AnAreaReadThatMeetsTheDamageKeepsNoArea)
+{
+  const std::string areas = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                            "INSERT OR IGNORE INTO epsg_area(area_code,area_name,area_south_bound_lat,"
+                            "area_north_bound_lat,area_west_bound_lon,area_east_bound_lon) SELECT 30000 + i, "
+                            "'Filler ' || i || printf('%.300c', 'x'), -10, 10, -10, 10 FROM n;";
+  database_file file("BEGIN;" + mini_sql() + areas + "COMMIT;");
+  epsg_dataset dataset(file.path);
+  ASSERT_TRUE(dataset.initialized);
+  dataset.close_connection();
+  damage_second_half(file.path);
+  ASSERT_TRUE(dataset.open_connection());
+  dataset.load_areas();
+  EXPECT_TRUE(dataset.areas_loaded);
+  EXPECT_TRUE(dataset.areas.empty());
+  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
 }

@@ -68,30 +68,22 @@ TEST(Export, EmptyClosedAndUnwritable)
 
 // A dataset file damaged past its first pages, as a failing disk or a cut copy leaves it: the
 // schema still reads, but the system rows end on SQLITE_CORRUPT part way. Neither the export
-// nor a code query may pass what was read before the damage off as the whole answer.
+// nor a code query may pass what was read before the damage off as the whole answer. (A
+// dataset opened on such a file refuses its load: the damage comes while this one is closed.)
 TEST(Export, ADamagedFileFailsTheExportAndTheQueries)
 {
-  const std::string filler = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
-                             "INSERT OR IGNORE INTO epsg_coordinatereferencesystem(coord_ref_sys_code,"
-                             "coord_ref_sys_name,area_of_use_code,coord_ref_sys_kind,deprecated) SELECT 30000 + i, "
-                             "'Filler ' || i || printf('%.300c', 'x'), 1262, 'geographic 2D', 0 FROM n;";
-  epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() + filler + "COMMIT;");
-  {
-    epsg_dataset whole(file.path);
-    std::vector<epsg_dataset::code_t> codes;
-    ASSERT_TRUE(whole.query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", codes));
-    ASSERT_GT(codes.size(), 2500u);
-    ASSERT_TRUE(whole.write_coordinate_system_file(file.folder + "/whole.txt"));
-  }
-  {
-    std::fstream f(file.path, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekg(0, std::ios::end);
-    const std::streamoff size = f.tellg();
-    f.seekp(size / 2);
-    const std::string garbage(static_cast<std::size_t>(size - size / 2), '\xA5');
-    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-  }
+  epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() +
+                                epsg_test::filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
   epsg_dataset dataset(file.path);
+  {
+    std::vector<epsg_dataset::code_t> codes;
+    ASSERT_TRUE(dataset.query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", codes));
+    ASSERT_GT(codes.size(), 2500u);
+    ASSERT_TRUE(dataset.write_coordinate_system_file(file.folder + "/whole.txt"));
+  }
+  dataset.close_connection();
+  epsg_test::damage_second_half(file.path);
+  ASSERT_TRUE(dataset.open_connection());
   std::vector<epsg_dataset::code_t> codes;
   EXPECT_FALSE(dataset.query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", codes));
   EXPECT_TRUE(codes.empty());

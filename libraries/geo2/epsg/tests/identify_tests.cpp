@@ -8,6 +8,7 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/tests/converted_dataset.h"
 #include "libraries/geo2/epsg/tests/mini_dataset.h"
+#include "libraries/geo2/wkt/tests/projected_corpus.h"
 
 #include <fstream>
 #include <map>
@@ -281,4 +282,102 @@ TEST(Identify, OwnTextsInTheAxisUnitAreFoundByTheirProjection)
     dataset->identify_crs(text, codes);
     EXPECT_EQ(codes.projected_code, code) << text;
   }
+}
+
+namespace
+{
+
+// PROJ's WKT1_GDAL texts of the systems tools/make_system_references.py wrote, of the methods
+// the library builds.
+struct proj_text
+{
+  code_t code = 0;
+  std::string label;
+  std::string wkt;
+};
+
+std::vector<proj_text> proj_gdal_texts()
+{
+  std::vector<proj_text> texts;
+  for (auto& s : wkt::corpus::read_projected_systems(std::string(RUX_TESTDATA_DIR) + "/system_references.txt"))
+  {
+    if (s.label.find("WKT1_GDAL") != std::string::npos && s.label.find("unbuilt") == std::string::npos)
+      texts.push_back({std::atoll(s.label.c_str() + 5), s.label, std::move(s.wkt)}); // "EPSG:<code> ..."
+  }
+  return texts;
+}
+
+} // namespace
+
+// PROJ's texts of the systems on a base in grads (tools/make_system_references.py), without the
+// projected system's name and code: the angles, given in grads, are compared as the degrees the
+// candidates' parameters come in.
+TEST(Identify, SystemsOnABaseInGradsByTheirParameters)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  int checked = 0;
+  for (const proj_text& s : proj_gdal_texts())
+  {
+    if (s.wkt.find("UNIT[\"grad\"") == std::string::npos)
+      continue;
+    const code_t code = s.code;
+    wkt::wkt_object tree(s.wkt);
+    wkt::wkt_object* projcs = tree.child_at(0);
+    ASSERT_NE(projcs, nullptr);
+    projcs->set_value(0, "unnamed");
+    projcs->remove(projcs->child("AUTHORITY"));
+    epsg_crs_codes codes;
+    dataset->identify_crs(tree.to_string(false), codes);
+    SCOPED_TRACE(s.label);
+    // A deprecated system is answered by the current one of the same definition; Laborde's grid
+    // has the parameters of its Hotine approximation, and the shorter name.
+    const code_t current = code >= 27581 && code <= 27584 ? code - 10 : code == 29702 ? 29701 : code;
+    EXPECT_EQ(codes.projected_code, current);
+    ++checked;
+  }
+  EXPECT_GE(checked, 14);
+}
+
+// PROJ's texts of systems whose conversion stores its lengths in another unit than their axes
+// (tools/make_system_references.py), without any authority: the linear unit is part of the
+// match. Each is the deprecated system it was written from, in its own unit, where the current
+// system of the name or of the parameters is in another one (26814, in metres, has the name of
+// 26847 in US feet and the parameters of 26983 in metres; 3359 in feet has a replacement in US
+// feet; 3366 in metres one in Clarke's feet).
+TEST(Identify, TheLinearUnitIsPartOfTheMatch)
+{
+  epsg_dataset* dataset = epsg_test::converted_dataset();
+  if (!dataset)
+    GTEST_SKIP() << "no converted dataset";
+  int checked = 0;
+  for (const proj_text& s : proj_gdal_texts())
+  {
+    const code_t code = s.code;
+    if (!((code >= 26814 && code <= 26833) || code == 3359 || code == 3366))
+      continue;
+    SCOPED_TRACE(s.label);
+    std::string text = s.wkt;
+    for (std::size_t at; (at = text.find(",AUTHORITY[")) != std::string::npos;)
+      text.erase(at, text.find(']', at) - at + 1);
+    epsg_crs_codes codes;
+    EXPECT_TRUE(dataset->identify_crs(text, codes));
+    EXPECT_EQ(codes.projected_code, code);
+    ++checked;
+  }
+  EXPECT_GE(checked, 15);
+
+  // A name whose system is in another unit than the text's is no match: PROJ's ESRI text of
+  // 3366 (in metres, under the name of 3407 in Clarke's feet) has no system.
+  const std::string hong_kong =
+      R"(PROJCS["Hong_Kong_1963_Grid_System",GEOGCS["GCS_Hong_Kong_1963",DATUM["D_Hong_Kong_1963",)"
+      R"(SPHEROID["Clarke_1858",6378293.64520876,294.260676369261]],PRIMEM["Greenwich",0.0],)"
+      R"(UNIT["Degree",0.0174532925199433]],PROJECTION["Cassini"],PARAMETER["False_Easting",40243.5777560424],)"
+      R"(PARAMETER["False_Northing",19069.9335151258],PARAMETER["Central_Meridian",114.178555555556],)"
+      R"(PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",22.3121333333333],UNIT["Meter",1.0]])";
+  epsg_crs_codes codes;
+  dataset->identify_crs(hong_kong, codes);
+  EXPECT_EQ(codes.projected_code, 0);
+  EXPECT_EQ(codes.horizontal_unit_code, 9001);
 }

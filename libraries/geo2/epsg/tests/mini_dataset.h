@@ -64,4 +64,27 @@ public:
   std::string path;
 };
 
+// `count` reference systems coded from 30001, of `kind` and, for a compound kind, of the parts
+// 999001 and 999002, with names long enough that their rows fill many pages of the file.
+inline std::string filler_systems_sql(int count, const std::string& kind)
+{
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+         ") INSERT OR IGNORE INTO epsg_coordinatereferencesystem(coord_ref_sys_code,coord_ref_sys_name,"
+         "area_of_use_code,coord_ref_sys_kind,cmpd_horizcrs_code,cmpd_vertcrs_code,deprecated) SELECT 30000 + i, "
+         "'Filler ' || i || printf('%.300c', 'x'), 1262, '" +
+         kind + "', 999001, 999002, 0 FROM n;";
+}
+
+// A dataset file damaged past its first pages, as a failing disk or a cut copy leaves it: the
+// schema still reads, but a read of the rows stored after the middle ends on SQLITE_CORRUPT.
+inline void damage_second_half(const std::string& path)
+{
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekp(size / 2);
+  const std::string garbage(static_cast<std::size_t>(size - size / 2), '\xA5');
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
 } // namespace epsg_test

@@ -2,11 +2,13 @@
 """Projects points with pyproj in systems given as WKT text.
 
 Input (the file named on the command line): blocks of a label line, a WKT line and lines
-"longitude latitude" (degrees on the system's base), each closed by "----".
+"longitude latitude" (degrees on the system's base, longitudes from its prime meridian), each
+closed by "----"; they are given to pyproj in the base's own unit (grads for a base in grads).
 Output: for each point "label x y" (the system's axis unit, easting first), or one line
 "label refused <reason>" for a system pyproj cannot read or project in.
 Exit status 3 when pyproj is not installed, so that the caller can tell that apart.
 """
+import math
 import multiprocessing
 import sys
 
@@ -36,10 +38,11 @@ def project(lines):
         t = Transformer.from_crs(crs.geodetic_crs, crs, always_xy=True)
     except pyproj.exceptions.ProjError as e:
         return [f"{label} refused {str(e).splitlines()[0]}"]
+    per_unit = math.degrees(crs.geodetic_crs.axis_info[0].unit_conversion_factor)
     out = []
     for point in points:
         lon, lat = (float(v) for v in point.split())
-        x, y = t.transform(lon, lat)
+        x, y = t.transform(lon / per_unit, lat / per_unit)
         out.append(f"{label} {x:.6f} {y:.6f}")
     return out
 

@@ -28,6 +28,9 @@ struct op_reference_line
 {
   std::string kind, file;
   double lon, lat, lon2, lat2;
+  // An inverse where PROJ stops at its first estimate outside the grid: its answer is not a
+  // pre-image of the point.
+  bool stopped = false;
 };
 
 // tests/testdata/grid_shift_reference.py: cct hgridshift forward and inverse.
@@ -39,8 +42,12 @@ std::vector<op_reference_line> op_reference(const std::string& kind)
   {
     std::istringstream words(line);
     op_reference_line r;
+    std::string mark;
     if (words >> r.kind >> r.file >> r.lon >> r.lat >> r.lon2 >> r.lat2 && r.kind == kind)
+    {
+      r.stopped = words >> mark && mark == "stopped";
       out.push_back(r);
+    }
   }
   return out;
 }
@@ -74,43 +81,63 @@ public:
 
 TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
 {
-  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops;
+  // The operation in degrees (kind 0x0212, worked in radians) and on plain numbers of degrees
+  // (0x0012, whose coordinates' own tolerance is 0.0001): the iteration of the reverse does not
+  // stop on that.
+  std::map<std::pair<std::string, uint16_t>, std::unique_ptr<g2::grid_position_operation>> ops;
+  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> checks;
   size_t checked = 0;
   for (const char* kind : {"hshift", "hshift_inverse"})
     for (const auto& r : op_reference(kind))
-    {
-      const std::string path = op_grid(r.file);
-      if (path.empty())
-        continue;
-      auto& op = ops[r.file];
-      if (!op)
+      for (const uint16_t op_kind : {uint16_t(0x0212), uint16_t(0x0012)})
       {
-        op = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1}, 0.0,
-                                                           path, "");
-        ASSERT_GE(op->subgrid_count(), 1u);
+        const std::string path = op_grid(r.file);
+        if (path.empty())
+          continue;
+        auto& op = ops[{r.file, op_kind}];
+        if (!op)
+        {
+          op = std::make_unique<g2::grid_position_operation>(op_kind, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1},
+                                                             0.0, path, "");
+          ASSERT_GE(op->subgrid_count(), 1u);
+        }
+        SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat) +
+                     " kind " + std::to_string(op_kind));
+        const bool forward = std::string(kind) == "hshift";
+        const double unit = (op_kind & 0x0200) ? op_rad : 1.0; // the answer's unit, in radians
+        // Points on the borders and corners are among them: a border point is shifted forward, and
+        // its reverse converges even when the pre-image lies just outside the grid, where PROJ stops
+        // at its first estimate outside the grid (a "stopped" line), as this library does.
+        // A copy rebuilds its sub-grids from the file and answers alike.
+        std::unique_ptr<g2::operation> copy(op->clone());
+        for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
+        {
+          const g2::coordinate in("", op_kind, {r.lon, r.lat, 7.0});
+          const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
+          EXPECT_EQ(out.status, g2::grid_validity::valid);
+          EXPECT_NEAR(out.point.x / unit, r.lon2, 1e-10);
+          EXPECT_NEAR(out.point.y / unit, r.lat2, 1e-10);
+          EXPECT_EQ(out.point.z, 7.0);
+          if (forward || r.stopped)
+            continue;
+          // Where PROJ's answer is the point's pre-image, so is this one. (An operation of its
+          // own: one that has just answered the reverse gives its input back without a shift.)
+          auto& check = checks[r.file];
+          if (!check)
+            check = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1},
+                                                                  0.0, path, "");
+          const g2::coordinate back = check->forward(op_degrees(out.point.x / unit, out.point.y / unit, 7.0));
+          EXPECT_EQ(back.status, g2::grid_validity::valid);
+          EXPECT_NEAR(back.point.x / op_rad, r.lon, 1e-10);
+          EXPECT_NEAR(back.point.y / op_rad, r.lat, 1e-10);
+        }
+        ++checked;
       }
-      SCOPED_TRACE(std::string(kind) + " " + r.file + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
-      const bool forward = std::string(kind) == "hshift";
-      // Points on the borders and corners are among them: a border point is shifted forward, and
-      // its reverse converges even when the pre-image lies just outside the grid.
-      // A copy rebuilds its sub-grids from the file and answers alike.
-      std::unique_ptr<g2::operation> copy(op->clone());
-      for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
-      {
-        const g2::coordinate in = op_degrees(r.lon, r.lat, 7.0);
-        const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
-        EXPECT_EQ(out.status, g2::grid_validity::valid);
-        EXPECT_NEAR(out.point.x / op_rad, r.lon2, 1e-9);
-        EXPECT_NEAR(out.point.y / op_rad, r.lat2, 1e-9);
-        EXPECT_EQ(out.point.z, 7.0);
-      }
-      ++checked;
-    }
   if (checked == 0)
     GTEST_SKIP() << "proj-data NTv2 grids are not installed";
 
   // Outside the grid: the point comes back unchanged (pass-through policy), flagged.
-  if (auto it = ops.find("ntf_r93.gsb"); it != ops.end())
+  if (auto it = ops.find({"ntf_r93.gsb", uint16_t(0x0212)}); it != ops.end())
   {
     const g2::coordinate out = it->second->forward(op_degrees(30.0, 10.0, 1.0));
     EXPECT_EQ(out.status, 0x10F);

@@ -23,7 +23,11 @@ with open(__file__.replace('.py', '.txt'), 'w') as f:
 # Horizontal shifts of one-sub-grid NTv2 files: "hshift <file> <lon> <lat> <lon'> <lat'>" from
 # cct +proj=hgridshift, forward. Points spread over each grid, including its border nodes.
 HSHIFT = {
-    'ntf_r93.gsb': [(2.5, 48.5), (-5.0, 41.0), (9.5, 51.0), (0.1234, 45.6789), (7.77, 43.21)],
+    # ntf_r93: also points on the east and north borders between nodes, whose pre-images lie
+    # outside the grid.
+    'ntf_r93.gsb': [(2.5, 48.5), (-5.0, 41.0), (9.5, 51.0), (0.1234, 45.6789), (7.77, 43.21),
+                    (10.0, 46.5333), (2.3333, 52.0), (10.0, 49.95), (-1.2345, 52.0), (-5.5, 44.4444),
+                    (6.6666, 41.0)],
     'BETA2007.gsb': [(10.0, 50.0), (6.0, 47.0), (15.0, 55.0), (8.123, 52.456), (13.3, 48.8)],
     'nzgd2kgrid0005.gsb': [(173.0, -41.0), (166.0, -47.0), (178.5, -34.5), (170.3, -45.9), (175.11, -37.77)],
     'CHENYX06.gsb': [(8.0, 47.0), (6.0, 45.9), (10.5, 47.8), (7.4321, 46.5432)],
@@ -54,11 +58,22 @@ with open(__file__.replace('.py', '.txt'), 'a') as f:
         for p, r in zip(pts, [r.split() for r in res if r.strip()]):
             f.write('hshift %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
 
-# The same points through the inverse (cct -I): "hshift_inverse <file> <lon> <lat> <lon'> <lat'>".
+# The same points through the inverse (cct -I): "hshift_inverse <file> <lon> <lat> <lon'> <lat'>",
+# with a last word "stopped" where PROJ's answer is not a pre-image of the point: its forward shift
+# refuses it or misses the point by more than 1e-10 degrees (on a border, where PROJ's iteration
+# stops at its first estimate outside the grid).
 with open(__file__.replace('.py', '.txt'), 'a') as f:
     for grid, pts in HSHIFT.items():
         text = ''.join('%.12f %.12f 0 0\n' % p for p in pts)
         res = subprocess.run(['cct', '-I', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
                              capture_output=True, text=True, check=True).stdout.split('\n')
-        for p, r in zip(pts, [r.split() for r in res if r.strip()]):
-            f.write('hshift_inverse %s %.12f %.12f %s %s\n' % (grid, p[0], p[1], r[0], r[1]))
+        rows = [r.split() for r in res if r.strip()]
+        for p, r in zip(pts, rows):
+            # One point a run: cct reports a refused point in comment lines instead of a result.
+            back = subprocess.run(['cct', '-d', '12', '+proj=hgridshift', '+grids=' + grid],
+                                  input='%s %s 0 0\n' % (r[0], r[1]), capture_output=True, text=True,
+                                  check=True).stdout.split()
+            refused = len(back) < 2 or back[0].startswith('#') or back[0] == 'inf'
+            stopped = refused or max(abs(float(back[0]) - p[0]), abs(float(back[1]) - p[1])) > 1e-10
+            f.write('hshift_inverse %s %.12f %.12f %s %s%s\n' % (grid, p[0], p[1], r[0], r[1],
+                                                              ' stopped' if stopped else ''))
