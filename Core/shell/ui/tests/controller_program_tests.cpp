@@ -37,6 +37,13 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(6), children), std::optional<uint32_t>(0u));
     EXPECT_GE(children.size(), 5u) << "the stand-in chain did not start";
+    // The first thing a newcomer reads is no error: the installation holds what the
+    // program looks for (the EPSG dataset among it).
+    {
+        const std::string output = controller_run::ReadAll(run.Log());
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+        EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+    }
     for (pid_t pid : children)
         EXPECT_FALSE(controller_run::ChildAlive(pid)) << "stand-in " << pid << " outlived the program";
 
@@ -146,6 +153,9 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the file is complete
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_NE(output.find("Controller: window picture saved in " + picture), std::string::npos) << output;
     ASSERT_TRUE(std::filesystem::exists(picture));
     EXPECT_GT(std::filesystem::file_size(picture), 1000u);
     std::ifstream png(picture, std::ios::binary);
@@ -271,4 +281,43 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_NE(output.find("--play"), std::string::npos) << output;
     EXPECT_EQ(output.find("set -"), std::string::npos) << output;
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
+}
+
+// The scripts that start the programs give them a runtime folder of their own
+// when the session has none (over ssh, in a container): private (mode 0700),
+// on tmpfs where there is one, and gone when the script ends. A session's own
+// runtime folder is kept.
+TEST(ControllerProgram, ScriptsMakeAPrivateRuntimeFolder)
+{
+    const std::string log = shell_test::PrivateHome::Dir() + "/runtime-folder.log";
+    const auto run = [&](const std::optional<std::string>& runtime) {
+        std::filesystem::remove(log);
+        Rux::SpawnOptions options;
+        options.program = "/bin/bash";
+        options.args = {"-c", ". \"$0\"; printf '%s %s\\n' \"$XDG_RUNTIME_DIR\" \"$(stat -c %a \"$XDG_RUNTIME_DIR\")\"",
+                        std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/scripts/runtime-folder"};
+        std::vector<std::string> env;
+        for (const std::string& entry : Rux::CurrentEnvironment())
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                env.push_back(entry);
+        if (runtime)
+            env.push_back("XDG_RUNTIME_DIR=" + *runtime);
+        options.environment = env;
+        options.output_log = log;
+        Rux::Process script = Rux::Process::Spawn(options);
+        EXPECT_TRUE(script.Wait(30000));
+        EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
+        return controller_run::ReadAll(log);
+    };
+    const std::string made = run(std::nullopt);
+    const std::string folder = made.substr(0, made.find(' '));
+    EXPECT_EQ(made, folder + " 700\n") << made;
+    EXPECT_NE(folder.find("rux-runtime-"), std::string::npos) << made;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the private folder outlived its script";
+
+    const std::string own = shell_test::PrivateHome::Dir() + "/session-runtime";
+    std::filesystem::create_directories(own);
+    std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run(own), own + " 700\n");
+    EXPECT_TRUE(std::filesystem::exists(own));
 }
