@@ -16,6 +16,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/x11/X11Display.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -179,10 +180,18 @@ int main(int argc, char** argv)
             return Rux::Shell::CControllerApp::kExitBadCommandLine;
         }
     }
-    // The window system aborts the process when it finds no display.
+    // The window system aborts the process when it finds no display, or an X
+    // display without a server.
     if (!HasWindowSystem(argc, argv))
     {
         std::fputs(NoWindowSystemText(Rux::Shell::CControllerApp::kApplicationName).c_str(), stderr);
+        return Rux::Shell::CControllerApp::kExitStartFailed;
+    }
+    if (const std::string unreachable =
+            Rux::X11::UnreachableDisplayText(Rux::Shell::CControllerApp::kApplicationName, argc, argv);
+        !unreachable.empty())
+    {
+        std::fputs(unreachable.c_str(), stderr);
         return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     Rux::Shell::InstallCrashReporting();

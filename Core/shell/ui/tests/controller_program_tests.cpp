@@ -167,7 +167,8 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
 namespace controller_program
 {
 // Runs the program to its end without a display; its exit code and output.
-std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::string>& args, const std::string& log)
+std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::string>& args, const std::string& log,
+                                                         const std::vector<std::string>& extraEnv = {})
 {
     Rux::SpawnOptions options;
     options.program = RUX_CONTROLLER;
@@ -177,6 +178,7 @@ std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::
         if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
             entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     options.environment = env;
     std::filesystem::remove(log);
     options.output_log = log;
@@ -220,6 +222,42 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
     // One version: the line the About box shows for the program.
     EXPECT_EQ(controller_program::RunToEnd({"--version"}, log).second,
               "Controller " + std::string(OwnProgramVersionLine().GetString()) + "\n");
+}
+
+// A display that names no X server ends the start as a missing display does:
+// the program says why on its terminal and exits 1, where the window system
+// would abort it (exit 134 and a core file).
+TEST(ControllerProgram, ADisplayWithoutAnXServerIsTold)
+{
+    // A display number nothing serves on this machine.
+    int free = 90;
+    while (free < 400 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+                          std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock")))
+        ++free;
+    const std::string display = ":" + std::to_string(free);
+    const std::string log = shell_test::PrivateHome::Dir() + "/no-x-server.log";
+    const std::vector<std::string> start = {"--mode=Online", "--database=/tmp/x.db", "--project-settings=/tmp/p.rps"};
+    const struct
+    {
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"DISPLAY=" + display}, {}, "cannot open the display \"" + display + "\" (DISPLAY): no X server answers"},
+        {{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}, {}, "no X server answers there"},
+        {{}, {"-display", display}, "(-display): no X server answers there"},
+        {{"QT_QPA_PLATFORM=xcb"}, {}, "no X display is named"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.env.empty() ? c.args.back() : c.env.back());
+        std::vector<std::string> args = start;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto [code, output] = controller_program::RunToEnd(args, log, c.env);
+        EXPECT_EQ(code, std::optional<uint32_t>(1u)) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(output.find("could not connect to display"), std::string::npos) << output;
+    }
 }
 
 // An essential module that dies (killed here) brings the program down the
