@@ -260,6 +260,63 @@ TEST(ControllerProgram, ADisplayWithoutAnXServerIsTold)
     }
 }
 
+// A second Controller waits for the first without a window. SIGTERM or
+// SIGINT end that wait and its start (exit 1); a wait that the first's end
+// releases goes on to a running program with its window, which closes
+// normally.
+TEST(ControllerProgram, ASecondControllerWaitsAndASignalEndsTheWait)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/second";
+    ControllerRun run(root);
+    Rux::Process first = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(first, children));
+    ControllerRun waiting(root + "/waiting");
+    const auto saysItWaits = [&](Rux::Process& second) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (second.IsRunning() && std::chrono::steady_clock::now() < end)
+        {
+            if (controller_run::ReadAll(waiting.Log()).find("Another Controller is running") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(waiting.Log());
+        Rux::Process second = waiting.Start(waiting.OnlineArgs());
+        ASSERT_TRUE(saysItWaits(second)) << controller_run::ReadAll(waiting.Log());
+        ::kill(second.Pid(), signal);
+        ASSERT_TRUE(second.Wait(20000)) << "the waiting start ignored the signal";
+        EXPECT_EQ(second.ExitCode(), std::optional<uint32_t>(1u)) << controller_run::ReadAll(waiting.Log());
+        EXPECT_NE(controller_run::ReadAll(waiting.Log()).find("The start was ended while it waited"),
+                  std::string::npos);
+    }
+    ASSERT_TRUE(first.IsRunning());
+
+    // Released by the first's end, the second starts its modules, shows its
+    // window (saved as a picture) and runs until it is asked to close.
+    const std::string picture = root + "/second.png";
+    std::vector<std::string> args = waiting.OnlineArgs();
+    args.push_back("--window-picture=" + picture);
+    args.push_back("--window-picture-after=1");
+    std::filesystem::remove(waiting.Log());
+    Rux::Process second = waiting.Start(args);
+    ASSERT_TRUE(saysItWaits(second));
+    EXPECT_EQ(ControllerRun::Close(first), std::optional<uint32_t>(0u));
+    std::set<pid_t> secondChildren;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(second, secondChildren)) << controller_run::ReadAll(waiting.Log());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(picture) && second.IsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.IsRunning()) << controller_run::ReadAll(waiting.Log());
+    EXPECT_TRUE(std::filesystem::exists(picture)) << controller_run::ReadAll(waiting.Log());
+    EXPECT_EQ(ControllerRun::Close(second), std::optional<uint32_t>(0u));
+}
+
 // An essential module that dies (killed here) brings the program down the
 // orderly way: the operator is told which module crashed, the window closes
 // by itself without a question, every other module ends, and the exit code
