@@ -38,9 +38,10 @@ struct sStatusColourIndices
     std::uint32_t background;
     std::uint32_t label;
     std::uint32_t value;
+    std::uint32_t warning;
 };
-// The S-52 indices of a state's background, label text and value text; the
-// idle set for a state outside 0..6.
+// The S-52 indices of a state's background, label text, value text and
+// warning text; the idle set for a state outside 0..6.
 sStatusColourIndices StatusColourIndices(int state);
 
 // The colours of one state in a colour scheme, 0x00BBGGRR words.
@@ -49,7 +50,7 @@ struct sStatusColours
     std::uint32_t background = 0;
     std::uint32_t label = 0;
     std::uint32_t value = 0;
-    std::uint32_t warning = 0; // Orange Red
+    std::uint32_t warning = 0; // Orange Red, or Yellow where Orange Red does not stand out
     std::uint32_t lines = 0;   // Light Gray: separators and frames
 };
 sStatusColours LoadStatusColours(int state, std::uint32_t scheme);
