@@ -145,6 +145,8 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     default: break;
     }
     std::string stateText = StatusText(state);
+    if (in.state == kStateReplayStopped && in.replayEnded)
+        stateText = kStatusReplayEnded;
     if (state == 20424 && in.storageWriteError != 0)
     {
         // Recording, but nothing reaches the disk: the view must not say so.

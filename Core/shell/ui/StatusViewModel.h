@@ -196,12 +196,16 @@ struct sStatusLine
 // the refreshed file sizes by the main view.
 // The run state while recording and the recording's files cannot be written.
 inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
+// The run state of a replay that stopped by itself at its end (not by Stop).
+inline constexpr const char* kStatusReplayEnded = "Ended (the replay reached its end)";
 
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
     // Not 0 while the recording's files cannot be written (the errno).
     int storageWriteError = 0;
+    // A replay that is stopped because it played to its end.
+    bool replayEnded = false;
     bool onlineColouring = true;
     std::uint32_t colourScheme = 1;
     bool batchRun = false;

@@ -254,6 +254,9 @@ TEST(StatusViewModel, RunStateEventsAndLines)
     in = {};
     in.state = 4;
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), "Replay - Stopped (no steered node)");
+    in.replayEnded = true;
+    EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), std::string("Replay - ") + Rux::Shell::kStatusReplayEnded);
+    in.replayEnded = false;
     in.state = 3;
     const auto backup = StatusModelRows(in, 2);
     EXPECT_TRUE(backup[0].value[0].bold);
