@@ -331,6 +331,12 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
     ASSERT_TRUE(controller.IsRunning());
+    // Recording when the module dies (Record as the remote control gives it).
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+    const auto recordingShown = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (controller_run::ReadAll(run.Log()).find("View: Online - Recording") == std::string::npos &&
+           std::chrono::steady_clock::now() < recordingShown)
+        ControllerRun::RunOn(controller, children, std::chrono::milliseconds(200));
     pid_t driver = 0;
     std::map<pid_t, std::string> commandLines;
     for (pid_t pid : children)
@@ -354,6 +360,11 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
             << "module " << pid << " (" << commandLines[pid] << ") outlived the program\n"
             << output;
     EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
+    // The view showed the ended recording before the box waited for the
+    // operator, not "Recording" behind it.
+    const size_t recording = output.rfind("View: Online - Recording");
+    ASSERT_NE(recording, std::string::npos) << output;
+    EXPECT_NE(output.find("View: Online - Not Recording", recording), std::string::npos) << output;
 }
 
 // The demonstration script's --help prints its usage and nothing else (no
