@@ -89,7 +89,7 @@ void expect_no_faults(const std::map<std::string, std::string>& faults)
 
 // The writer's own method names that PROJ does not read, the polar stereographic (variant B)
 // that its WKT1 reading takes as north-polar, and the Michigan form of the Lambert conic, which
-// PROJ's WKT1 has no form for: the system's dialect (README, geodesy notes).
+// PROJ's WKT1 has no form for: the system's dialect (docs/geodesy.md, geodesy notes).
 bool dialect_only(const std::string& text)
 {
   return text.find("\"Swiss Oblique Cylindrical\"") != std::string::npos ||

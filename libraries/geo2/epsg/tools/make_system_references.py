@@ -33,7 +33,7 @@ METHODS = [9807, 9802, 9801, 9822, 9806, 9808, 9829, 9812, 9809, 9826, 9820, 981
            1051, 9830, 9824, 9811, 9803, 1028, 1024]
 NAMED = [26191, 26192, 26193, 26194, 26195, 22391, 22392, 22780, 30491, 30492, 30493, 30494,  # grads
          3366, 3359, 3167] + list(range(26814, 26834)) + [23700, 29873, 2056, 21781]
-# Kept as the library builds them, where PROJ differs (README, geodesy notes): Belgium 1972 with
+# Kept as the library builds them, where PROJ differs (docs/geodesy.md, geodesy notes): Belgium 1972 with
 # its 29.2985" rotation, and EPSG:4087 on the ellipsoid's meridian arc.
 KEPT = {31300, 4087}
 
