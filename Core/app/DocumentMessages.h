@@ -51,7 +51,9 @@ inline constexpr const char* kReadOnlyTitle = "Read-Only";
 inline constexpr const char* kTerminating = "Terminating application.";
 inline constexpr const char* kAdvancedUser = "As 'advanced user' you may continue...";
 inline constexpr const char* kDriverCatalogueMissing =
-    "The driver catalogue DRIVERS.IO.json is missing from the installation %s.\nIt was looked for in:%s";
+    "The driver catalogue DRIVERS.IO.json is missing from the installation %s.\nIt was looked for in:%s\n\n"
+    "Set RUX_INSTALL_DIR to the installation folder that holds it, and RUX_MACHINE_DATA to the machine data "
+    "folder that goes with it.";
 // Why a survey database could not be opened; the first %s is the path.
 inline constexpr const char* kOpenFailed = "Unable to open database\n%s\n\n%s";
 inline constexpr const char* kOpenMissing = "The file does not exist.";

@@ -38,6 +38,10 @@ constexpr int kHintMainLine = 104;
 constexpr int kHistoryMainLine = 111;
 constexpr int32_t kNextLineAutomatic = 2;
 constexpr int32_t kNextLineManual = 1;
+// The operator asked for the report on paper: a print that did not happen is
+// said on screen, not only in the log.
+constexpr const char* kMobNotPrinted =
+    "The man overboard report could not be printed: no printer is set up, or the print job could not be started.";
 const Rux::color kMobRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 std::string MobLatLon(int format, double degrees, bool latitude)
@@ -89,8 +93,8 @@ bool CManOverBoard::Run(bool /*ask*/)
             m_host.RequestSessionSettings();
         }
     }
-    if (dialog.print)
-        m_host.PrintReport();
+    if (dialog.print && !m_host.PrintReport())
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Warning, "%s", kMobNotPrinted);
     if (dialog.saveToFile)
         WriteText();
     if (dialog.setAsMainLine)

@@ -235,8 +235,15 @@ bool CSessionCommands::StopRecording(bool ask)
 {
     if (m_host.GetRunMode() == RunModeOnline)
     {
-        if (ask && m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            return false;
+        if (ask)
+        {
+            m_stopQuestionOpen = true;
+            const int answer =
+                m_host.ShowDocumentBox(DocText::kStopQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+            m_stopQuestionOpen = false;
+            if (answer != IDYES)
+                return false;
+        }
         m_recording.SplitState().splitRequested = false;
         CAutoSurvey& survey = m_host.AutoSurvey();
         if (survey.StartRecording)

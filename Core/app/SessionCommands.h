@@ -109,6 +109,9 @@ public:
     bool StartRecording(bool ask, bool automatic);
     bool PauseRecording(bool ask);
     bool StopRecording(bool ask);
+    // The operator is being asked whether to stop: a stop key or remote stop
+    // that comes meanwhile is the question's to answer, not a second stop.
+    bool StopQuestionOpen() const { return m_stopQuestionOpen; }
 
     sBatchRunState& Batch() { return m_batch; }
     const sBatchRunState& Batch() const { return m_batch; }
@@ -132,5 +135,6 @@ private:
     ISessionCommandHost& m_host;
     ISessionRecording& m_recording;
     sBatchRunState m_batch;
+    bool m_stopQuestionOpen = false;
 };
 } // namespace Rux::App

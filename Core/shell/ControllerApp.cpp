@@ -118,7 +118,18 @@ bool CControllerApp::LockInstance()
     if (result == WAIT_TIMEOUT)
     {
         QLog::LogEx(QLog::MaskConsole, QLog::Info, "%s", AppText::kWaitingForFirstInstance);
-        result = m_instanceMutex->Lock(INFINITE);
+        // In slices, so that a close signal ends the wait (and the start)
+        // instead of being kept for a start that goes on after it.
+        constexpr DWORD kWaitSliceMs = 100;
+        while (result == WAIT_TIMEOUT)
+        {
+            if (m_startEnded && m_startEnded())
+            {
+                QLog::LogEx(QLog::MaskConsole, QLog::Info, "%s", AppText::kWaitEnded);
+                return false;
+            }
+            result = m_instanceMutex->Lock(m_startEnded ? kWaitSliceMs : INFINITE);
+        }
     }
     m_instanceLocked = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
     return m_instanceLocked;

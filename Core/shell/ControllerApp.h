@@ -17,6 +17,7 @@
 #include "platform/win32/NamedMutex.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,6 +57,7 @@ inline constexpr const char* kBatchNewerFormat =
 inline constexpr const char* kWorkerTerminated = "EndWorkerThread(): Terminated workerthread";
 inline constexpr const char* kWaitingForFirstInstance =
     "Another Controller is running: this one waits, without a window, until that one has ended.";
+inline constexpr const char* kWaitEnded = "The start was ended while it waited for the other Controller.";
 inline constexpr const char* kStartFailed = "Unable to start program: %s\nTerminating application";
 inline constexpr const char* kProjectSettingsUnreadable =
     "Unable to start program: the project settings file cannot be read\n%s\nTerminating application";
@@ -121,8 +123,12 @@ public:
     int ExitInstance();
 
     // Takes the single-instance guard, waiting while another instance runs.
-    // False when the guard cannot be had.
+    // False when the guard cannot be had, or when the start was ended while
+    // it waited (m_startEnded).
     bool LockInstance();
+    // Asked while the start waits for another instance: true when the start
+    // is to end (a close signal). Empty: the wait lasts until the guard is had.
+    std::function<bool()> m_startEnded;
 
     // Ends the worker and the processes it started. Safe to call more than
     // once and before the worker ever started.

@@ -663,6 +663,14 @@ void CModuleChain::SuperviseEssentialProcesses()
     CloseChildProcesses(m_essentialProcesses, m_host.Timings().closeWaitMs);
     CloseChildProcesses(m_displayProcesses, m_host.Timings().closeWaitMs);
 
+    // With its modules gone nothing records or plays any more: the view says
+    // so before the box below waits, not "Recording" behind it.
+    const sWorkerDocument& doc = m_context.Document();
+    doc.runState.SetRecording(false);
+    doc.runState.SetPlaying(false);
+    doc.runState.SetPaused(false);
+    m_context.PostMessageToFrame(kNotifyViewsRedraw, 0);
+
     CString text;
     text.Format(kCrashText, crashedCommandLine.c_str());
     // The window closes only once the operator has read why.

@@ -125,6 +125,9 @@ public:
         "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
     static constexpr const char* kDriverStartText =
         "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
+    // The views' redraw hint: after a crash they show the ended run before
+    // the crash box waits for the operator.
+    static constexpr int kNotifyViewsRedraw = 103;
     // The longest wait for a terminated process to end and be reaped.
     static constexpr int kKilledProcessWaitMs = 5000;
 

@@ -70,7 +70,14 @@ int CWendrelApp::InitInstance(const sOptions& options)
         // An unattended run: the dialog is closed as the user closes it.
         QTimer::singleShot(options.seconds * 1000, &dialog, [&dialog, options] {
             if (!options.picture.empty())
-                dialog.grab().save(QString::fromStdString(options.picture));
+            {
+                // As the Controller says it, so that whoever asked finds the file.
+                const bool saved = dialog.grab().save(QString::fromStdString(options.picture), "PNG");
+                std::fprintf(stderr,
+                             saved ? "wendrel: window picture saved in %s\n"
+                                   : "wendrel: cannot save the window picture in %s\n",
+                             options.picture.c_str());
+            }
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal != &dialog)
                 static_cast<QDialog*>(modal)->reject();

@@ -204,11 +204,12 @@ bool HasWindowSystem(int argc, const char* const* argv)
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
-    // The library takes "-platform NAME" (also with two dashes) from the
-    // command line before anything else.
+    // The library takes "-platform NAME" and "-display NAME" (also with two
+    // dashes) from the command line before anything else.
     for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] && (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0))
-            return true;
+        for (const char* option : {"-platform", "--platform", "-display", "--display"})
+            if (argv[i] && std::strcmp(argv[i], option) == 0)
+                return true;
     return false;
 }
 

@@ -124,7 +124,8 @@ void RegisterResource(const std::string& module, const std::string& type, WORD i
 
 // Whether a program can reach a window system the way the GUI library looks
 // for one when it starts: a platform named by QT_QPA_PLATFORM or by a
-// -platform argument, else a display named by DISPLAY or WAYLAND_DISPLAY.
+// -platform argument, else a display named by DISPLAY, WAYLAND_DISPLAY or a
+// -display argument.
 // The library aborts the process when it finds none, so a program asks first.
 bool HasWindowSystem(int argc, const char* const* argv);
 // What a program says on its terminal when HasWindowSystem is false.

@@ -337,6 +337,9 @@ TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
     EXPECT_EQ(text.rfind("The driver catalogue DRIVERS.IO.json is missing from the installation " + empty, 0), 0u)
         << text;
     EXPECT_EQ(text.find("syntax mistake"), std::string::npos) << text;
+    // ... and with the settings that name an installation.
+    EXPECT_NE(text.find("Set RUX_INSTALL_DIR to the installation folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("RUX_MACHINE_DATA"), std::string::npos) << text;
     ClearStartEnvironment();
 }
 

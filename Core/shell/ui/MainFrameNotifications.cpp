@@ -150,6 +150,7 @@ public:
     bool StartRecording(bool ask, bool automatic) override { return Doc().Sessions().StartRecording(ask, automatic); }
     bool PauseRecording(bool ask) override { return Doc().Sessions().PauseRecording(ask); }
     bool StopRecording(bool ask) override { return Doc().Sessions().StopRecording(ask); }
+    bool StopQuestionOpen() const override { return Doc().Sessions().StopQuestionOpen(); }
     void CloseWithoutConfirmation() override { Doc().CloseWithoutConfirmation(); }
     bool BeginBackup() override { return Doc().Recording().BeginBackup(); }
     void RunBackup() override { Doc().Recording().RunBackup(); }

@@ -3,6 +3,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "Core/worker/WorkerDocument.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeText.h"
@@ -152,6 +153,10 @@ void CControllerView::CollectInputs()
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
     in.storageWriteError = doc.RunState().StorageWriteError();
+    // Stopped with Play the last thing asked for: the worker stopped the
+    // replay at its end, which the operator is told apart from a Stop.
+    in.replayEnded = doc.RunState().GetRunMode() == App::RunModeReplay && !doc.RunState().IsPlaying() &&
+                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == App::kRequestPlay;
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.Storage().GetStoragePath();
     in.multibeam = doc.EchosounderLists().MultibeamVariant() != 0;

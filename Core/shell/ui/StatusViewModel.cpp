@@ -21,14 +21,16 @@ namespace Rux::Shell
 namespace
 {
 
+// Warnings are Orange Red, which does not stand out from the red of a
+// recording or the green of a replay that plays: there they are Yellow.
 constexpr sStatusColourIndices kStatusColourTable[kDisplayStateCount] = {
-    {S52::White, S52::Black, S52::Blue},  // online, idle
-    {S52::Red, S52::Black, S52::White},   // online, recording
-    {S52::Yellow, S52::Black, S52::Blue}, // online, paused
-    {S52::Cyan, S52::Black, S52::Blue},   // backup running
-    {S52::White, S52::Black, S52::Blue},  // replay, stopped
-    {S52::Green, S52::Black, S52::White}, // replay, playing
-    {S52::Yellow, S52::Black, S52::Blue}, // replay, paused
+    {S52::White, S52::Black, S52::Blue, S52::OrangeRed},  // online, idle
+    {S52::Red, S52::Black, S52::White, S52::Yellow},      // online, recording
+    {S52::Yellow, S52::Black, S52::Blue, S52::OrangeRed}, // online, paused
+    {S52::Cyan, S52::Black, S52::Blue, S52::OrangeRed},   // backup running
+    {S52::White, S52::Black, S52::Blue, S52::OrangeRed},  // replay, stopped
+    {S52::Green, S52::Black, S52::White, S52::Yellow},    // replay, playing
+    {S52::Yellow, S52::Black, S52::Blue, S52::OrangeRed}, // replay, paused
 };
 
 struct sFontSizeStep
@@ -143,6 +145,8 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     default: break;
     }
     std::string stateText = StatusText(state);
+    if (in.state == kStateReplayStopped && in.replayEnded)
+        stateText = kStatusReplayEnded;
     if (state == 20424 && in.storageWriteError != 0)
     {
         // Recording, but nothing reaches the disk: the view must not say so.
@@ -448,7 +452,7 @@ sStatusColours LoadStatusColours(int state, std::uint32_t scheme)
 {
     const sStatusColourIndices i = StatusColourIndices(state);
     return {StatusS52(i.background, scheme), StatusS52(i.label, scheme), StatusS52(i.value, scheme),
-            StatusS52(S52::OrangeRed, scheme), StatusS52(S52::LightGray, scheme)};
+            StatusS52(i.warning, scheme), StatusS52(S52::LightGray, scheme)};
 }
 
 bool ComputeDisplayState(const sRunFlags& flags, int& state, bool& onlineColouring)

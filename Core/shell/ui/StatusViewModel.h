@@ -38,9 +38,10 @@ struct sStatusColourIndices
     std::uint32_t background;
     std::uint32_t label;
     std::uint32_t value;
+    std::uint32_t warning;
 };
-// The S-52 indices of a state's background, label text and value text; the
-// idle set for a state outside 0..6.
+// The S-52 indices of a state's background, label text, value text and
+// warning text; the idle set for a state outside 0..6.
 sStatusColourIndices StatusColourIndices(int state);
 
 // The colours of one state in a colour scheme, 0x00BBGGRR words.
@@ -49,7 +50,7 @@ struct sStatusColours
     std::uint32_t background = 0;
     std::uint32_t label = 0;
     std::uint32_t value = 0;
-    std::uint32_t warning = 0; // Orange Red
+    std::uint32_t warning = 0; // Orange Red, or Yellow where Orange Red does not stand out
     std::uint32_t lines = 0;   // Light Gray: separators and frames
 };
 sStatusColours LoadStatusColours(int state, std::uint32_t scheme);
@@ -195,12 +196,16 @@ struct sStatusLine
 // the refreshed file sizes by the main view.
 // The run state while recording and the recording's files cannot be written.
 inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
+// The run state of a replay that stopped by itself at its end (not by Stop).
+inline constexpr const char* kStatusReplayEnded = "Ended (the replay reached its end)";
 
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
     // Not 0 while the recording's files cannot be written (the errno).
     int storageWriteError = 0;
+    // A replay that is stopped because it played to its end.
+    bool replayEnded = false;
     bool onlineColouring = true;
     std::uint32_t colourScheme = 1;
     bool batchRun = false;

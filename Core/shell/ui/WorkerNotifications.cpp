@@ -126,7 +126,16 @@ void CWorkerNotifications::OnNotification(int id)
     case kNoteRecordAutoSurvey: m_recording.StartRecording(false, true); return;
     case kNoteRecordRemote: m_recording.StartRecording(false, false); return;
     case kNotePlayKey: m_recording.StartPlaying(); return;
-    case kNoteStop: m_recording.StopRecording(false); return;
+    case kNoteStop:
+        // F3 or a remote stop while the operator is asked whether to stop:
+        // the answer decides, the stop is not taken twice.
+        if (m_recording.StopQuestionOpen())
+        {
+            m_window.Log(QLog::Info, NoteText::kStopWhileAsked, false);
+            return;
+        }
+        m_recording.StopRecording(false);
+        return;
     case kNotePause: m_recording.PauseRecording(false); return;
     case kNoteSplit:
         m_recording.SetSplitRequested();

@@ -106,6 +106,8 @@ namespace NoteText
 {
 inline constexpr const char* kDisplayActive = "Display with selected title is already active";
 inline constexpr const char* kNoDisplays = "No displays are available to retrieve";
+inline constexpr const char* kStopWhileAsked =
+    "Stop: not taken while the operator is asked whether to stop recording (the answer decides)";
 inline constexpr const char* kOutputOverflow =
     "Database Output Driver Overflow Error!\n\nThe Harddisk is unable to write all the data that is decoded by the "
     "drivers.\nPlease Limit the sensor update rate, disable water column data recording or optimize the hard disk.";
@@ -243,6 +245,8 @@ public:
     virtual bool StartRecording(bool ask, bool automatic) = 0;
     virtual bool PauseRecording(bool ask) = 0;
     virtual bool StopRecording(bool ask) = 0;
+    // The operator's stop question is open (a stop key then is its to answer).
+    virtual bool StopQuestionOpen() const { return false; }
     virtual void CloseWithoutConfirmation() = 0;
     virtual bool BeginBackup() = 0;
     virtual void RunBackup() = 0;

@@ -5,6 +5,7 @@
 
 #include "Utilities/Wendrel/WendrelApp.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/x11/X11Display.h"
 
 int main(int argc, char** argv)
 {
@@ -15,10 +16,16 @@ int main(int argc, char** argv)
         std::cerr << "wendrel: " << error << "\nUsage: wendrel [--seconds N [--picture FILE]]\n";
         return 2;
     }
-    // The window system aborts the process when it finds no display.
+    // The window system aborts the process when it finds no display, or an X
+    // display without a server.
     if (!HasWindowSystem(argc, argv))
     {
         std::cerr << NoWindowSystemText("wendrel");
+        return 1;
+    }
+    if (const std::string unreachable = Rux::X11::UnreachableDisplayText("wendrel", argc, argv); !unreachable.empty())
+    {
+        std::cerr << unreachable;
         return 1;
     }
     QApplication app(argc, argv);

@@ -224,8 +224,11 @@ TEST_F(MainDialogTest, ProgramRunsUnattendedAndKeepsItsState)
     program.start(RUX_WENDREL, {"--seconds", "0", "--picture", picture});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << said;
     EXPECT_TRUE(fs::file_size(picture.toStdString()) > 0);
+    // It says where the picture went.
+    EXPECT_NE(said.find("wendrel: window picture saved in " + picture.toStdString() + "\n"), std::string::npos) << said;
     // The dialog's state went to the settings store on closing.
     CWendrelDlg dlg;
     EXPECT_EQ(dlg.DriverType(), 0);

@@ -63,11 +63,14 @@ std::string missing_dataset_text(const std::string& path, const std::string& err
 {
   if (!path.empty())
     return "The EPSG dataset " + path + " could not be opened (" + error + "): EPSG codes cannot be looked up.";
+  // Every place looked in, by its full path, so that the operator knows where the file goes.
   std::string searched;
-  for (const std::string& folder : settings::directory_folders(directory_setup))
-    searched += (searched.empty() ? "" : ", ") + normalize_dataset_path(folder + "/" + epsg_dataset_file_name);
+  for (const std::string& folder : settings::search_folders(directory_setup))
+    searched += (searched.empty() ? "" : ", ") + normalize_dataset_path(folder + epsg_dataset_file_name);
   if (searched.empty())
-    searched = "no setup folder \"" + settings::directory(directory_setup) + "\" exists";
+    searched = "no folder is set to look in";
+  else
+    searched = "looked for as " + searched;
   return std::string("The EPSG dataset ") + epsg_dataset_file_name + " was not found (" + searched +
          "): EPSG codes cannot be looked up.";
 }

@@ -149,41 +149,51 @@ std::string folder_holding(const std::string& base, const std::string& dir, cons
   return resolve_existing(folder, file_name).empty() ? std::string() : folder;
 }
 
+// Where a file of a directory kind is looked for, in order, as a base folder and the
+// sub-directory below it: the directory itself when it is absolute; the directory below
+// each absolute path (each path itself when the directory is absolute); then the
+// directory below the PROJ data folder and that folder itself.
+std::vector<std::pair<std::string, std::string>> search_places(const settings_store& s, int32_t directory_kind)
+{
+  std::vector<std::pair<std::string, std::string>> places;
+  const std::string dir = directory_of(s, directory_kind);
+  const bool absolute_dir = !dir.empty() && is_absolute_path(dir);
+  if (absolute_dir)
+    places.emplace_back(dir, std::string());
+  for (const auto& [kind, text] : s.paths)
+  {
+    if (usable_path(text) && is_absolute_path(text))
+      places.emplace_back(text, absolute_dir ? std::string() : dir);
+  }
+  const std::string proj = settings::proj_data_folder();
+  if (!proj.empty())
+  {
+    if (!dir.empty() && !absolute_dir)
+      places.emplace_back(proj, dir);
+    places.emplace_back(proj, std::string());
+  }
+  return places;
+}
+
 std::string find_folder_in(const settings_store& s, const std::string& file_name, int32_t directory_kind)
 {
   if (file_name.empty())
     return {};
   const std::string dir = directory_of(s, directory_kind);
+  const bool absolute_dir = !dir.empty() && is_absolute_path(dir);
   // A name that is an absolute path is taken as given; a relative one is never
   // resolved against the working directory.
   if (is_absolute_path(file_name) && entry_exists(file_name))
     return {};
-  if (!dir.empty() && is_absolute_path(dir))
+  const auto places = search_places(s, directory_kind);
+  for (size_t i = 0; i < places.size(); ++i)
   {
-    const std::string found = folder_holding(dir, {}, file_name);
+    // An absolute name is looked for in an absolute directory only.
+    if (is_absolute_path(file_name) && !(absolute_dir && i == 0))
+      return {};
+    const std::string found = folder_holding(places[i].first, places[i].second, file_name);
     if (!found.empty())
       return found;
-  }
-  if (is_absolute_path(file_name))
-    return {};
-  for (const auto& [kind, text] : s.paths)
-  {
-    if (!usable_path(text) || !is_absolute_path(text))
-      continue;
-    const std::string found = folder_holding(text, is_absolute_path(dir) ? std::string() : dir, file_name);
-    if (!found.empty())
-      return found;
-  }
-  const std::string proj = settings::proj_data_folder();
-  if (!proj.empty())
-  {
-    if (!dir.empty() && !is_absolute_path(dir))
-    {
-      const std::string found = folder_holding(proj, dir, file_name);
-      if (!found.empty())
-        return found;
-    }
-    return folder_holding(proj, {}, file_name);
   }
   return {};
 }
@@ -554,6 +564,15 @@ std::vector<std::string> settings::directory_folders(int32_t directory_kind)
     if (!found.empty() && entry_exists(found))
       out.push_back(normalise(found));
   }
+  return out;
+}
+
+std::vector<std::string> settings::search_folders(int32_t directory_kind)
+{
+  std::lock_guard lock(store_lock());
+  std::vector<std::string> out;
+  for (const auto& [base, dir] : search_places(global_store(), directory_kind))
+    out.push_back(normalise(dir.empty() ? base : normalise(base) + dir));
   return out;
 }
 

@@ -95,6 +95,9 @@ public:
   static std::string folder(int32_t path_kind, int32_t directory_kind);
   static std::string folder_file(const std::string& file_name, int32_t path_kind, int32_t directory_kind);
   static std::vector<std::string> directory_folders(int32_t directory_kind);
+  // The folders find_folder searches for a file of the directory kind, in its order,
+  // with a trailing '/', whether they exist or not (for telling what was searched).
+  static std::vector<std::string> search_folders(int32_t directory_kind);
   static std::string find_folder(const std::string& file_name, int32_t directory_kind);
   static std::string find_file(const std::string& file_name, int32_t directory_kind);
   static std::string find_any_folder(const std::string& file_name);

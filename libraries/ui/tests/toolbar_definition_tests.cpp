@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QPalette>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
@@ -444,5 +447,41 @@ TEST(ToolbarThemeIcons, StandardCommandsShowTheThemePicture)
         ASSERT_NE(toolbar->GetImageList(ImageListNormal), nullptr);
         EXPECT_EQ(toolbar->GetImageList(ImageListNormal)->GetImage(0),
                   ResourceImage(8007, ButtonSize16, ImageListNormal, palette));
+    }
+}
+
+// Play, Stop and Pause look enabled when they are: their pictures stand out
+// from the toolbar as Record's does (the themes draw them in a pale grey that
+// reads as disabled), and the disabled look is paler than the enabled one.
+TEST(ToolbarThemeIcons, MediaCommandsLookEnabledWhileTheyWork)
+{
+    if (Rux::UI::ToolbarThemeIcon(8005).isNull())
+        GTEST_SKIP() << "no freedesktop icon theme with the standard icons is installed";
+    // Luminance contrast of the icon's opaque pixels against the toolbar's face.
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QImage& image) {
+        double sum = 0, weight = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QColor c = image.pixelColor(x, y);
+                sum += luminance(c) * c.alphaF();
+                weight += c.alphaF();
+            }
+        const double a = weight > 0 ? sum / weight : luminance(face), b = luminance(face);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
+    for (int id : {8005, 8011, 8003})
+    {
+        SCOPED_TRACE(id);
+        const QIcon icon = Rux::UI::ToolbarThemeIcon(id);
+        const double enabled = contrast(icon.pixmap(QSize(24, 24), QIcon::Normal).toImage());
+        const double disabled = contrast(icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage());
+        EXPECT_GE(enabled, 3.0);
+        EXPECT_GT(enabled, disabled * 1.5);
     }
 }

@@ -54,6 +54,25 @@ int main(int argc, char** argv)
     view.Redraw();
     ok = GallerySave(view.OffscreenImage(), dir, "status-view-replay.png") && ok;
 
+    // The replay that played to its end, told apart from a Stop.
+    in.state = Rux::Shell::kStateReplayStopped;
+    in.hasSteeredNode = true;
+    in.replayEnded = true;
+    in.replayProgress = 100;
+    in.replayRemaining = 0;
+    view.Redraw();
+    ok = GallerySave(view.OffscreenImage(), dir, "status-view-replay-ended.png") && ok;
+
+    // Recording while nothing reaches the disk: the warning in a colour that
+    // reads on the recording's red.
+    in.replayEnded = false;
+    in.state = Rux::Shell::kStateOnlineRecording;
+    in.onlineColouring = true;
+    in.storageWriteError = 28;
+    view.Redraw();
+    ok = GallerySave(view.OffscreenImage(), dir, "status-view-storage-full.png") && ok;
+    in.storageWriteError = 0;
+
     in.state = Rux::Shell::kStateOnlineIdle;
     in.onlineColouring = true;
     view.StartupHints() = {157, 158, 159, 160};

@@ -16,6 +16,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/x11/X11Display.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,9 +37,12 @@
 namespace
 {
 int g_closePipe[2] = {-1, -1};
+// Set by a close signal; read where the start waits outside the event loop.
+volatile std::sig_atomic_t g_closeSignalled = 0;
 
 void RequestCloseFromSignal(int)
 {
+    g_closeSignalled = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_closePipe[1], &byte, 1);
 }
@@ -179,10 +183,18 @@ int main(int argc, char** argv)
             return Rux::Shell::CControllerApp::kExitBadCommandLine;
         }
     }
-    // The window system aborts the process when it finds no display.
+    // The window system aborts the process when it finds no display, or an X
+    // display without a server.
     if (!HasWindowSystem(argc, argv))
     {
         std::fputs(NoWindowSystemText(Rux::Shell::CControllerApp::kApplicationName).c_str(), stderr);
+        return Rux::Shell::CControllerApp::kExitStartFailed;
+    }
+    if (const std::string unreachable =
+            Rux::X11::UnreachableDisplayText(Rux::Shell::CControllerApp::kApplicationName, argc, argv);
+        !unreachable.empty())
+    {
+        std::fputs(unreachable.c_str(), stderr);
         return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     Rux::Shell::InstallCrashReporting();
@@ -241,6 +253,8 @@ int main(int argc, char** argv)
         return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     Rux::Shell::CControllerApp& app = *program;
+    // A start that waits for another Controller ends on a close signal.
+    app.m_startEnded = []() { return g_closeSignalled != 0; };
     Rux::Shell::StandInWorkerLaunch(GetProgramPath(true).GetString(), app.m_launch);
     Rux::Shell::CMainFrame frame(app);
     mainFrame = &frame;
@@ -262,7 +276,7 @@ int main(int argc, char** argv)
     const bool started = app.InitInstance(args, &frame);
     starting = false;
     closeStartBoxes.stop();
-    if (!started || closeAskedWhileStarting)
+    if (!started || closeAskedWhileStarting || g_closeSignalled)
     {
         app.ExitInstance();
         return Rux::Shell::CControllerApp::kExitStartFailed;

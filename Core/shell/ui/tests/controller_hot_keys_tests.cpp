@@ -4,6 +4,7 @@
 // windows, as the window system delivers them; what they change is read back
 // from the run (recording, the current line, the man-overboard dialog, the
 // setup dialogs).
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/proj_reference.h"
 #include "Core/dialogs/ui/DiaManOverBoard.h"
@@ -25,8 +26,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace controller_hot_keys
 {
@@ -210,4 +214,63 @@ TEST(ControllerHotKeys, KeysOfTheMainWindowAndItsDialogsChangeTheRun)
     EXPECT_EQ(setups, 2);
     EXPECT_EQ(dialogs, 2);
     manager->close();
+}
+
+namespace controller_hot_keys
+{
+// Answers every box with the answer given, after running the action given
+// while the box is open (as the operator presses keys with a box on screen).
+class AnsweringBoxes : public Rux::IMessageBoxService
+{
+public:
+    int Show(const Rux::MessageBoxRequest& request) override
+    {
+        texts.push_back(request.text);
+        if (whileOpen)
+            whileOpen(request);
+        return answer;
+    }
+    std::vector<std::string> texts;
+    std::function<void(const Rux::MessageBoxRequest&)> whileOpen;
+    int answer = IDNO;
+};
+} // namespace controller_hot_keys
+
+// Stop on the toolbar asks whether to stop; F3 pressed while that question is
+// open is the question's to answer, not a second stop: No keeps the recording
+// going, Yes stops it once.
+TEST(ControllerHotKeys, F3WhileTheStopQuestionIsOpenIsNotTakenTwice)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("stop-question");
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    QWidget* frame = c.frame.get();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    Press(frame, Qt::Key_F3);
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
+
+    auto boxes = std::make_shared<AnsweringBoxes>();
+    bool stoppedWhileAsked = false;
+    boxes->whileOpen = [&](const Rux::MessageBoxRequest& request) {
+        if (request.text != Rux::App::DocText::kStopQuestion)
+            return;
+        Press(frame, Qt::Key_F3);
+        // Time for the worker to take the key and for the frame to act on it.
+        stoppedWhileAsked =
+            RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(4)) || stoppedWhileAsked;
+    };
+    Rux::SetMessageBoxService(boxes);
+    boxes->answer = IDNO;
+    c.frame->RunCommand(Rux::Shell::Cmd::Stop);
+    Settle();
+    EXPECT_EQ(boxes->texts, std::vector<std::string>{Rux::App::DocText::kStopQuestion});
+    EXPECT_FALSE(stoppedWhileAsked) << "F3 stopped the recording under the open question";
+    EXPECT_TRUE(doc.RunState().IsRecording()) << "No was answered: the recording goes on";
+
+    boxes->answer = IDYES;
+    c.frame->RunCommand(Rux::Shell::Cmd::Stop);
+    EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(stoppedWhileAsked);
+    Rux::SetMessageBoxService(nullptr);
 }

@@ -37,6 +37,13 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(6), children), std::optional<uint32_t>(0u));
     EXPECT_GE(children.size(), 5u) << "the stand-in chain did not start";
+    // The first thing a newcomer reads is no error: the installation holds what the
+    // program looks for (the EPSG dataset among it).
+    {
+        const std::string output = controller_run::ReadAll(run.Log());
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+        EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+    }
     for (pid_t pid : children)
         EXPECT_FALSE(controller_run::ChildAlive(pid)) << "stand-in " << pid << " outlived the program";
 
@@ -187,6 +194,9 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the file is complete
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_NE(output.find("Controller: window picture saved in " + picture), std::string::npos) << output;
     ASSERT_TRUE(std::filesystem::exists(picture));
     EXPECT_GT(std::filesystem::file_size(picture), 1000u);
     std::ifstream png(picture, std::ios::binary);
@@ -198,7 +208,8 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
 namespace controller_program
 {
 // Runs the program to its end without a display; its exit code and output.
-std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::string>& args, const std::string& log)
+std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::string>& args, const std::string& log,
+                                                         const std::vector<std::string>& extraEnv = {})
 {
     Rux::SpawnOptions options;
     options.program = RUX_CONTROLLER;
@@ -208,6 +219,7 @@ std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::
         if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
             entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     options.environment = env;
     std::filesystem::remove(log);
     options.output_log = log;
@@ -253,6 +265,99 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
               "Controller " + std::string(OwnProgramVersionLine().GetString()) + "\n");
 }
 
+// A display that names no X server ends the start as a missing display does:
+// the program says why on its terminal and exits 1, where the window system
+// would abort it (exit 134 and a core file).
+TEST(ControllerProgram, ADisplayWithoutAnXServerIsTold)
+{
+    // A display number nothing serves on this machine.
+    int free = 90;
+    while (free < 400 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)) ||
+                          std::filesystem::exists("/tmp/.X" + std::to_string(free) + "-lock")))
+        ++free;
+    const std::string display = ":" + std::to_string(free);
+    const std::string log = shell_test::PrivateHome::Dir() + "/no-x-server.log";
+    const std::vector<std::string> start = {"--mode=Online", "--database=/tmp/x.db", "--project-settings=/tmp/p.rps"};
+    const struct
+    {
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"DISPLAY=" + display}, {}, "cannot open the display \"" + display + "\" (DISPLAY): no X server answers"},
+        {{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}, {}, "no X server answers there"},
+        {{}, {"-display", display}, "(-display): no X server answers there"},
+        {{"QT_QPA_PLATFORM=xcb"}, {}, "no X display is named"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.env.empty() ? c.args.back() : c.env.back());
+        std::vector<std::string> args = start;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto [code, output] = controller_program::RunToEnd(args, log, c.env);
+        EXPECT_EQ(code, std::optional<uint32_t>(1u)) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(output.find("could not connect to display"), std::string::npos) << output;
+    }
+}
+
+// A second Controller waits for the first without a window. SIGTERM or
+// SIGINT end that wait and its start (exit 1); a wait that the first's end
+// releases goes on to a running program with its window, which closes
+// normally.
+TEST(ControllerProgram, ASecondControllerWaitsAndASignalEndsTheWait)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/second";
+    ControllerRun run(root);
+    Rux::Process first = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(first, children));
+    ControllerRun waiting(root + "/waiting");
+    const auto saysItWaits = [&](Rux::Process& second) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (second.IsRunning() && std::chrono::steady_clock::now() < end)
+        {
+            if (controller_run::ReadAll(waiting.Log()).find("Another Controller is running") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(waiting.Log());
+        Rux::Process second = waiting.Start(waiting.OnlineArgs());
+        ASSERT_TRUE(saysItWaits(second)) << controller_run::ReadAll(waiting.Log());
+        ::kill(second.Pid(), signal);
+        ASSERT_TRUE(second.Wait(20000)) << "the waiting start ignored the signal";
+        EXPECT_EQ(second.ExitCode(), std::optional<uint32_t>(1u)) << controller_run::ReadAll(waiting.Log());
+        EXPECT_NE(controller_run::ReadAll(waiting.Log()).find("The start was ended while it waited"),
+                  std::string::npos);
+    }
+    ASSERT_TRUE(first.IsRunning());
+
+    // Released by the first's end, the second starts its modules, shows its
+    // window (saved as a picture) and runs until it is asked to close.
+    const std::string picture = root + "/second.png";
+    std::vector<std::string> args = waiting.OnlineArgs();
+    args.push_back("--window-picture=" + picture);
+    args.push_back("--window-picture-after=1");
+    std::filesystem::remove(waiting.Log());
+    Rux::Process second = waiting.Start(args);
+    ASSERT_TRUE(saysItWaits(second));
+    EXPECT_EQ(ControllerRun::Close(first), std::optional<uint32_t>(0u));
+    std::set<pid_t> secondChildren;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(second, secondChildren)) << controller_run::ReadAll(waiting.Log());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(picture) && second.IsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.IsRunning()) << controller_run::ReadAll(waiting.Log());
+    EXPECT_TRUE(std::filesystem::exists(picture)) << controller_run::ReadAll(waiting.Log());
+    EXPECT_EQ(ControllerRun::Close(second), std::optional<uint32_t>(0u));
+}
+
 // An essential module that dies (killed here) brings the program down the
 // orderly way: the operator is told which module crashed, the window closes
 // by itself without a question, every other module ends, and the exit code
@@ -267,6 +372,12 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
     ASSERT_TRUE(controller.IsRunning());
+    // Recording when the module dies (Record as the remote control gives it).
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+    const auto recordingShown = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (controller_run::ReadAll(run.Log()).find("View: Online - Recording") == std::string::npos &&
+           std::chrono::steady_clock::now() < recordingShown)
+        ControllerRun::RunOn(controller, children, std::chrono::milliseconds(200));
     pid_t driver = 0;
     std::map<pid_t, std::string> commandLines;
     for (pid_t pid : children)
@@ -290,6 +401,11 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
             << "module " << pid << " (" << commandLines[pid] << ") outlived the program\n"
             << output;
     EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
+    // The view showed the ended recording before the box waited for the
+    // operator, not "Recording" behind it.
+    const size_t recording = output.rfind("View: Online - Recording");
+    ASSERT_NE(recording, std::string::npos) << output;
+    EXPECT_NE(output.find("View: Online - Not Recording", recording), std::string::npos) << output;
 }
 
 // The demonstration script's --help prints its usage and nothing else (no
@@ -312,4 +428,43 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_NE(output.find("--play"), std::string::npos) << output;
     EXPECT_EQ(output.find("set -"), std::string::npos) << output;
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
+}
+
+// The scripts that start the programs give them a runtime folder of their own
+// when the session has none (over ssh, in a container): private (mode 0700),
+// on tmpfs where there is one, and gone when the script ends. A session's own
+// runtime folder is kept.
+TEST(ControllerProgram, ScriptsMakeAPrivateRuntimeFolder)
+{
+    const std::string log = shell_test::PrivateHome::Dir() + "/runtime-folder.log";
+    const auto run = [&](const std::optional<std::string>& runtime) {
+        std::filesystem::remove(log);
+        Rux::SpawnOptions options;
+        options.program = "/bin/bash";
+        options.args = {"-c", ". \"$0\"; printf '%s %s\\n' \"$XDG_RUNTIME_DIR\" \"$(stat -c %a \"$XDG_RUNTIME_DIR\")\"",
+                        std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/scripts/runtime-folder"};
+        std::vector<std::string> env;
+        for (const std::string& entry : Rux::CurrentEnvironment())
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                env.push_back(entry);
+        if (runtime)
+            env.push_back("XDG_RUNTIME_DIR=" + *runtime);
+        options.environment = env;
+        options.output_log = log;
+        Rux::Process script = Rux::Process::Spawn(options);
+        EXPECT_TRUE(script.Wait(30000));
+        EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
+        return controller_run::ReadAll(log);
+    };
+    const std::string made = run(std::nullopt);
+    const std::string folder = made.substr(0, made.find(' '));
+    EXPECT_EQ(made, folder + " 700\n") << made;
+    EXPECT_NE(folder.find("rux-runtime-"), std::string::npos) << made;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the private folder outlived its script";
+
+    const std::string own = shell_test::PrivateHome::Dir() + "/session-runtime";
+    std::filesystem::create_directories(own);
+    std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run(own), own + " 700\n");
+    EXPECT_TRUE(std::filesystem::exists(own));
 }

@@ -126,8 +126,10 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
             playingWithProgress || (shows(view, "Run State: | Replay - Playing") && shows(view, " filled]") &&
                                     shows(view, "Replay Entire Database - Fastest Possible ("));
     EXPECT_TRUE(playingWithProgress) << all;
-    const std::string& end = seen.back();
-    EXPECT_TRUE(shows(end, "Run State: | Replay - Stopped")) << all;
+    // The end reads as the end, not as a Stop the operator gave.
+    const std::string end = seen.back();
+    EXPECT_TRUE(shows(end, std::string("Run State: | Replay - ") + Rux::Shell::kStatusReplayEnded)) << all;
+    EXPECT_FALSE(shows(end, "Replay - Stopped")) << all;
     EXPECT_TRUE(shows(end, "[progress 9") || shows(end, "[progress 100")) << all;
 
     // The events row shows the recorded fixes as they are played: numbers of
@@ -137,4 +139,27 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     EXPECT_TRUE(std::is_sorted(events.begin(), events.end())) << all;
     EXPECT_GE(events.front(), firstFix) << all;
     EXPECT_EQ(events.back(), lastFix) << all;
+
+    // Played again and stopped by F3 before its end: that reads as a Stop.
+    const auto press = [] {
+        Rux::SpawnOptions key;
+        key.program = RUX_REMOTE_TOOL;
+        key.args = {"key", std::to_string(::getpid()), "0x72"};
+        Rux::Process sent = Rux::Process::Spawn(key);
+        controller_in_process::RunUntil([&] { return !sent.IsRunning(); }, std::chrono::seconds(20));
+    };
+    press();
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return run.Doc().RunState().IsPlaying(); }));
+    press();
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return !run.Doc().RunState().IsPlaying(); }));
+    seen.clear();
+    controller_in_process::RunUntil(
+        [&] {
+            sample();
+            return false;
+        },
+        std::chrono::seconds(2));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(shows(seen.back(), "Run State: | Replay - Stopped")) << seen.back();
+    EXPECT_FALSE(shows(seen.back(), Rux::Shell::kStatusReplayEnded)) << seen.back();
 }

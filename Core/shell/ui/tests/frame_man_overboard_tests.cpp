@@ -10,7 +10,9 @@
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/FrameDialogs.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -171,4 +173,38 @@ TEST(FrameManOverBoard, PrintWritesTheChosenSectionsAndTheReport)
     const std::string report = pdf_reader::PageText(f.pdf, 1);
     for (const char* part : {"MAN OVERBOARD REPORT", "Position", "Latitude WGS84", "Easting", "UTC"})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+}
+
+// Print information with no printer to print on: the operator is told on
+// screen that the report was not printed; the rest of the command (the file)
+// still happens.
+TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
+{
+    MobFrame f;
+    std::filesystem::remove(f.pdf);
+    CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, "No Such Printer On This Machine");
+    // Warnings reach the operator's screen at the program's level.
+    const int previousLevel = QLog::SetLevel(2);
+    const bool previousBoxes = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(true);
+    std::vector<std::string> boxes;
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+        [&](const Rux::MessageBoxRequest& r) { boxes.push_back(r.text); }));
+    Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
+        dialog.OnInitDialog();
+        dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
+        dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
+        dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
+        dialog.OnOK();
+        return IDOK;
+    });
+    f.frame.OnWorkerNotification(Rux::Shell::kNoteManOverBoardKey);
+    Rux::SetMessageBoxService(nullptr);
+    QLog::SetLevel(previousLevel);
+    QLog::EnableMessageBoxes(previousBoxes);
+    CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(f.pdf.c_str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("The man overboard report could not be printed"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(std::filesystem::exists(f.pdf));
+    EXPECT_EQ(MobReadText(f.root + "/LogFiles/MOB.txt").rfind("MAN OVERBOARD REPORT", 0), 0u);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 
 namespace
@@ -67,9 +70,35 @@ TEST(StatusViewModel, ColourSetOfEachDisplayState)
     const auto recording = Rux::Shell::LoadStatusColours(1, 1);
     EXPECT_EQ(recording.background, Rux::ColourRGB(219, 0, 8));
     EXPECT_EQ(recording.value, Rux::ColourRGB(255, 255, 255));
-    EXPECT_EQ(recording.warning, Rux::ColourRGB(255, 102, 0));
     EXPECT_EQ(recording.lines, Rux::ColourRGB(192, 192, 192));
     EXPECT_NE(Rux::Shell::LoadStatusColours(1, 3).background, recording.background);
+    EXPECT_EQ(Rux::Shell::LoadStatusColours(0, 1).warning, Rux::ColourRGB(255, 102, 0));
+
+    // A warning reads against its background in every state of the default scheme: a
+    // luminance contrast of at least 2 (Orange Red on red or green is 1.6 to 1.8).
+    // "Not Recording - Storage Full or Not Writable" is one.
+    const auto luminance = [](std::uint32_t bgr) {
+        const auto channel = [](std::uint32_t c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(bgr & 0xff) + 0.7152 * channel(bgr >> 8 & 0xff) + 0.0722 * channel(bgr >> 16 & 0xff);
+    };
+    for (int state = 0; state < Rux::Shell::kDisplayStateCount; ++state)
+        for (std::uint32_t scheme : {1u})
+        {
+            const auto set = Rux::Shell::LoadStatusColours(state, scheme);
+            const double a = luminance(set.warning), b = luminance(set.background);
+            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 2.0) << state << " " << scheme;
+        }
+    sStatusInputs full;
+    full.state = 1;
+    full.storageWriteError = 28;
+    const auto rows = StatusModelRows(full, 2);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].value.front().text, std::string("Online - ") + Rux::Shell::kStatusNotWritten);
+    EXPECT_EQ(rows[0].value.front().colour, Rux::Shell::LoadStatusColours(1, 1).warning);
+    EXPECT_EQ(rows[0].value.front().colour, Rux::ColourRGB(255, 211, 0));
 }
 
 TEST(StatusViewModel, DisplayStateFromRunFlags)
@@ -225,6 +254,9 @@ TEST(StatusViewModel, RunStateEventsAndLines)
     in = {};
     in.state = 4;
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), "Replay - Stopped (no steered node)");
+    in.replayEnded = true;
+    EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), std::string("Replay - ") + Rux::Shell::kStatusReplayEnded);
+    in.replayEnded = false;
     in.state = 3;
     const auto backup = StatusModelRows(in, 2);
     EXPECT_TRUE(backup[0].value[0].bold);

@@ -8,6 +8,9 @@
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
 //                           with its schema, and the driver programs' files
+//   DIR/install/Setup/EPSGGeodeticDataset.db
+//                           a link to the EPSG dataset the build made, when
+//                           it made one
 //   DIR/machine/            the machine-wide data folder
 //   DIR/install/Drivers/Definitions/Input, DIR/install/XML/Eventing
 //                           a serial, a UDP and an OPC UA input-driver
@@ -97,6 +100,7 @@
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/drivers/SideScanDevice.h"
+#include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 
@@ -614,6 +618,19 @@ int main(int argc, char** argv)
             std::error_code ec;
             fs::copy_file(shipped, root / "install/Varnoskel.adf", fs::copy_options::overwrite_existing, ec);
             ::setenv("RUX_INSTALL_DIR", fs::absolute(root / "install").c_str(), 1);
+            // The EPSG dataset the build makes from PROJ's database, in the installation's
+            // setup folder where the geodetic library looks for it: linked, as it is only read
+            // and is some megabytes.
+            const fs::path made = (fs::path(Rux::platform::GetExecutablePath()).parent_path() / "../share/rux/Setup" /
+                                   Rux::geo2::epsg_dataset_file_name)
+                                      .lexically_normal();
+            const fs::path linked = root / "install/Setup" / Rux::geo2::epsg_dataset_file_name;
+            if (fs::exists(made, ec))
+            {
+                fs::create_directories(linked.parent_path(), ec);
+                fs::remove(linked, ec);
+                fs::create_symlink(made, linked, ec);
+            }
         }
         if (!demo_drivers::WriteDemoDriverDefinitions(root / "install"))
         {

@@ -71,22 +71,41 @@ std::vector<std::string> logged_while(const std::function<void()>& run)
 } // namespace
 
 // Without its file every EPSG answer is empty: the operator is told so once, with the
-// path the program looked for.
-TEST_F(EpsgWithoutItsFile, TheOperatorIsToldOnceWithThePathLookedFor)
+// full path of every place the program looked in, whether its setup folder exists or not.
+TEST_F(EpsgWithoutItsFile, TheOperatorIsToldOnceWithThePathsLookedFor)
 {
-  settings::set_path(path_project, MakeDir("data") + "/");
-  settings::set_directory(directory_setup, "Setup");
-  MakeDir("data/Setup");
-  const std::vector<std::string> lines = logged_while([] {
-    epsg_dataset* dataset = default_epsg_dataset();
-    ASSERT_NE(dataset, nullptr);
-    EXPECT_FALSE(dataset->is_open());
-    EXPECT_EQ(default_epsg_dataset(), dataset);
-  });
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(normalize_dataset_path(Path("data/Setup") + "/EPSGGeodeticDataset.db")), std::string::npos)
-      << lines[0];
-  EXPECT_NE(lines[0].find("EPSG codes cannot be looked up"), std::string::npos) << lines[0];
+  for (const bool setupFolder : {true, false})
+  {
+    SCOPED_TRACE(setupFolder);
+    destroy_default_epsg_dataset();
+    settings::install(settings_store{});
+    const std::string data = setupFolder ? "data" : "bare";
+    settings::set_path(path_project, MakeDir(data) + "/");
+    settings::set_path(path_program, MakeDir(data + "-program") + "/");
+    settings::set_directory(directory_setup, "Setup");
+    if (setupFolder)
+      MakeDir(data + "/Setup");
+    std::vector<std::string> lines;
+    const int level = QLog::SetLevel(2);
+    const int flags = QLog::SetFlags(QLog::FlagSignal);
+    {
+      QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+          [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+      epsg_dataset* dataset = default_epsg_dataset();
+      ASSERT_NE(dataset, nullptr);
+      EXPECT_FALSE(dataset->is_open());
+      EXPECT_EQ(default_epsg_dataset(), dataset);
+    }
+    QLog::SetFlags(flags);
+    QLog::SetLevel(level);
+    ASSERT_EQ(lines.size(), 1u);
+    for (const std::string& folder : {data, data + "-program"})
+      EXPECT_NE(lines[0].find(normalize_dataset_path(Path(folder) + "/Setup/EPSGGeodeticDataset.db")),
+                std::string::npos)
+          << lines[0];
+    EXPECT_EQ(lines[0].find("\"Setup"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("EPSG codes cannot be looked up"), std::string::npos) << lines[0];
+  }
 }
 
 // A damaged file opens but its load fails: the operator is told so, with the dataset's reason,

@@ -96,7 +96,7 @@ void expect_no_faults(const std::map<std::string, std::string>& faults)
 }
 
 // Systems whose dataset text PROJ reads otherwise, each for its reason: the system's dialect,
-// which its peers read (README, geodesy notes).
+// which its peers read (docs/geodesy.md, geodesy notes).
 const std::map<epsg_dataset::code_t, const char*>& read_otherwise()
 {
   static const char* const polar_b = "polar stereographic (variant B): PROJ's WKT1 reading takes its "

@@ -42,7 +42,7 @@ NAMED = [26191, 26192, 26193, 26194, 26195, 22391, 22392, 22780, 30491, 30492, 3
 # NAMED leaves them, so that it stays the same).
 GRADS_BASE = list(range(27561, 27565)) + list(range(27571, 27575)) + list(range(27581, 27585)) + \
     [27500, 29702, 22300]
-# Kept as the library builds them, where PROJ differs (README, geodesy notes): Belgium 1972 with
+# Kept as the library builds them, where PROJ differs (docs/geodesy.md, geodesy notes): Belgium 1972 with
 # its 29.2985" rotation, and EPSG:4087 on the ellipsoid's meridian arc.
 KEPT = {31300, 4087}
 
