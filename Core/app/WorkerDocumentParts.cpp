@@ -72,6 +72,7 @@ public:
         return m_doc.ObservationSources().CopySystemHeightAidingObservations(systemId, target, source);
     }
     int GetActiveComputationCount() override { return m_doc.ComputationSet().GetActiveComputationCount(); }
+    void ClearFixDefinitionChanged() override { m_doc.Session().FixDef.m_nFlags &= ~FIX_FLAG_RESET_UNIQUE; }
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
         // The modules always receive every section of the session.

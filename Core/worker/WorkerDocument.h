@@ -139,6 +139,10 @@ public:
     virtual bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual int GetActiveComputationCount() = 0;
+    // The fix definition's one-time request (flag 0x2: the unique fix number
+    // starts again at the first fix at the next event) has reached the fix
+    // generator: the document's fix definition no longer asks for it.
+    virtual void ClearFixDefinitionChanged() = 0;
     // The whole session (all its sections) and its history as the modules
     // read them; false when they could not be written.
     virtual bool SessionImage(std::vector<uint8_t>& bytes) = 0;

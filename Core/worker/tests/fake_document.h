@@ -83,6 +83,7 @@ public:
     bool CopySystemObservations(int, CObsDefList&, const char*) const override { return false; }
     bool CopySystemHeightAidingObservations(int, CObsDefList&, const char*) const override { return false; }
     int GetActiveComputationCount() override { return activeComputations; }
+    void ClearFixDefinitionChanged() override { ++fixDefinitionClears; }
     // The images of the session and history the fake document's lines hold.
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
@@ -100,6 +101,7 @@ public:
     bool online = true;
     // Fills every plan made (after the run mode), when set.
     std::function<void(W::sRunPlan&)> fillPlan;
+    int fixDefinitionClears = 0;
     int plansMade = 0, observationSourcesSet = 0, internalSourcesSet = 0, activeComputations = 0;
     int displayWindowMode = 0;
     std::string replayBufferName;
