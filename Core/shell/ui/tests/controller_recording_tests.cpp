@@ -586,6 +586,56 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
     EXPECT_TRUE(IsCompleteDatabase(storage)) << "the recording is not left as its last write made it";
 }
 
+// The disk fills in the middle of an append (the new epochs land, the link
+// to them does not): the append is undone, the file stays the recording of
+// before, and once there is space everything received is written; nothing
+// is taken for a replaced file and dropped.
+TEST(ControllerRecording, AnAppendCutShortIsUndoneAndWrittenLater)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/links-fail";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string transcript = root + "/transcript.txt";
+    const std::string failing = root + "/links-fail";
+    Rux::Process controller = run.Start(
+        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --links-fail-while " + failing}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
+    const controller_run::ProgramLog log(root);
+    const std::string storage = root + "/project/Database/Survey - 0001.db";
+    const std::string again = "The recording is written again";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
+    ASSERT_TRUE(WaitForGrowth(storage, 0));
+    const std::uintmax_t early = SizeOf(storage);
+    ASSERT_TRUE(WaitForGrowth(storage, early));
+
+    std::ofstream(failing).put('x');
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the failed append was not told";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::uintmax_t stalled = SizeOf(storage);
+    EXPECT_TRUE(IsCompleteDatabase(storage)) << "a failed append left a broken file";
+    EXPECT_EQ(log.Count(again), 0u) << "told written while the appends fail";
+    EXPECT_EQ((stalled - early) % 24, 0u);
+
+    fs::remove(failing);
+    ASSERT_TRUE(log.WaitFor(again));
+    ASSERT_TRUE(WaitForGrowth(storage, stalled + 3 * 24)) << "what was received while appends failed is not written";
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_TRUE(IsCompleteDatabase(storage));
+    EXPECT_EQ(ReadAll(run.Log()).find("was replaced"), std::string::npos) << "epochs were dropped";
+}
+
 // Play twice in Process mode: the recording replayed is read, never written;
 // its bytes are those it had before, and no copy of it was needed.
 TEST(ControllerRecording, ReplayTwiceLeavesTheRecordingAsItWas)
