@@ -104,6 +104,9 @@ public:
     // they are written, else the errno of the write that fails (a full disk).
     virtual int StorageWriteError() const = 0;
     virtual void SetStorageWriteError(int error) = 0;
+    // The storage database the failed write belongs to, kept until it is written.
+    virtual std::string UnwrittenRecording() const = 0;
+    virtual void SetUnwrittenRecording(const std::string& path) = 0;
     virtual bool BackupBusy() const = 0;
     virtual void SetLastRecordingRequest(uint64_t request) = 0;
     // The requests the user interface set since the last call, cleared.

@@ -195,6 +195,9 @@ struct sStatusLine
 // the refreshed file sizes by the main view.
 // The run state while recording and the recording's files cannot be written.
 inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
+// The run state after a Stop while the stopped recording still waits to be
+// written (the disk is full): it is not safe to close yet.
+inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
 
 struct sStatusInputs
 {

@@ -38,6 +38,8 @@ public:
     void SetPaused(bool value) override { paused = value; }
     int StorageWriteError() const override { return storageWriteError; }
     void SetStorageWriteError(int error) override { storageWriteError = error; }
+    std::string UnwrittenRecording() const override { return unwrittenRecording; }
+    void SetUnwrittenRecording(const std::string& path) override { unwrittenRecording = path; }
     bool BackupBusy() const override { return backupBusy; }
     void SetLastRecordingRequest(uint64_t request) override { lastRecordingRequest = request; }
     uint64_t TakeRequests() override { return requests.exchange(0); }
@@ -54,6 +56,7 @@ public:
     App::sModuleTimeouts timeouts;
     bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
     int storageWriteError = 0;
+    std::string unwrittenRecording;
     uint64_t lastRecordingRequest = 0;
     std::atomic<uint64_t> requests{0};
     // Makes the event names of one fake apart from another's.

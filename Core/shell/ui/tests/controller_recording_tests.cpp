@@ -158,14 +158,15 @@ struct sSettingsRemovedAtEnd
 };
 
 // Makes the demonstration project the current one (its settings file named
-// where the program looks for it), with recordings named "Survey" and a
-// soundings file recorded beside each storage database.
-void PrepareRecordingProject(const ControllerRun& run)
+// where the program looks for it), with recordings named "Survey" (by the
+// naming given: 5 the name and a counter) and a soundings file recorded
+// beside each storage database.
+void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
 {
     CProjectSettings project;
     ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
     CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("SSSD_PredefinedStorageNameInx", 5);
+    program.WriteInt("SSSD_PredefinedStorageNameInx", naming);
     program.WriteString("SSSD_UserDefined", CString("Survey"));
     // The naming is the session's once one is stored, as the demonstration
     // project's is.
@@ -173,7 +174,7 @@ void PrepareRecordingProject(const ControllerRun& run)
     CSession session;
     session.SetLineDatabaseReader(&reader);
     Rux::Shell::LoadProjectSession(session, "project", "", true);
-    session.PredefinedStorageName = 5;
+    session.PredefinedStorageName = naming;
     session.UserFormat = "Survey";
     Rux::Shell::SaveProjectSession(session, "project", "", true);
     CRUXRegistry section("Projects\\project", 2, 1);
@@ -584,6 +585,60 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
         << "the end does not say what was lost";
     EXPECT_EQ(SizeOf(storage), last);
     EXPECT_TRUE(IsCompleteDatabase(storage)) << "the recording is not left as its last write made it";
+}
+
+// Stop while the disk is full: the stopped recording still waits for space,
+// and the view says so (not "Not Recording") until it is written; the line
+// that tells it is written names that recording, not the next one the Stop
+// named.
+TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-stop";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    // A sequence number before the name: the Stop names the next recording
+    // at once.
+    PrepareRecordingProject(run, 2);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string transcript = root + "/transcript.txt";
+    const std::string full = root + "/disk-full";
+    Rux::Process controller = run.Start(
+        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --storage-full-while " + full}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
+    const controller_run::ProgramLog log(root);
+    const std::string waiting = std::string("View: Online - ") + Rux::Shell::kStatusStoppedNotWritten;
+    const std::string idle = "View: Online - Not Recording\n";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
+    std::string storage;
+    ASSERT_TRUE(WaitFor(controller, transcript, [&storage](const auto& lines) {
+        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD");
+        storage = record ? record->storage : std::string();
+        return !storage.empty();
+    }));
+    ASSERT_TRUE(WaitForGrowth(storage, 0)) << storage;
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to"));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    ASSERT_TRUE(log.WaitFor(waiting)) << "after the Stop the view does not say that the recording waits";
+    const size_t idleBefore = log.Count(idle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(log.Count(idle), idleBefore) << "the view says Not Recording while the recording waits";
+
+    fs::remove(full);
+    ASSERT_TRUE(log.WaitFor("The recording is written again to")) << log.Text();
+    EXPECT_EQ(log.Count("The recording is written again to " + storage + "\n"), 1u) << log.Text();
+    ASSERT_TRUE(log.WaitFor(idle, idleBefore + 1)) << "the view does not say Not Recording once it is written";
+    EXPECT_TRUE(IsCompleteDatabase(storage));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
 
 // The disk fills in the middle of an append (the new epochs land, the link
