@@ -521,6 +521,45 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return SizeOf(path) > past;
 }
+
+// The program recording on the demonstration project, its log telling what
+// the operator was told and shown, the raw-database output's stand-in given
+// the fault flag: with `faultOption` (a stand-in argument) its writes fail
+// while the file `fault` exists.
+struct sFaultyDiskRun
+{
+    sFaultyDiskRun(const std::string& name, const std::string& faultOption, int naming = 5)
+        : root(Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root), transcript(root + "/transcript.txt"),
+          fault(root + "/fault"), log(root)
+    {
+        PrepareRecordingProject(run, naming);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        controller = run.Start(run.OnlineArgs(),
+                               {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " " + faultOption + " " + fault}});
+    }
+    // The chain is up: the raw-database output has its settings.
+    bool Started()
+    {
+        std::set<pid_t> children;
+        return ControllerRun::WaitForFirstModule(controller, children) &&
+               WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); });
+    }
+    static std::string Reset(const std::string& root)
+    {
+        fs::remove_all(root); // a repeated run starts afresh
+        return root;
+    }
+
+    const std::string root;
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run;
+    const std::string transcript, fault;
+    const controller_run::ProgramLog log;
+    Rux::Process controller;
+    const sEndsWithTest guard{controller};
+};
 } // namespace controller_recording
 
 // The disk fills during a recording (the raw-database output's writes fail as
@@ -530,24 +569,12 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
 // full says that the recording is incomplete and exits with 4.
 TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    // The program's log tells what the operator was told and shown.
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt";
-    const std::string full = root + "/disk-full";
-    Rux::Process controller = run.Start(
-        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --storage-full-while " + full}});
-    const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
-    const controller_run::ProgramLog log(root);
+    sFaultyDiskRun disk("full-disk", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string &root = disk.root, &full = disk.fault;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     const std::string storage = root + "/project/Database/Survey - 0001.db";
     const std::string failed = "The recording could not be written to";
     const std::string notRecording = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten;
@@ -593,25 +620,13 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
 // named.
 TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-stop";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
     // A sequence number before the name: the Stop names the next recording
     // at once.
-    PrepareRecordingProject(run, 2);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt";
-    const std::string full = root + "/disk-full";
-    Rux::Process controller = run.Start(
-        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --storage-full-while " + full}});
-    const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
-    const controller_run::ProgramLog log(root);
+    sFaultyDiskRun disk("full-disk-stop", "--storage-full-while", 2);
+    ASSERT_TRUE(disk.Started());
+    const std::string &transcript = disk.transcript, &full = disk.fault;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     const std::string waiting = std::string("View: Online - ") + Rux::Shell::kStatusStoppedNotWritten;
     const std::string idle = "View: Online - Not Recording\n";
 
@@ -647,23 +662,12 @@ TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
 // is taken for a replaced file and dropped.
 TEST(ControllerRecording, AnAppendCutShortIsUndoneAndWrittenLater)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/links-fail";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt";
-    const std::string failing = root + "/links-fail";
-    Rux::Process controller = run.Start(
-        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --links-fail-while " + failing}});
-    const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
-    const controller_run::ProgramLog log(root);
+    sFaultyDiskRun disk("links-fail", "--links-fail-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string &root = disk.root, &transcript = disk.transcript, &failing = disk.fault;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     const std::string storage = root + "/project/Database/Survey - 0001.db";
     const std::string again = "The recording is written again";
 
