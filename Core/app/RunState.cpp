@@ -28,6 +28,18 @@ CRunState::CRunState(std::function<sBatchRunState&()> batch)
 
 CRunState::~CRunState() = default;
 
+std::string CRunState::UnwrittenRecording() const
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    return m_unwrittenRecording;
+}
+
+void CRunState::SetUnwrittenRecording(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    m_unwrittenRecording = path;
+}
+
 bool CRunState::IsAutoExit() const
 {
     return m_batch().closeAfterBatch || m_autoExit.load();

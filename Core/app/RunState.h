@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Core/worker/FrameNotifications.h"
@@ -51,6 +52,10 @@ public:
     // they are written, else the errno of the write that failed.
     int StorageWriteError() const { return m_storageWriteError.load(); }
     void SetStorageWriteError(int error) { m_storageWriteError = error; }
+    // The storage database that was being recorded when writing failed: the
+    // one that waits for space, also once a Stop has named the next one.
+    std::string UnwrittenRecording() const;
+    void SetUnwrittenRecording(const std::string& path);
     // A module crashed in this run: nothing is saved at exit that depends on it.
     bool CrashedProcess() const { return m_crashedProcess.load(); }
     void SetCrashedProcess() { m_crashedProcess = true; }
@@ -127,6 +132,8 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_storageWriteError{0};
+    mutable std::mutex m_unwrittenMutex;
+    std::string m_unwrittenRecording;
     std::atomic<bool> m_crashedProcess{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_askBeforeClose{true};

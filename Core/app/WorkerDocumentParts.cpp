@@ -31,6 +31,8 @@ public:
     void SetPaused(bool value) override { m_state.SetPaused(value); }
     int StorageWriteError() const override { return m_state.StorageWriteError(); }
     void SetStorageWriteError(int error) override { m_state.SetStorageWriteError(error); }
+    std::string UnwrittenRecording() const override { return m_state.UnwrittenRecording(); }
+    void SetUnwrittenRecording(const std::string& path) override { m_state.SetUnwrittenRecording(path); }
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
     void SetLastRecordingRequest(uint64_t request) override { m_state.SetLastRecordingRequest(request); }
     uint64_t TakeRequests() override { return m_state.TakeRequests(); }
@@ -72,6 +74,7 @@ public:
         return m_doc.ObservationSources().CopySystemHeightAidingObservations(systemId, target, source);
     }
     int GetActiveComputationCount() override { return m_doc.ComputationSet().GetActiveComputationCount(); }
+    void ClearFixDefinitionChanged() override { m_doc.Session().FixDef.m_nFlags &= ~FIX_FLAG_RESET_UNIQUE; }
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
         // The modules always receive every section of the session.

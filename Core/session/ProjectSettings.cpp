@@ -84,6 +84,14 @@ void InstallProjectFolders()
     Rux::SetProjectFoldersFactory([] { return std::make_shared<CProjectSettings>(false); });
 }
 
+int ProjectUiStyle(int fallback)
+{
+    const auto folders = Rux::GetProjectFolders();
+    if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
+        return project->GetColourScheme();
+    return fallback;
+}
+
 CProjectSettings::CProjectSettings(bool startWatcher)
 {
     Reset();

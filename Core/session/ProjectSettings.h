@@ -235,3 +235,8 @@ private:
 // Makes the shared project settings the process-wide project folders, so that
 // the logs and the core services find the project's folders.
 void InstallProjectFolders();
+
+// The user-interface style of the project the program runs on (its colour
+// scheme, 0 to 3; the toolbars' images and the dialogs' setting colours
+// follow it); the fallback when no project settings are installed.
+int ProjectUiStyle(int fallback);

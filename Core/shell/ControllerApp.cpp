@@ -456,9 +456,11 @@ int CControllerApp::ExitInstance()
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
         // In the log and on the terminal: the window is gone by now.
-        const std::string text = "The recording " + m_doc->Storage().GetStoragePath() +
-                                 " could not be written to the end (" + std::strerror(error) +
-                                 "): what was received since its last write is lost.";
+        std::string unwritten = m_doc->RunState().UnwrittenRecording();
+        if (unwritten.empty())
+            unwritten = m_doc->Storage().GetStoragePath();
+        const std::string text = "The recording " + unwritten + " could not be written to the end (" +
+                                 std::strerror(error) + "): what was received since its last write is lost.";
         QLog::Log(QLog::Error, "%s", text.c_str());
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;

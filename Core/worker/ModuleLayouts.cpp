@@ -254,7 +254,10 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     writeName(B::kHeartbeatName, m_chain.Slot(eModuleRole::Heartbeat));
     writeName(B::kMultibeamName, m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
                                                                       : m_chain.Slot(eModuleRole::MultibeamOld));
-    if (w.WriteText(B::kSoundingFile, kFirstRecord, m_planBlocks.GetSoundingFileName(0)))
+    // The sounding grid and the DTM file are the multibeam module's: without
+    // it a driver is told none.
+    const bool multibeam = (m_chain.Slot(eModuleRole::Multibeam) || m_chain.Slot(eModuleRole::MultibeamOld));
+    if (w.WriteText(B::kSoundingFile, kFirstRecord, multibeam ? m_planBlocks.GetSoundingFileName(0) : std::string()))
         w.SetCount(B::kSoundingFile, 1);
     if (uint32_t(m_context.Plan().echosounders.GetCount()) <= capacity(B::kEchosounders))
         WriteCopyToIpc(m_context.Plan().echosounders, w.Buffer(), B::kEchosounders);
@@ -264,8 +267,7 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
         w.SetCount(B::kStoragePath, 1);
     if (w.WriteName(B::kHeightAidingName, kFirstRecord, App::kHeightAidingResults))
         w.SetCount(B::kHeightAidingName, 1);
-    const bool dtm = (m_chain.Slot(eModuleRole::Multibeam) || m_chain.Slot(eModuleRole::MultibeamOld));
-    if (w.WriteText(B::kDtmFile, kFirstRecord, dtm ? m_context.Plan().dtmPath : std::string()))
+    if (w.WriteText(B::kDtmFile, kFirstRecord, multibeam ? m_context.Plan().dtmPath : std::string()))
         w.SetCount(B::kDtmFile, 1);
     sFixRecord fix{};
     fix = m_context.Plan().fix;

@@ -149,6 +149,8 @@ void CRecordingControl::StartRecording()
             mayWrite = doc.recording.AvoidOverwritingRecording();
         if (mayWrite)
             saved = doc.recording.SaveDatabases(true, true);
+        if (saved)
+            m_run.partPath = doc.recording.GetStoragePath();
         if (locked)
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
         if (!mayWrite)
@@ -234,6 +236,7 @@ void CRecordingControl::SplitRecording()
         if (w.WriteRecord(block, kFirstRecord, id.data(), id.size()))
             w.SetCount(block, 1);
     };
+    m_run.partPath = storage;
     m_chain.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, DbOutBlock::kStoragePath, storage);
         identifier(w, DbOutBlock::kStorageRecord);

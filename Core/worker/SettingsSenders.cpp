@@ -23,7 +23,7 @@ namespace Rux::Worker
 using namespace Rux::Protocol;
 
 bool CWorker::SendSettings(CChildProcess* module, const char* function,
-                           const std::function<void(CSettingsWriter&)>& write)
+                           const std::function<void(CSettingsWriter&)>& write, const std::function<void()>& whileHeld)
 {
     if (!module)
         return false;
@@ -38,6 +38,8 @@ bool CWorker::SendSettings(CChildProcess* module, const char* function,
                 return false;
             }
             TakeRunPlan();
+            if (whileHeld)
+                whileHeld();
         }
         const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
         if (lock.Holds())
@@ -297,19 +299,27 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
 {
     if (!Plan().online)
         return;
-    SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
-                 [this, mask](CSettingsWriter& w) {
-                     if (mask & kFixDefinitionBit)
-                     {
-                         sFixRecord fix{};
-                         fix = Plan().fix;
-                         w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
-                     }
-                     if (mask & kClosureDefinitionBit)
-                     {
-                         m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
-                     }
-                 });
+    SendSettings(
+        Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
+        [this, mask](CSettingsWriter& w) {
+            if (mask & kFixDefinitionBit)
+            {
+                sFixRecord fix{};
+                fix = Plan().fix;
+                w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
+            }
+            if (mask & kClosureDefinitionBit)
+            {
+                m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
+            }
+        },
+        // The plan taken carries the one-time request; the document lets it
+        // go in the same hold, so that it is sent once and a request made
+        // after it is not lost.
+        [this, mask] {
+            if (mask & kFixDefinitionBit)
+                m_doc.setup.ClearFixDefinitionChanged();
+        });
 }
 
 void CWorker::SendPostProcessorSettings()

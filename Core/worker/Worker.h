@@ -474,7 +474,9 @@ public:
 private:
     // The common frame of a sender for one module.
     // False when nothing was sent (no module, or the document mutex refused).
-    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
+    // whileHeld runs after the plan is taken, in the same hold of the document.
+    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write,
+                      const std::function<void()>& whileHeld = {});
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.

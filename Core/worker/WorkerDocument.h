@@ -104,6 +104,9 @@ public:
     // they are written, else the errno of the write that fails (a full disk).
     virtual int StorageWriteError() const = 0;
     virtual void SetStorageWriteError(int error) = 0;
+    // The storage database the failed write belongs to, kept until it is written.
+    virtual std::string UnwrittenRecording() const = 0;
+    virtual void SetUnwrittenRecording(const std::string& path) = 0;
     virtual bool BackupBusy() const = 0;
     virtual void SetLastRecordingRequest(uint64_t request) = 0;
     // The requests the user interface set since the last call, cleared.
@@ -139,6 +142,10 @@ public:
     virtual bool CopySystemObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual bool CopySystemHeightAidingObservations(int systemId, CObsDefList& target, const char* source) const = 0;
     virtual int GetActiveComputationCount() = 0;
+    // The fix definition's one-time request (flag 0x2: the unique fix number
+    // starts again at the first fix at the next event) has reached the fix
+    // generator: the document's fix definition no longer asks for it.
+    virtual void ClearFixDefinitionChanged() = 0;
     // The whole session (all its sections) and its history as the modules
     // read them; false when they could not be written.
     virtual bool SessionImage(std::vector<uint8_t>& bytes) = 0;

@@ -396,7 +396,12 @@ bool CWorker::CheckExit()
     // not write is what the program's exit reports.
     if (m_online)
         if (CChildProcess* out = Slot(eModuleRole::DbOutDriver))
-            m_doc.runState.SetStorageWriteError(out->GetStorageError());
+        {
+            const int error = out->GetStorageError();
+            if (error != 0 && m_doc.runState.StorageWriteError() == 0)
+                m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath);
+            m_doc.runState.SetStorageWriteError(error);
+        }
     m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
         m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
     m_exit = true;

@@ -30,6 +30,8 @@ struct sRunState
     bool stoppedOnce = false; // a stop has happened since the start
     bool pausedByAutoSurvey = false;
     bool resumeAfterAlert = false;
+    // The storage database of the part the modules record into.
+    std::string partPath;
 
     // The exit sequence and a new run start from here.
     void Clear(bool online)

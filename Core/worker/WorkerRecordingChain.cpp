@@ -41,8 +41,14 @@ void CWorker::CheckRecordingWrites()
 {
     CChildProcess* out = Slot(eModuleRole::DbOutDriver);
     const int error = out ? out->GetStorageError() : 0;
-    if (error == m_doc.runState.StorageWriteError())
+    const int before = m_doc.runState.StorageWriteError();
+    if (error == before)
         return;
+    // The part that was recorded when writing failed is the one that waits,
+    // whatever the next recording is named by then.
+    if (before == 0)
+        m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath.empty() ? StoragePathNow()
+                                                                                : m_recording.m_run.partPath);
     m_doc.runState.SetStorageWriteError(error);
     if (error != 0)
     {
@@ -56,7 +62,8 @@ void CWorker::CheckRecordingWrites()
     }
     else
     {
-        QLog::Log(QLog::Info, "The recording is written again to %s", StoragePathNow().c_str());
+        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.runState.UnwrittenRecording().c_str());
+        m_doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.
     PostMessageToFrame(103, 0);

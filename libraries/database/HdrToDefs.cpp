@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libraries/core/QLog.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/database/HdrGeodetic.h"
@@ -1113,22 +1114,25 @@ bool MakeNodeFromPolar(const sHdrEntry& r, sNodeDef* node, bool polar)
     return true;
 }
 
-void MakeFixedNode(const sHdrEntry& r, sNodeDef* node)
+bool MakeFixedNode(const sHdrEntry& r, sNodeDef* node)
 {
     MakeNodeFromWaypoint(r, node);
-    node->id = 20000 + node->number;
+    node->id = MakeNodeId(*node);
+    return node->id != -1;
 }
 
-void MakeVariableNode(const sHdrEntry& r, sNodeDef* node, bool polar)
+bool MakeVariableNode(const sHdrEntry& r, sNodeDef* node, bool polar)
 {
     MakeNodeFromPolar(r, node, polar);
-    node->id = 40000 + node->number;
+    node->id = MakeNodeId(*node);
+    return node->id != -1;
 }
 
-void MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
+bool MakeDcsNode(const sHdrEntry& r, sNodeDef* node)
 {
     MakeNodeFromStation(r, node);
-    node->id = 10000 + node->number;
+    node->id = MakeNodeId(*node);
+    return node->id != -1;
 }
 
 namespace
@@ -1316,11 +1320,37 @@ void ApplyCorrectionRecord(const sHdrEntry& r65, sObsDef* o, const CHdrList& hea
         o->referenceCode = c->referenceCode;
 }
 
-void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
+namespace
+{
+// Whether every node record gives a node id of its type; the first one that
+// does not is logged.
+bool NodeNumbersFit(const CHdrList& header)
+{
+    sNodeDef node{};
+    for (const int recId : {HdrId::FixedNode_iH5000, HdrId::VariableNode_iH51n0, HdrId::DgpsSource_iH65nn})
+        for (const sHdrEntry* r : header.EntriesOf(recId))
+        {
+            const bool fits = recId == HdrId::FixedNode_iH5000      ? MakeFixedNode(*r, &node)
+                              : recId == HdrId::VariableNode_iH51n0 ? MakeVariableNode(*r, &node, false)
+                                                                    : MakeDcsNode(*r, &node);
+            if (!fits)
+            {
+                QLog::Log(QLog::Error, "Header record %d: node number %d is outside 0 to %d", recId, node.number,
+                          kMostNodeNumber);
+                return false;
+            }
+        }
+    return true;
+}
+} // namespace
+
+bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
                                 CSysDefList* systems)
 {
     if (!nodes || !observations || !objects || !header || !systems)
-        return;
+        return false;
+    if (!NodeNumbersFit(*header))
+        return false;
     observations->RemoveAll();
     nodes->RemoveAll();
     BuildObjectDefinitions(*header, *objects);
@@ -1339,4 +1369,5 @@ void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
     MakeAttitudeObservations(c);
     RewriteCorrectionRecords(c);
     MakeCompanions(c);
+    return true;
 }

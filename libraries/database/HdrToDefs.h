@@ -18,10 +18,11 @@ bool MakeNodeFromStation(const sHdrEntry& record200, sNodeDef* node);
 bool MakeNodeFromWaypoint(const sHdrEntry& record204, sNodeDef* node);
 bool MakeNodeFromPolar(const sHdrEntry& record201, sNodeDef* node, bool polar);
 
-// The same, with the node id computed.
-void MakeFixedNode(const sHdrEntry& record204, sNodeDef* node);
-void MakeVariableNode(const sHdrEntry& record201, sNodeDef* node, bool polar);
-void MakeDcsNode(const sHdrEntry& record200, sNodeDef* node);
+// The same, with the node id computed; false (and id -1) when the record's
+// number does not give an id of the node's type (MakeNodeId).
+bool MakeFixedNode(const sHdrEntry& record204, sNodeDef* node);
+bool MakeVariableNode(const sHdrEntry& record201, sNodeDef* node, bool polar);
+bool MakeDcsNode(const sHdrEntry& record200, sNodeDef* node);
 
 // The objects of the header list, the list emptied first: records 166, then
 // 267, then 167 to 169 (number at 40, name at 4), then pipe bundles 229 (number
@@ -43,5 +44,8 @@ void MakeObservationFromRecord(const sHdrEntry& record65, sObsDef* obs, int runn
 void ApplyCorrectionRecord(const sHdrEntry& record65, sObsDef* obs, const CHdrList& header);
 
 // The whole conversion; the node, observation and object lists are rebuilt.
-void ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
+// False, with the lists left as they were, when a node record's number gives
+// no id of its type: the ids would key the wrong nodes, so the header list is
+// not one to survey with.
+bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
                                 CSysDefList* systems);

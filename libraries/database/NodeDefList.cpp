@@ -58,11 +58,10 @@ void sNodeDefTraits::AfterRead(sNodeDef& r)
 
 int MakeNodeId(const sNodeDef& node)
 {
-    if (node.type >= 1 && node.type <= 4)
-        return node.type * 10000 + node.number;
-    if (node.type == 5)
-        return 50000 + node.prn;
-    return -1;
+    const int key = node.type == 5 ? node.prn : node.number;
+    if (node.type < 1 || node.type > 5 || key < 0 || key > kMostNodeNumber)
+        return -1;
+    return node.type * 10000 + key;
 }
 
 void MakeSatelliteNode(sNodeDef* node, int prn)

@@ -25,8 +25,11 @@ struct sNodeDefTraits
 using CNodeDefView = TDefPtrList<sNodeDef>;
 
 // Node id of a filled node: type × 10000 + number for types 1 to 4, 50000 + PRN
-// for satellites, -1 otherwise.
+// for satellites, -1 otherwise. The type is read back from an id as id / 10000,
+// so a number (or PRN) outside 0 to 9999, which would give an id of another
+// type or overflow, gives -1 too.
 int MakeNodeId(const sNodeDef& node);
+inline constexpr int kMostNodeNumber = 9999;
 // The satellite node of a PRN as the conversion makes it.
 void MakeSatelliteNode(sNodeDef* node, int prn);
 

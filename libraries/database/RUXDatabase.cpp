@@ -179,7 +179,10 @@ bool CRUXDatabase::BuildDefinitions()
         return false;
     }
     if (m_observations && m_nodes)
-        ConvertHeaderToDefinitions(m_nodes, m_observations, m_objects, m_header, m_systems);
+    {
+        if (!ConvertHeaderToDefinitions(m_nodes, m_observations, m_objects, m_header, m_systems))
+            return false;
+    }
     else
         BuildObjectDefinitions(*m_header, *m_objects);
     // The settings are kept as whole blocks, so the objects' completion that

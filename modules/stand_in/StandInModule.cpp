@@ -130,6 +130,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
             options.storageFullWhile = value;
             continue;
         }
+        if (a == "--links-fail-while")
+        {
+            options.linksFailWhile = value;
+            continue;
+        }
         const std::optional<int> n = ToInt(value);
         if (!n)
             return "not a number after " + a + ": " + value;
@@ -469,7 +474,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     // The raw-database output driver writes the recording.
     std::unique_ptr<CStandInRecorder> recorder;
     if (options.role == "DbOut")
-        recorder = std::make_unique<CStandInRecorder>(module, options.storageFullWhile);
+        recorder = std::make_unique<CStandInRecorder>(module, options.storageFullWhile, options.linksFailWhile);
     // The multibeam module writes the processed-data file of the recording.
     std::unique_ptr<CStandInSurveyFile> surveyFile;
     // ... and fills the sounding grid from the same pings.

@@ -46,6 +46,9 @@ struct StandInOptions
     // The raw-database output fails every write of its recording with a full
     // disk while this file exists (a disk that fills and is cleared again).
     std::string storageFullWhile;
+    // While this file exists the raw-database output's appends fail between
+    // their writes in place: the new epochs landed, the link to them does not.
+    std::string linksFailWhile;
 };
 
 // Parses the program's arguments; an error text on a bad argument.

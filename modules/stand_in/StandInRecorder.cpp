@@ -61,50 +61,105 @@ bool RecorderWriteAt(int fd, const void* data, size_t size, uint64_t offset)
     return true;
 }
 
+bool RecorderReadAt(int fd, void* data, size_t size, uint64_t offset)
+{
+    auto* bytes = static_cast<uint8_t*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::pread(fd, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+struct sRecorderFile
+{
+    uint64_t device = 0, inode = 0;
+};
+
 // Appends the epochs the file lacks and links them in; 0 or the errno. A
-// failed append is cut off again, so the file stays the recording of before.
-int RecorderAppend(const std::string& path, const std::vector<uint8_t>& templateImage, size_t written,
-                   const std::vector<SYSTEMTIME>& added)
+// failed append is undone: the words it patched get their old values back
+// and its epochs are cut off, so the file stays the recording of before and
+// the next try starts where this one did. The file must be the one the part
+// wrote (ESTALE otherwise); one longer than the part's last write holds what
+// an append that could not be undone left, and is cut back first.
+int RecorderAppend(const std::string& path, const sRecorderFile& ours, const std::vector<uint8_t>& templateImage,
+                   size_t written, const std::vector<SYSTEMTIME>& added, bool failLink)
 {
     sHeartbeatAppend append;
     if (!DbHeartbeatAppend(templateImage, written, added, append))
         return EINVAL;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    // A file that no longer ends where this recording's last write left it
-    // was replaced (a new recording under the same name): it is not ours to
-    // extend.
     struct stat st
     {};
-    if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) != append.offset)
+    if (::fstat(fd, &st) != 0 || uint64_t(st.st_dev) != ours.device || uint64_t(st.st_ino) != ours.inode ||
+        uint64_t(st.st_size) < append.offset)
     {
         ::close(fd);
         return ESTALE;
     }
+    const auto cutBack = [&] { return ::ftruncate(fd, off_t(append.offset)) == 0 && ::fdatasync(fd) == 0; };
+    if (uint64_t(st.st_size) > append.offset && !cutBack())
+    {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    std::vector<uint8_t> before(append.patches.size() * 4);
+    for (size_t i = 0; i < append.patches.size(); ++i)
+        if (!RecorderReadAt(fd, &before[4 * i], 4, append.patches[i].offset))
+        {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
     int error = 0;
     if (!RecorderWriteAt(fd, append.epochs.data(), append.epochs.size(), append.offset) || ::fdatasync(fd) != 0)
-    {
         error = errno;
-        static_cast<void>(::ftruncate(fd, off_t(append.offset)));
-    }
-    for (size_t i = 0; error == 0 && i < append.patches.size(); ++i)
+    size_t patched = 0;
+    for (; error == 0 && patched < append.patches.size(); ++patched)
     {
+        if (failLink && patched + 1 == append.patches.size())
+        {
+            error = ENOSPC;
+            break;
+        }
         uint8_t word[4];
         for (int b = 0; b < 4; ++b)
-            word[b] = uint8_t(append.patches[i].value >> (8 * b));
-        if (!RecorderWriteAt(fd, word, sizeof word, append.patches[i].offset))
+            word[b] = uint8_t(append.patches[patched].value >> (8 * b));
+        if (!RecorderWriteAt(fd, word, sizeof word, append.patches[patched].offset))
             error = errno;
     }
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
+    if (error != 0)
+    {
+        // Writes in place over what is already there need no new space, so
+        // the undo works on a full disk too. What it cannot undo, the size
+        // check of the next try finds and cuts back.
+        for (size_t i = 0; i < append.patches.size(); ++i)
+            static_cast<void>(RecorderWriteAt(fd, &before[4 * i], 4, append.patches[i].offset));
+        static_cast<void>(cutBack());
+    }
     ::close(fd);
     return error;
 }
 } // namespace
 
-CStandInRecorder::CStandInRecorder(CChildProcess& module, std::string storageFullWhile)
-    : m_module(module), m_storageFullWhile(std::move(storageFullWhile))
+CStandInRecorder::CStandInRecorder(CChildProcess& module, std::string storageFullWhile, std::string linksFailWhile)
+    : m_module(module), m_storageFullWhile(std::move(storageFullWhile)), m_linksFailWhile(std::move(linksFailWhile))
 {}
 
 void CStandInRecorder::StartPart()
@@ -154,12 +209,20 @@ int CStandInRecorder::WritePart(sPart& part)
         if (!Rux::WriteFileAtomically(
                 part.path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error))
             return error.value() ? error.value() : EIO;
+        struct stat st
+        {};
+        if (::stat(part.path.c_str(), &st) != 0)
+            return errno;
+        part.device = uint64_t(st.st_dev);
+        part.inode = uint64_t(st.st_ino);
         part.started = true;
         part.written = part.epochs.size();
         return 0;
     }
     const std::vector<SYSTEMTIME> added(part.epochs.begin() + std::ptrdiff_t(part.written), part.epochs.end());
-    if (const int error = RecorderAppend(part.path, part.templateImage, part.written, added))
+    const bool failLink = !m_linksFailWhile.empty() && ::access(m_linksFailWhile.c_str(), F_OK) == 0;
+    if (const int error =
+            RecorderAppend(part.path, {part.device, part.inode}, part.templateImage, part.written, added, failLink))
     {
         if (error != ESTALE)
             return error;

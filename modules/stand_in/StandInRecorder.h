@@ -15,8 +15,11 @@
 // settings name then, CMD_STOP and CMD_EXIT end it.
 //
 // A write that fails (a full disk) loses nothing: the epochs stay here, the
-// file stays as the last write left it, and every tick tries again, also
-// after CMD_STOP, until the part is complete. The controller is told through
+// file is put back as the last complete write left it (the epochs of a failed
+// append cut off, the words it patched restored), and every tick tries again,
+// also after CMD_STOP, until the part is complete. Only a file that is no
+// longer the one this part wrote (another inode, or shorter than what was
+// written) is taken as replaced and not extended. The controller is told through
 // the module's storage error (CChildProcess::SetStorageError) when writing
 // fails and when it works again.
 #include "platform/win32/SystemTime.h"
@@ -34,8 +37,10 @@ class CStandInRecorder
 {
 public:
     // While the file storageFullWhile exists, every write fails as on a full
-    // disk (the tests fill a disk that way); empty: never.
-    CStandInRecorder(CChildProcess& module, std::string storageFullWhile);
+    // disk (the tests fill a disk that way); empty: never. While linksFailWhile
+    // exists, an append fails after its epochs were written and the first
+    // word patched, before the link (a disk that fills mid-append).
+    CStandInRecorder(CChildProcess& module, std::string storageFullWhile, std::string linksFailWhile = {});
 
     void OnCommand(int code);
     void OnTick();
@@ -55,6 +60,8 @@ private:
         std::vector<SYSTEMTIME> epochs;
         bool started = false; // the empty recording replaced the template
         size_t written = 0;   // epochs on disk
+        // The file the first write made: a later append extends only that one.
+        uint64_t device = 0, inode = 0;
         bool Complete() const { return started && written == epochs.size(); }
     };
 
@@ -69,6 +76,7 @@ private:
 
     CChildProcess& m_module;
     std::string m_storageFullWhile;
+    std::string m_linksFailWhile;
     sPart m_current;
     std::vector<sPart> m_unfinished;
     int m_error = 0;

@@ -7,6 +7,7 @@
 #include "Core/app/tests/doc_fixture.h"
 
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/database/FixDef.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/Registry.h"
@@ -139,5 +140,41 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
     EXPECT_EQ(buffer.GetBuffer().GetRecordCount(uint32_t(Rux::Protocol::MultibeamBlock::kMultibeam) - 1), 1u);
     buffer.Unlock();
     EXPECT_EQ(std::memcmp(&carried, &setup, sizeof setup), 0);
+    worker.Shutdown(2000);
+}
+
+// The fix definition's one-time request (start the unique fix numbers again
+// at the first fix) reaches the fix generator once: the send clears it in the
+// document, so a later send of the fix definition does not restart the
+// numbers again.
+TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
+{
+    ScratchRegistry registry;
+    chain_fixture::Chain chain(Rux::App::RunModeOnline);
+    auto& worker = *chain.worker;
+    worker.Initialize();
+    CChildProcess* generator = worker.Slot(Rux::Worker::eModuleRole::FixGenerator);
+    ASSERT_NE(generator, nullptr);
+    auto sentFlags = [&] {
+        CIpcBuffer buffer = SettingsOf(generator);
+        EXPECT_TRUE(buffer.Lock());
+        sFixRecord fix{};
+        EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::FixGeneratorBlock::kFixDefinition, 1, &fix), 1);
+        buffer.Unlock();
+        return int(fix.flags);
+    };
+    const int unique = FIX_FLAG_GENERATE_UNIQUE | FIX_FLAG_BEEP;
+    chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
+    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kFixDefinitionBit);
+    EXPECT_EQ(sentFlags(), unique | FIX_FLAG_RESET_UNIQUE);
+    EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique);
+    // The closure changes later and both definitions are sent again.
+    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kFixDefinitionBit |
+                                    Rux::Worker::CWorker::kClosureDefinitionBit);
+    EXPECT_EQ(sentFlags(), unique);
+    // The closure alone leaves a new request where it is.
+    chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
+    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kClosureDefinitionBit);
+    EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE);
     worker.Shutdown(2000);
 }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Core/dialogs/ui/DialogUnits.h"
+#include "Core/session/ProjectSettings.h"
 #include "libraries/ui/SysColor.h"
 #include "platform/kits/grid/GridCtrl.h"
 
@@ -195,6 +196,7 @@ BOOL CDiaOutputDriverSettings::OnInitDialog()
 {
     m_initialised = true;
     InitDialog();
+    m_uiStyle = ProjectUiStyle(1);
     m_layout.Clear();
     for (CGridCtrl* g : {m_outputGrid, m_taskbarGrid})
         m_layout.Record(g, CAnchorLayout::StretchBoth);

@@ -94,7 +94,8 @@ public:
     bool m_bTaskbarPageAvailable = false;
     PeerLookup m_peerLookup;
     TaskbarWriter m_taskbarWriter;
-    // The project's user-interface style; the setting colours show with 1.
+    // The project's user-interface style, read at opening; the setting
+    // colours show with 1.
     int m_uiStyle = 1;
     // The page shown, kept between openings (0 output, 1 taskbar).
     static int s_page;

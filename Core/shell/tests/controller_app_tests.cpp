@@ -21,6 +21,7 @@
 #include "libraries/geodesy/datum/tests/ntv2_reference_rows.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/tests/db_builder.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -36,7 +37,9 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -281,6 +284,17 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
         flipped[i] = char(~flipped[i]);
     const std::string folder = dir + "/Folder.db";
     fs::create_directories(folder);
+    // A shore station whose number leaves no node id of its type.
+    doctest_template::sTemplateOptions stationOptions;
+    stationOptions.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+        sHdrDgpsSourceRecord station{};
+        station.number = INT32_MAX;
+        std::vector<BYTE> bytes(sizeof station);
+        std::memcpy(bytes.data(), &station, sizeof station);
+        doctest_template::PutTemplateRecord(header, HdrId::DgpsSource_iH65nn, bytes);
+    };
+    const std::string station = dir + "/Station.db";
+    ASSERT_TRUE(doctest_template::WriteTemplate(station, stationOptions));
     const struct
     {
         std::string path;
@@ -293,6 +307,7 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
         {write("Flipped.db", flipped), Rux::App::DocText::kOpenDamaged},
         {write("Notes.db", "These are the notes of the survey, not a database.\n"), Rux::App::DocText::kOpenDamaged},
         {folder, Rux::App::DocText::kOpenFolder},
+        {station, Rux::App::DocText::kOpenDamaged},
     };
     for (const auto& c : cases)
     {

@@ -943,6 +943,18 @@ bool CMainFrame::AskToEnd()
     return answer == IDOK;
 }
 
+bool CMainFrame::AskToLoseUnwrittenRecording()
+{
+    std::string path = m_doc->RunState().UnwrittenRecording();
+    if (path.empty())
+        path = m_doc->Storage().GetStoragePath();
+    std::string text = FrameText::kRecordingNotWritten;
+    // The path is put in as it stands (a '%' in it is no conversion).
+    text.replace(text.find("%s"), 2, path);
+    return MessageBox(text.c_str(), FrameText::kRecordingNotWrittenCaption,
+                      MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
 void CMainFrame::FinishClose()
 {
     m_closing = true;
@@ -987,6 +999,9 @@ bool CMainFrame::OnClose()
         QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", FrameText::kStopRecording);
         return false;
     }
+    if (m_doc->RunState().GetRunMode() == App::RunModeOnline && m_doc->RunState().StorageWriteError() != 0 &&
+        !AskToLoseUnwrittenRecording())
+        return false;
     if (!AskToEnd())
         return false;
     m_doc->Displays().WriteActiveDisplaySet();

@@ -40,6 +40,12 @@ inline constexpr const char* kStopPrinting = "Please stop current printing sessi
 inline constexpr const char* kStopRecording = "Please stop current recording session first";
 inline constexpr const char* kEndOnline = "This will end your online session";
 inline constexpr const char* kEndReplay = "This will end your Replay session";
+// A close while the stopped recording still waits for space; %s is its file.
+inline constexpr const char* kRecordingNotWritten =
+    "The recording\n%s\nis not written to the end yet: the disk is full.\n\nIf the program closes now, what was "
+    "received since its last write is lost. Free some space in the project's Database folder and wait until the "
+    "view no longer says that the recording waits.\n\nSelect OK to close all the same, Cancel to keep it running.";
+inline constexpr const char* kRecordingNotWrittenCaption = "Recording Not Written";
 inline constexpr const char* kRecord = "&Record";
 inline constexpr const char* kRecordF3 = "&Record\tF3";
 inline constexpr const char* kStop = "St&op";
@@ -156,6 +162,9 @@ private:
     class CFrameDocumentTools;
     std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();
+    // Whether the operator closes although the stopped recording still waits
+    // for space (what it holds then is lost).
+    bool AskToLoseUnwrittenRecording();
     void OnDestroy();
     void BuildMenu();
     void RegisterCommands();

@@ -153,6 +153,11 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = kStatusNotWritten;
         warn = true;
     }
+    else if (state == 20423 && in.storageWriteError != 0)
+    {
+        stateText = kStatusStoppedNotWritten;
+        warn = true;
+    }
     else if (state == 20424 && !in.splitDescription.empty())
         stateText += " - " + in.splitDescription;
     std::string text = StatusText(mode) + " - " + stateText;

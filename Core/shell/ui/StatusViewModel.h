@@ -198,6 +198,9 @@ struct sStatusLine
 inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
 // The run state of a replay that stopped by itself at its end (not by Stop).
 inline constexpr const char* kStatusReplayEnded = "Ended (the replay reached its end)";
+// The run state after a Stop while the stopped recording still waits to be
+// written (the disk is full): it is not safe to close yet.
+inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
 
 struct sStatusInputs
 {

@@ -1,7 +1,6 @@
 #include "Core/shell/ui/ToolBars.h"
 
 #include "Core/session/ProjectSettings.h"
-#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/ImageListIcons.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -120,10 +119,7 @@ int CToolBars::ToImageStyle(int iconStyle)
 
 int CToolBars::ProjectIconStyle(int fallback)
 {
-    const auto folders = Rux::GetProjectFolders();
-    if (const auto* project = dynamic_cast<const CProjectSettings*>(folders.get()))
-        return project->GetColourScheme();
-    return fallback;
+    return ProjectUiStyle(fallback);
 }
 
 void CToolBars::DestroyToolbars()

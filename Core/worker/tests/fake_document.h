@@ -38,6 +38,8 @@ public:
     void SetPaused(bool value) override { paused = value; }
     int StorageWriteError() const override { return storageWriteError; }
     void SetStorageWriteError(int error) override { storageWriteError = error; }
+    std::string UnwrittenRecording() const override { return unwrittenRecording; }
+    void SetUnwrittenRecording(const std::string& path) override { unwrittenRecording = path; }
     bool BackupBusy() const override { return backupBusy; }
     void SetLastRecordingRequest(uint64_t request) override { lastRecordingRequest = request; }
     uint64_t TakeRequests() override { return requests.exchange(0); }
@@ -54,6 +56,7 @@ public:
     App::sModuleTimeouts timeouts;
     bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
     int storageWriteError = 0;
+    std::string unwrittenRecording;
     uint64_t lastRecordingRequest = 0;
     std::atomic<uint64_t> requests{0};
     // Makes the event names of one fake apart from another's.
@@ -83,6 +86,7 @@ public:
     bool CopySystemObservations(int, CObsDefList&, const char*) const override { return false; }
     bool CopySystemHeightAidingObservations(int, CObsDefList&, const char*) const override { return false; }
     int GetActiveComputationCount() override { return activeComputations; }
+    void ClearFixDefinitionChanged() override { ++fixDefinitionClears; }
     // The images of the session and history the fake document's lines hold.
     bool SessionImage(std::vector<uint8_t>& bytes) override
     {
@@ -100,6 +104,7 @@ public:
     bool online = true;
     // Fills every plan made (after the run mode), when set.
     std::function<void(W::sRunPlan&)> fillPlan;
+    int fixDefinitionClears = 0;
     int plansMade = 0, observationSourcesSet = 0, internalSourcesSet = 0, activeComputations = 0;
     int displayWindowMode = 0;
     std::string replayBufferName;

@@ -5,12 +5,17 @@
 
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/ipc/IpcBuffer.h"
+#include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace
@@ -44,6 +49,24 @@ void AddActiveComputation(Rux::Worker::sRunPlan& plan)
     plan.computations.AddTail(c);
     plan.computationActive.push_back(true);
     plan.activeComputations = 1;
+}
+
+// The text of a settings block's first record as a module reads it.
+std::string BlockText(CChildProcess* process, int block)
+{
+    CIpcBuffer buffer(process->GetSettingsBuffer()->GetName(), 0);
+    if (!buffer.Lock())
+        return "(not locked)";
+    const Rux::MultiIPCBuffer& in = buffer.GetBuffer();
+    std::string text;
+    const uint32_t i = Rux::Protocol::Index(block);
+    if (in.GetBlockCount() > i && in.GetCapacity(i) > 0 && in.GetRecordCount(i) > 0)
+    {
+        const char* record = static_cast<const char*>(in.GetRecordData(i, 0));
+        text.assign(record, strnlen(record, in.GetRecordSize(i)));
+    }
+    buffer.Unlock();
+    return text;
 }
 } // namespace
 
@@ -126,4 +149,38 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
     EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "PostProcessor").size(), 1u);
 
     worker.Shutdown(2000);
+}
+
+// The sounding grid and the DTM file are the multibeam module's: a settings
+// send tells the drivers their names only while that module runs.
+TEST(SettingsSenders, DriversAreToldTheSoundingGridOnlyWithTheMultibeamModule)
+{
+    namespace B = Rux::Protocol::DriverBlock;
+    for (const int variant : {0, 1, 2})
+    {
+        SCOPED_TRACE(variant);
+        worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
+        chain.doc.setup.fillPlan = [survey = chain.doc.setup.fillPlan, variant](Rux::Worker::sRunPlan& plan) {
+            survey(plan);
+            plan.multibeamVariant = variant;
+            plan.soundingFiles[0] = "/survey/DtmData/Survey - 0001.pts";
+            plan.dtmPath = "/survey/DtmData/Survey - 0001.dtm";
+        };
+        ASSERT_TRUE(chain.worker->StartModules());
+        auto& worker = *chain.worker;
+        const std::string grid = variant ? "/survey/DtmData/Survey - 0001.pts" : "";
+        const std::string dtm = variant ? "/survey/DtmData/Survey - 0001.dtm" : "";
+        worker.SendDrvIOSettings();
+        int drivers = 0;
+        for (const auto& e : worker.Chain().m_drivers)
+        {
+            if (!e->process || e->systems.empty())
+                continue;
+            ++drivers;
+            EXPECT_EQ(BlockText(e->process.get(), B::kSoundingFile), grid) << e->process->GetPrefix().GetString();
+            EXPECT_EQ(BlockText(e->process.get(), B::kDtmFile), dtm) << e->process->GetPrefix().GetString();
+        }
+        EXPECT_GT(drivers, 0);
+        worker.Shutdown(2000);
+    }
 }

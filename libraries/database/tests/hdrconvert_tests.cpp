@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -95,7 +96,7 @@ struct Converted
     CSysDefList systems;
     CHdrList header;
 
-    void Run() { ConvertHeaderToDefinitions(&nodes, &obs, &objects, &header, &systems); }
+    bool Run() { return ConvertHeaderToDefinitions(&nodes, &obs, &objects, &header, &systems); }
     const sObsDef* ByName(const std::string& name) const
     {
         for (const sObsDef* o : obs)
@@ -161,6 +162,63 @@ TEST(HdrConvert, NodesAreMappedFromTheirNumbers)
         EXPECT_EQ(c.obs.GetAt(i)->toNode, cases[i].wantTo);
         EXPECT_EQ(c.obs.GetAt(i)->id, 1000000 + i + 1);
         EXPECT_GT(c.obs.GetAt(i)->stdDev, 0.0f);
+    }
+}
+
+// A node number that would give an id of another type (or overflow the id)
+// refuses the whole header list, and the lists stay as they were; the edges
+// of the range convert.
+TEST(HdrConvert, NodeNumbersOutsideTheirTypeRefuseTheConversion)
+{
+    auto station = [](int number) {
+        sHdrDgpsSourceRecord st{};
+        st.systemId = 4;
+        st.number = number;
+        std::strncpy(st.name, "Shore", sizeof st.name - 1);
+        return BytesOf(st);
+    };
+    const struct
+    {
+        int recId, number;
+        bool converts;
+        int id;
+    } cases[] = {
+        {204, 0, true, 20000},
+        {204, 9999, true, 29999},
+        {204, 10000, false, 0},
+        {204, -1, false, 0},
+        {204, INT32_MAX, false, 0},
+        {201, 9999, true, 49999},
+        {201, INT32_MAX - 39999, false, 0},
+        {201, INT32_MIN, false, 0},
+        {200, 9999, true, 19999},
+        {200, INT32_MAX, false, 0},
+        {200, INT32_MAX - 9999, false, 0},
+        {200, -20000, false, 0},
+    };
+    for (const auto& t : cases)
+    {
+        SCOPED_TRACE(testing::Message() << t.recId << " number " << t.number);
+        Converted c;
+        AddHdr(c.header, 204, Fixed204(5, "Pillar"));
+        AddHdr(c.header, t.recId,
+               t.recId == 204   ? Fixed204(t.number, "Edge")
+               : t.recId == 201 ? Variable201(t.number, "Edge", 1, 1.0f, 2.0f, 3.0f)
+                                : station(t.number));
+        // What an earlier open left in the lists.
+        c.nodes.Adopt(CNodeDefList::NewRecord())->id = 777;
+        EXPECT_EQ(c.Run(), t.converts);
+        if (t.converts)
+        {
+            EXPECT_NE(c.nodes.FindById(t.id), nullptr);
+            EXPECT_NE(c.nodes.FindById(20005), nullptr);
+        }
+        else
+        {
+            ASSERT_EQ(c.nodes.GetCount(), 1);
+            EXPECT_EQ(c.nodes.GetAt(0)->id, 777);
+            EXPECT_EQ(c.obs.GetCount(), 0);
+        }
     }
 }
 

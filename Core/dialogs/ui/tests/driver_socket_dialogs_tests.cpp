@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstring>
+#include <memory>
 
 #include "Core/dialogs/ui/DiaDtmSocketSetup.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/dialogs/ui/tests/dialogs_fixture.h"
+#include "Core/session/ProjectSettings.h"
+#include "libraries/core/ProjectFolders.h"
 #include "platform/kits/grid/GridCtrl.h"
 
 using namespace dialogs_test;
@@ -127,6 +130,30 @@ TEST_F(DriverDialog, SettingPropagatesToSharingSystemsAndApplyFollowsChanges)
     dialog.OnOK();
     ASSERT_EQ(applier.applied.size(), 2u);
     EXPECT_EQ(applier.applied[1], expected);
+}
+
+// The setting colours follow the project's user-interface style, read when
+// the dialog opens: only style 1 colours the settings.
+TEST_F(DriverDialog, SettingColoursFollowTheProjectsStyle)
+{
+    const GridColour enabled = 210 | (255 << 8) | (210 << 16), disabled = 255 | (210 << 8) | (210 << 16);
+    for (const int style : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(style);
+        auto project = std::make_shared<CProjectSettings>();
+        project->SetColourScheme(style);
+        Rux::SetProjectFolders(project);
+        RecordingApplier applier;
+        CDiaOutputDriverSettings::s_page = 0;
+        CDiaOutputDriverSettings dialog(Drivers(), Outputs(), Nodes(), false, false, {}, &applier);
+        dialog.m_bOutputPageAvailable = true;
+        dialog.OnInitDialog();
+        const GridColour first = dialog.OutputGrid()->GetCell(1, 2)->GetBackClr();
+        const GridColour logger = dialog.OutputGrid()->GetCell(4, 2)->GetBackClr();
+        EXPECT_EQ(first == enabled, style == 1);
+        EXPECT_EQ(logger == disabled, style == 1);
+    }
+    Rux::SetProjectFolders(nullptr);
 }
 
 // Without output drivers only the taskbar page can show; a toggle is

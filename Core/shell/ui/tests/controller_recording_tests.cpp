@@ -158,14 +158,15 @@ struct sSettingsRemovedAtEnd
 };
 
 // Makes the demonstration project the current one (its settings file named
-// where the program looks for it), with recordings named "Survey" and a
-// soundings file recorded beside each storage database.
-void PrepareRecordingProject(const ControllerRun& run)
+// where the program looks for it), with recordings named "Survey" (by the
+// naming given: 5 the name and a counter) and a soundings file recorded
+// beside each storage database.
+void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
 {
     CProjectSettings project;
     ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
     CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("SSSD_PredefinedStorageNameInx", 5);
+    program.WriteInt("SSSD_PredefinedStorageNameInx", naming);
     program.WriteString("SSSD_UserDefined", CString("Survey"));
     // The naming is the session's once one is stored, as the demonstration
     // project's is.
@@ -173,7 +174,7 @@ void PrepareRecordingProject(const ControllerRun& run)
     CSession session;
     session.SetLineDatabaseReader(&reader);
     Rux::Shell::LoadProjectSession(session, "project", "", true);
-    session.PredefinedStorageName = 5;
+    session.PredefinedStorageName = naming;
     session.UserFormat = "Survey";
     Rux::Shell::SaveProjectSession(session, "project", "", true);
     CRUXRegistry section("Projects\\project", 2, 1);
@@ -520,6 +521,45 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return SizeOf(path) > past;
 }
+
+// The program recording on the demonstration project, its log telling what
+// the operator was told and shown, the raw-database output's stand-in given
+// the fault flag: with `faultOption` (a stand-in argument) its writes fail
+// while the file `fault` exists.
+struct sFaultyDiskRun
+{
+    sFaultyDiskRun(const std::string& name, const std::string& faultOption, int naming = 5)
+        : root(Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root), transcript(root + "/transcript.txt"),
+          fault(root + "/fault"), log(root)
+    {
+        PrepareRecordingProject(run, naming);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        controller = run.Start(run.OnlineArgs(),
+                               {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " " + faultOption + " " + fault}});
+    }
+    // The chain is up: the raw-database output has its settings.
+    bool Started()
+    {
+        std::set<pid_t> children;
+        return ControllerRun::WaitForFirstModule(controller, children) &&
+               WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); });
+    }
+    static std::string Reset(const std::string& root)
+    {
+        fs::remove_all(root); // a repeated run starts afresh
+        return root;
+    }
+
+    const std::string root;
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run;
+    const std::string transcript, fault;
+    const controller_run::ProgramLog log;
+    Rux::Process controller;
+    const sEndsWithTest guard{controller};
+};
 } // namespace controller_recording
 
 // The disk fills during a recording (the raw-database output's writes fail as
@@ -529,24 +569,12 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
 // full says that the recording is incomplete and exits with 4.
 TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    // The program's log tells what the operator was told and shown.
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt";
-    const std::string full = root + "/disk-full";
-    Rux::Process controller = run.Start(
-        run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --storage-full-while " + full}});
-    const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); }));
-    const controller_run::ProgramLog log(root);
+    sFaultyDiskRun disk("full-disk", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string &root = disk.root, &full = disk.fault;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     const std::string storage = root + "/project/Database/Survey - 0001.db";
     const std::string failed = "The recording could not be written to";
     const std::string notRecording = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten;
@@ -584,6 +612,87 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
         << "the end does not say what was lost";
     EXPECT_EQ(SizeOf(storage), last);
     EXPECT_TRUE(IsCompleteDatabase(storage)) << "the recording is not left as its last write made it";
+}
+
+// Stop while the disk is full: the stopped recording still waits for space,
+// and the view says so (not "Not Recording") until it is written; the line
+// that tells it is written names that recording, not the next one the Stop
+// named.
+TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
+{
+    // A sequence number before the name: the Stop names the next recording
+    // at once.
+    sFaultyDiskRun disk("full-disk-stop", "--storage-full-while", 2);
+    ASSERT_TRUE(disk.Started());
+    const std::string &transcript = disk.transcript, &full = disk.fault;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const std::string waiting = std::string("View: Online - ") + Rux::Shell::kStatusStoppedNotWritten;
+    const std::string idle = "View: Online - Not Recording\n";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
+    std::string storage;
+    ASSERT_TRUE(WaitFor(controller, transcript, [&storage](const auto& lines) {
+        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD");
+        storage = record ? record->storage : std::string();
+        return !storage.empty();
+    }));
+    ASSERT_TRUE(WaitForGrowth(storage, 0)) << storage;
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to"));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    ASSERT_TRUE(log.WaitFor(waiting)) << "after the Stop the view does not say that the recording waits";
+    const size_t idleBefore = log.Count(idle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(log.Count(idle), idleBefore) << "the view says Not Recording while the recording waits";
+
+    fs::remove(full);
+    ASSERT_TRUE(log.WaitFor("The recording is written again to")) << log.Text();
+    EXPECT_EQ(log.Count("The recording is written again to " + storage + "\n"), 1u) << log.Text();
+    ASSERT_TRUE(log.WaitFor(idle, idleBefore + 1)) << "the view does not say Not Recording once it is written";
+    EXPECT_TRUE(IsCompleteDatabase(storage));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+}
+
+// The disk fills in the middle of an append (the new epochs land, the link
+// to them does not): the append is undone, the file stays the recording of
+// before, and once there is space everything received is written; nothing
+// is taken for a replaced file and dropped.
+TEST(ControllerRecording, AnAppendCutShortIsUndoneAndWrittenLater)
+{
+    sFaultyDiskRun disk("links-fail", "--links-fail-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string &root = disk.root, &transcript = disk.transcript, &failing = disk.fault;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const std::string storage = root + "/project/Database/Survey - 0001.db";
+    const std::string again = "The recording is written again";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
+    ASSERT_TRUE(WaitForGrowth(storage, 0));
+    const std::uintmax_t early = SizeOf(storage);
+    ASSERT_TRUE(WaitForGrowth(storage, early));
+
+    std::ofstream(failing).put('x');
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the failed append was not told";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::uintmax_t stalled = SizeOf(storage);
+    EXPECT_TRUE(IsCompleteDatabase(storage)) << "a failed append left a broken file";
+    EXPECT_EQ(log.Count(again), 0u) << "told written while the appends fail";
+    EXPECT_EQ((stalled - early) % 24, 0u);
+
+    fs::remove(failing);
+    ASSERT_TRUE(log.WaitFor(again));
+    ASSERT_TRUE(WaitForGrowth(storage, stalled + 3 * 24)) << "what was received while appends failed is not written";
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_TRUE(IsCompleteDatabase(storage));
+    EXPECT_EQ(ReadAll(run.Log()).find("was replaced"), std::string::npos) << "epochs were dropped";
 }
 
 // Play twice in Process mode: the recording replayed is read, never written;

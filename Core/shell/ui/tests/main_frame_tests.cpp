@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 
@@ -290,6 +292,44 @@ TEST(MainFrame, CloseRules)
     }
     QLog::SetLevel(previousLevel);
     QLog::EnableMessageBoxes(previousBoxes);
+}
+
+// After a Stop on a full disk the stopped recording still waits to be
+// written: a close asks first, naming that recording, and goes on only when
+// the operator accepts to lose it.
+TEST(MainFrame, CloseAsksWhileTheStoppedRecordingWaits)
+{
+    using namespace Rux::Shell::FrameText;
+    const std::string unwritten = "/vessel/project/Database/Survey - 0001.db";
+    std::string question = kRecordingNotWritten;
+    question.replace(question.find("%s"), 2, unwritten);
+    const struct
+    {
+        const char* name;
+        int error, answer;
+        bool closes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"waits, closed all the same", ENOSPC, IDOK, true, {question, kEndOnline}},
+        {"waits, kept running", ENOSPC, IDCANCEL, false, {question}},
+        {"written", 0, IDOK, true, {kEndOnline}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameHarness h("FrameTestCloseWaiting");
+        Rux::App::CControllerDoc& doc = h.app.Document();
+        doc.SetRunMode(2);
+        DocAccess::started(doc) = true;
+        DocAccess::askBeforeClose(doc) = true;
+        doc.RunState().SetStorageWriteError(c.error);
+        doc.RunState().SetUnwrittenRecording(c.error ? unwritten : std::string());
+        FrameBoxCapture boxes(c.answer);
+        h.frame->show();
+        EXPECT_EQ(h.frame->close(), c.closes);
+        EXPECT_EQ(boxes.texts, c.texts);
+        doc.RunState().SetStorageWriteError(0);
+    }
 }
 
 // A sent notification waits until the frame has handled it; once the
