@@ -1000,9 +1000,25 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     {
         OnDestroy();
         event->accept();
+        EndProgramWindows();
     }
     else
         event->ignore();
+}
+
+void CMainFrame::EndProgramWindows()
+{
+    // The program ends with its main window: a dialog left open (the display
+    // manager, a setup dialog waiting for its OK) must not keep the process
+    // running after the worker and the modules have gone. Hidden, a modal
+    // dialog leaves its own loop as after Cancel; no dialog's handlers run.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->hide();
+    // Every running loop ends, and a dialog its caller opens after this
+    // returns at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -157,6 +157,8 @@ private:
     std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();
     void OnDestroy();
+    // Once the frame has closed: ends every other window and event loop.
+    void EndProgramWindows();
     void BuildMenu();
     void RegisterCommands();
     void ToggleToolbar(int toolbarId);
