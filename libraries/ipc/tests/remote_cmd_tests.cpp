@@ -232,3 +232,82 @@ TEST(RemoteCmd, ForeignLayoutIsRefusedOnceWithItsReason)
     EXPECT_FALSE(reader.HasCommand()) << "refused once, not on every pass";
     EXPECT_TRUE(writer.IsFree());
 }
+
+// The reader answers each command it looked at beside the mailbox: the writer
+// that sent it finds the answer to its own command (taken or refused, with
+// the reason) and not the one to an earlier command; a refused layout is
+// answered too, and a reply buffer of another layout is laid out anew.
+TEST(RemoteCmd, TheReaderAnswersEachCommandItLookedAt)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    EXPECT_STREQ(writer.GetReplyName().GetString(), (std::to_string(n) + "_RREPLY").c_str());
+    CRemoteCmd reader(n);
+    ASSERT_TRUE(reader.OpenReader());
+    CRemoteCmd::sReply reply{};
+    EXPECT_FALSE(writer.ReadReply(&reply)) << "no answer before the first command";
+    EXPECT_FALSE(reader.Reply(true, "")) << "nothing looked at yet";
+
+    // Someone else's buffer under the reply's name: the reader takes it over.
+    {
+        CIpcBuffer foreign(writer.GetReplyName(), 1);
+        ASSERT_TRUE(foreign.Lock());
+        foreign.GetBuffer().AddBlock(1, 8, 8);
+        foreign.Unlock();
+    }
+    EXPECT_FALSE(writer.ReadReply(&reply));
+
+    const struct
+    {
+        int code;
+        bool taken;
+        const char* reason;
+    } cases[] = {{3, true, ""}, {17, false, "not while recording or paused"}, {14, true, "a warning"}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(writer.QueueCommand(c.code, At(4, c.code), 0));
+        ASSERT_EQ(writer.SendNext(), 1);
+        CRemoteCmd::sCmdData out;
+        ASSERT_TRUE(reader.ReadCommand(&out));
+        ASSERT_TRUE(writer.ReadReply(&reply) == FALSE || !writer.AnswersLastSent(reply)) << c.code;
+        ASSERT_TRUE(reader.Reply(c.taken, c.reason));
+        EXPECT_FALSE(reader.Reply(true, "")) << "answered once";
+        ASSERT_TRUE(writer.ReadReply(&reply));
+        EXPECT_TRUE(writer.AnswersLastSent(reply)) << c.code;
+        EXPECT_EQ(reply.code, c.code);
+        EXPECT_EQ(reply.taken, c.taken ? 1 : 0);
+        EXPECT_STREQ(reply.reason, c.reason);
+        EXPECT_EQ(reply.time.wMilliseconds, c.code);
+    }
+    // An answer to another writer's command is not this writer's.
+    CRemoteCmd other(n);
+    ASSERT_TRUE(other.OpenWriter());
+    EXPECT_TRUE(other.ReadReply(&reply));
+    EXPECT_FALSE(other.AnswersLastSent(reply));
+
+    // A layout the reader refuses is answered by the code block's command.
+    {
+        CIpcBuffer shared(writer.GetBufferName(), 1);
+        ASSERT_TRUE(shared.Lock());
+        Rux::MultiIPCBuffer& b = shared.GetBuffer();
+        b.RemoveBlocksFrom(2);
+        b.AddBlock(34, 400, 400);
+        b.AddBlock(36, 4, 4);
+        const int32_t code = 5;
+        std::memcpy(b.GetRecordData(0, 0), &code, 4);
+        b.SetBlockTime(0, IpcSystemTimeToTime(At(9, 0)));
+        b.SetRecordCount(0, 1);
+        shared.Unlock();
+    }
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    CRemoteCmd::sCmdData out;
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    ASSERT_TRUE(reader.Reply(false, reader.TakeRefusal()));
+    ASSERT_TRUE(writer.ReadReply(&reply));
+    EXPECT_EQ(reply.code, 5);
+    EXPECT_EQ(reply.taken, 0);
+    EXPECT_EQ(reply.time.wSecond, 9);
+    EXPECT_EQ(std::string(reply.reason),
+              "block 3 has type 34 and records of 400 bytes instead of type 34 and 464 bytes");
+}
