@@ -226,6 +226,10 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (window)
         window->ActivateFrame();
     m_doc->Displays().StartDisplaySets();
+    // A replay follows the line its database was recorded on, once the frame
+    // has loaded the replay session.
+    if (m_mode == eStartMode::Process || m_mode == eStartMode::Batch)
+        m_doc->Lines().SelectSailedLine(m_doc->Template().header);
     if (window)
     {
         CProjectSettings& project = CProjectSettings::Instance();
