@@ -151,6 +151,8 @@ void CControllerView::CollectInputs()
         return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
+    in.batchPlayed = doc.Sessions().Batch().batchPlayed;
+    in.batchCount = doc.Sessions().Batch().batchCount;
     in.storageWriteError = doc.RunState().StorageWriteError();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.Storage().GetStoragePath();

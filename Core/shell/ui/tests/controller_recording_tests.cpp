@@ -5,6 +5,7 @@
 #include "Core/session/Backup.h"
 #include "Core/session/HistoryFile.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ControllerApp.h"
@@ -495,6 +496,79 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
         if (l.role == "ResultOut" && l.command == "CMD_PLAY")
             played.push_back(fs::path(l.storage).filename().string());
     EXPECT_EQ(played, (std::vector<std::string>{"Line A.db", "Line B.db", "Line C.db"}));
+}
+
+// A batch of the demonstration's recording twice, without "Auto Exit": the
+// operator starts it (F3), the second database follows the first, and once
+// both are played the view says so and the program waits with the first
+// database open again. Each pass in the session's line history starts where
+// its own replay started, not without a position or where the pass before
+// ended.
+TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-done";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    CProjectSettings project;
+    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+    CRUXRegistry section("Projects\\project", 2, 1);
+    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
+    Rux::db::CBatch batch;
+    for (const char* name : {"Pass A.db", "Pass B.db"})
+    {
+        const std::string copy = root + "/project/Database/" + name;
+        fs::copy_file(run.Recording(), copy, fs::copy_options::overwrite_existing);
+        batch.m_databases.push_back(CString(copy.c_str()));
+    }
+    ASSERT_TRUE(batch.Save());
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const controller_run::ProgramLog log(root);
+
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller =
+        run.Start({"--mode=Batch", "--database=" + std::string(batch.m_databases.front().GetString()),
+                   "--project-settings=" + run.ProjectSettings()},
+                  {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped")) << "the batch waits for Play";
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 1 of 2"));
+    EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 2 of 2"));
+    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped - 2 of 2 databases played")) << log.Text();
+    // Without "Auto Exit" the program stays, ready to run the batch again.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(controller.IsRunning());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    std::vector<std::string> played;
+    for (const auto& l : ReadModuleLines(transcript))
+        if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+            played.push_back(fs::path(l.storage).filename().string());
+    EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
+
+    ASSERT_TRUE(project.LoadProjectFile(CString(run.ProjectSettings().c_str())));
+    CSessionHistoryXml history(&project);
+    ASSERT_TRUE(history.Load(history.GetDefaultFileName())) << history.GetDefaultFileName().GetString();
+    std::vector<SessionHistory::CMetaData> passes;
+    for (const auto& [key, line] : history.GetEntries())
+        for (const SessionHistory::CMetaData& pass : line->Entries)
+            if (pass.Action == SessionHistory::Replayed2)
+                passes.push_back(pass);
+    ASSERT_EQ(passes.size(), 2u) << ReadAll(history.GetDefaultFileName().GetString());
+    // The stand-in vessel's positions follow the clock, not the recording: a
+    // fast pass may have one of its own or none. The second pass never starts
+    // where the first one ended.
+    EXPECT_TRUE(passes[0].Start.Easting != 0.0 || passes[0].End.Easting == 0.0) << "a start without a position";
+    EXPECT_FALSE(passes[1].Start.Easting != 0.0 && passes[1].Start.Easting == passes[0].End.Easting &&
+                 passes[1].Start.Northing == passes[0].End.Northing)
+        << "the second pass starts where the first ended";
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "%s\n", ReadAll(history.GetDefaultFileName().GetString()).c_str());
 }
 
 namespace controller_recording
