@@ -67,8 +67,7 @@ TEST(ControllerReplayLine, EachPartOfASplitRecordingReplaysOnItsLine)
         Press(frame, Qt::Key_PageDown);
         ASSERT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 2"; }, std::chrono::seconds(20)));
         Press(frame, Qt::Key_F3);
-        ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20)))
-            << run.Messages();
+        ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << run.Messages();
         const std::string first = doc.Storage().GetStoragePath();
         RunUntil([] { return false; }, std::chrono::seconds(2));
         Press(frame, Qt::Key_F11);
