@@ -184,6 +184,32 @@ void PrepareRecordingProject(const ControllerRun& run)
     files.dtmFileMode = 0;                            // named after the storage database
     Rux::Shell::SaveProjectFiles(section, files);
 }
+// The batch list of copies of one database in the project's Database folder,
+// saved where the program reads it (empty when it could not be); the project
+// as the batch run needs it, without the demonstration's sounding grid (a
+// batch run checks a main grid only by the grid path it is given, and it is
+// given none).
+Rux::db::CBatch PrepareBatch(const ControllerRun& run, const std::string& root, const std::string& source,
+                             const std::vector<std::string>& names)
+{
+    Rux::db::CBatch batch;
+    CProjectSettings project;
+    CRUXRegistry section("Projects\\project", 2, 1);
+    if (project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true) != 1)
+        return batch;
+    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
+    for (const std::string& name : names)
+    {
+        const std::string copy = root + "/project/Database/" + name;
+        std::error_code ec;
+        if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
+            return {};
+        batch.m_databases.push_back(CString(copy.c_str()));
+    }
+    if (!batch.Save())
+        return {};
+    return batch;
+}
 } // namespace controller_recording
 
 using namespace controller_recording;
@@ -457,20 +483,8 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
     fs::remove_all(root); // a repeated run starts afresh
     const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
-    CProjectSettings project;
-    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
-    // Without the demonstration's sounding grid: a batch run checks a main
-    // grid only by the grid path it is given, and it is given none.
-    CRUXRegistry section("Projects\\project", 2, 1);
-    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
-    Rux::db::CBatch batch;
-    for (const char* name : {"Line A.db", "Line B.db", "Line C.db"})
-    {
-        const std::string copy = root + "/project/Database/" + name;
-        fs::copy_file(run.Database(), copy, fs::copy_options::overwrite_existing);
-        batch.m_databases.push_back(CString(copy.c_str()));
-    }
-    ASSERT_TRUE(batch.Save());
+    const Rux::db::CBatch batch = PrepareBatch(run, root, run.Database(), {"Line A.db", "Line B.db", "Line C.db"});
+    ASSERT_EQ(batch.m_databases.size(), 3u);
     CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
 
     const std::string transcript = root + "/transcript.txt";
@@ -510,18 +524,8 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
     fs::remove_all(root); // a repeated run starts afresh
     const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
-    CProjectSettings project;
-    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
-    CRUXRegistry section("Projects\\project", 2, 1);
-    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
-    Rux::db::CBatch batch;
-    for (const char* name : {"Pass A.db", "Pass B.db"})
-    {
-        const std::string copy = root + "/project/Database/" + name;
-        fs::copy_file(run.Recording(), copy, fs::copy_options::overwrite_existing);
-        batch.m_databases.push_back(CString(copy.c_str()));
-    }
-    ASSERT_TRUE(batch.Save());
+    const Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Pass B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 2u);
     CRUXRegistry program("Controller", 2, 1);
     program.WriteInt("Logging Mode", 1);
     program.WriteInt("Logging Level", 2);
@@ -551,6 +555,7 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
             played.push_back(fs::path(l.storage).filename().string());
     EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
 
+    CProjectSettings project;
     ASSERT_TRUE(project.LoadProjectFile(CString(run.ProjectSettings().c_str())));
     CSessionHistoryXml history(&project);
     ASSERT_TRUE(history.Load(history.GetDefaultFileName())) << history.GetDefaultFileName().GetString();
