@@ -1015,10 +1015,14 @@ void CMainFrame::EndProgramWindows()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible())
             window->hide();
-    // Every running loop ends, and a dialog its caller opens after this
-    // returns at once.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
+    // The application's loop ends (nothing when it does not run, as in a
+    // test that drives the frame itself); asked for once the close is done,
+    // since quitting closes the windows that are left.
+    if (!m_quitAsked && QThread::currentThread()->loopLevel() > 0)
+    {
+        m_quitAsked = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -222,6 +222,7 @@ public:
     bool m_logEditorRunning = false;
     bool m_ioResetPending = false;
     bool m_startPelgraAtExit = false;
+    bool m_quitAsked = false;
     quintptr m_tideManagerWindow = 0;
     quintptr m_logEditorWindow = 0;
 
