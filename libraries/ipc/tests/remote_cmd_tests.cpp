@@ -42,6 +42,26 @@ bool AllZero(const CRemoteCmd::sCmdData& d)
     return true;
 }
 
+// Lays the mailbox out as a writer that disagrees on the data record's
+// length would (400 bytes), writes a command's code and time into it and
+// signals it.
+bool SendInForeignLayout(const CRemoteCmd& writer, int32_t code, const SYSTEMTIME& time)
+{
+    CIpcBuffer shared(writer.GetBufferName(), 1);
+    if (!shared.Lock())
+        return false;
+    Rux::MultiIPCBuffer& b = shared.GetBuffer();
+    b.RemoveBlocksFrom(2);
+    b.AddBlock(34, 400, 400);
+    b.AddBlock(36, 4, 4);
+    std::memcpy(b.GetRecordData(0, 0), &code, 4);
+    b.SetBlockTime(0, IpcSystemTimeToTime(time));
+    b.SetRecordCount(0, 1);
+    shared.Unlock();
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    return true;
+}
+
 } // namespace
 
 TEST(RemoteCmd, Names)
@@ -209,20 +229,7 @@ TEST(RemoteCmd, ForeignLayoutIsRefusedOnceWithItsReason)
     ASSERT_TRUE(writer.OpenWriter());
     CRemoteCmd reader(n);
     ASSERT_TRUE(reader.OpenReader());
-    {
-        CIpcBuffer shared(writer.GetBufferName(), 1);
-        ASSERT_TRUE(shared.Lock());
-        Rux::MultiIPCBuffer& b = shared.GetBuffer();
-        b.RemoveBlocksFrom(2);
-        b.AddBlock(34, 400, 400);
-        b.AddBlock(36, 4, 4);
-        const int32_t code = 3;
-        std::memcpy(b.GetRecordData(0, 0), &code, 4);
-        b.SetBlockTime(0, IpcSystemTimeToTime(At(3, 0)));
-        b.SetRecordCount(0, 1);
-        shared.Unlock();
-    }
-    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    ASSERT_TRUE(SendInForeignLayout(writer, 3, At(3, 0)));
     ASSERT_TRUE(reader.HasCommand());
     CRemoteCmd::sCmdData out;
     EXPECT_FALSE(reader.ReadCommand(&out));
@@ -287,20 +294,7 @@ TEST(RemoteCmd, TheReaderAnswersEachCommandItLookedAt)
     EXPECT_FALSE(other.AnswersLastSent(reply));
 
     // A layout the reader refuses is answered by the code block's command.
-    {
-        CIpcBuffer shared(writer.GetBufferName(), 1);
-        ASSERT_TRUE(shared.Lock());
-        Rux::MultiIPCBuffer& b = shared.GetBuffer();
-        b.RemoveBlocksFrom(2);
-        b.AddBlock(34, 400, 400);
-        b.AddBlock(36, 4, 4);
-        const int32_t code = 5;
-        std::memcpy(b.GetRecordData(0, 0), &code, 4);
-        b.SetBlockTime(0, IpcSystemTimeToTime(At(9, 0)));
-        b.SetRecordCount(0, 1);
-        shared.Unlock();
-    }
-    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    ASSERT_TRUE(SendInForeignLayout(writer, 5, At(9, 0)));
     CRemoteCmd::sCmdData out;
     EXPECT_FALSE(reader.ReadCommand(&out));
     ASSERT_TRUE(reader.Reply(false, reader.TakeRefusal()));
