@@ -385,6 +385,9 @@ bool CControllerDoc::SaveModified()
 
 bool CControllerDoc::SaveDatabases(bool database, bool storage)
 {
+    // A recording carries the line it is made on, which its replay follows.
+    if (storage)
+        m_parts.lines.RecordSailedLine(m_parts.surveyTemplate.header);
     // The worker tells the operator when these fail: the writes only log.
     if (database && storage)
     {

@@ -1,5 +1,7 @@
 // The line commands: see LineCommands.h.
 #include <cstdlib>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include "libraries/cad/file_kinds.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::App
@@ -346,6 +350,46 @@ void CLineCommands::FollowLinesIntoDatabase()
         m_session.AddLineDatabase(file, false, false);
         m_session.SelectLineByRecord(m_lastLineRecord, file, true);
     }
+}
+
+void CLineCommands::RecordSailedLine(CHdrList& header)
+{
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock)
+        return;
+    while (header.RemoveRecord(HdrId::LineName_iH0000, 1))
+    {}
+    const CSurveyLine* line = m_session.GetCurrentLine();
+    if (!line)
+        return;
+    sHdrLineNameRecord record{};
+    std::snprintf(record.name, sizeof record.name, "%s", line->GetLineName().c_str());
+    record.lineNumber = line->GetRecordNumber();
+    header.AddRecord(HdrId::LineName_iH0000, int(sizeof record), &record, -1);
+}
+
+bool CLineCommands::SelectSailedLine(const CHdrList& header)
+{
+    const sHdrEntry* entry = header.FindEntry(HdrId::LineName_iH0000, 1);
+    if (!entry || !entry->data() || entry->Size < sHdrLineNameRecord::kNameReadLength + sizeof(int32_t))
+        return false;
+    // Outside input: the name ends inside its field.
+    const char* text = reinterpret_cast<const char*>(entry->data());
+    const std::string name(text, strnlen(text, sizeof sHdrLineNameRecord::name - 1));
+    int32_t number = 0;
+    std::memcpy(&number, text + offsetof(sHdrLineNameRecord, lineNumber), sizeof number);
+    if (name.empty())
+        return false;
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock)
+        return false;
+    for (int i = 0; i < m_session.GetLineCount(); ++i)
+    {
+        const CSurveyLine* line = m_session.GetLine(i);
+        if (line && line->GetLineName() == name && line->GetRecordNumber() == number)
+            return m_session.MakeCurrentLine(CString(line->GetFileName().c_str()), number, true);
+    }
+    return false;
 }
 
 void CLineCommands::CheckLineDatabaseFiles()

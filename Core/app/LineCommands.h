@@ -24,6 +24,7 @@
 #include "Core/worker/LineRecords.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
 
@@ -93,6 +94,12 @@ public:
     // database is looked for again and the last selected line (when its file
     // is still there) is selected from it.
     void FollowLinesIntoDatabase();
+    // The line a recording is made on goes into its database's header (record
+    // 176, the line's name and record number; none without a current line),
+    // and a replay makes that line the session's current one when the
+    // session has it. Both take the document mutex.
+    void RecordSailedLine(CHdrList& header);
+    bool SelectSailedLine(const CHdrList& header);
     // Line databases changed on disk (online, unless the check is off).
     void CheckLineDatabaseFiles();
     void UpdateLineHistoryStatistics();

@@ -69,6 +69,11 @@ struct sQualityReportState
     VrxAcquisitionRecord replay;
     VrxLineRecord report;
     SessionHistory::CMetaData lineHistory;
+    // A replay pass's start came before the pass had a position of its own
+    // (none yet, or the last one of the pass before): the pass's first
+    // position completes it.
+    bool replayStartPending = false;
+    double staleEasting = 0.0, staleNorthing = 0.0;
     std::vector<sDailyEvent> pendingDailyEvents;
 };
 } // namespace Rux::App

@@ -158,29 +158,11 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
     if (!m_lists.objects.FindVesselObject() || !line)
         return {};
     SessionHistory::CMetaData& record = m_state->lineHistory;
-    const Results::sPositionResult& at = m_results.currentPosition;
-    const sSteeredPosition steered = m_host.SteeredPosition();
-    const double easting = steered.easting, northing = steered.northing;
     const sQualityRecordingFiles files = m_host.RecordingFiles();
-    double kp = 0.0, offset = 0.0;
-    // Without a position yet (a replay's start comes before its first epoch)
-    // the KP and offset would be those of the grid's origin: they stay 0, as
-    // the position does.
-    if (line->GetSectionCount() > 0 && (easting != 0.0 || northing != 0.0))
-    {
-        kp = line->GetKP(easting, northing);
-        offset = line->GetOffset(easting, northing, 0.0);
-    }
-    const int32_t fix = m_requests.fixInformation.Record().fixNumber;
-    const auto fill = [&](SessionHistory::CLineEvent& event) {
-        event.Fix = fix;
-        event.Easting = easting;
-        event.Northing = northing;
-        event.Latitude = at.latitude;
-        event.Longitude = at.longitude;
-        event.MP = kp;
-        event.Across = offset;
-    };
+    const auto fill = [&](SessionHistory::CLineEvent& event) { FillLineEvent(event, *line); };
+    // A replay pass that never had a position of its own ends without one.
+    const bool noPassPosition = m_state->replayStartPending;
+    m_state->replayStartPending = false;
     if (kind == kQualityEntryLineStart || kind == kQualityEntryReplayStart)
     {
         line->SetFlag(kLineSurveyedFlag, true);
@@ -203,9 +185,20 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
                 return {};
             record.Start.Time = m_requests.fixInformation.epoch;
             // Before the replay's first epoch the time has no date: the pass
-            // starts when the replayed database does.
+            // starts when the replayed database does, and where its first
+            // position will be (the steered node's position is none yet, or
+            // the pass before's last).
             if (record.Start.Time.wYear == 0 && record.Start.Time.wMonth == 0 && record.Start.Time.wDay == 0)
+            {
                 record.Start.Time = CRUXTimeToSystemTime(entry->GetStartTime());
+                const sSteeredPosition steered = m_host.SteeredPosition();
+                m_state->replayStartPending = true;
+                m_state->staleEasting = steered.easting;
+                m_state->staleNorthing = steered.northing;
+                record.Start.Easting = record.Start.Northing = 0.0;
+                record.Start.Latitude = record.Start.Longitude = 0.0;
+                record.Start.MP = record.Start.Across = 0.0;
+            }
             record.Start.Fix = entry->m_firstFix;
             record.Action = m_host.BatchList() && m_host.BatchList()->GetCount() == 1 ? SessionHistory::Replayed
                                                                                       : SessionHistory::Replayed2;
@@ -220,6 +213,12 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         return {};
     record.End.Time = m_requests.fixInformation.epoch;
     fill(record.End);
+    if (noPassPosition && m_host.RunMode() != RunModeOnline)
+    {
+        record.End.Easting = record.End.Northing = 0.0;
+        record.End.Latitude = record.End.Longitude = 0.0;
+        record.End.MP = record.End.Across = 0.0;
+    }
     m_host.SessionHistory().AddLineEntry(line, record);
     std::string notWritten;
     // The session history file of the project takes the pass at once.
@@ -238,6 +237,56 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
     }
     record.Clear();
     return notWritten;
+}
+
+void CQualityReports::FillLineEvent(SessionHistory::CLineEvent& event, CSurveyLine& line) const
+{
+    const sSteeredPosition steered = m_host.SteeredPosition();
+    const double easting = steered.easting, northing = steered.northing;
+    double kp = 0.0, offset = 0.0;
+    // Without a position yet (a replay's start comes before its first epoch)
+    // the KP and offset would be those of the grid's origin: they stay 0, as
+    // the position does.
+    if (line.GetSectionCount() > 0 && (easting != 0.0 || northing != 0.0))
+    {
+        kp = line.GetKP(easting, northing);
+        offset = line.GetOffset(easting, northing, 0.0);
+    }
+    event.Fix = m_requests.fixInformation.Record().fixNumber;
+    event.Easting = easting;
+    event.Northing = northing;
+    event.Latitude = m_results.currentPosition.latitude;
+    event.Longitude = m_results.currentPosition.longitude;
+    event.MP = kp;
+    event.Across = offset;
+}
+
+void CQualityReports::CompleteReplayPassStart()
+{
+    if (!m_state || !m_state->replayStartPending)
+        return;
+    SessionHistory::CMetaData& record = m_state->lineHistory;
+    CSurveyLine* line = m_host.Session().GetCurrentLine();
+    if (record.Action == 0 || !line)
+    {
+        m_state->replayStartPending = false;
+        return;
+    }
+    // The pass's own position: after its first epoch, and not the one the
+    // pass before left.
+    const sSteeredPosition steered = m_host.SteeredPosition();
+    const SYSTEMTIME& epoch = m_requests.fixInformation.epoch;
+    if ((steered.easting == 0.0 && steered.northing == 0.0) ||
+        (steered.easting == m_state->staleEasting && steered.northing == m_state->staleNorthing) ||
+        (epoch.wYear == 0 && epoch.wMonth == 0 && epoch.wDay == 0))
+        return;
+    // The start keeps its time and fix: those of the replayed database's start.
+    const SYSTEMTIME time = record.Start.Time;
+    const int32_t fix = record.Start.Fix;
+    FillLineEvent(record.Start, *line);
+    record.Start.Time = time;
+    record.Start.Fix = fix;
+    m_state->replayStartPending = false;
 }
 
 void CQualityReports::WriteAcquisitionReportEntry(int kind)

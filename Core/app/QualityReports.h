@@ -124,6 +124,9 @@ public:
     // The line history's entry of a kind; the session history file that
     // could not be written, empty when it was or there was nothing to write.
     std::string WriteLineHistoryEntry(int kind);
+    // A new position was published: a replay pass whose start had none of
+    // its own takes this one (under the document mutex).
+    void CompleteReplayPassStart();
     void WriteAcquisitionReportEntry(int kind);
     void WriteCalibrationReportEntry(int kind);
     // The daily session log: the event now or at its own time.
@@ -144,6 +147,9 @@ private:
     // A profile's summary for the reports (the statistics of every column
     // when full, else of the sound velocity only).
     void FillProfileSummary(const Svp::CVelocityProfile& profile, VrxSvpSummary& summary, bool full) const;
+    // The pass event's position, KP and offset on the line at the steered
+    // node (KP and offset 0 without a position).
+    void FillLineEvent(SessionHistory::CLineEvent& event, CSurveyLine& line) const;
     // Header record 2, "Project Name"; empty without one.
     CString ProjectNameFromHeader() const;
 

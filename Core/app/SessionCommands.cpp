@@ -128,6 +128,7 @@ bool CSessionCommands::StartPlaying()
         // The worker takes the new database's names before it is told to play.
         std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
         ++m_batch.batchIndex;
+        m_batch.batchPlayed = m_batch.batchIndex;
         ok = true;
     }
     if (!ok)

@@ -90,6 +90,9 @@ struct sBatchRunState
     int batchCount = 0;
     // The first play of the run names the outputs of all its databases.
     bool batchFirst = false;
+    // How many of the run's databases this pass through the list has
+    // played (begun), kept once the list is through.
+    int batchPlayed = 0;
     // The application's batch list (it stays the application's).
     CCtrlBatch* batchList = nullptr;
     bool closeAfterBatch = false;

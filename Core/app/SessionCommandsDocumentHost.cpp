@@ -62,6 +62,8 @@ bool CSessionCommandsDocumentHost::OpenNextBatchDatabase()
     recording.ReadRecordingIdentity();
 
     m_doc.Lines().FollowLinesIntoDatabase();
+    // The database is replayed on the line it was recorded on.
+    m_doc.Lines().SelectSailedLine(m_doc.Template().header);
     m_doc.Services().Tools().UpdateAllViews(kHintRecordingSplit);
     return true;
 }

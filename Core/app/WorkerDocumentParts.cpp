@@ -123,6 +123,8 @@ public:
         texts.insert(texts.end(), results.anchorHandlingTexts.begin(), results.anchorHandlingTexts.end());
         m_doc.Exchange().Results() = results;
         m_doc.Exchange().Results().anchorHandlingTexts.clear();
+        // A replay pass's start waits for the pass's first position.
+        m_doc.Quality().CompleteReplayPassStart();
     }
 
 private:

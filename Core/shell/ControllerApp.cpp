@@ -231,12 +231,21 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (!OpenForMode(start))
         return false;
 
+    // The display sets start once the frame has read the display options
+    // the last run kept (the retrieve mode and the set names): the set the
+    // operator had open at the last close opens again.
+    if (window)
+        window->ActivateFrame();
+    m_doc->Displays().StartDisplaySets();
+    // A replay follows the line its database was recorded on, once the frame
+    // has loaded the replay session.
+    if (m_mode == eStartMode::Process || m_mode == eStartMode::Batch)
+        m_doc->Lines().SelectSailedLine(m_doc->Template().header);
     if (window)
     {
-        window->ActivateFrame();
         CProjectSettings& project = CProjectSettings::Instance();
         const std::string displays = project.GetFolder(kProjectFolderDisplaySettings, false).GetString();
-        window->FillChoosers(displays, m_doc->Displays().State().current.m_name.GetString());
+        window->FillChoosers(displays, m_doc->Displays().GetActiveDisplaySetName());
     }
     return StartWorker(window);
 }

@@ -102,6 +102,34 @@ eForeignKey ClassifyForeignKey(bool globalHotKeys, unsigned int hotKeyFlags)
     return (hotKeyFlags & kAcceptForeignKeys) ? eForeignKey::Counts : eForeignKey::Ask;
 }
 
+const std::vector<sRemoteCommandInfo>& RemoteCommandList()
+{
+    // Kept beside DecideRemoteCommand: a code added there is added here.
+    static const std::vector<sRemoteCommandInfo> list = {
+        {1, "select a line (payload: line selection)", "while recording or paused only additional main lines"},
+        {2, "discard a line selection (payload)", "not while recording or paused"},
+        {3, "start recording", "not while recording"},
+        {4, "pause recording", "while recording"},
+        {5, "stop recording", "while recording or paused"},
+        {6, "split the recording", "while recording"},
+        {7, "previous line", "not while recording or paused"},
+        {8, "next line", "not while recording or paused"},
+        {9, "reverse the line", "not while recording or paused"},
+        {10, "manual fix", "always"},
+        {11, "man over board", "always"},
+        {12, "new sound velocity profile (parameter: its system id)", "always"},
+        {13, "transfer the recorded data", "parameter 1"},
+        {14, "close the program (parameter 1: also shut the computer down, where allowed)", "always"},
+        {15, "select a line and start recording (payload: line selection)", "as code 1"},
+        {16, "anchor command (payload)", "always"},
+        {17, "name the next recording (payload: text)", "not while recording or paused"},
+        {18, "re-apply the display set", "always"},
+        {19, "database output overflow: stop recording", "while recording"},
+        {20, "driver control (payload: command archive)", "always"},
+    };
+    return list;
+}
+
 bool IsTerminated(const char* field, size_t size)
 {
     return std::memchr(field, 0, size) != nullptr;

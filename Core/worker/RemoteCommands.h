@@ -131,6 +131,17 @@ struct sRemoteDecision
 sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_t parameter, const sRunFlags& flags,
                                     bool shutDownAllowed);
 
+// One remote command code as a sender's help lists it: what it does and
+// when the worker takes it.
+struct sRemoteCommandInfo
+{
+    int32_t code;
+    const char* action;
+    const char* condition; // when the worker takes it
+};
+// Every code DecideRemoteCommand takes, in code order.
+const std::vector<sRemoteCommandInfo>& RemoteCommandList();
+
 // True when the text field holds a terminating zero.
 bool IsTerminated(const char* field, size_t size);
 } // namespace Rux::Worker

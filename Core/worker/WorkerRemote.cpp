@@ -121,7 +121,10 @@ void CRemoteControl::HandleRemoteCommands()
     if (!m_remoteCommands->ReadCommand(&command))
     {
         if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
+        {
             QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
+            m_remoteCommands->Reply(false, why);
+        }
         return;
     }
     ExecuteRemoteCommand(command);
@@ -133,6 +136,9 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
                                                   doc.remote.RemoteShutDownAllowed());
     const SYSTEMTIME& t = command.time;
+    // The sender learns at once whether the command was taken, and why not.
+    if (m_remoteCommands)
+        m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
     if (!d.taken)
     {
         QLog::Log(QLog::Warning, "Remote command %d (parameter %d, %02u:%02u:%02u.%03u) not executed: %s", command.code,

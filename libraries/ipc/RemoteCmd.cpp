@@ -18,11 +18,12 @@ CString CRemoteCmd::CutName(const CString& name)
     return name.Left(kNameLength);
 }
 
-CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT")
+CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT"), m_replyName("REMOTE_REPLY")
 {}
 
 CRemoteCmd::CRemoteCmd(const CString& prefix)
-    : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT"))
+    : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT")),
+      m_replyName(CutName(prefix.Left(6) + "_REPLY"))
 {}
 
 CRemoteCmd::CRemoteCmd(int number)
@@ -37,17 +38,21 @@ CRemoteCmd::~CRemoteCmd()
 
 void CRemoteCmd::SetNames(int number)
 {
-    CString buffer, event;
+    CString buffer, event, reply;
     buffer.Format("%d_RCMDBUF", number);
     event.Format("%d_REVT", number);
+    reply.Format("%d_RREPLY", number);
     m_bufferName = CutName(buffer);
     m_eventName = CutName(event);
+    m_replyName = CutName(reply);
 }
 
 void CRemoteCmd::Close()
 {
     m_buffer.reset();
     m_event.reset();
+    m_reply.reset();
+    m_looked.reset();
     m_state = Closed;
 }
 
@@ -125,19 +130,26 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     sCmdData command{};
     CRUXTime time;
     uint32_t writeCount = 0;
-    bool shaped = false;
+    bool shaped = false, codeReadable = false;
     m_refusal.clear();
+    m_looked.reset();
     try
     {
         const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
         if (HasLayout(&m_refusal))
         {
             shaped = true;
+            std::memcpy(command.data, b.GetRecordData(kDataBlock, 0), kDataSize);
+            std::memcpy(&command.argument, b.GetRecordData(kArgumentBlock, 0), sizeof command.argument);
+        }
+        // A refused layout is still answered when its code block reads.
+        codeReadable = shaped || (b.GetBlockCount() > kCodeBlock && b.GetBlockType(kCodeBlock) == kBlockTypes[0] &&
+                                  b.GetRecordSize(kCodeBlock) == kRecordSizes[0] && b.GetCapacity(kCodeBlock) >= 1);
+        if (codeReadable)
+        {
             time = b.GetBlockTime(kCodeBlock);
             writeCount = b.GetBlockWriteCount(kCodeBlock);
             std::memcpy(&command.code, b.GetRecordData(kCodeBlock, 0), sizeof command.code);
-            std::memcpy(command.data, b.GetRecordData(kDataBlock, 0), kDataSize);
-            std::memcpy(&command.argument, b.GetRecordData(kArgumentBlock, 0), sizeof command.argument);
         }
     }
     catch (...)
@@ -146,12 +158,21 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
         throw;
     }
     m_buffer->Unlock();
+    auto look = [&]() {
+        sReply r{};
+        IpcTimeToSystemTime(time, &r.time);
+        r.code = command.code;
+        r.writeCount = writeCount;
+        m_looked = r;
+    };
     if (!shaped)
     {
         // Nothing here can be read as a command: it is refused once, not
         // looked at again on every pass until the next one is signalled.
         if (m_event)
             Rux::Win32::ResetEvent(m_event->GetHandle());
+        if (codeReadable)
+            look();
         return FALSE;
     }
     // A command is new when it was written again since the last one taken
@@ -169,6 +190,43 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     m_lastWriteCount = writeCount;
     IpcTimeToSystemTime(time, &command.time);
     *out = command;
+    look();
+    return TRUE;
+}
+
+BOOL CRemoteCmd::Reply(bool taken, const std::string& reason)
+{
+    if (m_state != OpenReaderState || !m_looked)
+        return FALSE;
+    sReply reply = *m_looked;
+    m_looked.reset();
+    reply.taken = taken ? 1 : 0;
+    std::strncpy(reply.reason, reason.c_str(), sizeof reply.reason - 1);
+    try
+    {
+        if (!m_reply)
+            m_reply = std::make_unique<CIpcBuffer>(m_replyName, 1);
+        if (!m_reply->Lock())
+            return FALSE;
+        Rux::MultiIPCBuffer& b = m_reply->GetBuffer();
+        // The reader owns this buffer: any other layout is laid out anew.
+        if (b.GetBlockCount() != 1 || b.GetBlockType(0) != kReplyBlockType || b.GetRecordSize(0) != sizeof reply ||
+            b.GetCapacity(0) < 1)
+        {
+            b.RemoveBlocksFrom(0);
+            b.AddBlock(kReplyBlockType, sizeof reply, sizeof reply);
+        }
+        std::memcpy(b.GetRecordData(0, 0), &reply, sizeof reply);
+        b.SetBlockTime(0, IpcSystemTimeToTime(reply.time));
+        b.SetRecordCount(0, 1);
+        m_reply->Unlock();
+    }
+    catch (const std::exception&)
+    {
+        // A reply that cannot be written leaves the command as it was taken.
+        m_reply.reset();
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -254,6 +312,12 @@ void CRemoteCmd::WriteLocked(const sCmdData& command)
         b.SetBlockTime(blocks[k], time);
         b.SetRecordCount(blocks[k], 1);
     }
+    // What the reader's answer to this command will name.
+    sReply sent{};
+    IpcTimeToSystemTime(time, &sent.time);
+    sent.code = command.code;
+    sent.writeCount = b.GetBlockWriteCount(kCodeBlock);
+    m_looked = sent;
 }
 
 int CRemoteCmd::SendNext()
@@ -336,4 +400,35 @@ void CRemoteCmd::ClearQueue()
     if (m_event)
         Rux::Win32::ResetEvent(m_event->GetHandle());
     m_queue.clear();
+}
+
+BOOL CRemoteCmd::ReadReply(sReply* out)
+{
+    if (!out || !CIpcBuffer::Exists(m_replyName))
+        return FALSE;
+    try
+    {
+        CIpcBuffer reply(m_replyName, 0);
+        if (!reply.Lock())
+            return FALSE;
+        const Rux::MultiIPCBuffer& b = reply.GetBuffer();
+        const bool shaped = b.GetBlockCount() >= 1 && b.GetBlockType(0) == kReplyBlockType &&
+                            b.GetRecordSize(0) == sizeof(sReply) && b.GetRecordCount(0) >= 1;
+        if (shaped)
+            std::memcpy(out, b.GetRecordData(0, 0), sizeof(sReply));
+        reply.Unlock();
+        // Outside input: the reason ends inside its field.
+        out->reason[sizeof out->reason - 1] = '\0';
+        return shaped ? TRUE : FALSE;
+    }
+    catch (const std::exception&)
+    {
+        return FALSE;
+    }
+}
+
+bool CRemoteCmd::AnswersLastSent(const sReply& reply) const
+{
+    return m_looked && reply.code == m_looked->code && reply.writeCount == m_looked->writeCount &&
+           std::memcmp(&reply.time, &m_looked->time, sizeof reply.time) == 0;
 }

@@ -2,6 +2,12 @@
 // One-slot mailbox through which a remote-control module hands commands to
 // the controller: a small buffer holds the latest command, a named event is
 // set while a command waits to be taken.
+//
+// The reader answers every command it looked at in a reply buffer of its own
+// beside the mailbox ("REMOTE_REPLY" beside "REMOTE_CMDBUF"): which command
+// (its time and the code block's write count), whether it was taken and why
+// not. The mailbox's blocks stay as they are, so a writer that never reads
+// the reply sees the protocol it always had.
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -45,6 +51,18 @@ public:
         int32_t reserved2;
     };
 
+    // The reader's answer to one command, the one record of the reply
+    // buffer's only block.
+    struct sReply
+    {
+        SYSTEMTIME time;     // the command's time (block 1's time), UTC
+        int32_t code;        // the command's code
+        uint32_t writeCount; // block 1's write count when the command was read
+        int32_t taken;       // 1 taken, 0 refused
+        char reason[228];    // why not taken (or a warning), zero-terminated
+    };
+    static constexpr uint32_t kReplyBlockType = 38;
+
     enum eState
     {
         Closed = 1,
@@ -73,6 +91,10 @@ public:
     // Why the last ReadCommand refused a command (empty when it did not);
     // cleared by the call.
     std::string TakeRefusal();
+    // Answers the command the last ReadCommand looked at (taken, or refused
+    // for its layout or by the caller); false when there was none or the
+    // reply buffer could not be written.
+    BOOL Reply(bool taken, const std::string& reason);
 
     // Writer (a remote-control module).
     BOOL OpenWriter();
@@ -86,10 +108,16 @@ public:
     BOOL IsFree();
     int SendNow(const sCmdData& command);
     void ClearQueue();
+    // The latest answer in the reply buffer; false while there is none (no
+    // reply buffer yet, or one of another layout).
+    BOOL ReadReply(sReply* out);
+    // True when the answer is to the command this writer handed over last.
+    bool AnswersLastSent(const sReply& reply) const;
 
     int GetState() const { return m_state; }
     const CString& GetBufferName() const { return m_bufferName; }
     const CString& GetEventName() const { return m_eventName; }
+    const CString& GetReplyName() const { return m_replyName; }
     size_t GetQueueSize();
 
     static CString CutName(const CString& name);
@@ -105,6 +133,7 @@ private:
     int m_state = Closed;
     CString m_bufferName;
     CString m_eventName;
+    CString m_replyName;
     std::unique_ptr<CIpcBuffer> m_buffer;
     std::unique_ptr<CIpcEvent> m_event;
     std::mutex m_queueLock;
@@ -112,9 +141,18 @@ private:
     CRUXTime m_lastTime;
     std::optional<uint32_t> m_lastWriteCount;
     std::string m_refusal;
+    // Reader: the command the last ReadCommand looked at; writer: the one
+    // handed over last (its time, code and block 1's write count).
+    std::optional<sReply> m_looked;
+    std::unique_ptr<CIpcBuffer> m_reply;
 };
 
 static_assert(sizeof(CRemoteCmd::sCmdData) == 496);
 static_assert(offsetof(CRemoteCmd::sCmdData, code) == 16);
 static_assert(offsetof(CRemoteCmd::sCmdData, data) == 24);
 static_assert(offsetof(CRemoteCmd::sCmdData, argument) == 488);
+static_assert(sizeof(CRemoteCmd::sReply) == 256);
+static_assert(offsetof(CRemoteCmd::sReply, code) == 16);
+static_assert(offsetof(CRemoteCmd::sReply, writeCount) == 20);
+static_assert(offsetof(CRemoteCmd::sReply, taken) == 24);
+static_assert(offsetof(CRemoteCmd::sReply, reason) == 28);

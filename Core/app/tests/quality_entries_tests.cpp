@@ -310,7 +310,10 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         const sSteeredPosition steered = DocAccess::steeredPosition(q.doc);
         DocAccess::steeredPosition(q.doc) = {};
         q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayStart);
+        // Its first epoch and position, as the worker publishes them.
+        q.doc.Exchange().Requests().fixInformation.epoch = SYSTEMTIME{2021, 7, 2, 6, 9, 0, 5, 0};
         DocAccess::steeredPosition(q.doc) = steered;
+        q.doc.Quality().CompleteReplayPassStart();
         q.At(9, 10);
         q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayEnd);
         DocAccess::batchList(q.doc) = nullptr;
@@ -328,13 +331,86 @@ TEST(QualityEntries, ReplayAndReportKindsWithoutDayFiles)
         ASSERT_EQ(pass.Entries.size(), 1u);
         EXPECT_EQ(pass.Entries[0].Action, int(SessionHistory::Replayed));
         EXPECT_EQ(pass.Entries[0].Start.Fix, 41);
-        // It starts when the replayed database does, at no position.
+        // It starts when the replayed database does, where its first
+        // position is.
         EXPECT_EQ(pass.Entries[0].Start.Time.wDay, 6);
         EXPECT_EQ(pass.Entries[0].Start.Time.wHour, 9);
-        EXPECT_EQ(pass.Entries[0].Start.MP, 0.0);
-        EXPECT_EQ(pass.Entries[0].Start.Across, 0.0);
+        EXPECT_EQ(pass.Entries[0].Start.Fix, 41);
+        EXPECT_DOUBLE_EQ(pass.Entries[0].Start.MP, 250.0);
         EXPECT_DOUBLE_EQ(pass.Entries[0].End.MP, 250.0);
     }
+}
+
+// Passes of a batch, one after the other: a pass's start comes before the
+// pass has a position of its own (none yet, or the last of the pass before),
+// and takes the pass's first one when it comes; a pass that has none of its
+// own starts and ends without one.
+TEST(QualityEntries, EachReplayPassStartsAtItsOwnFirstPosition)
+{
+    QualityDoc q(kQualityReportNone);
+    DocAccess::runMode(q.doc) = RunModeReplay;
+    CCtrlBatch batch;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* entry = new CBatchEntry;
+        entry->m_start = CRUXTime(k0900 + i * 600.0);
+        entry->m_firstFix = 100 * (i + 1);
+        batch.Add(entry);
+    }
+    DocAccess::batchList(q.doc) = &batch;
+    auto& epoch = q.doc.Exchange().Requests().fixInformation.epoch;
+    const SYSTEMTIME dated{2021, 7, 3, 7, 9, 0, 5, 0};
+    const sSteeredPosition none{};
+    auto position = [](double easting) { return sSteeredPosition{52.375, 4.8125, easting, 5800010.0}; };
+    // As the worker publishes: the epoch, then the position.
+    auto publish = [&](const sSteeredPosition& at) {
+        epoch = dated;
+        DocAccess::steeredPosition(q.doc) = at;
+        q.doc.Quality().CompleteReplayPassStart();
+    };
+    struct sPass
+    {
+        sSteeredPosition atStart;                // the position the start finds
+        std::vector<sSteeredPosition> published; // the pass's own positions
+    };
+    const sPass passes[] = {
+        {none, {position(500100.0), position(500200.0)}},
+        {position(500200.0), {position(500200.0), position(500150.0), position(500300.0)}},
+        {position(500300.0), {}},
+    };
+    for (size_t i = 0; i < std::size(passes); ++i)
+    {
+        // The worker clears the epoch when a new database starts to play.
+        epoch = SYSTEMTIME{};
+        DocAccess::batchIndex(q.doc) = int(i);
+        DocAccess::steeredPosition(q.doc) = passes[i].atStart;
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayStart);
+        for (const sSteeredPosition& at : passes[i].published)
+            publish(at);
+        // The pass's epochs, whether or not a position came with them.
+        epoch = dated;
+        q.doc.Quality().CompleteReplayPassStart();
+        q.doc.Quality().QualityReportEntryNow(kQualityEntryReplayEnd);
+    }
+    DocAccess::batchList(q.doc) = nullptr;
+
+    SessionHistory::CLineHistory history;
+    ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), history));
+    ASSERT_EQ(history.Entries.size(), 3u);
+    const struct
+    {
+        double start, end;
+    } expected[] = {{500100.0, 500200.0}, {500150.0, 500300.0}, {0.0, 0.0}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(history.Entries[i].Start.Easting, expected[i].start);
+        EXPECT_DOUBLE_EQ(history.Entries[i].End.Easting, expected[i].end);
+        EXPECT_EQ(history.Entries[i].Start.Fix, 100 * int(i + 1)) << "the database's first fix";
+    }
+    EXPECT_DOUBLE_EQ(history.Entries[0].Start.MP, 100.0);
+    EXPECT_EQ(history.Entries[2].Start.MP, 0.0);
+    EXPECT_EQ(history.Entries[2].End.MP, 0.0);
 }
 
 // The report kind and the processed-data organiser are two settings of the

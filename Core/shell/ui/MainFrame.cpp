@@ -1016,9 +1016,29 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     {
         OnDestroy();
         event->accept();
+        EndProgramWindows();
     }
     else
         event->ignore();
+}
+
+void CMainFrame::EndProgramWindows()
+{
+    // The program ends with its main window: a dialog left open (the display
+    // manager, a setup dialog waiting for its OK) must not keep the process
+    // running after the worker and the modules have gone. Hidden, a modal
+    // dialog leaves its own loop as after Cancel; no dialog's handlers run.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->hide();
+    // The application's loop ends (nothing when it does not run, as in a
+    // test that drives the frame itself); asked for once the close is done,
+    // since quitting closes the windows that are left.
+    if (!m_quitAsked && QThread::currentThread()->loopLevel() > 0)
+    {
+        m_quitAsked = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -166,6 +166,8 @@ private:
     // for space (what it holds then is lost).
     bool AskToLoseUnwrittenRecording();
     void OnDestroy();
+    // Once the frame has closed: ends every other window and event loop.
+    void EndProgramWindows();
     void BuildMenu();
     void RegisterCommands();
     void ToggleToolbar(int toolbarId);
@@ -229,6 +231,7 @@ public:
     bool m_logEditorRunning = false;
     bool m_ioResetPending = false;
     bool m_startPelgraAtExit = false;
+    bool m_quitAsked = false;
     quintptr m_tideManagerWindow = 0;
     quintptr m_logEditorWindow = 0;
 

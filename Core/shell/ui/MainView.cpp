@@ -152,6 +152,8 @@ void CControllerView::CollectInputs()
         return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
+    in.batchPlayed = doc.Sessions().Batch().batchPlayed;
+    in.batchCount = doc.Sessions().Batch().batchCount;
     in.storageWriteError = doc.RunState().StorageWriteError();
     // Stopped with Play the last thing asked for: the worker stopped the
     // replay at its end, which the operator is told apart from a Stop.

@@ -168,7 +168,20 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
             text += " - " + StatusText(20450 + static_cast<unsigned>(redundancy));
     }
     if (in.batchRun)
+    {
         text = "Batch " + text;
+        // Where the run is in its list: the database playing, or how many
+        // were played once it stopped (all of them when the batch is done).
+        if (in.batchCount > 0 && in.batchPlayed > 0)
+        {
+            char where[64];
+            if (in.state == kStateReplayPlaying || in.state == kStateReplayPaused)
+                std::snprintf(where, sizeof where, " - database %d of %d", in.batchPlayed, in.batchCount);
+            else
+                std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, in.batchCount);
+            text += where;
+        }
+    }
     return {{text, warn, warn ? p.warning : p.value}};
 }
 

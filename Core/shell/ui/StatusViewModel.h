@@ -212,6 +212,10 @@ struct sStatusInputs
     bool onlineColouring = true;
     std::uint32_t colourScheme = 1;
     bool batchRun = false;
+    // A batch run: the databases of the list begun in this pass through it,
+    // and how many the list holds.
+    int batchPlayed = 0;
+    int batchCount = 0;
     bool showFullPath = false;
 
     // Run state.

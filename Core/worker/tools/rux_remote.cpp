@@ -5,9 +5,12 @@
 //   rux-remote key <controller-pid> <virtual-key> [focus-pid]
 //   rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT [REVERSED [KIND]]]
 //                  [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]
+//   rux-remote --help         the commands, the keys and the exit codes
 //
 // A command waits until the controller has taken it (--wait-ms, default
-// 10000; 0 does not wait). Exit status 0 when the key or command was taken.
+// 10000; 0 does not wait) and reads the controller's answer: exit status 0
+// when it was taken, 3 with the reason on the terminal when the controller
+// refused it, 1 when nobody took it, 2 for a command line it cannot use.
 // --record-size writes the command as a writer that disagrees on the payload
 // record's length would: the buffer's blocks are laid out anew with payload
 // records of N bytes, which the controller must refuse; once it has, the
@@ -32,13 +35,68 @@
 
 namespace
 {
+constexpr int kExitRefused = 3;
+// How long the controller's answer may follow its taking the command.
+constexpr long kReplyWaitMs = 2000;
+
+constexpr const char* kUsage =
+    "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
+    "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
+    "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n"
+    "       rux-remote --help\n";
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
-                 "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
-                 "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help()
+{
+    std::fputs(kUsage, stdout);
+    std::puts("\nRemote commands (cmd <code>), taken by a controller running online:");
+    for (const Rux::Worker::sRemoteCommandInfo& c : Rux::Worker::RemoteCommandList())
+        std::printf("  %2d  %s (%s)\n", c.code, c.action, c.condition);
+    std::puts("\nHot keys (key <controller-pid> <virtual-key>), as the key hook reports them:");
+    for (unsigned long key = 1; key <= 0xFF; ++key)
+        if (const char* name = Rux::Worker::HotKeyName(key))
+            std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
+    std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, or the key hook was not\n"
+              "there); 2 a command line rux-remote cannot use; 3 the controller refused the command (the\n"
+              "reason follows on the terminal).");
+    return 0;
+}
+
+// Waits for the controller's answer to the command; its exit status.
+int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, bool ownLayout)
+{
+    SYSTEMTIME sent{};
+    IpcTimeToSystemTime(IpcSystemTimeToTime(command.time), &sent);
+    auto answers = [&](const CRemoteCmd::sReply& r) {
+        if (ownLayout)
+            return r.code == command.code && std::memcmp(&r.time, &sent, sizeof sent) == 0;
+        return writer.AnswersLastSent(r);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    CRemoteCmd::sReply reply{};
+    while (!(writer.ReadReply(&reply) && answers(reply)))
+    {
+        if (std::chrono::steady_clock::now() > until)
+        {
+            // A controller that does not answer took it all the same.
+            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no answer\n", command.code);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!reply.taken)
+    {
+        std::fprintf(stderr, "rux-remote: command %d refused: %s\n", command.code, reply.reason);
+        return kExitRefused;
+    }
+    if (reply.reason[0] != '\0')
+        std::fprintf(stderr, "rux-remote: command %d: %s\n", command.code, reply.reason);
+    return 0;
 }
 
 bool ParseLong(const char* text, long& value)
@@ -203,6 +261,7 @@ int SendCommand(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    const int status = AwaitReply(writer, command, recordSize > 0);
     if (recordSize > 0)
     {
         CIpcBuffer buffer(writer.GetBufferName(), 1);
@@ -212,7 +271,7 @@ int SendCommand(int argc, char** argv)
             buffer.Unlock();
         }
     }
-    return 0;
+    return status;
 }
 } // namespace
 
@@ -221,6 +280,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string verb = argv[1];
+    if (verb == "--help" || verb == "-h" || verb == "help")
+        return Help();
     if (verb == "key")
         return PressKey(argc, argv);
     if (verb == "cmd")

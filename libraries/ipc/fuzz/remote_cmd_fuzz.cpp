@@ -1,5 +1,6 @@
 // Takes commands from a mailbox buffer whose bytes are arbitrary (as a faulty
-// remote-control module could leave them), and reads a module's command
+// remote-control module could leave them) and answers them, reads a reply
+// buffer of the same bytes as a sender does, and reads a module's command
 // record from the same bytes.
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/NamedMapping.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > 65536)
         return 0;
     UsePrivateFolder();
-    for (const std::string name : {"1_RCMDBUF", "00000001_0001_SETTINGS"})
+    for (const std::string name : {"1_RCMDBUF", "1_RREPLY", "00000001_0001_SETTINGS"})
     {
         Rux::RemoveNamedMapping(name + "_MNGT");
         Rux::RemoveNamedMapping(name + "_1");
@@ -55,8 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             CRemoteCmd::sCmdData out;
             reader.ReadCommand(&out);
+            reader.Reply(false, reader.TakeRefusal());
             reader.ReadCommand(&out);
+            reader.Reply(true, "");
         }
+    }
+    catch (const std::exception&)
+    {}
+    try
+    {
+        Rux::RemoveNamedMapping("1_RREPLY_MNGT");
+        Rux::RemoveNamedMapping("1_RREPLY_1");
+        const uint32_t mngt[2] = {static_cast<uint32_t>(size), 1};
+        Rux::NamedMapping management("1_RREPLY_MNGT", sizeof mngt, 0, mngt);
+        Rux::NamedMapping bytes("1_RREPLY_1", static_cast<DWORD>(size), 0, data);
+        CRemoteCmd sender(1);
+        CRemoteCmd::sReply reply;
+        if (sender.ReadReply(&reply))
+            (void)sender.AnswersLastSent(reply);
     }
     catch (const std::exception&)
     {}

@@ -42,6 +42,26 @@ bool AllZero(const CRemoteCmd::sCmdData& d)
     return true;
 }
 
+// Lays the mailbox out as a writer that disagrees on the data record's
+// length would (400 bytes), writes a command's code and time into it and
+// signals it.
+bool SendInForeignLayout(const CRemoteCmd& writer, int32_t code, const SYSTEMTIME& time)
+{
+    CIpcBuffer shared(writer.GetBufferName(), 1);
+    if (!shared.Lock())
+        return false;
+    Rux::MultiIPCBuffer& b = shared.GetBuffer();
+    b.RemoveBlocksFrom(2);
+    b.AddBlock(34, 400, 400);
+    b.AddBlock(36, 4, 4);
+    std::memcpy(b.GetRecordData(0, 0), &code, 4);
+    b.SetBlockTime(0, IpcSystemTimeToTime(time));
+    b.SetRecordCount(0, 1);
+    shared.Unlock();
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    return true;
+}
+
 } // namespace
 
 TEST(RemoteCmd, Names)
@@ -209,20 +229,7 @@ TEST(RemoteCmd, ForeignLayoutIsRefusedOnceWithItsReason)
     ASSERT_TRUE(writer.OpenWriter());
     CRemoteCmd reader(n);
     ASSERT_TRUE(reader.OpenReader());
-    {
-        CIpcBuffer shared(writer.GetBufferName(), 1);
-        ASSERT_TRUE(shared.Lock());
-        Rux::MultiIPCBuffer& b = shared.GetBuffer();
-        b.RemoveBlocksFrom(2);
-        b.AddBlock(34, 400, 400);
-        b.AddBlock(36, 4, 4);
-        const int32_t code = 3;
-        std::memcpy(b.GetRecordData(0, 0), &code, 4);
-        b.SetBlockTime(0, IpcSystemTimeToTime(At(3, 0)));
-        b.SetRecordCount(0, 1);
-        shared.Unlock();
-    }
-    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    ASSERT_TRUE(SendInForeignLayout(writer, 3, At(3, 0)));
     ASSERT_TRUE(reader.HasCommand());
     CRemoteCmd::sCmdData out;
     EXPECT_FALSE(reader.ReadCommand(&out));
@@ -231,4 +238,70 @@ TEST(RemoteCmd, ForeignLayoutIsRefusedOnceWithItsReason)
     EXPECT_EQ(reader.TakeRefusal(), "");
     EXPECT_FALSE(reader.HasCommand()) << "refused once, not on every pass";
     EXPECT_TRUE(writer.IsFree());
+}
+
+// The reader answers each command it looked at beside the mailbox: the writer
+// that sent it finds the answer to its own command (taken or refused, with
+// the reason) and not the one to an earlier command; a refused layout is
+// answered too, and a reply buffer of another layout is laid out anew.
+TEST(RemoteCmd, TheReaderAnswersEachCommandItLookedAt)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    EXPECT_STREQ(writer.GetReplyName().GetString(), (std::to_string(n) + "_RREPLY").c_str());
+    CRemoteCmd reader(n);
+    ASSERT_TRUE(reader.OpenReader());
+    CRemoteCmd::sReply reply{};
+    EXPECT_FALSE(writer.ReadReply(&reply)) << "no answer before the first command";
+    EXPECT_FALSE(reader.Reply(true, "")) << "nothing looked at yet";
+
+    // Someone else's buffer under the reply's name: the reader takes it over.
+    {
+        CIpcBuffer foreign(writer.GetReplyName(), 1);
+        ASSERT_TRUE(foreign.Lock());
+        foreign.GetBuffer().AddBlock(1, 8, 8);
+        foreign.Unlock();
+    }
+    EXPECT_FALSE(writer.ReadReply(&reply));
+
+    const struct
+    {
+        int code;
+        bool taken;
+        const char* reason;
+    } cases[] = {{3, true, ""}, {17, false, "not while recording or paused"}, {14, true, "a warning"}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(writer.QueueCommand(c.code, At(4, c.code), 0));
+        ASSERT_EQ(writer.SendNext(), 1);
+        CRemoteCmd::sCmdData out;
+        ASSERT_TRUE(reader.ReadCommand(&out));
+        ASSERT_TRUE(writer.ReadReply(&reply) == FALSE || !writer.AnswersLastSent(reply)) << c.code;
+        ASSERT_TRUE(reader.Reply(c.taken, c.reason));
+        EXPECT_FALSE(reader.Reply(true, "")) << "answered once";
+        ASSERT_TRUE(writer.ReadReply(&reply));
+        EXPECT_TRUE(writer.AnswersLastSent(reply)) << c.code;
+        EXPECT_EQ(reply.code, c.code);
+        EXPECT_EQ(reply.taken, c.taken ? 1 : 0);
+        EXPECT_STREQ(reply.reason, c.reason);
+        EXPECT_EQ(reply.time.wMilliseconds, c.code);
+    }
+    // An answer to another writer's command is not this writer's.
+    CRemoteCmd other(n);
+    ASSERT_TRUE(other.OpenWriter());
+    EXPECT_TRUE(other.ReadReply(&reply));
+    EXPECT_FALSE(other.AnswersLastSent(reply));
+
+    // A layout the reader refuses is answered by the code block's command.
+    ASSERT_TRUE(SendInForeignLayout(writer, 5, At(9, 0)));
+    CRemoteCmd::sCmdData out;
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    ASSERT_TRUE(reader.Reply(false, reader.TakeRefusal()));
+    ASSERT_TRUE(writer.ReadReply(&reply));
+    EXPECT_EQ(reply.code, 5);
+    EXPECT_EQ(reply.taken, 0);
+    EXPECT_EQ(reply.time.wSecond, 9);
+    EXPECT_EQ(std::string(reply.reason),
+              "block 3 has type 34 and records of 400 bytes instead of type 34 and 464 bytes");
 }

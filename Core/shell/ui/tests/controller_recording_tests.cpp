@@ -5,6 +5,7 @@
 #include "Core/session/Backup.h"
 #include "Core/session/HistoryFile.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/session/SessionHistoryXml.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ControllerApp.h"
@@ -183,6 +184,32 @@ void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
     files.dtmFileFormat = 1;                          // soundings ("pts")
     files.dtmFileMode = 0;                            // named after the storage database
     Rux::Shell::SaveProjectFiles(section, files);
+}
+// The batch list of copies of one database in the project's Database folder,
+// saved where the program reads it (empty when it could not be); the project
+// as the batch run needs it, without the demonstration's sounding grid (a
+// batch run checks a main grid only by the grid path it is given, and it is
+// given none).
+Rux::db::CBatch PrepareBatch(const ControllerRun& run, const std::string& root, const std::string& source,
+                             const std::vector<std::string>& names)
+{
+    Rux::db::CBatch batch;
+    CProjectSettings project;
+    CRUXRegistry section("Projects\\project", 2, 1);
+    if (project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true) != 1)
+        return batch;
+    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
+    for (const std::string& name : names)
+    {
+        const std::string copy = root + "/project/Database/" + name;
+        std::error_code ec;
+        if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
+            return {};
+        batch.m_databases.push_back(CString(copy.c_str()));
+    }
+    if (!batch.Save())
+        return {};
+    return batch;
 }
 } // namespace controller_recording
 
@@ -457,20 +484,8 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
     fs::remove_all(root); // a repeated run starts afresh
     const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
-    CProjectSettings project;
-    ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
-    // Without the demonstration's sounding grid: a batch run checks a main
-    // grid only by the grid path it is given, and it is given none.
-    CRUXRegistry section("Projects\\project", 2, 1);
-    Rux::Shell::SaveProjectFiles(section, Rux::Shell::sProjectFiles{});
-    Rux::db::CBatch batch;
-    for (const char* name : {"Line A.db", "Line B.db", "Line C.db"})
-    {
-        const std::string copy = root + "/project/Database/" + name;
-        fs::copy_file(run.Database(), copy, fs::copy_options::overwrite_existing);
-        batch.m_databases.push_back(CString(copy.c_str()));
-    }
-    ASSERT_TRUE(batch.Save());
+    const Rux::db::CBatch batch = PrepareBatch(run, root, run.Database(), {"Line A.db", "Line B.db", "Line C.db"});
+    ASSERT_EQ(batch.m_databases.size(), 3u);
     CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
 
     const std::string transcript = root + "/transcript.txt";
@@ -496,6 +511,70 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
         if (l.role == "ResultOut" && l.command == "CMD_PLAY")
             played.push_back(fs::path(l.storage).filename().string());
     EXPECT_EQ(played, (std::vector<std::string>{"Line A.db", "Line B.db", "Line C.db"}));
+}
+
+// A batch of the demonstration's recording twice, without "Auto Exit": the
+// operator starts it (F3), the second database follows the first, and once
+// both are played the view says so and the program waits with the first
+// database open again. Each pass in the session's line history starts where
+// its own replay started, not without a position or where the pass before
+// ended.
+TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-done";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Pass B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 2u);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const controller_run::ProgramLog log(root);
+
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller =
+        run.Start({"--mode=Batch", "--database=" + std::string(batch.m_databases.front().GetString()),
+                   "--project-settings=" + run.ProjectSettings()},
+                  {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped")) << "the batch waits for Play";
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 1 of 2"));
+    EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 2 of 2"));
+    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped - 2 of 2 databases played")) << log.Text();
+    // Without "Auto Exit" the program stays, ready to run the batch again.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(controller.IsRunning());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    std::vector<std::string> played;
+    for (const auto& l : ReadModuleLines(transcript))
+        if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+            played.push_back(fs::path(l.storage).filename().string());
+    EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
+
+    CProjectSettings project;
+    ASSERT_TRUE(project.LoadProjectFile(CString(run.ProjectSettings().c_str())));
+    CSessionHistoryXml history(&project);
+    ASSERT_TRUE(history.Load(history.GetDefaultFileName())) << history.GetDefaultFileName().GetString();
+    std::vector<SessionHistory::CMetaData> passes;
+    for (const auto& [key, line] : history.GetEntries())
+        for (const SessionHistory::CMetaData& pass : line->Entries)
+            if (pass.Action == SessionHistory::Replayed2)
+                passes.push_back(pass);
+    ASSERT_EQ(passes.size(), 2u) << ReadAll(history.GetDefaultFileName().GetString());
+    // The stand-in vessel's positions follow the clock, not the recording: a
+    // fast pass may have one of its own or none. The second pass never starts
+    // where the first one ended.
+    EXPECT_TRUE(passes[0].Start.Easting != 0.0 || passes[0].End.Easting == 0.0) << "a start without a position";
+    EXPECT_FALSE(passes[1].Start.Easting != 0.0 && passes[1].Start.Easting == passes[0].End.Easting &&
+                 passes[1].Start.Northing == passes[0].End.Northing)
+        << "the second pass starts where the first ended";
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "%s\n", ReadAll(history.GetDefaultFileName().GetString()).c_str());
 }
 
 namespace controller_recording

@@ -10,6 +10,7 @@
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/worker/RemoteCommands.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/marine/Anchors.h"
@@ -66,6 +67,22 @@ bool WaitForDeviceCommand(const std::string& transcript, const std::string& comm
 }
 } // namespace
 
+// The tool's help names every command code the worker takes and the exit
+// codes, and is not a failure.
+TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
+{
+    std::string said;
+    ASSERT_EQ(Remote({"--help"}, &said), 0);
+    for (const Rux::Worker::sRemoteCommandInfo& c : Rux::Worker::RemoteCommandList())
+        EXPECT_NE(said.find((c.code < 10 ? "   " : "  ") + std::to_string(c.code) + "  " + c.action), std::string::npos)
+            << c.code << "\n"
+            << said;
+    for (const char* text : {"14  close the program", "120 (0x78)  F9", "3 the controller refused the command"})
+        EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
+    EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
+    EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
+}
+
 TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/remote";
@@ -100,8 +117,11 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ASSERT_EQ(Remote({"cmd", "3"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(133)));
     EXPECT_TRUE(log.WaitFor(Notification(109))) << "recording started";
-    // 17 is refused while recording; 11 is man over board.
-    ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}), 0);
+    // 17 is refused while recording, and the sender is told why; 11 is
+    // man over board.
+    std::string said;
+    ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}, &said), 3);
+    EXPECT_NE(said.find("rux-remote: command 17 refused: not while recording or paused"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("Remote command 17 (parameter 0"));
     ASSERT_EQ(Remote({"cmd", "11"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(139)));
@@ -115,7 +135,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     // A line selection, and one whose path runs past its field.
     ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(150)));
-    ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}), 0);
+    ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}, &said), 3);
+    EXPECT_NE(said.find("the line-database path is not terminated inside its field"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("not terminated inside its field"));
     // 20: once the echosounder reported its settings (answering the first
     // command it got), a driver-control archive is decoded and applied: the
@@ -163,11 +184,13 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
         EXPECT_GT(marked, page.width() * page.height() / 20);
     }
     // A writer whose payload records have another length is refused.
-    ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}), 0);
+    ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}, &said), 3);
+    EXPECT_NE(said.find("refused: block 3 has type 34 and records of 400 bytes"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
     // 14 with its parameter set closes the program; the computer stays on,
-    // since the configuration does not allow more.
-    ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}), 0);
+    // since the configuration does not allow more, and the sender hears so.
+    ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}, &said), 0);
+    EXPECT_NE(said.find("shutting the computer down by remote command is not enabled"), std::string::npos) << said;
     EXPECT_TRUE(controller.Wait(60000));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
     EXPECT_EQ(log.Count("shutting the computer down by remote command is not enabled"), 1u);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -140,15 +141,29 @@ private:
 // rux-remote with the arguments (a command returns once the program took
 // it; a loaded machine may take long to start the program's loop); its exit
 // code.
-inline int Remote(std::vector<std::string> args)
+// What the tool said on its terminal (output and errors) goes to `said` when
+// given.
+inline int Remote(std::vector<std::string> args, std::string* said = nullptr)
 {
     if (args.front() == "cmd")
         args.insert(args.end(), {"--wait-ms", "30000"});
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = std::move(args);
+    std::FILE* output = said ? std::tmpfile() : nullptr;
+    if (output)
+        options.stdout_fd = options.stderr_fd = ::fileno(output);
     Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !tool.Wait(40000))
+    const bool ended = tool.Valid() && tool.Wait(40000);
+    if (output)
+    {
+        said->clear();
+        std::rewind(output);
+        for (int c; (c = std::fgetc(output)) != EOF;)
+            said->push_back(char(c));
+        std::fclose(output);
+    }
+    if (!ended)
         return -1;
     return int(tool.ExitCode().value_or(99));
 }
