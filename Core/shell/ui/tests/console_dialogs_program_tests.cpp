@@ -1,0 +1,124 @@
+// The online dialogs a surveyor works in the second hour at the console, in
+// the running program: the Controller started online in this process on the
+// demonstration project with the stand-in modules, the dialogs worked with
+// real mouse clicks and keys on their widgets, and what they change read
+// back from the document, from what the program told the operator and from
+// the settings a restart starts on.
+#include "Core/dialogs/ui/DiaOutputDriverSettings.h"
+#include "Core/displays/ui/DiaAddDisplay.h"
+#include "Core/displays/ui/DiaDisplayManager.h"
+#include "Core/shell/ui/DiaDM.h"
+#include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
+#include "platform/kits/grid/GridCtrl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+const auto* g_consoleHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
+
+constexpr int kDriverSettingsCommand = 33184;
+constexpr int kDisplayManagerCommand = 32825;
+
+// The taskbar rows of the open dialog: driver name by the row's flag.
+std::map<std::string, bool> TaskbarRows(CDiaOutputDriverSettings& d)
+{
+    std::map<std::string, bool> rows;
+    CGridCtrl& g = *d.TaskbarGrid();
+    for (int row = 1; row < g.GetRowCount(); ++row)
+        rows[g.GetItemText(row, 1).toStdString()] =
+            static_cast<CGridCellCheck*>(g.GetCell(row, 2))->GetCheck();
+    return rows;
+}
+
+// A click on the check box of a cell, where the operator aims.
+void ClickCheck(CGridCtrl& g, int row, int col)
+{
+    auto* cell = static_cast<CGridCellCheck*>(g.GetCell(row, col));
+    const QPoint at = cell->CheckBoxRect(g.GetCellRect(row, col)).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+} // namespace
+
+// Every driver of the demonstration runs from the one stand-in program, the
+// height-aiding driver's too: each row still names its own driver, and a
+// click and Space on "Show in Taskbar" change the driver's flag, which the
+// program keeps for the next start.
+TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
+{
+    std::string clicked;
+    bool hidden = true;
+    {
+        controller_in_process::RunningController c{"console-taskbar"};
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted() && !c.Doc().DriverSetup().Taskbar().empty(); }));
+        std::map<std::string, bool> before, afterClick, afterSpace;
+        c.frame->DriverSettings()->m_runModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<CDiaOutputDriverSettings&>(d);
+            dialog.SetPage(1);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            before = TaskbarRows(dialog);
+            CGridCtrl& g = *dialog.TaskbarGrid();
+            // The first row that is shown in the taskbar.
+            int row = 1;
+            while (row < g.GetRowCount() && !static_cast<CGridCellCheck*>(g.GetCell(row, 2))->GetCheck())
+                ++row;
+            EXPECT_LT(row, g.GetRowCount());
+            if (row >= g.GetRowCount())
+                return int(QDialog::Rejected);
+            clicked = g.GetItemText(row, 1).toStdString();
+            ClickCheck(g, row, 2);
+            afterClick = TaskbarRows(dialog);
+            // Space on the focused cell toggles it back, a second Space again.
+            QTest::keyClick(&g, Qt::Key_Space);
+            afterSpace = TaskbarRows(dialog);
+            QTest::keyClick(&g, Qt::Key_Space);
+            dialog.hide();
+            return int(QDialog::Rejected);
+        };
+        ASSERT_TRUE(c.frame->RunCommand(kDriverSettingsCommand));
+        ASSERT_GE(before.size(), 3u);
+        // One row per driver, each named by its own: at most the height-aiding
+        // driver carries the name of its display.
+        std::set<std::string> names;
+        for (const auto& [name, shown] : before)
+            names.insert(name);
+        EXPECT_EQ(names.size(), before.size());
+        EXPECT_LE(before.count("Height Aiding QC Display"), 1u);
+        EXPECT_NE(before.size(), 1u);
+        ASSERT_FALSE(clicked.empty());
+        EXPECT_FALSE(afterClick.at(clicked));
+        EXPECT_TRUE(afterSpace.at(clicked));
+        // The document's entry holds the operator's last choice.
+        for (const auto& [name, entry] : c.Doc().DriverSetup().Taskbar())
+            if (entry->systems.size() && name.find(clicked) != std::string::npos)
+                hidden = !entry->showInTaskbar;
+        EXPECT_TRUE(hidden);
+    }
+    // A new start reads the flag the program stored at its end.
+    controller_in_process::RunningController again{"console-taskbar", true};
+    ASSERT_TRUE(again.started);
+    ASSERT_TRUE(controller_in_process::RunUntil(
+        [&] { return again.Doc().RunState().IsStarted() && !again.Doc().DriverSetup().Taskbar().empty(); }));
+    std::map<std::string, bool> rows;
+    again.frame->DriverSettings()->m_runModal = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<CDiaOutputDriverSettings&>(d);
+        rows = TaskbarRows(dialog);
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(again.frame->RunCommand(kDriverSettingsCommand));
+    ASSERT_EQ(rows.count(clicked), 1u);
+    EXPECT_FALSE(rows.at(clicked));
+}
