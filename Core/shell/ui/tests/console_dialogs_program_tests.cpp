@@ -37,8 +37,7 @@ std::map<std::string, bool> TaskbarRows(CDiaOutputDriverSettings& d)
     std::map<std::string, bool> rows;
     CGridCtrl& g = *d.TaskbarGrid();
     for (int row = 1; row < g.GetRowCount(); ++row)
-        rows[g.GetItemText(row, 1).toStdString()] =
-            static_cast<CGridCellCheck*>(g.GetCell(row, 2))->GetCheck();
+        rows[g.GetItemText(row, 1).toStdString()] = static_cast<CGridCellCheck*>(g.GetCell(row, 2))->GetCheck();
     return rows;
 }
 
@@ -62,7 +61,8 @@ TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
     {
         controller_in_process::RunningController c{"console-taskbar"};
         ASSERT_TRUE(c.started);
-        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted() && !c.Doc().DriverSetup().Taskbar().empty(); }));
+        ASSERT_TRUE(controller_in_process::RunUntil(
+            [&] { return c.Doc().RunState().IsStarted() && !c.Doc().DriverSetup().Taskbar().empty(); }));
         std::map<std::string, bool> before, afterClick, afterSpace;
         c.frame->DriverSettings()->m_runModal = [&](QDialog& d) {
             auto& dialog = dynamic_cast<CDiaOutputDriverSettings&>(d);
@@ -121,4 +121,44 @@ TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
     ASSERT_TRUE(again.frame->RunCommand(kDriverSettingsCommand));
     ASSERT_EQ(rows.count(clicked), 1u);
     EXPECT_FALSE(rows.at(clicked));
+}
+
+// The demonstration's program folder holds no display program: the Add
+// Display dialog offers no type, says so, and OK cannot be pressed.
+TEST(ConsoleDialogsProgram, AddDisplayWithoutDisplayProgramsSaysSoAndOffersNoOk)
+{
+    controller_in_process::RunningController c{"console-add-display"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    ASSERT_TRUE(c.frame->RunCommand(kDisplayManagerCommand));
+    Rux::Shell::CDisplayManagerHost* host = c.frame->DisplayManager();
+    ASSERT_TRUE(host && host->IsOpen());
+    int types = -1;
+    bool okEnabled = true, noteShown = false;
+    std::string note;
+    bool accepted = false;
+    host->m_runModal = [&](QDialog& d) {
+        auto* add = dynamic_cast<CDiaAddDisplay*>(&d);
+        if (!add)
+            return int(QDialog::Rejected);
+        add->OnInitDialog();
+        add->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(add));
+        types = add->KindCombo()->count();
+        okEnabled = add->OkButton()->isEnabled();
+        noteShown = add->InfoLabel()->isVisible();
+        note = add->InfoLabel()->text().toStdString();
+        // Enter on the title does not close it either.
+        QTest::keyClick(add->TitleEdit(), Qt::Key_Return);
+        accepted = add->result() == QDialog::Accepted;
+        add->hide();
+        return add->result();
+    };
+    host->Dialog()->OnCommand(CDiaDisplayManager::ID_ADD_DISPLAY);
+    EXPECT_EQ(types, 0);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(noteShown);
+    EXPECT_NE(note.find("No display programs"), std::string::npos) << note;
+    EXPECT_FALSE(accepted);
+    host->Dialog()->OnCancel();
 }
