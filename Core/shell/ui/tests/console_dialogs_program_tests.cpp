@@ -4,12 +4,18 @@
 // real mouse clicks and keys on their widgets, and what they change read
 // back from the document, from what the program told the operator and from
 // the settings a restart starts on.
+#include "Core/app/ControllerDoc.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/displays/ui/DiaAddDisplay.h"
 #include "Core/displays/ui/DiaDisplayManager.h"
+#include "Core/setup/computation/ui/DORVuTree.h"
+#include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
+#include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "libraries/svp/VelocityProfile.h"
+#include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCtrl.h"
 
 #include <QComboBox>
@@ -161,4 +167,52 @@ TEST(ConsoleDialogsProgram, AddDisplayWithoutDisplayProgramsSaysSoAndOffersNoOk)
     EXPECT_NE(note.find("No display programs"), std::string::npos) << note;
     EXPECT_FALSE(accepted);
     host->Dialog()->OnCancel();
+}
+
+// The demonstration as scripts/demo writes it is a survey off the Dutch
+// coast, where the stand-in vessel sails: its computation's approximate
+// position and its velocity profile are there, and the profile has depths.
+TEST(ConsoleDialogsProgram, TheDemonstrationSurveyIsWhereTheVesselSails)
+{
+    controller_in_process::RunningController c{"console-demo-area",
+                                               std::vector<std::string>{"--multibeam", "3", "--module-data", "5"}};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    std::map<std::string, std::string> position;
+    c.frame->ComputationSetup()->m_runModal = [&](Rux::ComputationSetup::CDiaAdjustmentSetup& d) {
+        const CAdjDefList& computations = d.Copies().computations;
+        EXPECT_GT(computations.GetCount(), 0);
+        if (computations.GetCount() > 0)
+        {
+            const int id = computations.GetAt(0)->GetId();
+            d.Tree()->SelectItem(Rux::ComputationSetup::kKindComputation, id, id);
+        }
+        for (QGridCtrl* g : d.findChildren<QGridCtrl*>())
+            for (int row = 0; row < g->GetRowCount(); ++row)
+                if (g->GetColumnCount() == 2)
+                    position[g->GetItemText(row, 0).toStdString()] = g->GetItemText(row, 1).toStdString();
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    // 52.21 N 3.95 E, on the survey's WGS 84.
+    EXPECT_NE(position["Latitude"].find("52;12;36"), std::string::npos) << position["Latitude"];
+    EXPECT_NE(position["Latitude"].find("N"), std::string::npos) << position["Latitude"];
+    EXPECT_NE(position["Longitude"].find("3;57;00"), std::string::npos) << position["Longitude"];
+    EXPECT_NE(position["Longitude"].find("E"), std::string::npos) << position["Longitude"];
+
+    const auto& profiles = c.Doc().Profiles().SoundVelocity().profiles.profiles;
+    ASSERT_FALSE(profiles.empty());
+    for (const Rux::Svp::CVelocityProfile& p : profiles)
+    {
+        EXPECT_NEAR(p.latitude, 52.21, 1e-9) << p.name;
+        EXPECT_NEAR(p.longitude, 3.95, 1e-9) << p.name;
+        EXPECT_GE(p.samples.size(), 2u) << p.name;
+        // Plausible for the North Sea in summer.
+        for (const Rux::Svp::CVelocityProfileItem& s : p.samples)
+        {
+            EXPECT_GT(s.velocity, 1470.0);
+            EXPECT_LT(s.velocity, 1520.0);
+        }
+    }
 }
