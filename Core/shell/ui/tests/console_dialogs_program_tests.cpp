@@ -5,6 +5,7 @@
 // back from the document, from what the program told the operator and from
 // the settings a restart starts on.
 #include "Core/app/ControllerDoc.h"
+#include "Core/dialogs/ui/DiaAutoSurveyArea.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/displays/ui/DiaAddDisplay.h"
 #include "Core/displays/ui/DiaDisplayManager.h"
@@ -13,11 +14,14 @@
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCtrl.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -215,4 +220,50 @@ TEST(ConsoleDialogsProgram, TheDemonstrationSurveyIsWhereTheVesselSails)
             EXPECT_LT(s.velocity, 1520.0);
         }
     }
+}
+
+// Ctrl+R with another auto recording method says where the area-based one is
+// chosen; the Settings menu offers the command. With the area-based method
+// the dialog lists each route of the demonstration's two line databases once
+// by its name and the database it is in.
+TEST(ConsoleDialogsProgram, AreaRulesTellWhyAndListEveryAreaApart)
+{
+    controller_in_process::RunningController c{"console-area-rules"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    QAction* item = c.frame->MenuAction(Rux::Shell::Cmd::AutoSurveyArea);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->text().contains("Area Rules")) << item->text().toStdString();
+
+    ASSERT_NE(c.Doc().Session().AutoSurvey.Type, CAutoSurvey::AreaBased);
+    int opened = 0;
+    std::vector<std::string> areas;
+    c.frame->MenuDialogs()->m_runModal = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDiaAutoSurveyArea*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++opened;
+        dialog->OnAdd();
+        auto* cell = dynamic_cast<CGridCellCombo*>(dialog->Grid()->GetCell(1, CDiaAutoSurveyArea::kAreaColumn));
+        if (cell)
+            for (const QString& text : cell->GetOptions())
+                areas.push_back(text.toStdString());
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(opened, 0);
+    EXPECT_NE(c.Messages().find("\"Area based\""), std::string::npos) << c.Messages();
+    EXPECT_NE(c.Messages().find("Storage > Control"), std::string::npos) << c.Messages();
+
+    {
+        Rux::App::CDocumentMutex& mutex = c.Doc().Mutex();
+        ASSERT_TRUE(mutex.Wait(false));
+        c.Doc().Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
+        mutex.Release();
+    }
+    item->trigger();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(std::set<std::string>(areas.begin(), areas.end()).size(), areas.size());
+    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.pro)"), areas.end());
+    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.ylmline)"), areas.end());
 }
