@@ -12,12 +12,16 @@
 #include "Core/setup/computation/ui/DORVuTree.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
+#include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/svp/VelocityProfile.h"
+#include "libraries/ui/PageHost.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCtrl.h"
 
@@ -266,4 +270,48 @@ TEST(ConsoleDialogsProgram, AreaRulesTellWhyAndListEveryAreaApart)
     EXPECT_EQ(std::set<std::string>(areas.begin(), areas.end()).size(), areas.size());
     EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.pro)"), areas.end());
     EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.ylmline)"), areas.end());
+}
+
+// The quick blocking hint of every echosounder of the demonstration names a
+// tab the dialog shows for that echosounder and the group on it.
+TEST(ConsoleDialogsProgram, QuickBlockingHintNamesTheTabAndGroupThatExist)
+{
+    controller_in_process::RunningController c{"console-quick-blocking",
+                                               std::vector<std::string>{"--multibeam", "3", "--module-data", "5"}};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    ASSERT_TRUE(c.frame->RunCommand(32924));
+    auto* host = c.frame->findChild<Rux::Shell::CEchosounderSettingsHost*>();
+    ASSERT_TRUE(host && host->IsOpen());
+    Rux::Echosounder::ui::CDiaEchoSounderSettings* dialog = host->Dialog();
+    int hints = 0;
+    for (int item = 0; item < dialog->Bar()->GetItemCount(0); ++item)
+    {
+        ASSERT_TRUE(dialog->ShowSystemPages(dialog->Bar()->GetItemId(0, item)));
+        CEmbeddedPropertySheet* sheet = dialog->Sheet();
+        ASSERT_NE(sheet, nullptr);
+        std::set<std::string> tabs;
+        for (int i = 0; i < sheet->count(); ++i)
+            tabs.insert(sheet->tabText(i).toStdString());
+        for (int i = 0; i < sheet->count(); ++i)
+        {
+            sheet->setCurrentIndex(i);
+            auto* page = dynamic_cast<Rux::Echosounder::ui::CPageEchoSounderQuickBlocking*>(sheet->currentWidget());
+            if (!page)
+                continue;
+            std::string hint;
+            for (::QLabel* label : page->findChildren<::QLabel*>())
+                if (label->isVisibleTo(page) && label->text().startsWith("No relevant blocking"))
+                    hint = label->text().toStdString();
+            if (hint.empty())
+                continue;
+            ++hints;
+            const size_t open = hint.find("tab page \"") + 10, close = hint.find('"', open);
+            ASSERT_NE(close, std::string::npos) << hint;
+            EXPECT_EQ(tabs.count(hint.substr(open, close - open)), 1u) << hint;
+            EXPECT_NE(hint.find("\"Flag Data When\""), std::string::npos) << hint;
+        }
+    }
+    EXPECT_GT(hints, 0);
+    dialog->close();
 }
