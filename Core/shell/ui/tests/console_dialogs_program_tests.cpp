@@ -6,6 +6,8 @@
 // the settings a restart starts on.
 #include "Core/app/ControllerDoc.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
+#include "Core/reports/qt/ProgramPrinter.h"
+#include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"
 #include "Core/displays/ui/DiaAddDisplay.h"
 #include "Core/displays/ui/DiaDisplayManager.h"
@@ -16,11 +18,15 @@
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/shell/CommandRouter.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
+#include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/svp/VelocityProfile.h"
+#include "libraries/core/VersionInfo.h"
 #include "libraries/ui/PageHost.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -29,12 +35,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -314,4 +322,58 @@ TEST(ConsoleDialogsProgram, QuickBlockingHintNamesTheTabAndGroupThatExist)
     }
     EXPECT_GT(hints, 0);
     dialog->close();
+}
+
+// Printing with no printer: Print Desktop tells the operator how to set one
+// up; Print Setup offers a PDF file, keeps it as the program's printer, and
+// the settings report and a desktop print after it each keep their own file.
+// The report's footer gives the version as the About box does.
+TEST(ConsoleDialogsProgram, PrintingWithoutAPrinterOffersAPdfFileAndKeepsEveryPrint)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this system has a printer";
+    controller_in_process::RunningController c{"console-printing"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    Rux::Reports::CProgramPrinter& printer = Rux::Reports::CProgramPrinter::Instance();
+    printer.SetPrinter("");
+    CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(""));
+
+    EXPECT_FALSE(c.frame->RunCommand(Rux::Shell::Cmd::PrintDesktop) && c.Messages().empty());
+    EXPECT_NE(c.Messages().find("Print Setup"), std::string::npos) << c.Messages();
+    EXPECT_NE(c.Messages().find("PDF file"), std::string::npos) << c.Messages();
+
+    const std::string folder = c.root + "/prints";
+    std::filesystem::create_directories(folder);
+    int chooserRuns = 0;
+    printer.SetFileChooser([&](QWidget*) {
+        ++chooserRuns;
+        return folder + "/console";
+    });
+    Rux::Shell::SetPageSetupRunner([](QWidget&) { return int(QDialog::Accepted); });
+    c.frame->RunCommand(Rux::Shell::Cmd::PrintSetup);
+    Rux::Shell::SetPageSetupRunner({});
+    printer.SetFileChooser({});
+    EXPECT_EQ(chooserRuns, 1);
+    const std::string pdf = folder + "/console.pdf";
+    CString stored;
+    ASSERT_TRUE(CRUXRegistry("Controller", 2, 1).ReadString(Rux::Reports::kPrinterSetting, stored));
+    EXPECT_EQ(std::string(stored), pdf);
+
+    ASSERT_TRUE(c.frame->RunCommand(Rux::Shell::Cmd::Print));
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return std::filesystem::exists(pdf); }));
+    const std::string report = controller_in_process::ReadText(pdf);
+    ASSERT_TRUE(c.frame->RunCommand(Rux::Shell::Cmd::PrintDesktop));
+    const std::string second = folder + "/console (2).pdf";
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return std::filesystem::exists(second); }));
+    EXPECT_EQ(controller_in_process::ReadText(pdf), report) << "the report is kept";
+
+    // One version: "<product> <version> (Build <file version>)", as in the About box.
+    CFileVersion version;
+    const std::string footer =
+        std::string(version.GetProductVersion()) + " (Build " + std::string(version.GetFileVersion()) + ")";
+    const std::string text = pdf_reader::PageText(pdf, 1);
+    EXPECT_NE(text.find(footer), std::string::npos) << text;
+    printer.SetPrinter("");
+    CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(""));
 }
