@@ -16,12 +16,15 @@
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionProperty.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/shell/CommandRouter.h"
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/core/RUXRegistry.h"
@@ -376,4 +379,28 @@ TEST(ConsoleDialogsProgram, PrintingWithoutAPrinterOffersAPdfFileAndKeepsEveryPr
     EXPECT_NE(text.find(footer), std::string::npos) << text;
     printer.SetPrinter("");
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(""));
+}
+
+// The sounding grid page lists the demonstration's echosounder, whose
+// soundings are stored, with the layers it grids; an ADCP grids none.
+TEST(ConsoleDialogsProgram, SoundingGridSystemsListTheEchosounder)
+{
+    controller_in_process::RunningController c{"console-sounding-grid",
+                                               std::vector<std::string>{"--multibeam", "3", "--module-data", "5"}};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    std::vector<std::string> systems;
+    c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
+        d.Property().ShowPage(10, 13, 0, true);
+        for (QGridCtrl* g : d.findChildren<QGridCtrl*>())
+            if (g->GetRowCount() > 0 && g->GetItemText(0, 0) == "System")
+                for (int row = 1; row < g->GetRowCount(); ++row)
+                    systems.push_back(g->GetItemText(row, 0).toStdString());
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3202));
+    EXPECT_FALSE(systems.empty());
+    EXPECT_NE(std::find(systems.begin(), systems.end(), "Echosounder - Bathymetry"), systems.end())
+        << ::testing::PrintToString(systems);
 }

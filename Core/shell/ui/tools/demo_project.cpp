@@ -311,6 +311,9 @@ void AddEchosounderDefinition(int systemId, CDbSettingsBlocks& blocks)
     CEsDtmDefList definitions;
     auto def = CEsDtmDefList::NewRecord();
     def->systemId = systemId;
+    // Its soundings are stored (in the database and the sounding grid), as
+    // a surveyor's echosounder's are.
+    def->options |= 0x1000;
     definitions.AddTail(def.release());
     blocks.Set(sEsDtmDefTraits::kBlockType, Rux::App::WriteEchosounderBlock(definitions));
 }
