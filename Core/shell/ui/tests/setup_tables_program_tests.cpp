@@ -53,6 +53,24 @@ std::string CutColumns(QWidget& root, const std::string& where)
     }
     return cut.str();
 }
+
+// "page control: bottom/right outside height x width" for every shown
+// control of the page that does not lie inside it.
+std::string ControlsOutside(QWidget& page, const std::string& where)
+{
+    std::ostringstream out;
+    for (QObject* child : page.children())
+    {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isHidden() || w->isWindow())
+            continue;
+        if (!page.rect().contains(w->geometry()))
+            out << where << " " << w->metaObject()->className() << " " << w->objectName().toStdString() << ": "
+                << w->geometry().bottom() << "/" << w->geometry().right() << " outside " << page.height() << " x "
+                << page.width() << "\n";
+    }
+    return out.str();
+}
 } // namespace
 
 // Computation Setup: every item of the overview and the position view.
@@ -98,18 +116,18 @@ TEST(SetupTablesProgram, EveryComputationSetupTableShowsItsValuesWhole)
 }
 
 // Session Setup: the line databases the group opens on, and every page of
-// the groups, twice.
+// the groups, twice, at the dialog's own size: every page's controls lie
+// inside the page.
 TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
 {
     controller_in_process::RunningController c{"setup-tables-session", kDemoArgs};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    std::string cut;
+    std::string cut, outside;
     std::set<std::string> seen;
     for (int opening = 0; opening < 2; ++opening)
     {
         c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
-            d.resize(900, 600);
             d.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
             const std::pair<int, int> pages[] = {{0, 5},   {0, 6},   {0, 7},   {0, 8},   {0, 9},   {10, 11}, {10, 12},
@@ -121,6 +139,7 @@ TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
                 if (!shown)
                     continue;
                 seen.insert(shown->objectName().toStdString());
+                outside += ControlsOutside(*shown, shown->objectName().toStdString());
                 cut += CutColumns(d, "opening " + std::to_string(opening) + " " + shown->objectName().toStdString());
             }
             d.OnCancel();
@@ -130,4 +149,6 @@ TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
     }
     EXPECT_EQ(seen.count("CSessionLineDatabases"), 1u);
     EXPECT_EQ(cut, "");
+    // Each page lays out inside the dialog at this system's fonts.
+    EXPECT_EQ(outside, "");
 }
