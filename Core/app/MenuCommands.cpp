@@ -14,6 +14,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/session/Session.h"
+#include "platform/win32/MessageBox.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "libraries/core/ProjectFolders.h"
@@ -30,6 +31,15 @@ extern char** environ;
 
 namespace Rux::App
 {
+namespace
+{
+constexpr const char* kAreaRulesCaption = "Auto Recording Area Rules";
+constexpr const char* kAreaRulesNeedAreaMethod =
+    "The area rules start, pause and stop recording only with the \"Area based\" auto recording method.\n\n"
+    "Choose it in Session Setup > Storage > Control (Automatic Recording Options), then open the area rules "
+    "again (Ctrl+R).";
+} // namespace
+
 namespace
 {
 constexpr uint32_t kFixBeepOnFix = 0x10;
@@ -238,8 +248,15 @@ bool CMenuCommands::OnResetSystemIO()
 
 bool CMenuCommands::OnOpenDiaAutoSurveyArea()
 {
-    if (m_host.RunMode() != RunModeOnline || m_host.Session().AutoSurvey.Type != CAutoSurvey::AreaBased)
+    if (m_host.RunMode() != RunModeOnline)
         return false;
+    if (m_host.Session().AutoSurvey.Type != CAutoSurvey::AreaBased)
+    {
+        // The key and the menu item are there while online; the rules only
+        // act with the area-based method, so the operator learns where it is.
+        MessageBox(kAreaRulesNeedAreaMethod, kAreaRulesCaption, MB_ICONINFORMATION | MB_OK);
+        return false;
+    }
     int startRecording = 0;
     {
         CDocumentLock lock(m_mutex);

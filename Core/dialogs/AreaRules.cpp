@@ -1,5 +1,7 @@
 #include "Core/dialogs/AreaRules.h"
 
+#include "libraries/util/Paths.h"
+
 #include <algorithm>
 #include <strings.h>
 #include <utility>
@@ -87,9 +89,19 @@ AreaOptions AreaOptionsOf(const std::vector<sAreaRef>& areas)
     // keep the order of the list.
     std::stable_sort(named.begin(), named.end(),
                      [](const auto& a, const auto& b) { return strcasecmp(a.first.c_str(), b.first.c_str()) < 0; });
+    // Names are looked up without regard to case: an area whose name another
+    // area also has is told apart by the file of its line database.
     AreaOptions options{{"[ None ]", -1}};
-    for (auto& [name, index] : named)
-        options.push_back({std::move(name), index});
+    for (size_t i = 0; i < named.size(); ++i)
+    {
+        const auto same = [&](size_t j) {
+            return j < named.size() && strcasecmp(named[i].first.c_str(), named[j].first.c_str()) == 0;
+        };
+        std::string text = named[i].first;
+        if ((i > 0 && same(i - 1)) || same(i + 1))
+            text += " (" + GetFileNameFromPath(areas[size_t(named[i].second)].File).str() + ")";
+        options.push_back({std::move(text), named[i].second});
+    }
     return options;
 }
 

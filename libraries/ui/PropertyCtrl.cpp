@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 CPropertyCtrl::CPropertyCtrl(QWidget* parent) : QWidget(parent)
 {
     setObjectName("PropertyCtrl");
@@ -57,6 +59,29 @@ BOOL CPropertyCtrl::RecalcLayout()
     m_pContent->setGeometry(rect());
     m_pContent->show();
     return TRUE;
+}
+
+bool CPropertyCtrl::GrowToContent()
+{
+    QWidget* top = window();
+    if (!m_pContent || top == this)
+        return false;
+    // The content's own controls, and those of a sheet's shown page.
+    QWidget* page = m_pContent;
+    if (auto* sheet = qobject_cast<CEmbeddedPropertySheet*>(m_pContent); sheet && sheet->currentWidget())
+        page = sheet->currentWidget();
+    QRect need;
+    for (QObject* child : page->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())
+            need |= w->geometry();
+    if (need.isNull())
+        return false;
+    const int dx = std::max(0, need.right() + 1 - page->width());
+    const int dy = std::max(0, need.bottom() + 1 - page->height());
+    if (dx == 0 && dy == 0)
+        return false;
+    top->resize(top->width() + dx, top->height() + dy);
+    return true;
 }
 
 void CPropertyCtrl::paintEvent(QPaintEvent*)

@@ -30,6 +30,11 @@ public:
     virtual BOOL RecalcLayout();
     // Derived controls let the current page re-arrange its own controls here.
     virtual void OnContentResized() {}
+    // Pages place their controls in dialog units of the font this system
+    // has, which may need more room than the window gives: the window grows
+    // until every shown control of the content lies inside the content.
+    // True when it grew.
+    bool GrowToContent();
 
     QColor GetBackgroundColour() const { return m_background; }
 

@@ -43,20 +43,21 @@ TEST(AreaRules, OptionLists)
     for (const auto& e : elses)
         EXPECT_EQ(Texts(ElseOptions(e.action)), e.elses) << e.action;
 
-    // Sorted by name without regard to case; same names both listed.
-    const std::vector<sAreaRef> areas{Area("a.db", "harbour", 1), Area("a.db", "Basin", 2), Area("b.db", "Harbour", 3),
-                                      Area("a.db", "ANCHORAGE", 4)};
-    EXPECT_EQ(Texts(AreaOptionsOf(areas)),
-              (std::vector<std::string>{"[ None ]=-1", "ANCHORAGE=3", "Basin=1", "harbour=0", "Harbour=2"}));
+    // Sorted by name without regard to case; same names both listed, each
+    // with the file of its line database so that either can be chosen.
+    const std::vector<sAreaRef> areas{Area("/p/a.db", "harbour", 1), Area("/p/a.db", "Basin", 2),
+                                      Area("D:\\Jobs\\b.db", "Harbour", 3), Area("/p/a.db", "ANCHORAGE", 4)};
+    EXPECT_EQ(Texts(AreaOptionsOf(areas)), (std::vector<std::string>{"[ None ]=-1", "ANCHORAGE=3", "Basin=1",
+                                                                     "harbour (a.db)=0", "Harbour (b.db)=2"}));
     const AreaOptions options = AreaOptionsOf(areas);
     EXPECT_EQ(OptionValue(options, "basin"), 1);
-    EXPECT_EQ(OptionValue(options, "HARBOUR"), 0) << "the first of equal texts";
+    EXPECT_EQ(OptionValue(options, "HARBOUR (B.DB)"), 2);
     EXPECT_EQ(OptionValue(options, "Lagoon"), -1);
-    EXPECT_EQ(OptionText(options, 2), "Harbour");
+    EXPECT_EQ(OptionText(options, 2), "Harbour (b.db)");
     EXPECT_EQ(OptionText(options, 9), "");
 
     sAreaRule rule;
-    rule.Where = Area("B.DB", "x", 3);
+    rule.Where = Area("d:\\jobs\\B.DB", "x", 3);
     EXPECT_EQ(FindRuleArea(areas, rule), 2) << "id and file, case ignored";
     rule.Where.Id = 5;
     EXPECT_EQ(FindRuleArea(areas, rule), -1);

@@ -455,7 +455,10 @@ void CDiaOutputDriverSettings::FillTaskbarGrid()
         const std::string& command = entry->commandLine;
         const std::string base = Rux::Worker::ProgramBaseName(command);
         std::string driverName = entry->systems.empty() ? std::string() : DriverSystemName(entry->systems.front());
-        if (!base.empty() && base == Rux::Worker::ProgramBaseName(m_taskbarNames.heightAiding))
+        // Other drivers may be started from the height-aiding driver's
+        // program: only the one named by its program alone is that driver.
+        const bool namedByProgram = displayName.find(' ') == std::string::npos;
+        if (!base.empty() && namedByProgram && base == Rux::Worker::ProgramBaseName(m_taskbarNames.heightAiding))
             driverName = "Height Aiding QC Display";
         else if (!base.empty() && base == Rux::Worker::ProgramBaseName(m_taskbarNames.manualInput))
             driverName = "Manual Input Driver ";
@@ -476,6 +479,7 @@ void CDiaOutputDriverSettings::FillTaskbarGrid()
             case kNameColumn: m_taskbarGrid->SetItemText(row, col, QString::fromStdString(driverName)); break;
             case kShowColumn:
                 m_taskbarGrid->SetCellType(row, col, &CGridCellCheck::Create);
+                static_cast<CGridCellCheck*>(m_taskbarGrid->GetCell(row, col))->SetToggleEnabled(true);
                 m_taskbarGrid->SetItemText(row, col, entry->showInTaskbar ? "yes" : "no");
                 break;
             case kExeColumn: m_taskbarGrid->SetItemText(row, col, QString::fromStdString(program)); break;

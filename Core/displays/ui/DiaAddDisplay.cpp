@@ -19,6 +19,7 @@ using namespace dm::ui;
 namespace
 {
 constexpr const char* kEnterTitle = "Enter a display title.";
+constexpr const char* kNoDisplayKinds = "No display programs are installed beside the program.";
 constexpr const char* kIllegalCharacters =
     "Display name '%s\" contains illegal characters. A valid name would be '%s'.";
 } // namespace
@@ -34,11 +35,13 @@ CDiaAddDisplay::CDiaAddDisplay(const dm::CSet& set, int kind, const dm::CAvailab
     m_titleEdit = AddDialogControl<QLineEdit>(this, IDC_TITLE, DialogUnits(this, 48, 20, 158, 12));
     AddDialogControl<QLabel>(this, -1, DialogUnits(this, 14, 40, 30, 8), "Type:");
     m_kindCombo = AddDialogControl<QComboBox>(this, IDC_KIND, DialogUnits(this, 48, 38, 158, 14));
-    AddDialogControl<QLabel>(this, IDC_INFO, DialogUnits(this, 14, 52, 190, 8))->hide();
+    m_infoLabel = AddDialogControl<QLabel>(this, IDC_INFO, DialogUnits(this, 14, 52, 190, 8));
+    m_infoLabel->hide();
     m_launchCheck =
         AddDialogControl<QCheckBox>(this, IDC_LAUNCH, DialogUnits(this, 14, 60, 190, 10), "Launch display immediately");
     auto* ok = AddDialogControl<QPushButton>(this, IDOK, DialogUnits(this, 53, 83, 50, 14), "OK");
     ok->setDefault(true);
+    m_okButton = ok;
     auto* cancel = AddDialogControl<QPushButton>(this, IDCANCEL, DialogUnits(this, 108, 83, 50, 14), "Cancel");
     AddDialogControl<QPushButton>(this, IDC_HELP, DialogUnits(this, 163, 83, 50, 14), "Help")->setEnabled(false);
     connect(ok, &QPushButton::clicked, this, [this]() { OnOK(); });
@@ -78,6 +81,13 @@ void CDiaAddDisplay::FillKindCombo()
     }
     m_kindCombo->setCurrentIndex(m_kindCombo->count() > 0 ? select : -1);
     m_kindCombo->setUpdatesEnabled(true);
+    // Without an installed display program there is nothing to add: OK
+    // waits for a kind and the note says why.
+    const bool any = m_kindCombo->count() > 0;
+    m_kindCombo->setEnabled(any);
+    m_okButton->setEnabled(any);
+    m_infoLabel->setText(any ? QString() : QString(kNoDisplayKinds));
+    m_infoLabel->setVisible(!any);
 }
 
 CString CDiaAddDisplay::MakeDefaultTitle() const
@@ -123,6 +133,8 @@ void CDiaAddDisplay::OnProjectSettingsChanged()
 
 void CDiaAddDisplay::OnOK()
 {
+    if (m_kindCombo->count() == 0)
+        return;
     m_title = CString(m_titleEdit->text().toStdString().c_str());
     m_launchImmediately = m_launchCheck->isChecked() ? 1 : 0;
     m_kind = m_kindCombo->currentData().toInt();

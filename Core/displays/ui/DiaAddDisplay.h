@@ -12,7 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 namespace dm
 {
 class CAvailableDisplays;
@@ -48,6 +50,8 @@ public:
     QComboBox* KindCombo() const { return m_kindCombo; }
     QLineEdit* TitleEdit() const { return m_titleEdit; }
     QCheckBox* LaunchCheck() const { return m_launchCheck; }
+    QPushButton* OkButton() const { return m_okButton; }
+    QLabel* InfoLabel() const { return m_infoLabel; }
 
 private:
     void FillKindCombo();
@@ -58,6 +62,8 @@ private:
     QComboBox* m_kindCombo = nullptr;
     QLineEdit* m_titleEdit = nullptr;
     QCheckBox* m_launchCheck = nullptr;
+    QLabel* m_infoLabel = nullptr;
+    QPushButton* m_okButton = nullptr;
     bool m_titleEdited = false;
     CString m_info;
     dm::CSet m_set;

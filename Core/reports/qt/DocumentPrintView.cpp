@@ -22,6 +22,7 @@ bool CDocumentPrintView::RunJob(IPrintPages& pages, int pageCount, const std::st
     if (!printer)
     {
         QLog::Log(QLog::Warning, "Print: no printer");
+        CProgramPrinter::TellNoPrinter();
         return false;
     }
     printer->setDocName(QString::fromStdString(document));

@@ -91,6 +91,7 @@ bool CPrintDesktop::PrintDesktop(const std::vector<std::string>& lines)
     if (!printer)
     {
         QLog::Log(QLog::Warning, "Print Desktop: no printer");
+        CProgramPrinter::TellNoPrinter();
         return false;
     }
     // Landscape for this job only: the defaults keep their orientation.

@@ -89,8 +89,9 @@ std::string CPrintView::FooterProduct() const
     if (m_footerGiven)
         return m_product;
     CFileVersion version;
-    return std::string(version.GetProductName()) + " " + std::string(version.GetProductVersion()) + "." +
-           std::string(version.GetFileVersion());
+    // The version as the About box gives it.
+    return std::string(version.GetProductName()) + " " + std::string(version.GetProductVersion()) + " (Build " +
+           std::string(version.GetFileVersion()) + ")";
 }
 
 std::string CPrintView::FooterCompany() const

@@ -1,7 +1,9 @@
 #include "Core/reports/qt/ProgramPrinter.h"
 
 #include "libraries/core/RUXRegistry.h"
+#include "platform/win32/MessageBox.h"
 
+#include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace Rux::Reports
 {
@@ -39,13 +42,66 @@ void CProgramPrinter::LoadSetting()
         m_printer = std::string(printer);
 }
 
+void CProgramPrinter::SaveSetting() const
+{
+    CRUXRegistry settings("Controller", 2, 1);
+    settings.WriteString(kPrinterSetting, CString(m_printer.c_str()));
+}
+
+std::string CProgramPrinter::OutputFile() const
+{
+    namespace fs = std::filesystem;
+    const fs::path file(m_printer);
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return m_printer;
+    const fs::path folder = file.parent_path();
+    const std::string stem = file.stem().string(), extension = file.extension().string();
+    for (int n = 2;; ++n)
+    {
+        const fs::path next = folder / (stem + " (" + std::to_string(n) + ")" + extension);
+        if (!fs::exists(next, error))
+            return next.string();
+    }
+}
+
+void CProgramPrinter::TellNoPrinter()
+{
+    MessageBox(kNoPrinterText, "Print", MB_ICONINFORMATION | MB_OK);
+}
+
+bool CProgramPrinter::OfferPdfPrinter(QWidget* parent)
+{
+    if (MakePrinter())
+        return true;
+    if (MessageBox("No printer is set up for the program, and the system has none.\n\nPrint to a PDF file "
+                   "instead? The file you choose next serves as the printer.",
+                   "Print Setup", MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return false;
+    std::string chosen;
+    if (m_chooseFile)
+        chosen = m_chooseFile(parent);
+    else
+        chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Print to PDF File"), QString(),
+                                              QStringLiteral("PDF files (*.pdf)"), nullptr,
+                                              QFileDialog::DontConfirmOverwrite)
+                     .toStdString();
+    if (chosen.empty())
+        return false;
+    m_printer = chosen;
+    if (!PrintsToFile())
+        m_printer += ".pdf";
+    SaveSetting();
+    return true;
+}
+
 std::unique_ptr<QPrinter> CProgramPrinter::MakePrinter() const
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (PrintsToFile())
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(m_printer));
+        printer->setOutputFileName(QString::fromStdString(OutputFile()));
     }
     else
     {
@@ -88,6 +144,8 @@ int CProgramPrinter::GetPaperLines() const
 
 bool CProgramPrinter::PageSetup(QWidget* parent, const DialogRunner& run)
 {
+    if (!OfferPdfPrinter(parent))
+        return false;
     std::unique_ptr<QPrinter> printer = MakePrinter();
     if (!printer)
         return false;

@@ -33,6 +33,26 @@ public:
     bool PrintsToFile() const;
     // Reads the printer from the Controller's settings (kept when absent).
     void LoadSetting();
+    // Writes the printer into the Controller's settings.
+    void SaveSetting() const;
+    // The file a print to the PDF file goes to: the file itself while it is
+    // not there, else the first free "<name> (2).pdf", "<name> (3).pdf"...,
+    // so that a print never replaces an earlier one.
+    std::string OutputFile() const;
+
+    // What the operator is told when a print finds no printer.
+    static constexpr const char* kNoPrinterText =
+        "No printer is set up for the program, and the system has none.\n\nChoose File > Print Setup to set one "
+        "up: a PDF file chosen there serves as the printer.";
+    static void TellNoPrinter();
+    // Chooses the PDF file that serves as the printer (a save-file dialog
+    // unless replaced; tests answer it); empty when none was chosen.
+    using FileChooser = std::function<std::string(QWidget* parent)>;
+    void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+    // With no printer: offers the operator a PDF file as the printer and,
+    // once one is chosen, keeps it in the settings. True when there is a
+    // printer afterwards.
+    bool OfferPdfPrinter(QWidget* parent);
 
     // A printer for one job, set up from the defaults; none when no printer
     // is named and the system has none, or the named one is not there.
@@ -50,8 +70,9 @@ public:
     const QPageLayout& Layout() const { return m_layout; }
     void SetLayout(const QPageLayout& layout) { m_layout = layout; }
 
-    // The page setup dialog for the program's printer; on OK its paper,
-    // orientation and margins become the defaults. The runner shows the
+    // The page setup dialog for the program's printer (offering a PDF file
+    // first when there is none); on OK its paper, orientation and margins
+    // become the defaults. The runner shows the
     // dialog (exec() by default; tests answer it) and gives its result.
     using DialogRunner = std::function<int(QWidget& dialog)>;
     bool PageSetup(QWidget* parent, const DialogRunner& run = {});
@@ -60,5 +81,6 @@ private:
     std::string m_printer;
     QPageLayout m_layout;
     bool m_duplex = false;
+    FileChooser m_chooseFile;
 };
 } // namespace Rux::Reports

@@ -50,6 +50,20 @@ std::vector<sSystemItem> BuildSystemItems(const CSysDefList& systems)
     return items;
 }
 
+const char* PageTitle(ePage page)
+{
+    switch (page)
+    {
+    case ePage::Singlebeam: return "Singlebeam";
+    case ePage::Processing: return "Settings";
+    case ePage::QuickBlocking: return "Quick Blocking";
+    case ePage::Backscatter: return "Backscatter";
+    case ePage::Sidescan: return "Sidescan";
+    case ePage::DeviceControl: return "Device Control";
+    }
+    return "";
+}
+
 std::vector<ePage> PagesOfSystem(int systemType, bool hasDevice)
 {
     std::vector<ePage> pages;

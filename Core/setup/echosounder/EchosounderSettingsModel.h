@@ -74,6 +74,8 @@ enum class ePage
 };
 // The pages of a system's sheet, in order.
 std::vector<ePage> PagesOfSystem(int systemType, bool hasDevice);
+// The tab title of a page.
+const char* PageTitle(ePage page);
 
 // Commands of the "Velocity Profile" group.
 namespace ProfileCommand

@@ -65,6 +65,7 @@ POPUP "&Settings"
     MENUITEM "&Session Setup...\tCtrl+L", 3200
     MENUITEM "&Planning\tCtrl+1", 3201
     MENUITEM "&Storage\tCtrl+2", 3202
+    MENUITEM "Auto Recording &Area Rules...\tCtrl+R", 33228
     MENUITEM "&Fixing\tCtrl+3", 3203
     MENUITEM "&Anchors\tCtrl+4", 3205
     MENUITEM "Show Anchor Setup", 32951

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -67,6 +68,7 @@ bool CGridCtrl::SetRowCount(int n)
     UpdateScrollBars();
     if (m_bRedraw)
         viewport()->update();
+    ScheduleContentFit();
     return true;
 }
 
@@ -92,6 +94,7 @@ bool CGridCtrl::SetColumnCount(int n)
     UpdateScrollBars();
     if (m_bRedraw)
         viewport()->update();
+    ScheduleContentFit();
     return true;
 }
 
@@ -170,6 +173,7 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
     fresh->CopyCommon(*slot);
     slot = std::move(fresh);
     RedrawCell(row, col);
+    ScheduleContentFit();
     return true;
 }
 
@@ -180,6 +184,7 @@ bool CGridCtrl::SetItemText(int row, int col, const QString& text)
         return false;
     c->SetText(text);
     RedrawCell(row, col);
+    ScheduleContentFit();
     return true;
 }
 
@@ -287,6 +292,11 @@ bool CGridCtrl::SetColumnWidth(int col, int w)
     UpdateScrollBars();
     if (m_bRedraw)
         viewport()->update();
+    if (!m_bFitting)
+    {
+        m_nLastViewWidth = viewport()->width();
+        ScheduleContentFit();
+    }
     return true;
 }
 
@@ -321,14 +331,88 @@ bool CGridCtrl::CellFromPoint(QPoint pt, int& row, int& col) const
     return IsValid(row, col);
 }
 
+int CGridCtrl::GetColumnContentWidth(int col) const
+{
+    if (col < 0 || col >= m_nCols)
+        return 0;
+    auto& self = const_cast<CGridCtrl&>(*this);
+    int w = 0;
+    for (int r = 0; r < GetRowCount(); ++r)
+        w = std::max(w, GetCell(r, col)->GetCellExtent(self).width());
+    return w;
+}
+
 bool CGridCtrl::AutoSizeColumn(int col)
 {
     if (col < 0 || col >= m_nCols)
         return false;
-    int w = 0;
-    for (int r = 0; r < GetRowCount(); ++r)
-        w = std::max(w, GetCell(r, col)->GetCellExtent(*this).width());
-    return SetColumnWidth(col, w);
+    return SetColumnWidth(col, GetColumnContentWidth(col));
+}
+
+bool CGridCtrl::FillsView(int viewWidth) const
+{
+    return viewWidth > 0 && m_nCols > 0 && std::abs(GetVirtualWidth() - viewWidth) <= 1;
+}
+
+void CGridCtrl::ScheduleContentFit()
+{
+    if (m_bFitPending || !m_bAutoFit)
+        return;
+    m_bFitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_bFitPending = false;
+            if (m_bRedraw && m_bAutoFit)
+                FitColumnsToContent();
+        },
+        Qt::QueuedConnection);
+}
+
+void CGridCtrl::FitColumnsToContent()
+{
+    if (m_nCols <= 0 || m_bFitting)
+        return;
+    m_bFitting = true;
+    const int view = viewport()->width();
+    const bool filled = FillsView(view);
+    int last = -1;
+    bool changed = false;
+    for (int c = 0; c < m_nCols; ++c)
+    {
+        int& w = m_colWidths[static_cast<std::size_t>(c)];
+        if (w <= 0)
+            continue;
+        last = c;
+        const int content = GetColumnContentWidth(c);
+        if (w < content)
+        {
+            w = content;
+            changed = true;
+        }
+    }
+    if (changed)
+    {
+        m_bOffsetsDirty = true;
+        // Columns that filled the view keep to it where the last one has
+        // room to give.
+        if (filled && last >= 0)
+        {
+            int& w = m_colWidths[static_cast<std::size_t>(last)];
+            const int room = w - GetColumnContentWidth(last);
+            const int excess = GetVirtualWidth() - view;
+            if (excess > 0 && room > 0)
+            {
+                w -= std::min(room, excess);
+                m_bOffsetsDirty = true;
+            }
+        }
+        UpdateScrollBars();
+        if (m_bRedraw)
+            viewport()->update();
+    }
+    m_nLastViewWidth = view;
+    m_bFitting = false;
 }
 
 void CGridCtrl::ExpandColumnsToFit()
@@ -341,6 +425,7 @@ void CGridCtrl::ExpandColumnsToFit()
     int each = free / m_nCols;
     for (int c = 0; c < m_nCols; ++c)
         m_colWidths[static_cast<std::size_t>(c)] += each + (c == m_nCols - 1 ? free - each * m_nCols : 0);
+    m_nLastViewWidth = viewport()->width();
     m_bOffsetsDirty = true;
     UpdateScrollBars();
     if (m_bRedraw)
@@ -395,6 +480,7 @@ void CGridCtrl::SetRedraw(bool on, bool resetScrollBars)
     m_bRedraw = on;
     if (on)
     {
+        ScheduleContentFit();
         if (resetScrollBars)
         {
             verticalScrollBar()->setValue(0);
@@ -537,7 +623,30 @@ void CGridCtrl::paintEvent(QPaintEvent* e)
 void CGridCtrl::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    // Columns that filled the view before keep filling it: the last shown
+    // column takes the difference (never below its content).
+    const int view = viewport()->width();
+    if (m_bAutoFit && m_nLastViewWidth > 0 && view > 0 && view != m_nLastViewWidth && FillsView(m_nLastViewWidth))
+    {
+        for (int c = m_nCols - 1; c >= 0; --c)
+        {
+            int& w = m_colWidths[static_cast<std::size_t>(c)];
+            if (w <= 0)
+                continue;
+            w = std::max(GetColumnContentWidth(c), w + view - m_nLastViewWidth);
+            m_bOffsetsDirty = true;
+            break;
+        }
+    }
+    if (view > 0)
+        m_nLastViewWidth = view;
     UpdateScrollBars();
+}
+
+void CGridCtrl::showEvent(QShowEvent* e)
+{
+    QAbstractScrollArea::showEvent(e);
+    ScheduleContentFit();
 }
 
 void CGridCtrl::scrollContentsBy(int, int)
@@ -606,6 +715,7 @@ void CGridCtrl::EndEditing(int key)
     setFocus(Qt::OtherFocusReason);
     m_bEnding = false;
     RedrawCell(row, col);
+    ScheduleContentFit();
     emit endLabelEdit(row, col, GridKeyToVk(key));
     switch (key)
     {

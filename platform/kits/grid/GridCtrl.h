@@ -68,6 +68,20 @@ public:
     bool CellFromPoint(QPoint pt, int& row, int& col) const;
     bool AutoSizeColumn(int col);
     void ExpandColumnsToFit();
+    // Widens every shown column (width above 0) that is narrower than the
+    // widest of its cells, headers included. The grid does it by itself
+    // once a burst of changes is over (cells set, rows added, widths set,
+    // redraw switched on, the grid shown, an edit ended), so that a page
+    // that sized its columns before it was laid out, or to an old width,
+    // still shows every value whole. While the columns fill the view, the
+    // widening comes out of the last column's room.
+    void FitColumnsToContent();
+    // Off: the grid keeps the widths it is given (a column meant to clip
+    // its text behind a title tip).
+    void SetAutoFitColumns(bool on) { m_bAutoFit = on; }
+    bool GetAutoFitColumns() const { return m_bAutoFit; }
+    // The widest cell of the column, headers included.
+    int GetColumnContentWidth(int col) const;
     void EnsureVisible(int row, int col);
     int GetVirtualHeight() const;
     int GetVirtualWidth() const;
@@ -148,7 +162,11 @@ public:
 
     // Sends the click notification as a cell would.
     void NotifyClick(int row, int col) { emit cellClicked(row, col); }
-    void NotifyEndEdit(int row, int col, int key) { emit endLabelEdit(row, col, key); }
+    void NotifyEndEdit(int row, int col, int key)
+    {
+        ScheduleContentFit();
+        emit endLabelEdit(row, col, key);
+    }
 
 signals:
     void cellClicked(int row, int col);
@@ -170,6 +188,7 @@ protected:
     bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 public:
     // Painting of one cell, background included (used by the benchmark and
@@ -186,6 +205,9 @@ private:
     int FixedWidth() const;
     std::unique_ptr<CGridCellBase> NewCell(int row, int col) const;
     void MoveFocus(int drow, int dcol);
+    // Asks for FitColumnsToContent once the events queued now are done.
+    void ScheduleContentFit();
+    bool FillsView(int viewWidth) const;
 
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;
     int m_nCols = 0;
@@ -224,4 +246,10 @@ private:
     QPointer<QWidget> m_editor;
     int m_editRow = -1, m_editCol = -1;
     bool m_bEnding = false;
+    bool m_bAutoFit = true;
+    bool m_bFitPending = false;
+    bool m_bFitting = false;
+    // The view's width when the grid last looked: columns that filled it
+    // follow it when it changes.
+    int m_nLastViewWidth = -1;
 };

@@ -127,9 +127,13 @@ TEST_F(AreaRulesDialog, AreasAndTheElseColumn)
     EXPECT_EQ(dialog.m_ruleSet.rules[1].Where.Line.str(), "Gone") << "its names stay";
 
     auto* combo = static_cast<CGridCellCombo*>(dialog.Grid()->GetCell(3, 3));
-    EXPECT_EQ(combo->GetOptions(), (QStringList{"[ None ]", "Basin", "harbour", "Harbour"}));
-    dialog.ChooseCell(3, CDiaAutoSurveyArea::kAreaColumn, "Harbour");
-    EXPECT_EQ(dialog.m_ruleSet.rules[2].Where.Id, 11) << "the first of the names equal but for case";
+    // Names equal but for case carry their databases, so that either can be chosen.
+    EXPECT_EQ(combo->GetOptions(), (QStringList{"[ None ]", "Basin", "harbour (lines.db)", "Harbour (other.db)"}));
+    dialog.ChooseCell(3, CDiaAutoSurveyArea::kAreaColumn, "Harbour (other.db)");
+    EXPECT_EQ(dialog.m_ruleSet.rules[2].Where.Id, 13);
+    EXPECT_EQ(dialog.m_ruleSet.rules[2].Where.File.str(), "other.db");
+    dialog.ChooseCell(3, CDiaAutoSurveyArea::kAreaColumn, "harbour (lines.db)");
+    EXPECT_EQ(dialog.m_ruleSet.rules[2].Where.Id, 11);
     dialog.ChooseCell(3, CDiaAutoSurveyArea::kAreaColumn, "[ None ]");
     EXPECT_EQ(dialog.m_ruleSet.rules[2].Where.Id, 0);
     EXPECT_TRUE(dialog.m_ruleSet.rules[2].Where.Line.IsEmpty());

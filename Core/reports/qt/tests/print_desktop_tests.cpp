@@ -106,14 +106,18 @@ TEST(PrintDesktop, LandscapeForItsOwnJobOnly)
         EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_FALSE(Rux::Reports::CProgramPrinter::Instance().IsPrinterLandscape());
 
-    // The next job of the program, a report, keeps the defaults' portrait.
+    // The next job of the program, a report, keeps the defaults' portrait;
+    // it goes to a file of its own beside the desktop print.
     std::unique_ptr<QPrinter> next = Rux::Reports::CProgramPrinter::Instance().MakePrinter();
     ASSERT_TRUE(next);
+    const std::string nextPath = next->outputFileName().toStdString();
+    EXPECT_NE(nextPath, path);
     Rux::Reports::CPrintView view;
     view.SetPageCount(1, false);
     view.Print(*next);
     next.reset();
-    pages = pdf_reader::RenderPages(path);
+    EXPECT_EQ(pdf_reader::RenderPages(path).size(), 1u);
+    pages = pdf_reader::RenderPages(nextPath);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_LT(pages[0].width(), pages[0].height());
 }

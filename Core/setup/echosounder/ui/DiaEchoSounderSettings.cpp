@@ -99,16 +99,7 @@ QWidget* CEchosounderPageFactory::Make(ePage page, const sPageInputs& inputs, QW
 
 const char* CEchosounderPageFactory::Title(ePage page)
 {
-    switch (page)
-    {
-    case ePage::Singlebeam: return "Singlebeam";
-    case ePage::Processing: return "Settings";
-    case ePage::QuickBlocking: return "Quick Blocking";
-    case ePage::Backscatter: return "Backscatter";
-    case ePage::Sidescan: return "Sidescan";
-    case ePage::DeviceControl: return "Device Control";
-    }
-    return "";
+    return PageTitle(page);
 }
 
 CDiaEchoSounderSettings::CDiaEchoSounderSettings(IEchosounderSettingsHost& host, QWidget* parent)

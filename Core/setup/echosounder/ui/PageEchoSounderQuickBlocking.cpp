@@ -1,5 +1,7 @@
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 
+#include "Core/setup/echosounder/EchosounderSettingsModel.h"
+
 #include "Core/dialogs/ui/DiaQuickBlockingSetup.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/RUXRegistry.h"
@@ -16,8 +18,9 @@ namespace
 {
 constexpr const char* kPageSettingsSection = "Controller";
 constexpr GridColour kDisabledText = 0x00808080u;
-constexpr const char* kHintText = "No relevant blocking parameters enabled.\nTo enable go to tab page \"Settings\" "
-                                  "and select one or more \"Exclude Data When\" items.";
+// %1: the tab of the system's blocking parameters.
+constexpr const char* kHintText = "No relevant blocking parameters enabled.\nTo enable go to tab page \"%1\" "
+                                  "and select one or more \"Flag Data When\" items.";
 } // namespace
 
 CPageEchoSounderQuickBlocking::CPageEchoSounderQuickBlocking(QWidget* parent) : QWidget(parent)
@@ -135,6 +138,9 @@ void CPageEchoSounderQuickBlocking::BuildGrid()
     }
     const bool any = !m_rows.empty();
     m_grid->setVisible(any);
+    // The blocking parameters are on the system's first page of the dialog.
+    const std::vector<ePage> pages = PagesOfSystem(system ? system->type : 0, false);
+    m_hint->setText(QString::fromUtf8(kHintText).arg(QString::fromUtf8(pages.empty() ? "" : PageTitle(pages.front()))));
     m_hint->setVisible(!any);
     if (any)
     {

@@ -83,6 +83,13 @@ void CSessionProperty::ShowPage(int group, int page, std::intptr_t data, bool fo
     }
     RecalcLayout();
     OnContentResized();
+    // A page that needs more room than the dialog has gets it (the dialog
+    // lays the page out again as it grows).
+    for (int pass = 0; pass < 3 && GrowToContent(); ++pass)
+    {
+        RecalcLayout();
+        OnContentResized();
+    }
 }
 
 void CSessionProperty::OnContentResized()

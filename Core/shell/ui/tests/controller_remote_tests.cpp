@@ -159,11 +159,12 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "123"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(168)));
     // Shift + PrintScrn prints the desktop: the program's window with the
-    // two caption lines under it, on one landscape page of its printer.
+    // two caption lines under it, on one landscape page of its printer (a
+    // file of its own: the man-overboard report printed before is kept).
     ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "44"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(155)));
     {
-        const std::string printed = root + "/printed.pdf";
+        const std::string printed = root + "/printed (2).pdf";
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         // The file may still be being written: wait until its first page reads.
         std::string first;

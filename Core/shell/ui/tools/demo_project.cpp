@@ -84,6 +84,7 @@
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/EchosounderSettings.h"
+#include "Core/app/LegacyDatum.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "Core/app/tests/demo_survey.h"
@@ -99,6 +100,8 @@
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/ipc/AdcpSettings.h"
+#include "libraries/svp/ProfileImporter.h"
+#include "libraries/svp/VelocityProfile.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "platform/win32/AtomicFile.h"
@@ -312,16 +315,79 @@ void AddEchosounderDefinition(int systemId, CDbSettingsBlocks& blocks)
     CEsDtmDefList definitions;
     auto def = CEsDtmDefList::NewRecord();
     def->systemId = systemId;
+    // Its soundings are stored (in the database and the sounding grid), as
+    // a surveyor's echosounder's are.
+    def->options |= 0x1000;
     definitions.AddTail(def.release());
     blocks.Set(sEsDtmDefTraits::kBlockType, Rux::App::WriteEchosounderBlock(definitions));
 }
 
+// Where the stand-in vessel sails: the survey's approximate position and
+// where its sound-velocity cast was taken.
+constexpr double kDemoLatitude = 52.21, kDemoLongitude = 3.95;
+
+// A sound-velocity cast taken at the survey area in the morning of the
+// recording: 30 m of well-mixed North Sea water.
+void AddDemoVelocityProfile(CHdrList& header)
+{
+    Rux::Svp::CVelocityProfile profile;
+    profile.id = 1;
+    profile.name = "Demo cast";
+    profile.latitude = kDemoLatitude;
+    profile.longitude = kDemoLongitude;
+    profile.SetTime(1780304400.0); // 1 June 2026 09:00 UTC
+    for (int depth = 0; depth <= 30; depth += 5)
+    {
+        Rux::Svp::CVelocityProfileItem sample(depth, 1491.8 - 0.04 * depth);
+        sample.temperature = 13.5 - 0.1 * depth;
+        sample.salinity = 34.6;
+        sample.flags = Rux::Svp::CVelocityProfileItem::kDepthValid | Rux::Svp::CVelocityProfileItem::kVelocityValid;
+        profile.AppendSample(sample);
+    }
+    Rux::Svp::CVelocityProfileImporter::WriteProfileToHeaderList(header, profile);
+}
+
+// The survey's computations take their reference point from the survey
+// area, as the program makes it from the approximate position on the
+// survey datum.
+bool PlaceDemoComputations(const fs::path& database)
+{
+    Rux::App::CControllerDoc doc;
+    Rux::App::CLegacyDatum datum;
+    datum.Install(doc);
+    if (!doc.OnOpenDocument(database.string(), Rux::App::sOpenOptions{Rux::App::RunModeNone, false, false}))
+        return false;
+    const Rux::App::sApproximatePosition area{kDemoLatitude, kDemoLongitude, 0.0, 0};
+    double xyz[3] = {};
+    bool placed = datum.ApproximatePositionToReference(area, xyz);
+    for (int i = 0; placed && i < DocAccess::computations(doc).GetCount(); ++i)
+    {
+        sAdjustDef& r = DocAccess::computations(doc).GetAt(i)->Record();
+        r.refX = xyz[0];
+        r.refY = xyz[1];
+        r.refZ = xyz[2];
+        // Geocentric, in the unit the open's own reference points carry.
+        r.refKind = 2;
+        r.refFormat1 = 25;
+        r.refFormatFlag = 1;
+    }
+    if (placed)
+    {
+        doc.ComputationLists().Store();
+        placed = doc.SaveDatabase(database.string());
+    }
+    doc.OnCloseDocument();
+    return placed;
+}
+
 // The echosounder system and its control record (the system id in word 1,
-// 1 in word 2: the system is the device its driver controls).
+// 1 in word 2: the system is the device its driver controls), and the
+// survey's sound-velocity cast.
 void AddEchosounder(int systemId, CHdrList& header, CSysDefList& systems)
 {
     doctest_template::AddTemplateSystem(systems, systemId, kEchosounderSystemType, 100002, "Echosounder");
     doctest_template::PutTemplateRecord(header, 231, doctest_template::TemplateBytes<int32_t>({0, systemId, 1}));
+    AddDemoVelocityProfile(header);
 }
 
 // The side-scan sonar system, its device record (173, the system id in
@@ -676,8 +742,15 @@ int main(int argc, char** argv)
                 AddModuleData(moduleData, echosounder, header, systems, blocks);
             };
         const bool newSurvey = !fs::exists(database);
+        // The approximate position a new computation starts from (the
+        // survey's own is made from it when the survey is written).
+        {
+            CRUXRegistry document(Rux::App::kDocRegistryProduct, Rux::App::kDocRegistryComponent);
+            document.WriteDouble("Lat Approximate Position", kDemoLatitude);
+            document.WriteDouble("Lon Approximate Position", kDemoLongitude);
+        }
         if (newSurvey && (!demo_survey::WriteDemoSurvey(database.string(), survey) ||
-                          (moduleData && !StoreAdcpSettings(database.string()))))
+                          (moduleData && !StoreAdcpSettings(database.string())) || !PlaceDemoComputations(database)))
         {
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
@@ -695,9 +768,9 @@ int main(int argc, char** argv)
                     AddEchosounderDefinition(echosounder, blocks);
                 AddModuleData(moduleData, echosounder, header, systems, blocks);
             };
-        if (!fs::exists(recording) &&
-            (!demo_survey::WriteDemoSurvey(recording.string(), recorded) ||
-             (moduleData && !StoreAdcpSettings(recording.string())) || !AddRecordedEpochs(recording)))
+        if (!fs::exists(recording) && (!demo_survey::WriteDemoSurvey(recording.string(), recorded) ||
+                                       (moduleData && !StoreAdcpSettings(recording.string())) ||
+                                       !PlaceDemoComputations(recording) || !AddRecordedEpochs(recording)))
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;

@@ -127,12 +127,59 @@ TEST(GridKit, ClassReplacementKeepsCommonAttributesAndSizesHold)
     }
 }
 
+// A page that sized its columns before it was laid out, or to the width it
+// had before, still shows every value whole once its changes are done; a
+// hidden column stays hidden, and columns that filled the view follow it.
+TEST(GridKit, ColumnsWidenToTheirValuesAndFollowTheViewTheyFilled)
+{
+    CGridCtrl g(3, 3, 1, 0);
+    g.resize(400, 120);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.SetItemText(0, 0, "Item");
+    g.SetItemText(1, 0, "Computation Value");
+    g.SetItemText(2, 1, "10.0 [deg]");
+    g.SetItemText(0, 2, "Hidden");
+    const int view = g.viewport()->width();
+    g.SetColumnWidth(0, 30);
+    g.SetColumnWidth(1, 20);
+    g.SetColumnWidth(2, 0);
+    EXPECT_EQ(g.GetColumnWidth(0), 30) << "not while the page is still at work";
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetColumnWidth(0), g.GetColumnContentWidth(0));
+    EXPECT_EQ(g.GetColumnWidth(1), g.GetColumnContentWidth(1));
+    EXPECT_GT(g.GetColumnWidth(0), 30);
+    EXPECT_EQ(g.GetColumnWidth(2), 0);
+
+    // Columns stretched over the view: a wider value takes the room of the
+    // last one, and a resize moves the last one's edge with the view's.
+    g.SetColumnWidth(0, 200);
+    g.SetColumnWidth(1, view - 200);
+    QApplication::processEvents();
+    g.SetItemText(1, 0, "A label much wider than two hundred pixels of text");
+    QApplication::processEvents();
+    EXPECT_GT(g.GetColumnWidth(0), 200);
+    EXPECT_EQ(g.GetColumnWidth(0) + g.GetColumnWidth(1), view);
+    const int second = g.GetColumnWidth(1);
+    g.resize(500, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetColumnWidth(1), second + g.viewport()->width() - view);
+    EXPECT_EQ(g.GetColumnWidth(0) + g.GetColumnWidth(1), g.viewport()->width());
+
+    // Switched off, the grid keeps what it is given.
+    g.SetAutoFitColumns(false);
+    g.SetColumnWidth(0, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+}
+
 // A title tip shows the whole text of a cell too narrow for it, in the
 // grid's own tip colours, and only there: a cell whose text fits shows none,
 // and another widget's tooltip keeps the system's colours.
 TEST(GridKit, TitleTipsShowClippedTextInTheGridsColours)
 {
     CGridCtrl g(2, 2);
+    g.SetAutoFitColumns(false); // the column clips its text on purpose
     g.resize(300, 120);
     g.SetColumnWidth(1, 40);
     g.SetItemText(1, 0, "fits");

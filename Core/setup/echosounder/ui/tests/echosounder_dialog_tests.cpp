@@ -30,6 +30,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstring>
@@ -609,14 +611,17 @@ TEST_F(EchosounderDialog, SettingsPageEditsTheWorkingCopyAndApplyHandsItOver)
     EXPECT_TRUE(flags->GetCell(2, 0)->IsTooltipEnabled());
     EXPECT_EQ(flags->GetCell(2, 0)->GetTooltip(), "Using slant range measured from Td head");
     EXPECT_FALSE(flags->GetCell(4, 0)->IsTooltipEnabled()); // "Intensity outside" has none
-    // Widening the dialog widens the value columns; the first ones keep 150 (320) pixels.
+    // Widening the dialog widens the value columns; the first ones keep 150 (320) pixels, or the
+    // width of their widest label where that is more.
     const int before = flags->GetColumnWidth(1);
     dlg.resize(dlg.width() + 200, dlg.height());
     QApplication::processEvents();
-    EXPECT_EQ(flags->GetColumnWidth(0), 150);
-    EXPECT_EQ(page->GridCtrl(P::Refraction)->GetColumnWidth(0), 320);
+    CGridCtrl* refraction = page->GridCtrl(P::Refraction);
+    EXPECT_EQ(flags->GetColumnWidth(0), std::max(150, flags->GetColumnContentWidth(0)));
+    EXPECT_EQ(refraction->GetColumnWidth(0), std::max(320, refraction->GetColumnContentWidth(0)));
     EXPECT_GT(flags->GetColumnWidth(1), before);
-    EXPECT_NEAR(flags->GetColumnWidth(1) + flags->GetColumnWidth(2), flags->viewport()->width() - 150, 1);
+    EXPECT_NEAR(flags->GetColumnWidth(1) + flags->GetColumnWidth(2),
+                flags->viewport()->width() - flags->GetColumnWidth(0), 1);
     EXPECT_EQ(dlg.PendingChanges(), 0);
 
     // An editor opening on the depth maximum already enables Apply.
