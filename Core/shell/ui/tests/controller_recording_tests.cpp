@@ -204,11 +204,11 @@ Rux::db::CBatch PrepareBatch(const ControllerRun& run, const std::string& root, 
         const std::string copy = root + "/project/Database/" + name;
         std::error_code ec;
         if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
-            return {};
+            return Rux::db::CBatch();
         batch.m_databases.push_back(CString(copy.c_str()));
     }
     if (!batch.Save())
-        return {};
+        return Rux::db::CBatch();
     return batch;
 }
 } // namespace controller_recording

@@ -126,7 +126,9 @@ TEST(ControllerReplayLine, EachPartOfASplitRecordingReplaysOnItsLine)
         // (The stand-in replay driver does not always start on a part this
         // short; when it plays, it plays on the recording's line.)
         if (played)
+        {
             EXPECT_EQ(whilePlaying, std::set<std::string>{"Line 2"});
+        }
         EXPECT_EQ(CurrentLine(doc), "Line 2") << "after Play";
     }
 }
