@@ -385,25 +385,23 @@ bool CControllerDoc::SaveModified()
 
 bool CControllerDoc::SaveDatabases(bool database, bool storage)
 {
-    // A recording carries the line it is made on, which its replay follows.
-    if (storage)
-        m_parts.lines.RecordSailedLine(m_parts.surveyTemplate.header);
     // The worker tells the operator when these fail: the writes only log.
-    if (database && storage)
-    {
-        // The template is written only when its settings changed; the
-        // recording is written from it either way, so that it carries this
-        // session's history entry and time, which an unchanged template file
-        // does not hold.
-        if (!m_parts.file.IsReadOnly())
-            SaveDatabaseIfChanged(false);
-        return SaveDatabase(m_parts.storage.GetStoragePath(), false);
-    }
-    if (database)
-        return SaveDatabaseIfChanged(false);
-    if (storage)
-        return SaveDatabase(m_parts.storage.GetStoragePath(), false);
-    return false;
+    if (!storage)
+        return database && SaveDatabaseIfChanged(false);
+    // The template is written only when its settings changed; the recording
+    // is written from it either way, so that it carries this session's
+    // history entry and time, which an unchanged template file does not hold.
+    if (database && !m_parts.file.IsReadOnly())
+        SaveDatabaseIfChanged(false);
+    // A recording carries the line it is made on, which its replay follows;
+    // a template that did not hold that record is left without it.
+    CHdrList& header = m_parts.surveyTemplate.header;
+    const bool held = header.FindRecord(HdrId::LineName_iH0000, 1) != nullptr;
+    m_parts.lines.RecordSailedLine(header);
+    const bool saved = SaveDatabase(m_parts.storage.GetStoragePath(), false);
+    if (!held)
+        m_parts.lines.ForgetSailedLine(header);
+    return saved;
 }
 
 bool CControllerDoc::SetRunMode(int mode)

@@ -368,6 +368,15 @@ void CLineCommands::RecordSailedLine(CHdrList& header)
     header.AddRecord(HdrId::LineName_iH0000, int(sizeof record), &record, -1);
 }
 
+void CLineCommands::ForgetSailedLine(CHdrList& header)
+{
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock)
+        return;
+    while (header.RemoveRecord(HdrId::LineName_iH0000, 1))
+    {}
+}
+
 bool CLineCommands::SelectSailedLine(const CHdrList& header)
 {
     const sHdrEntry* entry = header.FindEntry(HdrId::LineName_iH0000, 1);

@@ -99,6 +99,8 @@ public:
     // and a replay makes that line the session's current one when the
     // session has it. Both take the document mutex.
     void RecordSailedLine(CHdrList& header);
+    // Takes the sailed line's record out again.
+    void ForgetSailedLine(CHdrList& header);
     bool SelectSailedLine(const CHdrList& header);
     // Line databases changed on disk (online, unless the check is off).
     void CheckLineDatabaseFiles();

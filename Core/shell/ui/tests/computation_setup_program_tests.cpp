@@ -397,8 +397,9 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
         ASSERT_TRUE(typed);
         const Rux::App::sDocRegistrySettings& kept = c.Doc().Settings().RegistrySettings();
         EXPECT_EQ(kept.formatApproximatePosition, 1);
-        // The page shows the point back from its geocentric form.
-        EXPECT_NEAR(kept.latApproximatePosition, kEasting, 1e-6);
+        // The page shows the point back from its geocentric form (to some
+        // micrometres through the projection both ways).
+        EXPECT_NEAR(kept.latApproximatePosition, kEasting, 1e-5);
     }
     // The next start: the document reads it back, and the setup shows it.
     controller_in_process::RunningController again(folder, true);
@@ -406,7 +407,7 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
     ASSERT_TRUE(RunUntil([&] { return again.Doc().RunState().IsStarted(); }));
     const Rux::App::sDocRegistrySettings& read = again.Doc().Settings().RegistrySettings();
     EXPECT_EQ(read.formatApproximatePosition, 1);
-    EXPECT_NEAR(read.latApproximatePosition, kEasting, 1e-6);
+    EXPECT_NEAR(read.latApproximatePosition, kEasting, 1e-5);
     Rux::App::sApproxPositionRecord shown{};
     again.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
         shown = d.Copies().approximatePosition;
@@ -415,6 +416,6 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
     };
     ASSERT_TRUE(again.frame->RunCommand(32800));
     EXPECT_EQ(shown.format & 0xFFu, 1u);
-    EXPECT_NEAR(shown.latitude, kEasting, 1e-6);
+    EXPECT_NEAR(shown.latitude, kEasting, 1e-5);
 }
 } // namespace

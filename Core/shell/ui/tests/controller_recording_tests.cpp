@@ -544,7 +544,9 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
     ASSERT_TRUE(PressKey(controller, 0x72));
     EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 1 of 2"));
     EXPECT_TRUE(log.WaitFor("View: Batch Replay - Playing - database 2 of 2"));
-    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped - 2 of 2 databases played")) << log.Text();
+    // The last database played to its end: the batch is through.
+    ASSERT_TRUE(log.WaitFor("View: Batch Replay - Ended (the replay reached its end) - 2 of 2 databases played"))
+        << log.Text();
     // Without "Auto Exit" the program stays, ready to run the batch again.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(controller.IsRunning());

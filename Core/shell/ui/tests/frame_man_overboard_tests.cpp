@@ -203,8 +203,11 @@ TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
     QLog::SetLevel(previousLevel);
     QLog::EnableMessageBoxes(previousBoxes);
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(f.pdf.c_str()));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("The man overboard report could not be printed"), std::string::npos) << boxes[0];
+    // The print job says that no printer is set up and how to set one; the
+    // report says that it was not printed.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("Print Setup"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find("The man overboard report could not be printed"), std::string::npos) << boxes[1];
     EXPECT_FALSE(std::filesystem::exists(f.pdf));
     EXPECT_EQ(MobReadText(f.root + "/LogFiles/MOB.txt").rfind("MAN OVERBOARD REPORT", 0), 0u);
 }
