@@ -86,8 +86,10 @@ CDiaOutputDriverSettings::CDiaOutputDriverSettings(std::vector<std::unique_ptr<s
     m_taskbarGrid = AddControl<CGridCtrl>(this, IDC_TASKBAR_GRID, Units(this, 7, 25, 286, 88), 1, 3, 1, 1);
     m_taskbarGrid->setAccessibleName("Taskbar Settings");
     m_redundancyNote = AddControl<QLabel>(this, IDC_REDUNDANCY_NOTE, Units(this, 7, 116, 286, 44), "");
+    // The two notes are shown one at a time, each with its page, and share
+    // the room below the table: the taskbar note's hot-key line wraps.
     m_taskbarNote =
-        AddControl<QLabel>(this, IDC_TASKBAR_NOTE, Units(this, 7, 128, 286, 28), "Changes will be applied immediately");
+        AddControl<QLabel>(this, IDC_TASKBAR_NOTE, Units(this, 7, 116, 286, 44), "Changes will be applied immediately");
     for (QLabel* l : {m_redundancyNote, m_taskbarNote})
         l->setWordWrap(true);
     auto* ok = AddControl<QPushButton>(this, IDOK, Units(this, 135, 165, 50, 14), "OK");

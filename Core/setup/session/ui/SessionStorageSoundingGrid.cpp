@@ -204,7 +204,11 @@ void CSessionStorageSoundingGrid::OnContentResized()
     CSetupPage::OnContentResized();
     const QFont f = font();
     const int margin = DialogUnitsToPixelsX(f, 7);
-    const int buttonWidth = DialogUnitsToPixelsX(f, 60);
+    // The buttons' column is as wide as the widest of their texts needs at
+    // this font, 60 units at least.
+    int buttonWidth = DialogUnitsToPixelsX(f, 60);
+    for (QPushButton* b : {m_new, m_clear, m_import, m_addLayers})
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
     const int w = std::max(0, width() - 3 * margin - buttonWidth);
     const int fileTop = DialogUnitsToPixelsY(f, 7);
     const int fileHeight = DialogUnitsToPixelsY(f, 88);

@@ -27,6 +27,7 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/cut_texts.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/core/VersionInfo.h"
@@ -147,6 +148,32 @@ TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
     ASSERT_TRUE(again.frame->RunCommand(kDriverSettingsCommand));
     ASSERT_EQ(rows.count(clicked), 1u);
     EXPECT_FALSE(rows.at(clicked));
+}
+
+// Both pages of the driver settings show their buttons, notes and the
+// output table's names whole at this system's fonts.
+TEST(ConsoleDialogsProgram, DriverSettingsPagesShowTheirTextsWhole)
+{
+    controller_in_process::RunningController c{"console-driver-texts"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil(
+        [&] { return c.Doc().RunState().IsStarted() && !c.Doc().DriverSetup().Taskbar().empty(); }));
+    std::string cut;
+    c.frame->DriverSettings()->m_runModal = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<CDiaOutputDriverSettings&>(d);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        for (int page : {0, 1})
+        {
+            dialog.SetPage(page);
+            QApplication::processEvents();
+            cut += cut_texts::CutTexts(dialog, "page " + std::to_string(page));
+        }
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(kDriverSettingsCommand));
+    EXPECT_EQ(cut, "");
 }
 
 // The demonstration's program folder holds no display program: the Add

@@ -12,6 +12,7 @@
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/cut_texts.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 
@@ -117,7 +118,7 @@ TEST(SetupTablesProgram, EveryComputationSetupTableShowsItsValuesWhole)
 
 // Session Setup: the line databases the group opens on, and every page of
 // the groups, twice, at the dialog's own size: every page's controls lie
-// inside the page.
+// inside the page and show their texts whole.
 TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
 {
     controller_in_process::RunningController c{"setup-tables-session", kDemoArgs};
@@ -140,6 +141,7 @@ TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
                     continue;
                 seen.insert(shown->objectName().toStdString());
                 outside += ControlsOutside(*shown, shown->objectName().toStdString());
+                outside += cut_texts::CutTexts(*shown, shown->metaObject()->className());
                 cut += CutColumns(d, "opening " + std::to_string(opening) + " " + shown->objectName().toStdString());
             }
             d.OnCancel();
@@ -149,6 +151,6 @@ TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
     }
     EXPECT_EQ(seen.count("CSessionLineDatabases"), 1u);
     EXPECT_EQ(cut, "");
-    // Each page lays out inside the dialog at this system's fonts.
+    // Each page lays out inside the dialog, its texts whole, at this system's fonts.
     EXPECT_EQ(outside, "");
 }
