@@ -1,6 +1,7 @@
 #include "modules/stand_in/StandInRecorder.h"
 
 #include "libraries/database/DbHeartbeatRecording.h"
+#include "libraries/database/PositionalRead.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/ModuleProtocol.h"
@@ -61,27 +62,6 @@ bool RecorderWriteAt(int fd, const void* data, size_t size, uint64_t offset)
     return true;
 }
 
-bool RecorderReadAt(int fd, void* data, size_t size, uint64_t offset)
-{
-    auto* bytes = static_cast<uint8_t*>(data);
-    while (size > 0)
-    {
-        const ssize_t n = ::pread(fd, bytes, size, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
-}
-
 struct sRecorderFile
 {
     uint64_t device = 0, inode = 0;
@@ -119,12 +99,16 @@ int RecorderAppend(const std::string& path, const sRecorderFile& ours, const std
     }
     std::vector<uint8_t> before(append.patches.size() * 4);
     for (size_t i = 0; i < append.patches.size(); ++i)
-        if (!RecorderReadAt(fd, &before[4 * i], 4, append.patches[i].offset))
+    {
+        errno = 0;
+        if (PReadUpTo(fd, append.patches[i].offset, &before[4 * i], 4) != 4)
         {
-            const int error = errno;
+            // A word past the file's end reads short without an error.
+            const int error = errno != 0 ? errno : EIO;
             ::close(fd);
             return error;
         }
+    }
     int error = 0;
     if (!RecorderWriteAt(fd, append.epochs.data(), append.epochs.size(), append.offset) || ::fdatasync(fd) != 0)
         error = errno;
