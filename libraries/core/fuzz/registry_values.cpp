@@ -52,19 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.ReadByteArray("v", bytes);
     BYTE buffer[64];
     settings.ReadBinary("v", buffer, sizeof buffer);
-    bool flag;
+    bool flag = false;
     settings.ReadBool("v", flag);
-    WORD word;
+    WORD word = 0;
     settings.ReadWord("v", word);
-    DWORD dword;
+    DWORD dword = 0;
     settings.ReadDWord("v", dword);
-    double real;
+    double real = 0.0;
     settings.ReadDouble("v", real);
-    float single;
+    float single = 0.0f;
     settings.ReadFloat("v", single);
-    int whole;
+    int whole = 0;
     settings.ReadInt("v", whole);
-    char character;
+    char character = 0;
     settings.ReadChar("v", character);
 
     // Whatever the stored type, a query reports a length no larger than the

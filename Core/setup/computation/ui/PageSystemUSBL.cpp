@@ -66,7 +66,7 @@ void CPageSystemUSBL::OnInitDialog()
             if (!to)
                 continue;
             sTarget t{};
-            std::strncpy(t.name, to->name, std::min<std::size_t>(60, strnlen(to->name, sizeof to->name)));
+            std::memcpy(t.name, to->name, std::min<std::size_t>(60, strnlen(to->name, sizeof to->name)));
             t.obsId = o->id;
             m_targets.push_back(t);
         }
