@@ -20,7 +20,6 @@
 #include "Core/worker/ModuleLayouts.h"
 #include "Core/worker/PlanBlocks.h"
 #include "Core/worker/ProcessingCycle.h"
-#include "Core/worker/RecordingControl.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/RemoteControl.h"
 #include "Core/worker/ReplayPacing.h"
@@ -130,8 +129,8 @@ public:
     const CModuleChain& Chain() const { return m_chain; }
     CProcessingCycle& Cycle() { return m_cycle; }
     const CProcessingCycle& Cycle() const { return m_cycle; }
-    CRecordingControl& Recording() { return m_recording; }
-    const CRecordingControl& Recording() const { return m_recording; }
+    CWorkerRecording& Recording() { return m_recording; }
+    const CWorkerRecording& Recording() const { return m_recording; }
     CReplayPacing& Pacing() { return m_pacing; }
     const CReplayPacing& Pacing() const { return m_pacing; }
     CModuleLayouts& Layouts() { return m_layouts; }
@@ -556,7 +555,7 @@ private:
     dm::CAvailableDisplays m_availableDisplays;
     CWorkerDeviceControl m_deviceControl{*this, *this};
     CSessionBuffers m_sessionBuffers;
-    CRecordingControl m_recording{*this, *this};
+    CWorkerRecording m_recording{*this, *this};
     // The readers of the module results the user interface shows.
     CResultReaders m_resultReaders{*this};
     CLineOffsetState m_lineOffset;

@@ -1,5 +1,5 @@
 // The worker's side of recording and playing: the module chain the
-// recording control commands (see RecordingControl.h).
+// recording control commands (see WorkerRecording.h).
 #include "Core/worker/Worker.h"
 
 #include "Core/worker/DocumentMutex.h"

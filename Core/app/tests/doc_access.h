@@ -156,11 +156,11 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.Recording().m_##name;                                                                               \
     }                                                                                                                  \
-    static auto& name(CRecordingControl& part)                                                                         \
+    static auto& name(CSessionRecording& part)                                                                         \
     {                                                                                                                  \
         return part.m_##name;                                                                                          \
     }                                                                                                                  \
-    static const auto& name(const CRecordingControl& part)                                                             \
+    static const auto& name(const CSessionRecording& part)                                                             \
     {                                                                                                                  \
         return part.m_##name;                                                                                          \
     }

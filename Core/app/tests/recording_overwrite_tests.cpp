@@ -77,7 +77,7 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     {
         SCOPED_TRACE(c.what);
         Rux::App::Testing::FakeRecordingFixture f;
-        Rux::App::CRecordingControl& part = f.part;
+        Rux::App::CSessionRecording& part = f.part;
         f.host.run.runMode = c.runMode;
         auto files = std::make_shared<OverwriteTestFiles>();
         for (const char* name : c.existing)

@@ -1,7 +1,7 @@
 // Recording (online) and playing (replay): the module commands that start,
 // pause, split and stop them, the run state the main frame shows, and the
-// automatic survey's recording rules (see RecordingControl.h).
-#include "Core/worker/RecordingControl.h"
+// automatic survey's recording rules (see WorkerRecording.h).
+#include "Core/worker/WorkerRecording.h"
 
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
@@ -35,7 +35,7 @@ constexpr const char* kSplitFailedText =
     "project's Database folder exists, is writable and has free space.";
 } // namespace
 
-void CRecordingControl::StartPlaying()
+void CWorkerRecording::StartPlaying()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (!m_run.paused)
@@ -99,7 +99,7 @@ void CRecordingControl::StartPlaying()
     m_context.PostMessageToFrame(NotifyPlaying, 0);
 }
 
-void CRecordingControl::StopRecording()
+void CWorkerRecording::StopRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     const bool online = doc.runState.GetRunMode() == App::RunModeOnline;
@@ -129,7 +129,7 @@ void CRecordingControl::StopRecording()
     m_context.PostMessageToFrame(NotifyStopped, 0);
 }
 
-void CRecordingControl::StartRecording()
+void CWorkerRecording::StartRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (m_run.recording && !m_run.paused)
@@ -182,7 +182,7 @@ void CRecordingControl::StartRecording()
     m_context.PostMessageToFrame(NotifyRecording, 0);
 }
 
-void CRecordingControl::PauseRecording()
+void CWorkerRecording::PauseRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() == App::RunModeOnline)
@@ -209,7 +209,7 @@ void CRecordingControl::PauseRecording()
     m_context.PostMessageToFrame(NotifyPaused, 0);
 }
 
-void CRecordingControl::SplitRecording()
+void CWorkerRecording::SplitRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
@@ -256,7 +256,7 @@ void CRecordingControl::SplitRecording()
     m_context.PostMessageToFrame(NotifySplit, 0);
 }
 
-void CRecordingControl::CheckAutoSurvey()
+void CWorkerRecording::CheckAutoSurvey()
 {
     const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CWorker::CheckAutoSurvey";
@@ -347,8 +347,8 @@ void CRecordingControl::CheckAutoSurvey()
     }
 }
 
-int CRecordingControl::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
-                                              int runState)
+int CWorkerRecording::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
+                                             int runState)
 {
     CAutoSurvey rules;
     rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
@@ -364,7 +364,7 @@ int CRecordingControl::GetRecordingAreaAction(const std::vector<sAreaRule>& area
     return result;
 }
 
-int CRecordingControl::CheckReplayRange(int fixNumber, const CRUXTime& time)
+int CWorkerRecording::CheckReplayRange(int fixNumber, const CRUXTime& time)
 {
     // The played time first, so that the progress shown matches the fix.
     if (m_batchList)
@@ -372,7 +372,7 @@ int CRecordingControl::CheckReplayRange(int fixNumber, const CRUXTime& time)
     return m_replaySpeedCalc.Check(fixNumber, time);
 }
 
-void CRecordingControl::SetReplayWindow()
+void CWorkerRecording::SetReplayWindow()
 {
     if (!m_batchList)
         return;
@@ -382,7 +382,7 @@ void CRecordingControl::SetReplayWindow()
         m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
 }
 
-void CRecordingControl::TakeSessionRules(const CSession& session)
+void CWorkerRecording::TakeSessionRules(const CSession& session)
 {
     m_autoSurvey = session.AutoSurvey;
     m_replaySpeedCalc = ReplaySpeedCalc(session.ReplayDef);
