@@ -233,9 +233,7 @@ bool CSessionRecording::CheckStorageBeforeRecording()
 // the counter on to the first name that no file has yet.
 bool CSessionRecording::AvoidOverwritingRecording()
 {
-    const bool confirmed = std::exchange(m_recordConfirmed, false);
-    if (confirmed || m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 ||
-        m_host.StoragePath().empty())
+    if (m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 || m_host.StoragePath().empty())
         return true;
     if (!m_recordingFs->FileSize(m_host.StoragePath()))
         return true;

@@ -149,11 +149,11 @@ public:
                                             path ? std::string(path) : m_dtmPath, ask);
     }
 
-    // With naming type 0 a Record nobody confirmed never writes over an
+    // With naming type 0 a Record nobody was asked about never writes over an
     // earlier recording: the counter moves on to the next free name (logged).
     // False only when no free name is left (then nothing may be recorded).
+    // The Record command alone runs it, before it asks the worker to record.
     bool AvoidOverwritingRecording() override;
-    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
 
     // The history file of the recording, kept while the operator's "History
     // File Dump" setting is on (the main frame hands it over).
@@ -217,8 +217,5 @@ private:
     // The fix number the history events carry.
     std::atomic<int> m_currentFix{0};
     std::atomic<bool> m_backupBusy{false};
-    // A Record that the operator confirmed (after the overwrite question);
-    // every other Record keeps earlier recordings of the same line.
-    bool m_recordConfirmed = false;
 };
 } // namespace Rux::App

@@ -136,25 +136,19 @@ void CWorkerRecording::StartRecording()
         return;
     if (!m_run.paused)
     {
-        // A new recording: its storage database is written now, and never over
-        // an earlier recording that nobody chose to overwrite. The database is
-        // written from the template's lists, which the user interface reads
-        // and writes out too (the history file starts with them), so the save
-        // holds the document mutex; a worker that cannot take it in time
-        // still saves, as the recording needs its database.
-        bool mayWrite = true;
-        bool saved = false;
+        // A new recording: its storage database is written now, under the
+        // name the Record command chose (it asked about or moved past an
+        // earlier recording of the line). The database is written from the
+        // template's lists, which the user interface reads and writes out too
+        // (the history file starts with them), so the save holds the document
+        // mutex; a worker that cannot take it in time still saves, as the
+        // recording needs its database.
         const bool locked = m_context.LockDocument("CWorker::StartRecording", __LINE__, true);
-        if (locked)
-            mayWrite = doc.recording.AvoidOverwritingRecording();
-        if (mayWrite)
-            saved = doc.recording.SaveDatabases(true, true);
+        const bool saved = doc.recording.SaveDatabases(true, true);
         if (saved)
             m_run.partPath = doc.recording.GetStoragePath();
         if (locked)
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
-        if (!mayWrite)
-            return;
         // Without its storage database there is no recording: the run
         // state stays as it was and the frame is told so.
         if (!saved)

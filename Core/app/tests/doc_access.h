@@ -253,7 +253,6 @@ struct CControllerDocTestAccess
     {
         return doc.m_parts.exchange.m_readerSettings;
     }
-    RUX_DOC_RECORDING(recordConfirmed)
     RUX_DOC_VIA(workerRequests, Exchange().Requests)
     // The quality reports' kept records (null before the first entry).
     static auto& quality(CControllerDoc& doc)
