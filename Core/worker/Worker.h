@@ -18,6 +18,7 @@
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ModuleLayouts.h"
+#include "Core/worker/ModuleResets.h"
 #include "Core/worker/PlanBlocks.h"
 #include "Core/worker/ProcessingCycle.h"
 #include "Core/worker/RemoteCommands.h"
@@ -139,6 +140,7 @@ public:
     CSharedSettingsBuffers& SharedSettings() { return m_sharedSettings; }
     CSessionBuffers& SessionBuffers() { return m_sessionBuffers; }
     CWorkerDeviceControl& DeviceControl() { return m_deviceControl; }
+    CModuleResets& Resets() { return m_resets; }
 
     // The records the cycle keeps: the last fix, the replay driver's event
     // record and the current epoch.
@@ -357,9 +359,19 @@ public:
     {
         m_utilityPrograms.OnOptionsTideManager();
     }
-    void OnResetAdjustments();
-    void OnResetKalmanFilters();
-    void OnResetSystemIO();
+    // The resets the requests ask for (the resets part's).
+    void OnResetAdjustments()
+    {
+        m_resets.OnResetAdjustments();
+    }
+    void OnResetKalmanFilters()
+    {
+        m_resets.OnResetKalmanFilters();
+    }
+    void OnResetSystemIO()
+    {
+        m_resets.OnResetSystemIO();
+    }
     void OnCmdNewDeviceSettings()
     {
         m_deviceControl.SendNewSettings();
@@ -385,9 +397,7 @@ public:
         return m_deviceControl.Handle(now);
     }
 
-    // Session buffers, resets and transfers.
-    void ResetAllAdjustments();
-    void ResetAllKalmanFilters();
+    // Session buffers and transfers.
     void HandleBackup();
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
@@ -454,7 +464,10 @@ public:
     // Owned by others (pending): resets, fix information, area rules, the
     // pacing and trigger state of a new replay run, utilities, device
     // control, hot keys and remote commands.
-    void ResetAll() override;
+    void ResetAll() override
+    {
+        m_resets.ResetAll();
+    }
     int TransferFixInfoToDoc() override;
     void ResetReplayRun();
     void ClearCycleTriggers(bool invalidateTimes) override;
@@ -655,6 +668,8 @@ private:
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
     // The modules' settings buffer layouts.
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The resets of the Reset menu and of a new run.
+    CModuleResets m_resets{*this, m_chain, m_layouts};
     // The processing cycle's state machine.
     CProcessingCycle m_cycle{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.
