@@ -195,8 +195,9 @@ void CModuleResets::ResetAll()
     m_chain.ControlProcess(m_chain.Slot(eModuleRole::PreProcessor), CMD_RESET);
     ResetAllAdjustments();
     ResetAllKalmanFilters();
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam) : m_chain.Slot(eModuleRole::MultibeamOld),
-                   CMD_RESET);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
+                                                                : m_chain.Slot(eModuleRole::MultibeamOld),
+                           CMD_RESET);
     m_chain.ControlProcess(m_chain.Slot(eModuleRole::PostProcessor), CMD_RESET);
 }
 } // namespace Rux::Worker

@@ -33,6 +33,7 @@
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerLineOffset.h"
 #include "Core/worker/WorkerRecording.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -141,11 +142,12 @@ public:
     CSessionBuffers& SessionBuffers() { return m_sessionBuffers; }
     CWorkerDeviceControl& DeviceControl() { return m_deviceControl; }
     CModuleResets& Resets() { return m_resets; }
+    CWorkerLineOffset& LineOffset() { return m_lineOffset; }
 
     // The records the cycle keeps: the last fix, the replay driver's event
     // record and the current epoch.
     Rux::Results::sFixResult& FixRecord() { return m_fixRecord; }
-    const SYSTEMTIME& CurrentEpoch() const { return m_currentEpoch; }
+    const SYSTEMTIME& CurrentEpoch() const { return m_epoch.time; }
     // Whether the worker runs online (else it replays), and whether the
     // replay driver reported the end of its data.
     bool Online() const override { return m_online; }
@@ -452,15 +454,6 @@ public:
     // changed sides.
     void HandleRedundancy();
 
-    // Where the vessel is against the planned lines, published in "STEERED_".
-    // 1 when a result with a new time was found.
-    int SetLineOffsetInfo(CIpcBuffer* positionResults);
-    // Creates the line information buffer when there is none and lays out its
-    // nine blocks when it has none yet; false when it cannot be used.
-    bool InitLineOffsetBuffer();
-    // 0 without a result buffer or when the document lock is refused.
-    int UpdateTugPosition(CIpcBuffer* positionResults);
-
     // Owned by others (pending): resets, fix information, area rules, the
     // pacing and trigger state of a new replay run, utilities, device
     // control, hot keys and remote commands.
@@ -535,8 +528,7 @@ private:
     CCycleTriggers m_triggers;
     Rux::Results::sFixResult m_fixRecord{};
     sReplayEventRecord m_replayEventRecord{};
-    SYSTEMTIME m_currentEpoch{};
-    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
+    sCycleEpoch m_epoch;
     SYSTEMTIME m_replayedRecordTime{};
     static inline std::atomic<uint64_t> s_triggerCounter{0};
 
@@ -571,7 +563,6 @@ private:
     CWorkerRecording m_recording{*this, *this};
     // The readers of the module results the user interface shows.
     CResultReaders m_resultReaders{*this};
-    CLineOffsetState m_lineOffset;
     CRemoteControl m_remote{*this, *this};
 
     // The blocks made from the run plan alone, which the layouts share.
@@ -643,7 +634,7 @@ private:
     // The processing cycle's steps, as the worker does them.
     int UpdateLineOffset() override
     {
-        return SetLineOffsetInfo(m_filterResults.get());
+        return m_lineOffset.SetLineOffsetInfo(m_filterResults.get());
     }
     bool AutoSurveyByFixNumber() const override
     {
@@ -670,6 +661,8 @@ private:
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
     // The resets of the Reset menu and of a new run.
     CModuleResets m_resets{*this, m_chain, m_layouts};
+    // The line information and the tug's position.
+    CWorkerLineOffset m_lineOffset{*this, m_recording, m_epoch, m_steered, SteeredBufferName()};
     // The processing cycle's state machine.
     CProcessingCycle m_cycle{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.

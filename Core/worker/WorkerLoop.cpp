@@ -263,7 +263,7 @@ int CWorker::Initialize()
 void CWorker::SendFirstSettings()
 {
     TransferStorageFromDoc();
-    SetLineOffsetInfo(nullptr);
+    m_lineOffset.SetLineOffsetInfo(nullptr);
     m_sharedSettings.UpdateEventingSettingsBuffer();
     SendPreProcessorSettings();
     SendDrvHeightAidingSettings();

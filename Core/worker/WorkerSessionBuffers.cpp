@@ -54,8 +54,8 @@ int CWorker::TransferFixInfoToDoc()
     App::sFixInformation info;
     static_assert(sizeof m_fixRecord == sizeof info.fix);
     std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
-    info.epoch = m_currentEpoch;
-    info.epochValue = m_currentEpochValue;
+    info.epoch = m_epoch.time;
+    info.epochValue = m_epoch.value;
     Results().fixInformation = info;
     UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
     return 1;
