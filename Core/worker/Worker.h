@@ -318,7 +318,6 @@ public:
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
     void HandleUIRequests() override;
-    void TransferStorageFromDoc();
     void SendSessionSettings();
     void OnOptionsDspLogEditor()
     {
@@ -399,8 +398,12 @@ public:
         return m_deviceControl.Handle(now);
     }
 
-    // Session buffers and transfers.
-    void HandleBackup();
+    // The request dispatch's entry point of the recording part's.
+    void HandleBackup()
+    {
+        m_recording.HandleBackup();
+    }
+    // Time texts.
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
 

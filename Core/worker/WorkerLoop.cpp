@@ -262,7 +262,7 @@ int CWorker::Initialize()
 
 void CWorker::SendFirstSettings()
 {
-    TransferStorageFromDoc();
+    m_recording.TransferStorageFromDoc();
     m_lineOffset.SetLineOffsetInfo(nullptr);
     m_sharedSettings.UpdateEventingSettingsBuffer();
     SendPreProcessorSettings();

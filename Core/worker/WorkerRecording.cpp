@@ -376,6 +376,25 @@ void CWorkerRecording::SetReplayWindow()
         m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
 }
 
+void CWorkerRecording::TransferStorageFromDoc()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    if (!m_context.LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
+        return;
+    doc.lines.UpdateLineRecords();
+    TakeSessionRules(doc.lines.Session());
+    m_context.UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
+}
+
+void CWorkerRecording::HandleBackup()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    if (!m_context.LockDocument("CWorker::HandleBackup", __LINE__, true))
+        return;
+    m_autoSurvey = doc.lines.Session().AutoSurvey;
+    m_context.UnlockDocument("CWorker::HandleBackup", __LINE__, true);
+}
+
 void CWorkerRecording::TakeSessionRules(const CSession& session)
 {
     m_autoSurvey = session.AutoSurvey;

@@ -171,6 +171,11 @@ public:
     // The session's rules for this run: the automatic survey and the replay
     // definition (the document mutex held).
     void TakeSessionRules(const CSession& session);
+    // The same, taken from the document under its mutex after its line
+    // records were brought up to date (the storage request).
+    void TransferStorageFromDoc();
+    // The automatic survey again, after the automatic data transfer changed.
+    void HandleBackup();
     // The replay range check of the current batch entry for a replayed time:
     // 0 before the range, 1 inside, 2 past its end.
     int CheckReplayRange(int fixNumber, const CRUXTime& time);

@@ -83,7 +83,7 @@ void CWorker::HandleUIRequests()
     {
         if (m_hooks.requestTrace)
             m_hooks.requestTrace("TransferStorageFromDoc");
-        TransferStorageFromDoc();
+        m_recording.TransferStorageFromDoc();
     }
     if (requests & kRequestDisplayMode)
     {
