@@ -308,7 +308,10 @@ public:
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
     void ReadLoggingAlerts() override;
-    void CheckRecordingWrites() override;
+    void CheckRecordingWrites() override
+    {
+        m_recording.CheckRecordingWrites();
+    }
     void UpdateDisplaysAndCalibrations() override;
     int ReplayPacing() override;
     void SendFirstSettings();
@@ -329,10 +332,9 @@ public:
     }
 
     // --- UI requests, utilities, device control, session buffers ---
-    // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
-    // ResetAll and the socket-server and log-editor
-    // starts are declared above with the processing cycle and the per-pass
-    // work that call them.)
+    // (HandleUIRequests, SendSessionSettings and the socket-server and
+    // log-editor starts are declared above with the processing cycle and the
+    // per-pass work that call them.)
     // Requests of the user interface: the request words are taken in the
     // idle state, the settings their bits stand for are sent again and the
     // requested actions run in a fixed order.
@@ -457,9 +459,9 @@ public:
     // changed sides.
     void HandleRedundancy();
 
-    // Owned by others (pending): resets, fix information, area rules, the
-    // pacing and trigger state of a new replay run, utilities, device
-    // control, hot keys and remote commands.
+    // What the recording part asks of the worker: the resets (the resets
+    // part's), the fix information pushed to the document, and the pacing
+    // and trigger state of a new replay run.
     void ResetAll() override
     {
         m_resets.ResetAll();
@@ -489,9 +491,7 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
-    // The storage database as the document names it now: the user interface
-    // sets it under the document mutex, so it is read under it.
-    std::string StoragePathNow();
+    int StorageWriteError() const override;
     // The module chain as the hot keys and remote commands see it.
     bool IsOwnProcess(unsigned long processId) override;
     void TriggerManualFix() override;

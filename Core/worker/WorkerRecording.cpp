@@ -3,6 +3,7 @@
 // automatic survey's recording rules (see WorkerRecording.h).
 #include "Core/worker/WorkerRecording.h"
 
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/SettingsWriter.h"
@@ -374,6 +375,43 @@ void CWorkerRecording::SetReplayWindow()
         m_batchList->SetWindow(m_replaySpeedCalc.FromTime, m_replaySpeedCalc.ToTime);
     else
         m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
+}
+
+std::string CWorkerRecording::StoragePathNow() const
+{
+    App::CDocumentLock lock(m_context.Document().mutex, false);
+    return lock.Owns() ? m_context.Document().recording.GetStoragePath() : std::string();
+}
+
+void CWorkerRecording::CheckRecordingWrites()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    const int error = m_chain.StorageWriteError();
+    const int before = doc.runState.StorageWriteError();
+    if (error == before)
+        return;
+    // The part that was recorded when writing failed is the one that waits,
+    // whatever the next recording is named by then.
+    if (before == 0)
+        doc.runState.SetUnwrittenRecording(m_run.partPath.empty() ? StoragePathNow() : m_run.partPath);
+    doc.runState.SetStorageWriteError(error);
+    if (error != 0)
+    {
+        // Told at once, as a recording that cannot start is: what the modules
+        // record now lives only in memory until the disk takes it again.
+        const std::string format =
+            std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
+            ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
+            "space again: free some space in the project's Database folder.";
+        m_chain.ReportStorageFailure(format.c_str());
+    }
+    else
+    {
+        QLog::Log(QLog::Info, "The recording is written again to %s", doc.runState.UnwrittenRecording().c_str());
+        doc.runState.SetUnwrittenRecording({});
+    }
+    // The view leaves "Recording" while nothing is written, and comes back.
+    m_context.PostMessageToFrame(103, 0);
 }
 
 void CWorkerRecording::TransferStorageFromDoc()

@@ -142,6 +142,9 @@ public:
     virtual int FixNumber() const = 0;
     // A storage database that could not be written: logged and shown.
     virtual void ReportStorageFailure(const char* format) = 0;
+    // The error the recording driver reports writing its storage database
+    // (0 when it writes, or does not run).
+    virtual int StorageWriteError() const = 0;
 
 protected:
     ~IRecordingChain() = default;
@@ -182,6 +185,14 @@ public:
     // The recorded time the replay covers: the time span of the replay
     // definition (mode 2), else the whole batch.
     void SetReplayWindow();
+    // Follows the recording driver's write error into the document's run
+    // state: the part that failed waits to be written, the operator is told
+    // at once, and the view hears of every change.
+    void CheckRecordingWrites();
+    // The storage database as the document names it now: the user interface
+    // sets it under the document mutex, so it is read under it (empty when
+    // the mutex is refused).
+    std::string StoragePathNow() const;
 
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.
