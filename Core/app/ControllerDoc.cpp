@@ -100,7 +100,7 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
       driverSetup(MakeDriverSetupDocumentHost(doc)), profiles(MakeVelocityProfilesDocumentHost(doc)),
       echosounderLists(MakeEchosounderListsDocumentHost(doc)), quality(MakeQualityReportsDocumentHost(doc)),
       calibration(MakeCalibrationToolsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
-      recording(MakeRecordingControlDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
+      recording(MakeSessionRecordingDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
       deviceControl(MakeDeviceControlDocumentHost(doc)), displays(MakeDisplaySetsDocumentHost(doc)),
       anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
       printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),

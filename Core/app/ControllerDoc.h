@@ -171,8 +171,8 @@ public:
     // What the program keeps of the recording: its file names, the disk and
     // storage checks, the overwrite guard, the split, the history file, the
     // data transfer, the recording's identity and the grids it writes.
-    CRecordingControl& Recording() { return m_parts.recordingControl; }
-    const CRecordingControl& Recording() const { return m_parts.recordingControl; }
+    CSessionRecording& Recording() { return m_parts.recordingControl; }
+    const CSessionRecording& Recording() const { return m_parts.recordingControl; }
     // The session setup dialog's run, its planning pages' settings, and the
     // end of a settings dialog's apply.
     CSessionSetupRunner& SessionSetup() { return m_parts.sessionSetup; }

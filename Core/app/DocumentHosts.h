@@ -21,7 +21,7 @@
 #include "Core/app/MarineSettings.h"
 #include "Core/app/MenuCommands.h"
 #include "Core/app/QualityReports.h"
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/SessionCommands.h"
 #include "Core/app/SessionSetupRunner.h"
 #include "Core/worker/WorkerDocument.h"
@@ -37,7 +37,7 @@ std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& do
 std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IRecordingControlHost> MakeRecordingControlDocumentHost(CControllerDoc& doc);
+std::unique_ptr<ISessionRecordingHost> MakeSessionRecordingDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ISessionCommandHost> MakeSessionCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDeviceControlHost> MakeDeviceControlDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDisplaySetHost> MakeDisplaySetsDocumentHost(CControllerDoc& doc);
@@ -70,7 +70,7 @@ struct sPartHosts
     std::unique_ptr<IQualityReportsHost> quality;
     std::unique_ptr<ICalibrationToolsHost> calibration;
     std::unique_ptr<IMenuCommandsHost> commands;
-    std::unique_ptr<IRecordingControlHost> recording;
+    std::unique_ptr<ISessionRecordingHost> recording;
     std::unique_ptr<ISessionCommandHost> sessionCommands;
     std::unique_ptr<IDeviceControlHost> deviceControl;
     std::unique_ptr<IDisplaySetHost> displays;

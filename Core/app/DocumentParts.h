@@ -29,7 +29,7 @@
 #include "Core/session/Session.h"
 #include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/SurveyTemplate.h"
 #include "Core/app/VelocityProfiles.h"
@@ -140,7 +140,7 @@ struct sDocumentParts
     CMenuCommands commands;
     // What the program keeps of the recording (before the session commands,
     // which use it).
-    CRecordingControl recordingControl;
+    CSessionRecording recordingControl;
     // The operator's session commands and the batch run.
     CSessionCommands sessionCommands;
     CBatchRun batchRun{sessionCommands, session};

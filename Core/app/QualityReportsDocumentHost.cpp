@@ -22,7 +22,7 @@ public:
     sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
     sQualityRecordingFiles RecordingFiles() const override
     {
-        const CRecordingControl& recording = m_doc.Recording();
+        const CSessionRecording& recording = m_doc.Recording();
         return {m_doc.Database().GetDatabasePath(), m_doc.Storage().GetStoragePath(), recording.GetDtmPath(),
                 recording.DtmStorageType(), recording.NamingInput().prefixSequence};
     }

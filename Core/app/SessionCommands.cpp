@@ -174,29 +174,24 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         return refuse(DocText::kTemplateDatabase);
 
     bool ok = true;
-    bool overwriteConfirmed = false;
     if (ask)
     {
         if (!m_host.IsPaused())
         {
             const std::string existing = FindExistingRecording(m_host.GetStoragePath());
-            if (!existing.empty())
-            {
-                if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
-                                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-                    return false;
-                overwriteConfirmed = true;
-            }
+            if (!existing.empty() && m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
+                                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                return false;
         }
+        // The operator saw the question: the name stands as chosen.
         ok = m_recording.CheckStorageBeforeRecording();
-        // The operator saw the question: the worker keeps the chosen name.
-        m_recording.SetRecordConfirmed(true);
     }
     else if (!m_host.IsPaused())
     {
         // Nobody was asked, so nobody agreed to lose the recording that is
-        // there: the names move on here already, so that the history file
-        // and the worker get the recording's real name.
+        // there: the names move on here, the one place that decides a new
+        // recording's name, so that the history file and the worker (which
+        // records under the name it is given) get the recording's real name.
         const std::string before = m_host.GetStoragePath();
         if (!m_recording.AvoidOverwritingRecording())
             return false;
@@ -208,9 +203,6 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         split.periodStart = std::time(nullptr);
     if (!ok)
         return false;
-    // The operator chose to overwrite: the worker keeps the name. Set only
-    // with the request it belongs to, so that no later Record inherits it.
-    m_recording.SetRecordConfirmed(overwriteConfirmed);
     m_host.RequestWorker(kRequestRecord);
     m_host.SetLastRecordingRequest(kRequestRecord);
     if (m_recording.IsHistoryActive())

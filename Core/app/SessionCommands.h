@@ -69,8 +69,6 @@ public:
     virtual void SettleRecordingFileNames(bool split) = 0;
     virtual bool AvoidOverwritingRecording() = 0;
     virtual RecordingSplitState& SplitState() = 0;
-    // The operator confirmed the recording's name (the worker keeps it).
-    virtual void SetRecordConfirmed(bool confirmed) = 0;
     // The recording's history file.
     virtual bool IsHistoryActive() const = 0;
     virtual bool OpenHistoryFile() = 0;

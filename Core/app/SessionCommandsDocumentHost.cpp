@@ -33,7 +33,7 @@ bool CSessionCommandsDocumentHost::OpenNextBatchDatabase()
 {
     const sBatchRunState& batch = m_doc.Sessions().Batch();
     CStorageChecks& storage = m_doc.Storage();
-    CRecordingControl& recording = m_doc.Recording();
+    CSessionRecording& recording = m_doc.Recording();
     if (batch.batchFirst &&
         !storage.PrepareBatchOutputNames(storage.GridKind(0), recording.DtmStorageType(), recording.DtmNamingMode(),
                                          recording.GetDtmPath(), false, nullptr))

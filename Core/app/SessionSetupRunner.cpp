@@ -8,7 +8,7 @@
 #include "Core/app/MarineSettings.h"
 #include "Core/app/QualityEntries.h"
 #include "Core/app/QualityReports.h"
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionSetupRun.h"
 #include "Core/app/StorageChecks.h"

@@ -29,7 +29,7 @@ class CDocumentMutex;
 class CDocumentSettings;
 class CLineCommands;
 class CMarineSettings;
-class CRecordingControl;
+class CSessionRecording;
 class CRunState;
 class CStorageChecks;
 class IDocumentTools;
@@ -45,7 +45,7 @@ struct sSessionSetupRunnerParts
     CSession& session;
     SessionHistory::CHistory& history;
     CMarineSettings& marine;
-    CRecordingControl& recording;
+    CSessionRecording& recording;
     CStorageChecks& storage;
     CAnchorHandling& anchorHandling;
     CLineCommands& lines;

@@ -182,7 +182,6 @@ public:
     std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     std::string StoredDtmPath() const override { return m_doc.Recording().StoredDtmPath(); }
     bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
-    bool AvoidOverwritingRecording() override { return m_doc.Recording().AvoidOverwritingRecording(); }
     void SettleRecordingFileNames(bool split) override { m_doc.Recording().SettleRecordingFileNames(split); }
     std::string RecordingGuid() const override { return m_doc.Recording().RecordingGuid(); }
     CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }

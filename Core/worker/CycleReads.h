@@ -15,6 +15,13 @@ class QObsContainer;
 
 namespace Rux::Worker
 {
+// The current epoch, as the heartbeat's epoch record gave it last.
+struct sCycleEpoch
+{
+    SYSTEMTIME time{};
+    int32_t value = 0; // kept after the epoch's time in its record
+};
+
 // The first epoch block of the buffer, when it holds exactly one record: the
 // epoch's time, and the 32-bit value a module may keep after it (a record of
 // the time alone gives value 0). False, and nothing changed, when the buffer

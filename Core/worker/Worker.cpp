@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -248,5 +249,60 @@ Protocol::sRunStateRecord CWorker::RunStateRecord()
 bool CWorker::Redundancy()
 {
     return m_resultReaders.m_redundancy;
+}
+
+// ---------------------------------------------------------------------------
+// The session as the modules see it, and the fix information the user
+// interface shows
+
+namespace
+{
+constexpr int32_t kHistoryStatisticsCurrent = 2;
+} // namespace
+
+void CWorker::SendSessionSettings()
+{
+    if (!LockDocument("CWorker::SendSessionSettings", __LINE__, true))
+        return;
+    m_resultReaders.RefreshWingLineReaders();
+    if (!(m_doc.lines.SessionHistory().GetState() & kHistoryStatisticsCurrent))
+        m_doc.lines.UpdateLineHistoryStatistics();
+    m_sessionBuffers.Write(m_doc);
+    UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
+}
+
+int CWorker::TransferFixInfoToDoc()
+{
+    if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
+        return 0;
+    App::sFixInformation info;
+    static_assert(sizeof m_fixRecord == sizeof info.fix);
+    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
+    info.epoch = m_epoch.time;
+    info.epochValue = m_epoch.value;
+    Results().fixInformation = info;
+    UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Time texts
+
+std::string CWorker::FormatTimeOfDay(const CRUXTime& time)
+{
+    if (!time.IsValid())
+        return "00:00:00";
+    int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    time.GetDateTimeMs(year, month, day, weekday, hour, minute, second, millisecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", hour, minute, second, millisecond);
+    return text;
+}
+
+std::string CWorker::FormatCurrentTimeOfDay()
+{
+    CRUXTime now;
+    now.SetCurrentUtc();
+    return FormatTimeOfDay(now);
 }
 } // namespace Rux::Worker

@@ -18,9 +18,9 @@
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ModuleLayouts.h"
+#include "Core/worker/ModuleResets.h"
 #include "Core/worker/PlanBlocks.h"
 #include "Core/worker/ProcessingCycle.h"
-#include "Core/worker/RecordingControl.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/RemoteControl.h"
 #include "Core/worker/ReplayPacing.h"
@@ -33,6 +33,7 @@
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerLineOffset.h"
 #include "Core/worker/WorkerRecording.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -130,8 +131,8 @@ public:
     const CModuleChain& Chain() const { return m_chain; }
     CProcessingCycle& Cycle() { return m_cycle; }
     const CProcessingCycle& Cycle() const { return m_cycle; }
-    CRecordingControl& Recording() { return m_recording; }
-    const CRecordingControl& Recording() const { return m_recording; }
+    CWorkerRecording& Recording() { return m_recording; }
+    const CWorkerRecording& Recording() const { return m_recording; }
     CReplayPacing& Pacing() { return m_pacing; }
     const CReplayPacing& Pacing() const { return m_pacing; }
     CModuleLayouts& Layouts() { return m_layouts; }
@@ -140,11 +141,13 @@ public:
     CSharedSettingsBuffers& SharedSettings() { return m_sharedSettings; }
     CSessionBuffers& SessionBuffers() { return m_sessionBuffers; }
     CWorkerDeviceControl& DeviceControl() { return m_deviceControl; }
+    CModuleResets& Resets() { return m_resets; }
+    CWorkerLineOffset& LineOffset() { return m_lineOffset; }
 
     // The records the cycle keeps: the last fix, the replay driver's event
     // record and the current epoch.
     Rux::Results::sFixResult& FixRecord() { return m_fixRecord; }
-    const SYSTEMTIME& CurrentEpoch() const { return m_currentEpoch; }
+    const SYSTEMTIME& CurrentEpoch() const { return m_epoch.time; }
     // Whether the worker runs online (else it replays), and whether the
     // replay driver reported the end of its data.
     bool Online() const override { return m_online; }
@@ -305,7 +308,10 @@ public:
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
     void ReadLoggingAlerts() override;
-    void CheckRecordingWrites() override;
+    void CheckRecordingWrites() override
+    {
+        m_recording.CheckRecordingWrites();
+    }
     void UpdateDisplaysAndCalibrations() override;
     int ReplayPacing() override;
     void SendFirstSettings();
@@ -315,7 +321,6 @@ public:
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
     void HandleUIRequests() override;
-    void TransferStorageFromDoc();
     void SendSessionSettings();
     void OnOptionsDspLogEditor()
     {
@@ -327,10 +332,9 @@ public:
     }
 
     // --- UI requests, utilities, device control, session buffers ---
-    // (HandleUIRequests, the storage and fix transfers, SendSessionSettings,
-    // ResetAll and the socket-server and log-editor
-    // starts are declared above with the processing cycle and the per-pass
-    // work that call them.)
+    // (HandleUIRequests, SendSessionSettings and the socket-server and
+    // log-editor starts are declared above with the processing cycle and the
+    // per-pass work that call them.)
     // Requests of the user interface: the request words are taken in the
     // idle state, the settings their bits stand for are sent again and the
     // requested actions run in a fixed order.
@@ -358,9 +362,19 @@ public:
     {
         m_utilityPrograms.OnOptionsTideManager();
     }
-    void OnResetAdjustments();
-    void OnResetKalmanFilters();
-    void OnResetSystemIO();
+    // The resets the requests ask for (the resets part's).
+    void OnResetAdjustments()
+    {
+        m_resets.OnResetAdjustments();
+    }
+    void OnResetKalmanFilters()
+    {
+        m_resets.OnResetKalmanFilters();
+    }
+    void OnResetSystemIO()
+    {
+        m_resets.OnResetSystemIO();
+    }
     void OnCmdNewDeviceSettings()
     {
         m_deviceControl.SendNewSettings();
@@ -386,10 +400,12 @@ public:
         return m_deviceControl.Handle(now);
     }
 
-    // Session buffers, resets and transfers.
-    void ResetAllAdjustments();
-    void ResetAllKalmanFilters();
-    void HandleBackup();
+    // The request dispatch's entry point of the recording part's.
+    void HandleBackup()
+    {
+        m_recording.HandleBackup();
+    }
+    // Time texts.
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
 
@@ -443,19 +459,13 @@ public:
     // changed sides.
     void HandleRedundancy();
 
-    // Where the vessel is against the planned lines, published in "STEERED_".
-    // 1 when a result with a new time was found.
-    int SetLineOffsetInfo(CIpcBuffer* positionResults);
-    // Creates the line information buffer when there is none and lays out its
-    // nine blocks when it has none yet; false when it cannot be used.
-    bool InitLineOffsetBuffer();
-    // 0 without a result buffer or when the document lock is refused.
-    int UpdateTugPosition(CIpcBuffer* positionResults);
-
-    // Owned by others (pending): resets, fix information, area rules, the
-    // pacing and trigger state of a new replay run, utilities, device
-    // control, hot keys and remote commands.
-    void ResetAll() override;
+    // What the recording part asks of the worker: the resets (the resets
+    // part's), the fix information pushed to the document, and the pacing
+    // and trigger state of a new replay run.
+    void ResetAll() override
+    {
+        m_resets.ResetAll();
+    }
     int TransferFixInfoToDoc() override;
     void ResetReplayRun();
     void ClearCycleTriggers(bool invalidateTimes) override;
@@ -481,9 +491,7 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
-    // The storage database as the document names it now: the user interface
-    // sets it under the document mutex, so it is read under it.
-    std::string StoragePathNow();
+    int StorageWriteError() const override;
     // The module chain as the hot keys and remote commands see it.
     bool IsOwnProcess(unsigned long processId) override;
     void TriggerManualFix() override;
@@ -523,8 +531,7 @@ private:
     CCycleTriggers m_triggers;
     Rux::Results::sFixResult m_fixRecord{};
     sReplayEventRecord m_replayEventRecord{};
-    SYSTEMTIME m_currentEpoch{};
-    int32_t m_currentEpochValue = 0; // kept after the epoch's time in its record
+    sCycleEpoch m_epoch;
     SYSTEMTIME m_replayedRecordTime{};
     static inline std::atomic<uint64_t> s_triggerCounter{0};
 
@@ -556,10 +563,9 @@ private:
     dm::CAvailableDisplays m_availableDisplays;
     CWorkerDeviceControl m_deviceControl{*this, *this};
     CSessionBuffers m_sessionBuffers;
-    CRecordingControl m_recording{*this, *this};
+    CWorkerRecording m_recording{*this, *this};
     // The readers of the module results the user interface shows.
     CResultReaders m_resultReaders{*this};
-    CLineOffsetState m_lineOffset;
     CRemoteControl m_remote{*this, *this};
 
     // The blocks made from the run plan alone, which the layouts share.
@@ -631,7 +637,7 @@ private:
     // The processing cycle's steps, as the worker does them.
     int UpdateLineOffset() override
     {
-        return SetLineOffsetInfo(m_filterResults.get());
+        return m_lineOffset.SetLineOffsetInfo(m_filterResults.get());
     }
     bool AutoSurveyByFixNumber() const override
     {
@@ -656,6 +662,10 @@ private:
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
     // The modules' settings buffer layouts.
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The resets of the Reset menu and of a new run.
+    CModuleResets m_resets{*this, m_chain, m_layouts};
+    // The line information and the tug's position.
+    CWorkerLineOffset m_lineOffset{*this, m_recording, m_epoch, m_steered, SteeredBufferName()};
     // The processing cycle's state machine.
     CProcessingCycle m_cycle{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.

@@ -220,7 +220,9 @@ protected:
 };
 
 // The recording's names and saves: storage names as they are now (they change
-// when a recording splits), the batch and the quality report.
+// when a recording splits), the batch and the quality report. A new
+// recording's name is the Record command's to choose (it asks about or moves
+// past an earlier recording); the worker records under the name it is given.
 class IWorkerRecordingFiles
 {
 public:
@@ -228,7 +230,6 @@ public:
     // The DTM file, empty when no DTM is stored.
     virtual std::string StoredDtmPath() const = 0;
     virtual bool SaveDatabases(bool database, bool storage) = 0;
-    virtual bool AvoidOverwritingRecording() = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
     virtual std::string RecordingGuid() const = 0;
     virtual CCtrlBatch* BatchList() const = 0;

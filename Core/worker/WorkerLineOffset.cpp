@@ -1,9 +1,10 @@
-// The worker's side of the line information: it finds the vessel's result in
-// the position filter's buffer, works the line values out with the helpers of
-// LineOffsetInfo.h and publishes them in "STEERED_". Apart from those helpers
-// so that the line information stays free of the worker it serves.
+// The worker's side of the line information (see WorkerLineOffset.h): it
+// finds the vessel's result in the position filter's buffer, works the line
+// values out with the helpers of LineOffsetInfo.h and publishes them in
+// "STEERED_".
+#include "Core/worker/WorkerLineOffset.h"
+
 #include "Core/worker/LineOffsetInfo.h"
-#include "Core/worker/Worker.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/AdjDefList.h"
@@ -42,17 +43,17 @@ static void ConvertPipePosition(CDatumTrafo& engine, const std::array<uint8_t, P
     extension.converted2[1] = p[1];
 }
 
-bool CWorker::InitLineOffsetBuffer()
+bool CWorkerLineOffset::InitLineOffsetBuffer()
 {
     if (!m_steered)
     {
         try
         {
-            m_steered = std::make_unique<CIpcBuffer>(CString(SteeredBufferName().c_str()), 1);
+            m_steered = std::make_unique<CIpcBuffer>(CString(m_steeredName.c_str()), 1);
         }
         catch (const std::exception& e)
         {
-            QLog::Log(QLog::Error, "CWorker: %s: %s", SteeredBufferName().c_str(), e.what());
+            QLog::Log(QLog::Error, "CWorker: %s: %s", m_steeredName.c_str(), e.what());
             return false;
         }
     }
@@ -65,12 +66,12 @@ bool CWorker::InitLineOffsetBuffer()
     return ok;
 }
 
-int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
+int CWorkerLineOffset::SetLineOffsetInfo(CIpcBuffer* positionResults)
 {
     static const char* const kFunction = "CWorker::SetLineOffsetInfo";
-    if (!LockDocument(kFunction, __LINE__, true))
+    if (!m_context.LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
+    const App::sResultReaderSettings& shown = m_context.Document().results.ReaderSettings();
     const int32_t catenaryMode = shown.catenaryMode;
     const App::sNodePair catenaryPair = shown.catenaryPair;
     const int32_t catenaryValue = shown.catenaryValue;
@@ -84,32 +85,35 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
     if (positionResults && positionResults->Lock())
     {
-        const int highest = Plan().objects.GetMaxPriority();
+        const int highest = m_context.Plan().objects.GetMaxPriority();
         for (int number = 0; number <= highest && !found; ++number)
         {
-            const sObjDef* object = Plan().objects.FindByPriority(number);
+            const sObjDef* object = m_context.Plan().objects.FindByPriority(number);
             const sNodeDef* reference =
-                object ? Plan().objects.FindReferenceNodeOfObject(object->id, &Plan().nodes) : nullptr;
+                object ? m_context.Plan().objects.FindReferenceNodeOfObject(object->id, &m_context.Plan().nodes)
+                       : nullptr;
             if (reference)
-                found = FindNodeResult(*positionResults, Plan().computations, -1, reference->id, AcceptableStatus,
-                                       header, vessel);
+                found = FindNodeResult(*positionResults, m_context.Plan().computations, -1, reference->id,
+                                       AcceptableStatus, header, vessel);
         }
         if (!found)
         {
             // Only for the time stamp of the published block.
-            const sObjDef* object = Plan().objects.FindByPriority(0);
+            const sObjDef* object = m_context.Plan().objects.FindByPriority(0);
             const sNodeDef* reference =
-                object ? Plan().objects.FindReferenceNodeOfObject(object->id, &Plan().nodes) : nullptr;
+                object ? m_context.Plan().objects.FindReferenceNodeOfObject(object->id, &m_context.Plan().nodes)
+                       : nullptr;
             sPositionResult ignored;
-            if (reference && Plan().computations.FindByPriority(0, 0))
-                FindNodeResult(*positionResults, Plan().computations, 0, reference->id, AnyStatus, header, ignored);
+            if (reference && m_context.Plan().computations.FindByPriority(0, 0))
+                FindNodeResult(*positionResults, m_context.Plan().computations, 0, reference->id, AnyStatus, header,
+                               ignored);
         }
         if (catenaryMode != 0)
         {
             int computationId = catenaryPair.computationId;
             if (computationId == -1)
             {
-                const CAdjustDef* priority = Plan().computations.FindByPriority(0, 0);
+                const CAdjustDef* priority = m_context.Plan().computations.FindByPriority(0, 0);
                 computationId = priority ? priority->GetId() : 0;
             }
             // Only the first header block of the computation is looked at.
@@ -136,28 +140,28 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     if (found)
     {
         const CRUXTime time = CRUXTime(SystemTimeToMjdTime(vessel.time));
-        changed = time != m_lineOffset.lastResultTime ? 1 : 0;
-        m_lineOffset.lastResultTime = time;
-        Results().currentPosition = vessel;
+        changed = time != m_state.lastResultTime ? 1 : 0;
+        m_state.lastResultTime = time;
+        m_context.Results().currentPosition = vessel;
         // The steered position the automatic survey, the line checks, new
         // profiles and the status view take (the record carries no
         // geographic position).
-        Results().steeredPosition = std::array<double, 2>{vessel.easting, vessel.northing};
+        m_context.Results().steeredPosition = std::array<double, 2>{vessel.easting, vessel.northing};
     }
     else
     {
-        Results().currentPosition = sPositionResult::Default();
+        m_context.Results().currentPosition = sPositionResult::Default();
     }
 
-    if (m_doc.runState.GetRunMode() != App::RunModeOnline)
+    if (m_context.Document().runState.GetRunMode() != App::RunModeOnline)
     {
         const double total = m_recording.m_batchList ? m_recording.m_batchList->m_totalSeconds : 0.0;
         const double played = m_recording.m_batchList ? m_recording.m_batchList->m_playedSeconds : 0.0;
         const double speed = m_recording.m_replaySpeedCalc.GetSpeedFactor();
-        Results().replayProgress = App::sReplayFigures{ReplayProgressPercent(played, total), speed,
-                                                       ReplayRemainingSeconds(played, total, speed)};
-        Results().currentEpoch = m_currentEpoch;
-        Results().currentEpochValue = m_currentEpochValue;
+        m_context.Results().replayProgress = App::sReplayFigures{ReplayProgressPercent(played, total), speed,
+                                                                 ReplayRemainingSeconds(played, total, speed)};
+        m_context.Results().currentEpoch = m_epoch.time;
+        m_context.Results().currentEpochValue = m_epoch.value;
     }
 
     sLineOffsetInfo lines[10];
@@ -170,20 +174,20 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             info.time = header.time;
             info.computationId = header.computationId;
             info.result = vessel;
-            m_doc.lines.MeasureFollowedLine(i, vessel, searchDistance, info.values);
+            m_context.Document().lines.MeasureFollowedLine(i, vessel, searchDistance, info.values);
         }
     }
-    const App::sSteeredLine firstRecord = m_doc.lines.LineRecord(0);
+    const App::sSteeredLine firstRecord = m_context.Document().lines.LineRecord(0);
     App::sSteeredLine records[10];
     for (int i = 0; i < 10; ++i)
-        records[i] = m_doc.lines.LineRecord(i);
+        records[i] = m_context.Document().lines.LineRecord(i);
     // The touchdown line follows the current line; a copy is taken here so
     // that the session is not read outside the lock.
     std::unique_ptr<CSurveyLine> currentLine;
     if (touchdownFound)
-        if (const CSurveyLine* line = m_doc.lines.Session().GetCurrentLine())
+        if (const CSurveyLine* line = m_context.Document().lines.Session().GetCurrentLine())
             currentLine = std::make_unique<CSurveyLine>(*line);
-    UnlockDocument(kFunction, __LINE__, true);
+    m_context.UnlockDocument(kFunction, __LINE__, true);
 
     sLineOffsetInfo touchdownInfo{};
     App::sSteeredLine touchdownSteered{};
@@ -192,14 +196,14 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     touchdownRecord.catenaryValue = catenaryMode == 1 ? catenaryValue : 0;
     if (touchdownFound)
     {
-        if (!m_lineOffset.pipeResults)
+        if (!m_state.pipeResults)
         {
-            m_lineOffset.pipeResults = std::make_unique<CPipeResultBuffer>();
-            m_lineOffset.pipeResults->OpenReader();
+            m_state.pipeResults = std::make_unique<CPipeResultBuffer>();
+            m_state.pipeResults->OpenReader();
             return changed;
         }
         Pipe::PipeHandlingResults pipe;
-        if (!m_lineOffset.pipeResults->Read(pipe, nullptr))
+        if (!m_state.pipeResults->Read(pipe, nullptr))
             return changed;
         const double lengths[4] = {pipe.pipe_value_1, pipe.pipe_value_2, pipe.pipe_value_3, pipe.pipe_value_4};
         touchdownRecord.time = CRUXTimeToSystemTime(pipe.time);
@@ -211,7 +215,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             // forms on the survey datum and on the WGS 84 datum.
             extension.unconverted[0] = pipe.pipe_position_2.base.x;
             extension.unconverted[1] = pipe.pipe_position_2.base.y;
-            ConvertPipePosition(m_lineOffset.datum, Plan().geodetic, extension);
+            ConvertPipePosition(m_state.datum, m_context.Plan().geodetic, extension);
             extension.positionValue = pipe.pipe_position_2.value_128;
             extension.length4 = lengths[3];
             extension.length2 = lengths[1];
@@ -223,7 +227,7 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
             touchdownRecord.offsetEasting = offsetEasting;
             touchdownRecord.offsetNorthing = offsetNorthing;
 
-            CSurveyLine& line = m_lineOffset.touchdownLine;
+            CSurveyLine& line = m_state.touchdownLine;
             line.MakeBargeTrack(currentLine.get(), offsetEasting, offsetNorthing, touchdown.easting, touchdown.northing,
                                 -1.0, -1.0);
             touchdownSteered = firstRecord;
@@ -283,19 +287,19 @@ int CWorker::SetLineOffsetInfo(CIpcBuffer* positionResults)
     return changed;
 }
 
-int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
+int CWorkerLineOffset::UpdateTugPosition(CIpcBuffer* positionResults)
 {
     static const char* const kFunction = "CWorker::UpdateTugPosition";
     if (!positionResults)
         return 0;
-    if (m_doc.results.ReaderSettings().tugMode == 2)
+    if (m_context.Document().results.ReaderSettings().tugMode == 2)
     {
-        PostMessageToFrame(NotifyTugPosition, 0);
+        m_context.PostMessageToFrame(NotifyTugPosition, 0);
         return 1;
     }
-    if (!LockDocument(kFunction, __LINE__, true))
+    if (!m_context.LockDocument(kFunction, __LINE__, true))
         return 0;
-    const App::sResultReaderSettings& shown = m_doc.results.ReaderSettings();
+    const App::sResultReaderSettings& shown = m_context.Document().results.ReaderSettings();
     const bool first = shown.tugMode == 0 || (shown.tugTrackingFlags & 4) || shown.tugPairs[1].computationId == -9;
     const App::sNodePair pair = shown.tugPairs[first ? 0 : 1];
     bool found = false;
@@ -303,18 +307,18 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     sPositionResult result{};
     if (positionResults->Lock())
     {
-        found = FindNodeResult(*positionResults, Plan().computations, pair.computationId, pair.nodeId, AcceptableStatus,
-                               header, result);
+        found = FindNodeResult(*positionResults, m_context.Plan().computations, pair.computationId, pair.nodeId,
+                               AcceptableStatus, header, result);
         positionResults->Unlock();
     }
     if (found)
     {
-        Results().tugEasting = result.easting;
-        Results().tugNorthing = result.northing;
+        m_context.Results().tugEasting = result.easting;
+        m_context.Results().tugNorthing = result.northing;
     }
-    UnlockDocument(kFunction, __LINE__, true);
+    m_context.UnlockDocument(kFunction, __LINE__, true);
     if (found)
-        PostMessageToFrame(NotifyTugPosition, 0);
+        m_context.PostMessageToFrame(NotifyTugPosition, 0);
     return 1;
 }
 } // namespace Rux::Worker

@@ -262,8 +262,8 @@ int CWorker::Initialize()
 
 void CWorker::SendFirstSettings()
 {
-    TransferStorageFromDoc();
-    SetLineOffsetInfo(nullptr);
+    m_recording.TransferStorageFromDoc();
+    m_lineOffset.SetLineOffsetInfo(nullptr);
     m_sharedSettings.UpdateEventingSettingsBuffer();
     SendPreProcessorSettings();
     SendDrvHeightAidingSettings();

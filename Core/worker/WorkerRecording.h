@@ -1,10 +1,30 @@
 #pragma once
-// The run state the worker keeps for recording (online) and playing (replay),
-// and the automatic survey's recording rules as a pure decision: given where
-// the steered node stands against the line and what the worker is doing, what
-// the worker does next. The worker gathers the inputs under the document mutex
-// and carries the decision out with its recording commands.
+// The worker's side of recording (online) and playing (replay); the
+// document's side is the session's recording (Core/app/SessionRecording.h).
+// The run state the worker keeps, the automatic survey's recording rules as a
+// pure decision (given where the steered node stands against the line and
+// what the worker is doing, what the worker does next), and CWorkerRecording,
+// the part that carries the decisions out: the commands that start, pause,
+// split and stop recording and playing, the run state the main frame shows,
+// and the recorded time a replay covers.
+//
+// CWorkerRecording owns the run state and the session's rules for it (the
+// automatic survey, the replay definition, the batch entry being played) and
+// writes the document's recording, playing and paused flags (the chain only
+// clears them when a crash ends the run); it commands the module chain
+// through IRecordingChain and reaches the document through IWorkerContext. CWorker holds it and hands it out (Recording()).
+#include "Core/session/AutoSurvey.h"
+#include "Core/session/CtrlBatch.h"
+#include "Core/session/ReplaySpeedCalc.h"
+#include "Core/worker/ModuleConfig.h"
+#include "Core/worker/WorkerContext.h"
+#include "libraries/core/RUXTime.h"
+#include "libraries/core/TimeConversion.h"
+
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Rux::Worker
 {
@@ -89,4 +109,107 @@ enum class eAutoSurveyAction
 
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run);
 const char* AutoSurveyActionName(eAutoSurveyAction action);
+
+class CSettingsWriter;
+
+// What the recording commands ask of the rest of the worker: module
+// commands, the settings written on a split, and the resets of a new run.
+class IRecordingChain
+{
+public:
+    // A command to the module of a role (nothing when it does not run).
+    virtual void CommandModule(eModuleRole role, int command) = 0;
+    virtual void SendCommandToIODrivers(int command) = 0;
+    virtual void SendCommandToDisplays(int command) = 0;
+    virtual void CommandCalibrationTools(int command) = 0;
+    // Writes the module's settings under its buffer's lock (skipped when the
+    // lock is refused), then CMD_SPLIT; nothing when the module does not run.
+    virtual void SplitModule(eModuleRole role, const char* owner,
+                             const std::function<void(CSettingsWriter&)>& write) = 0;
+    // CMD_RESET to the drivers, adjustments and filters.
+    virtual void ResetAll() = 0;
+    // A replay from its start: the fix record, the pacing and the replay
+    // records of the cycle begin afresh.
+    virtual void BeginReplayRun() = 0;
+    // The next database of a chained batch: its settings to the
+    // pre-processor and the height-aiding driver.
+    virtual void SendChainedReplaySettings() = 0;
+    virtual void ClearCycleTriggers(bool invalidateTimes) = 0;
+    // The replay pace in ms per recorded second (1 as fast as possible).
+    virtual void SetReplayCycle(int cycle) = 0;
+    virtual int TransferFixInfoToDoc() = 0;
+    // The fix number of the latest fix record.
+    virtual int FixNumber() const = 0;
+    // A storage database that could not be written: logged and shown.
+    virtual void ReportStorageFailure(const char* format) = 0;
+    // The error the recording driver reports writing its storage database
+    // (0 when it writes, or does not run).
+    virtual int StorageWriteError() const = 0;
+
+protected:
+    ~IRecordingChain() = default;
+};
+
+class CWorkerRecording
+{
+public:
+    CWorkerRecording(IWorkerContext& context, IRecordingChain& chain) : m_context(context), m_chain(chain) {}
+    CWorkerRecording(const CWorkerRecording&) = delete;
+    CWorkerRecording& operator=(const CWorkerRecording&) = delete;
+
+    // Each sends the module commands, sets the run state and tells the main
+    // frame.
+    void StartPlaying();
+    void StopRecording();
+    void StartRecording();
+    void PauseRecording();
+    void SplitRecording();
+    // The automatic survey's recording rules, after a fix or result update.
+    void CheckAutoSurvey();
+    // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
+    // 3 stop recording (or a rule's alternative action), taking the run state
+    // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
+    // automatic-survey copy's.
+    int GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing, int runState);
+    // The session's rules for this run: the automatic survey and the replay
+    // definition (the document mutex held).
+    void TakeSessionRules(const CSession& session);
+    // The same, taken from the document under its mutex after its line
+    // records were brought up to date (the storage request).
+    void TransferStorageFromDoc();
+    // The automatic survey again, after the automatic data transfer changed.
+    void HandleBackup();
+    // The replay range check of the current batch entry for a replayed time:
+    // 0 before the range, 1 inside, 2 past its end.
+    int CheckReplayRange(int fixNumber, const CRUXTime& time);
+    // The recorded time the replay covers: the time span of the replay
+    // definition (mode 2), else the whole batch.
+    void SetReplayWindow();
+    // Follows the recording driver's write error into the document's run
+    // state: the part that failed waits to be written, the operator is told
+    // at once, and the view hears of every change.
+    void CheckRecordingWrites();
+    // The storage database as the document names it now: the user interface
+    // sets it under the document mutex, so it is read under it (empty when
+    // the mutex is refused).
+    std::string StoragePathNow() const;
+
+    // The run state and its flags; changed only by the recording and replay
+    // commands and the exit test.
+    sRunState m_run;
+    // Restarted when the automatic survey stops a line.
+    CRUXTime m_startTime = GetCurrentUtcTime();
+    // The application's batch list as the document hands it over (null
+    // outside process and batch runs) and the copy of its current entry the
+    // document gives when playing starts.
+    CCtrlBatch* m_batchList = nullptr;
+    CBatchEntry m_batchEntry;
+    // The copy of the document's automatic-survey settings.
+    CAutoSurvey m_autoSurvey;
+    ReplaySpeedCalc m_replaySpeedCalc;
+
+private:
+    IWorkerContext& m_context;
+    IRecordingChain& m_chain;
+};
 } // namespace Rux::Worker

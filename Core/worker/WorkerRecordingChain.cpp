@@ -1,5 +1,5 @@
 // The worker's side of recording and playing: the module chain the
-// recording control commands (see RecordingControl.h).
+// recording control commands (see WorkerRecording.h).
 #include "Core/worker/Worker.h"
 
 #include "Core/worker/DocumentMutex.h"
@@ -13,18 +13,12 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
-std::string CWorker::StoragePathNow()
-{
-    App::CDocumentLock lock(m_doc.mutex, false);
-    return lock.Owns() ? m_doc.recording.GetStoragePath() : std::string();
-}
-
 void CWorker::ReportStorageFailure(const char* format)
 {
     // The path is put in as it stands (a '%' in it is no conversion).
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, StoragePathNow());
+        text.replace(at, 2, m_recording.StoragePathNow());
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -37,36 +31,10 @@ void CWorker::ReportStorageFailure(const char* format)
         Rux::GetMessageBoxService()->Show(request);
 }
 
-void CWorker::CheckRecordingWrites()
+int CWorker::StorageWriteError() const
 {
-    CChildProcess* out = Slot(eModuleRole::DbOutDriver);
-    const int error = out ? out->GetStorageError() : 0;
-    const int before = m_doc.runState.StorageWriteError();
-    if (error == before)
-        return;
-    // The part that was recorded when writing failed is the one that waits,
-    // whatever the next recording is named by then.
-    if (before == 0)
-        m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath.empty() ? StoragePathNow()
-                                                                                : m_recording.m_run.partPath);
-    m_doc.runState.SetStorageWriteError(error);
-    if (error != 0)
-    {
-        // Told at once, as a recording that cannot start is: what the modules
-        // record now lives only in memory until the disk takes it again.
-        const std::string format =
-            std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
-            ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
-            "space again: free some space in the project's Database folder.";
-        ReportStorageFailure(format.c_str());
-    }
-    else
-    {
-        QLog::Log(QLog::Info, "The recording is written again to %s", m_doc.runState.UnwrittenRecording().c_str());
-        m_doc.runState.SetUnwrittenRecording({});
-    }
-    // The view leaves "Recording" while nothing is written, and comes back.
-    PostMessageToFrame(103, 0);
+    const CChildProcess* out = Slot(eModuleRole::DbOutDriver);
+    return out ? out->GetStorageError() : 0;
 }
 
 void CWorker::CommandModule(eModuleRole role, int command)

@@ -83,7 +83,7 @@ void CWorker::HandleUIRequests()
     {
         if (m_hooks.requestTrace)
             m_hooks.requestTrace("TransferStorageFromDoc");
-        TransferStorageFromDoc();
+        m_recording.TransferStorageFromDoc();
     }
     if (requests & kRequestDisplayMode)
     {
@@ -126,7 +126,7 @@ void CWorker::HandleUIRequests()
         if (a.action)
             (this->*a.action)();
         else if (a.request == 0x2000000)
-            UpdateTugPosition(m_filterResults.get());
+            m_lineOffset.UpdateTugPosition(m_filterResults.get());
         else
             DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
     }

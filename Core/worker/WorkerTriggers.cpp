@@ -175,7 +175,7 @@ void CWorker::ReadCurrentEpoch()
         results = m_chain.m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
-    ReadEpochRecord(results->GetBuffer(), m_currentEpoch, m_currentEpochValue);
+    ReadEpochRecord(results->GetBuffer(), m_epoch.time, m_epoch.value);
     results->Unlock();
 }
 
@@ -186,10 +186,10 @@ int CWorker::OnHeartbeat(CIpcEvent* event)
     else if (CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat))
         heartbeat->ResetEvent(EVT_UPDATE_READY);
     ReadCurrentEpoch();
-    m_pacing.m_replayDelay.AddEpoch(m_currentEpoch);
-    const CRUXTime epoch = ToTime(m_currentEpoch);
+    m_pacing.m_replayDelay.AddEpoch(m_epoch.time);
+    const CRUXTime epoch = ToTime(m_epoch.time);
     if (!m_online)
-        m_replayedRecordTime = m_currentEpoch;
+        m_replayedRecordTime = m_epoch.time;
     CRUXTime& lastHeartbeat = m_triggers.m_lastHeartbeat;
     if (lastHeartbeat.IsValid() && epoch.IsValid() && std::fabs(epoch - lastHeartbeat) < 1.0)
         return STATE_LOOP_IDLE;
@@ -340,7 +340,7 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
         return;
     const uint64_t counter = ++s_triggerCounter;
     const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
-    m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_currentEpoch, active);
+    m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
     m_triggerInfo->Unlock();
 
     if (QLog::GetLevel() < QLog::Debug)
@@ -408,8 +408,8 @@ namespace Rux::Worker
 void CWorker::ResetReplayRun()
 {
     m_pacing.StartRun();
-    m_currentEpoch = {};
-    m_currentEpochValue = 0;
+    m_epoch.time = {};
+    m_epoch.value = 0;
     m_replayEventRecord = {};
     m_replayedRecordTime = {};
     m_replayEnded = false;

@@ -156,11 +156,11 @@ struct CControllerDocTestAccess
     {                                                                                                                  \
         return doc.Recording().m_##name;                                                                               \
     }                                                                                                                  \
-    static auto& name(CRecordingControl& part)                                                                         \
+    static auto& name(CSessionRecording& part)                                                                         \
     {                                                                                                                  \
         return part.m_##name;                                                                                          \
     }                                                                                                                  \
-    static const auto& name(const CRecordingControl& part)                                                             \
+    static const auto& name(const CSessionRecording& part)                                                             \
     {                                                                                                                  \
         return part.m_##name;                                                                                          \
     }
@@ -253,7 +253,6 @@ struct CControllerDocTestAccess
     {
         return doc.m_parts.exchange.m_readerSettings;
     }
-    RUX_DOC_RECORDING(recordConfirmed)
     RUX_DOC_VIA(workerRequests, Exchange().Requests)
     // The quality reports' kept records (null before the first entry).
     static auto& quality(CControllerDoc& doc)

@@ -178,13 +178,28 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         if (c.records)
         {
             EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), kRequestRecord);
-            // Only the operator's yes keeps the existing name for the worker.
-            EXPECT_EQ(DocAccess::recordConfirmed(scope.doc), c.ask && c.questionPart != 0);
         }
         // The files that were there are untouched.
         for (int part : c.existing)
             EXPECT_EQ(std::filesystem::file_size(scope.Recording(part)), 8u);
     }
+}
+
+// The Record command alone decides a new recording's name: an operator's yes
+// to overwriting holds for that Record only, and a later Record nobody was
+// asked about still moves past the recording that is there.
+TEST(DocRecordingControl, AnOverwriteAnsweredYesHoldsForItsOwnRecordOnly)
+{
+    RecordingControlScope scope(IDYES);
+    scope.Touch(scope.Recording(1));
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(true, false));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(1));
+    EXPECT_NE(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
+
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, true));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
+    EXPECT_NE(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
+    EXPECT_EQ(std::filesystem::file_size(scope.Recording(1)), 8u);
 }
 
 // The template is recognised as a file, whatever path it was opened by; a

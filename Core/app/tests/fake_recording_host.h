@@ -5,7 +5,7 @@
 // session, the mutex and the storage checks are the fixture's own, so a test
 // of the part's own logic builds no document.
 #include "Core/app/DatabaseFolders.h"
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/session/Session.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/database/AdjDefList.h"
@@ -21,7 +21,7 @@
 
 namespace Rux::App::Testing
 {
-class FakeRecordingHost : public IRecordingControlHost
+class FakeRecordingHost : public ISessionRecordingHost
 {
 public:
     sRecordingRunState run;
@@ -61,7 +61,7 @@ struct FakeRecordingFixture
     CAdjDefList computations;
     CDocumentBoxes boxes;
     CStorageChecks storage{boxes, header, [this] { return host.folders; }};
-    CRecordingControl part{
+    CSessionRecording part{
         host, mutex, session, {header, systems, objects, observations, nodes, computations}, storage};
 };
 } // namespace Rux::App::Testing

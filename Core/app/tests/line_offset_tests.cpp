@@ -32,7 +32,7 @@ struct LineOffsetBench
         DocAccess::nodes(doc).RemoveAll();
         AddVessels(DocAccess::objects(doc), DocAccess::nodes(doc), DocAccess::computations(doc));
         worker = std::make_unique<Rux::Worker::CWorker>(doc.Exchange().View(), Rux::Worker::sModuleConfig{}, nullptr);
-        EXPECT_TRUE(worker->InitLineOffsetBuffer());
+        EXPECT_TRUE(worker->LineOffset().InitLineOffsetBuffer());
         GetSystemTime(&t0);
     }
     std::string Decoded() { return DecodeSteered(worker->SteeredBufferName()); }
@@ -79,10 +79,10 @@ TEST(LineOffsetInfo, TouchdownLineFollowsThePipe)
     ASSERT_TRUE(writer.Write(pipe, pipe.time));
 
     // The first pass with the touchdown node only opens the pipe results.
-    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer);
     EXPECT_NE(std::string::npos, bench.Decoded().find("block 3 type=37 record=552 used=0"));
 
-    bench.worker->SetLineOffsetInfo(&bench.filter.buffer);
+    bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer);
     const std::string decoded = bench.Decoded();
     SCOPED_TRACE(decoded);
     for (const char* text : {"block 3 type=37 record=552 used=1", "info 3.1 comp=9 node=1 status=0 e=300.000 n=40.000",
@@ -138,7 +138,7 @@ TEST(LineOffsetInfo, WingLinesAreTheEnginesParallelsOfThePlannedLine)
     }
     doc.Lines().UpdateLineRecords();
     bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 300, 40, bench.t0)});
-    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(1, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     const std::string decoded = bench.Decoded();
     SCOPED_TRACE(decoded);
     for (int i = 0; i < 3; ++i)

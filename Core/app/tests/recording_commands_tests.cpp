@@ -195,7 +195,7 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     chain.doc.Storage().SetStoragePath(storage);
     // The storage request as the document makes it: the drivers are told
     // the storage database's name.
-    worker.TransferStorageFromDoc();
+    worker.Recording().TransferStorageFromDoc();
     worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(Rux::App::kRequestStorageNames));
     worker.StartRecording();
     ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);

@@ -146,7 +146,7 @@ TEST(RecordingNames, DtmExtensionsAndCounterWildcards)
 TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
 {
     Testing::FakeRecordingFixture f;
-    CRecordingControl& part = f.part;
+    CSessionRecording& part = f.part;
     f.host.run.runMode = RunModeOnline;
     DocAccess::naming(part).prefixSequence = 3;
     DocAccess::dtmStorageType(part) = 4;

@@ -30,7 +30,6 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     {
         const char* what;
         int runMode, namingType;
-        bool confirmed;
         std::vector<const char*> existing;
         bool mayWrite;
         const char* storage;
@@ -39,35 +38,18 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     using Rux::App::RunModeOnline;
     using Rux::App::RunModeReplay;
     const Case cases[] = {
-        {"a new line", RunModeOnline, 0, false, {}, true, "./Database/L1 - 0001.db", 1},
-        {"recorded once before",
-         RunModeOnline,
-         0,
-         false,
-         {"./Database/L1 - 0001.db"},
-         true,
-         "./Database/L1 - 0002.db",
-         2},
+        {"a new line", RunModeOnline, 0, {}, true, "./Database/L1 - 0001.db", 1},
+        {"recorded once before", RunModeOnline, 0, {"./Database/L1 - 0001.db"}, true, "./Database/L1 - 0002.db", 2},
         {"recorded in parts before",
          RunModeOnline,
          0,
-         false,
          {"./Database/L1 - 0001.db", "./Database/L1 - 0002.db", "./Database/L1 - 0004.db"},
          true,
          "./Database/L1 - 0003.db",
          3},
-        {"the operator chose to overwrite",
-         RunModeOnline,
-         0,
-         true,
-         {"./Database/L1 - 0001.db"},
-         true,
-         "./Database/L1 - 0001.db",
-         1},
         {"another naming type",
          RunModeOnline,
          1,
-         false,
          {"./Database/0000 - L1 - 0001.db"},
          true,
          "./Database/0000 - L1 - 0001.db",
@@ -77,7 +59,7 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     {
         SCOPED_TRACE(c.what);
         Rux::App::Testing::FakeRecordingFixture f;
-        Rux::App::CRecordingControl& part = f.part;
+        Rux::App::CSessionRecording& part = f.part;
         f.host.run.runMode = c.runMode;
         auto files = std::make_shared<OverwriteTestFiles>();
         for (const char* name : c.existing)
@@ -86,11 +68,9 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
         DocAccess::naming(part).namingType = c.namingType;
         DocAccess::nameSource(part).lineName = "L1";
         part.SettleRecordingFileNames(false);
-        DocAccess::recordConfirmed(part) = c.confirmed;
         EXPECT_EQ(c.mayWrite, part.AvoidOverwritingRecording());
         EXPECT_EQ(c.storage, f.host.storagePath);
         EXPECT_EQ(c.counter, DocAccess::recordingCounter(part));
-        EXPECT_FALSE(DocAccess::recordConfirmed(part)); // taken once
     }
 
     // Outside online recording nothing is renamed.

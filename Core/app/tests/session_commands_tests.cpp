@@ -68,7 +68,6 @@ public:
     CAutoSurvey& AutoSurvey() override { return survey; }
     void SaveAutoSurveyOnline() override { calls.push_back("save auto survey"); }
     RecordingSplitState& SplitState() override { return split; }
-    void SetRecordConfirmed(bool confirmed) override { calls.push_back(confirmed ? "confirmed" : "unconfirmed"); }
     void ResetReplayProgress() override { calls.push_back("reset progress"); }
     bool IsHistoryActive() const override { return historyActive; }
     bool OpenHistoryFile() override
@@ -109,12 +108,12 @@ TEST(SessionCommands, UnattendedRecordTakesTheFreeNameFirst)
     const std::vector<Case> cases = {
         {"name kept",
          "",
-         {"settle names", Request(kRequestStorageNames), "avoid overwriting", "unconfirmed", Request(kRequestRecord),
+         {"settle names", Request(kRequestStorageNames), "avoid overwriting", Request(kRequestRecord),
           Last(kRequestRecord), "open history", "history 103 /survey/Line 1 - 0001.db"}},
         {"name moved on",
          moved,
          {"settle names", Request(kRequestStorageNames), "avoid overwriting", Request(kRequestStorageNames),
-          "unconfirmed", Request(kRequestRecord), Last(kRequestRecord), "open history", "history 103 " + moved}},
+          Request(kRequestRecord), Last(kRequestRecord), "open history", "history 103 " + moved}},
     };
     for (const Case& c : cases)
     {

@@ -76,9 +76,6 @@ public:
 
     int RunMode() const override { return Doc().RunState().GetRunMode(); }
     void SetStarted(bool on) override { Doc().RunState().SetStarted(on); }
-    void SetRecording(bool on) override { Doc().RunState().SetRecording(on); }
-    void SetPlaying(bool on) override { Doc().RunState().SetPlaying(on); }
-    void SetPaused(bool on) override { Doc().RunState().SetPaused(on); }
     bool IsIoResetPending() const override { return m_frame.m_ioResetPending; }
     bool IsBatchRun() const override { return Doc().Sessions().IsBatchRun(); }
     bool IsAutoExit() const override { return Doc().RunState().IsAutoExit(); }

@@ -202,10 +202,10 @@ void CWorkerNotifications::OnNotification(int id)
     }
 }
 
+// The recording, playing and paused flags are the worker's: it sets them
+// before it posts, so a notice that comes late never undoes a later command.
 void CWorkerNotifications::RecordingStarted()
 {
-    m_runState.SetRecording(true);
-    m_runState.SetPaused(false);
     m_window.UpdateViews(kNoteRecordingStarted);
     m_window.RefreshRecordMenuTexts();
     m_recording.AddBackupFiles(RecordingBackupFiles(m_recording.RecordingFiles()), true);
@@ -218,9 +218,6 @@ void CWorkerNotifications::RecordingStarted()
 void CWorkerNotifications::Stopped()
 {
     const bool online = m_runState.RunMode() == kRunModeOnline;
-    m_runState.SetRecording(false);
-    m_runState.SetPlaying(false);
-    m_runState.SetPaused(false);
     m_recording.QualityReportEntry(online ? 2 : 4);
     m_recording.DailyQualityEvent(online ? 4 : 0);
     if (online)
@@ -246,8 +243,6 @@ void CWorkerNotifications::Stopped()
 
 void CWorkerNotifications::PlayingStarted()
 {
-    m_runState.SetPlaying(true);
-    m_runState.SetPaused(false);
     m_window.UpdateViews(kNotePlayingStarted);
     if (!m_window.IsForeground())
         SetSessionButtons(false, true);
@@ -257,7 +252,6 @@ void CWorkerNotifications::PlayingStarted()
 void CWorkerNotifications::Paused()
 {
     const bool online = m_runState.RunMode() == kRunModeOnline;
-    m_runState.SetPaused(true);
     m_recording.DailyQualityEvent(online ? 6 : 0);
     m_window.UpdateViews(kNotePaused);
     m_window.RefreshRecordMenuTexts();

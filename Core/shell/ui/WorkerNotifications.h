@@ -220,9 +220,6 @@ public:
     virtual bool HasDocument() const = 0;
     virtual int RunMode() const = 0;
     virtual void SetStarted(bool on) = 0;
-    virtual void SetRecording(bool on) = 0;
-    virtual void SetPlaying(bool on) = 0;
-    virtual void SetPaused(bool on) = 0;
     virtual bool IsIoResetPending() const = 0;
     virtual bool IsBatchRun() const = 0;
     virtual bool IsAutoExit() const = 0;

@@ -208,7 +208,6 @@ public:
             duringSave();
         return saveResult;
     }
-    bool AvoidOverwritingRecording() override { return true; }
     void SettleRecordingFileNames(bool split) override { settled.push_back(split); }
     std::string RecordingGuid() const override { return guid; }
     CCtrlBatch* BatchList() const override { return batch; }

@@ -30,7 +30,7 @@ struct LineOffsetBench
             AddVessels(plan.objects, plan.nodes, plan.computations);
         };
         worker = std::make_unique<Rux::Worker::CWorker>(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
-        EXPECT_TRUE(worker->InitLineOffsetBuffer());
+        EXPECT_TRUE(worker->LineOffset().InitLineOffsetBuffer());
         GetSystemTime(&t0);
     }
     std::string Decoded() { return DecodeSteered(worker->SteeredBufferName()); }
@@ -51,7 +51,7 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
     // The first vessel's node is not acceptable (status 2): the second one's is used.
     bench.filter.Add(9, bench.t0, {NodeResult(1, 2, 500, 500, bench.t0), NodeResult(2, 1, 300, 40, bench.t0)});
 
-    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(1, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     bench.worker->PublishResults();
     EXPECT_EQ(2, doc.results.latest.currentPosition.nodeId);
     // The steered position the line checks, the automatic survey and the
@@ -96,7 +96,7 @@ TEST(LineOffsetInfo, VesselResultGoesToEveryLineAndIsDecodedIndependently)
 
     // The same result time again: nothing new, but the buffer is written.
     bench.filter.SetStatus(2, 2, 0);
-    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(0, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     EXPECT_NE(std::string::npos, bench.Decoded().find("info 1.1 comp=9 node=2 status=0 "));
 }
 
@@ -107,7 +107,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
     // A point as the current line: distance and bearing to it.
     doc.lines.session.AddLineCopy(EastLine("Buoy", CSurveyLine::Point, 400), true);
     bench.filter.Add(9, bench.t0, {NodeResult(1, 0x10000005, 1000, 100, bench.t0)});
-    EXPECT_EQ(1, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(1, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     std::string decoded = bench.Decoded();
     EXPECT_NE(std::string::npos,
               decoded.find("info 1.1 comp=9 node=1 status=268435461 e=1000.000 n=100.000 v=300.000,0.000,"))
@@ -119,7 +119,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
     doc.results.settings.catenaryPair = {9, 2};
     // No acceptable vessel result: the default record, zero line records.
     bench.filter.SetStatus(2, 1, 2);
-    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(0, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     bench.worker->PublishResults();
     EXPECT_EQ(2, doc.results.latest.currentPosition.status);
     decoded = bench.Decoded();
@@ -137,7 +137,7 @@ TEST(LineOffsetInfo, PointNoResultCatenaryAndRefusedLock)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     doc.results.settings.catenaryMode = 0;
     bench.filter.SetStatus(2, 1, 1);
-    EXPECT_EQ(0, bench.worker->SetLineOffsetInfo(&bench.filter.buffer));
+    EXPECT_EQ(0, bench.worker->LineOffset().SetLineOffsetInfo(&bench.filter.buffer));
     holder.join();
     EXPECT_NE(std::string::npos, bench.Decoded().find("flag value=1"));
 }
@@ -172,7 +172,7 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
     frame.ids = &posted;
     bench.worker->Hooks().frame = &frame;
     bench.filter.Add(9, bench.t0, {NodeResult(1, 1, 10, 20, bench.t0), NodeResult(2, 1, 30, 40, bench.t0)});
-    EXPECT_EQ(0, bench.worker->UpdateTugPosition(nullptr));
+    EXPECT_EQ(0, bench.worker->LineOffset().UpdateTugPosition(nullptr));
 
     const struct
     {
@@ -187,7 +187,7 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
         doc.results.settings.tugPairs[1] = {c.secondComputation, 2};
         doc.results.latest.tugEasting = 0;
         posted.clear();
-        EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
+        EXPECT_EQ(1, bench.worker->LineOffset().UpdateTugPosition(&bench.filter.buffer));
         EXPECT_EQ(c.easting, doc.results.latest.tugEasting) << c.tugMode << " " << c.flags;
         EXPECT_EQ(std::vector<int>{143}, posted);
     }
@@ -195,7 +195,7 @@ TEST(LineOffsetInfo, TugPositionFollowsTheChosenPair)
     doc.results.settings.tugMode = 2;
     doc.results.latest.tugEasting = -1;
     posted.clear();
-    EXPECT_EQ(1, bench.worker->UpdateTugPosition(&bench.filter.buffer));
+    EXPECT_EQ(1, bench.worker->LineOffset().UpdateTugPosition(&bench.filter.buffer));
     EXPECT_EQ(-1, doc.results.latest.tugEasting);
     EXPECT_EQ(std::vector<int>{143}, posted);
 }
@@ -212,7 +212,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     doc.setup.fillPlan = [](Rux::Worker::sRunPlan& plan) { worker_fixture::FillSurvey(plan); };
     Rux::Worker::CWorker worker(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
     worker.SetOnline(false);
-    ASSERT_TRUE(worker.InitLineOffsetBuffer());
+    ASSERT_TRUE(worker.LineOffset().InitLineOffsetBuffer());
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
     driver->reader = std::make_unique<CIpcBuffer>(CString(("DBIN_EPOCH_" + std::to_string(::getpid())).c_str()), 1);
     CIpcBuffer& results = *driver->reader;
@@ -250,7 +250,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         results.Unlock();
 
         worker.ReadCurrentEpoch();
-        worker.SetLineOffsetInfo(nullptr);
+        worker.LineOffset().SetLineOffsetInfo(nullptr);
         worker.PublishResults();
         EXPECT_EQ(0, std::memcmp(&t, &doc.results.latest.currentEpoch, sizeof t));
         EXPECT_EQ(c.expected, doc.results.latest.currentEpochValue);

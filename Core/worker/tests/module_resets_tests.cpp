@@ -98,10 +98,10 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     // Computation resets: nothing selected sends nothing; an id that is not
     // active is left out.
     from = TranscriptLength(chain.transcript);
-    worker.OnResetAdjustments();
+    worker.Resets().OnResetAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
     chain.doc.requests.data.resetComputations = {99, 7};
-    worker.OnResetAdjustments();
+    worker.Resets().OnResetAdjustments();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
 
@@ -114,7 +114,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     ASSERT_EQ(worker.Layouts().m_computationMap.size(), 3u);
     const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
     from = TranscriptLength(chain.transcript);
-    worker.ResetAllAdjustments();
+    worker.Resets().ResetAllAdjustments();
     EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
     EXPECT_EQ(BlockBytes(adjustment, 11), nextBlock);
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
@@ -122,16 +122,16 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     // No active computation: nothing written, nothing sent.
     worker.Layouts().m_computationMap.clear();
     from = TranscriptLength(chain.transcript);
-    worker.ResetAllAdjustments();
+    worker.Resets().ResetAllAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
     EXPECT_EQ(IdsInBlock(adjustment, 10), (std::vector<int32_t>{7}));
 
     // Kalman-filter resets.
     from = TranscriptLength(chain.transcript);
-    worker.OnResetKalmanFilters();
+    worker.Resets().OnResetKalmanFilters();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());
     chain.doc.requests.data.resetObjects = {1};
-    worker.OnResetKalmanFilters();
+    worker.Resets().OnResetKalmanFilters();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"PositionFilter"}));
     EXPECT_EQ(IdsInBlock(filter, 9), (std::vector<int32_t>{1}));
 
@@ -140,7 +140,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     chain.doc.requests.data.resetSystems = {2, 4, 2};
     chain.doc.requests.data.systemIoReset = true;
     from = TranscriptLength(chain.transcript);
-    worker.OnResetSystemIO();
+    worker.Resets().OnResetSystemIO();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Driver101"}));
     EXPECT_FALSE(chain.doc.requests.data.systemIoReset);
 
@@ -148,7 +148,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     // then the post-processor (no multibeam module runs).
     worker.SendPostProcessorSettings(); // the computation map again
     from = TranscriptLength(chain.transcript);
-    worker.ResetAll();
+    worker.Resets().ResetAll();
     roles = RolesSince(chain.transcript, from, "CMD_RESET");
     ASSERT_EQ(roles.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(roles.begin() + 4, roles.end()),

@@ -58,18 +58,47 @@ TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
     frame->OnWorkerNotification(kNoteCycleStarted);
     EXPECT_TRUE(DocAccess::started(doc));
     frame->OnWorkerNotification(kNotePlayingStarted);
-    EXPECT_TRUE(doc.RunState().IsPlaying());
     EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
     frame->OnWorkerNotification(kNoteBlink);
     EXPECT_EQ(frame->RecordingBitmap(), kIndicatorOn);
     EXPECT_EQ(frame->StatusBar()->GetBitmap(), kIndicatorOn);
     frame->OnWorkerNotification(kNotePaused);
-    EXPECT_TRUE(doc.RunState().IsPaused());
     EXPECT_FALSE(frame->IsTimerRunning(kNoteBlink)); // replay pauses stop the blinking
-    frame->OnWorkerNotification(kNoteStopped);
-    EXPECT_FALSE(doc.RunState().IsPlaying() || doc.RunState().IsPaused() || doc.RunState().IsRecording());
     frame->OnWorkerNotification(kNoteLoopEnded);
     EXPECT_FALSE(DocAccess::started(doc));
+}
+
+// The recording, playing and paused flags are written by the worker alone,
+// before it posts: a notice the frame handles late shows the run state and
+// leaves the flags as the worker's later commands set them.
+TEST_F(MainFrameNotificationsTest, LateNoticesLeaveTheWorkersRunStateAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int runMode, note;
+        bool recording, playing, paused;
+    };
+    const Case cases[] = {
+        {"recording, then paused", Rux::App::RunModeOnline, kNoteRecordingStarted, false, false, true},
+        {"recording, then stopped", Rux::App::RunModeOnline, kNoteRecordingStarted, false, false, false},
+        {"paused, then recording again", Rux::App::RunModeOnline, kNotePaused, true, false, false},
+        {"stopped, then recording again", Rux::App::RunModeOnline, kNoteStopped, true, false, false},
+        {"playing, then paused", Rux::App::RunModeReplay, kNotePlayingStarted, false, false, true},
+        {"stopped, then playing again", Rux::App::RunModeReplay, kNoteStopped, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        doc.SetRunMode(c.runMode);
+        doc.RunState().SetRecording(c.recording);
+        doc.RunState().SetPlaying(c.playing);
+        doc.RunState().SetPaused(c.paused);
+        frame->OnWorkerNotification(c.note);
+        EXPECT_EQ(doc.RunState().IsRecording(), c.recording);
+        EXPECT_EQ(doc.RunState().IsPlaying(), c.playing);
+        EXPECT_EQ(doc.RunState().IsPaused(), c.paused);
+    }
 }
 
 TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
@@ -78,7 +107,6 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     doc.Storage().SetStoragePath("/data/run.db");
     doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
     frame->OnWorkerNotification(kNoteRecordingStarted);
-    EXPECT_TRUE(doc.RunState().IsRecording());
     ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
     EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 

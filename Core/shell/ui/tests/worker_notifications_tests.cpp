@@ -29,7 +29,7 @@ public:
     std::vector<std::string> calls;
     bool hasDocument = true;
     int runMode = kRunModeOnline;
-    bool started = false, recording = false, playing = false, paused = false;
+    bool started = false;
     bool ioResetPending = false, batchRun = false, autoExit = false;
     bool foreground = true;
     bool mutexFree = true;
@@ -54,9 +54,6 @@ public:
     void RefreshRecordMenuTexts() override { Add("RecordTexts"); }
     int RunMode() const override { return runMode; }
     void SetStarted(bool on) override { started = on; }
-    void SetRecording(bool on) override { recording = on; }
-    void SetPlaying(bool on) override { playing = on; }
-    void SetPaused(bool on) override { paused = on; }
     bool IsIoResetPending() const override { return ioResetPending; }
     bool IsBatchRun() const override { return batchRun; }
     bool IsAutoExit() const override { return autoExit; }
@@ -326,12 +323,9 @@ TEST_F(NotificationFixture, RecordingStartedListsTheFilesToTransfer)
     frame.files.dtmPath = "/data/Run 1.kvt";
     frame.files.xtf = {{true, ""}, {false, "port"}, {true, "stbd"}};
     frame.splitMode = 1;
-    frame.paused = true;
     EXPECT_EQ(Run(109), (Calls{"Views(109)", "RecordTexts",
                                "Backup(1,/data/Run 1.db:1,/data/Run 1.kvt:2,/data/Run 1.xtf:5,/data/Run 1-stbd.xtf:5)",
                                "RestartSplitPeriod", "Report(1)", "Daily(3)"}));
-    EXPECT_TRUE(frame.recording);
-    EXPECT_FALSE(frame.paused);
 
     // A split adds the new files without emptying the list.
     frame.files.backupOptions = 0;
@@ -388,13 +382,11 @@ TEST(StorageNamingTest, NumbersAdvanceByNamingType)
 
 TEST_F(NotificationFixture, StoppedOnlineAdvancesNamesAndInBackgroundSetsButtons)
 {
-    frame.recording = frame.playing = frame.paused = true;
     frame.naming = {5, "Run #C", 4, 9};
     frame.foreground = false;
     frame.timers = {kNoteBlink};
     EXPECT_EQ(Run(110), (Calls{"Report(2)", "Daily(4)", "Counter(1)", "Settle(0)", "Request(128)", "Button(3223,1)",
                                "Button(3221,0)", "Button(3222,0)", "Views(110)", "RecordTexts"}));
-    EXPECT_FALSE(frame.recording || frame.playing || frame.paused);
     EXPECT_EQ(frame.naming.counter, 10);
     EXPECT_EQ(frame.naming.prefixSequence, 4);
     EXPECT_TRUE(frame.IsTimerRunning(kNoteBlink)); // online keeps blinking
@@ -420,11 +412,9 @@ TEST_F(NotificationFixture, PlayingPausedAndCycleStarted)
     frame.timers = {kNoteBlink};
     EXPECT_EQ(Run(111), (Calls{"Views(111)", "Button(3223,0)", "Button(3221,1)", "Button(3222,1)", "KillTimer(116)",
                                "StartTimer(116,500)"}));
-    EXPECT_TRUE(frame.playing);
 
     frame.runMode = 1;
     EXPECT_EQ(Run(112), (Calls{"Daily(0)", "Views(112)", "RecordTexts", "KillTimer(116)"}));
-    EXPECT_TRUE(frame.paused);
     EXPECT_EQ(Run(114), (Calls{"Views(114)", "RecordTexts", "ReadOnlyNotice"}));
     EXPECT_TRUE(frame.started);
     EXPECT_EQ(Run(115), (Calls{"Views(115)"}));

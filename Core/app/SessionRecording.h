@@ -1,6 +1,7 @@
 #pragma once
-// The recording control: what the program keeps of the recording it writes
-// or is about to write. It names the storage database and the DTM file (from
+// The session's recording, the document's side of it (the worker's side is
+// CWorkerRecording): what the program keeps of the recording it writes or is
+// about to write. It names the storage database and the DTM file (from
 // the session's naming, the running counter and the values of the file-name
 // specifiers), guards the disk space and the file-size limits, keeps earlier
 // recordings of a line from being written over, splits the recording when
@@ -52,10 +53,10 @@ struct sRecordingRunState
 };
 
 // What the recording control needs of the program around it.
-class IRecordingControlHost
+class ISessionRecordingHost
 {
 public:
-    virtual ~IRecordingControlHost() = default;
+    virtual ~ISessionRecordingHost() = default;
     virtual sRecordingRunState RunState() const = 0;
     // The multibeam module variant (0: no multibeam module runs).
     virtual int MultibeamVariant() const = 0;
@@ -86,13 +87,13 @@ struct sRecordingTemplate
     CAdjDefList& computations;
 };
 
-class CRecordingControl final : public ISessionRecording
+class CSessionRecording final : public ISessionRecording
 {
 public:
-    CRecordingControl(IRecordingControlHost& host, CDocumentMutex& mutex, CSession& session,
+    CSessionRecording(ISessionRecordingHost& host, CDocumentMutex& mutex, CSession& session,
                       const sRecordingTemplate& lists, CStorageChecks& storage);
-    CRecordingControl(const CRecordingControl&) = delete;
-    CRecordingControl& operator=(const CRecordingControl&) = delete;
+    CSessionRecording(const CSessionRecording&) = delete;
+    CSessionRecording& operator=(const CSessionRecording&) = delete;
 
     // Recording file names. The names use the process-wide project when one
     // is installed, else a project whose folder is the database's own. The
@@ -148,11 +149,11 @@ public:
                                             path ? std::string(path) : m_dtmPath, ask);
     }
 
-    // With naming type 0 a Record nobody confirmed never writes over an
+    // With naming type 0 a Record nobody was asked about never writes over an
     // earlier recording: the counter moves on to the next free name (logged).
     // False only when no free name is left (then nothing may be recorded).
+    // The Record command alone runs it, before it asks the worker to record.
     bool AvoidOverwritingRecording() override;
-    void SetRecordConfirmed(bool confirmed) override { m_recordConfirmed = confirmed; }
 
     // The history file of the recording, kept while the operator's "History
     // File Dump" setting is on (the main frame hands it over).
@@ -189,7 +190,7 @@ public:
 private:
     friend struct CControllerDocTestAccess;
 
-    IRecordingControlHost& m_host;
+    ISessionRecordingHost& m_host;
     CDocumentMutex& m_docMutex;
     CSession& m_session;
     const sRecordingTemplate m_lists;
@@ -216,8 +217,5 @@ private:
     // The fix number the history events carry.
     std::atomic<int> m_currentFix{0};
     std::atomic<bool> m_backupBusy{false};
-    // A Record that the operator confirmed (after the overwrite question);
-    // every other Record keeps earlier recordings of the same line.
-    bool m_recordConfirmed = false;
 };
 } // namespace Rux::App

@@ -1,8 +1,9 @@
 // Recording (online) and playing (replay): the module commands that start,
 // pause, split and stop them, the run state the main frame shows, and the
-// automatic survey's recording rules (see RecordingControl.h).
-#include "Core/worker/RecordingControl.h"
+// automatic survey's recording rules (see WorkerRecording.h).
+#include "Core/worker/WorkerRecording.h"
 
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/SettingsWriter.h"
@@ -35,7 +36,7 @@ constexpr const char* kSplitFailedText =
     "project's Database folder exists, is writable and has free space.";
 } // namespace
 
-void CRecordingControl::StartPlaying()
+void CWorkerRecording::StartPlaying()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (!m_run.paused)
@@ -99,7 +100,7 @@ void CRecordingControl::StartPlaying()
     m_context.PostMessageToFrame(NotifyPlaying, 0);
 }
 
-void CRecordingControl::StopRecording()
+void CWorkerRecording::StopRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     const bool online = doc.runState.GetRunMode() == App::RunModeOnline;
@@ -129,32 +130,26 @@ void CRecordingControl::StopRecording()
     m_context.PostMessageToFrame(NotifyStopped, 0);
 }
 
-void CRecordingControl::StartRecording()
+void CWorkerRecording::StartRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (m_run.recording && !m_run.paused)
         return;
     if (!m_run.paused)
     {
-        // A new recording: its storage database is written now, and never over
-        // an earlier recording that nobody chose to overwrite. The database is
-        // written from the template's lists, which the user interface reads
-        // and writes out too (the history file starts with them), so the save
-        // holds the document mutex; a worker that cannot take it in time
-        // still saves, as the recording needs its database.
-        bool mayWrite = true;
-        bool saved = false;
+        // A new recording: its storage database is written now, under the
+        // name the Record command chose (it asked about or moved past an
+        // earlier recording of the line). The database is written from the
+        // template's lists, which the user interface reads and writes out too
+        // (the history file starts with them), so the save holds the document
+        // mutex; a worker that cannot take it in time still saves, as the
+        // recording needs its database.
         const bool locked = m_context.LockDocument("CWorker::StartRecording", __LINE__, true);
-        if (locked)
-            mayWrite = doc.recording.AvoidOverwritingRecording();
-        if (mayWrite)
-            saved = doc.recording.SaveDatabases(true, true);
+        const bool saved = doc.recording.SaveDatabases(true, true);
         if (saved)
             m_run.partPath = doc.recording.GetStoragePath();
         if (locked)
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
-        if (!mayWrite)
-            return;
         // Without its storage database there is no recording: the run
         // state stays as it was and the frame is told so.
         if (!saved)
@@ -182,7 +177,7 @@ void CRecordingControl::StartRecording()
     m_context.PostMessageToFrame(NotifyRecording, 0);
 }
 
-void CRecordingControl::PauseRecording()
+void CWorkerRecording::PauseRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() == App::RunModeOnline)
@@ -209,7 +204,7 @@ void CRecordingControl::PauseRecording()
     m_context.PostMessageToFrame(NotifyPaused, 0);
 }
 
-void CRecordingControl::SplitRecording()
+void CWorkerRecording::SplitRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
@@ -256,7 +251,7 @@ void CRecordingControl::SplitRecording()
     m_context.PostMessageToFrame(NotifySplit, 0);
 }
 
-void CRecordingControl::CheckAutoSurvey()
+void CWorkerRecording::CheckAutoSurvey()
 {
     const sWorkerDocument& doc = m_context.Document();
     static const char* const kFunction = "CWorker::CheckAutoSurvey";
@@ -347,8 +342,8 @@ void CRecordingControl::CheckAutoSurvey()
     }
 }
 
-int CRecordingControl::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
-                                              int runState)
+int CWorkerRecording::GetRecordingAreaAction(const std::vector<sAreaRule>& areas, double easting, double northing,
+                                             int runState)
 {
     CAutoSurvey rules;
     rules.AreaRulesFlag = m_autoSurvey.AreaRulesFlag;
@@ -364,7 +359,7 @@ int CRecordingControl::GetRecordingAreaAction(const std::vector<sAreaRule>& area
     return result;
 }
 
-int CRecordingControl::CheckReplayRange(int fixNumber, const CRUXTime& time)
+int CWorkerRecording::CheckReplayRange(int fixNumber, const CRUXTime& time)
 {
     // The played time first, so that the progress shown matches the fix.
     if (m_batchList)
@@ -372,7 +367,7 @@ int CRecordingControl::CheckReplayRange(int fixNumber, const CRUXTime& time)
     return m_replaySpeedCalc.Check(fixNumber, time);
 }
 
-void CRecordingControl::SetReplayWindow()
+void CWorkerRecording::SetReplayWindow()
 {
     if (!m_batchList)
         return;
@@ -382,11 +377,131 @@ void CRecordingControl::SetReplayWindow()
         m_batchList->SetWindow(m_batchList->GetStartTime(), m_batchList->GetEndTime());
 }
 
-void CRecordingControl::TakeSessionRules(const CSession& session)
+std::string CWorkerRecording::StoragePathNow() const
+{
+    App::CDocumentLock lock(m_context.Document().mutex, false);
+    return lock.Owns() ? m_context.Document().recording.GetStoragePath() : std::string();
+}
+
+void CWorkerRecording::CheckRecordingWrites()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    const int error = m_chain.StorageWriteError();
+    const int before = doc.runState.StorageWriteError();
+    if (error == before)
+        return;
+    // The part that was recorded when writing failed is the one that waits,
+    // whatever the next recording is named by then.
+    if (before == 0)
+        doc.runState.SetUnwrittenRecording(m_run.partPath.empty() ? StoragePathNow() : m_run.partPath);
+    doc.runState.SetStorageWriteError(error);
+    if (error != 0)
+    {
+        // Told at once, as a recording that cannot start is: what the modules
+        // record now lives only in memory until the disk takes it again.
+        const std::string format =
+            std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
+            ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
+            "space again: free some space in the project's Database folder.";
+        m_chain.ReportStorageFailure(format.c_str());
+    }
+    else
+    {
+        QLog::Log(QLog::Info, "The recording is written again to %s", doc.runState.UnwrittenRecording().c_str());
+        doc.runState.SetUnwrittenRecording({});
+    }
+    // The view leaves "Recording" while nothing is written, and comes back.
+    m_context.PostMessageToFrame(103, 0);
+}
+
+void CWorkerRecording::TransferStorageFromDoc()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    if (!m_context.LockDocument("CWorker::TransferStorageFromDoc", __LINE__, true))
+        return;
+    doc.lines.UpdateLineRecords();
+    TakeSessionRules(doc.lines.Session());
+    m_context.UnlockDocument("CWorker::TransferStorageFromDoc", __LINE__, true);
+}
+
+void CWorkerRecording::HandleBackup()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    if (!m_context.LockDocument("CWorker::HandleBackup", __LINE__, true))
+        return;
+    m_autoSurvey = doc.lines.Session().AutoSurvey;
+    m_context.UnlockDocument("CWorker::HandleBackup", __LINE__, true);
+}
+
+void CWorkerRecording::TakeSessionRules(const CSession& session)
 {
     m_autoSurvey = session.AutoSurvey;
     m_replaySpeedCalc = ReplaySpeedCalc(session.ReplayDef);
     SetReplayWindow();
     m_run.pausedByAutoSurvey = false;
+}
+
+// The automatic survey's recording rules as a pure decision.
+eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run)
+{
+    using A = eAutoSurveyAction;
+    const bool stopRule = in.stopRule && in.mode != 5;
+    if (in.mode == 0 || in.backupRunning || (!in.startRule && !stopRule) || !in.steeredNode)
+        return A::None;
+    if (in.waitingForNextLine)
+    {
+        if (!in.waitElapsed)
+            return A::None;
+        return in.nextLineOption == 1 ? A::ClearWaitingAndNextLine : A::ClearWaiting;
+    }
+    if (!in.hasLine || ((in.mode == 2 || in.mode == 3) && !in.lineHasGeometry))
+        return A::None;
+
+    if (in.mode == 5)
+    {
+        if (run.resumeAfterAlert)
+            return A::Pause;
+        switch (in.areaAction)
+        {
+        case 1: return run.paused ? A::ResumeRecording : A::PostStartRecording;
+        case 2: return A::Pause;
+        case 3: return A::Stop;
+        default: return A::None;
+        }
+    }
+
+    const bool inside = in.mode > 5 || in.answer == 1;
+    // A line without geometry passes both checks.
+    const bool checksPass = !in.lineHasGeometry || (in.offtrackPasses && in.headingPasses);
+    if (run.recording && !run.paused)
+    {
+        if (!stopRule)
+            return A::None;
+        if (!inside)
+            return A::StopAndWaitForNextLine;
+        return checksPass ? A::None : A::PauseByAutoSurvey;
+    }
+    if (!run.paused)
+        return in.startRule && inside && checksPass ? A::PostStartRecording : A::None;
+    if (!stopRule || inside)
+        return in.startRule && run.pausedByAutoSurvey && inside && checksPass ? A::ResumeRecording : A::None;
+    return A::StopAndWaitForNextLine;
+}
+
+const char* AutoSurveyActionName(eAutoSurveyAction action)
+{
+    switch (action)
+    {
+    case eAutoSurveyAction::None: return "none";
+    case eAutoSurveyAction::ClearWaiting: return "clear waiting";
+    case eAutoSurveyAction::ClearWaitingAndNextLine: return "next line";
+    case eAutoSurveyAction::PostStartRecording: return "post start";
+    case eAutoSurveyAction::ResumeRecording: return "resume";
+    case eAutoSurveyAction::Pause: return "pause";
+    case eAutoSurveyAction::PauseByAutoSurvey: return "pause by auto survey";
+    case eAutoSurveyAction::Stop: return "stop";
+    case eAutoSurveyAction::StopAndWaitForNextLine: return "stop, wait for next line";
+    }
+    return "?";
 }
 } // namespace Rux::Worker

@@ -1,7 +1,7 @@
-// The recording control: the names of the recording's files, the disk-space
+// The session's recording: the names of the recording's files, the disk-space
 // and size checks, the split check, the history file, the overwrite guard and
 // the automatic data transfer after recording.
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ template <class List> SessionHistory::HistoryDefinitionSection StoredBlock(List&
 class RecordingSplitActions : public IRecordingSplitActions
 {
 public:
-    RecordingSplitActions(CRecordingControl& recording, IRecordingControlHost& host)
+    RecordingSplitActions(CSessionRecording& recording, ISessionRecordingHost& host)
         : m_recording(recording), m_host(host)
     {}
     bool IsHistoryActive() const override { return m_recording.IsHistoryActive(); }
@@ -100,17 +100,17 @@ public:
     void UpdateAllViews(int hint) override { m_host.UpdateAllViews(hint); }
 
 private:
-    CRecordingControl& m_recording;
-    IRecordingControlHost& m_host;
+    CSessionRecording& m_recording;
+    ISessionRecordingHost& m_host;
 };
 } // namespace
 
-CRecordingControl::CRecordingControl(IRecordingControlHost& host, CDocumentMutex& mutex, CSession& session,
+CSessionRecording::CSessionRecording(ISessionRecordingHost& host, CDocumentMutex& mutex, CSession& session,
                                      const sRecordingTemplate& lists, CStorageChecks& storage)
     : m_host(host), m_docMutex(mutex), m_session(session), m_lists(lists), m_storage(storage)
 {}
 
-int CRecordingControl::CheckDiskSpace(bool ask)
+int CSessionRecording::CheckDiskSpace(bool ask)
 {
     const auto folders = m_host.ProjectFolders();
     const sRecordingRunState run = m_host.RunState();
@@ -118,7 +118,7 @@ int CRecordingControl::CheckDiskSpace(bool ask)
                                     *m_recordingFs);
 }
 
-bool CRecordingControl::IsRecordingFileTooLarge() const
+bool CSessionRecording::IsRecordingFileTooLarge() const
 {
     const auto folders = m_host.ProjectFolders();
     const RecordingFiles files{m_host.StoragePath(), folders->GetFolder(kProjectFolderResults, false).GetString(),
@@ -126,7 +126,7 @@ bool CRecordingControl::IsRecordingFileTooLarge() const
     return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
 }
 
-void CRecordingControl::RefreshNameSource(const Rux::IProjectFolders& folders)
+void CSessionRecording::RefreshNameSource(const Rux::IProjectFolders& folders)
 {
     // The name of the session's current line; "Noname" without one. A name
     // a caller set while the session has no current line stays (tools that
@@ -159,7 +159,7 @@ void CRecordingControl::RefreshNameSource(const Rux::IProjectFolders& folders)
     }
 }
 
-void CRecordingControl::SettleRecordingFileNames(bool split)
+void CSessionRecording::SettleRecordingFileNames(bool split)
 {
     // The worker copies the storage names into its run plan under the
     // document mutex; a name is changed under it too. Should the wait time
@@ -188,7 +188,7 @@ void CRecordingControl::SettleRecordingFileNames(bool split)
     m_dtmPath = MakeDtmFileName(m_dtmPath, m_host.StoragePath(), m_dtmStorageType, m_dtmNamingMode, naming, *folders);
 }
 
-void CRecordingControl::SetRecordingName(const std::string& name)
+void CSessionRecording::SetRecordingName(const std::string& name)
 {
     if (name.empty())
         return;
@@ -198,7 +198,7 @@ void CRecordingControl::SetRecordingName(const std::string& name)
     m_host.RequestWorker(kRequestStorageNames);
 }
 
-sGridStorageBlock CRecordingControl::GridStorage() const
+sGridStorageBlock CSessionRecording::GridStorage() const
 {
     sGridStorageBlock block;
     block.mainGridKind = m_storage.GridKind(0);
@@ -209,7 +209,7 @@ sGridStorageBlock CRecordingControl::GridStorage() const
     return block;
 }
 
-void CRecordingControl::SetGridStorage(const sGridStorageBlock& block)
+void CSessionRecording::SetGridStorage(const sGridStorageBlock& block)
 {
     m_storage.SetGridKind(0, block.mainGridKind);
     m_dtmStorageType = block.dtmType;
@@ -218,7 +218,7 @@ void CRecordingControl::SetGridStorage(const sGridStorageBlock& block)
         m_storage.SetGridKind(i + 1, block.gridKinds[size_t(i)]);
 }
 
-bool CRecordingControl::CheckStorageBeforeRecording()
+bool CSessionRecording::CheckStorageBeforeRecording()
 {
     const sRecordingRunState run = m_host.RunState();
     if (run.lastRecordingRequest == kStorageResumeRequest || m_host.MultibeamVariant() == 0)
@@ -231,11 +231,9 @@ bool CRecordingControl::CheckStorageBeforeRecording()
 // did not confirm (an automatic start, a remote Record) would therefore write
 // the template over an earlier recording of the same line. Such a start moves
 // the counter on to the first name that no file has yet.
-bool CRecordingControl::AvoidOverwritingRecording()
+bool CSessionRecording::AvoidOverwritingRecording()
 {
-    const bool confirmed = std::exchange(m_recordConfirmed, false);
-    if (confirmed || m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 ||
-        m_host.StoragePath().empty())
+    if (m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 || m_host.StoragePath().empty())
         return true;
     if (!m_recordingFs->FileSize(m_host.StoragePath()))
         return true;
@@ -256,7 +254,7 @@ bool CRecordingControl::AvoidOverwritingRecording()
     return true;
 }
 
-bool CRecordingControl::OpenHistoryFile()
+bool CSessionRecording::OpenHistoryFile()
 {
     // The survey's definitions a new history file starts with. Writing a list
     // out prepares its records in place, and the worker writes the same lists
@@ -286,19 +284,19 @@ bool CRecordingControl::OpenHistoryFile()
                                    m_host.DatabasePath(), definitions);
 }
 
-void CRecordingControl::WriteHistoryEvent(int code, const std::string& text)
+void CSessionRecording::WriteHistoryEvent(int code, const std::string& text)
 {
     if (m_host.RunState().runMode != RunModeOnline || !m_recordingHistory.IsOpen())
         return;
     m_recordingHistory.WriteEvent(code, LatestPulseTime(), m_currentFix.load(), text);
 }
 
-void CRecordingControl::FinishHistoryFile()
+void CSessionRecording::FinishHistoryFile()
 {
     m_recordingHistory.Finish(m_host.RunState().crashedProcess);
 }
 
-void CRecordingControl::CheckRecordingSplit()
+void CSessionRecording::CheckRecordingSplit()
 {
     const auto folders = m_host.ProjectFolders();
     const std::string results = folders->GetFolder(kProjectFolderResults, false).str();
@@ -322,18 +320,18 @@ void CRecordingControl::CheckRecordingSplit()
                                   std::time(nullptr));
 }
 
-void CRecordingControl::SplitStorageNow()
+void CSessionRecording::SplitStorageNow()
 {
     RequestSplit();
     CheckRecordingSplit();
 }
 
-bool CRecordingControl::BackupEnabled() const
+bool CSessionRecording::BackupEnabled() const
 {
     return m_session.AutoSurvey.Backup.BackupMethod != 0;
 }
 
-bool CRecordingControl::BeginBackup()
+bool CSessionRecording::BeginBackup()
 {
     if (m_host.RunState().runMode != RunModeOnline)
         return false;
@@ -348,7 +346,7 @@ bool CRecordingControl::BeginBackup()
     return true;
 }
 
-void CRecordingControl::RunBackup()
+void CSessionRecording::RunBackup()
 {
     if (m_host.RunState().runMode != RunModeOnline)
         return;
@@ -364,7 +362,7 @@ void CRecordingControl::RunBackup()
     m_host.RequestWorker(kRequestBackup);
 }
 
-void CRecordingControl::ReadRecordingIdentity()
+void CSessionRecording::ReadRecordingIdentity()
 {
     // A replayed database carries the identity of the recording it came from
     // in its meta data record: the identifier (16 bytes at 1024), the part

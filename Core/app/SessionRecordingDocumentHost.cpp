@@ -1,4 +1,4 @@
-// The recording control's view of the document: the run state, the storage
+// The session's recording's view of the document: the run state, the storage
 // database's path, the project folders and the requests to the worker.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
@@ -7,10 +7,10 @@ namespace Rux::App
 {
 namespace
 {
-class CRecordingControlDocumentHost final : public IRecordingControlHost
+class CSessionRecordingDocumentHost final : public ISessionRecordingHost
 {
 public:
-    explicit CRecordingControlDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
+    explicit CSessionRecordingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
 
     sRecordingRunState RunState() const override
     {
@@ -38,8 +38,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<IRecordingControlHost> MakeRecordingControlDocumentHost(CControllerDoc& doc)
+std::unique_ptr<ISessionRecordingHost> MakeSessionRecordingDocumentHost(CControllerDoc& doc)
 {
-    return std::make_unique<CRecordingControlDocumentHost>(doc);
+    return std::make_unique<CSessionRecordingDocumentHost>(doc);
 }
 } // namespace Rux::App
