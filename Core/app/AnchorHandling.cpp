@@ -3,6 +3,7 @@
 // record and its flags are in AnchorCommands.h).
 #include "Core/app/AnchorHandling.h"
 
+#include "Core/app/SessionSetupRun.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/AdjDefList.h"
@@ -252,5 +253,10 @@ void CAnchorHandling::SaveAnchorSettings(CRUXRegistry& program, const std::strin
     for (const std::string* name : {&project, &database})
         if (!name->empty())
             m_anchors.SaveToRegistry(program, name->c_str());
+}
+
+void CAnchorHandling::TakeSessionSetup(const sSessionSetupRun& run)
+{
+    m_bargetrack.Copy(run.bargetrack);
 }
 } // namespace Rux::App

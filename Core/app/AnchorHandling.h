@@ -37,6 +37,8 @@ class AnchorHandlingResults;
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
+
 // What anchor handling needs of the rest of the program.
 class IAnchorHandlingHost
 {
@@ -92,6 +94,9 @@ public:
     const CAnchors& Anchors() const { return m_anchors; }
     CBargetrack& Bargetrack() { return m_bargetrack; }
     const CBargetrack& Bargetrack() const { return m_bargetrack; }
+    // The session setup's bargetrack page after OK (its anchors are edited
+    // in place).
+    void TakeSessionSetup(const sSessionSetupRun& run);
 
 private:
     friend struct CControllerDocTestAccess;

@@ -2,6 +2,7 @@
 // session's lines.
 #include "Core/app/AnchorHandling.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -1,6 +1,7 @@
 // The calibration tools' view of the controller document.
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

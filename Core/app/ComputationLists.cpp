@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Core/app/SettingsBlockImage.h"
+#include "Core/app/SessionSetupRun.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/ModuleSettingsBlocks.h"
 #include "libraries/database/TideValidationDefinitions.h"
@@ -284,5 +285,15 @@ void CComputationLists::ValidateTideStrategies()
     Rux::Tides::CTideSettingsValidator validator(m_tides, definitions, searchFolders,
                                                  m_template.computations.HasFlaggedComputation(0));
     validator.Run();
+}
+
+bool CComputationLists::TakeSessionSetupMonitors(const sSessionSetupRun& run)
+{
+    if (run.monitors != m_monitorSettings)
+    {
+        m_monitorSettings.assign(run.monitors);
+        return true;
+    }
+    return false;
 }
 } // namespace Rux::App

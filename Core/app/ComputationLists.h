@@ -31,6 +31,7 @@
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
 // Where an output system's results come from.
 struct sNodeOutputEntry
 {
@@ -93,6 +94,9 @@ public:
     const std::vector<sNodeOutputEntry>& NodeOutputMap() const { return m_nodeOutputMap; }
     const Rux::Tides::CTideSettingsContainer& Tides() const { return m_tides; }
     const Rux::Monitor::CMonitorSettingsCollection& MonitorSettings() const { return m_monitorSettings; }
+    // The session setup's monitoring page after OK; true when the monitors
+    // changed.
+    bool TakeSessionSetupMonitors(const sSessionSetupRun& run);
     const COutputDefList& Outputs() const { return m_outputs; }
     const CObsFiltDefList& ObservationFilters() const { return m_observationFilters; }
     const CHeightDefList& Heights() const { return m_heights; }

@@ -2,6 +2,9 @@
 // datum front end and the open step that reads the computation settings
 // block.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -2,6 +2,9 @@
 // dialog runs through, the registry's approximate position, the settings
 // other parts of the document keep and what follows an applied change.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -6,7 +6,9 @@
 //
 // It is the composition root of its parts (Core/app/DocumentParts.h): it
 // makes them over itself, runs the open, save and close that span them, and
-// hands each caller the part it needs. It has no windows: it reports to the
+// hands each caller the part it needs. The parts are only named here: a
+// caller includes the header of each part it uses, so that a change to one
+// part rebuilds only the sources that use it. It has no windows: it reports to the
 // operator only through the logging and message-box services, so it runs and
 // is tested headless.
 // Online state changes only while the document mutex is held; the run-state
@@ -14,10 +16,58 @@
 #include <memory>
 #include <string>
 
-#include "Core/app/DocumentParts.h"
+#include "Core/app/MonitorRecords.h"
+#include "Core/worker/RunMode.h"
+
+class CSession;
+
+namespace SessionHistory
+{
+class CHistory;
+}
+
+namespace Rux
+{
+class IProjectFolders;
+}
 
 namespace Rux::App
 {
+class CAnchorHandling;
+class CBatchRun;
+class CCalibrationToolSet;
+class CComputationLists;
+class CComputationSet;
+class CComputationSetup;
+class CDatabaseFile;
+class CDisplaySets;
+class CDocumentBoxes;
+class CDocumentDeviceControl;
+class CDocumentMutex;
+class CDocumentOpenSteps;
+class CDocumentPrinting;
+class CDocumentServices;
+class CDocumentSettings;
+class CDocumentTitle;
+class CDriverSetup;
+class CEchosounderLists;
+class CLineCommands;
+class CManOverBoard;
+class CMarineSettings;
+class CMenuCommands;
+class CObservationSources;
+class CQualityReports;
+class CSessionRecording;
+class CRunState;
+class CSessionCommands;
+class CSessionSetupRunner;
+class CStorageChecks;
+class CVelocityProfiles;
+class CWorkerExchange;
+struct sDocumentParts;
+struct sNodeOutputEntry;
+struct sSurveyTemplate;
+
 // What the application hands the document when it opens a database.
 struct sOpenOptions
 {
@@ -70,135 +120,135 @@ public:
     // A change of the project settings that moves the lines' references.
     void OnProjectSettingsChanged();
 
-    CDocumentMutex& Mutex() { return m_parts.docMutex; }
+    CDocumentMutex& Mutex();
     // The document's message boxes, under the application's name.
-    CDocumentBoxes& Boxes() { return m_parts.boxes; }
+    CDocumentBoxes& Boxes();
 
     // The document's parts; callers hold the part they need.
     // The main window's title and the application's name in it.
-    CDocumentTitle& Title() { return m_parts.title; }
-    const CDocumentTitle& Title() const { return m_parts.title; }
+    CDocumentTitle& Title();
+    const CDocumentTitle& Title() const;
     // The run state the user interface and the worker share: the run mode,
     // the play, record and pause flags, the worker's reports and the
     // requests to the worker with the events that carry them.
-    CRunState& RunState() { return m_parts.runState; }
-    const CRunState& RunState() const { return m_parts.runState; }
+    CRunState& RunState();
+    const CRunState& RunState() const;
     // The document's settings beside the template: the registry key's
     // values, the module time-outs, the fix beep, the operator's choices and
     // the configuration switches.
-    CDocumentSettings& Settings() { return m_parts.settings; }
-    const CDocumentSettings& Settings() const { return m_parts.settings; }
+    CDocumentSettings& Settings();
+    const CDocumentSettings& Settings() const;
     // The operator's session commands and the batch run.
-    CSessionCommands& Sessions() { return m_parts.sessionCommands; }
-    const CSessionCommands& Sessions() const { return m_parts.sessionCommands; }
+    CSessionCommands& Sessions();
+    const CSessionCommands& Sessions() const;
     // The application's batch list as the session commands play it.
-    CBatchRun& BatchRun() { return m_parts.batchRun; }
-    const CBatchRun& BatchRun() const { return m_parts.batchRun; }
+    CBatchRun& BatchRun();
+    const CBatchRun& BatchRun() const;
     // The open survey database file: its hold, read-only and modified state.
-    CDatabaseFile& Database() { return m_parts.file; }
-    const CDatabaseFile& Database() const { return m_parts.file; }
+    CDatabaseFile& Database();
+    const CDatabaseFile& Database() const;
     // The grids a recording writes, the batch run's databases and the checks
     // of their files.
-    CStorageChecks& Storage() { return m_parts.storage; }
-    const CStorageChecks& Storage() const { return m_parts.storage; }
+    CStorageChecks& Storage();
+    const CStorageChecks& Storage() const;
     // The lists that hang off the computations (the monitors of the template
     // among them, read at open and written back at save).
-    CComputationLists& ComputationLists() { return m_parts.computationLists; }
-    const CComputationLists& ComputationLists() const { return m_parts.computationLists; }
+    CComputationLists& ComputationLists();
+    const CComputationLists& ComputationLists() const;
     // The computations as this program runs them: read or built at open,
     // and the count of those the run mode lets run. A save writes them back
     // with the rest of the computation settings block.
-    CComputationSet& ComputationSet() { return m_parts.computationSet; }
-    const CComputationSet& ComputationSet() const { return m_parts.computationSet; }
+    CComputationSet& ComputationSet();
+    const CComputationSet& ComputationSet() const;
     // The computation setup dialog's run on copies of the lists and its
     // take-back, and the computations' height check and recommendation.
-    CComputationSetup& ComputationSetup() { return m_parts.computationSetup; }
-    const CComputationSetup& ComputationSetup() const { return m_parts.computationSetup; }
+    CComputationSetup& ComputationSetup();
+    const CComputationSetup& ComputationSetup() const;
     // The device-control entries and remote driver control: the main frame
     // hands decoded commands to it (the caller holds the document mutex); a
     // working copy of the entries it commits becomes the pending changes the
     // worker sends, and the open echosounder settings dialog is kept in step.
-    CDocumentDeviceControl& Devices() { return m_parts.deviceControl; }
-    const CDocumentDeviceControl& Devices() const { return m_parts.deviceControl; }
+    CDocumentDeviceControl& Devices();
+    const CDocumentDeviceControl& Devices() const;
     // The display sets: the set the program starts with, the operator's
     // switch, the display options and the display manager's hooks.
-    CDisplaySets& Displays() { return m_parts.displays; }
-    const CDisplaySets& Displays() const { return m_parts.displays; }
+    CDisplaySets& Displays();
+    const CDisplaySets& Displays() const;
     // The quality-management reports: the line history, the day files, the
     // per-DTM-file report and the daily session log.
-    CQualityReports& Quality() { return m_parts.quality; }
-    const CQualityReports& Quality() const { return m_parts.quality; }
+    CQualityReports& Quality();
+    const CQualityReports& Quality() const;
     // The calibration tools of the Calibrations menu and their request.
-    CCalibrationToolSet& Calibration() { return m_parts.calibration; }
-    const CCalibrationToolSet& Calibration() const { return m_parts.calibration; }
+    CCalibrationToolSet& Calibration();
+    const CCalibrationToolSet& Calibration() const;
     // The operator's menu commands without a dialog of their own, the
     // displays they show and hide, and the programs run at exit.
-    CMenuCommands& Commands() { return m_parts.commands; }
-    const CMenuCommands& Commands() const { return m_parts.commands; }
+    CMenuCommands& Commands();
+    const CMenuCommands& Commands() const;
     // The drivers: the catalogue and the checks of the systems' drivers, the
     // output drivers' settings and taskbar flags, the DTM socket outputs and
     // the generic logger. The part is the driver settings dialog's applier.
-    CDriverSetup& DriverSetup() { return m_parts.driverSetup; }
-    const CDriverSetup& DriverSetup() const { return m_parts.driverSetup; }
+    CDriverSetup& DriverSetup();
+    const CDriverSetup& DriverSetup() const;
     // Anchor handling: the anchor setup, the barge track and the commands
     // of the anchor windows, the remote-control module and the setup page.
-    CAnchorHandling& AnchorHandling() { return m_parts.anchorHandling; }
-    const CAnchorHandling& AnchorHandling() const { return m_parts.anchorHandling; }
+    CAnchorHandling& AnchorHandling();
+    const CAnchorHandling& AnchorHandling() const;
     // Man over board: the frozen time and position and the dialog's actions.
-    CManOverBoard& ManOverBoard() { return m_parts.manOverBoard; }
-    const CManOverBoard& ManOverBoard() const { return m_parts.manOverBoard; }
+    CManOverBoard& ManOverBoard();
+    const CManOverBoard& ManOverBoard() const;
     // The settings printout and the man-over-board report.
-    CDocumentPrinting& Printing() { return m_parts.printing; }
-    const CDocumentPrinting& Printing() const { return m_parts.printing; }
+    CDocumentPrinting& Printing();
+    const CDocumentPrinting& Printing() const;
     // The lines the program steers by: the line commands, the line records
     // the worker hands to the modules and the steered node.
-    CLineCommands& Lines() { return m_parts.lines; }
-    const CLineCommands& Lines() const { return m_parts.lines; }
+    CLineCommands& Lines();
+    const CLineCommands& Lines() const;
     // The session's marine settings: how raw sonar data are stored in XTF
     // files, eventing, dredging and the imported dredge-head pairs (the main
     // frame loads and saves them with the project's session).
-    CMarineSettings& Marine() { return m_parts.marine; }
-    const CMarineSettings& Marine() const { return m_parts.marine; }
+    CMarineSettings& Marine();
+    const CMarineSettings& Marine() const;
     // The observation sources: the shared buffer each observation is read
     // from, and the copies of a system's observations the modules are given.
-    CObservationSources& ObservationSources() { return m_parts.observationSources; }
-    const CObservationSources& ObservationSources() const { return m_parts.observationSources; }
+    CObservationSources& ObservationSources();
+    const CObservationSources& ObservationSources() const;
     // The steps of an open that bring the template's further settings in and
     // put them back at a save, the session history file and transfer folders
     // a session takes, and the display set kept at the end of the run.
-    CDocumentOpenSteps& OpenSteps() { return m_parts.openSteps; }
-    const CDocumentOpenSteps& OpenSteps() const { return m_parts.openSteps; }
+    CDocumentOpenSteps& OpenSteps();
+    const CDocumentOpenSteps& OpenSteps() const;
     // What the program keeps of the recording: its file names, the disk and
     // storage checks, the overwrite guard, the split, the history file, the
     // data transfer, the recording's identity and the grids it writes.
-    CSessionRecording& Recording() { return m_parts.recordingControl; }
-    const CSessionRecording& Recording() const { return m_parts.recordingControl; }
+    CSessionRecording& Recording();
+    const CSessionRecording& Recording() const;
     // The session setup dialog's run, its planning pages' settings, and the
     // end of a settings dialog's apply.
-    CSessionSetupRunner& SessionSetup() { return m_parts.sessionSetup; }
-    const CSessionSetupRunner& SessionSetup() const { return m_parts.sessionSetup; }
+    CSessionSetupRunner& SessionSetup();
+    const CSessionSetupRunner& SessionSetup() const;
     // The sound-velocity profiles: the open's list, the profiles taken in
     // from a profile system or the monitored folder, the system's settings
     // and the checks of the profile against refraction and pressure to depth.
-    CVelocityProfiles& Profiles() { return m_parts.profiles; }
-    const CVelocityProfiles& Profiles() const { return m_parts.profiles; }
+    CVelocityProfiles& Profiles();
+    const CVelocityProfiles& Profiles() const;
     // The echosounder definitions and what the open found of them, the
     // multibeam module variant, the snippet settings, the list the
     // echosounder page shows and the echosounder settings dialog's take-back.
-    CEchosounderLists& EchosounderLists() { return m_parts.echosounderLists; }
-    const CEchosounderLists& EchosounderLists() const { return m_parts.echosounderLists; }
+    CEchosounderLists& EchosounderLists();
+    const CEchosounderLists& EchosounderLists() const;
 
     // The template: the header list, history, systems and the definitions
     // built from them and the computations. The worker takes copies of them
     // in its run plan; the user interface reads them here and changes them
     // through the document's operations.
-    const sSurveyTemplate& Template() const { return m_parts.surveyTemplate; }
-    const MonitorMap& MonitoredObservations() const { return m_parts.monitorMap; }
+    const sSurveyTemplate& Template() const;
+    const MonitorMap& MonitoredObservations() const;
 
     // The program services the document calls: the user interface's tools,
     // the subsystems the open reaches and the program's open steps.
-    CDocumentServices& Services() { return m_parts.services; }
-    const CDocumentServices& Services() const { return m_parts.services; }
+    CDocumentServices& Services();
+    const CDocumentServices& Services() const;
 
     // Closes the main window without the exit question.
     void CloseWithoutConfirmation();
@@ -209,22 +259,22 @@ private:
 public:
     // What the worker and the frame exchange through the document: the
     // operator's requests, the worker's results and its view of the document.
-    CWorkerExchange& Exchange() { return m_parts.exchange; }
-    const CWorkerExchange& Exchange() const { return m_parts.exchange; }
-    CSession& Session() { return m_parts.session; }
-    const CSession& Session() const { return m_parts.session; }
-    SessionHistory::CHistory& SessionHistory() { return m_parts.sessionHistory; }
-    const SessionHistory::CHistory& SessionHistory() const { return m_parts.sessionHistory; }
+    CWorkerExchange& Exchange();
+    const CWorkerExchange& Exchange() const;
+    CSession& Session();
+    const CSession& Session() const;
+    SessionHistory::CHistory& SessionHistory();
+    const SessionHistory::CHistory& SessionHistory() const;
 
 private:
     friend struct CControllerDocTestAccess;
 
 public:
     // The application's run mode at the last open.
-    int TemplateRunMode() const { return m_parts.templateRunMode; }
+    int TemplateRunMode() const;
 
 private:
     // The parts and the state they share, made over this document.
-    sDocumentParts m_parts;
+    std::unique_ptr<sDocumentParts> m_parts;
 };
 } // namespace Rux::App

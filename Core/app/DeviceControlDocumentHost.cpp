@@ -1,6 +1,7 @@
 // The device control's view of the document: its mutex and the request to
 // the worker.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

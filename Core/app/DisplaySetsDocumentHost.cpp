@@ -1,6 +1,8 @@
 // The display sets' view of the document: the project folders, the worker's
 // requests under the document mutex and what a new default set is named by.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SurveyTemplate.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

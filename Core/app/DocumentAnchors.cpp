@@ -3,6 +3,7 @@
 #include "Core/app/DocumentAnchors.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/AnchorHandling.h"
 #include "Core/app/LegacyDatum.h"
 #include "platform/mfc/ByteArray.h"
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/MonitorRecords.h"
 #include "Core/displays/DisplayKinds.h"
 #include "Core/displays/DisplaySet.h"
 #include "libraries/database/AnchorDefs.h"
@@ -86,11 +87,6 @@ struct sDredgeHeadModel
     int CellCount() const { return pair.Model().Matrix.GetCellCount(); }
     bool operator==(const sDredgeHeadModel&) const = default;
 };
-
-// The per-observation monitor records: an 80-byte record for each monitored
-// observation (type 113), keyed by observation id.
-using MonitorRecord = std::array<BYTE, 80>;
-using MonitorMap = std::map<int, MonitorRecord>;
 
 // The sound-velocity monitor settings the main frame keeps in the registry.
 struct sSvpMonitorSettings

@@ -3,6 +3,8 @@
 // crash and transfer state, the filter setting, the observations the drivers
 // left out, the serial-port probe and the project's folders.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -2,6 +2,8 @@
 // definitions that follow the output settings, the quality entry and the
 // operator's level.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

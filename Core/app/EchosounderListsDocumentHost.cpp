@@ -2,6 +2,8 @@
 // catalogue, the open's monitor map, the echosounder settings dialog, the
 // recording's file names and the settings' take-back.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/EchosounderLists.h"
 

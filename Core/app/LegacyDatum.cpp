@@ -1,6 +1,7 @@
 #include "Core/app/LegacyDatum.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "libraries/svp/VelocityProfile.h"

@@ -9,6 +9,7 @@
 #include "Core/app/LineCommands.h"
 
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/session/SurveyLineLoader.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "libraries/cad/file_kinds.h"
@@ -480,5 +481,10 @@ void CLineCommands::OnResetLineOffset()
         }
     }
     m_host.RequestWorker(kRequestStorageNames);
+}
+
+void CLineCommands::TakeSessionSetup(const sSessionSetupRun& run)
+{
+    SetLineOffsetSettings(run.lineOffset);
 }
 } // namespace Rux::App

@@ -30,6 +30,7 @@
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
 
 // What the line commands need of the rest of the document.
 class ILineCommandsHost
@@ -110,6 +111,8 @@ public:
     // frame) and the reset dialog's last choices, for the program's run.
     const sLineOffsetSettings& LineOffsetSettings() const { return m_lineOffset; }
     void SetLineOffsetSettings(const sLineOffsetSettings& settings) { m_lineOffset = settings; }
+    // The session setup's planning page after OK: the line-offset search.
+    void TakeSessionSetup(const sSessionSetupRun& run);
     void OnResetLineOffset();
     static const sLineOffsetResetChoice& LineOffsetChoice() { return s_lineOffsetChoice; }
 

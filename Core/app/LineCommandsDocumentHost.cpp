@@ -1,6 +1,8 @@
 // The line commands' host over the document: what the lines need of the
 // run state, the worker requests, the recording's names and history.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

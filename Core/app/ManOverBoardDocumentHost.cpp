@@ -1,6 +1,9 @@
 // Man over board's view of the document: the worker's position record, the
 // session, the recording and the main line the worker follows.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
+#include "Core/app/WorkerExchange.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/ManOverBoard.h"
 

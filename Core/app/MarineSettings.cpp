@@ -1,6 +1,8 @@
 // The marine settings of the project's session: see MarineSettings.h.
 #include "Core/app/MarineSettings.h"
 
+#include "Core/app/SessionSetupRun.h"
+
 #include "Core/session/SeabedChecks.h"
 #include "libraries/core/QLog.h"
 #include "libraries/drivers/EventIniImport.h"
@@ -32,6 +34,43 @@ std::string MarineExtensionOf(const std::string& file)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
     return file.substr(dot + 1);
+}
+
+// The bytes that stand for one entry: its own values and the three
+// archives the event output modules receive.
+std::vector<uint8_t> EventEntryImage(const sEventTemplateEntry* entry)
+{
+    std::vector<uint8_t> image;
+    if (!entry)
+        return image;
+    auto put = [&](const void* data, size_t size) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        image.insert(image.end(), b, b + size);
+    };
+    const int32_t values[3] = {entry->observationId, entry->systemId, entry->userInterface ? 1 : 0};
+    put(values, sizeof values);
+    put(entry->systemName.data(), entry->systemName.size() + 1);
+    put(entry->file.data(), entry->file.size() + 1);
+    for (const std::vector<uint8_t>& part : EventEntryArchives(*entry))
+    {
+        const uint32_t size = uint32_t(part.size());
+        put(&size, sizeof size);
+        put(part.data(), part.size());
+    }
+    return image;
+}
+
+bool EventingDiffers(const sSessionSetupRun& run, const sEventTemplates& entries,
+                     const Rux::Event::sEventingSettings& settings)
+{
+    if (std::memcmp(&run.eventingSettings, &settings, sizeof settings) != 0)
+        return true;
+    if (run.eventing.entries.size() != entries.entries.size())
+        return true;
+    for (size_t i = 0; i < entries.entries.size(); ++i)
+        if (EventEntryImage(run.eventing.entries[i].get()) != EventEntryImage(entries.entries[i].get()))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -172,5 +211,28 @@ bool CMarineSettings::CheckMonitorSettings()
     for (uint32_t id : invalid)
         monitors.remove(id);
     return reported;
+}
+
+void CMarineSettings::TakeSessionSetupXtf(const sSessionSetupRun& run)
+{
+    SetXtfSetup(run.xtfSetup);
+    RefreshStorageObservations();
+}
+
+bool CMarineSettings::TakeSessionSetup(const sSessionSetupRun& run)
+{
+    SetHoistSettingsWritable(true);
+    SetMaterials(run.materials);
+    SetDredgingSetup(run.dredgingSetup);
+    SaveMaterials();
+    SetHoistSettingsWritable(false);
+    if (!EventingDiffers(run, m_eventTemplates, m_eventingSettings))
+        return false;
+    const uint16_t counter = m_eventingSettings.changeCounter;
+    CopyEventEntries(run.eventing, m_eventTemplates);
+    Rux::Event::sEventingSettings settings = run.eventingSettings;
+    settings.changeCounter = uint16_t(counter + 1);
+    SetEventingSettings(settings);
+    return true;
 }
 } // namespace Rux::App

@@ -26,6 +26,7 @@
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
 // What the marine settings need of the rest of the document.
 class IMarineSettingsHost
 {
@@ -59,6 +60,13 @@ public:
     // Drops from the XTF storage setup every observation that the survey
     // database no longer defines.
     void RefreshStorageObservations();
+    // The session setup's XTF storage page after OK; the setup as applied
+    // refers only to observations that exist.
+    void TakeSessionSetupXtf(const sSessionSetupRun& run);
+    // The session setup's dredging and eventing pages after OK: the
+    // materials are saved, and a changed eventing counts one change more.
+    // True when the eventing changed (its output modules must hear of it).
+    bool TakeSessionSetup(const sSessionSetupRun& run);
 
     // The session's general eventing values, handed to the event output
     // modules with the event templates.

@@ -1,5 +1,8 @@
 // The menu commands' view of the controller document.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/MenuCommands.h"
 

@@ -1,6 +1,8 @@
 #include "Core/app/ProgramOpenServices.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/VelocityProfiles.h"
 #include "libraries/core/QLog.h"
 
 namespace Rux::App

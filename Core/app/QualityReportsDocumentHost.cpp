@@ -1,5 +1,8 @@
 // The quality reports' view of the controller document.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/BatchRun.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/QualityReports.h"
 

@@ -1,6 +1,9 @@
 // The session commands' view of the document: the run state, the paths, the
 // batch run's databases and the session's automatic survey.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SurveyTemplate.h"
 #include "Core/app/DocumentHosts.h"
 #include "libraries/core/QLog.h"
 

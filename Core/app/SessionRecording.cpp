@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/SessionSetupRun.h"
 #include "Core/session/Session.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/worker/RecordingIdentity.h"
@@ -381,5 +382,27 @@ void CSessionRecording::ReadRecordingIdentity()
     std::memcpy(&part, data + kPartAt, sizeof part);
     m_recordingPart = part;
     m_recordingFlag = data[kFlagAt];
+}
+
+void CSessionRecording::NameRecordingsAfterSession()
+{
+    sNamingInput naming = NamingInput();
+    naming.namingType = m_session.PredefinedStorageName;
+    naming.userDefinedName = m_session.UserFormat.GetString();
+    naming.prefixSequence = m_session.SequenceNr;
+    SetNamingInput(naming);
+}
+
+bool CSessionRecording::TakeSessionSetupStorage(const sSessionSetupRun& run)
+{
+    // Ordered maps of equal size compare key by key and name by name, so
+    // equal names under other indices differ.
+    const bool filesChanged = run.soundingFiles != m_storage.SoundingFiles();
+    const int oldMainGridKind = m_storage.GridKind(0);
+    SetGridStorage(run.grids);
+    m_storage.SetSoundingFiles(run.soundingFiles);
+    SetDtmPath(run.dtmPath);
+    SetDtmStorage(DtmStorageType(), run.dtmNamingMode);
+    return filesChanged || oldMainGridKind != m_storage.GridKind(0);
 }
 } // namespace Rux::App

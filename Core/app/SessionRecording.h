@@ -39,6 +39,7 @@ class CAdjDefList;
 
 namespace Rux::App
 {
+struct sSessionSetupRun;
 // The run state as the worker's notifications left it, read at one moment.
 struct sRecordingRunState
 {
@@ -116,6 +117,8 @@ public:
     // and the running counter.
     const sNamingInput& NamingInput() const { return m_naming; }
     void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
+    // The next recording is named by the session's naming as set up.
+    void NameRecordingsAfterSession();
     unsigned RecordingCounter() const { return m_recordingCounter; }
     void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
     // The line name the file names use in place of the session's.
@@ -138,6 +141,10 @@ public:
     // kinds are the storage checks').
     sGridStorageBlock GridStorage() const;
     void SetGridStorage(const sGridStorageBlock& block);
+    // The session setup's storage pages after OK: the grids, their sounding
+    // files, the DTM file and its naming. True when the main grid's kind or
+    // any sounding file changed (the echosounder settings dialog shows them).
+    bool TakeSessionSetupStorage(const sSessionSetupRun& run);
 
     // The checks of the grid, dynamic-surface and DTM files before recording
     // (a resumed recording writes into the files already checked). A null

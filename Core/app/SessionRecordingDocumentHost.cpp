@@ -1,6 +1,8 @@
 // The session's recording's view of the document: the run state, the storage
 // database's path, the project folders and the requests to the worker.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -60,11 +60,26 @@ void MoveGridOneToMain(sEsDtmDef& def)
     SetOverwrite(def, 1, 0, 0.0);
 }
 
-bool SoundingFilesDiffer(const std::map<int, std::string>& a, const std::map<int, std::string>& b)
+// With the main grid off, grid 1 takes the main slot: its kind, its
+// sounding file and its slots in each echosounder definition.
+void MoveGridOneToMain(sSessionSetupRun& run, CEsDtmDefList& esDtm)
 {
-    // Ordered maps of equal size compare key by key and name by name, so
-    // equal names under other indices differ.
-    return a != b;
+    if (run.grids.mainGridKind != 0 || run.grids.gridKinds[0] == 0)
+        return;
+    auto grid1 = run.soundingFiles.find(1);
+    run.soundingFiles[0] = grid1 == run.soundingFiles.end() ? std::string() : grid1->second;
+    run.soundingFiles[1].clear();
+    run.grids.mainGridKind = run.grids.gridKinds[0];
+    run.grids.gridKinds[0] = 0;
+    for (int i = 0; i < esDtm.GetCount(); ++i)
+        MoveGridOneToMain(*esDtm.GetAt(i));
+}
+
+// The replay page's values, which the worker reads.
+void TakeBackReplay(const sSessionSetupRun& run, sWorkerRequestData& requests)
+{
+    requests.replayCycle = run.cycleMode;
+    requests.maxTriggerFrequency = run.maxTriggerFrequency;
 }
 
 bool EsDtmListsDiffer(const CEsDtmDefList& a, const CEsDtmDefList& b)
@@ -73,43 +88,6 @@ bool EsDtmListsDiffer(const CEsDtmDefList& a, const CEsDtmDefList& b)
         return true;
     for (int i = 0; i < a.GetCount(); ++i)
         if (std::memcmp(a.GetAt(i)->bytes, b.GetAt(i)->bytes, sizeof(sEsDtmDef)) != 0)
-            return true;
-    return false;
-}
-
-// The bytes that stand for one entry: its own values and the three
-// archives the event output modules receive.
-std::vector<uint8_t> EventEntryImage(const sEventTemplateEntry* entry)
-{
-    std::vector<uint8_t> image;
-    if (!entry)
-        return image;
-    auto put = [&](const void* data, size_t size) {
-        const auto* b = static_cast<const uint8_t*>(data);
-        image.insert(image.end(), b, b + size);
-    };
-    const int32_t values[3] = {entry->observationId, entry->systemId, entry->userInterface ? 1 : 0};
-    put(values, sizeof values);
-    put(entry->systemName.data(), entry->systemName.size() + 1);
-    put(entry->file.data(), entry->file.size() + 1);
-    for (const std::vector<uint8_t>& part : EventEntryArchives(*entry))
-    {
-        const uint32_t size = uint32_t(part.size());
-        put(&size, sizeof size);
-        put(part.data(), part.size());
-    }
-    return image;
-}
-
-bool EventingDiffers(const sSessionSetupRun& run, const sEventTemplates& entries,
-                     const Rux::Event::sEventingSettings& settings)
-{
-    if (std::memcmp(&run.eventingSettings, &settings, sizeof settings) != 0)
-        return true;
-    if (run.eventing.entries.size() != entries.entries.size())
-        return true;
-    for (size_t i = 0; i < entries.entries.size(); ++i)
-        if (EventEntryImage(run.eventing.entries[i].get()) != EventEntryImage(entries.entries[i].get()))
             return true;
     return false;
 }
@@ -146,8 +124,7 @@ void CSessionSetupRunner::FillSessionSetupRun(sSessionSetupRun& run)
     }
 }
 
-std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& session,
-                                                   SessionHistory::CHistory& history)
+std::string CSessionSetupRunner::TakeBackSession(CSession& session, SessionHistory::CHistory& history)
 {
     std::string historyNotWritten;
     m_parts.session = session;
@@ -172,31 +149,69 @@ std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSessi
         }
     }
     m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-    m_parts.lines.SetLineOffsetSettings(run.lineOffset);
     return historyNotWritten;
 }
 
-void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
+std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSession& session,
+                                                   SessionHistory::CHistory& history)
 {
-    m_parts.marine.SetHoistSettingsWritable(true);
-    m_parts.marine.SetMaterials(run.materials);
-    m_parts.marine.SetDredgingSetup(run.dredgingSetup);
-    m_parts.marine.SaveMaterials();
-    m_parts.marine.SetHoistSettingsWritable(false);
-    if (EventingDiffers(run, m_parts.marine.EventTemplates(), m_parts.marine.EventingSettings()))
-    {
-        const uint16_t counter = m_parts.marine.EventingSettings().changeCounter;
-        CopyEventEntries(run.eventing, m_parts.marine.EventTemplates());
-        Rux::Event::sEventingSettings settings = run.eventingSettings;
-        settings.changeCounter = uint16_t(counter + 1);
-        m_parts.marine.SetEventingSettings(settings);
+    std::string historyNotWritten = TakeBackSession(session, history);
+    m_parts.lines.TakeSessionSetup(run);
+    return historyNotWritten;
+}
+
+void CSessionSetupRunner::TakeBackRunMarine(const sSessionSetupRun& run, uint64_t& requests)
+{
+    if (m_parts.marine.TakeSessionSetup(run))
         requests |= sRunRequests::kEventing;
-    }
-    if (run.monitors != m_parts.computationLists.m_monitorSettings)
-    {
-        m_parts.computationLists.m_monitorSettings.assign(run.monitors);
+    if (m_parts.computationLists.TakeSessionSetupMonitors(run))
         requests |= sRunRequests::kMonitors;
-    }
+}
+
+void CSessionSetupRunner::TakeBackEchosounderGrids(const CEsDtmDefList& edited)
+{
+    CEsDtmDefList& inUse = m_parts.settings.Operations().sessionEsDtm;
+    if (!EsDtmListsDiffer(edited, inUse))
+        return;
+    inUse.Assign(&edited);
+    m_host.EchosounderDefinitions().Assign(&inUse);
+    m_host.WriteQualityReportEntry(kQualityEntryEchosounders);
+}
+
+void CSessionSetupRunner::FollowSteeredLine()
+{
+    m_parts.session.AutoDirectCurrentLine(m_parts.lines.SteeredPosition().easting,
+                                          m_parts.lines.SteeredPosition().northing, m_parts.lines.VesselHeading());
+    m_parts.recording.SetRecordingCounter(1);
+}
+
+uint64_t CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& session,
+                                              SessionHistory::CHistory& history, CEsDtmDefList& esDtm, bool online,
+                                              std::string& historyNotWritten)
+{
+    uint64_t requests = sRunRequests::kStorageAndSession;
+    if (m_parts.session.FixDef.Compare(session.FixDef) != 0)
+        requests = sRunRequests::kStorageAndSession | sRunRequests::kFixing;
+    if (m_parts.session.ClosureDef.Differs(session.ClosureDef))
+        requests |= sRunRequests::kClosure;
+    MoveGridOneToMain(run, esDtm);
+    historyNotWritten = TakeBackRunCommon(run, session, history);
+    m_parts.recording.NameRecordingsAfterSession();
+    m_host.SetStoragePath(run.storageDatabasePath);
+    m_parts.marine.TakeSessionSetupXtf(run);
+    const bool gridsChanged = m_parts.recording.TakeSessionSetupStorage(run);
+    TakeBackReplay(run, m_host.WorkerRequests());
+    TakeBackRunMarine(run, requests);
+    if (gridsChanged && m_host.IsEchosounderSettingsOpen())
+        m_host.Tools().EchosounderGridChanged(m_parts.storage.GetSoundingFile(0), m_parts.storage.GridKind(0));
+    if (m_parts.marine.CheckMonitorSettings())
+        requests |= sRunRequests::kMonitors;
+    m_parts.anchorHandling.TakeSessionSetup(run);
+    TakeBackEchosounderGrids(esDtm);
+    if (online)
+        FollowSteeredLine();
+    m_parts.recording.SettleRecordingFileNames(false);
+    return requests;
 }
 
 bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
@@ -277,60 +292,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
         {
-            if (m_parts.session.FixDef.Compare(workingSession.FixDef) != 0)
-                requests = sRunRequests::kStorageAndSession | sRunRequests::kFixing;
-            if (m_parts.session.ClosureDef.Differs(workingSession.ClosureDef))
-                requests |= sRunRequests::kClosure;
-            // Grid 1 takes the main slot when the main grid is off.
-            if (run->grids.mainGridKind == 0 && run->grids.gridKinds[0] != 0)
-            {
-                auto grid1 = run->soundingFiles.find(1);
-                run->soundingFiles[0] = grid1 == run->soundingFiles.end() ? std::string() : grid1->second;
-                run->soundingFiles[1].clear();
-                run->grids.mainGridKind = run->grids.gridKinds[0];
-                run->grids.gridKinds[0] = 0;
-                for (int i = 0; i < workingEsDtm.GetCount(); ++i)
-                    MoveGridOneToMain(*workingEsDtm.GetAt(i));
-            }
-            historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
-            // The next recording is named by the session's naming as set up.
-            sNamingInput naming = m_parts.recording.NamingInput();
-            naming.namingType = m_parts.session.PredefinedStorageName;
-            naming.userDefinedName = m_parts.session.UserFormat.GetString();
-            naming.prefixSequence = m_parts.session.SequenceNr;
-            m_parts.recording.SetNamingInput(naming);
-            m_host.SetStoragePath(run->storageDatabasePath);
-            m_parts.marine.SetXtfSetup(run->xtfSetup);
-            // The XTF setup as applied refers only to observations that exist.
-            m_parts.marine.RefreshStorageObservations();
-            const bool filesChanged = SoundingFilesDiffer(run->soundingFiles, m_parts.storage.SoundingFiles());
-            const int oldMainGridKind = m_parts.storage.GridKind(0);
-            m_parts.recording.SetGridStorage(run->grids);
-            m_parts.storage.SetSoundingFiles(run->soundingFiles);
-            m_parts.recording.SetDtmPath(run->dtmPath);
-            m_parts.recording.SetDtmStorage(m_parts.recording.DtmStorageType(), run->dtmNamingMode);
-            m_host.WorkerRequests().replayCycle = run->cycleMode;
-            m_host.WorkerRequests().maxTriggerFrequency = run->maxTriggerFrequency;
-            TakeBackRunMarine(*run, requests);
-            if ((filesChanged || oldMainGridKind != m_parts.storage.GridKind(0)) && m_host.IsEchosounderSettingsOpen())
-                m_host.Tools().EchosounderGridChanged(m_parts.storage.GetSoundingFile(0), m_parts.storage.GridKind(0));
-            if (m_parts.marine.CheckMonitorSettings())
-                requests |= sRunRequests::kMonitors;
-            m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
-            if (EsDtmListsDiffer(workingEsDtm, m_parts.settings.Operations().sessionEsDtm))
-            {
-                m_parts.settings.Operations().sessionEsDtm.Assign(&workingEsDtm);
-                m_host.EchosounderDefinitions().Assign(&m_parts.settings.Operations().sessionEsDtm);
-                m_host.WriteQualityReportEntry(kQualityEntryEchosounders);
-            }
-            if (online)
-            {
-                m_parts.session.AutoDirectCurrentLine(m_parts.lines.SteeredPosition().easting,
-                                                      m_parts.lines.SteeredPosition().northing,
-                                                      m_parts.lines.VesselHeading());
-                m_parts.recording.SetRecordingCounter(1);
-            }
-            m_parts.recording.SettleRecordingFileNames(false);
+            requests = TakeBackFullRun(*run, workingSession, workingHistory, workingEsDtm, online, historyNotWritten);
             m_parts.mutex.Release();
         }
         // Told once the worker may have the document again.
@@ -419,7 +381,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
             requests |= sRunRequests::kEchosounders;
             historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
-            m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
+            m_parts.anchorHandling.TakeSessionSetup(*run);
             m_parts.mutex.Release();
         }
         TellSessionHistoryNotWritten(historyNotWritten);

@@ -112,10 +112,26 @@ public:
 
 private:
     void FillSessionSetupRun(sSessionSetupRun& run);
-    // Takes back what both runs edit; the session history file that could
-    // not be written, empty when it was or nothing changed.
+    // The take-back after OK, under the document mutex: each part takes its
+    // own slice of the run, in this order, and the runner gathers what the
+    // worker must be asked for. The full run's take-back returns the
+    // request and sets the session history file that could not be written.
+    uint64_t TakeBackFullRun(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
+                             CEsDtmDefList& esDtm, bool online, std::string& historyNotWritten);
+    // The session and its history (the history file written when it
+    // changed); the session history file that could not be written, empty
+    // when it was or nothing changed.
+    std::string TakeBackSession(CSession& session, SessionHistory::CHistory& history);
+    // Takes back what both runs edit; returns as TakeBackSession.
     std::string TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
-    void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
+    // The dredging, eventing and monitoring pages.
+    void TakeBackRunMarine(const sSessionSetupRun& run, uint64_t& requests);
+    // The echosounder definitions as the grid pages left them, when they
+    // changed: to the template's list, with a quality entry.
+    void TakeBackEchosounderGrids(const CEsDtmDefList& edited);
+    // Online, the main line follows the steered position and the recording
+    // counter starts again.
+    void FollowSteeredLine();
 
     ISessionSetupRunnerHost& m_host;
     sSessionSetupRunnerParts m_parts;

@@ -2,6 +2,8 @@
 // storage path, the worker's replay settings, the echosounder definitions,
 // the save and the quality reports.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/WorkerExchange.h"
 #include "Core/app/DocumentHosts.h"
 
 namespace Rux::App

@@ -2,6 +2,8 @@
 // the echosounder definitions, the steered node, the recording and the
 // requests to the worker.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/VelocityProfiles.h"
 

@@ -6,6 +6,11 @@
 #include "Core/app/WorkerDocumentParts.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/BatchRun.h"
+#include "Core/app/WorkerExchange.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/ObservationSources.h"
+#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/RunPlanFromDocument.h"
 #include "Core/worker/ArchiveImage.h"

@@ -16,9 +16,7 @@ namespace Rux::App
 class CWorkerExchange
 {
 public:
-    // view: the worker's view of the document (never null), kept as long as
-    // the exchange.
-    explicit CWorkerExchange(std::shared_ptr<const Worker::sWorkerDocument> view) : m_view(std::move(view)) {}
+    CWorkerExchange() = default;
     CWorkerExchange(const CWorkerExchange&) = delete;
     CWorkerExchange& operator=(const CWorkerExchange&) = delete;
 
@@ -31,6 +29,10 @@ public:
     const sResultReaderSettings& ReaderSettings() const { return m_readerSettings; }
     // The document as the worker sees it.
     const Worker::sWorkerDocument& View() const { return *m_view; }
+    // view: the worker's view of the document (never null), kept as long as
+    // the exchange. Given once the document's parts are made, as the view
+    // takes them from the document.
+    void SetView(std::shared_ptr<const Worker::sWorkerDocument> view) { m_view = std::move(view); }
 
 private:
     friend struct CControllerDocTestAccess;

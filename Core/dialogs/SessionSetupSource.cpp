@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/StorageChecks.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
 #include "libraries/database/NodeDefList.h"

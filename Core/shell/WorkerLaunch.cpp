@@ -1,4 +1,5 @@
 #include "Core/shell/WorkerLaunch.h"
+#include "Core/app/WorkerExchange.h"
 
 namespace Rux::Shell
 {

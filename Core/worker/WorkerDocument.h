@@ -18,6 +18,7 @@
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/FrameNotifications.h"
 #include "Core/worker/LineRecords.h"
+#include "Core/worker/RunMode.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/WorkerResults.h"
 #include "libraries/database/AnchorDefs.h"
@@ -32,14 +33,6 @@
 
 namespace Rux::App
 {
-// Run modes of the document and of the template (the application's mode).
-enum eRunMode : int
-{
-    RunModeNone = 0,
-    RunModeReplay = 1,
-    RunModeOnline = 2
-};
-
 // Module time-outs (milliseconds).
 struct sModuleTimeouts
 {

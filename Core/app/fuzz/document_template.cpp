@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentTitle.h"
 #include "fuzz/TempFolder.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/MessageBox.h"

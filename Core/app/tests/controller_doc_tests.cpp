@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "libraries/database/DbUpgrade.h"

@@ -4,6 +4,7 @@
 // and looks at what an operation left behind through these, one per member
 // (DocAccess::systems(doc) is doc's m_systems).
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentParts.h"
 
 namespace Rux::App
 {
@@ -12,21 +13,21 @@ struct CControllerDocTestAccess
 #define RUX_DOC_MEMBER(name)                                                                                           \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_parts.name;                                                                                       \
+        return doc.m_parts->name;                                                                                      \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_parts.name;                                                                                       \
+        return doc.m_parts->name;                                                                                      \
     }
     // A list of the document's template.
 #define RUX_DOC_TEMPLATE(name)                                                                                         \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_parts.surveyTemplate.name;                                                                        \
+        return doc.m_parts->surveyTemplate.name;                                                                       \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_parts.surveyTemplate.name;                                                                        \
+        return doc.m_parts->surveyTemplate.name;                                                                       \
     }
     // A member the document hands out itself.
 #define RUX_DOC_VIA(name, accessor)                                                                                    \
@@ -92,11 +93,11 @@ struct CControllerDocTestAccess
 #define RUX_DOC_PROFILES(name)                                                                                         \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_parts.profiles.m_##name;                                                                          \
+        return doc.m_parts->profiles.m_##name;                                                                         \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_parts.profiles.m_##name;                                                                          \
+        return doc.m_parts->profiles.m_##name;                                                                         \
     }
     // A member of the echosounder lists, on the document's part or on a part of a test's own.
 #define RUX_DOC_ECHO(name)                                                                                             \
@@ -110,11 +111,11 @@ struct CControllerDocTestAccess
     }                                                                                                                  \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return name(doc.m_parts.echosounderLists);                                                                     \
+        return name(doc.m_parts->echosounderLists);                                                                    \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return name(doc.m_parts.echosounderLists);                                                                     \
+        return name(doc.m_parts->echosounderLists);                                                                    \
     }
     // A member of the session's marine settings.
 #define RUX_DOC_MARINE(name)                                                                                           \
@@ -168,11 +169,11 @@ struct CControllerDocTestAccess
 #define RUX_DOC_SERVICES(name)                                                                                         \
     static auto& name(CControllerDoc& doc)                                                                             \
     {                                                                                                                  \
-        return doc.m_parts.services.m_##name;                                                                          \
+        return doc.m_parts->services.m_##name;                                                                         \
     }                                                                                                                  \
     static const auto& name(const CControllerDoc& doc)                                                                 \
     {                                                                                                                  \
-        return doc.m_parts.services.m_##name;                                                                          \
+        return doc.m_parts->services.m_##name;                                                                         \
     }
     // The line-offset reset dialog's last choices, kept for the program's run.
     static sLineOffsetResetChoice& lineOffsetChoice()
@@ -235,11 +236,11 @@ struct CControllerDocTestAccess
     RUX_DOC_RUN(recording)
     static auto& storagePath(CControllerDoc& doc)
     {
-        return doc.m_parts.storage.StoragePath();
+        return doc.m_parts->storage.StoragePath();
     }
     static const auto& storagePath(const CControllerDoc& doc)
     {
-        return doc.m_parts.storage.GetStoragePath();
+        return doc.m_parts->storage.GetStoragePath();
     }
     RUX_DOC_RECORDING(dtmPath)
     RUX_DOC_VIA(session, Session)
@@ -247,11 +248,11 @@ struct CControllerDocTestAccess
     RUX_DOC_VIA(workerResults, Exchange().Results)
     static auto& resultReaderSettings(CControllerDoc& doc)
     {
-        return doc.m_parts.exchange.m_readerSettings;
+        return doc.m_parts->exchange.m_readerSettings;
     }
     static const auto& resultReaderSettings(const CControllerDoc& doc)
     {
-        return doc.m_parts.exchange.m_readerSettings;
+        return doc.m_parts->exchange.m_readerSettings;
     }
     RUX_DOC_VIA(workerRequests, Exchange().Requests)
     // The quality reports' kept records (null before the first entry).

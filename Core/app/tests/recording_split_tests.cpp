@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/RunState.h"
+#include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
 #include "platform/win32/MessageBox.h"
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/RunState.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/SessionSetupRun.h"
 #include "Core/app/SessionSetupRunner.h"

@@ -1,6 +1,7 @@
 #include "Core/app/tools/rux_ctl_geodesy.h"
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/LegacyDatum.h"
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/init/geo2_init.h"

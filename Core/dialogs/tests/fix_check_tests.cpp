@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DriverSetup.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "libraries/drivers/QSerialPort.h"
 #include "platform/win32/Registry.h"

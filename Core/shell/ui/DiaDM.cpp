@@ -4,6 +4,8 @@
 #include <QPixmap>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/MenuCommands.h"
 #include "Core/displays/ui/DiaDMSettings.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/MainFrame.h"

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/MenuCommands.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SurveyTemplate.h"
 #include "Core/app/SessionSetupRun.h"
 #include "Core/dialogs/ui/DiaDtmSocketSetup.h"
 #include "Core/dialogs/ui/DiaOutputDriverSettings.h"

@@ -14,6 +14,15 @@
 #include <QStatusBar>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/MenuCommands.h"
+#include "Core/app/SessionSetupRunner.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/RunState.h"
+#include "Core/app/VelocityProfiles.h"
+#include "Core/app/WorkerExchange.h"
 #include "libraries/core/RUXRegistry.h"
 
 namespace Rux::Shell

@@ -6,6 +6,15 @@
 #include <cstring>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/AnchorHandling.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/MarineSettings.h"
+#include "Core/app/QualityReports.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/RunState.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/MenuCommands.h"
 #include "Core/dialogs/AreaRules.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
 #include "Core/dialogs/ui/DiaResetLineOffset.h"

@@ -6,6 +6,8 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "libraries/database/AdjustDef.h"
 #include "platform/suite/qt/OffscreenApplication.h"
+#include "Core/app/ComputationSet.h"
+#include "Core/app/RunState.h"
 
 #include <QAction>
 #include <QDir>

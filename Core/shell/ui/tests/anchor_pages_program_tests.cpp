@@ -24,6 +24,7 @@
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/kits/grid/GridCell.h"
+#include "Core/app/RunState.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,6 +5,9 @@
 // back from the document, from what the program told the operator and from
 // the settings a restart starts on.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/VelocityProfiles.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/RunState.h"
 #include "Core/dialogs/ui/DiaAutoSurveyArea.h"
 #include "Core/reports/qt/ProgramPrinter.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
@@ -29,6 +32,7 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/cut_texts.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/core/VersionInfo.h"
 #include "libraries/ui/PageHost.h"

@@ -7,6 +7,7 @@
 // and the dialog is gone from the screen.
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/app/RunState.h"
 
 #include <QApplication>
 #include <QPointer>

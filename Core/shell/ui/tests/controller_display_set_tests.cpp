@@ -7,6 +7,8 @@
 #include "Core/displays/ui/ToolbarCombos.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/core/ProjectFolders.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/RunState.h"
 
 #include <QAction>
 #include <QTest>

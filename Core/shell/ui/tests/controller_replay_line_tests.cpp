@@ -6,6 +6,8 @@
 // is the line of the recording, not the replay session's first line.
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "Core/app/RunState.h"
+#include "Core/app/StorageChecks.h"
 
 #include <QTest>
 

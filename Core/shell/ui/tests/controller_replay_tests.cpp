@@ -2,6 +2,7 @@
 // starts it: Play pressed on the main window, the status view read as it is
 // drawn.
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/app/RunState.h"
 
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/StatusViewModel.h"

@@ -6,6 +6,8 @@
 // does (scripts/tsan runs this under ThreadSanitizer, which reports a read of
 // the name that does not take the document mutex).
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/app/RunState.h"
+#include "Core/app/StorageChecks.h"
 
 #include "Core/app/tests/database_history.h"
 #include "Core/worker/DocumentMutex.h"

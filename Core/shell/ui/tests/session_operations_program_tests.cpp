@@ -26,6 +26,9 @@
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/MarineSettings.h"
+#include "Core/app/RunState.h"
 
 #include <QApplication>
 #include <QTest>

@@ -19,6 +19,8 @@
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/QGridCtrl.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/RunState.h"
 
 namespace
 {

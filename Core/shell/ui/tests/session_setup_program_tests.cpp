@@ -18,6 +18,7 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/MemFile.h"
+#include "Core/app/RunState.h"
 
 #include <QTest>
 

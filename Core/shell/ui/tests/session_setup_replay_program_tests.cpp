@@ -12,6 +12,8 @@
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
+#include "Core/app/DatabaseFile.h"
+#include "Core/app/RunState.h"
 
 #include <QTest>
 

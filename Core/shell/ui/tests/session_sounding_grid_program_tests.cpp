@@ -30,6 +30,9 @@
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/Process.h"
+#include "Core/app/ComputationLists.h"
+#include "Core/app/RunState.h"
+#include "Core/app/StorageChecks.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -29,6 +29,10 @@
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
+#include "Core/app/MarineSettings.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/RunState.h"
+#include "Core/app/StorageChecks.h"
 
 #include <QApplication>
 #include <QPushButton>

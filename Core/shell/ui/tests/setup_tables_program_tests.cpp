@@ -15,6 +15,7 @@
 #include "Core/shell/ui/tests/cut_texts.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "Core/app/RunState.h"
 
 #include <QApplication>
 #include <QTest>
