@@ -15,6 +15,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/session/Session.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
@@ -343,7 +344,7 @@ bool CRecordingControl::BeginBackup()
         return false;
     }
     m_backupBusy = true;
-    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     m_host.RequestWorker(kRequestBackup);
     return true;
 }
@@ -360,7 +361,7 @@ void CRecordingControl::RunBackup()
     const std::string logFolder = m_host.ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
     m_session.AutoSurvey.Backup.TransferFiles(CString(logFolder.c_str()));
     m_backupBusy = false;
-    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     m_host.RequestWorker(kRequestBackup);
 }
 

@@ -96,7 +96,7 @@ void CRecordingControl::StartPlaying()
     m_run.state = RunPlaying;
     doc.runState.SetPlaying(true);
     doc.runState.SetPaused(false);
-    m_context.PostMessageToFrame(NotifyPlaying, 0);
+    m_context.PostMessageToFrame(eFrameNotification::PlayingStarted, 0);
 }
 
 void CRecordingControl::StopRecording()
@@ -126,7 +126,7 @@ void CRecordingControl::StopRecording()
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
-    m_context.PostMessageToFrame(NotifyStopped, 0);
+    m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
 }
 
 void CRecordingControl::StartRecording()
@@ -160,7 +160,7 @@ void CRecordingControl::StartRecording()
         if (!saved)
         {
             m_chain.ReportStorageFailure(kStorageFailedText);
-            m_context.PostMessageToFrame(NotifyStopped, 0);
+            m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
         }
     }
@@ -179,7 +179,7 @@ void CRecordingControl::StartRecording()
     doc.runState.SetRecording(true);
     doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
-    m_context.PostMessageToFrame(NotifyRecording, 0);
+    m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
 }
 
 void CRecordingControl::PauseRecording()
@@ -206,7 +206,7 @@ void CRecordingControl::PauseRecording()
     m_chain.SendCommandToIODrivers(CMD_PAUSE);
     m_chain.SendCommandToDisplays(CMD_PAUSE);
     m_chain.CommandModule(eModuleRole::Multibeam, CMD_PAUSE);
-    m_context.PostMessageToFrame(NotifyPaused, 0);
+    m_context.PostMessageToFrame(eFrameNotification::Paused, 0);
 }
 
 void CRecordingControl::SplitRecording()
@@ -253,7 +253,7 @@ void CRecordingControl::SplitRecording()
     m_chain.CommandModule(eModuleRole::Proxy, CMD_SPLIT);
     m_chain.SendCommandToIODrivers(CMD_SPLIT);
     m_chain.SendCommandToDisplays(CMD_SPLIT);
-    m_context.PostMessageToFrame(NotifySplit, 0);
+    m_context.PostMessageToFrame(eFrameNotification::RecordingSplit, 0);
 }
 
 void CRecordingControl::CheckAutoSurvey()
@@ -323,8 +323,12 @@ void CRecordingControl::CheckAutoSurvey()
     {
     case eAutoSurveyAction::None:
     case eAutoSurveyAction::ClearWaiting: break;
-    case eAutoSurveyAction::ClearWaitingAndNextLine: m_context.PostMessageToFrame(NotifyNextLineHot, 0); break;
-    case eAutoSurveyAction::PostStartRecording: m_context.PostMessageToFrame(NotifyStartRecordingRequest, 0); break;
+    case eAutoSurveyAction::ClearWaitingAndNextLine:
+        m_context.PostMessageToFrame(eFrameNotification::NextLineKey, 0);
+        break;
+    case eAutoSurveyAction::PostStartRecording:
+        m_context.PostMessageToFrame(eFrameNotification::RecordAutoSurvey, 0);
+        break;
     case eAutoSurveyAction::ResumeRecording: StartRecording(); break;
     case eAutoSurveyAction::Pause: PauseRecording(); break;
     case eAutoSurveyAction::PauseByAutoSurvey:

@@ -290,7 +290,7 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
         return 0;
     if (m_doc.results.ReaderSettings().tugMode == 2)
     {
-        PostMessageToFrame(NotifyTugPosition, 0);
+        PostMessageToFrame(eFrameNotification::TugPositions, 0);
         return 1;
     }
     if (!LockDocument(kFunction, __LINE__, true))
@@ -314,7 +314,7 @@ int CWorker::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     UnlockDocument(kFunction, __LINE__, true);
     if (found)
-        PostMessageToFrame(NotifyTugPosition, 0);
+        PostMessageToFrame(eFrameNotification::TugPositions, 0);
     return 1;
 }
 } // namespace Rux::Worker

@@ -66,7 +66,7 @@ void CWorker::CheckRecordingWrites()
         m_doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.
-    PostMessageToFrame(103, 0);
+    PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
 void CWorker::CommandModule(eModuleRole role, int command)

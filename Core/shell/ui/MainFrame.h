@@ -92,7 +92,7 @@ public:
     // The dispatcher of the worker's notifications and of the frame's own
     // timers (they share one number space).
     void OnTimer(int id);
-    void OnWorkerNotification(int id);
+    void OnWorkerNotification(Rux::Worker::eFrameNotification id);
 
     // The first showing: settings, window state, toolbar colours, icon.
     void ActivateFrame() override;
@@ -137,7 +137,7 @@ public:
     bool AlwaysOnTop() const { return m_alwaysOnTop; }
     bool MenuAndTitle() const { return m_menuAndTitle; }
     int RecordingBitmap() const { return m_recordingBitmap; }
-    bool IsTimerRunning(int id) const;
+    bool IsTimerRunning(Rux::Worker::eFrameNotification id) const;
     App::CControllerDoc* Document() const { return m_doc; }
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
@@ -173,8 +173,8 @@ private:
     void ToggleToolbar(int toolbarId);
     void SetButtonSize(int size);
     void SetButtonWidth(int width);
-    void StartFrameTimer(int id, int periodMs);
-    void KillFrameTimer(int id);
+    void StartFrameTimer(Rux::Worker::eFrameNotification id, int periodMs);
+    void KillFrameTimer(Rux::Worker::eFrameNotification id);
     bool AskToEnd();
     void FinishClose();
 
@@ -190,7 +190,7 @@ private:
     bool m_activated = false;
     bool m_closing = false;
     bool m_destroyed = false;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    std::map<Rux::Worker::eFrameNotification, std::unique_ptr<QTimer>> m_timers;
 
     // What other threads hand to this window's thread (a child object).
     CUiThreadQueue* m_uiQueue;
