@@ -12,6 +12,7 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/BMPStatusBar.h"
+#include "Core/shell/ui/DisplayManagerFrame.h"
 #include "Core/shell/ui/ToolBars.h"
 #include "libraries/core/SettingsProvider.h"
 #include "libraries/ui/BitmapMenu.h"
@@ -69,7 +70,11 @@ class CMenuDialogsHost;
 class CDriverSettingsHost;
 class CHotKeyFilter;
 
-class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
+class CMainFrame : public QMainWindow,
+                   public Worker::IMainFrame,
+                   public IDockingFrame,
+                   public IAppWindow,
+                   public IDisplayManagerFrame
 {
     Q_OBJECT
 public:
@@ -114,7 +119,8 @@ public:
     // The automatic survey's line check (every 2 s); outside online mode it
     // stops its own timer for good.
     void CheckSurveyLine();
-    void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet);
+    void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet) override;
+    QWidget& DialogParent() override { return *this; }
     void FillComputationCombo(bool enable);
 
     // The router and the rule state taken from the document and the frame.
