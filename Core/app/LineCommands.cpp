@@ -12,6 +12,7 @@
 #include "Core/app/SessionSetupRun.h"
 #include "Core/session/SurveyLineLoader.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
@@ -23,7 +24,6 @@ namespace Rux::App
 {
 namespace
 {
-constexpr int kLinesViewHint = 104;
 constexpr int kLinesQualityNextLine = 9;
 constexpr int32_t kLinesRouteOffsetFlag = 8;
 
@@ -114,7 +114,7 @@ bool CLineCommands::ReverseLineHeading(bool ask)
         line->Reverse(true);
     }
     m_host.RequestWorker(kRequestStorageNames);
-    m_host.Tools().UpdateAllViews(kLinesViewHint);
+    m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::LinesChanged));
     m_host.Tools().WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
     m_host.WriteRecordingHistory(110, m_session.GetCurrentLineName().str());
     return true;
@@ -131,7 +131,7 @@ bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
     if (!PrepareNextLine(forward))
         return false;
     m_host.RequestWorker(kRequestStorageNames);
-    m_host.Tools().UpdateAllViews(kLinesViewHint);
+    m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::LinesChanged));
     SYSTEMTIME now{};
     GetSystemTime(&now);
     m_host.Tools().AddQualityLogEntry(kLinesQualityNextLine, now);

@@ -22,6 +22,7 @@
 #include "libraries/core/TimeText.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "Core/session/AutoSurvey.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/LineRecords.h"
 #include "libraries/util/LatLonText.h"
 #include "platform/suite/PpsTime.h"
@@ -34,7 +35,6 @@ namespace
 constexpr const char* kMobTextFile = "MOB.txt";
 constexpr const char* kMobGroup = "MAN OVER BOARD";
 constexpr const char* kMobIcon = "Lifebelt";
-constexpr int kHintMainLine = 104;
 constexpr int kHistoryMainLine = 111;
 constexpr int32_t kNextLineAutomatic = 2;
 constexpr int32_t kNextLineManual = 1;
@@ -228,7 +228,7 @@ bool CManOverBoard::SaveToYLM()
     }
     m_host.RequestSessionSettings();
     IDocumentTools& tools = m_host.Tools();
-    tools.UpdateAllViews(kHintMainLine);
+    tools.UpdateAllViews(Worker::HintValue(Worker::eViewHint::LinesChanged));
     SYSTEMTIME now{};
     GetSystemTime(&now);
     tools.AddQualityLogEntry(kDailyLineChange, now);

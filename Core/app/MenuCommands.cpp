@@ -16,6 +16,7 @@
 #include "Core/session/Session.h"
 #include "platform/win32/MessageBox.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
@@ -43,7 +44,6 @@ constexpr const char* kAreaRulesNeedAreaMethod =
 namespace
 {
 constexpr uint32_t kFixBeepOnFix = 0x10;
-constexpr int kHintFixOptions = 103;
 constexpr int kHistoryManOverBoard = 111;
 constexpr int kHistoryManualFix = 112;
 constexpr unsigned short kKeyManualFix = 120;    // F9
@@ -54,7 +54,6 @@ constexpr uint64_t kRequestResetSystemIo = 0x200000;
 constexpr uint64_t kRequestResetComputations = 0x400000;
 constexpr uint64_t kRequestResetPositionFilters = 0x800000;
 constexpr uint64_t kRequestTideMonitor = 0x200000000ull;
-constexpr int kHintSystemIoReset = 106;
 constexpr int kHistoryResetComputations = 201;
 constexpr int kHistoryResetSystemIo = 202;
 constexpr int kHistoryResetPositionFilters = 203;
@@ -124,7 +123,7 @@ bool CMenuCommands::ToggleBeepOnFix()
             return false;
         m_host.Session().FixDef.m_nFlags ^= int(kFixBeepOnFix);
     }
-    m_host.Tools().UpdateAllViews(kHintFixOptions);
+    m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     return true;
 }
 
@@ -241,7 +240,7 @@ bool CMenuCommands::OnResetSystemIO()
         m_requests.systemIoReset = true;
     }
     m_host.RequestWorker(kRequestResetSystemIo);
-    m_host.Tools().UpdateAllViews(kHintSystemIoReset);
+    m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::SystemIoReset));
     m_host.WriteHistoryEvent(kHistoryResetSystemIo, m_host.StoragePath());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Core/worker/FrameNotifications.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::App
@@ -142,7 +143,7 @@ bool CheckRecordingSplit(RecordingSplitState& state, bool recording, bool paused
     actions.SettleRecordingFileNames(true);
     ++state.storageFileCount;
     actions.RequestWorker(kWorkerRequestSplit);
-    actions.UpdateAllViews(kHintRecordingSplit);
+    actions.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     if (actions.IsHistoryActive())
         actions.WriteHistoryEvent(kHistoryRecordCommand, actions.StoragePath());
     state.splitRequested = false;

@@ -99,7 +99,6 @@ struct RecordingSplitState
 };
 
 inline constexpr uint32_t kWorkerRequestSplit = 0x1000000;
-inline constexpr int kHintRecordingSplit = 103;
 inline constexpr unsigned kHistorySplitCommand = 106;
 inline constexpr unsigned kHistoryRecordCommand = 103;
 

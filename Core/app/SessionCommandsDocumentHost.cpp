@@ -5,6 +5,7 @@
 #include "Core/app/RunState.h"
 #include "Core/app/SurveyTemplate.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/core/QLog.h"
 
 namespace Rux::App
@@ -67,7 +68,7 @@ bool CSessionCommandsDocumentHost::OpenNextBatchDatabase()
     m_doc.Lines().FollowLinesIntoDatabase();
     // The database is replayed on the line it was recorded on.
     m_doc.Lines().SelectSailedLine(m_doc.Template().header);
-    m_doc.Services().Tools().UpdateAllViews(kHintRecordingSplit);
+    m_doc.Services().Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "Core/app/SessionSetupRun.h"
 #include "Core/session/Session.h"
 #include "Core/session/ProjectSettings.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
@@ -342,7 +343,7 @@ bool CSessionRecording::BeginBackup()
         return false;
     }
     m_backupBusy = true;
-    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     m_host.RequestWorker(kRequestBackup);
     return true;
 }
@@ -359,7 +360,7 @@ void CSessionRecording::RunBackup()
     const std::string logFolder = m_host.ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
     m_session.AutoSurvey.Backup.TransferFiles(CString(logFolder.c_str()));
     m_backupBusy = false;
-    m_host.UpdateAllViews(kHintRecordingSplit);
+    m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     m_host.RequestWorker(kRequestBackup);
 }
 

@@ -15,6 +15,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/WorkerRequestData.h"
 
 #include <cstring>
@@ -33,8 +34,8 @@ namespace
 constexpr const char* kFullRunCaller = "CSessionSetupRunner::ExecuteSessionSetup";
 constexpr const char* kRestrictedRunCaller = "CSessionSetupRunner::ExecuteSessionSetupRecording";
 constexpr int kQualitySessionEventMainLine = 9;
-constexpr int kHintFullRun = 104;
-constexpr int kHintRestrictedRun = 103;
+constexpr int kHintFullRun = Worker::HintValue(Worker::eViewHint::LinesChanged);
+constexpr int kHintRestrictedRun = Worker::HintValue(Worker::eViewHint::Redraw);
 constexpr int kAutoSurveyAreaType = 5;
 
 struct sRunRequests

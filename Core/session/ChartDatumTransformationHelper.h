@@ -4,7 +4,7 @@
 // convergence of the survey datum's projection, and WGS 84 positions carried
 // to the survey grid. The engine is borrowed: the helper answers 0 while the
 // engine holds no definition.
-#include "Core/session/SurveyLineTransformation.h"
+#include "Core/session/TransformationHelper.h"
 
 class CDatumTrafo;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Core/session/SurveyLineTransformation.h"
+#include "Core/session/TransformationHelper.h"
 
 namespace Rux::geo2
 {

@@ -10,7 +10,7 @@ void CFrameNotificationQueue::Push(sFrameNotification entry)
     m_entries.push_back(std::move(entry));
 }
 
-std::optional<sFrameNotification> CFrameNotificationQueue::Take(int id)
+std::optional<sFrameNotification> CFrameNotificationQueue::Take(Worker::eFrameNotification id)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it =
@@ -28,7 +28,7 @@ void CFrameNotificationQueue::PushFront(sFrameNotification entry)
     m_entries.push_front(std::move(entry));
 }
 
-std::size_t CFrameNotificationQueue::Count(int id) const
+std::size_t CFrameNotificationQueue::Count(Worker::eFrameNotification id) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return std::size_t(

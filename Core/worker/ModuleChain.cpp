@@ -532,12 +532,12 @@ bool CModuleChain::StartModules()
     const bool online = m_context.Document().runState.GetRunMode() == App::RunModeOnline;
     if (online)
     {
-        m_host.Notify(NotifyStartOnline);
+        m_host.Notify(eFrameNotification::StartOnline);
         AnalyzeIODrivers(true);
         m_context.Document().setup.SetInternalObservationSources();
         if (!m_timeSyncSystems.empty())
         {
-            m_host.Notify(NotifyStartTimeSync);
+            m_host.Notify(eFrameNotification::StartTimeSync);
             const auto started = std::chrono::steady_clock::now();
             StartIODrivers(true);
             const auto spent =
@@ -545,18 +545,18 @@ bool CModuleChain::StartModules()
             m_host.SleepUnlessExit(m_host.Timings().timeSyncSettleMs - static_cast<int>(spent.count()));
             StartClockSync();
         }
-        m_host.Notify(NotifyStartDrivers);
+        m_host.Notify(eFrameNotification::StartDrivers);
         StartIODrivers(false);
     }
     else
     {
-        m_host.Notify(NotifyStartReplay);
+        m_host.Notify(eFrameNotification::StartReplay);
         AnalyzeIODrivers(false);
         StartDBInDriver();
         m_host.SleepUnlessExit(m_host.Timings().replaySettleMs);
     }
 
-    m_host.Notify(NotifyStartModules);
+    m_host.Notify(eFrameNotification::StartModules);
     const bool preProcessor = StartModule(eModuleRole::PreProcessor, "CWorker::StartPreProcessor", {}, true);
     StartHeightAidingDriver();
 
@@ -594,7 +594,7 @@ bool CModuleChain::StartModules()
           eModuleRole::ResultOutDriver, eModuleRole::PostProcessor, eModuleRole::KvtOrganizer, eModuleRole::Proxy})
         if (m_slots[size_t(r)].owned)
             AddProcess(m_slots[size_t(r)].owned.get(), true);
-    m_host.Notify(NotifyModulesStarted);
+    m_host.Notify(eFrameNotification::ModulesStarted);
     return preProcessor;
 }
 
@@ -669,7 +669,8 @@ void CModuleChain::SuperviseEssentialProcesses()
     doc.runState.SetRecording(false);
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
-    m_context.PostMessageToFrame(kNotifyViewsRedraw, 0);
+    // The views show the ended run before the crash box waits for the operator.
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 
     CString text;
     text.Format(kCrashText, crashedCommandLine.c_str());

@@ -43,17 +43,6 @@ struct sProcessHandle
     std::string commandLine; // at most 260 characters
 };
 
-// What a start-up or supervision pass tells the main frame.
-enum eWorkerNotification : int
-{
-    NotifyStartOnline = 157,
-    NotifyStartTimeSync = 158,
-    NotifyStartDrivers = 159,
-    NotifyStartReplay = 160,
-    NotifyStartModules = 161,
-    NotifyModulesStarted = 162,
-};
-
 // A calibration tool the worker started: its process, its program, the
 // system it is bound to (0 for none) and the number on its command line,
 // which tells the tool which calibration to run.
@@ -100,7 +89,7 @@ public:
     // Told after every module command whether it was answered in time.
     virtual void CommandAnswered(const CChildProcess* module, int command, bool answered) = 0;
     // A start-up notification for the main frame.
-    virtual void Notify(int id) = 0;
+    virtual void Notify(eFrameNotification id) = 0;
     // An error shown to the operator once per text.
     virtual void ShowOnce(const std::string& text) = 0;
     // As ShowOnce, but the caller waits until the operator has answered the
@@ -125,9 +114,6 @@ public:
         "Unfortunately an essential Process (%s) has crashed.\n\nIt is necessary to restart the Dorvu Controller";
     static constexpr const char* kDriverStartText =
         "The Driver %s that is used for system \"%s\" failed to start, please restart the Controller.";
-    // The views' redraw hint: after a crash they show the ended run before
-    // the crash box waits for the operator.
-    static constexpr int kNotifyViewsRedraw = 103;
     // The longest wait for a terminated process to end and be reaped.
     static constexpr int kKilledProcessWaitMs = 5000;
 

@@ -35,7 +35,7 @@ const sHotKeyEntry* FindHotKey(unsigned long key)
     return nullptr;
 }
 
-sHotKeyAction Notify(int id)
+sHotKeyAction Notify(eFrameNotification id)
 {
     sHotKeyAction a;
     a.notification = id;
@@ -63,7 +63,7 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
         return {};
     if (e->command != 0)
     {
-        sHotKeyAction a = Notify(NotifyUiCommand);
+        sHotKeyAction a = Notify(eFrameNotification::UiCommand);
         a.command = e->command;
         return a;
     }
@@ -71,26 +71,26 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
     const bool running = f.online ? f.recording : f.playing;
     switch (key)
     {
-    case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyPreviousLineHot);
-    case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(NotifyNextLineHot);
+    case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::PreviousLineKey);
+    case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::NextLineKey);
     case 0x72: // F3: start, or stop a running recording or replay
         if (!running || f.paused)
         {
             if (f.online)
-                return f.backupRunning ? sHotKeyAction{} : Notify(NotifyStartRecordingHot);
-            return Notify(NotifyStartPlaying);
+                return f.backupRunning ? sHotKeyAction{} : Notify(eFrameNotification::RecordKey);
+            return Notify(eFrameNotification::PlayKey);
         }
-        return Notify(NotifyStopRecording);
-    case 0x73: return running && !f.paused ? Notify(NotifyPauseRecording) : sHotKeyAction{};
-    case 0x76: return !running ? Notify(NotifyReverseLineHot) : sHotKeyAction{};
-    case 0x77: return f.online ? Notify(NotifyManOverBoardHot) : sHotKeyAction{};
+        return Notify(eFrameNotification::Stop);
+    case 0x73: return running && !f.paused ? Notify(eFrameNotification::Pause) : sHotKeyAction{};
+    case 0x76: return !running ? Notify(eFrameNotification::ReverseLineKey) : sHotKeyAction{};
+    case 0x77: return f.online ? Notify(eFrameNotification::ManOverBoardKey) : sHotKeyAction{};
     case 0x78: {
         sHotKeyAction a;
         a.manualFix = f.online;
         return a;
     }
-    case 0x7A: return f.online && f.recording && !f.paused ? Notify(NotifySplitRecording) : sHotKeyAction{};
-    case 0x7B: return Notify(NotifyResetLineOffset);
+    case 0x7A: return f.online && f.recording && !f.paused ? Notify(eFrameNotification::Split) : sHotKeyAction{};
+    case 0x7B: return Notify(eFrameNotification::ResetLineOffset);
     default: return {};
     }
 }
@@ -141,7 +141,7 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
     sRemoteDecision d;
     const bool busy = f.recording || f.paused;
     const bool recordingNotPaused = f.recording && !f.paused;
-    auto take = [&d](std::initializer_list<int> ids, bool queue = false) {
+    auto take = [&d](std::initializer_list<eFrameNotification> ids, bool queue = false) {
         d.taken = true;
         d.queuePayload = queue;
         d.notifications.assign(ids);
@@ -149,7 +149,7 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
     auto drop = [&d](const char* why) { d.reason = why; };
     // A line selection: while busy only additional main lines change, and the
     // path must end inside its field.
-    auto lineSelection = [&](std::initializer_list<int> ids) {
+    auto lineSelection = [&](std::initializer_list<eFrameNotification> ids) {
         if (busy && ReadInt(payload, offsetof(sLineSelectionRecord, mainLineSlot)) < 1)
             return drop("only additional main lines change while recording or paused");
         if (!IsTerminated(reinterpret_cast<const char*>(payload), sizeof(sLineSelectionRecord::path)))
@@ -159,41 +159,41 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
 
     switch (code)
     {
-    case 1: lineSelection({NotifyLineSelection}); break;
-    case 2: busy ? drop("not while recording or paused") : take({NotifyDiscardEntry}, true); break;
-    case 3: f.recording && !f.paused ? drop("already recording") : take({NotifyStartRecording}); break;
-    case 4: recordingNotPaused ? take({NotifyPauseRecording}) : drop("not recording"); break;
-    case 5: busy ? take({NotifyStopRecording}) : drop("not recording or paused"); break;
-    case 6: recordingNotPaused ? take({NotifySplitRecording}) : drop("not recording"); break;
-    case 7: busy ? drop("not while recording or paused") : take({NotifyPreviousLine}); break;
-    case 8: busy ? drop("not while recording or paused") : take({NotifyNextLine}); break;
-    case 9: busy ? drop("not while recording or paused") : take({NotifyReverseLine}); break;
+    case 1: lineSelection({eFrameNotification::LineSelection}); break;
+    case 2: busy ? drop("not while recording or paused") : take({eFrameNotification::RemoteDiscard}, true); break;
+    case 3: f.recording && !f.paused ? drop("already recording") : take({eFrameNotification::RecordRemote}); break;
+    case 4: recordingNotPaused ? take({eFrameNotification::Pause}) : drop("not recording"); break;
+    case 5: busy ? take({eFrameNotification::Stop}) : drop("not recording or paused"); break;
+    case 6: recordingNotPaused ? take({eFrameNotification::Split}) : drop("not recording"); break;
+    case 7: busy ? drop("not while recording or paused") : take({eFrameNotification::PreviousLineRemote}); break;
+    case 8: busy ? drop("not while recording or paused") : take({eFrameNotification::NextLineRemote}); break;
+    case 9: busy ? drop("not while recording or paused") : take({eFrameNotification::ReverseLineRemote}); break;
     case 10:
         d.taken = true;
         d.manualFix = true;
         break;
-    case 11: take({NotifyManOverBoard}); break;
+    case 11: take({eFrameNotification::ManOverBoardRemote}); break;
     case 12:
-        take({NotifySoundVelocity});
+        take({eFrameNotification::SoundVelocityProfile});
         d.setSoundVelocitySystem = true;
         break;
-    case 13: parameter == 1 ? take({NotifyBeginBackup}) : drop("parameter is not 1"); break;
+    case 13: parameter == 1 ? take({eFrameNotification::BeginBackup}) : drop("parameter is not 1"); break;
     case 14:
         if (f.recording)
-            take({NotifyStopRecording, NotifyCloseProgram});
+            take({eFrameNotification::Stop, eFrameNotification::CloseRemote});
         else
-            take({NotifyCloseProgram});
+            take({eFrameNotification::CloseRemote});
         d.setShutDown = true;
         d.shutDownValue = parameter != 0 && shutDownAllowed;
         if (parameter != 0 && !shutDownAllowed)
             d.warning = "shutting the computer down by remote command is not enabled; the program closes only";
         break;
-    case 15: lineSelection({NotifyLineSelection, NotifyStartRecording}); break;
-    case 16: take({NotifyAnchorCommand}, true); break;
-    case 17: busy ? drop("not while recording or paused") : take({NotifyRecordingName}, true); break;
-    case 18: take({NotifyReapplyDisplaySet}); break;
-    case 19: f.recording ? take({NotifyOverflow}) : drop("not recording"); break;
-    case 20: take({NotifyDriverControl}, true); break;
+    case 15: lineSelection({eFrameNotification::LineSelection, eFrameNotification::RecordRemote}); break;
+    case 16: take({eFrameNotification::AnchorCommand}, true); break;
+    case 17: busy ? drop("not while recording or paused") : take({eFrameNotification::RecordingName}, true); break;
+    case 18: take({eFrameNotification::ReapplyDisplaySet}); break;
+    case 19: f.recording ? take({eFrameNotification::OutputOverflow}) : drop("not recording"); break;
+    case 20: take({eFrameNotification::RemoteDriverControl}, true); break;
     default: drop("unknown code"); break;
     }
     return d;

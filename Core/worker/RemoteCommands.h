@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/worker/FrameNotifications.h"
+
 namespace Rux::Worker
 {
 inline constexpr size_t kRemotePayloadSize = 464;
@@ -49,44 +51,13 @@ struct sRunFlags
     bool Busy() const { return (online && recording) || paused; }
 };
 
-// Notification ids the hot keys and remote commands post.
-enum eRemoteNotification : int
-{
-    NotifyBeginBackup = 107,
-    NotifyReverseLineHot = 125,
-    NotifyNextLineHot = 126,
-    NotifyPreviousLineHot = 127,
-    NotifyNextLine = 128,
-    NotifyPreviousLine = 129,
-    NotifyReverseLine = 130,
-    NotifyStartRecordingHot = 131,
-    NotifyStartRecording = 133,
-    NotifyStartPlaying = 134,
-    NotifyStopRecording = 135,
-    NotifyPauseRecording = 136,
-    NotifySplitRecording = 137,
-    NotifyManOverBoardHot = 138,
-    NotifyManOverBoard = 139,
-    NotifyDiscardEntry = 149,
-    NotifyLineSelection = 150,
-    NotifyAnchorCommand = 151,
-    NotifySoundVelocity = 152,
-    NotifyCloseProgram = 153,
-    NotifyRecordingName = 154,
-    NotifyUiCommand = 155,
-    NotifyReapplyDisplaySet = 163,
-    NotifyOverflow = 165,
-    NotifyDriverControl = 167,
-    NotifyResetLineOffset = 168,
-};
-
 // ---- hot keys
 
 // What a key that counts does.
 struct sHotKeyAction
 {
-    int notification = 0; // 0: nothing
-    int command = 0;      // menu command id that goes with notification 155
+    eFrameNotification notification = eFrameNotification::None;
+    int command = 0; // menu command id that goes with UiCommand
     bool manualFix = false;
 };
 
@@ -122,7 +93,7 @@ struct sRemoteDecision
     // Said in the log as a warning when not empty.
     std::string warning;
     // Posted in this order, after the effects above.
-    std::vector<int> notifications;
+    std::vector<eFrameNotification> notifications;
 };
 
 // Decides one remote command. `payload` holds kRemotePayloadSize bytes.

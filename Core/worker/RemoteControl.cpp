@@ -94,9 +94,9 @@ void CRemoteControl::HandleGlobalKeys()
     {
         m_chain.TriggerManualFix();
     }
-    if (action.notification == NotifyUiCommand)
-        m_context.PostMessageToFrame(NotifyUiCommand, action.command);
-    else if (action.notification != 0)
+    if (action.notification == eFrameNotification::UiCommand)
+        m_context.PostMessageToFrame(eFrameNotification::UiCommand, action.command);
+    else if (action.notification != eFrameNotification::None)
         m_context.PostMessageToFrame(action.notification, 0);
 }
 
@@ -171,11 +171,11 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         // Each notification that carries the payload gets its own entry, taken
         // once by the frame when it handles that notification.
         const std::vector<uint8_t> payload(command.data, command.data + kRemotePayloadSize);
-        for (int id : d.notifications)
-            if (App::NotificationCarriesEntry(id))
+        for (eFrameNotification id : d.notifications)
+            if (NotificationCarriesEntry(id))
                 doc.runState.PushFrameNotification({id, 0, payload});
     }
-    for (int id : d.notifications)
+    for (eFrameNotification id : d.notifications)
         m_context.PostMessageToFrame(id, 0);
 }
 

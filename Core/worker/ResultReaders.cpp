@@ -95,7 +95,7 @@ void CResultReaders::HandleObsReaderWingLines(const CRUXTime& now)
         doc.lines.UpdateCurrentRouteInfo();
     m_context.UnlockDocument(kFunction, __LINE__, true);
     if (changed)
-        m_context.PostMessageToFrame(NotifyWingLines, 0);
+        m_context.PostMessageToFrame(eFrameNotification::WingLines, 0);
 }
 
 void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
@@ -135,7 +135,7 @@ void CResultReaders::HandleAnchorAndCatenaryResults(const CRUXTime& now)
     }
     shown.anchorResults = std::move(results);
     m_context.UnlockDocument(kFunction, __LINE__, true);
-    m_context.PostMessageToFrame(NotifyAnchorResults, 0);
+    m_context.PostMessageToFrame(eFrameNotification::AnchorResults, 0);
 }
 
 void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)

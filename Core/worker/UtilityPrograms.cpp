@@ -15,19 +15,6 @@ namespace
 {
 constexpr WORD kShowNormalUtility = 5;
 
-// Frame notifications of the utility programs.
-enum : int
-{
-    NotifySocketServerStarted = 118,
-    NotifySocketServerEnded = 119,
-    NotifyTimeSyncDisplayStarted = 120,
-    NotifyTimeSyncDisplayEnded = 121,
-    NotifyTideManagerStarted = 122,
-    NotifyTideManagerGone = 123,
-    NotifyLogEditorStarted = 170,
-    NotifyLogEditorEnded = 171,
-};
-
 bool UtilityFinished(CChildProcess* p)
 {
     if (!p)
@@ -92,7 +79,7 @@ void CUtilityPrograms::OnOptionsSocketServer()
     if (!m_host.StartUtilityDisplay(std::move(record)))
         return;
     m_utilities[m_host.UtilityDisplays().back()->m_process->GetProcessId()] = eUtility::SocketServer;
-    m_context.PostMessageToFrame(NotifySocketServerStarted, 0);
+    m_context.PostMessageToFrame(eFrameNotification::SocketServerStarted, 0);
 }
 
 void CUtilityPrograms::OnOptionsDspTimeSync()
@@ -113,7 +100,7 @@ void CUtilityPrograms::OnOptionsDspTimeSync()
         m_context.Document().requests.SetTimeSyncDisplayProcess(id);
         m_context.UnlockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true);
     }
-    m_context.PostMessageToFrame(NotifyTimeSyncDisplayStarted, 0);
+    m_context.PostMessageToFrame(eFrameNotification::TimeSyncDisplayStarted, 0);
 }
 
 void CUtilityPrograms::OnOptionsDspLogEditor()
@@ -132,7 +119,7 @@ void CUtilityPrograms::OnOptionsDspLogEditor()
         m_context.Document().requests.SetLogEditorProcess(id);
         m_context.UnlockDocument("CWorker::OnOptionsDspLogEditor", __LINE__, true);
     }
-    m_context.PostMessageToFrame(NotifyLogEditorStarted, 0);
+    m_context.PostMessageToFrame(eFrameNotification::LogEditorStarted, 0);
 }
 
 void CUtilityPrograms::OnOptionsTideManager()
@@ -155,7 +142,7 @@ void CUtilityPrograms::OnOptionsTideManager()
         m_context.UnlockDocument("CWorker::OnOptionsTideManager", __LINE__, true);
     }
     m_tideManager = std::move(process);
-    m_context.PostMessageToFrame(NotifyTideManagerStarted, 0);
+    m_context.PostMessageToFrame(eFrameNotification::TideManagerStarted, 0);
 }
 
 void CUtilityPrograms::SuperviseUtilities()
@@ -175,15 +162,17 @@ void CUtilityPrograms::SuperviseUtilities()
         m_utilities.erase(id);
         switch (kind)
         {
-        case eUtility::SocketServer: m_context.PostMessageToFrame(NotifySocketServerEnded, 0); break;
-        case eUtility::TimeSyncDisplay: m_context.PostMessageToFrame(NotifyTimeSyncDisplayEnded, 0); break;
+        case eUtility::SocketServer: m_context.PostMessageToFrame(eFrameNotification::SocketServerEnded, 0); break;
+        case eUtility::TimeSyncDisplay:
+            m_context.PostMessageToFrame(eFrameNotification::TimeSyncDisplayEnded, 0);
+            break;
         case eUtility::LogEditor:
             if (m_context.LockDocument("CWorker::SuperviseUtilities", __LINE__, true))
             {
                 m_context.Document().requests.SetLogEditorClosed();
                 m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, true);
             }
-            m_context.PostMessageToFrame(NotifyLogEditorEnded, 0);
+            m_context.PostMessageToFrame(eFrameNotification::LogEditorEnded, 0);
             break;
         }
         m_chain.m_windowProcesses.erase(
@@ -227,6 +216,6 @@ void CUtilityPrograms::SuperviseUtilities()
             m_context.Document().requests.SetTideManagerProcess(0, 0);
         m_context.UnlockDocument("CWorker::SuperviseUtilities", __LINE__, false);
     }
-    m_context.PostMessageToFrame(NotifyTideManagerGone, 0);
+    m_context.PostMessageToFrame(eFrameNotification::TideManagerGone, 0);
 }
 } // namespace Rux::Worker

@@ -41,10 +41,10 @@ CWorker::~CWorker()
             r->m_process->Terminate();
 }
 
-void CWorker::Notify(int id)
+void CWorker::Notify(eFrameNotification id)
 {
     if (m_hooks.notify)
-        m_hooks.notify(id);
+        m_hooks.notify(int(NotificationId(id)));
 }
 
 void CWorker::ShowOnce(const std::string& text)
@@ -103,7 +103,7 @@ void CWorker::PublishResults()
     m_resultsChanged = false;
 }
 
-void CWorker::PostMessageToFrame(int id, int value)
+void CWorker::PostMessageToFrame(eFrameNotification id, int value)
 {
     if (!m_hooks.frame)
         return;
@@ -113,10 +113,10 @@ void CWorker::PostMessageToFrame(int id, int value)
         m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::PostMessageToFrame", __LINE__, true);
     }
-    m_hooks.frame->Post(id);
+    m_hooks.frame->Post(NotificationId(id));
 }
 
-void CWorker::SendMessageToFrame(int id, int value)
+void CWorker::SendMessageToFrame(eFrameNotification id, int value)
 {
     if (!m_hooks.frame)
         return;
@@ -126,7 +126,7 @@ void CWorker::SendMessageToFrame(int id, int value)
         m_doc.requests.SetNotificationArgument(value);
         UnlockDocument("CWorker::SendMessageToFrame", __LINE__, true);
     }
-    m_hooks.frame->Send(id);
+    m_hooks.frame->Send(NotificationId(id));
 }
 
 bool CWorker::UnlockDocument(const char* caller, int line, bool report)

@@ -62,9 +62,9 @@ namespace Rux::Worker
 {
 class CSettingsWriter;
 
-// The main window as the worker tells it about events: a notification
-// identifier, either posted (the worker goes on) or sent (the worker waits
-// until the frame has handled it).
+// The main window as the worker tells it about events: a notification's id
+// (NotificationId), either posted (the worker goes on) or sent (the worker
+// waits until the frame has handled it).
 class IMainFrame
 {
 public:
@@ -162,8 +162,8 @@ public:
     // Tell the main window: a non-zero value is first stored as the
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
-    void PostMessageToFrame(int id, int value) override;
-    void SendMessageToFrame(int id, int value);
+    void PostMessageToFrame(eFrameNotification id, int value) override;
+    void SendMessageToFrame(eFrameNotification id, int value);
     // The worker's results as the next push hands them to the document.
     const App::sWorkerResults& LatestResults() const { return m_results; }
     // Pushes the results into the document when they changed since the last
@@ -384,7 +384,7 @@ public:
         m_utilityPrograms.SuperviseUtilities();
     }
     // Posts a notification to the main window (nothing without one).
-    void PostToFrame(int id)
+    void PostToFrame(eFrameNotification id)
     {
         PostMessageToFrame(id, 0);
     }
@@ -509,7 +509,7 @@ private:
     {
         return m_fixRecord.fixNumber;
     }
-    void Notify(int id) override;
+    void Notify(eFrameNotification id) override;
 
     // The data, in the order of construction (the parts at the end take
     // references to what is above them).

@@ -4,6 +4,7 @@
 // The worker's parts (the result readers, the recording control, ...) are
 // owned by CWorker and reach the rest only through this interface, so each
 // reads the run plan and its own state and nothing of another part.
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerDocument.h"
 
@@ -24,7 +25,7 @@ public:
     // Tells the main window (nothing without one); a non-zero value is first
     // stored as the document's notification argument. The results changed
     // before are pushed first, since the window may read them.
-    virtual void PostMessageToFrame(int id, int value) = 0;
+    virtual void PostMessageToFrame(eFrameNotification id, int value) = 0;
     // The results the worker hands the user interface. Taking them marks them
     // changed: they are pushed into the document at the end of the loop pass.
     virtual App::sWorkerResults& Results() = 0;

@@ -14,7 +14,6 @@ using namespace Rux::Protocol;
 
 namespace
 {
-constexpr int kNotifyDeviceControl = 156;
 // Notifications forwarded within this time are told to the main window once.
 constexpr double kDeviceNotifySettleSeconds = 1.0;
 } // namespace
@@ -59,7 +58,7 @@ int CWorkerDeviceControl::Handle(const CRUXTime& now)
     if (m_notificationsForwarded && now - m_deviceList.collectionTime > kDeviceNotifySettleSeconds)
     {
         m_notificationsForwarded = false;
-        m_context.PostMessageToFrame(kNotifyDeviceControl, 0);
+        m_context.PostMessageToFrame(eFrameNotification::EchosounderControl, 0);
     }
     if (!m_deviceList.HasNewNotification())
         return 0;

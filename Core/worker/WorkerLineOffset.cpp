@@ -294,7 +294,7 @@ int CWorkerLineOffset::UpdateTugPosition(CIpcBuffer* positionResults)
         return 0;
     if (m_context.Document().results.ReaderSettings().tugMode == 2)
     {
-        m_context.PostMessageToFrame(NotifyTugPosition, 0);
+        m_context.PostMessageToFrame(eFrameNotification::TugPositions, 0);
         return 1;
     }
     if (!m_context.LockDocument(kFunction, __LINE__, true))
@@ -318,7 +318,7 @@ int CWorkerLineOffset::UpdateTugPosition(CIpcBuffer* positionResults)
     }
     m_context.UnlockDocument(kFunction, __LINE__, true);
     if (found)
-        m_context.PostMessageToFrame(NotifyTugPosition, 0);
+        m_context.PostMessageToFrame(eFrameNotification::TugPositions, 0);
     return 1;
 }
 } // namespace Rux::Worker

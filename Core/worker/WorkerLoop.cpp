@@ -297,10 +297,10 @@ int CWorker::Run()
 
     if (!ExitRequested())
         SendFirstSettings();
-    SendMessageToFrame(114, 0);
-    PostMessageToFrame(146, 0);
-    // The frame has applied its kept settings by now (114 is sent, not
-    // posted): the socket server and the echosounder settings at start-up.
+    SendMessageToFrame(eFrameNotification::CycleStarted, 0);
+    PostMessageToFrame(eFrameNotification::RecommendHeights, 0);
+    // The frame has applied its kept settings by now (CycleStarted is sent,
+    // not posted): the socket server and the echosounder settings at start-up.
     bool startSocketServer = false, openEchosounderSettings = false;
     if (LockDocument("CWorker::Run", __LINE__, true))
     {
@@ -311,7 +311,7 @@ int CWorker::Run()
     if (startSocketServer && !ExitRequested())
         OnOptionsSocketServer();
     if (openEchosounderSettings)
-        PostMessageToFrame(145, 0);
+        PostMessageToFrame(eFrameNotification::EchosounderSettingsAtStart, 0);
     // An active set's layout is applied by the next display-manager update.
     if (!m_displaySet.m_name.IsEmpty())
         ++m_displaySet.m_changeCount;
@@ -330,7 +330,7 @@ int CWorker::Run()
     }
     // What the last pass changed before the exit.
     PublishResults();
-    PostMessageToFrame(115, 0);
+    PostMessageToFrame(eFrameNotification::LoopEnded, 0);
     return 0;
 }
 
@@ -374,7 +374,7 @@ void CWorker::UpdateDisplaysAndCalibrations()
     if (!m_lastDisplayUpdate.IsValid() || now > m_lastDisplayUpdate + 0.1)
     {
         m_lastDisplayUpdate = now;
-        PostMessageToFrame(103, 0);
+        PostMessageToFrame(eFrameNotification::Redraw, 0);
     }
     if (m_cycle.m_pendingDisplayCommand != -1)
     {

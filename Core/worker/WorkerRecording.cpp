@@ -97,7 +97,7 @@ void CWorkerRecording::StartPlaying()
     m_run.state = RunPlaying;
     doc.runState.SetPlaying(true);
     doc.runState.SetPaused(false);
-    m_context.PostMessageToFrame(NotifyPlaying, 0);
+    m_context.PostMessageToFrame(eFrameNotification::PlayingStarted, 0);
 }
 
 void CWorkerRecording::StopRecording()
@@ -127,7 +127,7 @@ void CWorkerRecording::StopRecording()
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
-    m_context.PostMessageToFrame(NotifyStopped, 0);
+    m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
 }
 
 void CWorkerRecording::StartRecording()
@@ -155,7 +155,7 @@ void CWorkerRecording::StartRecording()
         if (!saved)
         {
             m_chain.ReportStorageFailure(kStorageFailedText);
-            m_context.PostMessageToFrame(NotifyStopped, 0);
+            m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
         }
     }
@@ -174,7 +174,7 @@ void CWorkerRecording::StartRecording()
     doc.runState.SetRecording(true);
     doc.runState.SetPaused(false);
     m_chain.TransferFixInfoToDoc();
-    m_context.PostMessageToFrame(NotifyRecording, 0);
+    m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
 }
 
 void CWorkerRecording::PauseRecording()
@@ -201,7 +201,7 @@ void CWorkerRecording::PauseRecording()
     m_chain.SendCommandToIODrivers(CMD_PAUSE);
     m_chain.SendCommandToDisplays(CMD_PAUSE);
     m_chain.CommandModule(eModuleRole::Multibeam, CMD_PAUSE);
-    m_context.PostMessageToFrame(NotifyPaused, 0);
+    m_context.PostMessageToFrame(eFrameNotification::Paused, 0);
 }
 
 void CWorkerRecording::SplitRecording()
@@ -248,7 +248,7 @@ void CWorkerRecording::SplitRecording()
     m_chain.CommandModule(eModuleRole::Proxy, CMD_SPLIT);
     m_chain.SendCommandToIODrivers(CMD_SPLIT);
     m_chain.SendCommandToDisplays(CMD_SPLIT);
-    m_context.PostMessageToFrame(NotifySplit, 0);
+    m_context.PostMessageToFrame(eFrameNotification::RecordingSplit, 0);
 }
 
 void CWorkerRecording::CheckAutoSurvey()
@@ -318,8 +318,12 @@ void CWorkerRecording::CheckAutoSurvey()
     {
     case eAutoSurveyAction::None:
     case eAutoSurveyAction::ClearWaiting: break;
-    case eAutoSurveyAction::ClearWaitingAndNextLine: m_context.PostMessageToFrame(NotifyNextLineHot, 0); break;
-    case eAutoSurveyAction::PostStartRecording: m_context.PostMessageToFrame(NotifyStartRecordingRequest, 0); break;
+    case eAutoSurveyAction::ClearWaitingAndNextLine:
+        m_context.PostMessageToFrame(eFrameNotification::NextLineKey, 0);
+        break;
+    case eAutoSurveyAction::PostStartRecording:
+        m_context.PostMessageToFrame(eFrameNotification::RecordAutoSurvey, 0);
+        break;
     case eAutoSurveyAction::ResumeRecording: StartRecording(); break;
     case eAutoSurveyAction::Pause: PauseRecording(); break;
     case eAutoSurveyAction::PauseByAutoSurvey:
@@ -411,7 +415,7 @@ void CWorkerRecording::CheckRecordingWrites()
         doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.
-    m_context.PostMessageToFrame(103, 0);
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
 void CWorkerRecording::TransferStorageFromDoc()

@@ -61,20 +61,6 @@ struct sRunState
     }
 };
 
-// Notifications of the recording commands to the main frame.
-enum eRecordingNotification : int
-{
-    NotifyRecording = 109,
-    NotifyStopped = 110,
-    NotifyPlaying = 111,
-    NotifyPaused = 112,
-    NotifySplit = 113,
-    NotifyStartRecordingRequest = 132,
-    NotifyTugPosition = 143,
-    NotifyWingLines = 164,
-    NotifyAnchorResults = 166,
-};
-
 // What one auto-survey check found.
 struct sAutoSurveyInput
 {

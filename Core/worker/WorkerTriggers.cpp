@@ -163,7 +163,7 @@ int CWorker::OnFixReady(CIpcEvent* event)
     {
         ReadCurrentEpoch();
         TransferFixInfoToDoc();
-        PostMessageToFrame(100, 0);
+        PostMessageToFrame(eFrameNotification::Fix, 0);
     }
     return STATE_POSITIONSKEWER_FIXUPDATE;
 }

@@ -1,6 +1,7 @@
 #include "libraries/cad/primitive.h"
 
-#include "libraries/cad/visitor.h"
+#include "libraries/cad/primitive_visitor.h"
+#include "libraries/geometry/SurveyLine.h"
 
 namespace Rux::cad
 {
@@ -163,6 +164,70 @@ bool line::is_closed() const
             return true;
     }
     return false;
+}
+
+} // namespace Rux::cad
+
+namespace Rux::cad
+{
+
+line::line(const CSurveyLine& survey)
+{
+    using geom::kp_key;
+    using geom::value_1_key;
+    using geom::value_2_key;
+    geom::line_3d run;
+    auto add_vertex = [&run](const point3& p, double kp, double f1, double f2) {
+        run.vertices.push_back(p);
+        run.double_attributes[kp_key].push_back(kp);
+        run.double_attributes[value_1_key].push_back(f1);
+        run.double_attributes[value_2_key].push_back(f2);
+    };
+    for (int i = 0; i < survey.GetSectionCount(); ++i)
+    {
+        sSectionRecord r;
+        if (!survey.GetSectionRecord(i, r))
+            continue;
+        const point3 s{r.startEasting, r.startNorthing, r.startHeight};
+        const point3 e{r.endEasting, r.endNorthing, r.endHeight};
+        if (r.radius != 0.0)
+        {
+            if (s == e)
+                continue;
+            if (!run.vertices.empty())
+            {
+                if (run.vertices.back() == s)
+                {
+                    run.vertices.pop_back();
+                    for (auto key : {kp_key, value_1_key, value_2_key})
+                    {
+                        auto& values = run.double_attributes[key];
+                        if (!values.empty())
+                            values.pop_back();
+                    }
+                }
+                add_element(run);
+                run = geom::line_3d();
+            }
+            geom::arc_3d bend(s, e, r.radius);
+            bend.double_attributes[kp_key] = {r.startKP, r.endKP};
+            bend.double_attributes[value_1_key] = {r.value1};
+            bend.double_attributes[value_2_key] = {r.value2};
+            add_element(bend);
+            continue;
+        }
+        bool skipStart = !run.vertices.empty() && run.vertices.back() == s;
+        if (run.vertices.empty() && !parts.empty())
+        {
+            const auto* previous = dynamic_cast<const geom::arc_3d*>(&parts.back());
+            skipStart = previous != nullptr && previous->end_point == s;
+        }
+        if (!skipStart)
+            add_vertex(s, r.startKP, r.value1, r.value2);
+        add_vertex(e, r.endKP, r.value1, r.value2);
+    }
+    if (!run.vertices.empty())
+        add_element(run);
 }
 
 } // namespace Rux::cad

@@ -248,6 +248,9 @@ public:
     const CString& GetName() const { return m_name; }
 
 private:
+    // A database opens with its own flags only; the plain file's open stays
+    // out of reach of its users.
+    using CFile::Open;
     bool CheckBuild(int report, unsigned build);
     void AttachMain(const sDbMainLists& lists);
     bool OnFile(const char* path, bool exclusive, int report, bool forWriting, const std::function<bool()>& operation);

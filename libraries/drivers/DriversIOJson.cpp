@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "libraries/core/QLog.h"
 #include "libraries/util/DataFolders.h"
@@ -321,7 +322,9 @@ std::vector<std::unique_ptr<Entry>> FileReaderJSON::Read(const std::string& path
         return entries;
     for (::Json::Value& driver : document["drivers"])
     {
-        const ::Json::Value* skip = driver.isObject() ? driver.find("do_not_use", "do_not_use" + 10) : nullptr;
+        static constexpr std::string_view kDoNotUse = "do_not_use";
+        const ::Json::Value* skip =
+            driver.isObject() ? driver.find(kDoNotUse.data(), kDoNotUse.data() + kDoNotUse.size()) : nullptr;
         if (skip && skip->isBool() && skip->asBool())
             continue;
         // Each entry owns its object; the document is dropped afterwards, so it is moved, not copied.

@@ -82,7 +82,6 @@ private:
     uint8_t m_dataBits = 0;
     uint8_t m_parity = 0;
     uint8_t m_stopBits = 0;
-    uint8_t m_eventChar = 0;
     bool m_overlapped = false;
     double m_characterTime = 0.0;
     uint32_t m_errors = 0;

@@ -25,6 +25,10 @@ public:
     CByteArrayEx& operator=(const CByteArrayEx& other);
     bool operator==(const CByteArray& other) const;
     bool operator!=(const CByteArray& other) const { return !(*this == other); }
+    // Two CByteArrayEx compare here, not through the base class's operator
+    // with the arguments reversed (C++20 would find both).
+    bool operator==(const CByteArrayEx& other) const { return *this == static_cast<const CByteArray&>(other); }
+    bool operator!=(const CByteArrayEx& other) const { return !(*this == other); }
 
     void SetData(const BYTE* bytes, INT count);
     using CByteArray::Append;

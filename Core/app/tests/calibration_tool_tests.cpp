@@ -138,13 +138,15 @@ TEST(FrameNotifications, ArgumentStoredUnderTheDocumentMutex)
     auto& worker = *chain.worker;
     RecordingFrame frame;
 
-    worker.PostMessageToFrame(118, 5); // no main window: nothing at all
+    worker.PostMessageToFrame(Rux::Worker::eFrameNotification::SocketServerStarted,
+                              5); // no main window: nothing at all
     EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 0);
 
     worker.Hooks().frame = &frame;
-    worker.PostMessageToFrame(118, 5);
+    worker.PostMessageToFrame(Rux::Worker::eFrameNotification::SocketServerStarted, 5);
     EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);
-    worker.SendMessageToFrame(120, 0); // a zero value never touches the document
+    worker.SendMessageToFrame(Rux::Worker::eFrameNotification::TimeSyncDisplayStarted,
+                              0); // a zero value never touches the document
     EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);
 
     // The user interface holds the document: the value is lost, the frame
@@ -152,7 +154,7 @@ TEST(FrameNotifications, ArgumentStoredUnderTheDocumentMutex)
     {
         Rux::App::CDocumentLock held(chain.doc.Mutex(), false);
         ASSERT_TRUE(held.Owns());
-        std::thread other([&] { worker.SendMessageToFrame(121, 7); });
+        std::thread other([&] { worker.SendMessageToFrame(Rux::Worker::eFrameNotification::TimeSyncDisplayEnded, 7); });
         other.join();
     }
     EXPECT_EQ(DocAccess::notificationArgument(chain.doc), 5);

@@ -26,6 +26,15 @@ namespace
 {
 using Rux::Worker::sRunFlags;
 
+// The ids the frame is told, in order.
+std::vector<int> Ids(const std::vector<Rux::Worker::eFrameNotification>& notes)
+{
+    std::vector<int> ids;
+    for (Rux::Worker::eFrameNotification note : notes)
+        ids.push_back(int(Rux::Worker::NotificationId(note)));
+    return ids;
+}
+
 sRunFlags RemoteFlags(bool recording, bool paused)
 {
     sRunFlags f;
@@ -107,7 +116,7 @@ TEST(RemoteCommandDecision, EachCodeInEachRunState)
         const auto d = Rux::Worker::DecideRemoteCommand(c.code, payload.data(), 0,
                                                         RemoteFlags(c.state == Recording, c.state == Paused), false);
         SCOPED_TRACE("code " + std::to_string(c.code) + " state " + std::to_string(c.state));
-        EXPECT_EQ(d.notifications, c.posts);
+        EXPECT_EQ(Ids(d.notifications), c.posts);
         EXPECT_EQ(d.queuePayload, c.queued);
         EXPECT_EQ(d.taken, !c.posts.empty());
         EXPECT_EQ(d.reason.empty(), d.taken);
@@ -119,7 +128,7 @@ TEST(RemoteCommandDecision, ParameterCodesAndRefusedPayloads)
     const std::vector<uint8_t> zero(Rux::Worker::kRemotePayloadSize, 0);
     // 10: a manual fix in every state; 13 only with parameter 1.
     EXPECT_TRUE(Rux::Worker::DecideRemoteCommand(10, zero.data(), 0, RemoteFlags(true, false), false).manualFix);
-    EXPECT_EQ(Rux::Worker::DecideRemoteCommand(13, zero.data(), 1, RemoteFlags(false, false), false).notifications,
+    EXPECT_EQ(Ids(Rux::Worker::DecideRemoteCommand(13, zero.data(), 1, RemoteFlags(false, false), false).notifications),
               std::vector<int>{107});
     EXPECT_FALSE(Rux::Worker::DecideRemoteCommand(13, zero.data(), 2, RemoteFlags(false, false), false).taken);
     // 12 sets the sound-velocity system from the parameter.
@@ -143,7 +152,7 @@ TEST(RemoteCommandDecision, ParameterCodesAndRefusedPayloads)
         EXPECT_TRUE(d.setShutDown);
         EXPECT_EQ(d.shutDownValue, s.value) << s.parameter << s.allowed;
         EXPECT_EQ(!d.warning.empty(), s.warned) << s.parameter << s.allowed;
-        EXPECT_EQ(d.notifications, std::vector<int>{153});
+        EXPECT_EQ(Ids(d.notifications), std::vector<int>{153});
     }
 
     // A line path that fills its field without a terminating zero is refused
@@ -234,7 +243,7 @@ TEST(HotKeyDecision, EachKeyInEachRunState)
     {
         const auto a = Rux::Worker::DecideHotKey(c.key, flags(c.state));
         SCOPED_TRACE("key " + std::to_string(c.key) + " state " + std::to_string(c.state));
-        EXPECT_EQ(a.notification, c.notification);
+        EXPECT_EQ(int(Rux::Worker::NotificationId(a.notification)), c.notification);
         EXPECT_EQ(a.command, c.command);
         EXPECT_EQ(a.manualFix, c.fix);
     }
@@ -311,7 +320,7 @@ protected:
 
     std::vector<uint8_t> TakeEntry(int id)
     {
-        auto entry = chain.doc.RunState().FrameNotifications().Take(id);
+        auto entry = chain.doc.RunState().FrameNotifications().Take(Rux::Worker::NotificationFromId(unsigned(id)));
         return entry ? entry->payload : std::vector<uint8_t>{};
     }
 

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "Core/displays/DisplaySet.h"
+#include "Core/displays/ui/DiaManageSets.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/RuxDialog.h"
 
-class CDiaManageSets;
 class CWndDirectUI;
 class QComboBox;
 class QGroupBox;
@@ -46,18 +46,9 @@ constexpr int WMSZ_BOTTOMRIGHT = 8;
 namespace dm::ui
 {
 class CProjectSettingsListener;
-// What the dialogs read of the project's settings.
-class IProjectSettings
-{
-public:
-    virtual ~IProjectSettings() = default;
-    virtual CString GetDisplaySettingsFolder(bool trailingSeparator) const = 0;
-    virtual CString GetTemplateDatabase() const = 0;
-    virtual CString GetUser() const = 0;
-};
 } // namespace dm::ui
 
-class CDiaDisplayManager : public Rux::QDialog
+class CDiaDisplayManager : public Rux::QDialog, public IDisplaySetSwitch
 {
     Q_OBJECT
 public:
@@ -115,12 +106,12 @@ public:
     virtual bool ShowOptionsDialog() = 0;
     virtual bool ToggleTimeSyncDisplay() = 0;
     virtual bool ToggleLogEditorDisplay() = 0;
-    virtual bool SetActiveDisplaySet(const CString& name, bool quiet) = 0;
+    bool SetActiveDisplaySet(const CString& name, bool quiet) override = 0;
 
     // Builds the controls' contents and starts the timer; show() calls it.
     bool OnInitDialog();
-    void FillSetCombo();
-    void RefreshDisplayList();
+    void FillSetCombo() override;
+    void RefreshDisplayList() override;
     void BuildTaskPanel();
     void SyncDisplayChecks();
     void LoadPanelImages();

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-#include "Core/displays/ui/DiaDisplayManager.h"
 #include "Core/displays/ui/DisplayDialogs.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
@@ -84,7 +83,7 @@ CString FileNameOf(const CString& path)
 } // namespace
 
 CDiaManageSets::CDiaManageSets(const CString& activeSetName, const dm::ui::IProjectSettings* projectSettings,
-                               CDiaDisplayManager* displayManager, QWidget* parent)
+                               IDisplaySetSwitch* displayManager, QWidget* parent)
     : Rux::QDialog(parent, false), m_activeSetName(activeSetName), m_projectSettings(projectSettings),
       m_displayManager(displayManager)
 {

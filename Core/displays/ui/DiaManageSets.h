@@ -13,17 +13,26 @@
 #include <functional>
 
 #include "Core/displays/DisplaySetFiles.h"
+#include "Core/displays/ui/DisplayProjectSettings.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/RuxDialog.h"
 
-class CDiaDisplayManager;
 class QGridCtrl;
 class QLabel;
 class QPushButton;
-namespace dm::ui
+
+// What the set dialog asks of the display manager that opened it: switch the
+// active set, then show the switch in the manager's set box and list.
+class IDisplaySetSwitch
 {
-class IProjectSettings;
-}
+public:
+    virtual bool SetActiveDisplaySet(const CString& name, bool quiet) = 0;
+    virtual void FillSetCombo() = 0;
+    virtual void RefreshDisplayList() = 0;
+
+protected:
+    ~IDisplaySetSwitch() = default;
+};
 
 class CDiaManageSets : public Rux::QDialog
 {
@@ -47,7 +56,7 @@ public:
     static constexpr int kColumns = 5;
 
     CDiaManageSets(const CString& activeSetName, const dm::ui::IProjectSettings* projectSettings,
-                   CDiaDisplayManager* displayManager, QWidget* parent);
+                   IDisplaySetSwitch* displayManager, QWidget* parent);
 
     bool OnInitDialog();
     int exec() override;
@@ -90,7 +99,7 @@ private:
     CString m_activeSetName;
     dm::CContainer m_container;
     const dm::ui::IProjectSettings* m_projectSettings = nullptr;
-    CDiaDisplayManager* m_displayManager = nullptr;
+    IDisplaySetSwitch* m_displayManager = nullptr;
     bool m_setsChanged = false;
     std::vector<CString> m_rowNames; // the set of each data row
     CAnchorLayout m_layout;

@@ -8,7 +8,6 @@
 #include "Core/app/MenuCommands.h"
 #include "Core/displays/ui/DiaDMSettings.h"
 #include "Core/session/ProjectSettings.h"
-#include "Core/shell/ui/MainFrame.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/ui/base/ResourceBitmaps.h"
 
@@ -146,7 +145,7 @@ int CDiaDM::RunModal(::QDialog& dialog)
 
 // ---------------------------------------------------------------------------
 
-CDisplayManagerHost::CDisplayManagerHost(App::CControllerDoc& doc, CMainFrame& frame)
+CDisplayManagerHost::CDisplayManagerHost(App::CControllerDoc& doc, IDisplayManagerFrame& frame)
     : QObject(nullptr), m_doc(doc), m_frame(frame), m_projectSettings(std::make_unique<DocumentProjectSettings>(doc))
 {
     doc.Displays().SetDisplayOptionsDialog([this](App::sDisplayOptions& options) { return RunOptionsDialog(options); });
@@ -164,7 +163,7 @@ CDisplayManagerHost::~CDisplayManagerHost()
 
 bool CDisplayManagerHost::RunOptionsDialog(App::sDisplayOptions& options)
 {
-    QWidget* parent = m_dialog ? static_cast<QWidget*>(m_dialog.data()) : &m_frame;
+    QWidget* parent = m_dialog ? static_cast<QWidget*>(m_dialog.data()) : &m_frame.DialogParent();
     CDiaDMSettings dialog(*m_doc.ProjectFolders(), ToDialog(options), parent);
     if (m_runModal(dialog) != QDialog::Accepted)
         return false;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Core/displays/ui/DiaDisplayManager.h"
+#include "Core/shell/ui/DisplayManagerFrame.h"
 
 namespace Rux::App
 {
@@ -22,7 +23,6 @@ struct RuxIcon;
 
 namespace Rux::Shell
 {
-class CMainFrame;
 
 // Modal dialogs are run through here (tests answer them).
 using ModalRunner = std::function<int(::QDialog&)>;
@@ -57,7 +57,7 @@ class CDisplayManagerHost : public QObject
     Q_OBJECT
 public:
     // Binds the document's display hooks to the frame.
-    CDisplayManagerHost(App::CControllerDoc& doc, CMainFrame& frame);
+    CDisplayManagerHost(App::CControllerDoc& doc, IDisplayManagerFrame& frame);
     ~CDisplayManagerHost() override;
 
     // The command: opens the dialog, or restores and raises the open one.
@@ -73,7 +73,7 @@ private:
     void OnClosed();
 
     App::CControllerDoc& m_doc;
-    CMainFrame& m_frame;
+    IDisplayManagerFrame& m_frame;
     QPointer<CDiaDM> m_dialog;
     std::unique_ptr<dm::ui::IProjectSettings> m_projectSettings;
 };

@@ -63,6 +63,9 @@
 namespace Rux::Shell
 {
 using Rux::UI::Customizable::CDynamicToolBar;
+using Rux::Worker::eFrameNotification;
+using Rux::Worker::eViewHint;
+using Rux::Worker::NotificationFromId;
 
 namespace
 {
@@ -72,12 +75,6 @@ constexpr UINT kShowNormal = 1;
 constexpr UINT kShowMinimized = 2;
 constexpr UINT kShowMaximized = 3;
 
-// The frame's timers and the worker's notifications share one id space;
-// these are the frame's own.
-constexpr int kTimerMinute = 117;
-constexpr int kTimerSecond = 124;
-constexpr int kTimerSurveyLine = 147;
-constexpr int kTimerFiveSeconds = 148;
 // The room the frame's layout leaves between two toolbars of a row.
 constexpr int kToolbarRowSpacing = 6;
 
@@ -355,10 +352,10 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_view, &CControllerStatusView::uiCommandRequested, this, [this](unsigned id) { RunCommand(id); },
         Qt::QueuedConnection);
 
-    StartFrameTimer(kTimerMinute, 60000);
-    StartFrameTimer(kTimerSurveyLine, 2000);
-    StartFrameTimer(kTimerSecond, 1000);
-    StartFrameTimer(kTimerFiveSeconds, 5000);
+    StartFrameTimer(eFrameNotification::DiskSpace, 60000);
+    StartFrameTimer(eFrameNotification::CheckSurveyLine, 2000);
+    StartFrameTimer(eFrameNotification::SplitCheck, 1000);
+    StartFrameTimer(eFrameNotification::CheckLineDatabases, 5000);
     // The process-wide option flags belong to the frame's life: read when it
     // is made, written back when it goes.
     ReadOptionFlags();
@@ -788,25 +785,25 @@ void CMainFrame::UpdateRecordMenu()
         stop->setText(running ? FrameText::kStopF3 : FrameText::kStop);
 }
 
-void CMainFrame::StartFrameTimer(int id, int periodMs)
+void CMainFrame::StartFrameTimer(eFrameNotification id, int periodMs)
 {
     auto& timer = m_timers[id];
     if (!timer)
     {
         timer = std::make_unique<QTimer>(this);
-        connect(timer.get(), &QTimer::timeout, this, [this, id]() { OnTimer(id); });
+        connect(timer.get(), &QTimer::timeout, this, [this, id]() { OnTimer(int(NotificationId(id))); });
     }
     timer->start(periodMs);
 }
 
-void CMainFrame::KillFrameTimer(int id)
+void CMainFrame::KillFrameTimer(eFrameNotification id)
 {
     const auto it = m_timers.find(id);
     if (it != m_timers.end() && it->second)
         it->second->stop();
 }
 
-bool CMainFrame::IsTimerRunning(int id) const
+bool CMainFrame::IsTimerRunning(eFrameNotification id) const
 {
     const auto it = m_timers.find(id);
     return it != m_timers.end() && it->second && it->second->isActive();
@@ -814,16 +811,16 @@ bool CMainFrame::IsTimerRunning(int id) const
 
 void CMainFrame::SetBlinkTimer(int periodMs)
 {
-    KillFrameTimer(116);
+    KillFrameTimer(eFrameNotification::Blink);
     if (periodMs != 0)
-        StartFrameTimer(116, periodMs);
+        StartFrameTimer(eFrameNotification::Blink, periodMs);
 }
 
 void CMainFrame::SetSvpMonitorTimer(int periodMs)
 {
-    KillFrameTimer(169);
+    KillFrameTimer(eFrameNotification::SvpMonitor);
     if (periodMs != 0)
-        StartFrameTimer(169, periodMs);
+        StartFrameTimer(eFrameNotification::SvpMonitor, periodMs);
 }
 
 void CMainFrame::CheckSurveyLine()
@@ -833,7 +830,7 @@ void CMainFrame::CheckSurveyLine()
     App::CControllerDoc& doc = *m_doc;
     if (doc.RunState().GetRunMode() != App::RunModeOnline)
     {
-        KillFrameTimer(kTimerSurveyLine);
+        KillFrameTimer(eFrameNotification::CheckSurveyLine);
         return;
     }
     if (doc.RunState().IsRecording() || doc.RunState().IsPaused() || !doc.Lines().HasSteeredNode())
@@ -905,12 +902,13 @@ void CMainFrame::CheckSurveyLine()
 
 void CMainFrame::OnTimer(int id)
 {
-    if (id == kTimerSecond)
+    const eFrameNotification note = NotificationFromId(unsigned(id));
+    if (note == eFrameNotification::SplitCheck)
     {
         UpdateCommandUi();
         UpdateRecordMenu();
     }
-    OnWorkerNotification(id);
+    OnWorkerNotification(note);
 }
 
 void CMainFrame::Post(int id)
@@ -1086,7 +1084,7 @@ void CMainFrame::OnProjectSettingsMessage()
     m_doc->OnProjectSettingsChanged();
     if (m_doc->RunState().GetRunMode() == App::RunModeOnline)
         m_doc->Recording().SettleRecordingFileNames(false);
-    m_doc->Services().Tools().UpdateAllViews(103);
+    m_doc->Services().Tools().UpdateAllViews(HintValue(eViewHint::Redraw));
 }
 
 void CMainFrame::UpdateIcon()
@@ -1104,7 +1102,7 @@ void CMainFrame::SetWindowColour(int colourScheme)
         return;
     client.SetWinColor(colour);
     if (m_doc)
-        m_doc->Services().Tools().UpdateAllViews(103);
+        m_doc->Services().Tools().UpdateAllViews(HintValue(eViewHint::Redraw));
 }
 
 void CMainFrame::OnGlobalSettingsApplied()
@@ -1135,7 +1133,9 @@ void CMainFrame::OnDestroy()
     if (m_projectSettingsReceiver)
         Rux::WindowMessageService::Instance().RemoveReceiver(m_projectSettingsReceiver);
     m_projectSettingsReceiver = 0;
-    for (int id : {117, 124, 148, 147, 108, 169, 116})
+    using enum eFrameNotification;
+    for (eFrameNotification id :
+         {DiskSpace, SplitCheck, CheckLineDatabases, CheckSurveyLine, RunBackup, SvpMonitor, Blink})
         KillFrameTimer(id);
     WriteOptionFlags();
     SaveSettings();

@@ -12,6 +12,7 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/BMPStatusBar.h"
+#include "Core/shell/ui/DisplayManagerFrame.h"
 #include "Core/shell/ui/ToolBars.h"
 #include "libraries/core/SettingsProvider.h"
 #include "libraries/ui/BitmapMenu.h"
@@ -69,7 +70,11 @@ class CMenuDialogsHost;
 class CDriverSettingsHost;
 class CHotKeyFilter;
 
-class CMainFrame : public QMainWindow, public Worker::IMainFrame, public IDockingFrame, public IAppWindow
+class CMainFrame : public QMainWindow,
+                   public Worker::IMainFrame,
+                   public IDockingFrame,
+                   public IAppWindow,
+                   public IDisplayManagerFrame
 {
     Q_OBJECT
 public:
@@ -92,7 +97,7 @@ public:
     // The dispatcher of the worker's notifications and of the frame's own
     // timers (they share one number space).
     void OnTimer(int id);
-    void OnWorkerNotification(int id);
+    void OnWorkerNotification(Rux::Worker::eFrameNotification id);
 
     // The first showing: settings, window state, toolbar colours, icon.
     void ActivateFrame() override;
@@ -114,7 +119,8 @@ public:
     // The automatic survey's line check (every 2 s); outside online mode it
     // stops its own timer for good.
     void CheckSurveyLine();
-    void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet);
+    void FillDisplaySetCombo(const std::string& displaysFolder, const std::string& activeSet) override;
+    QWidget& DialogParent() override { return *this; }
     void FillComputationCombo(bool enable);
 
     // The router and the rule state taken from the document and the frame.
@@ -137,7 +143,7 @@ public:
     bool AlwaysOnTop() const { return m_alwaysOnTop; }
     bool MenuAndTitle() const { return m_menuAndTitle; }
     int RecordingBitmap() const { return m_recordingBitmap; }
-    bool IsTimerRunning(int id) const;
+    bool IsTimerRunning(Rux::Worker::eFrameNotification id) const;
     App::CControllerDoc* Document() const { return m_doc; }
     // The Display Manager of command 32825; null before Create.
     CDisplayManagerHost* DisplayManager() const { return m_displayManager.get(); }
@@ -173,8 +179,8 @@ private:
     void ToggleToolbar(int toolbarId);
     void SetButtonSize(int size);
     void SetButtonWidth(int width);
-    void StartFrameTimer(int id, int periodMs);
-    void KillFrameTimer(int id);
+    void StartFrameTimer(Rux::Worker::eFrameNotification id, int periodMs);
+    void KillFrameTimer(Rux::Worker::eFrameNotification id);
     bool AskToEnd();
     void FinishClose();
 
@@ -190,7 +196,7 @@ private:
     bool m_activated = false;
     bool m_closing = false;
     bool m_destroyed = false;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    std::map<Rux::Worker::eFrameNotification, std::unique_ptr<QTimer>> m_timers;
 
     // What other threads hand to this window's thread (a child object).
     CUiThreadQueue* m_uiQueue;

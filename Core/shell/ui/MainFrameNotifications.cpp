@@ -35,6 +35,7 @@
 
 namespace Rux::Shell
 {
+using Rux::Worker::eFrameNotification;
 namespace
 {
 // The processor load since the previous call, from the kernel's counters.
@@ -100,9 +101,9 @@ public:
     }
     void UnlockDocument(const char*) override { Doc().Mutex().Release(); }
 
-    void StartTimer(int id, int intervalMs) override { m_frame.StartFrameTimer(id, intervalMs); }
-    void KillTimer(int id) override { m_frame.KillFrameTimer(id); }
-    bool IsTimerRunning(int id) const override { return m_frame.IsTimerRunning(id); }
+    void StartTimer(eFrameNotification id, int intervalMs) override { m_frame.StartFrameTimer(id, intervalMs); }
+    void KillTimer(eFrameNotification id) override { m_frame.KillFrameTimer(id); }
+    bool IsTimerRunning(eFrameNotification id) const override { return m_frame.IsTimerRunning(id); }
 
     bool IsForeground() const override { return m_frame.isActiveWindow(); }
     void SetToolbarButton(int command, bool enabled) override
@@ -322,19 +323,24 @@ namespace
 // The notifications of the session's course and of the commands that come
 // from outside (hot keys, remote commands), which the debug log traces; the
 // periodic ones (fix, views, timers) would drown them.
-bool TracedNotification(int id)
+bool TracedNotification(eFrameNotification note)
 {
-    return (id >= 107 && id <= 113) || (id >= 125 && id <= 139) || (id >= 149 && id <= 155) || id == 163 || id == 165 ||
-           id == 167 || id == 168;
+    using enum eFrameNotification;
+    const auto within = [note](eFrameNotification first, eFrameNotification last) {
+        return NotificationId(note) >= NotificationId(first) && NotificationId(note) <= NotificationId(last);
+    };
+    return within(BeginBackup, RecordingSplit) || within(ReverseLineKey, ManOverBoardRemote) ||
+           within(RemoteDiscard, UiCommand) || note == ReapplyDisplaySet || note == OutputOverflow ||
+           note == RemoteDriverControl || note == ResetLineOffset;
 }
 } // namespace
 
-void CMainFrame::OnWorkerNotification(int id)
+void CMainFrame::OnWorkerNotification(eFrameNotification id)
 {
     if (!m_doc)
         return;
     if (TracedNotification(id))
-        QLog::Log(QLog::Debug, "CMainFrame::OnTimer notification %d", id);
+        QLog::Log(QLog::Debug, "CMainFrame::OnTimer notification %u", NotificationId(id));
     if (!m_notifications)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);

@@ -14,6 +14,7 @@
 #include "Core/app/StorageChecks.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SurveyLineTransformation.h"
+#include "Core/worker/FrameNotifications.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
@@ -33,6 +34,7 @@
 
 namespace Rux::Shell
 {
+using Rux::Worker::eViewHint;
 
 namespace
 {
@@ -321,23 +323,23 @@ void CControllerView::RedrawView()
 
 void CControllerView::OnUpdate(int hint)
 {
-    switch (hint)
+    switch (Rux::Worker::ViewHintFrom(hint))
     {
-    case Hint::Fix:
+    case eViewHint::Fix:
         if (m_beepOnFix && m_probes.beep)
             m_probes.beep(m_document ? m_document->Settings().BeepFrequency() : 1000,
                           m_document ? m_document->Settings().BeepLength() : 100);
         Inputs().fixReceived = true;
         break;
-    case 102:
-    case Hint::Redraw:
-    case 106: break;
-    case 104:
-    case 109:
-    case 110:
-    case 111:
-    case 112: RefreshFileSizes(); break;
-    case Hint::ModulesRunning:
+    case eViewHint::Refresh:
+    case eViewHint::Redraw:
+    case eViewHint::SystemIoReset: break;
+    case eViewHint::LinesChanged:
+    case eViewHint::RecordingStarted:
+    case eViewHint::Stopped:
+    case eViewHint::PlayingStarted:
+    case eViewHint::Paused: RefreshFileSizes(); break;
+    case eViewHint::ModulesRunning:
         if (!m_refreshTimer.isActive())
         {
             m_refreshTimer.start(kRefreshTimerMs, this);
@@ -349,12 +351,12 @@ void CControllerView::OnUpdate(int hint)
             m_tideStrategyShown = LayoutTemplate().ContainsItem(4);
         }
         break;
-    case 157:
-    case 158:
-    case 159:
-    case 160:
-    case 161:
-    case 162: StartupHints().push_back(static_cast<unsigned>(hint)); break;
+    case eViewHint::StartOnline:
+    case eViewHint::StartTimeSync:
+    case eViewHint::StartDrivers:
+    case eViewHint::StartReplay:
+    case eViewHint::StartModules:
+    case eViewHint::ModulesStarted: StartupHints().push_back(static_cast<unsigned>(hint)); break;
     default: return;
     }
     RedrawView();
@@ -380,7 +382,7 @@ void CControllerView::wheelEvent(QWheelEvent* event)
         if (delta != 0 && size != GetFontSize())
         {
             SetFontSize(size);
-            OnUpdate(Hint::Redraw);
+            OnUpdate(HintValue(eViewHint::Redraw));
         }
     }
     CControllerStatusView::wheelEvent(event);
@@ -390,7 +392,7 @@ void CControllerView::resizeEvent(QResizeEvent* event)
 {
     CControllerStatusView::resizeEvent(event);
     if (IsStartupComplete())
-        OnUpdate(Hint::Redraw);
+        OnUpdate(HintValue(eViewHint::Redraw));
 }
 
 } // namespace Rux::Shell

@@ -1,6 +1,7 @@
 #include "Core/shell/ui/StatusView.h"
 
 #include "Core/shell/ui/StatusViewLayoutEditor.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/core/SettingsProvider.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 namespace Rux::Shell
 {
+using Rux::Worker::eViewHint;
 
 namespace
 {
@@ -100,7 +102,7 @@ void CControllerStatusView::LoadColours()
 
 void CControllerStatusView::OnUpdate(int hint)
 {
-    if (hint == Hint::Redraw)
+    if (Rux::Worker::ViewHintFrom(hint) == eViewHint::Redraw)
         Redraw();
 }
 
@@ -357,14 +359,14 @@ bool CControllerStatusView::OnViewCommand(unsigned command)
     {
         if (value != m_fontSize)
             SetFontSize(value);
-        OnUpdate(Hint::Redraw);
+        OnUpdate(HintValue(eViewHint::Redraw));
         return true;
     }
     if (command == StatusCommand::ShowFullPaths)
     {
         m_showFullPath = !m_showFullPath;
         m_inputs.showFullPath = m_showFullPath;
-        OnUpdate(Hint::Redraw);
+        OnUpdate(HintValue(eViewHint::Redraw));
         return true;
     }
     if (LayoutOfCommand(command, value))
@@ -395,7 +397,7 @@ void CControllerStatusView::ReloadLayoutTemplate()
     if (!m_template->ReloadIfChanged())
         return;
     emit tideStrategyShownChanged(m_template->ContainsItem(4));
-    OnUpdate(Hint::Redraw);
+    OnUpdate(HintValue(eViewHint::Redraw));
 }
 
 void CControllerStatusView::timerEvent(QTimerEvent* event)

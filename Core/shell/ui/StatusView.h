@@ -7,6 +7,7 @@
 // the clickable notices, the context menu of layouts and font sizes, and the
 // start-up screen shown until the modules run.
 
+#include "Core/shell/ui/StatusLayoutEditorCall.h"
 #include "Core/shell/ui/StatusLayoutTemplate.h"
 #include "Core/shell/ui/StatusViewModel.h"
 
@@ -27,18 +28,6 @@ class QPainter;
 
 namespace Rux::Shell
 {
-
-// The call the layout editor gets: template kind 4, the template file, two
-// selections of -1 and the option bits of the layout (LayoutEditorOptions).
-struct sLayoutEditorCall
-{
-    int templateKind = kStatusLayoutKind;
-    std::string path; // at most 260 characters
-    int selection[2] = {-1, -1};
-    unsigned options = 4;
-};
-// Runs the editor modally; the view reloads the template when it returns.
-using LayoutEditorFunction = std::function<void(const sLayoutEditorCall&, QWidget* owner)>;
 
 class CControllerStatusView : public QWidget
 {

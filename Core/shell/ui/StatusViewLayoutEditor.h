@@ -5,7 +5,7 @@
 // and their order.
 
 #include "Core/shell/ui/StatusLayoutTemplate.h"
-#include "Core/shell/ui/StatusView.h"
+#include "Core/shell/ui/StatusLayoutEditorCall.h"
 
 #include <QDialog>
 

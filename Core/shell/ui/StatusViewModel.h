@@ -95,12 +95,6 @@ bool LayoutOfCommand(unsigned command, int& layout);
 // The generic editor's option bits for a layout.
 unsigned LayoutEditorOptions(int layout);
 
-// Update hints the views act on.
-namespace Hint
-{
-inline constexpr int Fix = 100, Redraw = 103, ModulesRunning = 114;
-}
-
 // "point", "line", "route" for line kinds 0, 1, 2; empty otherwise.
 std::string GetLineKindWord(bool hasLine, int kind);
 

@@ -9,6 +9,11 @@
 
 namespace Rux::Shell
 {
+using Rux::Worker::eFrameNotification;
+using Rux::Worker::eViewHint;
+using Rux::Worker::HintValue;
+using Rux::Worker::ViewHintOf;
+
 namespace
 {
 bool ContainsEither(const std::string& text, const char* a, const char* b)
@@ -72,61 +77,61 @@ void AdvanceStorageNaming(sStorageNaming& naming)
         ++naming.counter;
 }
 
-void CWorkerNotifications::OnNotification(int id)
+void CWorkerNotifications::OnNotification(eFrameNotification id)
 {
     if (!m_runState.HasDocument())
         return;
     switch (id)
     {
-    case kNoteDisplayManagerClosed: m_survey.OnDisplayManagerClosed(); return;
-    case kNoteBeginBackup:
+    case eFrameNotification::DisplayManagerClosed: m_survey.OnDisplayManagerClosed(); return;
+    case eFrameNotification::BeginBackup:
         if (m_recording.BeginBackup())
         {
-            m_window.StartTimer(kNoteRunBackup, kBackupDelayMs);
+            m_window.StartTimer(eFrameNotification::RunBackup, kBackupDelayMs);
             m_backupPending = true;
         }
         return;
-    case kNoteRunBackup:
+    case eFrameNotification::RunBackup:
         if (m_backupPending)
         {
-            m_window.KillTimer(kNoteRunBackup);
+            m_window.KillTimer(eFrameNotification::RunBackup);
             m_backupPending = false;
             m_recording.RunBackup();
         }
         return;
-    case kNoteRecordingStarted: RecordingStarted(); return;
-    case kNoteStopped: Stopped(); return;
-    case kNotePlayingStarted: PlayingStarted(); return;
-    case kNotePaused: Paused(); return;
-    case kNoteRecordingSplit: RecordingSplit(); return;
-    case kNoteCycleStarted: CycleStarted(); return;
-    case kNoteLoopEnded:
+    case eFrameNotification::RecordingStarted: RecordingStarted(); return;
+    case eFrameNotification::Stopped: Stopped(); return;
+    case eFrameNotification::PlayingStarted: PlayingStarted(); return;
+    case eFrameNotification::Paused: Paused(); return;
+    case eFrameNotification::RecordingSplit: RecordingSplit(); return;
+    case eFrameNotification::CycleStarted: CycleStarted(); return;
+    case eFrameNotification::LoopEnded:
         m_runState.SetStarted(false);
-        m_window.UpdateViews(id);
+        m_window.UpdateViews(ViewHintOf(id));
         return;
-    case kNoteBlink: RecordingIndicator(); return;
-    case kNoteDiskSpace: m_recording.CheckDiskSpace(false); return;
-    case kNoteSocketServerStarted: m_window.SetSocketServerStarted(1); return;
-    case kNoteSocketServerEnded: m_window.SetSocketServerStarted(0); return;
-    case kNoteTimeSyncDisplayStarted: m_window.ToggleTimeSyncDisplay(); return;
-    case kNoteTimeSyncDisplayEnded:
-    case kNoteTideManagerStarted:
-    case 144:
-    case 145:
-    case 166: return;
-    case kNoteTideManagerGone: m_window.ClearTideManagerWindow(); return;
-    case kNoteSplitCheck: m_recording.CheckRecordingSplit(); return;
-    case kNoteReverseLineKey: m_survey.ReverseLineHeading(true); return;
-    case kNoteNextLineKey: m_survey.SelectNextLine(true); return;
-    case kNotePreviousLineKey: m_survey.SelectPreviousLine(true); return;
-    case kNoteNextLineRemote: m_survey.SelectNextLine(false); return;
-    case kNotePreviousLineRemote: m_survey.SelectPreviousLine(false); return;
-    case kNoteReverseLineRemote: m_survey.ReverseLineHeading(false); return;
-    case kNoteRecordKey: m_recording.StartRecording(true, false); return;
-    case kNoteRecordAutoSurvey: m_recording.StartRecording(false, true); return;
-    case kNoteRecordRemote: m_recording.StartRecording(false, false); return;
-    case kNotePlayKey: m_recording.StartPlaying(); return;
-    case kNoteStop:
+    case eFrameNotification::Blink: RecordingIndicator(); return;
+    case eFrameNotification::DiskSpace: m_recording.CheckDiskSpace(false); return;
+    case eFrameNotification::SocketServerStarted: m_window.SetSocketServerStarted(1); return;
+    case eFrameNotification::SocketServerEnded: m_window.SetSocketServerStarted(0); return;
+    case eFrameNotification::TimeSyncDisplayStarted: m_window.ToggleTimeSyncDisplay(); return;
+    case eFrameNotification::TimeSyncDisplayEnded:
+    case eFrameNotification::TideManagerStarted:
+    case eFrameNotification::LoopQuiet:
+    case eFrameNotification::EchosounderSettingsAtStart:
+    case eFrameNotification::AnchorResults: return;
+    case eFrameNotification::TideManagerGone: m_window.ClearTideManagerWindow(); return;
+    case eFrameNotification::SplitCheck: m_recording.CheckRecordingSplit(); return;
+    case eFrameNotification::ReverseLineKey: m_survey.ReverseLineHeading(true); return;
+    case eFrameNotification::NextLineKey: m_survey.SelectNextLine(true); return;
+    case eFrameNotification::PreviousLineKey: m_survey.SelectPreviousLine(true); return;
+    case eFrameNotification::NextLineRemote: m_survey.SelectNextLine(false); return;
+    case eFrameNotification::PreviousLineRemote: m_survey.SelectPreviousLine(false); return;
+    case eFrameNotification::ReverseLineRemote: m_survey.ReverseLineHeading(false); return;
+    case eFrameNotification::RecordKey: m_recording.StartRecording(true, false); return;
+    case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
+    case eFrameNotification::RecordRemote: m_recording.StartRecording(false, false); return;
+    case eFrameNotification::PlayKey: m_recording.StartPlaying(); return;
+    case eFrameNotification::Stop:
         // F3 or a remote stop while the operator is asked whether to stop:
         // the answer decides, the stop is not taken twice.
         if (m_recording.StopQuestionOpen())
@@ -136,32 +141,34 @@ void CWorkerNotifications::OnNotification(int id)
         }
         m_recording.StopRecording(false);
         return;
-    case kNotePause: m_recording.PauseRecording(false); return;
-    case kNoteSplit:
+    case eFrameNotification::Pause: m_recording.PauseRecording(false); return;
+    case eFrameNotification::Split:
         m_recording.SetSplitRequested();
         m_recording.CheckRecordingSplit();
         return;
-    case kNoteManOverBoardKey: m_survey.ManOverBoard(true); return;
-    case kNoteManOverBoardRemote: m_survey.ManOverBoard(false); return;
-    case kNoteDisplayActive: m_window.ShowMessageOnce(NoteText::kDisplayActive, MB_ICONINFORMATION); return;
-    case kNoteNoDisplays: m_window.Log(QLog::Info, NoteText::kNoDisplays, true); return;
-    case kNoteTugPositions: m_survey.HandleLocalAnchorSettings(); return;
-    case kNoteRecommendHeights: m_survey.RecommendComputationHeights(true); return;
-    case kNoteCheckSurveyLine: m_survey.CheckSurveyLine(); return;
-    case kNoteCheckLineDatabases: m_survey.CheckLineDatabaseFiles(); return;
-    case kNoteRemoteDiscard:
+    case eFrameNotification::ManOverBoardKey: m_survey.ManOverBoard(true); return;
+    case eFrameNotification::ManOverBoardRemote: m_survey.ManOverBoard(false); return;
+    case eFrameNotification::DisplayActive:
+        m_window.ShowMessageOnce(NoteText::kDisplayActive, MB_ICONINFORMATION);
+        return;
+    case eFrameNotification::NoDisplays: m_window.Log(QLog::Info, NoteText::kNoDisplays, true); return;
+    case eFrameNotification::TugPositions: m_survey.HandleLocalAnchorSettings(); return;
+    case eFrameNotification::RecommendHeights: m_survey.RecommendComputationHeights(true); return;
+    case eFrameNotification::CheckSurveyLine: m_survey.CheckSurveyLine(); return;
+    case eFrameNotification::CheckLineDatabases: m_survey.CheckLineDatabaseFiles(); return;
+    case eFrameNotification::RemoteDiscard:
         // The entry is dropped unread; the views still hear of it.
         m_queue.Take(id);
-        m_window.UpdateViews(id);
+        m_window.UpdateViews(ViewHintOf(id));
         return;
-    case kNoteLineSelection: LineSelection(); return;
-    case kNoteAnchorCommand:
+    case eFrameNotification::LineSelection: LineSelection(); return;
+    case eFrameNotification::AnchorCommand:
         if (auto entry = m_queue.Take(id))
             m_survey.ExecuteAnchorCommand(entry->payload);
         return;
-    case kNoteSoundVelocityProfile: SoundVelocityProfile(); return;
-    case kNoteCloseRemote: m_recording.CloseWithoutConfirmation(); return;
-    case kNoteRecordingName:
+    case eFrameNotification::SoundVelocityProfile: SoundVelocityProfile(); return;
+    case eFrameNotification::CloseRemote: m_recording.CloseWithoutConfirmation(); return;
+    case eFrameNotification::RecordingName:
         if (auto entry = m_queue.Take(id))
         {
             const std::string text = TextFromPayload(entry->payload);
@@ -169,35 +176,35 @@ void CWorkerNotifications::OnNotification(int id)
                 m_recording.SetRecordingName(text);
         }
         return;
-    case kNoteUiCommand: InvokeUICommand(); return;
-    case kNoteEchosounderControl:
+    case eFrameNotification::UiCommand: InvokeUICommand(); return;
+    case eFrameNotification::EchosounderControl:
         if (m_runState.LockDocument("CMainFrame::OnTimer"))
         {
             m_recording.RefreshEchosounderControlText();
             m_runState.UnlockDocument("CMainFrame::OnTimer");
         }
         return;
-    case kNoteReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
-    case kNoteWingLines: m_recording.RequestWorker(kRequestSession); return;
-    case kNoteOutputOverflow:
+    case eFrameNotification::ReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
+    case eFrameNotification::WingLines: m_recording.RequestWorker(kRequestSession); return;
+    case eFrameNotification::OutputOverflow:
         m_recording.StopRecording(false);
         m_window.Log(QLog::Fatal, NoteText::kOutputOverflow, true);
         return;
-    case kNoteRemoteDriverControl: RemoteDriverControl(); return;
-    case kNoteResetLineOffset: m_survey.ResetLineOffset(); return;
-    case kNoteSvpMonitor: m_survey.ImportSvpFolder(false); return;
-    case kNoteLogEditorStarted:
+    case eFrameNotification::RemoteDriverControl: RemoteDriverControl(); return;
+    case eFrameNotification::ResetLineOffset: m_survey.ResetLineOffset(); return;
+    case eFrameNotification::SvpMonitor: m_survey.ImportSvpFolder(false); return;
+    case eFrameNotification::LogEditorStarted:
         m_window.SetLogEditorRunning(true);
         m_window.ToggleLogEditorDisplay();
         return;
-    case kNoteLogEditorEnded:
+    case eFrameNotification::LogEditorEnded:
         m_window.SetLogEditorRunning(false);
         m_window.ClearLogEditorWindow();
         return;
     default:
         // The fix, start-up steps, view hints and every id without its own
         // reaction go to the views as their update hint.
-        m_window.UpdateViews(id);
+        m_window.UpdateViews(ViewHintOf(id));
         return;
     }
 }
@@ -206,7 +213,7 @@ void CWorkerNotifications::OnNotification(int id)
 // before it posts, so a notice that comes late never undoes a later command.
 void CWorkerNotifications::RecordingStarted()
 {
-    m_window.UpdateViews(kNoteRecordingStarted);
+    m_window.UpdateViews(ViewHintOf(eFrameNotification::RecordingStarted));
     m_window.RefreshRecordMenuTexts();
     m_recording.AddBackupFiles(RecordingBackupFiles(m_recording.RecordingFiles()), true);
     if (m_recording.AutoSurveySplitMode() == 1)
@@ -231,10 +238,10 @@ void CWorkerNotifications::Stopped()
     }
     if (!m_window.IsForeground())
         SetSessionButtons(true, false);
-    m_window.UpdateViews(kNoteStopped);
+    m_window.UpdateViews(ViewHintOf(eFrameNotification::Stopped));
     m_window.RefreshRecordMenuTexts();
-    if (!online && m_window.IsTimerRunning(kNoteBlink))
-        m_window.KillTimer(kNoteBlink);
+    if (!online && m_window.IsTimerRunning(eFrameNotification::Blink))
+        m_window.KillTimer(eFrameNotification::Blink);
     if (m_runState.IsBatchRun())
         m_recording.StartPlaying();
     else if (m_runState.IsAutoExit())
@@ -243,7 +250,7 @@ void CWorkerNotifications::Stopped()
 
 void CWorkerNotifications::PlayingStarted()
 {
-    m_window.UpdateViews(kNotePlayingStarted);
+    m_window.UpdateViews(ViewHintOf(eFrameNotification::PlayingStarted));
     if (!m_window.IsForeground())
         SetSessionButtons(false, true);
     RestartBlinkTimer();
@@ -253,10 +260,10 @@ void CWorkerNotifications::Paused()
 {
     const bool online = m_runState.RunMode() == kRunModeOnline;
     m_recording.DailyQualityEvent(online ? 6 : 0);
-    m_window.UpdateViews(kNotePaused);
+    m_window.UpdateViews(ViewHintOf(eFrameNotification::Paused));
     m_window.RefreshRecordMenuTexts();
-    if (!online && m_window.IsTimerRunning(kNoteBlink))
-        m_window.KillTimer(kNoteBlink);
+    if (!online && m_window.IsTimerRunning(eFrameNotification::Blink))
+        m_window.KillTimer(eFrameNotification::Blink);
 }
 
 void CWorkerNotifications::RecordingSplit()
@@ -268,7 +275,7 @@ void CWorkerNotifications::RecordingSplit()
 
 void CWorkerNotifications::CycleStarted()
 {
-    m_window.UpdateViews(kNoteCycleStarted);
+    m_window.UpdateViews(ViewHintOf(eFrameNotification::CycleStarted));
     m_runState.SetStarted(true);
     m_window.RefreshRecordMenuTexts();
     if (m_runState.RunMode() == kRunModeOnline)
@@ -276,9 +283,9 @@ void CWorkerNotifications::CycleStarted()
         RestartBlinkTimer();
         if (m_recording.EchosounderCount() > 0)
         {
-            if (m_window.IsTimerRunning(kNoteSvpMonitor))
-                m_window.KillTimer(kNoteSvpMonitor);
-            m_window.StartTimer(kNoteSvpMonitor, int(m_window.SvpMonitorInterval()));
+            if (m_window.IsTimerRunning(eFrameNotification::SvpMonitor))
+                m_window.KillTimer(eFrameNotification::SvpMonitor);
+            m_window.StartTimer(eFrameNotification::SvpMonitor, int(m_window.SvpMonitorInterval()));
         }
         m_recording.DailyQualityEvent(1);
     }
@@ -312,7 +319,7 @@ void CWorkerNotifications::RecordingIndicator()
 
 void CWorkerNotifications::LineSelection()
 {
-    auto entry = m_queue.Take(kNoteLineSelection);
+    auto entry = m_queue.Take(eFrameNotification::LineSelection);
     if (!entry)
         return;
     const sLineSelectionRecord record = LineSelectionFromPayload(entry->payload);
@@ -320,7 +327,7 @@ void CWorkerNotifications::LineSelection()
     {
         if (m_runState.RunMode() == kRunModeOnline)
             m_recording.SettleRecordingFileNames(false);
-        m_window.UpdateViews(104);
+        m_window.UpdateViews(HintValue(eViewHint::LinesChanged));
         m_survey.ClearLineHistoryCurrent();
         m_recording.RequestWorker(kRequestSession);
     }
@@ -346,7 +353,7 @@ void CWorkerNotifications::InvokeUICommand()
 {
     // The command travels with its notification, so a notification runs
     // its own command once; one without a command does nothing.
-    auto entry = m_queue.Take(kNoteUiCommand);
+    auto entry = m_queue.Take(eFrameNotification::UiCommand);
     const int command = entry ? entry->command : m_runState.TakePendingCommand();
     if (command != 0)
         m_window.PostCommand(command);
@@ -354,7 +361,7 @@ void CWorkerNotifications::InvokeUICommand()
 
 void CWorkerNotifications::RemoteDriverControl()
 {
-    if (auto entry = m_queue.Take(kNoteRemoteDriverControl))
+    if (auto entry = m_queue.Take(eFrameNotification::RemoteDriverControl))
         m_pendingDriverControl.push_back(std::move(entry->payload));
     if (m_pendingDriverControl.empty())
         return;
@@ -389,9 +396,9 @@ void CWorkerNotifications::RemoteDriverControl()
 
 void CWorkerNotifications::RestartBlinkTimer()
 {
-    if (m_window.IsTimerRunning(kNoteBlink))
-        m_window.KillTimer(kNoteBlink);
-    m_window.StartTimer(kNoteBlink, kBlinkIntervalMs);
+    if (m_window.IsTimerRunning(eFrameNotification::Blink))
+        m_window.KillTimer(eFrameNotification::Blink);
+    m_window.StartTimer(eFrameNotification::Blink, kBlinkIntervalMs);
 }
 
 void CWorkerNotifications::SetSessionButtons(bool play, bool pauseAndStop)

@@ -2,9 +2,9 @@
 // The main frame's reactions to notifications.
 //
 // The worker thread never touches the user interface: it tells the frame about
-// events by a small notification id, queued to the user-interface thread
-// (id 114 is delivered while the worker waits). The frame's own periodic
-// timers and the status view use the same ids. CWorkerNotifications is the one
+// events by a notification (Core/worker/FrameNotifications.h), queued to the
+// user-interface thread (CycleStarted is delivered while the worker waits).
+// The frame's own periodic timers and the status view use the same ids. CWorkerNotifications is the one
 // dispatcher: it looks the id up and runs the frame's reaction through
 // four narrow faces of the frame and its document (window, run state,
 // recording, survey), so that the whole table runs without a window.
@@ -25,68 +25,6 @@
 
 namespace Rux::Shell
 {
-// Notification ids (shared with the frame's timer ids).
-enum eNotification : int
-{
-    kNoteFix = 100,
-    kNoteBeginBackup = 107,
-    kNoteRunBackup = 108,
-    kNoteRecordingStarted = 109,
-    kNoteStopped = 110,
-    kNotePlayingStarted = 111,
-    kNotePaused = 112,
-    kNoteRecordingSplit = 113,
-    kNoteCycleStarted = 114,
-    kNoteLoopEnded = 115,
-    kNoteBlink = 116,
-    kNoteDiskSpace = 117,
-    kNoteSocketServerStarted = 118,
-    kNoteSocketServerEnded = 119,
-    kNoteTimeSyncDisplayStarted = 120,
-    kNoteTimeSyncDisplayEnded = 121,
-    kNoteTideManagerStarted = 122,
-    kNoteTideManagerGone = 123,
-    kNoteSplitCheck = 124,
-    kNoteReverseLineKey = 125,
-    kNoteNextLineKey = 126,
-    kNotePreviousLineKey = 127,
-    kNoteNextLineRemote = 128,
-    kNotePreviousLineRemote = 129,
-    kNoteReverseLineRemote = 130,
-    kNoteRecordKey = 131,
-    kNoteRecordAutoSurvey = 132,
-    kNoteRecordRemote = 133,
-    kNotePlayKey = 134,
-    kNoteStop = 135,
-    kNotePause = 136,
-    kNoteSplit = 137,
-    kNoteManOverBoardKey = 138,
-    kNoteManOverBoardRemote = 139,
-    kNoteDisplayActive = 140,
-    kNoteNoDisplays = 141,
-    kNoteTugPositions = 143,
-    kNoteRecommendHeights = 146,
-    kNoteCheckSurveyLine = 147,
-    kNoteCheckLineDatabases = 148,
-    kNoteRemoteDiscard = 149,
-    kNoteLineSelection = 150,
-    kNoteAnchorCommand = 151,
-    kNoteSoundVelocityProfile = 152,
-    kNoteCloseRemote = 153,
-    kNoteRecordingName = 154,
-    kNoteUiCommand = 155,
-    kNoteEchosounderControl = 156,
-    kNoteReapplyDisplaySet = 163,
-    kNoteWingLines = 164,
-    kNoteOutputOverflow = 165,
-    kNoteRemoteDriverControl = 167,
-    kNoteResetLineOffset = 168,
-    kNoteSvpMonitor = 169,
-    kNoteLogEditorStarted = 170,
-    kNoteLogEditorEnded = 171,
-    kNoteDisplayManagerClosed = 1000,
-};
-
 // Window timers of the frame that the reactions start and stop.
 inline constexpr int kBlinkIntervalMs = 500;
 inline constexpr int kBackupDelayMs = 500;
@@ -185,9 +123,9 @@ public:
     virtual void RefreshRecordMenuTexts() = 0;
 
     // Frame timers.
-    virtual void StartTimer(int id, int intervalMs) = 0;
-    virtual void KillTimer(int id) = 0;
-    virtual bool IsTimerRunning(int id) const = 0;
+    virtual void StartTimer(Rux::Worker::eFrameNotification id, int intervalMs) = 0;
+    virtual void KillTimer(Rux::Worker::eFrameNotification id) = 0;
+    virtual bool IsTimerRunning(Rux::Worker::eFrameNotification id) const = 0;
 
     // Frame parts.
     virtual bool IsForeground() const = 0;
@@ -328,7 +266,7 @@ public:
         : m_window(window), m_runState(runState), m_recording(recording), m_survey(survey), m_queue(queue)
     {}
     // Runs the frame's reaction to one notification.
-    void OnNotification(int id);
+    void OnNotification(Rux::Worker::eFrameNotification id);
     int IndicatorBitmap() const { return m_indicator; }
 
 private:

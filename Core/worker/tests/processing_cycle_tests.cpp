@@ -22,7 +22,7 @@ public:
     bool UnlockDocument(const char*, int, bool) override { return true; }
     const sRunPlan& Plan() override { throw std::logic_error("no run plan in this test"); }
     void TakeRunPlan() override {}
-    void PostMessageToFrame(int, int) override {}
+    void PostMessageToFrame(eFrameNotification, int) override {}
     Rux::Protocol::sRunStateRecord RunStateRecord() override { return {}; }
     bool Redundancy() override { return true; }
     Rux::App::sWorkerResults& Results() override { throw std::logic_error("no results in this test"); }
@@ -37,7 +37,7 @@ public:
     int InitDriverSettingsBuffer(sDriverEntry*, CChildProcess*, const std::string&) override { return 0; }
     void InitHeightAidingBuffers() override {}
     void CommandAnswered(const CChildProcess*, int, bool) override {}
-    void Notify(int) override {}
+    void Notify(eFrameNotification) override {}
     void ShowOnce(const std::string&) override {}
     void SleepUnlessExit(int) override {}
     void CloseProgram() override {}

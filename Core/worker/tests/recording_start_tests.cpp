@@ -28,11 +28,11 @@ TEST(WorkerRecordingStart, TheStorageDatabaseIsWrittenUnderTheDocumentMutex)
     {
         const char* what;
         bool saveResult;
-        int notified;
+        Rux::Worker::eFrameNotification notified;
         bool recording;
     } const cases[] = {
-        {"saved", true, Rux::Worker::NotifyRecording, true},
-        {"not saved", false, Rux::Worker::NotifyStopped, false},
+        {"saved", true, Rux::Worker::eFrameNotification::RecordingStarted, true},
+        {"not saved", false, Rux::Worker::eFrameNotification::Stopped, false},
     };
     for (const Case& c : cases)
     {
@@ -54,7 +54,7 @@ TEST(WorkerRecordingStart, TheStorageDatabaseIsWrittenUnderTheDocumentMutex)
         EXPECT_FALSE(holders[0].empty()) << "the save ran without the document mutex";
         EXPECT_TRUE(doc.mutex.Holder().empty()) << "held by " << doc.mutex.Holder();
         ASSERT_FALSE(frame.posted.empty());
-        EXPECT_EQ(frame.posted.back(), c.notified);
+        EXPECT_EQ(frame.posted.back(), int(NotificationId(c.notified)));
         EXPECT_EQ(worker.Recording().m_run.recording, c.recording);
         EXPECT_EQ(boxes, c.saveResult ? 0 : 1);
     }

@@ -84,8 +84,8 @@ TEST(ResultsPush, TheMainWindowIsToldAfterThePush)
     CountingFrame frame(bench.doc.results);
     bench.worker.Hooks().frame = &frame;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
-    bench.worker.PostMessageToFrame(143, 0);
-    bench.worker.SendMessageToFrame(144, 0);
+    bench.worker.PostMessageToFrame(Rux::Worker::eFrameNotification::TugPositions, 0);
+    bench.worker.SendMessageToFrame(Rux::Worker::eFrameNotification::LoopQuiet, 0);
     EXPECT_EQ(frame.seen, (std::vector<std::pair<int, int>>{{143, 1}, {144, 1}}));
     EXPECT_EQ(bench.PushedFixNumber(), 0);
 }

@@ -67,7 +67,7 @@ public:
 
   virtual bool equals(const vertical_model& other) const;
   virtual std::unique_ptr<vertical_model> clone() const = 0;
-  virtual bool is_valid() const = 0;
+  bool is_valid() const override = 0;
   virtual int32_t method_code() const { return 0; }
   std::string method_name() const override { return method.name; }
   Rux::geo2::authority method_authority() const override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 
 namespace
@@ -433,4 +434,16 @@ void CED50WGS84Sea::CartesianToCartesian(const CCartesianPoint& in, CCartesianPo
         out = ToCartesian(FromWgs84(in));
     else
         out = ToWgs84(ToGeographic(in));
+}
+
+bool AttachNadconGrid(int code, const sHdrEllipsoidRecord* datum, CNadConShift* shift)
+{
+    if (!datum || !shift)
+        return false;
+    std::unique_ptr<CNadconGrid> grid;
+    if (!LoadDatumGrid(code, 2, datum->semiMajorAxis * datum->metresPerUnit, datum->inverseFlattening, grid))
+        return false;
+    if (grid)
+        shift->SetGrid(std::move(grid));
+    return true;
 }

@@ -63,6 +63,10 @@ private:
     std::unique_ptr<CNadconGrid> m_grid;
 };
 
+// The NADCON grid of the code for a datum slot, given to the shift when the
+// slot's ellipsoid is the method's first one (LoadDatumGrid says when it fits).
+bool AttachNadconGrid(int code, const sHdrEllipsoidRecord* datum, CNadConShift* shift);
+
 // Ireland 1965 to ETRS89 (radians in and out): the polynomial of the clamped
 // position added to the position itself.
 void IrishGridPolynomial(double& latitude, double& longitude);

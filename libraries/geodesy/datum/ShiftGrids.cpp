@@ -15,7 +15,6 @@
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geodesy/classic/SpheroidList.h"
-#include "libraries/geodesy/datum/DatumShiftMethods.h"
 #include "libraries/geodesy/datum/FileNames.h"
 #include "libraries/geodesy/datum/ShiftList.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
@@ -462,12 +461,13 @@ bool CorrectionGridExists(const std::string& baseName)
 
 // Loaders ----------------------------------------------------------------------
 
-bool LoadDatumGrid(int code, double semiMajorAxis, double inverseFlattening, CNadConShift* shift, CEllipsoid* ellipsoid)
+bool LoadDatumGrid(int code, int type, double semiMajorAxis, double inverseFlattening,
+                   std::unique_ptr<CNadconGrid>& grid)
 {
     CShiftList list;
     list.Load();
     const CShiftInfo* info = list.Find(code);
-    if (!info || !((info->type == 2 && shift) || (info->type == 3 && ellipsoid)))
+    if (!info || info->type != type || (type != 2 && type != 3))
         return false;
     const auto spheroids = DefaultSpheroidList();
     const CSpheroidInfo* entry = spheroids ? spheroids->FindByAxes(semiMajorAxis, inverseFlattening) : nullptr;
@@ -475,27 +475,20 @@ bool LoadDatumGrid(int code, double semiMajorAxis, double inverseFlattening, CNa
         return false;
     if (entry->m_id != info->ellipsoidIdA)
         return true;
-    auto grid = std::make_unique<CNadconGrid>(info->fileName.GetString(), info->type);
-    if (info->type == 2)
-        shift->SetGrid(std::move(grid));
-    else
-        ellipsoid->SetGridShift(std::move(grid));
+    grid = std::make_unique<CNadconGrid>(info->fileName.GetString(), info->type);
     return true;
-}
-
-bool AttachNadconGrid(int code, const sHdrEllipsoidRecord* datum, CNadConShift* shift)
-{
-    if (!datum)
-        return false;
-    return LoadDatumGrid(code, datum->semiMajorAxis * datum->metresPerUnit, datum->inverseFlattening, shift, nullptr);
 }
 
 bool AttachHarnGrid(int code, const sHdrEllipsoidRecord* datum, CEllipsoid* ellipsoid)
 {
-    if (!datum)
+    if (!datum || !ellipsoid)
         return false;
-    return LoadDatumGrid(code, datum->semiMajorAxis * datum->metresPerUnit, datum->inverseFlattening, nullptr,
-                         ellipsoid);
+    std::unique_ptr<CNadconGrid> grid;
+    if (!LoadDatumGrid(code, 3, datum->semiMajorAxis * datum->metresPerUnit, datum->inverseFlattening, grid))
+        return false;
+    if (grid)
+        ellipsoid->SetGridShift(std::move(grid));
+    return true;
 }
 
 bool AttachHarnGrid(const sHdrEllipsoidRecord* datum, CEllipsoid* ellipsoid)

@@ -17,7 +17,6 @@
 #include "libraries/geodesy/classic/Projection.h"
 
 struct sHdrEllipsoidRecord;
-class CNadConShift;
 
 // File finders: the path in the data search paths, or the bare name.
 std::string FindNadconLasFile(const std::string& name);
@@ -114,14 +113,13 @@ private:
 // Both files of a correction grid (base + "E", base + "N") are in the data search paths.
 bool CorrectionGridExists(const std::string& baseName);
 
-// Resolves the code; for a NADCON method (type 2) with a shift, or a HARN
-// method (type 3) with an ellipsoid, whose first ellipsoid is the one of the
-// given axes, loads the grid and gives it to the shift or the ellipsoid,
-// replacing one held before. True when the method fits what is given and the
-// axes are a known ellipsoid (also when it is not the method's first one).
-bool LoadDatumGrid(int code, double semiMajorAxis, double inverseFlattening, CNadConShift* shift,
-                   CEllipsoid* ellipsoid);
-bool AttachNadconGrid(int code, const sHdrEllipsoidRecord* datum, CNadConShift* shift);
+// Resolves the code; for a method of the type asked for (2: NADCON, held by a
+// shift; 3: HARN, held by an ellipsoid) whose first ellipsoid is the one of
+// the given axes, loads its grid into `grid`. True when the method is of that
+// type and the axes are a known ellipsoid (also when it is not the method's
+// first one, `grid` then staying empty).
+bool LoadDatumGrid(int code, int type, double semiMajorAxis, double inverseFlattening,
+                   std::unique_ptr<CNadconGrid>& grid);
 bool AttachHarnGrid(int code, const sHdrEllipsoidRecord* datum, CEllipsoid* ellipsoid);
 // The HARN grid named by a datum slot's own shift reference.
 bool AttachHarnGrid(const sHdrEllipsoidRecord* datum, CEllipsoid* ellipsoid);

@@ -16,6 +16,13 @@ using ArchiveTest::ToBytes;
 
 namespace
 {
+// Settings compare through their base class's operator, which each kind
+// overrides (two derived operands would let C++20 try the reversed one too).
+const CMonitorSettings& Base(const CMonitorSettings& settings)
+{
+    return settings;
+}
+
 std::unique_ptr<CMonitorSettings> monitor(int type, uint32_t id, const std::string& name)
 {
     auto m = CreateMonitorSettings(type);
@@ -156,7 +163,7 @@ TEST(MonitorSettings, BrokenInputLeavesTheObjectAsItWas)
         CDynamicMoonPoolSettings read;
         ASSERT_EQ(ReadFrom(read, pool.data), 0);
         EXPECT_NE(ReadFrom(read, bytes), 0);
-        EXPECT_TRUE(read == poolBefore);
+        EXPECT_TRUE(Base(read) == Base(poolBefore));
     }
     CSeabedCollisionSettings seabedBefore;
     seabedBefore.set_id(2);
@@ -165,7 +172,7 @@ TEST(MonitorSettings, BrokenInputLeavesTheObjectAsItWas)
     CSeabedCollisionSettings seabedRead;
     seabedRead.copy_from(seabedBefore);
     EXPECT_NE(ReadFrom(seabedRead, Bytes().i32(1).str("T").u32(7).i32(1).i32(3).f64(1.0).data), 0);
-    EXPECT_TRUE(seabedRead == seabedBefore);
+    EXPECT_TRUE(Base(seabedRead) == Base(seabedBefore));
 }
 
 TEST(MonitorSettings, CollectionIdsNamesAndComparison)
@@ -214,9 +221,9 @@ TEST(MonitorSettings, EqualityAndCopyAcrossKinds)
     pool.set_angle(1.0, 2.0);
     CDynamicMoonPoolSettings other;
     EXPECT_TRUE(other.copy_from(pool));
-    EXPECT_TRUE(other == pool);
+    EXPECT_TRUE(Base(other) == Base(pool));
     other.set_angle(1.0, 2.5);
-    EXPECT_TRUE(other != pool);
+    EXPECT_TRUE(Base(other) != Base(pool));
 
     CSeabedCollisionSettings seabed;
     seabed.set_maximum_time(5.0);

@@ -13,6 +13,18 @@ using ArchiveTest::ToBytes;
 
 namespace
 {
+// Strategies and sources compare through their base class's operator, which
+// each kind overrides (two derived operands would let C++20 try the reversed
+// one too).
+const CTideStrategyBase& Base(const CTideStrategyBase& strategy)
+{
+    return strategy;
+}
+const CTideSourceBase& Base(const CTideSourceBase& source)
+{
+    return source;
+}
+
 Bytes strategy_base(const std::string& name, uint32_t id)
 {
     return std::move(Bytes().i32(1).str(name).u32(id));
@@ -214,7 +226,7 @@ TEST(TideStrategy, ReadingReplacesOldContent)
     CTideStrategyGauge fresh;
     fresh.set_id(3);
     ASSERT_EQ(ReadFrom(gauge, ToBytes(fresh)), 0);
-    EXPECT_TRUE(gauge == fresh);
+    EXPECT_TRUE(Base(gauge) == Base(fresh));
     EXPECT_EQ(gauge.get_source_count(), 0u);
     EXPECT_EQ(gauge.get_name(), "");
 }
@@ -275,7 +287,7 @@ TEST(TideStrategy, EqualityChecksEveryField)
     CTideStrategyDisabled off;
     CTideStrategyMWLM mwlm;
     EXPECT_FALSE(static_cast<const CTideStrategyBase&>(off) == mwlm);
-    EXPECT_TRUE(off == CTideStrategyDisabled());
+    EXPECT_TRUE(Base(off) == Base(CTideStrategyDisabled()));
 }
 
 TEST(TideSource, ExactBytes)
@@ -360,9 +372,9 @@ TEST(TideSource, SameSourceAndEquality)
     CTideSourceFile f2 = f1;
     f2.set_id(3);
     EXPECT_TRUE(f1.is_same_source(f2));
-    EXPECT_FALSE(f1 == f2);
+    EXPECT_FALSE(Base(f1) == Base(f2));
     f2.set_id(1);
-    EXPECT_TRUE(f1 == f2);
+    EXPECT_TRUE(Base(f1) == Base(f2));
     f2.set_file_path("y");
     EXPECT_FALSE(f1.is_same_source(f2));
     f2.set_file_path(f2.get_file_path());

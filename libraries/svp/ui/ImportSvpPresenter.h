@@ -110,7 +110,6 @@ public:
 private:
     std::vector<Format::ASCII::CLayout> m_userFormats;
     int m_builtInCount = 0;
-    bool m_userSelected = false;
 };
 
 // The first file of a folder listing that looks like a profile file, else the first; empty for none.

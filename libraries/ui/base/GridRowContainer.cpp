@@ -138,7 +138,8 @@ CGridRowContainer& CGridRowContainer::Merge(CGridRowContainer& result, const CGr
             }
             continue;
         }
-        if (own->m_nType != src->m_nType || typeid(*own) != typeid(*src))
+        const QGridRowBase& given = *src;
+        if (own->m_nType != src->m_nType || typeid(*own) != typeid(given))
             continue;
         bool different = own->IsDifferent(*src);
         if ((flags & kMergeSkipEqual) && !different)

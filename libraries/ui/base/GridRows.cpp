@@ -183,7 +183,8 @@ void QGridRowBase::WriteCommon(CRowPacker& out) const
 
 bool QGridRowBase::ReadCommon(CRowUnpacker& in, QGridRowBase& into) const
 {
-    std::int32_t reserved, back, text;
+    // A short record leaves the colours at 0, not at what the stack held.
+    std::int32_t reserved = 0, back = 0, text = 0;
     bool ok = in.I32(reserved) && in.Str(into.m_strName) && in.Str(into.m_strId) && in.Bool(into.m_bShowUI) &&
               in.Bool(into.m_bReadOnly) && in.Bool(into.m_bUseCustomBack) && in.I32(back) &&
               in.Bool(into.m_bUseCustomText) && in.I32(text) && in.Str(into.m_strTooltip) &&

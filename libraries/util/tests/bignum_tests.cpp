@@ -296,12 +296,14 @@ TEST(BignumTest, SelfOperationsAndSwap)
 {
     bignum a("123456789ABCDEF0123", 16);
     const bignum copy(a);
-    a = a;
+    const bignum& self = a;
+    a = self;
     EXPECT_EQ(a, copy);
-    a -= a;
+    a -= self;
     EXPECT_TRUE(a.is_zero());
     bignum b(copy);
-    b += b;
+    const bignum& same = b;
+    b += same;
     EXPECT_EQ(b, copy * bignum(2));
     b.swap(a);
     EXPECT_TRUE(b.is_zero());

@@ -27,8 +27,8 @@ CDiaExportSVP::CDiaExportSVP(QWidget* parent) : ::QDialog(parent)
     m_format->setObjectName(QString::number(IDC_FORMAT));
     layout->addWidget(m_format);
     const char* texts[] = {"&Current profile only", "All available profiles, to &one file",
-                           "All available profiles, to &separate files\n(date and time will be included in the "
-                           "filename)"};
+                           ("All available profiles, to &separate files\n(date and time will be included in the "
+                            "filename)")};
     for (int i = 0; i < 3; ++i)
     {
         m_range[size_t(i)] = new QRadioButton(QString::fromUtf8(texts[i]), this);

@@ -100,7 +100,7 @@ TEST(FrameManOverBoard, HotKeyOpensTheDialogOnTheFrozenPosition)
         dialog.OnOK();
         return IDOK;
     });
-    f.frame.OnWorkerNotification(Rux::Shell::kNoteManOverBoardKey);
+    f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(title.startsWith("Man Over Board at ")) << title.toStdString();
     EXPECT_TRUE(title.endsWith(" UTC"));
@@ -198,7 +198,7 @@ TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
         dialog.OnOK();
         return IDOK;
     });
-    f.frame.OnWorkerNotification(Rux::Shell::kNoteManOverBoardKey);
+    f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
     Rux::SetMessageBoxService(nullptr);
     QLog::SetLevel(previousLevel);
     QLog::EnableMessageBoxes(previousBoxes);

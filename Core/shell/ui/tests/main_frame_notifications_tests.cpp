@@ -25,6 +25,7 @@ namespace
 {
 using namespace Rux::Shell;
 using Rux::App::CControllerDoc;
+using Rux::Worker::eFrameNotification;
 
 class MainFrameNotificationsTest : public ::testing::Test
 {
@@ -55,16 +56,16 @@ protected:
 TEST_F(MainFrameNotificationsTest, RunStateFollowsTheWorker)
 {
     doc.SetRunMode(Rux::App::RunModeReplay);
-    frame->OnWorkerNotification(kNoteCycleStarted);
+    frame->OnWorkerNotification(eFrameNotification::CycleStarted);
     EXPECT_TRUE(DocAccess::started(doc));
-    frame->OnWorkerNotification(kNotePlayingStarted);
-    EXPECT_TRUE(frame->IsTimerRunning(kNoteBlink));
-    frame->OnWorkerNotification(kNoteBlink);
+    frame->OnWorkerNotification(eFrameNotification::PlayingStarted);
+    EXPECT_TRUE(frame->IsTimerRunning(eFrameNotification::Blink));
+    frame->OnWorkerNotification(eFrameNotification::Blink);
     EXPECT_EQ(frame->RecordingBitmap(), kIndicatorOn);
     EXPECT_EQ(frame->StatusBar()->GetBitmap(), kIndicatorOn);
-    frame->OnWorkerNotification(kNotePaused);
-    EXPECT_FALSE(frame->IsTimerRunning(kNoteBlink)); // replay pauses stop the blinking
-    frame->OnWorkerNotification(kNoteLoopEnded);
+    frame->OnWorkerNotification(eFrameNotification::Paused);
+    EXPECT_FALSE(frame->IsTimerRunning(eFrameNotification::Blink)); // replay pauses stop the blinking
+    frame->OnWorkerNotification(eFrameNotification::LoopEnded);
     EXPECT_FALSE(DocAccess::started(doc));
 }
 
@@ -76,16 +77,17 @@ TEST_F(MainFrameNotificationsTest, LateNoticesLeaveTheWorkersRunStateAlone)
     struct Case
     {
         const char* what;
-        int runMode, note;
+        int runMode;
+        eFrameNotification note;
         bool recording, playing, paused;
     };
     const Case cases[] = {
-        {"recording, then paused", Rux::App::RunModeOnline, kNoteRecordingStarted, false, false, true},
-        {"recording, then stopped", Rux::App::RunModeOnline, kNoteRecordingStarted, false, false, false},
-        {"paused, then recording again", Rux::App::RunModeOnline, kNotePaused, true, false, false},
-        {"stopped, then recording again", Rux::App::RunModeOnline, kNoteStopped, true, false, false},
-        {"playing, then paused", Rux::App::RunModeReplay, kNotePlayingStarted, false, false, true},
-        {"stopped, then playing again", Rux::App::RunModeReplay, kNoteStopped, false, true, false},
+        {"recording, then paused", Rux::App::RunModeOnline, eFrameNotification::RecordingStarted, false, false, true},
+        {"recording, then stopped", Rux::App::RunModeOnline, eFrameNotification::RecordingStarted, false, false, false},
+        {"paused, then recording again", Rux::App::RunModeOnline, eFrameNotification::Paused, true, false, false},
+        {"stopped, then recording again", Rux::App::RunModeOnline, eFrameNotification::Stopped, true, false, false},
+        {"playing, then paused", Rux::App::RunModeReplay, eFrameNotification::PlayingStarted, false, false, true},
+        {"stopped, then playing again", Rux::App::RunModeReplay, eFrameNotification::Stopped, false, true, false},
     };
     for (const Case& c : cases)
     {
@@ -106,12 +108,12 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     // The recording's files go to the automatic transfer.
     doc.Storage().SetStoragePath("/data/run.db");
     doc.Session().AutoSurvey.Backup.AddPendingFile("/stale", 1);
-    frame->OnWorkerNotification(kNoteRecordingStarted);
+    frame->OnWorkerNotification(eFrameNotification::RecordingStarted);
     ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
     EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 
     doc.RunState().TakeRequests();
-    frame->OnWorkerNotification(kNoteWingLines);
+    frame->OnWorkerNotification(eFrameNotification::WingLines);
     EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
 
     // A line selection whose file is missing changes nothing but still asks
@@ -122,16 +124,16 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     record.lineNumber = 1;
     std::vector<uint8_t> payload(sizeof record);
     std::memcpy(payload.data(), &record, sizeof record);
-    doc.RunState().FrameNotifications().Push({kNoteLineSelection, 0, payload});
-    frame->OnWorkerNotification(kNoteLineSelection);
+    doc.RunState().FrameNotifications().Push({eFrameNotification::LineSelection, 0, payload});
+    frame->OnWorkerNotification(eFrameNotification::LineSelection);
     EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
     EXPECT_EQ(doc.RunState().FrameNotifications().Size(), 0u);
 
     // The driver-control archive reaches its hook under the document mutex.
     std::vector<std::vector<uint8_t>> applied;
     frame->m_notificationHooks.remoteDriverControl = [&](const std::vector<uint8_t>& a) { applied.push_back(a); };
-    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, {7, 8}});
-    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    doc.RunState().FrameNotifications().Push({eFrameNotification::RemoteDriverControl, 0, {7, 8}});
+    frame->OnWorkerNotification(eFrameNotification::RemoteDriverControl);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0], (std::vector<uint8_t>{7, 8}));
     EXPECT_TRUE(doc.Mutex().Holder().empty());
@@ -139,14 +141,14 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     // Views hear the hints.
     std::vector<int> hints;
     frame->m_notificationHooks.updateViews = [&](int hint) { hints.push_back(hint); };
-    frame->OnWorkerNotification(kNoteFix);
-    frame->OnWorkerNotification(160);
-    EXPECT_EQ(hints, (std::vector<int>{kNoteFix, 160}));
+    frame->OnWorkerNotification(eFrameNotification::Fix);
+    frame->OnWorkerNotification(eFrameNotification::StartReplay);
+    EXPECT_EQ(hints, (std::vector<int>{100, 160}));
 
     // The display manager's end refills the frame's display-set choice.
     std::string filledActive = "none";
     DocAccess::fillDisplaySetCombo(doc) = [&](const std::string&, const std::string& active) { filledActive = active; };
-    frame->OnWorkerNotification(kNoteDisplayManagerClosed);
+    frame->OnWorkerNotification(eFrameNotification::DisplayManagerClosed);
     EXPECT_EQ(filledActive, "");
 }
 
@@ -155,9 +157,9 @@ TEST_F(MainFrameNotificationsTest, UiCommandRunsOnce)
     int runs = 0;
     DocAccess::notificationArgument(doc) = 0;
     frame->Router().Add(57999, [&runs]() { ++runs; });
-    doc.RunState().FrameNotifications().Push({kNoteUiCommand, 57999, {}});
-    frame->OnWorkerNotification(kNoteUiCommand);
-    frame->OnWorkerNotification(kNoteUiCommand);
+    doc.RunState().FrameNotifications().Push({eFrameNotification::UiCommand, 57999, {}});
+    frame->OnWorkerNotification(eFrameNotification::UiCommand);
+    frame->OnWorkerNotification(eFrameNotification::UiCommand);
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
@@ -290,15 +292,17 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     doc.Devices().Entries().entries.push_back(device);
     doc.RunState().TakeRequests();
 
-    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
-    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    doc.RunState().FrameNotifications().Push(
+        {eFrameNotification::RemoteDriverControl, 0, FrameDriverControlArchive(1, 3, 0, 7)});
+    frame->OnWorkerNotification(eFrameNotification::RemoteDriverControl);
     ASSERT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 1);
     EXPECT_EQ(static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].pending.GetAt(0))->m_nValue, 7);
     EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
-    doc.RunState().FrameNotifications().Push({kNoteRemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
-    frame->OnWorkerNotification(kNoteRemoteDriverControl);
+    doc.RunState().FrameNotifications().Push(
+        {eFrameNotification::RemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
+    frame->OnWorkerNotification(eFrameNotification::RemoteDriverControl);
     EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
 
@@ -315,8 +319,8 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     command.northing = 6000200.25;
     std::vector<uint8_t> payload(Rux::App::kRemoteCommandPayloadSize);
     std::memcpy(payload.data(), &command, sizeof command);
-    doc.RunState().FrameNotifications().Push({kNoteAnchorCommand, 0, payload});
-    frame->OnWorkerNotification(kNoteAnchorCommand);
+    doc.RunState().FrameNotifications().Push({eFrameNotification::AnchorCommand, 0, payload});
+    frame->OnWorkerNotification(eFrameNotification::AnchorCommand);
     EXPECT_EQ(Rux::Anchor::PlannedEasting(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 500100.5);
     EXPECT_EQ(Rux::Anchor::PlannedNorthing(*DocAccess::anchors(doc).anchor_defs.FindById(1)), 6000200.25);
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);

@@ -122,8 +122,8 @@ TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
     EXPECT_EQ(frame.StatusBar()->GetBitmap(), Rux::Shell::kBitmapIdle);
     // The bare percentage beside the indicator says what it is.
     EXPECT_EQ(frame.StatusBar()->GetPaneToolTip(Rux::Shell::kIndicatorText).toStdString(), "CPU load of this computer");
-    for (int id : {117, 124, 147, 148})
-        EXPECT_TRUE(frame.IsTimerRunning(id)) << id;
+    for (unsigned id : {117, 124, 147, 148})
+        EXPECT_TRUE(frame.IsTimerRunning(Rux::Worker::NotificationFromId(id))) << id;
     // Commands the rules do not offer stay greyed in the menu.
     frame.UpdateCommandUi();
     EXPECT_FALSE(frame.MenuAction(Cmd::Record)->isEnabled());
@@ -288,7 +288,7 @@ TEST(MainFrame, CloseRules)
         h.frame->show();
         EXPECT_EQ(h.frame->close(), c.closes);
         EXPECT_EQ(boxes.texts, c.texts);
-        EXPECT_EQ(h.frame->IsTimerRunning(124), !c.closes);
+        EXPECT_EQ(h.frame->IsTimerRunning(Rux::Worker::NotificationFromId(124)), !c.closes);
     }
     QLog::SetLevel(previousLevel);
     QLog::EnableMessageBoxes(previousBoxes);
@@ -341,7 +341,7 @@ TEST(MainFrame, SentNotificationsWaitUnlessTheWorkerEnds)
     CMainFrame& frame = *h.frame;
     std::atomic<bool> returned{false};
     std::thread worker([&]() {
-        frame.Send(Rux::Shell::kNoteCycleStarted);
+        frame.Send(int(NotificationId(Rux::Worker::eFrameNotification::CycleStarted)));
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -468,7 +468,7 @@ TEST(MainFrame, DocumentClosesTheWindowWithoutAQuestion)
     QApplication::processEvents();
     EXPECT_FALSE(h.frame->isVisible());
     EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_FALSE(h.frame->IsTimerRunning(124));
+    EXPECT_FALSE(h.frame->IsTimerRunning(Rux::Worker::NotificationFromId(124)));
 }
 
 // In replay the survey-line check stops its own timer at its first tick.
@@ -478,9 +478,9 @@ TEST(MainFrame, SurveyLineCheckStopsOutsideOnline)
     {
         FrameHarness h(runMode == 1 ? "FrameTestLineReplay" : "FrameTestLineOnline");
         h.app.Document().SetRunMode(runMode);
-        ASSERT_TRUE(h.frame->IsTimerRunning(147));
+        ASSERT_TRUE(h.frame->IsTimerRunning(Rux::Worker::NotificationFromId(147)));
         h.frame->OnTimer(147);
-        EXPECT_EQ(h.frame->IsTimerRunning(147), runMode == 2) << runMode;
+        EXPECT_EQ(h.frame->IsTimerRunning(Rux::Worker::NotificationFromId(147)), runMode == 2) << runMode;
     }
 }
 

@@ -121,7 +121,8 @@ TEST_F(MainViewFixture, FreeDiskSpaceNotCheckedDiffersFromAFullDisk)
          {std::tuple{false, 0.0, -1.0}, std::tuple{true, 0.0, 0.0}, std::tuple{true, 4096.0, 4096.0}})
     {
         Rux::Shell::sMainViewProbes probes;
-        probes.freeDisk = [answers, bytes](const std::string&, double& value) {
+        // Init-captures: Clang 14 cannot capture a structured binding.
+        probes.freeDisk = [answers = answers, bytes = bytes](const std::string&, double& value) {
             value = bytes;
             return answers;
         };

@@ -18,6 +18,12 @@ namespace
 using Rux::App::CFrameNotificationQueue;
 using Rux::App::sFrameNotification;
 using namespace Rux::Shell;
+using Rux::Worker::eFrameNotification;
+
+int Id(eFrameNotification note)
+{
+    return int(Rux::Worker::NotificationId(note));
+}
 
 // Records every operation as one text, and keeps the state the reactions read.
 class RecordingNotificationFrame : public INotificationWindow,
@@ -63,17 +69,17 @@ public:
         return mutexFree;
     }
     void UnlockDocument(const char* caller) override { Add(std::string("Unlock ") + caller); }
-    void StartTimer(int id, int ms) override
+    void StartTimer(eFrameNotification id, int ms) override
     {
-        timers.insert(id);
-        Add("StartTimer(" + std::to_string(id) + "," + std::to_string(ms) + ")");
+        timers.insert(Id(id));
+        Add("StartTimer(" + std::to_string(Id(id)) + "," + std::to_string(ms) + ")");
     }
-    void KillTimer(int id) override
+    void KillTimer(eFrameNotification id) override
     {
-        timers.erase(id);
-        Add("KillTimer(" + std::to_string(id) + ")");
+        timers.erase(Id(id));
+        Add("KillTimer(" + std::to_string(Id(id)) + ")");
     }
-    bool IsTimerRunning(int id) const override { return timers.count(id) != 0; }
+    bool IsTimerRunning(eFrameNotification id) const override { return timers.count(Id(id)) != 0; }
     bool IsForeground() const override { return foreground; }
     void SetToolbarButton(int command, bool enabled) override
     {
@@ -229,7 +235,7 @@ struct NotificationFixture : ::testing::Test
     std::vector<std::string> Run(int id)
     {
         frame.calls.clear();
-        notes.OnNotification(id);
+        notes.OnNotification(Rux::Worker::NotificationFromId(unsigned(id)));
         return frame.calls;
     }
 };
@@ -384,18 +390,18 @@ TEST_F(NotificationFixture, StoppedOnlineAdvancesNamesAndInBackgroundSetsButtons
 {
     frame.naming = {5, "Run #C", 4, 9};
     frame.foreground = false;
-    frame.timers = {kNoteBlink};
+    frame.timers = {Id(eFrameNotification::Blink)};
     EXPECT_EQ(Run(110), (Calls{"Report(2)", "Daily(4)", "Counter(1)", "Settle(0)", "Request(128)", "Button(3223,1)",
                                "Button(3221,0)", "Button(3222,0)", "Views(110)", "RecordTexts"}));
     EXPECT_EQ(frame.naming.counter, 10);
     EXPECT_EQ(frame.naming.prefixSequence, 4);
-    EXPECT_TRUE(frame.IsTimerRunning(kNoteBlink)); // online keeps blinking
+    EXPECT_TRUE(frame.IsTimerRunning(eFrameNotification::Blink)); // online keeps blinking
 }
 
 TEST_F(NotificationFixture, StoppedInReplayGoesOnWithTheBatchOrCloses)
 {
     frame.runMode = 1;
-    frame.timers = {kNoteBlink};
+    frame.timers = {Id(eFrameNotification::Blink)};
     frame.batchRun = true;
     frame.autoExit = true;
     EXPECT_EQ(Run(110),
@@ -409,7 +415,7 @@ TEST_F(NotificationFixture, StoppedInReplayGoesOnWithTheBatchOrCloses)
 TEST_F(NotificationFixture, PlayingPausedAndCycleStarted)
 {
     frame.foreground = false;
-    frame.timers = {kNoteBlink};
+    frame.timers = {Id(eFrameNotification::Blink)};
     EXPECT_EQ(Run(111), (Calls{"Views(111)", "Button(3223,0)", "Button(3221,1)", "Button(3222,1)", "KillTimer(116)",
                                "StartTimer(116,500)"}));
 
@@ -422,7 +428,7 @@ TEST_F(NotificationFixture, PlayingPausedAndCycleStarted)
 
     frame.runMode = kRunModeOnline;
     frame.echosounders = 1;
-    frame.timers = {kNoteSvpMonitor};
+    frame.timers = {Id(eFrameNotification::SvpMonitor)};
     EXPECT_EQ(Run(114), (Calls{"Views(114)", "RecordTexts", "StartTimer(116,500)", "KillTimer(169)",
                                "StartTimer(169,7000)", "Daily(1)", "ReadOnlyNotice"}));
     EXPECT_EQ(Run(112), (Calls{"Daily(6)", "Views(112)", "RecordTexts"}));
@@ -455,9 +461,9 @@ TEST_F(NotificationFixture, EntriesAreTakenByTheirOwnIdOnce)
 {
     // A discard, a line selection and an anchor command queued together:
     // each id takes its own entry, whatever the order of the ids.
-    queue.Push({kNoteLineSelection, 0, LinePayload("/lines/a.db", 0, 0, 3)});
-    queue.Push({kNoteRemoteDiscard, 0, LinePayload("/lines/discarded.db", 0, 0, 1)});
-    queue.Push({kNoteAnchorCommand, 0, std::vector<uint8_t>(464, 1)});
+    queue.Push({eFrameNotification::LineSelection, 0, LinePayload("/lines/a.db", 0, 0, 3)});
+    queue.Push({eFrameNotification::RemoteDiscard, 0, LinePayload("/lines/discarded.db", 0, 0, 1)});
+    queue.Push({eFrameNotification::AnchorCommand, 0, std::vector<uint8_t>(464, 1)});
     EXPECT_EQ(Run(151), Calls{"Anchor(464)"});
     EXPECT_EQ(Run(149), Calls{"Views(149)"});
     EXPECT_EQ(Run(150),
@@ -473,21 +479,21 @@ TEST_F(NotificationFixture, EntriesAreTakenByTheirOwnIdOnce)
 TEST_F(NotificationFixture, LineSelectionAsksForTheSessionOnceMoreByDatabaseKind)
 {
     frame.applyLineResult = false;
-    queue.Push({kNoteLineSelection, 0, LinePayload("/missing.db", 2, 0, 1)});
+    queue.Push({eFrameNotification::LineSelection, 0, LinePayload("/missing.db", 2, 0, 1)});
     EXPECT_EQ(Run(150), (Calls{"ApplyLine(/missing.db,1)", "Request(128)"}));
 
     frame.applyLineResult = true;
     frame.runMode = 1;
-    queue.Push({kNoteLineSelection, 0, LinePayload("/b.db", 1, 0, 1)});
+    queue.Push({eFrameNotification::LineSelection, 0, LinePayload("/b.db", 1, 0, 1)});
     EXPECT_EQ(Run(150),
               (Calls{"ApplyLine(/b.db,1)", "Views(104)", "HistoryBit2Cleared", "Request(128)", "Request(128)"}));
 
     // A short entry is zero-filled, a long one cut, the path always ends.
     std::vector<uint8_t> longEntry(600, 'x');
-    queue.Push({kNoteLineSelection, 0, longEntry});
+    queue.Push({eFrameNotification::LineSelection, 0, longEntry});
     Run(150);
     EXPECT_EQ(std::strlen(frame.lastLine.path), sizeof frame.lastLine.path - 1);
-    queue.Push({kNoteLineSelection, 0, {'a', 'b'}});
+    queue.Push({eFrameNotification::LineSelection, 0, {'a', 'b'}});
     Run(150);
     EXPECT_STREQ(frame.lastLine.path, "ab");
     EXPECT_EQ(frame.lastLine.lineNumber, 0);
@@ -495,18 +501,18 @@ TEST_F(NotificationFixture, LineSelectionAsksForTheSessionOnceMoreByDatabaseKind
 
 TEST_F(NotificationFixture, RecordingNameIsTheTextUpToTheFirstZero)
 {
-    queue.Push({kNoteRecordingName, 0, {'R', 'u', 'n', 0, 'x'}});
+    queue.Push({eFrameNotification::RecordingName, 0, {'R', 'u', 'n', 0, 'x'}});
     EXPECT_EQ(Run(154), Calls{"RecordingName(Run)"});
-    queue.Push({kNoteRecordingName, 0, {0, 'x'}});
+    queue.Push({eFrameNotification::RecordingName, 0, {0, 'x'}});
     EXPECT_EQ(Run(154), Calls{});
-    queue.Push({kNoteRecordingName, 0, std::vector<uint8_t>(500, 'n')});
+    queue.Push({eFrameNotification::RecordingName, 0, std::vector<uint8_t>(500, 'n')});
     EXPECT_EQ(Run(154), Calls{"RecordingName(" + std::string(464, 'n') + ")"});
 }
 
 TEST_F(NotificationFixture, UiCommandRunsOncePerNotification)
 {
-    queue.Push({kNoteUiCommand, 0, {}});
-    queue.Push({kNoteUiCommand, 32825, {}});
+    queue.Push({eFrameNotification::UiCommand, 0, {}});
+    queue.Push({eFrameNotification::UiCommand, 32825, {}});
     EXPECT_EQ(Run(155), Calls{}); // its own command is none
     EXPECT_EQ(Run(155), Calls{"Command(32825)"});
     EXPECT_EQ(Run(155), Calls{}); // nothing left, nothing pending
@@ -520,8 +526,8 @@ TEST_F(NotificationFixture, UiCommandRunsOncePerNotification)
 
 TEST_F(NotificationFixture, DriverControlWaitsForTheDocumentAndKeepsOrder)
 {
-    queue.Push({kNoteRemoteDriverControl, 0, {1}});
-    queue.Push({kNoteRemoteDriverControl, 0, {2}});
+    queue.Push({eFrameNotification::RemoteDriverControl, 0, {1}});
+    queue.Push({eFrameNotification::RemoteDriverControl, 0, {2}});
     frame.mutexFree = false;
     EXPECT_EQ(Run(167), Calls{"Lock CMainFrame::OnTimer"});
     frame.mutexFree = true;
@@ -535,11 +541,11 @@ TEST_F(NotificationFixture, DriverControlWaitsForTheDocumentAndKeepsOrder)
 TEST_F(NotificationFixture, DriverControlErrorsAreLoggedOnceAndReleaseTheDocument)
 {
     const std::string received = std::string("Log(4,") + NoteText::kDriverControlReceived + ",0)";
-    queue.Push({kNoteRemoteDriverControl, 0, {0xEE}});
+    queue.Push({eFrameNotification::RemoteDriverControl, 0, {0xEE}});
     EXPECT_EQ(Run(167), (Calls{"Lock CMainFrame::OnTimer", received,
                                "Log(2,Encountered error when trying to parse remove driver command: bad archive,0)",
                                "Unlock CMainFrame::OnTimer"}));
-    queue.Push({kNoteRemoteDriverControl, 0, {0xFF}});
+    queue.Push({eFrameNotification::RemoteDriverControl, 0, {0xFF}});
     EXPECT_EQ(Run(167),
               (Calls{"Lock CMainFrame::OnTimer", received,
                      std::string("Log(2,") + NoteText::kDriverControlUnknown + ",0)", "Unlock CMainFrame::OnTimer"}));
@@ -563,14 +569,14 @@ TEST_F(NotificationFixture, SoundVelocityProfileNotices)
 TEST(FrameNotificationQueueTest, PushFrontAndCount)
 {
     CFrameNotificationQueue queue;
-    queue.Push({150, 0, {1}});
-    queue.Push({150, 0, {2}});
-    queue.PushFront({150, 0, {0}});
-    EXPECT_EQ(queue.Count(150), 3u);
-    EXPECT_EQ(queue.Count(151), 0u);
-    EXPECT_EQ(queue.Take(150)->payload[0], 0);
-    EXPECT_EQ(queue.Take(150)->payload[0], 1);
+    queue.Push({eFrameNotification::LineSelection, 0, {1}});
+    queue.Push({eFrameNotification::LineSelection, 0, {2}});
+    queue.PushFront({eFrameNotification::LineSelection, 0, {0}});
+    EXPECT_EQ(queue.Count(eFrameNotification::LineSelection), 3u);
+    EXPECT_EQ(queue.Count(eFrameNotification::AnchorCommand), 0u);
+    EXPECT_EQ(queue.Take(eFrameNotification::LineSelection)->payload[0], 0);
+    EXPECT_EQ(queue.Take(eFrameNotification::LineSelection)->payload[0], 1);
     queue.Clear();
-    EXPECT_FALSE(queue.Take(150).has_value());
+    EXPECT_FALSE(queue.Take(eFrameNotification::LineSelection).has_value());
 }
 } // namespace

@@ -298,7 +298,8 @@ TEST(CoordinateManagerGraph, WithoutASurveyDatumNothingIsBuilt)
 TEST(CoordinateManagerThreadDeathTest, SecondThreadIsCaught)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto use_from_another_thread = [] {
+  // Only the debug build checks the owner on every use.
+  [[maybe_unused]] const auto use_from_another_thread = [] {
     g2::coordinate_manager m;
     m.add_survey_datum(g2::geodetic_datum::wgs84());
     m.build_operations();

@@ -426,7 +426,8 @@ TEST(VerticalDatum, ModelListRules)
   ASSERT_EQ(copy.models().size(), 1u);
   EXPECT_NE(copy.models()[0], d.models()[0]);
   d = copy;
-  d = d;
+  const vertical_datum& self = d;
+  d = self;
   EXPECT_EQ(d.models().size(), 1u);
   // An assigned datum's operation applies the datum's own models.
   copy.set_offset(4.0, vd_wgs84, -1);

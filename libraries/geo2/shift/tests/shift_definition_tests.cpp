@@ -60,7 +60,8 @@ TEST(ShiftDefinition, KindsOfGridShift)
     EXPECT_EQ(d.first_file(), c.first);
     EXPECT_EQ(d.second_file, c.second);
     std::unique_ptr<g2::shift_grid> copy = g2::owned_copy(d);
-    EXPECT_EQ(typeid(*copy), typeid(d));
+    const g2::shift_grid& copied = *copy;
+    EXPECT_EQ(typeid(copied), typeid(d));
     EXPECT_TRUE(copy->equals_with_files(d));
     EXPECT_EQ(d.is_rdnaptrans(), c.format == 7);
   }

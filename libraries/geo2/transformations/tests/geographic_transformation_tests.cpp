@@ -69,11 +69,13 @@ TEST(GeographicTransformation, IdentityRuleAndVariants)
     EXPECT_EQ(def.variant_name(), r.name);
     EXPECT_EQ(def.built_kind(), 7);
     std::unique_ptr<transform> t(def.create_transform());
-    EXPECT_EQ(typeid(*t), *r.built);
+    const transform& built = *t;
+    EXPECT_EQ(typeid(built), *r.built);
     transformation_geographic none(wgs84_item, wgs84_item, 0.0, 0.0, 0.0, r.abridged, r.refined);
     EXPECT_TRUE(none.is_identity());
     std::unique_ptr<transform> id(none.create_transform());
-    EXPECT_EQ(typeid(*id), typeid(identity));
+    const transform& same = *id;
+    EXPECT_EQ(typeid(same), typeid(identity));
   }
   transformation_geographic zero(0.0, 0.0, 0.0);
   EXPECT_TRUE(zero.is_identity());
@@ -82,7 +84,8 @@ TEST(GeographicTransformation, IdentityRuleAndVariants)
   EXPECT_EQ(unknown.method_code(), -1);
   EXPECT_EQ(unknown.variant_name(), "unknown transformation");
   std::unique_ptr<transform> t(unknown.create_transform());
-  EXPECT_EQ(typeid(*t), typeid(molodensky_abridged));
+  const transform& built = *t;
+  EXPECT_EQ(typeid(built), typeid(molodensky_abridged));
 }
 
 TEST(GeographicTransformation, ReverseSwapsAndTwiceRestores)

@@ -274,7 +274,8 @@ TEST(WktObject, AssignmentFromOwnDescendant)
   root = *root.find("DATUM");
   EXPECT_EQ(root.keyword, "DATUM");
   EXPECT_EQ(root.name(), "WGS_1984");
-  root = root;
+  const auto& self = root;
+  root = self;
   EXPECT_EQ(root.keyword, "DATUM");
 }
 

@@ -91,7 +91,8 @@ TEST_F(GeoPointTest, NamesAreCopiedIndependently)
     CGeographicPoint c(a);
     a.SetName("Changed");
     EXPECT_STREQ("Base", c.GetName());
-    c = c;
+    const auto& self = c;
+    c = self;
     EXPECT_STREQ("Base", c.GetName());
     EXPECT_EQ(0.2, c.Longitude);
     EXPECT_FALSE(c.IsValid());

@@ -19,6 +19,7 @@
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/datum/DatumShiftCreation.h"
 #include "libraries/geodesy/datum/DatumShift.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 

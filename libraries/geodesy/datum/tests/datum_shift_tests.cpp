@@ -11,6 +11,7 @@
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geo2/shift/datum_shift_epoch.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/datum/DatumShiftCreation.h"
 #include "libraries/geodesy/datum/DatumShift.h"
 #include "libraries/geodesy/datum/tests/helmert_reference_rows.h"
 

@@ -7,6 +7,7 @@
 
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
+#include "libraries/geodesy/datum/DatumShiftCreation.h"
 #include "libraries/geodesy/datum/DatumShiftMethods.h"
 #include "libraries/geodesy/datum/tests/north_sea_reference_rows.h"
 

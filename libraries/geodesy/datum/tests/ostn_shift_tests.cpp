@@ -12,6 +12,7 @@
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/datum/DatumShiftCreation.h"
 #include "libraries/geodesy/datum/OstnShift.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/datum/tests/ostn_reference_rows.h"
