@@ -1,16 +1,24 @@
 #pragma once
 // The texts a dialog cuts: shared by the tests that walk the dialogs of the
 // running program at this system's fonts.
+#include "libraries/ui/WndDirectUI.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTransform>
 #include <QWidget>
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cut_texts
 {
@@ -59,6 +67,107 @@ inline std::string CutTexts(QWidget& page, const std::string& where)
             continue;
         out << where << " " << w->metaObject()->className() << " \"" << text.toStdString() << "\": " << w->width()
             << " < " << needed << "\n";
+    }
+    return out.str();
+}
+
+// A paint device that keeps the texts drawn on it, each with the point its
+// baseline starts at in the device's pixels: what a widget really draws,
+// seen from outside its painting code.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    explicit DrawnTexts(QSize size) : m_size(size) {}
+    const std::vector<std::pair<QPointF, QString>>& Texts() const { return m_engine.texts; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m)
+        {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 1 << 24;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        std::vector<std::pair<QPointF, QString>> texts;
+        QTransform transform;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts.emplace_back(transform.map(p), item.text());
+        }
+        Type type() const override { return QPaintEngine::User; }
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
+// "where "text": ..." for every static text of the shown task panel that it
+// does not show whole as it paints now: a line drawn cut with "...", a word
+// of the text not drawn, or lines drawn below the item's row (over the next
+// item or out of its group).
+inline std::string CutPanelTexts(CWndDirectUI& panel, const std::string& where)
+{
+    QWidget* viewport = panel.viewport();
+    DrawnTexts drawn(viewport->size());
+    viewport->render(&drawn);
+    const int scroll = panel.GetScrollPosition();
+    std::ostringstream out;
+    for (int g = 0; g < panel.GetGroupCount(); ++g)
+    {
+        const CDirectUIGroup* group = panel.GetGroup(g);
+        if (group->IsCollapsed())
+            continue;
+        const RECT box = panel.GetGroupRect(g);
+        const std::vector<CDirectUIItem*>& items = group->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (!dynamic_cast<CDirectUIItemStatic*>(items[i]))
+                continue;
+            const QString text = QString::fromUtf8(items[i]->GetText().GetString());
+            const RECT& hit = items[i]->GetHitRect();
+            // The next item's row starts where this one's ends.
+            const int rowEnd = i + 1 < items.size() ? int(items[i + 1]->GetHitRect().top) : int(box.bottom);
+            QStringList lines;
+            for (const auto& [at, line] : drawn.Texts())
+                if (at.x() >= hit.left - 1 && at.x() < box.right && at.y() + scroll >= hit.top &&
+                    at.y() + scroll < rowEnd)
+                    lines << line;
+            const std::string label = where + " \"" + text.toStdString() + "\": ";
+            const QString joined = lines.join(QLatin1Char(' '));
+            if (joined.contains(QChar(0x2026)) || joined.contains(QLatin1String("...")))
+                out << label << "drawn cut as \"" << lines.join(QLatin1Char('|')).toStdString() << "\"\n";
+            else if (joined.simplified() != QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified())
+                out << label << "drawn as \"" << lines.join(QLatin1Char('|')).toStdString() << "\"\n";
+            if (hit.bottom > rowEnd || hit.right > box.right)
+                out << label << "its lines end at " << hit.bottom << " below its row's end " << rowEnd << "\n";
+        }
     }
     return out.str();
 }
