@@ -150,8 +150,8 @@ TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
     EXPECT_FALSE(rows.at(clicked));
 }
 
-// Both pages of the driver settings show their buttons, notes and the
-// output table's names whole at this system's fonts.
+// Both pages of the driver settings show their buttons, notes and every
+// cell of their tables whole at this system's fonts.
 TEST(ConsoleDialogsProgram, DriverSettingsPagesShowTheirTextsWhole)
 {
     controller_in_process::RunningController c{"console-driver-texts"};
@@ -168,6 +168,7 @@ TEST(ConsoleDialogsProgram, DriverSettingsPagesShowTheirTextsWhole)
             dialog.SetPage(page);
             QApplication::processEvents();
             cut += cut_texts::CutTexts(dialog, "page " + std::to_string(page));
+            cut += cut_texts::CutGridCells(dialog, "page " + std::to_string(page));
         }
         dialog.hide();
         return int(QDialog::Rejected);

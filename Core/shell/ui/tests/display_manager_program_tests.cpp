@@ -57,7 +57,8 @@ TEST(DisplayManagerProgram, ThePanelShowsEachDisplaysKindWhole)
     // The demonstration installs no display program: every kind is offered
     // here so that the set's displays are listed.
     display_kinds_support::OfferEveryKind(run.Doc());
-    const std::string displays = CProjectSettings::Instance().GetFolder(kProjectFolderDisplaySettings, true).GetString();
+    const std::string displays =
+        CProjectSettings::Instance().GetFolder(kProjectFolderDisplaySettings, true).GetString();
     {
         dm::CSet set("Long Names", "", false);
         for (int kind : {kKindObservationPhysics, kKindPositioningSystem, kKindComputationStatus})
