@@ -144,10 +144,10 @@ private:
     int m_dpiX, m_dpiY, m_physicalDpiX, m_physicalDpiY;
 };
 
-// "where "text": ..." for every static text of the shown task panel that it
-// does not show whole as it paints now: a line drawn cut with "...", a word
-// of the text not drawn, or lines drawn below the item's row (over the next
-// item or out of its group).
+// "where "text": ..." for every text of the shown task panel that it does
+// not show whole as it paints now: a link drawn cut with "..."; a static
+// text with a line drawn cut, a word of the text not drawn, or lines drawn
+// below the item's row (over the next item or out of its group).
 inline std::string CutPanelTexts(CWndDirectUI& panel, const std::string& where)
 {
     QWidget* viewport = panel.viewport();
@@ -165,7 +165,16 @@ inline std::string CutPanelTexts(CWndDirectUI& panel, const std::string& where)
         for (size_t i = 0; i < items.size(); ++i)
         {
             if (!dynamic_cast<CDirectUIItemStatic*>(items[i]))
+            {
+                // A link is one line: drawn whole or cut with "...".
+                const RECT& hit = items[i]->GetHitRect();
+                for (const sDrawnText& t : drawn.Texts())
+                    if (t.at.y() + scroll >= hit.top && t.at.y() + scroll < hit.bottom + 1 && t.at.x() < box.right &&
+                        t.at.x() >= box.left && t.text.contains(QChar(0x2026)))
+                        out << where << " link \"" << items[i]->GetText().GetString() << "\": drawn cut as \""
+                            << t.text.toStdString() << "\"\n";
                 continue;
+            }
             const QString text = QString::fromUtf8(items[i]->GetText().GetString());
             const RECT& hit = items[i]->GetHitRect();
             // The next item's row starts where this one's ends.
