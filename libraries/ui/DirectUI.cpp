@@ -239,9 +239,12 @@ QStringList DirectUITextLines(const QFontMetrics& fm, const QString& text, int w
         given = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     QStringList lines;
     const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+    // A line fits where the ellipsis would leave it whole: the same measure,
+    // to the fraction of a pixel, as the cut below.
+    const auto fits = [&](const QString& line) { return fm.elidedText(line, Qt::ElideRight, width) == line; };
     for (const QString& line : given)
     {
-        if (!wrap || fm.horizontalAdvance(line) <= width)
+        if (!wrap || fits(line))
         {
             lines << line;
             continue;
@@ -259,7 +262,7 @@ QStringList DirectUITextLines(const QFontMetrics& fm, const QString& text, int w
                 continue;
             }
             const QString longer = current + QLatin1Char(' ') + word;
-            if (fm.horizontalAdvance(longer) <= width || current.trimmed().isEmpty())
+            if (fits(longer) || current.trimmed().isEmpty())
                 current = longer;
             else
             {
