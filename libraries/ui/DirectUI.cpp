@@ -16,9 +16,14 @@
 namespace
 {
 // Text formats of the items: one vertically centred line, or lines from
-// the top; both cut with an ellipsis.
+// the top whose words wrap at the width; both cut with an ellipsis where a
+// line (a single word) is still wider.
 constexpr UINT kDirectUILine = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;
-constexpr UINT kDirectUILines = DT_END_ELLIPSIS;
+constexpr UINT kDirectUILines = DT_END_ELLIPSIS | DT_WORDBREAK;
+// A static text lies this far inside its row: 10 pixels each side except in
+// the plain style, 5 down from the row's top and 5 up from its bottom.
+constexpr int kDirectUIStaticInset = 10;
+constexpr int kDirectUIStaticTop = 5;
 // Column of a link's image, left of its text.
 constexpr int kDirectUIImageColumn = 20;
 constexpr int kDirectUIImageHeight = 16;
@@ -104,21 +109,13 @@ void DirectUIRectangle(QPainter& dc, const RECT& r, const QColor& pen, const QCo
 
 // Lays out and draws a text into r in the painter's font and pen colour, or
 // with DT_CALCRECT only measures it: r keeps its left and top and takes the
-// text's width and height. Lines break only where the text has line breaks.
+// text's width and height. Lines break where the text has line breaks and,
+// with DT_WORDBREAK, where the next word would pass r's right edge.
 void DirectUIDrawText(QPainter& dc, const QString& text, RECT& r, UINT format)
 {
     const QFontMetrics fm(dc.font());
-    QStringList lines;
-    if (format & DT_SINGLELINE)
-        lines << QString(text)
-                     .replace(QLatin1String("\r\n"), QLatin1String(" "))
-                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
-    else
-        lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     const int width = std::max(0, int(r.right - r.left));
-    for (QString& line : lines)
-        if (format & DT_END_ELLIPSIS)
-            line = fm.elidedText(line, Qt::ElideRight, width);
+    const QStringList lines = DirectUITextLines(fm, text, width, format);
     const int lineHeight = fm.height();
     if (format & DT_CALCRECT)
     {
@@ -180,6 +177,14 @@ QFont DirectUIBoldFont()
     return f;
 }
 
+// Item rows lie a pixel inside the group's frame on each side.
+constexpr int kDirectUIRowInset = 1;
+
+int DirectUIRowWidth(int groupWidth)
+{
+    return groupWidth - 2 * kDirectUIRowInset;
+}
+
 int DirectUIRowHeight()
 {
     return MulDiv(GetSystemMetrics(SM_CYMENU), 9, 8);
@@ -221,6 +226,56 @@ COLORREF LightenColor(COLORREF colour, double fraction)
         out |= COLORREF(lit) << shift;
     }
     return out;
+}
+
+QStringList DirectUITextLines(const QFontMetrics& fm, const QString& text, int width, std::uint32_t format)
+{
+    QStringList given;
+    if (format & DT_SINGLELINE)
+        given << QString(text)
+                     .replace(QLatin1String("\r\n"), QLatin1String(" "))
+                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    else
+        given = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    QStringList lines;
+    const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+    // A line fits where the ellipsis would leave it whole: the same measure,
+    // to the fraction of a pixel, as the cut below.
+    const auto fits = [&](const QString& line) { return fm.elidedText(line, Qt::ElideRight, width) == line; };
+    for (const QString& line : given)
+    {
+        if (!wrap || fits(line))
+        {
+            lines << line;
+            continue;
+        }
+        // Greedy: as many words as fit; a word wider than the width stands
+        // on a line of its own.
+        QString current;
+        bool started = false;
+        for (const QString& word : line.split(QLatin1Char(' ')))
+        {
+            if (!started)
+            {
+                current = word;
+                started = true;
+                continue;
+            }
+            const QString longer = current + QLatin1Char(' ') + word;
+            if (fits(longer) || current.trimmed().isEmpty())
+                current = longer;
+            else
+            {
+                lines << current;
+                current = word;
+            }
+        }
+        lines << current;
+    }
+    if (format & DT_END_ELLIPSIS)
+        for (QString& line : lines)
+            line = fm.elidedText(line, Qt::ElideRight, width);
+    return lines;
 }
 
 // ---- link -----------------------------------------------------------------
@@ -333,7 +388,7 @@ void CDirectUIItem::Draw(QPainter& dc, RECT r, const CImageList* images, int sty
     dc.restore();
 }
 
-int CDirectUIItem::GetHeight(QPainter&, int, HTHEME)
+int CDirectUIItem::GetHeight(QPainter&, int, HTHEME, int)
 {
     if (m_nHeight == -1)
         m_nHeight = DirectUIRowHeight();
@@ -379,7 +434,7 @@ int CDirectUIItemStatic::OnMouseEnter(int, int, int, int)
 void CDirectUIItemStatic::Draw(QPainter& dc, RECT r, const CImageList*, int style, HTHEME, int, QWidget* panel)
 {
     const QString text = DirectUIText(m_strText);
-    r.top += 5;
+    r.top += kDirectUIStaticTop;
     dc.save();
     dc.setFont(AnsiVarFont());
     if (style == PanelStylePlain)
@@ -389,8 +444,8 @@ void CDirectUIItemStatic::Draw(QPainter& dc, RECT r, const CImageList*, int styl
     }
     else
     {
-        r.left += 10;
-        r.right -= 10;
+        r.left += kDirectUIStaticInset;
+        r.right -= kDirectUIStaticInset;
         dc.setPen(DirectUISysColour(COLOR_HIGHLIGHT, panel));
     }
     m_rcHit = r;
@@ -399,16 +454,19 @@ void CDirectUIItemStatic::Draw(QPainter& dc, RECT r, const CImageList*, int styl
     dc.restore();
 }
 
-int CDirectUIItemStatic::GetHeight(QPainter& dc, int, HTHEME)
+int CDirectUIItemStatic::GetHeight(QPainter& dc, int style, HTHEME, int width)
 {
-    if (m_nHeight != -1)
+    if (m_nHeight != -1 && m_nHeightWidth == width)
         return m_nHeight;
+    // The text's width in the row, as Draw lays it out.
+    const int inset = style == PanelStylePlain ? 0 : 2 * kDirectUIStaticInset;
     dc.save();
     dc.setFont(AnsiVarFont());
-    RECT r{0, 0, 1000, 1000};
-    DirectUIDrawText(dc, DirectUIText(m_strText), r, DT_CALCRECT | DT_END_ELLIPSIS);
+    RECT r{0, 0, std::max(0, width - inset), 0};
+    DirectUIDrawText(dc, DirectUIText(m_strText), r, DT_CALCRECT | kDirectUILines);
     dc.restore();
-    m_nHeight = (r.bottom - r.top) + 10;
+    m_nHeight = (r.bottom - r.top) + 2 * kDirectUIStaticTop;
+    m_nHeightWidth = width;
     return m_nHeight;
 }
 
@@ -514,9 +572,9 @@ CDirectUIItem* CDirectUIGroup::GetItem(int index) const
     return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)] : nullptr;
 }
 
-void CDirectUIGroup::ComputeHeight(QPainter& dc, HTHEME theme)
+void CDirectUIGroup::ComputeHeight(QPainter& dc, HTHEME theme, int width)
 {
-    if (!m_bDirty)
+    if (!m_bDirty && width == m_nWidth)
         return;
     const int style = m_pStyle ? *m_pStyle : PanelStyleExplorer;
     const bool themedStyle = style == PanelStyleExplorer && GetThemeLibrary().IsAppThemed();
@@ -525,14 +583,14 @@ void CDirectUIGroup::ComputeHeight(QPainter& dc, HTHEME theme)
         m_nHeight = MulDiv(m_nHeight, 9, 8);
     if (!m_bCollapsed)
         for (CDirectUIItem* item : m_items)
-            m_nHeight += item->GetHeight(dc, style, themedStyle ? theme : nullptr);
+            m_nHeight += item->GetHeight(dc, style, themedStyle ? theme : nullptr, DirectUIRowWidth(width));
     m_bDirty = 0;
+    m_nWidth = width;
 }
 
 void CDirectUIGroup::Draw(QPainter& dc, RECT g, HTHEME theme, int scroll, QWidget* panel)
 {
-    if (m_bDirty)
-        ComputeHeight(dc, theme);
+    ComputeHeight(dc, theme, g.right - g.left);
     const int style = m_pStyle ? *m_pStyle : PanelStyleExplorer;
     const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
     const QString caption = DirectUIText(m_strCaption);
@@ -540,8 +598,8 @@ void CDirectUIGroup::Draw(QPainter& dc, RECT g, HTHEME theme, int scroll, QWidge
     dc.save();
     dc.setFont(DirectUIBoldFont());
     RECT c{g.left, g.top, g.right, g.top + captionHeight};
-    int rowLeft = g.left + 1;
-    int rowRight = g.right - 1;
+    const int rowLeft = g.left + kDirectUIRowInset;
+    const int rowRight = g.right - kDirectUIRowInset;
     // The explorer style's themed caption needs the visual-styles library;
     // without it (no theme handle) the style draws its own caption bar.
     if (style == PanelStylePlain)
@@ -608,7 +666,7 @@ void CDirectUIGroup::Draw(QPainter& dc, RECT g, HTHEME theme, int scroll, QWidge
         int y = c.bottom;
         for (CDirectUIItem* item : m_items)
         {
-            const int h = item->GetHeight(dc, style, nullptr);
+            const int h = item->GetHeight(dc, style, nullptr, rowRight - rowLeft);
             item->Draw(dc, RECT{rowLeft, y, rowRight, y + h}, m_pImages, style, nullptr, scroll, panel);
             y += h;
         }

@@ -14,10 +14,13 @@
 #include "platform/win32/DrawText.h"
 
 #include <QCursor>
+#include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 class CInPlaceEdit2;
+class QFontMetrics;
 class QObject;
 
 // Panel styles.
@@ -54,7 +57,8 @@ public:
     virtual bool HitTest(int x, int y) const;
     virtual void Draw(QPainter& dc, RECT rect, const CImageList* images, int style, HTHEME theme, int scroll,
                       QWidget* panel);
-    virtual int GetHeight(QPainter& dc, int style, HTHEME theme);
+    // The height of the item's row when it is drawn `width` pixels wide.
+    virtual int GetHeight(QPainter& dc, int style, HTHEME theme, int width);
     virtual const CString& GetText() const;
     virtual void SetText(const CString& text);
 
@@ -79,7 +83,9 @@ protected:
     int m_nHeight = -1;
 };
 
-// A text that is not clicked; its height follows its lines (no word wrap).
+// A text that is not clicked: its words wrap at the width of its row and its
+// height follows the lines that makes, so a panel as narrow as a dialog's
+// column shows the text whole. Only a word wider than the row is cut.
 class CDirectUIItemStatic : public CDirectUIItem
 {
 public:
@@ -90,7 +96,11 @@ public:
     int OnMouseEnter(int x, int y, int flags, int scroll) override;
     void Draw(QPainter& dc, RECT rect, const CImageList* images, int style, HTHEME theme, int scroll,
               QWidget* panel) override;
-    int GetHeight(QPainter& dc, int style, HTHEME theme) override;
+    int GetHeight(QPainter& dc, int style, HTHEME theme, int width) override;
+
+private:
+    // The row width the cached height was measured at.
+    int m_nHeightWidth = -1;
 };
 
 // A text field: while the mouse is over it, an in-place edit lies on it and
@@ -126,7 +136,9 @@ public:
     CDirectUIGroup(const CDirectUIGroup&) = delete;
     CDirectUIGroup& operator=(const CDirectUIGroup&) = delete;
 
-    void ComputeHeight(QPainter& dc, HTHEME theme);
+    // Measures the group at the width it is drawn at; a new width measures
+    // it again, since static texts wrap at it.
+    void ComputeHeight(QPainter& dc, HTHEME theme, int width);
     void Draw(QPainter& dc, RECT rect, HTHEME theme, int scroll, QWidget* panel);
     // Whether an item of the expanded group changed.
     int EnableItems(int commandId, bool enable);
@@ -165,4 +177,11 @@ private:
     RECT m_rcButton{0, 0, 0, 0};
     int m_bCollapsed = 0;
     int m_bDirty = 1;
+    int m_nWidth = -1;
 };
+
+// The lines a text takes when drawn into `width` pixels in the metrics' font:
+// its own line breaks always, with DT_WORDBREAK its words wrapped at the
+// width as well; with DT_END_ELLIPSIS a line still wider (a single long word)
+// is cut with "...". DT_SINGLELINE joins the lines into one.
+QStringList DirectUITextLines(const QFontMetrics& metrics, const QString& text, int width, std::uint32_t format);

@@ -299,7 +299,7 @@ void CWndDirectUI::paintEvent(QPaintEvent*)
     int bottom = 0;
     for (CDirectUIGroup* group : m_groups)
     {
-        group->ComputeHeight(dc, theme);
+        group->ComputeHeight(dc, theme, p.right - 2 * kDirectUIMargin);
         const int top = bottom + kDirectUIMargin;
         bottom = top + group->GetHeight();
         const RECT g{kDirectUIMargin, top, p.right - kDirectUIMargin, bottom};

@@ -7,10 +7,47 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <vector>
+
 #include "Core/displays/ui/DisplayDialogs.h"
 #include "libraries/core/ProjectFolders.h"
 
 using namespace dm::ui;
+
+namespace
+{
+// The options are placed in dialog units but their texts measured in this
+// system's font, which can need more room than the units give: each option
+// widens to its text, and the dialog and its groups grow by what the widest
+// lacks, keeping the least gap the layout leaves at the groups' right edge;
+// the buttons keep their distance from the dialog's right edge.
+void WidenToOptionTexts(QDialog& dialog, const std::vector<QGroupBox*>& groups)
+{
+    int groupRight = 0;
+    for (const QGroupBox* g : groups)
+        groupRight = groupRight == 0 ? g->geometry().right() : std::min(groupRight, g->geometry().right());
+    int gap = -1;
+    int right = 0;
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+    {
+        if (b->isHidden() || !(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+            continue;
+        const int laid = b->geometry().right();
+        gap = gap < 0 ? groupRight - laid : std::min(gap, groupRight - laid);
+        b->resize(std::max(b->width(), b->sizeHint().width()), b->height());
+        right = std::max(right, b->geometry().right());
+    }
+    const int grow = std::max(0, right + std::max(0, gap) - groupRight);
+    if (grow == 0)
+        return;
+    for (QGroupBox* g : groups)
+        g->resize(g->width() + grow, g->height());
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        b->move(b->x() + grow, b->y());
+    dialog.resize(dialog.width() + grow, dialog.height());
+}
+} // namespace
 
 CDiaDMSettings::CDiaDMSettings(const Rux::IProjectFolders& projectSettings, const dm::sDisplayManagerOptions& options,
                                QWidget* parent)
@@ -49,6 +86,7 @@ CDiaDMSettings::CDiaDMSettings(const Rux::IProjectFolders& projectSettings, cons
     auto* cancel = AddDialogControl<QPushButton>(this, IDCANCEL, DialogUnits(this, 140, 191, 50, 14), "Cancel");
     auto* help = AddDialogControl<QPushButton>(this, IDC_HELP, DialogUnits(this, 195, 191, 50, 14), "Help");
     help->setEnabled(false);
+    WidenToOptionTexts(*this, {setGroup, snapGroup});
     connect(ok, &QPushButton::clicked, this, [this]() { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (int id : {int(IDC_SNAP), int(IDC_LOCK), int(IDC_STARTUP_NONE), int(IDC_STARTUP_LAST), int(IDC_STARTUP_USER)})

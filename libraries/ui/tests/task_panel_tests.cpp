@@ -93,7 +93,7 @@ void PanelDrawGroup(CDirectUIGroup& group, int width = 220)
 {
     QImage image(width + 20, 400, QImage::Format_ARGB32);
     QPainter dc(&image);
-    group.ComputeHeight(dc, nullptr);
+    group.ComputeHeight(dc, nullptr, width);
     group.Draw(dc, RECT{10, 10, 10 + width, 10 + group.GetHeight()}, nullptr, 0, nullptr);
 }
 
@@ -134,27 +134,97 @@ TEST(TaskPanel, ItemAndGroupHeights)
     CDirectUIItemStatic one("one line");
     CDirectUIItemStatic three("first\r\nsecond\r\nthird");
     CDirectUIItemStatic wide(CString(std::string(400, 'w')));
-    EXPECT_EQ(link.GetHeight(dc, PanelStyleCaption, nullptr), kPanelRow);
-    EXPECT_EQ(edit.GetHeight(dc, PanelStylePlain, nullptr), kPanelRow);
-    EXPECT_EQ(one.GetHeight(dc, PanelStyleCaption, nullptr), line + 10);
-    EXPECT_EQ(three.GetHeight(dc, PanelStyleCaption, nullptr), 3 * line + 10);
-    EXPECT_EQ(wide.GetHeight(dc, PanelStyleCaption, nullptr), line + 10) << "no word wrap";
+    EXPECT_EQ(link.GetHeight(dc, PanelStyleCaption, nullptr, 200), kPanelRow);
+    EXPECT_EQ(edit.GetHeight(dc, PanelStylePlain, nullptr, 200), kPanelRow);
+    EXPECT_EQ(one.GetHeight(dc, PanelStyleCaption, nullptr, 200), line + 10);
+    EXPECT_EQ(three.GetHeight(dc, PanelStyleCaption, nullptr, 200), 3 * line + 10);
+    EXPECT_EQ(wide.GetHeight(dc, PanelStyleCaption, nullptr, 200), line + 10) << "one word: one line";
     // A new text is measured again.
     one.SetText("a\nb");
-    EXPECT_EQ(one.GetHeight(dc, PanelStyleCaption, nullptr), 2 * line + 10);
+    EXPECT_EQ(one.GetHeight(dc, PanelStyleCaption, nullptr, 200), 2 * line + 10);
 
     int style = PanelStyleCaption;
     CDirectUIGroup group("Tasks", nullptr, &style);
     group.AddItem(new CDirectUIItem("a", 1, -1, nullptr));
     group.AddItem(new CDirectUIItemStatic("b\nc"));
-    group.ComputeHeight(dc, nullptr);
+    group.ComputeHeight(dc, nullptr, 200);
     EXPECT_EQ(group.GetHeight(), kPanelCaption + kPanelRow + 2 * line + 10);
     EXPECT_EQ(group.ToggleExpanded(), 1);
-    group.ComputeHeight(dc, nullptr);
+    group.ComputeHeight(dc, nullptr, 200);
     EXPECT_EQ(group.GetHeight(), kPanelCaption);
     EXPECT_EQ(group.SetExpanded(false), 0) << "already collapsed";
     EXPECT_EQ(group.SetExpanded(true), 1);
     EXPECT_TRUE(group.IsDirty());
+}
+
+// A static text wraps its words at its row's width and is as high as the
+// lines that makes: the line count of Qt's own word wrap at the text's width
+// (the row less 10 pixels each side), every word drawn, nothing cut; only a
+// word wider than the row is cut with "...".
+TEST(TaskPanel, StaticTextWrapsAtTheRowWidth)
+{
+    const QFontMetrics fm(AnsiVarFont());
+    const int line = fm.height();
+    const QString text = "Observation Physics Display of the survey vessel";
+    const QString word = QString(60, QLatin1Char('w'));
+    struct
+    {
+        int rowWidth;
+        QString text;
+    } const cases[] = {
+        {1000, text},
+        {fm.horizontalAdvance(text) + 20, text},
+        {200, text},
+        {120, text},
+        {fm.horizontalAdvance("Observation") + 20, text}, // the widest word just fits
+        {200, "first line\nsecond line of the text"},
+        {200, word},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rowWidth);
+        SCOPED_TRACE(c.text.toStdString());
+        const int textWidth = c.rowWidth - 20;
+        const bool oneWord = !c.text.contains(QLatin1Char(' '));
+        const int lines =
+            oneWord ? 1 : fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, c.text).height() / line;
+        const QStringList drawn = DirectUITextLines(fm, c.text, textWidth, DT_END_ELLIPSIS | DT_WORDBREAK);
+        EXPECT_EQ(drawn.size(), lines) << drawn.join("|").toStdString();
+        for (const QString& l : drawn)
+            EXPECT_LE(fm.horizontalAdvance(l), textWidth) << l.toStdString();
+        if (oneWord)
+            EXPECT_TRUE(drawn.front().endsWith(QChar(0x2026))) << "a word wider than the row is cut";
+        else
+            EXPECT_EQ(drawn.join(" ").toStdString(), QString(c.text).replace("\n", " ").toStdString())
+                << "every word, none cut";
+
+        // The item measures and draws at the width of the group it is in.
+        QImage image(c.rowWidth + 40, 600, QImage::Format_ARGB32);
+        QPainter dc(&image);
+        int style = PanelStyleCaption;
+        CDirectUIGroup group("Display", nullptr, &style);
+        auto* item = new CDirectUIItemStatic(CString(c.text.toStdString()));
+        group.AddItem(item);
+        const int groupWidth = c.rowWidth + 2;
+        group.ComputeHeight(dc, nullptr, groupWidth);
+        EXPECT_EQ(group.GetHeight(), kPanelCaption + lines * line + 10);
+        group.Draw(dc, RECT{10, 10, 10 + groupWidth, 10 + group.GetHeight()}, nullptr, 0, nullptr);
+        const RECT& hit = item->GetHitRect();
+        EXPECT_EQ(hit.bottom - hit.top, lines * line);
+        EXPECT_LE(hit.bottom, 10 + group.GetHeight() - 5) << "the row holds every line";
+        EXPECT_LE(hit.right, 10 + groupWidth - 1 - 10);
+    }
+
+    // A narrower group measures its text again.
+    QImage image(300, 300, QImage::Format_ARGB32);
+    QPainter dc(&image);
+    int style = PanelStyleCaption;
+    CDirectUIGroup group("Display", nullptr, &style);
+    group.AddItem(new CDirectUIItemStatic(CString(text.toStdString())));
+    group.ComputeHeight(dc, nullptr, 1000);
+    const int wide = group.GetHeight();
+    group.ComputeHeight(dc, nullptr, 100);
+    EXPECT_GT(group.GetHeight(), wide);
 }
 
 TEST(TaskPanel, HitAreasPerStyle)

@@ -12,6 +12,8 @@
 #include <QStyleOptionButton>
 #include <QUrl>
 
+#include <cmath>
+
 QColor GridColourToQColor(GridColour c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -107,8 +109,11 @@ void CGridCellBase::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int, i
 
 QSize CGridCellBase::GetCellExtent(CGridCtrl& grid) const
 {
-    QFontMetrics fm(GetFont() ? *GetFont() : grid.font());
-    int w = fm.horizontalAdvance(GetText()) + 2 * GetMargin();
+    const QFont font = GetFont() ? *GetFont() : grid.font();
+    QFontMetrics fm(font);
+    // The text is cut when it needs more than the width it is drawn in, to
+    // the fraction of a pixel: the whole advance is rounded up, not down.
+    int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance(GetText()))) + 2 * GetMargin();
     if (grid.GetImageList() && GetImage() >= 0)
         w += 16 + GetMargin();
     return QSize(w, fm.height() + 2 * GetMargin());

@@ -31,7 +31,9 @@
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/cut_texts.h"
+#include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/core/VersionInfo.h"
@@ -154,8 +156,8 @@ TEST(ConsoleDialogsProgram, TaskbarRowsNameTheirDriversAndTheCheckIsStored)
     EXPECT_FALSE(rows.at(clicked));
 }
 
-// Both pages of the driver settings show their buttons, notes and the
-// output table's names whole at this system's fonts.
+// Both pages of the driver settings show their buttons, notes and every
+// cell of their tables whole at this system's fonts.
 TEST(ConsoleDialogsProgram, DriverSettingsPagesShowTheirTextsWhole)
 {
     controller_in_process::RunningController c{"console-driver-texts"};
@@ -172,6 +174,7 @@ TEST(ConsoleDialogsProgram, DriverSettingsPagesShowTheirTextsWhole)
             dialog.SetPage(page);
             QApplication::processEvents();
             cut += cut_texts::CutTexts(dialog, "page " + std::to_string(page));
+            cut += cut_texts::CutGridCells(dialog, "page " + std::to_string(page));
         }
         dialog.hide();
         return int(QDialog::Rejected);
@@ -270,8 +273,9 @@ TEST(ConsoleDialogsProgram, TheDemonstrationSurveyIsWhereTheVesselSails)
 
 // Ctrl+R with another auto recording method says where the area-based one is
 // chosen; the Settings menu offers the command. With the area-based method
-// the dialog lists each route of the demonstration's two line databases once
-// by its name and the database it is in.
+// the dialog lists each route of the session's line databases once by its
+// name and, where two databases hold one name, the database it is in: a
+// second database with a "Route A" of its own is added to the demonstration.
 TEST(ConsoleDialogsProgram, AreaRulesTellWhyAndListEveryAreaApart)
 {
     controller_in_process::RunningController c{"console-area-rules"};
@@ -301,17 +305,33 @@ TEST(ConsoleDialogsProgram, AreaRulesTellWhyAndListEveryAreaApart)
     EXPECT_NE(c.Messages().find("\"Area based\""), std::string::npos) << c.Messages();
     EXPECT_NE(c.Messages().find("Storage > Control"), std::string::npos) << c.Messages();
 
+    const std::string harbour = c.root + "/project/LineData/Harbour.ylmline";
+    {
+        CYlmFile planned;
+        const int32_t layer = planned.AddLayer("HARBOUR", Rux::color{1.0f, 1.0f, 0.0f, 1.0f});
+        const std::vector<sSectionRecord> sections{{565000, 5784000, 0, 565200, 5784000, 0, 0, 0, 200, 0, 0},
+                                                   {565200, 5784000, 0, 565200, 5784300, 0, 0, 200, 500, 0, 0}};
+        CSurveyLine route(sLineInfo{"", "Route A", CSurveyLine::Route, 1, 0});
+        route.SetSections(&sections);
+        planned.AddLine(layer, route);
+        ASSERT_TRUE(planned.WriteAs(harbour));
+    }
     {
         Rux::App::CDocumentMutex& mutex = c.Doc().Mutex();
         ASSERT_TRUE(mutex.Wait(false));
         c.Doc().Session().AutoSurvey.Type = CAutoSurvey::AreaBased;
+        const int added = c.Doc().Session().AddLineDatabase(harbour.c_str(), true, false);
+        c.Doc().Session().RebuildAreaList();
         mutex.Release();
+        ASSERT_GT(added, 0);
     }
     item->trigger();
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(std::set<std::string>(areas.begin(), areas.end()).size(), areas.size());
-    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.pro)"), areas.end());
-    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.ylmline)"), areas.end());
+    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Demo.pro)"), areas.end())
+        << ::testing::PrintToString(areas);
+    EXPECT_NE(std::find(areas.begin(), areas.end(), "Route A (Harbour.ylmline)"), areas.end())
+        << ::testing::PrintToString(areas);
 }
 
 // The quick blocking hint of every echosounder of the demonstration names a

@@ -47,8 +47,8 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
     for (pid_t pid : children)
         EXPECT_FALSE(controller_run::ChildAlive(pid)) << "stand-in " << pid << " outlived the program";
 
-    // The session the program kept holds the lines of the line-planning geometry file, shown and
-    // selected.
+    // The session the program kept holds the cross lines of the line-planning geometry file, shown
+    // and selected.
     {
         Rux::Shell::CLineProjectReader reader;
         CSession session;
@@ -62,11 +62,11 @@ TEST(ControllerProgram, OnlineRunClosesNormallyAndKeepsItsWindowState)
             if (line.GetFileName() == planned && line.HasFlag(CSurveyLine::FlagShow))
                 shown.insert(line.GetLineName());
         }
-        EXPECT_EQ(shown, (std::set<std::string>{"Line 1", "Line 2", "Line 3", "Line 4", "Route A"}));
+        EXPECT_EQ(shown, (std::set<std::string>{"Cross 1", "Cross 2", "Cross 3"}));
         int selected = 0;
         for (const CSession::PRIORITY& entry : session.Selections)
             selected += std::string(entry.File) == planned;
-        EXPECT_EQ(selected, 5);
+        EXPECT_EQ(selected, 3);
 
         // The planned lines of the line-database project, the first one current.
         const std::string project = std::filesystem::absolute(root + "/project/LineData/Demo.pro").string();

@@ -1,16 +1,27 @@
 #pragma once
 // The texts a dialog cuts: shared by the tests that walk the dialogs of the
 // running program at this system's fonts.
+#include "libraries/ui/WndDirectUI.h"
+#include "platform/kits/grid/GridCtrl.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cut_texts
 {
@@ -59,6 +70,165 @@ inline std::string CutTexts(QWidget& page, const std::string& where)
             continue;
         out << where << " " << w->metaObject()->className() << " \"" << text.toStdString() << "\": " << w->width()
             << " < " << needed << "\n";
+    }
+    return out.str();
+}
+
+// A text as it was drawn: where its baseline starts, in the device's pixels,
+// and how wide it is in the font it was drawn in.
+struct sDrawnText
+{
+    QPointF at;
+    QString text;
+    double width = 0;
+};
+
+// A paint device that keeps the texts drawn on it: what a widget really
+// draws, seen from outside its painting code. It has the widget's size and
+// resolution, so that fonts measure on it as on the screen.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    explicit DrawnTexts(const QWidget& like)
+        : m_size(like.size()), m_dpiX(like.logicalDpiX()), m_dpiY(like.logicalDpiY()),
+          m_physicalDpiX(like.physicalDpiX()), m_physicalDpiY(like.physicalDpiY())
+    {}
+    const std::vector<sDrawnText>& Texts() const { return m_engine.texts; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m)
+        {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: return m_dpiX;
+        case PdmDpiY: return m_dpiY;
+        case PdmPhysicalDpiX: return m_physicalDpiX;
+        case PdmPhysicalDpiY: return m_physicalDpiY;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 1 << 24;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmWidthMM: return m_size.width() * 254 / (10 * std::max(1, m_physicalDpiX));
+        case PdmHeightMM: return m_size.height() * 254 / (10 * std::max(1, m_physicalDpiY));
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        std::vector<sDrawnText> texts;
+        QTransform transform;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts.push_back({transform.map(p), item.text(), QFontMetricsF(item.font()).horizontalAdvance(item.text())});
+        }
+        Type type() const override { return QPaintEngine::User; }
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+    int m_dpiX, m_dpiY, m_physicalDpiX, m_physicalDpiY;
+};
+
+// "where "text": ..." for every text of the shown task panel that it does
+// not show whole as it paints now: a link drawn cut with "..."; a static
+// text with a line drawn cut, a word of the text not drawn, or lines drawn
+// below the item's row (over the next item or out of its group).
+inline std::string CutPanelTexts(CWndDirectUI& panel, const std::string& where)
+{
+    QWidget* viewport = panel.viewport();
+    DrawnTexts drawn(*viewport);
+    viewport->render(&drawn);
+    const int scroll = panel.GetScrollPosition();
+    std::ostringstream out;
+    for (int g = 0; g < panel.GetGroupCount(); ++g)
+    {
+        const CDirectUIGroup* group = panel.GetGroup(g);
+        if (group->IsCollapsed())
+            continue;
+        const RECT box = panel.GetGroupRect(g);
+        const std::vector<CDirectUIItem*>& items = group->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (!dynamic_cast<CDirectUIItemStatic*>(items[i]))
+            {
+                // A link is one line: drawn whole or cut with "...".
+                const RECT& hit = items[i]->GetHitRect();
+                for (const sDrawnText& t : drawn.Texts())
+                    if (t.at.y() + scroll >= hit.top && t.at.y() + scroll < hit.bottom + 1 && t.at.x() < box.right &&
+                        t.at.x() >= box.left && t.text.contains(QChar(0x2026)))
+                        out << where << " link \"" << items[i]->GetText().GetString() << "\": drawn cut as \""
+                            << t.text.toStdString() << "\"\n";
+                continue;
+            }
+            const QString text = QString::fromUtf8(items[i]->GetText().GetString());
+            const RECT& hit = items[i]->GetHitRect();
+            // The next item's row starts where this one's ends.
+            const int rowEnd = i + 1 < items.size() ? int(items[i + 1]->GetHitRect().top) : int(box.bottom);
+            QStringList lines;
+            for (const sDrawnText& t : drawn.Texts())
+                if (t.at.x() >= hit.left - 1 && t.at.x() < box.right && t.at.y() + scroll >= hit.top &&
+                    t.at.y() + scroll < rowEnd)
+                    lines << t.text;
+            const std::string label = where + " \"" + text.toStdString() + "\": ";
+            const QString joined = lines.join(QLatin1Char(' '));
+            if (joined.contains(QChar(0x2026)) || joined.contains(QLatin1String("...")))
+                out << label << "drawn cut as \"" << lines.join(QLatin1Char('|')).toStdString() << "\"\n";
+            else if (joined.simplified() != QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified())
+                out << label << "drawn as \"" << lines.join(QLatin1Char('|')).toStdString() << "\"\n";
+            if (hit.bottom > rowEnd || hit.right > box.right)
+                out << label << "its lines end at " << hit.bottom << " below its row's end " << rowEnd << "\n";
+        }
+    }
+    return out.str();
+}
+
+// "where table row,col "text": ..." for every cell of the shown grid tables
+// under the page that is drawn cut: with "..." where its text has none, or
+// running past its cell's edges (clipped there).
+inline std::string CutGridCells(QWidget& page, const std::string& where)
+{
+    std::ostringstream out;
+    for (CGridCtrl* grid : page.findChildren<CGridCtrl*>())
+    {
+        if (!grid->isVisibleTo(&page))
+            continue;
+        QWidget* viewport = grid->viewport();
+        DrawnTexts drawn(*viewport);
+        viewport->render(&drawn);
+        const std::string table = grid->accessibleName().isEmpty() ? std::string(grid->metaObject()->className())
+                                                                   : grid->accessibleName().toStdString();
+        for (const sDrawnText& t : drawn.Texts())
+        {
+            int row = -1, col = -1;
+            // A text too wide for its cell is centred over its edges: its
+            // middle is in the cell.
+            if (!grid->CellFromPoint(QPoint(int(t.at.x() + t.width / 2), int(t.at.y()) - 1), row, col))
+                continue;
+            const QString text = grid->GetItemText(row, col);
+            const QRect cell = grid->GetCellRect(row, col);
+            const std::string label = where + " " + table + " " + std::to_string(row) + "," + std::to_string(col) +
+                                      " \"" + text.toStdString() + "\": ";
+            if (t.text.contains(QChar(0x2026)) && !text.contains(QChar(0x2026)))
+                out << label << "drawn as \"" << t.text.toStdString() << "\"\n";
+            else if (t.at.x() < cell.left() - 0.5 || t.at.x() + t.width > cell.right() + 1.5)
+                out << label << "drawn from " << int(t.at.x()) << " to " << int(t.at.x() + t.width)
+                    << " past the cell's edges " << cell.left() << ", " << cell.right() + 1 << "\n";
+        }
     }
     return out.str();
 }

@@ -11,6 +11,7 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
 #include "Core/shell/ui/tests/display_kinds_support.h"
+#include "Core/shell/ui/tests/task_panel_mouse.h"
 #include "libraries/ipc/DisplayWindowChannel.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -217,34 +218,8 @@ public:
     }
 };
 
-CDirectUIItem* PanelLink(CWndDirectUI& panel, int command)
-{
-    for (int g = 0; g < panel.GetGroupCount(); ++g)
-        for (CDirectUIItem* item : panel.GetGroup(g)->Items())
-            if (item->GetCommandId() == command)
-                return item;
-    return nullptr;
-}
-
-// Paints the panel and clicks the centre of the link, as the mouse does.
-void ClickLink(CWndDirectUI& panel, int command)
-{
-    for (int i = 0; i < 2; ++i)
-    {
-        QApplication::processEvents();
-        panel.viewport()->repaint();
-    }
-    CDirectUIItem* item = PanelLink(panel, command);
-    ASSERT_NE(item, nullptr) << command;
-    const RECT& r = item->GetHitRect();
-    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2 - panel.GetScrollPosition());
-    QWidget* vp = panel.viewport();
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(vp->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-}
+using task_panel_mouse::ClickLink;
+using task_panel_mouse::PanelLink;
 } // namespace
 
 // The Display Manager's "Core Displays" links show and hide the standalone

@@ -22,6 +22,13 @@
 #include "Core/app/LineCommands.h"
 #include "Core/app/RunState.h"
 
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace
 {
 const auto* g_planningHome = ::testing::AddGlobalTestEnvironment(new shell_test::PrivateHome);
@@ -161,6 +168,56 @@ TEST(SessionPlanningProgram, PlanningPageFollowsRemoveAndAddOfALineDatabase)
     };
     ASSERT_TRUE(c.frame->RunCommand(3201));
     EXPECT_EQ(shown, (std::vector<std::string>{"CSessionPlanning", "CSessionPlanning"}));
+    c.frame->CloseWithoutConfirmation();
+    QApplication::processEvents();
+}
+
+// Line Planning on the demonstration, opened with Ctrl+L: each selected line
+// of each of its two line databases is one row, and no row shows the line of
+// another (the second database holds cross lines of its own).
+TEST(SessionPlanningProgram, TheDemonstrationListsEachLineOnce)
+{
+    const StartFolder start(shell_test::PrivateHome::Dir() + "/session-planning-once");
+    RunningController c{"session-planning-once"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+
+    std::vector<std::string> rows, names;
+    bool opened = false;
+    c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
+        opened = true;
+        d.Property().ShowPage(0, 7, 0, true);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionLinePlanning*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (page)
+        {
+            QGridCtrl& g = page->Grid();
+            for (int row = g.GetFixedRowCount(); row < g.GetRowCount(); ++row)
+            {
+                // The line as the row shows it: all but its place in the
+                // order and the file it comes from.
+                std::string text;
+                for (int col = 0; col < g.GetColumnCount(); ++col)
+                {
+                    const QString header = g.GetItemText(0, col).trimmed();
+                    if (!header.startsWith("Priority") && header != "File Name")
+                        text += g.GetItemText(row, col).toStdString() + "|";
+                }
+                rows.push_back(text);
+                names.push_back(g.GetItemText(row, 1).toStdString());
+            }
+        }
+        d.OnCancel();
+        return d.result();
+    };
+    QWidget* focus = c.frame->focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget*>(c.frame.get()), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return opened; }, std::chrono::seconds(20)));
+    std::set<std::string> distinct(rows.begin(), rows.end());
+    EXPECT_EQ(distinct.size(), rows.size()) << ::testing::PrintToString(rows);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Cross 1", "Cross 2", "Cross 3", "Line 1", "Line 2", "Line 3", "Line 4",
+                                               "Route A"}));
     c.frame->CloseWithoutConfirmation();
     QApplication::processEvents();
 }

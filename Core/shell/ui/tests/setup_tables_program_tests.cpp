@@ -34,7 +34,7 @@ const auto* g_tablesHome = ::testing::AddGlobalTestEnvironment(new shell_test::P
 const std::vector<std::string> kDemoArgs = {"--multibeam", "3", "--module-data", "5"};
 
 // "page/grid column n: w < content" for every shown column of every shown
-// table under the widget that cuts its values.
+// table under the widget that cuts its values, and every cell drawn cut.
 std::string CutColumns(QWidget& root, const std::string& where)
 {
     QApplication::processEvents();
@@ -53,6 +53,8 @@ std::string CutColumns(QWidget& root, const std::string& where)
                     << g->GetItemText(0, col).toStdString() << "\": " << width << " < " << content << "\n";
         }
     }
+    // What is drawn: no cell cut at the fraction of a pixel either.
+    cut << cut_texts::CutGridCells(root, where);
     return cut.str();
 }
 

@@ -28,7 +28,9 @@
 //   DIR/project/LineData/Demo.pro
 //                           the planned lines (a line-project file)
 //   DIR/project/LineData/Demo.ylmline
-//                           the same lines as a line-planning geometry file
+//                           cross lines over the same area, a second line
+//                           database of lines of its own (a line-planning
+//                           geometry file)
 //   DIR/project/Project.rps the project settings (user and job of the demo)
 //
 // and, in the settings store of the environment it runs in, the project
@@ -182,6 +184,40 @@ std::vector<CSurveyLine> DemoLines()
     dogLeg.SetSections(&route);
     lines.push_back(dogLeg);
     return lines;
+}
+
+// Three cross lines over the same area, west to east and back, for the
+// second line database: they cross the four survey lines and the route.
+std::vector<CSurveyLine> DemoCrossLines()
+{
+    constexpr double west = 564900.0, east = 565600.0, n0 = 5785200.0;
+    std::vector<CSurveyLine> lines;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double n = n0 + 300.0 * i;
+        const bool eastward = i % 2 == 0;
+        CSurveyLine line(sLineInfo{"", "Cross " + std::to_string(i + 1), CSurveyLine::SingleLine, 11 + i, 0});
+        line.SetSection(eastward ? west : east, n, 0, eastward ? east : west, n, 0, 0, east - west, 0, 0, 0);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether the geometry file holds the survey lines themselves, as the
+// older demonstration wrote it (its lines then showed twice).
+bool HoldsTheSurveyLines(const fs::path& file)
+{
+    CYlmFile planned(file.string());
+    for (int32_t kind : {CYlmFile::KindSingleLine, CYlmFile::KindRoute})
+    {
+        std::vector<sYlmPrimitiveInfo> records;
+        planned.GetPrimitives(kind, records);
+        for (const sYlmPrimitiveInfo& r : records)
+            for (const CSurveyLine& line : DemoLines())
+                if (r.name == line.GetLineName())
+                    return true;
+    }
+    return false;
 }
 
 // Five minutes of the survey's heartbeat, an epoch every half second from
@@ -788,11 +824,11 @@ int main(int argc, char** argv)
         }
         const fs::path geometryFile = fs::absolute(
             root / (std::string("project/LineData/Demo.") + Rux::ylm::file_extension(Rux::ylm::kind_line_planning)));
-        if (!fs::exists(geometryFile))
+        if (!fs::exists(geometryFile) || HoldsTheSurveyLines(geometryFile))
         {
             CYlmFile planned;
             const int32_t layer = planned.AddLayer("DEMO", Rux::color{0.0f, 1.0f, 1.0f, 1.0f});
-            for (const CSurveyLine& line : DemoLines())
+            for (const CSurveyLine& line : DemoCrossLines())
                 planned.AddLine(layer, line);
             if (!planned.WriteAs(geometryFile.string()))
             {

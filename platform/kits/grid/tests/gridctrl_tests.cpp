@@ -173,6 +173,25 @@ TEST(GridKit, ColumnsWidenToTheirValuesAndFollowTheViewTheyFilled)
     EXPECT_EQ(g.GetColumnWidth(0), 30);
 }
 
+// A column sized to its content leaves each text the room it needs to the
+// fraction of a pixel: the width it is drawn in cuts none of them.
+TEST(GridKit, ColumnsSizedToTheirTextsCutNone)
+{
+    CGridCtrl g(1, 1, 0, 0);
+    g.resize(400, 100);
+    g.GetCell(0, 0)->SetFormat(DT_LEFT | DT_END_ELLIPSIS);
+    for (const char* text : {"ASCII Logger", "Position Output", "Output setting", "Output node", "Redundancy based",
+                             "10.0 [deg]", "Computation Value", "iI1l.,;:"})
+    {
+        SCOPED_TRACE(text);
+        g.SetItemText(0, 0, text);
+        g.SetColumnWidth(0, 1);
+        ASSERT_TRUE(g.AutoSizeColumn(0));
+        const int room = g.GetColumnWidth(0) - 2 * g.GetCell(0, 0)->GetMargin();
+        EXPECT_EQ(QFontMetrics(g.font()).elidedText(text, Qt::ElideRight, room).toStdString(), text) << room;
+    }
+}
+
 // A title tip shows the whole text of a cell too narrow for it, in the
 // grid's own tip colours, and only there: a cell whose text fits shows none,
 // and another widget's tooltip keeps the system's colours.
