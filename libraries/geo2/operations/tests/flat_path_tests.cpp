@@ -41,11 +41,6 @@ g2::coordinate_transform set_up_transform(g2::coordinate_manager& m, int source,
   return t;
 }
 
-g2::geodetic_datum ed50()
-{
-  return g2::geodetic_datum("ED50", g2::datum_ellipsoid::from_code(7022), g2::datum_meridian::greenwich());
-}
-
 g2::coordinate_transform wgs84_to_utm31()
 {
   g2::coordinate_manager m;
@@ -53,18 +48,6 @@ g2::coordinate_transform wgs84_to_utm31()
   m.set_utm_projection(31, true);
   m.set_angular_unit(g2::unit_of_measure::degree());
   return set_up_transform(m, 0, degrees_geographic, 0, grid_kind);
-}
-
-g2::coordinate_transform ed50_utm31_to_wgs84(const g2::transformation_matrix& helmert)
-{
-  g2::coordinate_manager m;
-  m.add_survey_datum(ed50());
-  m.add_geodetic_datum(g2::geodetic_datum::wgs84());
-  m.set_utm_projection(31, true);
-  g2::transformation_matrix copy(helmert);
-  m.add_transformation("ED50", "WGS 84", &copy, true);
-  m.set_angular_unit(g2::unit_of_measure::degree());
-  return set_up_transform(m, 0, grid_kind, 1, degrees_geographic);
 }
 
 g2::transformation_matrix three_parameters()
@@ -77,6 +60,26 @@ g2::transformation_matrix seven_parameters()
   return g2::transformation_matrix({-89.5, -93.8, -123.1}, {0.0, 0.0, -0.156}, 1.2, g2::unit_of_measure::metre(),
                                    g2::unit_of_measure::arcsecond(), g2::unit_of_measure::part_per_million(),
                                    g2::rotation_convention::position_vector, g2::matrix_variant::small_angle);
+}
+
+// ED50 (datum 0), optionally in UTM zone 31N, tied to WGS 84 (datum 1) by `helmert`.
+g2::coordinate_manager ed50_manager(const g2::transformation_matrix& helmert, bool projected)
+{
+  g2::coordinate_manager m;
+  m.add_survey_datum(g2::geodetic_datum("ED50", g2::datum_ellipsoid::from_code(7022), g2::datum_meridian::greenwich()));
+  m.add_geodetic_datum(g2::geodetic_datum::wgs84());
+  if (projected)
+    m.set_utm_projection(31, true);
+  g2::transformation_matrix copy(helmert);
+  m.add_transformation("ED50", "WGS 84", &copy, true);
+  m.set_angular_unit(g2::unit_of_measure::degree());
+  return m;
+}
+
+g2::coordinate_transform ed50_utm31_to_wgs84(const g2::transformation_matrix& helmert)
+{
+  g2::coordinate_manager m = ed50_manager(helmert, true);
+  return set_up_transform(m, 0, grid_kind, 1, degrees_geographic);
 }
 
 // NTF (Paris): longitudes from the Paris meridian, angles in grads.
@@ -94,12 +97,7 @@ g2::coordinate_transform ntf_paris_grads_to_wgs84()
 
 g2::coordinate_transform ed50_geocentric_to_wgs84()
 {
-  g2::coordinate_manager m;
-  m.add_survey_datum(ed50());
-  m.add_geodetic_datum(g2::geodetic_datum::wgs84());
-  g2::transformation_matrix helmert = three_parameters();
-  m.add_transformation("ED50", "WGS 84", &helmert, true);
-  m.set_angular_unit(g2::unit_of_measure::degree());
+  g2::coordinate_manager m = ed50_manager(three_parameters(), false);
   return set_up_transform(m, 0, g2::preset_kind::geocentric, 1, degrees_geographic);
 }
 
@@ -107,30 +105,18 @@ g2::coordinate_transform ed50_geocentric_to_wgs84()
 // geographic values at WGS 84, which the next step does not use.
 g2::coordinate_transform ed50_utm31_through_wgs84()
 {
-  g2::coordinate_manager m;
-  m.add_survey_datum(ed50());
-  m.add_geodetic_datum(g2::geodetic_datum::wgs84());
+  g2::coordinate_manager m = ed50_manager(three_parameters(), true);
   m.add_geodetic_datum(g2::geodetic_datum("C", g2::datum_ellipsoid::grs1980(), g2::datum_meridian::greenwich()));
-  m.set_utm_projection(31, true);
-  g2::transformation_matrix a_to_b = three_parameters();
   g2::transformation_matrix c_to_b({10.0, -20.0, 30.0}, g2::unit_of_measure::metre());
-  m.add_transformation("ED50", "WGS 84", &a_to_b, true);
   m.add_transformation("C", "WGS 84", &c_to_b, true);
-  m.set_angular_unit(g2::unit_of_measure::degree());
   return set_up_transform(m, 0, grid_kind, 2, degrees_geographic);
 }
 
 // Heights above a vertical datum: its step has no flat form, so the graph serves.
 g2::coordinate_transform ed50_utm31_with_vertical_offset()
 {
-  g2::coordinate_manager m;
-  m.add_survey_datum(ed50());
-  m.add_geodetic_datum(g2::geodetic_datum::wgs84());
-  m.set_utm_projection(31, true);
-  g2::transformation_matrix helmert = three_parameters();
-  m.add_transformation("ED50", "WGS 84", &helmert, true);
+  g2::coordinate_manager m = ed50_manager(three_parameters(), true);
   m.add_fixed_offset("ED50", 10.0);
-  m.set_angular_unit(g2::unit_of_measure::degree());
   return set_up_transform(m, 0, grid_kind, 1, degrees_geographic);
 }
 
