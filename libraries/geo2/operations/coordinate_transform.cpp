@@ -134,7 +134,7 @@ bool coordinate_transform::flat_ready(const transform_path& path, flat_path& fla
     }
     catch (...)
     {
-      // The graph could not be built: the walk answers each point as it can.
+      // The graph could not be built or laid out: the walk answers each point as it can.
       flat.clear();
       return false;
     }

@@ -91,9 +91,10 @@ public:
   size_t apply_batch(std::span<vertex3d> points, std::span<uint8_t> converted = {}) const;
   size_t apply_reverse_batch(std::span<vertex3d> points, std::span<uint8_t> converted = {}) const;
   // Whether batches along the forward (reverse) path run through the flat steps rather than the
-  // graph; lays the path out first when the last set-up has not been.
+  // graph; lays the path out first if it is not laid out yet.
   bool batch_is_flat(bool reverse = false) const;
-  // Whether the last `apply`, `apply_reverse`, `apply_2d` or `transform` gave a real result.
+  // Whether the last `apply`, `apply_reverse`, `apply_2d` or `transform` gave a real result (the
+  // last batch: for every point).
   bool succeeded() const { return succeeded_; }
 
   const transform_path& forward_path() const { return forward_; }
