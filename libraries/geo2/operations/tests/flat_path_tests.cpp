@@ -112,6 +112,23 @@ g2::coordinate_transform ed50_utm31_through_wgs84()
   return set_up_transform(m, 0, grid_kind, 2, degrees_geographic);
 }
 
+// ETRS89 alone: the manager adds WGS 84 tied to it by a null transformation, which hands the point
+// on unchanged.
+g2::coordinate_transform etrs89_utm32_to_wgs84()
+{
+  g2::coordinate_manager m;
+  m.add_survey_datum(g2::geodetic_datum("ETRS89", g2::datum_ellipsoid::grs1980(), g2::datum_meridian::greenwich()));
+  m.set_utm_projection(32, true);
+  m.set_angular_unit(g2::unit_of_measure::degree());
+  m.set_linear_unit(g2::unit_of_measure::metre());
+  m.build_operations();
+  g2::coordinate_transform t;
+  t.use_manager(m);
+  if (!t.set_up_grid_to_wgs84() || t.forward_path().target.datum_index == t.forward_path().source.datum_index)
+    throw std::runtime_error("no path");
+  return t;
+}
+
 // Heights above a vertical datum: its step has no flat form, so the graph serves.
 g2::coordinate_transform ed50_utm31_with_vertical_offset()
 {
@@ -178,6 +195,7 @@ std::vector<flat_case> flat_cases()
   cases.push_back({"ED50 geocentric to WGS 84", ed50_geocentric_to_wgs84(),
                    with(ed50_geocentric_points(), {{flat_nan, 0.0, 0.0}}), true, 1});
   cases.push_back({"ED50 / UTM 31N through WGS 84 to GRS 1980", ed50_utm31_through_wgs84(), grid, true, 2});
+  cases.push_back({"ETRS89 / UTM 32N to WGS 84 through a null transformation", etrs89_utm32_to_wgs84(), grid, true, 2});
   cases.push_back({"ED50 / UTM 31N with a vertical offset", ed50_utm31_with_vertical_offset(), grid, false, 2});
   return cases;
 }
