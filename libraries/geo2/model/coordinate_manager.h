@@ -200,6 +200,9 @@ public:
   const std::vector<operation*>& datum_operations() const { return datum_operations_; }
   const std::vector<operation*>& transformation_operations() const { return transformation_operations_; }
   const conversion_map& attached_operations() const { return attached_; }
+  // A number no other state of any manager's graph had: it changes whenever the graph is dropped
+  // (and so built again), so that a path flattened from the graph can tell that it still stands.
+  uint64_t graph_generation() const { return graph_generation_; }
 
   // Transformation definitions between datums. On -1 nothing is taken over: the caller still owns
   // the transformation it passed.
@@ -387,6 +390,7 @@ private:
   error_policy result_policy_{0};
   model_file_register model_files_;
   bool rebuild_pending_ = false;
+  uint64_t graph_generation_ = 0;
   owner_thread_guard owner_;
 };
 

@@ -2,6 +2,7 @@
 // definitions, the table of chains between datums, the lookups operations make through their
 // owner, and conversion along the graph.
 
+#include <atomic>
 #include <deque>
 #include <utility>
 
@@ -49,6 +50,9 @@ void set_graph_kind(coordinate& end, uint16_t kind)
   end.tolerance = coordinate::tolerance_for(kind);
 }
 
+// Shared by every manager, so that a generation names one state of one graph.
+std::atomic<uint64_t> next_graph_generation{1};
+
 } // namespace
 
 // ---- Graph state ----
@@ -59,6 +63,7 @@ void coordinate_manager::drop_graph()
   transformation_operations_.clear();
   path_table_.clear();
   attached_.clear();
+  graph_generation_ = next_graph_generation.fetch_add(1, std::memory_order_relaxed);
   // The cached conversion came from the operations that just went.
   input_.clear_status();
   output_.clear_status();

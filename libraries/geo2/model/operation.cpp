@@ -400,6 +400,11 @@ coordinate transformation_operation::convert_from_geographic(int32_t datum)
   return convert_through_datum(datum, 0x0112);
 }
 
+bool operation::append_flat_form(bool, flat_steps*) const
+{
+  return false;
+}
+
 std::string operation::reference_tag() const
 {
   if (!source.datum_name.empty())
@@ -458,6 +463,8 @@ void operation::report_invalid_input(const coordinate& input, const coordinate& 
 
 const coordinate& operation::answer_invalid_input(const coordinate& input, coordinate& end)
 {
+  if (recorder)
+    recorder->refuse();
   report_invalid_input(input, target);
   (&end == &target ? source : target).clear_status();
   return store(end, apply_input_policy(input.point, false));

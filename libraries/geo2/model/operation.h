@@ -100,6 +100,22 @@ public:
 
 class geodetic_datum;
 class operation;
+class transform;
+
+// The bare transforms of a conversion path, applied in order (libraries/geo2/operations/flat_path.h).
+using flat_steps = std::vector<std::unique_ptr<transform>>;
+
+// Notes the steps of a conversion while its path is flattened: an operation that holds a
+// recorder hands on the recorder's tag in place of computing its value, so that the tags show
+// which step's result fed which.
+class flat_recorder
+{
+public:
+  virtual ~flat_recorder() = default;
+  virtual vertex3d note(const operation& op, bool forward, const vertex3d& input) = 0;
+  // The step answered its input by a policy rather than computing: the path has no flat form.
+  virtual void refuse() = 0;
+};
 
 // The graph that holds an operation (the coordinate manager): lookups by datum index and by datum
 // name (an operation's tag), conversion inside the graph, and the graph's two error policies.
@@ -208,6 +224,10 @@ public:
   // Brings a coordinate of this datum to the kind of `end` through the datum's geodetic-datum
   // operation; false when that cannot be done.
   virtual bool adapt_to_end(coordinate& c, const coordinate& end);
+  // Appends to `steps` (when given) copies of the transforms this step applies, forward from the
+  // source or reverse from the target, in order; false when the step does more than apply fixed
+  // transforms (a grid, a model, a policy), which only the graph walk does.
+  virtual bool append_flat_form(bool forward, flat_steps* steps) const;
 
   std::string reference_tag() const;
   int32_t datum_index() const;
@@ -232,6 +252,8 @@ public:
   coordinate target_work;
   error_policy area_policy;
   error_policy input_policy;
+  // Set only while a conversion path is flattened; a copy has none.
+  flat_recorder* recorder = nullptr;
 
 protected:
   // Input that is not this operation's: the input policy answers at `end`, and the other end's

@@ -176,6 +176,8 @@ public:
   std::unique_ptr<operation> clone() const override { return std::make_unique<null_transformation_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
+  // The point goes on unchanged: no step.
+  bool append_flat_form(bool, flat_steps*) const override { return true; }
 };
 
 class null_transformation : public transformation

@@ -1,6 +1,7 @@
 #include "libraries/geo2/operations/coordinate_transform.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace Rux::geo2
@@ -42,6 +43,8 @@ void coordinate_transform::copy_from(const coordinate_transform& other)
 {
   current_ = nullptr;
   current_index_ = -1;
+  forward_flat_.clear();
+  reverse_flat_.clear();
   managers_ = other.managers_;
   forward_ = other.forward_;
   reverse_ = other.reverse_;
@@ -116,6 +119,62 @@ vertex3d coordinate_transform::apply(const vertex3d& point) const
 vertex3d coordinate_transform::apply_reverse(const vertex3d& point) const
 {
   return carry(point, reverse_);
+}
+
+bool coordinate_transform::flat_ready(const transform_path& path, flat_path& flat) const
+{
+  if (!current_ || path_is_identity(path) || path.source.datum_index < 0 || path.target.datum_index < 0)
+    return false;
+  owner_.check("coordinate transform");
+  if (!flat.is_current(*current_, path))
+  {
+    try
+    {
+      flat.build(*current_, path);
+    }
+    catch (...)
+    {
+      // The graph could not be built or laid out: the walk answers each point as it can.
+      flat.clear();
+      return false;
+    }
+  }
+  return flat.usable();
+}
+
+size_t coordinate_transform::carry_batch(std::span<vertex3d> points, std::span<uint8_t> converted,
+                                         const transform_path& path, flat_path& flat) const
+{
+  if (!converted.empty() && converted.size() != points.size())
+    throw std::invalid_argument("coordinate transform: a flag for every point is expected");
+  size_t done = 0;
+  if (flat_ready(path, flat))
+    done = flat.run(*current_, points.data(), converted.empty() ? nullptr : converted.data(), points.size());
+  else
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+      points[i] = carry(points[i], path);
+      if (!converted.empty())
+        converted[i] = succeeded_ ? 1 : 0;
+      done += succeeded_ ? 1 : 0;
+    }
+  succeeded_ = done == points.size();
+  return done;
+}
+
+size_t coordinate_transform::apply_batch(std::span<vertex3d> points, std::span<uint8_t> converted) const
+{
+  return carry_batch(points, converted, forward_, forward_flat_);
+}
+
+size_t coordinate_transform::apply_reverse_batch(std::span<vertex3d> points, std::span<uint8_t> converted) const
+{
+  return carry_batch(points, converted, reverse_, reverse_flat_);
+}
+
+bool coordinate_transform::batch_is_flat(bool reverse) const
+{
+  return reverse ? flat_ready(reverse_, reverse_flat_) : flat_ready(forward_, forward_flat_);
 }
 
 vertex3d coordinate_transform::apply_2d(const vertex3d& point) const

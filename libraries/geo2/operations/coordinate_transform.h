@@ -12,15 +12,22 @@
 // Threads: not thread-safe. Converting writes the caches of the current manager's operations, so
 // one transform (with its managers) serves one thread; a thread that converts in parallel uses its
 // own `clone`. Builds without NDEBUG stop the program when a second thread converts.
+//
+// Batches: `apply_batch` and `apply_reverse_batch` carry many points in one call. The first batch
+// after a set-up lays the path out as a flat list of bare steps (flat_path.h) and runs the points
+// through it step by step; a path with a step that has no flat form goes through the graph point
+// by point. Either way each point gets the value `apply` (`apply_reverse`) gives it.
 
 #include <memory>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "libraries/geo2/model/owner_thread.h"
 #include "libraries/geo2/model/transform.h"
 #include "libraries/geo2/model/transform_manager.h"
 #include "libraries/geo2/model/transform_path.h"
+#include "libraries/geo2/operations/flat_path.h"
 
 namespace Rux::geo2
 {
@@ -75,7 +82,19 @@ public:
   virtual vertex3d apply_2d(const vertex3d& point) const;
 
   vertex3d apply_reverse(const vertex3d& point) const;
-  // Whether the last `apply`, `apply_reverse`, `apply_2d` or `transform` gave a real result.
+  // The points carried in place along the forward (reverse) path, each to the value `apply`
+  // (`apply_reverse`) gives it, or to (0, 0, 0) when it cannot be converted. `converted`, when
+  // given, holds as many flags as there are points (std::invalid_argument otherwise): 1 for a point
+  // that converted, 0 for one that did not. Returns how many converted; `succeeded` says whether
+  // all did. Every point is computed: the manager's one-entry cache, which answers a point within
+  // its tolerance of the last one with the last result, serves only the point-by-point calls.
+  size_t apply_batch(std::span<vertex3d> points, std::span<uint8_t> converted = {}) const;
+  size_t apply_reverse_batch(std::span<vertex3d> points, std::span<uint8_t> converted = {}) const;
+  // Whether batches along the forward (reverse) path run through the flat steps rather than the
+  // graph; lays the path out first if it is not laid out yet.
+  bool batch_is_flat(bool reverse = false) const;
+  // Whether the last `apply`, `apply_reverse`, `apply_2d` or `transform` gave a real result (the
+  // last batch: for every point).
   bool succeeded() const { return succeeded_; }
 
   const transform_path& forward_path() const { return forward_; }
@@ -130,6 +149,11 @@ private:
   static bool path_is_identity(const transform_path& p);
   static transform_path reversed(const transform_path& p);
   vertex3d carry(const vertex3d& point, const transform_path& path) const;
+  size_t carry_batch(std::span<vertex3d> points, std::span<uint8_t> converted, const transform_path& path,
+                     flat_path& flat) const;
+  // The flat form of `path`, laid out again when the path, the manager or its graph changed; false
+  // when the batch must go through the graph.
+  bool flat_ready(const transform_path& path, flat_path& flat) const;
   vertex3d fail() const;
   void select_copy_of(const coordinate_manager* source_manager, int index);
   bool reference_is_wgs84(int choice) const;
@@ -143,6 +167,9 @@ private:
   // The registry index of the copy that `select_first` appended, -1 before.
   int32_t first_copy_index_ = -1;
   mutable bool succeeded_ = false;
+  // Laid out on the first batch of each direction; a copy lays out its own.
+  mutable flat_path forward_flat_;
+  mutable flat_path reverse_flat_;
   owner_thread_guard owner_;
 };
 

@@ -142,7 +142,8 @@ coordinate geodetic_datum_operation::forward(const coordinate& input)
     return target;
   source.point = input.point;
   source.status = status_holds_point;
-  target.point = to_geocentric.apply(rotate ? to_greenwich.apply(input.point) : input.point);
+  target.point = recorder ? recorder->note(*this, true, input.point)
+                          : to_geocentric.apply(rotate ? to_greenwich.apply(input.point) : input.point);
   target.status = status_holds_point;
   return target;
 }
@@ -157,10 +158,34 @@ coordinate geodetic_datum_operation::reverse(const coordinate& input)
     return source;
   target.point = input.point;
   target.status = status_holds_point;
-  const vertex3d g = to_geographic.apply(input.point);
-  source.point = rotate ? from_greenwich.apply(g) : g;
+  if (recorder)
+    source.point = recorder->note(*this, false, input.point);
+  else
+  {
+    const vertex3d g = to_geographic.apply(input.point);
+    source.point = rotate ? from_greenwich.apply(g) : g;
+  }
   source.status = status_holds_point;
   return source;
+}
+
+bool geodetic_datum_operation::append_flat_form(bool forward, flat_steps* steps) const
+{
+  if (!steps)
+    return true;
+  if (forward)
+  {
+    if (rotate)
+      steps->push_back(to_greenwich.clone());
+    steps->push_back(to_geocentric.clone());
+  }
+  else
+  {
+    steps->push_back(to_geographic.clone());
+    if (rotate)
+      steps->push_back(from_greenwich.clone());
+  }
+  return true;
 }
 
 } // namespace Rux::geo2

@@ -88,6 +88,7 @@ public:
   std::unique_ptr<operation> clone() const override { return std::make_unique<geodetic_datum_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
+  bool append_flat_form(bool forward, flat_steps* steps) const override;
 
   geographic_to_geocentric to_geocentric;
   geocentric_to_geographic to_geographic;

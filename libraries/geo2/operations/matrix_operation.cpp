@@ -60,7 +60,7 @@ coordinate transformation_matrix_operation::forward(const coordinate& input)
     return target;
   source.point = input.point;
   source.status = status_holds_point;
-  target.point = forward_->apply(input.point);
+  target.point = recorder ? recorder->note(*this, true, input.point) : forward_->apply(input.point);
   target.status = status_holds_point;
   return target;
 }
@@ -77,9 +77,19 @@ coordinate transformation_matrix_operation::reverse(const coordinate& input)
     return source;
   target.point = input.point;
   target.status = status_holds_point;
-  source.point = reverse_->apply(input.point);
+  source.point = recorder ? recorder->note(*this, false, input.point) : reverse_->apply(input.point);
   source.status = status_holds_point;
   return source;
+}
+
+bool transformation_matrix_operation::append_flat_form(bool forward, flat_steps* steps) const
+{
+  const transform* t = forward ? forward_.get() : reverse_.get();
+  if (!t)
+    return false;
+  if (steps)
+    steps->push_back(t->clone());
+  return true;
 }
 
 combine::combine(const std::vector<const transform*>& sequence)

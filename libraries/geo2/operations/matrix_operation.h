@@ -30,6 +30,7 @@ public:
   std::unique_ptr<operation> clone() const override { return std::make_unique<transformation_matrix_operation>(*this); }
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
+  bool append_flat_form(bool forward, flat_steps* steps) const override;
 
   const transform* forward_transform() const { return forward_.get(); }
   const transform* reverse_transform() const { return reverse_.get(); }

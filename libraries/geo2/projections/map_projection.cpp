@@ -127,7 +127,7 @@ coordinate projection_operation::forward(const coordinate& input)
   if (!needs_forward(input.point))
     return target;
   store(source, input.point);
-  store(target, projection_->apply(input.point));
+  store(target, recorder ? recorder->note(*this, true, input.point) : projection_->apply(input.point));
   if (grid_correction_)
   {
     const coordinate corrected = grid_correction_->forward(target);
@@ -169,7 +169,17 @@ coordinate projection_operation::reverse(const coordinate& input)
     }
     grid = corrected.point;
   }
-  return store(source, inverse_->apply(grid));
+  return store(source, recorder ? recorder->note(*this, false, grid) : inverse_->apply(grid));
+}
+
+bool projection_operation::append_flat_form(bool forward, flat_steps* steps) const
+{
+  const transform* t = forward ? static_cast<const transform*>(projection_.get()) : inverse_.get();
+  if (!t || grid_correction_)
+    return false;
+  if (steps)
+    steps->push_back(t->clone());
+  return true;
 }
 
 void projection_operation::clear_values()

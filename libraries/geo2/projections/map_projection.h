@@ -88,6 +88,8 @@ public:
   void set_owner(operation_owner* o) override;
   coordinate forward(const coordinate& input) override;
   coordinate reverse(const coordinate& input) override;
+  // With a grid correction there is none: the correction can refuse a point.
+  bool append_flat_form(bool forward, flat_steps* steps) const override;
   void clear_values() override;
   void set_datum_indices(int32_t datum) override;
   bool source_matches(const coordinate& c) const override;
