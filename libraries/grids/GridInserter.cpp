@@ -559,7 +559,7 @@ bool CRUXGridInserter::LocateSeen(double x, double y, double x0, double y0, sBin
     return true;
 }
 
-bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
+[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
 {
     if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
         return false;
@@ -567,10 +567,31 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
     if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
         return false;
     m_grid->GetOrigin(m_originX, m_originY);
+    return true;
+}
 
+bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
+{
     sBin t;
-    if (!Locate(x, y, t))
+    if (!Prepare(x, y) || !Locate(x, y, t))
         return false;
+    Merge(x, y, t, sounding);
+    return true;
+}
+
+bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, int j, const sGridSounding& sounding)
+{
+    // The bin is the grid's for (x, y), which needs the origin.
+    if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
+        j < 0 || j > 31 || !Prepare(x, y))
+        return false;
+    Merge(x, y, {col, row, i, j}, sounding);
+    return true;
+}
+
+[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sBin& t,
+                                                           const sGridSounding& sounding)
+{
     if (!(t == m_current[0]) || m_recheck)
         Relocate(t);
 
@@ -583,7 +604,7 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
             MergeCore<true>(place, sounding);
         else
             MergeCore<false>(place, sounding);
-        return true;
+        return;
     }
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
@@ -613,7 +634,6 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
         else
             MergeSounding<false>(level, place, value, sounding);
     }
-    return true;
 }
 
 bool CRUXGridInserter::AddRecord(const CRUXGridCodec& source, double x, double y, int mask, double factor, int level)

@@ -53,6 +53,10 @@ public:
 
     // False, changing nothing, outside the grid's numbering or when the origin cannot be set.
     bool AddSounding(double x, double y, const sGridSounding& sounding);
+    // The same, for a caller that has looked the sounding's level-0 bin up
+    // through the grid already (partition col, row and bin i, j); false as
+    // well while the grid has no origin.
+    bool AddSounding(double x, double y, int col, int row, int i, int j, const sGridSounding& sounding);
     // The source codec's first record merged into one level's bin at (x, y)
     // through a field mask (CRUXGridCodec::Assign); the caller rebuilds the
     // coarser levels.
@@ -118,6 +122,8 @@ private:
     void SetScales();
 
     // Level 0's bin of a sounding, false outside the grid's numbering.
+    bool Prepare(double x, double y);
+    void Merge(double x, double y, const sBin& bin, const sGridSounding& sounding);
     bool Locate(double x, double y, sBin& bin);
     bool LocateSeen(double x, double y, double x0, double y0, sBin& bin);
     bool LocateExact(double v, double v0, int& partition, int& bin) const;
