@@ -5,9 +5,10 @@
 // first cases' figures come from one that decoded a record per level and
 // stored and read it through the grid at every bin change, the later ones'
 // (patches, flushes and reads, the ArcInfo imports) from one that copied
-// each level's record out of its partition and back at every bin change. Partition order, untouched bins, position bytes and every
-// accumulated double take part. Set RUX_GRIDS_PRINT_OUTPUT=1 to print the
-// figures of the code under test.
+// each level's record out of its partition and back at every bin change.
+// Partition order, untouched bins, position bytes and every accumulated
+// double take part. Set RUX_GRIDS_PRINT_OUTPUT=1 to print the figures of
+// the code under test.
 #include "libraries/grids/GridIO.h"
 #include "libraries/grids/GridInserter.h"
 
