@@ -8,7 +8,9 @@
 // its extremes wait until a sounding falls into another bin. A bin whose
 // partition does not exist yet is held in the inserter until then and
 // stored through the grid, which makes the partition at that moment: the
-// file gets its partitions in the order the soundings leave them.
+// file gets its partitions in the order the soundings leave them. A reader
+// of the grid meanwhile sees a current record's statistics as they stand,
+// the position bytes of its extremes as they were when the bin was last left.
 // Overwrite options clear old bin contents at the first touch of a run or when
 // they are older than a threshold; a mode decides whether a sounding enters a
 // bin at all. While an inserter runs nothing else may write its layer: the
@@ -121,9 +123,11 @@ private:
     }
     void SetScales();
 
-    // Level 0's bin of a sounding, false outside the grid's numbering.
+    // The checks of every sounding, and the origin set by the first.
     bool Prepare(double x, double y);
+    // A sounding into every level, its level-0 bin known.
     void Merge(double x, double y, const sBin& bin, const sGridSounding& sounding);
+    // Level 0's bin of a sounding, false outside the grid's numbering.
     bool Locate(double x, double y, sBin& bin);
     bool LocateSeen(double x, double y, double x0, double y0, sBin& bin);
     bool LocateExact(double v, double v0, int& partition, int& bin) const;
@@ -167,7 +171,8 @@ private:
     double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
     double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
     // A cell size that is a power of two divides exactly by multiplying with
-    // its inverse, so such a grid's lookup needs no division and no cache.
+    // its inverse, so such a grid's lookup needs no division where the
+    // ranges above do not tell.
     bool m_seenExact = false;
 
     std::array<sCellScale, RuxGrid::kLevelCount> m_scales{};
