@@ -201,6 +201,7 @@ bool CRUXGrid::LoadLayers(const CRUXGridHeader& header)
     if (codecs.size() != n)
         return false;
     m_codecs = std::move(codecs);
+    ++m_recordsEpoch;
     m_layers.clear();
     for (uint32_t i = 0; i < n; ++i)
         m_layers.push_back(std::make_unique<CRUXGridLayer>());
@@ -351,6 +352,7 @@ bool CRUXGrid::Create(const std::string& path, double cellSize, int unitType, bo
 
 void CRUXGrid::ClearCaches()
 {
+    ++m_recordsEpoch;
     for (CacheSlot& slot : m_cache)
     {
         slot.order.clear();
@@ -387,6 +389,7 @@ int CRUXGrid::Refresh()
     if (header.file.lists[RuxGrid::kListLayers].count == oldLayers && newParts >= oldParts)
     {
         *m_header = header;
+        ++m_recordsEpoch;
         if (m_readOnly)
             for (CacheSlot& slot : m_cache)
                 for (CRUXGridPartition* p : slot.order)
@@ -419,6 +422,7 @@ int CRUXGrid::Refresh()
 
 void CRUXGrid::Flush()
 {
+    ++m_recordsEpoch;
     for (CacheSlot& slot : m_cache)
         for (CRUXGridPartition* p : slot.order)
             p->Flush();
@@ -736,6 +740,7 @@ void CRUXGrid::Touch(CRUXGridPartition* partition)
     }
     while (static_cast<int>(slot.order.size()) > m_cacheLimits[static_cast<size_t>(level)])
     {
+        ++m_recordsEpoch;
         CRUXGridPartition* oldest = slot.order.back();
         slot.order.pop_back();
         slot.where.erase(oldest);

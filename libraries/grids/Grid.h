@@ -125,6 +125,11 @@ public:
     // Touches a partition in its level's cache (loading it is the caller's business).
     void Touch(CRUXGridPartition* partition);
     int GetCachedCount(int level) const;
+    // Changes whenever a loaded partition may have been written back,
+    // unloaded, reloaded or destroyed (a flush, a cache eviction, a refresh,
+    // a close): whoever keeps a record to change in place (EditBinRecord)
+    // fetches it again once this differs from what it saw.
+    uint64_t GetRecordsEpoch() const { return m_recordsEpoch; }
     uint32_t GetTotalPartitionCount() const { return m_header->file.lists[RuxGrid::kListPartitions].count; }
 
     // Records; a missing partition zero-fills the destination and gives false.
@@ -173,6 +178,7 @@ private:
     std::array<CacheSlot, RuxGrid::kLevelCount> m_cache;
     std::array<int, RuxGrid::kLevelCount> m_cacheLimits{};
     GridErrorHandler m_onError;
+    uint64_t m_recordsEpoch = 0;
 };
 
 // The geometry that places a sounding, defined here (the two lookups always

@@ -599,7 +599,8 @@ void CRUXGridImportFromArcInfo::Write(int64_t c, int64_t r, double x, double y, 
         // at once, creating a missing partition there, level by level. The
         // partitions are made then too, so that the file holds its chunks in
         // the same order as it would with one inserter per value.
-        if (Locate(c, r, x, y, col, row, i, j) && (col != m_partitionCol || row != m_partitionRow))
+        const bool located = Locate(c, r, x, y, col, row, i, j);
+        if (located && (col != m_partitionCol || row != m_partitionRow))
         {
             m_partitionCol = col;
             m_partitionRow = row;
@@ -612,7 +613,9 @@ void CRUXGridImportFromArcInfo::Write(int64_t c, int64_t r, double x, double y, 
                     m_grid->CreatePartition(m_settings.layer, level, pc, pr);
             }
         }
-        m_inserter->AddSounding(x, y, {z, m_settings.quality, m_settings.soundingTime});
+        // Outside the numbering the inserter would refuse the value too.
+        if (located)
+            m_inserter->AddSounding(x, y, col, row, i, j, {z, m_settings.quality, m_settings.soundingTime});
         return;
     }
     if (!Locate(c, r, x, y, col, row, i, j))

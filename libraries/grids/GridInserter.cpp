@@ -51,6 +51,10 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
     m_recordLength = m_codecs[0].GetRecordLength();
     m_heldStride = std::max(kHeldStride, (static_cast<size_t>(m_recordLength) + 7) / 8 * 8);
     m_held.assign(m_heldStride * RuxGrid::kLevelCount, 0);
+    for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+        m_record[static_cast<size_t>(l)] = Scratch(l);
+    if (m_grid)
+        m_epoch = m_grid->GetRecordsEpoch();
     for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
     {
         m_has[static_cast<size_t>(f)] = m_codecs[0].HasField(f);
@@ -156,13 +160,87 @@ void CRUXGridInserter::SetScales()
     e = sExtremes{};
 }
 
+// The current record of a level is finished: its extremes' places go in,
+// and a record held outside its partition goes home through the grid.
 [[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
-    sBin& c = m_current[static_cast<size_t>(level)];
+    const size_t l = static_cast<size_t>(level);
+    sBin& c = m_current[l];
     if (c.col < 0)
         return;
     PlaceExtremes(level);
-    m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Held(level));
+    if (!m_partition[l])
+        m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Scratch(level));
+}
+
+void CRUXGridInserter::Forget(int level)
+{
+    const size_t l = static_cast<size_t>(level);
+    m_current[l] = sBin{};
+    m_partition[l] = nullptr;
+    m_record[l] = Scratch(level);
+}
+
+// The record of a level's new bin: in place inside its partition where the
+// partition is loaded and may change, otherwise a copy (zeros for a missing
+// partition) held in the scratch record.
+void CRUXGridInserter::Acquire(int level, const sBin& b)
+{
+    const size_t l = static_cast<size_t>(level);
+    CRUXGridPartition* p = m_partition[l];
+    const sBin& c = m_current[l];
+    if (p && c.col == b.col && c.row == b.row)
+    {
+        // Another bin of the partition in place, marked changed already.
+        m_record[l] = m_records[l] + static_cast<size_t>(32 * b.j + b.i) * static_cast<size_t>(m_recordLength);
+        m_extremes[l] = sExtremes{};
+        m_current[l] = b;
+        return;
+    }
+    p = m_grid->GetPartition(m_layer, level, b.col, b.row);
+    if (uint8_t* r = p ? p->EditBinRecord(b.i, b.j) : nullptr)
+    {
+        m_partition[l] = p;
+        m_record[l] = r;
+        m_records[l] = p->EditBinRecord(0, 0);
+    }
+    else
+    {
+        m_partition[l] = nullptr;
+        m_record[l] = Scratch(level);
+        if (p)
+            p->GetBinRecord(b.i, b.j, Scratch(level));
+        else if (m_recordLength > 0)
+            std::memset(Scratch(level), 0, static_cast<size_t>(m_recordLength));
+    }
+    m_extremes[l] = sExtremes{};
+    m_current[l] = b;
+}
+
+// The grid wrote back, unloaded or reloaded partitions since the records in
+// place were fetched: each is fetched again (marking its partition changed
+// once more). A partition that is gone takes its record with it.
+void CRUXGridInserter::Refetch()
+{
+    for (int level = 0; level < RuxGrid::kLevelCount; ++level)
+    {
+        const size_t l = static_cast<size_t>(level);
+        if (!m_partition[l])
+            continue;
+        const sBin& c = m_current[l];
+        CRUXGridPartition* p = m_grid->GetPartition(m_layer, level, c.col, c.row);
+        if (uint8_t* r = p ? p->EditBinRecord(c.i, c.j) : nullptr)
+        {
+            m_partition[l] = p;
+            m_record[l] = r;
+            m_records[l] = p->EditBinRecord(0, 0);
+            continue;
+        }
+        Forget(level);
+        m_extremes[l] = sExtremes{};
+        m_recheck = true;
+    }
+    m_epoch = m_grid->GetRecordsEpoch();
 }
 
 void CRUXGridInserter::GetPositionBytes(int level, double x, double y, int& px, int& py) const
@@ -212,44 +290,55 @@ bool CRUXGridInserter::PassesMode(int level, double& value) const
 // Every level takes the sounding, in a layout with flags, count, sums and
 // extremes with their places (all the usual ones): no mode, no overwrite,
 // no presence test but for time and quality.
-template <bool kStandard> void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
+template <bool kStandard>
+[[gnu::always_inline]] inline void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
 {
     auto offset = [this](int field) { return kStandard ? CRUXGridCodec::kStandardOffsets[field] : m_offsets[field]; };
     const int oFlags = offset(kFlags), oCount = offset(kCount), oSum = offset(kSum), oSumSq = offset(kSumSq),
               oMin = offset(kMin), oMax = offset(kMax), oTime = m_offsets[kTime], oQuality = m_offsets[kQuality];
     const double v = sounding.value, vv = v * v;
-    uint8_t* const held = m_held.data();
-    const size_t stride = kStandard ? kHeldStride : m_heldStride;
-    for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+    // Layouts without the time and quality fields test for them once.
+    auto merge = [&]<bool kStamps>() __attribute__((always_inline))
     {
-        uint8_t* r = held + l * stride;
-        uint8_t flags = r[oFlags];
-        if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
+#pragma GCC unroll 6
+        for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
         {
-            ClearHeld(static_cast<int>(l));
-            flags = 0;
+            uint8_t* r = m_record[l];
+            uint8_t flags = r[oFlags];
+            if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
+            {
+                ClearHeld(static_cast<int>(l));
+                flags = 0;
+            }
+            const bool hasData = flags & CRUXGridCodec::kFlagData;
+            sExtremes& e = m_extremes[l];
+            if (!hasData || v < LoadField<double>(r, oMin))
+            {
+                StoreField(r, oMin, v);
+                e.low = place;
+            }
+            if (!hasData || v > LoadField<double>(r, oMax))
+            {
+                StoreField(r, oMax, v);
+                e.high = place;
+            }
+            StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
+            StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
+            StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
+            r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
+            if constexpr (kStamps)
+            {
+                if (oTime >= 0)
+                    StoreField(r, oTime, sounding.time);
+                if (oQuality >= 0)
+                    r[oQuality] = sounding.quality;
+            }
         }
-        const bool hasData = flags & CRUXGridCodec::kFlagData;
-        sExtremes& e = m_extremes[l];
-        if (!hasData || v < LoadField<double>(r, oMin))
-        {
-            StoreField(r, oMin, v);
-            e.low = place;
-        }
-        if (!hasData || v > LoadField<double>(r, oMax))
-        {
-            StoreField(r, oMax, v);
-            e.high = place;
-        }
-        StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
-        StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
-        StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
-        r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
-        if (oTime >= 0)
-            StoreField(r, oTime, sounding.time);
-        if (oQuality >= 0)
-            r[oQuality] = sounding.quality;
-    }
+    };
+    if (oTime >= 0 || oQuality >= 0)
+        merge.template operator()<true>();
+    else
+        merge.template operator()<false>();
 }
 
 template <bool kCore>
@@ -348,12 +437,12 @@ void CRUXGridInserter::Relocate(const sBin& target)
         if (m_target[l] == m_current[l])
             continue;
         StoreCurrent(level);
-        const sBin& b = m_target[l];
-        m_grid->GetBinRecord(m_layer, level, b.col, b.row, b.i, b.j, Held(static_cast<int>(l)));
-        m_extremes[l] = sExtremes{};
-        m_current[l] = b;
+        Acquire(level, m_target[l]);
     }
     m_recheck = false;
+    // The lookups above evict only partitions of their own levels, never
+    // one whose record a level keeps in place.
+    m_epoch = m_grid->GetRecordsEpoch();
 }
 
 namespace
@@ -365,7 +454,41 @@ size_t SeenSlot(double cells, size_t slots)
 }
 } // namespace
 
-bool CRUXGridInserter::Locate(double x, double y, sBin& t)
+namespace
+{
+// std::floor without the library call, to the bit (the sign of a zero
+// aside, which no caller keeps).
+double Floor(double q)
+{
+    if (!(std::fabs(q) < 0x1p52)) // whole already, or not a number
+        return std::floor(q);
+    const double t = static_cast<double>(static_cast<int64_t>(q));
+    return t > q ? t - 1.0 : t;
+}
+} // namespace
+
+// One axis of the grid's level-0 lookup (GetPartitionIndex and
+// GetBinIndex) step for step, each division by the cell or partition size a
+// product with its inverse: both sizes are powers of two, their inverses
+// exact, so every quotient is the same correctly rounded number.
+bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin) const
+{
+    const double s = m_seenCellSize, inverse = m_seenInverse;
+    const double n = Floor((v - v0) * (inverse * (1.0 / 32.0))) + RuxGrid::kCentre;
+    if (!(n >= 0.0) || n > 65535.0) // also NaN
+        return false;
+    partition = static_cast<int>(n);
+    const double edge = v0 + (partition - RuxGrid::kCentre) * 32.0 * s;
+    if (v < edge)
+        bin = 0;
+    else if (v >= edge + 32.0 * s)
+        bin = 31;
+    else // a quotient of 0 to 32: truncation is its floor
+        bin = std::clamp(static_cast<int>((v - edge) * inverse), 0, 31);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sBin& t)
 {
     const double cellSize = m_grid->GetCellSize();
     const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
@@ -377,17 +500,49 @@ bool CRUXGridInserter::Locate(double x, double y, sBin& t)
         m_seenX0 = x0;
         m_seenY0 = y0;
         m_seenInverse = 1.0 / cellSize;
+        const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
+        const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
+        m_seenExact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+        m_lastX = m_lastY = sSeen{};
     }
-    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
-    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
-    if (x >= sx.lo && x <= sx.hi && y >= sy.lo && y <= sy.hi)
+    if (x >= m_lastX.lo && x <= m_lastX.hi && y >= m_lastY.lo && y <= m_lastY.hi)
     {
-        t = {sx.partition, sy.partition, sx.bin, sy.bin};
+        t = {m_lastX.partition, m_lastY.partition, m_lastX.bin, m_lastY.bin};
         return true;
     }
-    if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
-        return false;
-    m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
+    return LocateSeen(x, y, x0, y0, t);
+}
+
+bool CRUXGridInserter::LocateSeen(double x, double y, double x0, double y0, sBin& t)
+{
+    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
+    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
+    const bool hitX = x >= sx.lo && x <= sx.hi, hitY = y >= sy.lo && y <= sy.hi;
+    if (hitX && hitY)
+    {
+        t = {sx.partition, sy.partition, sx.bin, sy.bin};
+        m_lastX = sx;
+        m_lastY = sy;
+        return true;
+    }
+    if (m_seenExact)
+    {
+        // The axes are looked up apart: one found in its cache stands.
+        if (hitX)
+            t.col = sx.partition, t.i = sx.bin;
+        else if (!LocateExact(x, x0, t.col, t.i))
+            return false;
+        if (hitY)
+            t.row = sy.partition, t.j = sy.bin;
+        else if (!LocateExact(y, y0, t.row, t.j))
+            return false;
+    }
+    else
+    {
+        if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
+            return false;
+        m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
+    }
     auto seen = [](sSeen& s, double v, int partition, int bin) {
         if (s.partition == partition && s.bin == bin)
         {
@@ -399,20 +554,44 @@ bool CRUXGridInserter::Locate(double x, double y, sBin& t)
     };
     seen(sx, x, t.col, t.i);
     seen(sy, y, t.row, t.j);
+    m_lastX = sx;
+    m_lastY = sy;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
+{
+    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
+        return false;
+    Revalidate();
+    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
+        return false;
+    m_grid->GetOrigin(m_originX, m_originY);
     return true;
 }
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
-    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
-        return false;
-    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
-        return false;
-    m_grid->GetOrigin(m_originX, m_originY);
-
     sBin t;
-    if (!Locate(x, y, t))
+    if (!Prepare(x, y) || !Locate(x, y, t))
         return false;
+    Merge(x, y, t, sounding);
+    return true;
+}
+
+bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, int j, const sGridSounding& sounding)
+{
+    // The bin is the grid's for (x, y), which needs the origin.
+    if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
+        j < 0 || j > 31 || !Prepare(x, y))
+        return false;
+    Merge(x, y, {col, row, i, j}, sounding);
+    return true;
+}
+
+[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sBin& t,
+                                                           const sGridSounding& sounding)
+{
     if (!(t == m_current[0]) || m_recheck)
         Relocate(t);
 
@@ -425,7 +604,7 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
             MergeCore<true>(place, sounding);
         else
             MergeCore<false>(place, sounding);
-        return true;
+        return;
     }
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
@@ -455,7 +634,6 @@ bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& soun
         else
             MergeSounding<false>(level, place, value, sounding);
     }
-    return true;
 }
 
 bool CRUXGridInserter::AddRecord(const CRUXGridCodec& source, double x, double y, int mask, double factor, int level)
@@ -473,8 +651,9 @@ bool CRUXGridInserter::AddRecord(const CRUXGridCodec& source, double x, double y
 
     // The level's record is about to be reused: what it holds goes home first.
     const size_t l = static_cast<size_t>(level);
+    Revalidate();
     StoreCurrent(level);
-    m_current[l] = sBin{};
+    Forget(level);
     m_recheck = true;
     CRUXGridCodec& codec = m_codecs[l];
     uint8_t* record = codec.GetBuffer();
@@ -502,10 +681,11 @@ void CRUXGridInserter::ClearTouched(const CRealRectPosUp& region)
         return;
     // The held records carry touched flags as well: they go home first and
     // are read again by the next sounding.
+    Revalidate();
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         StoreCurrent(level);
-        m_current[static_cast<size_t>(level)] = sBin{};
+        Forget(level);
     }
     m_recheck = true;
     CRUXGridCodec codec = m_grid->GetLayerCodec(m_layer);
@@ -536,8 +716,11 @@ void CRUXGridInserter::Finish()
         return;
     m_finished = true;
     if (m_grid && m_grid->IsOpen())
+    {
+        Revalidate();
         for (int level = 0; level < RuxGrid::kLevelCount; ++level)
             StoreCurrent(level);
+    }
     for (CRUXGridCodec& codec : m_codecs)
         codec.FreeBuffer();
 }

@@ -2,10 +2,15 @@
 // Adds data to one layer of a sounding grid. Single soundings go into all six
 // levels at once, so that a grid filled while recording needs no level
 // rebuild; whole bin records taken from another grid go into one level. The
-// current bin record of every level stays in memory until a sounding falls
-// into another bin, so runs of soundings in the same bins touch no file;
-// while held, a record is merged in place in its stored layout, and only the
-// position bytes of its extremes wait until it goes home.
+// current bin record of every level is merged in place, in its stored
+// layout, inside its loaded partition, so a sounding costs no copy and runs
+// of soundings in the same bins touch no file; only the position bytes of
+// its extremes wait until a sounding falls into another bin. A bin whose
+// partition does not exist yet is held in the inserter until then and
+// stored through the grid, which makes the partition at that moment: the
+// file gets its partitions in the order the soundings leave them. A reader
+// of the grid meanwhile sees a current record's statistics as they stand,
+// the position bytes of its extremes as they were when the bin was last left.
 // Overwrite options clear old bin contents at the first touch of a run or when
 // they are older than a threshold; a mode decides whether a sounding enters a
 // bin at all. While an inserter runs nothing else may write its layer: the
@@ -14,6 +19,7 @@
 #include "libraries/grids/Grid.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -49,6 +55,10 @@ public:
 
     // False, changing nothing, outside the grid's numbering or when the origin cannot be set.
     bool AddSounding(double x, double y, const sGridSounding& sounding);
+    // The same, for a caller that has looked the sounding's level-0 bin up
+    // through the grid already (partition col, row and bin i, j); false as
+    // well while the grid has no origin.
+    bool AddSounding(double x, double y, int col, int row, int i, int j, const sGridSounding& sounding);
     // The source codec's first record merged into one level's bin at (x, y)
     // through a field mask (CRUXGridCodec::Assign); the caller rebuilds the
     // coarser levels.
@@ -65,7 +75,13 @@ private:
     struct sBin
     {
         int col = -1, row = -1, i = -1, j = -1;
-        bool operator==(const sBin&) const = default;
+        // All four at once, without a branch for each.
+        bool operator==(const sBin& o) const
+        {
+            const auto a = std::bit_cast<std::array<uint64_t, 2>>(*this);
+            const auto b = std::bit_cast<std::array<uint64_t, 2>>(o);
+            return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+        }
     };
 
     // A sounding's offsets from the partitions' frame.
@@ -107,9 +123,25 @@ private:
     }
     void SetScales();
 
+    // The checks of every sounding, and the origin set by the first.
+    bool Prepare(double x, double y);
+    // A sounding into every level, its level-0 bin known.
+    void Merge(double x, double y, const sBin& bin, const sGridSounding& sounding);
     // Level 0's bin of a sounding, false outside the grid's numbering.
     bool Locate(double x, double y, sBin& bin);
+    bool LocateSeen(double x, double y, double x0, double y0, sBin& bin);
+    bool LocateExact(double v, double v0, int& partition, int& bin) const;
     void Relocate(const sBin& target);
+    void Acquire(int level, const sBin& bin);
+    void Forget(int level);
+    // Every entry that touches the records in place first makes sure they
+    // still are where they were fetched.
+    void Revalidate()
+    {
+        if (m_grid->GetRecordsEpoch() != m_epoch)
+            Refetch();
+    }
+    void Refetch();
     bool PassesMode(int level, double& value) const;
     template <bool kStandard> void MergeCore(const sPlace& place, const sGridSounding& sounding);
     template <bool kCore>
@@ -133,20 +165,35 @@ private:
     };
     static constexpr size_t kSeenSlots = 256;
     std::array<sSeen, kSeenSlots> m_seenX{}, m_seenY{};
+    // The ranges that placed the last sounding: most soundings fall where
+    // the one before them did.
+    sSeen m_lastX{}, m_lastY{};
     double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
     double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
+    // A cell size that is a power of two divides exactly by multiplying with
+    // its inverse, so such a grid's lookup needs no division where the
+    // ranges above do not tell.
+    bool m_seenExact = false;
 
     std::array<sCellScale, RuxGrid::kLevelCount> m_scales{};
     double m_scaleCellSize = std::numeric_limits<double>::quiet_NaN();
 
     CRUXGrid* m_grid;
     std::array<CRUXGridCodec, RuxGrid::kLevelCount> m_codecs;
-    // The held record of every level, in the layer's stored layout, one
-    // after another kHeldStride bytes apart (more for a layout that repeats
-    // fields).
+    // The current record of every level, in the layer's stored layout:
+    // inside its partition (m_partition set), or in the level's scratch
+    // record, kHeldStride bytes apart (more for a layout that repeats
+    // fields), for a bin whose partition is missing or cannot be changed.
     static constexpr size_t kHeldStride = 64;
-    uint8_t* Held(int level) { return m_held.data() + static_cast<size_t>(level) * m_heldStride; }
-    const uint8_t* Held(int level) const { return m_held.data() + static_cast<size_t>(level) * m_heldStride; }
+    uint8_t* Held(int level) { return m_record[static_cast<size_t>(level)]; }
+    const uint8_t* Held(int level) const { return m_record[static_cast<size_t>(level)]; }
+    uint8_t* Scratch(int level) { return m_held.data() + static_cast<size_t>(level) * m_heldStride; }
+    std::array<uint8_t*, RuxGrid::kLevelCount> m_record{};
+    std::array<CRUXGridPartition*, RuxGrid::kLevelCount> m_partition{};
+    // The records of the partition in place, for the next bin in it.
+    std::array<uint8_t*, RuxGrid::kLevelCount> m_records{};
+    // The grid's records epoch when the records in place were fetched.
+    uint64_t m_epoch = 0;
     std::vector<uint8_t> m_held;
     size_t m_heldStride = kHeldStride;
     std::array<sBin, RuxGrid::kLevelCount> m_current;

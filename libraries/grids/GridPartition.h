@@ -58,6 +58,16 @@ public:
         return true;
     }
     bool SetBinRecords(int i, int j, const void* source, int count);
+    // The record of a bin to change in place, the partition marked changed;
+    // null where SetBinRecord would refuse, and for records of no bytes.
+    // It stays valid while the grid's records epoch stands.
+    uint8_t* EditBinRecord(int i, int j)
+    {
+        if (m_readOnly || !m_hasRecords || !InPartition(i, j) || !RecordLength())
+            return nullptr;
+        m_dirty = true;
+        return m_records.data() + static_cast<size_t>(32 * j + i) * RecordLength();
+    }
     bool GetBinRecordAt(double x, double y, void* destination) const;
     CRealPolygon GetOutline() const;
 

@@ -1,11 +1,15 @@
 // The bytes the inserter leaves in a grid file, pinned: each case of the
 // table fills a fresh grid the way a recording or an import does and
 // compares the file, byte for byte, with the length and FNV-1a hash of the
-// file that the previous implementation (one decoded record per level,
-// stored and read through the grid at every bin change) wrote for the same
-// soundings. Partition order, untouched bins, position bytes and every
-// accumulated double take part. Set RUX_GRIDS_PRINT_OUTPUT=1 to print the
-// figures of the code under test.
+// file that an earlier implementation wrote for the same soundings: the
+// first cases' figures come from one that decoded a record per level and
+// stored and read it through the grid at every bin change, the later ones'
+// (patches, flushes and reads, the ArcInfo imports) from one that copied
+// each level's record out of its partition and back at every bin change.
+// Partition order, untouched bins, position bytes and every accumulated
+// double take part. Set RUX_GRIDS_PRINT_OUTPUT=1 to print the figures of
+// the code under test.
+#include "libraries/grids/GridIO.h"
 #include "libraries/grids/GridInserter.h"
 
 #include "grid_test_support.h"
@@ -20,6 +24,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace inserter_output_tests
@@ -90,6 +95,62 @@ void Survey(double cell, uint64_t seed, const Insert& insert, CRUXGridInserter& 
 void Plain(CRUXGridInserter& inserter, double x, double y, const sGridSounding& s)
 {
     inserter.AddSounding(x, y, s);
+}
+
+// Six patches of soundings, each in a level-5 partition of its own, west
+// and south of the origin as well as east and north, visited in turn for
+// eight rounds, so that the partitions leave a small cache and come back.
+// Each patch straddles a corner where the partitions of levels 0 to 4 meet;
+// some soundings lie on those edges (on a multiple of 32 cells or the double
+// on either side of one), some come three times in a row.
+void Patches(double cell, uint64_t seed, const Insert& insert, CRUXGridInserter& inserter)
+{
+    Lcg random(seed);
+    double time = 5000.0;
+    const double span = 32.0 * cell;
+    for (int round = 0; round < 8; ++round)
+        for (int q = 0; q < 6; ++q)
+        {
+            const int patch = (q * 5 + round) % 6;
+            const double px = ((patch % 3 - 2) * 2048 + 1000) * cell, py = ((patch / 3 - 1) * 2048 + 1012) * cell;
+            for (int ping = 0; ping < 40; ++ping)
+                for (int beam = 0; beam < 8; ++beam)
+                {
+                    double x = px + (ping * 1.2 + random.Next()) * cell;
+                    double y = py + (beam * 3.0 + random.Next() * 3.0) * cell;
+                    const double pick = random.Next();
+                    if (pick < 0.05)
+                        x = std::round(x / span) * span;
+                    else if (pick < 0.1)
+                        y = std::nextafter(std::round(y / span) * span, pick < 0.075 ? -1e9 : 1e9);
+                    const double z = -12.0 + 0.01 * (x - px) / cell + std::floor(random.Next() * 5.0) * 0.5;
+                    for (int k = pick > 0.97 ? 3 : 1; k > 0; --k)
+                    {
+                        insert(inserter, x, y, {z, uint8_t(beam * 31), time});
+                        time += 0.02;
+                    }
+                }
+        }
+}
+
+// Between soundings the grid is flushed now and then, and read elsewhere at
+// every level, in bursts that push the inserter's partitions out of a small
+// cache, as a viewer of the survey would.
+Insert FlushingAndReading(CRUXGrid& grid, double cell)
+{
+    return [&grid, cell, n = 0](CRUXGridInserter& in, double x, double y, const sGridSounding& s) mutable {
+        in.AddSounding(x, y, s);
+        if (++n % 777 == 0)
+            grid.Flush();
+        if (n % 150 == 0)
+        {
+            std::vector<uint8_t> r(size_t(grid.GetRecordLength(0)));
+            for (int level = 0; level < 6; ++level)
+                for (int patch = 0; patch < 6; ++patch)
+                    grid.GetBinRecordAt(0, level, ((patch % 3 - 2) * 2048 + 1010 + n % 30) * cell,
+                                        ((patch / 3 - 1) * 2048 + 1020) * cell, r.data());
+        }
+    };
 }
 
 struct sCase
@@ -237,6 +298,40 @@ std::vector<sCase> Cases()
                      }},
                      false,
                      {}});
+    const double small = 1.0 / 128.0;
+    cases.push_back({"patches over partition edges",
+                     kAll,
+                     small,
+                     0,
+                     {[small](CRUXGrid&, CRUXGridInserter& inserter) { Patches(small, 21, Plain, inserter); }},
+                     false,
+                     {}});
+    cases.push_back({"flushes and reads on a small cache",
+                     kCore,
+                     small,
+                     0,
+                     {[small](CRUXGrid& grid, CRUXGridInserter& inserter) {
+                          grid.SetCacheMode(2);
+                          Patches(small, 22, FlushingAndReading(grid, small), inserter);
+                      },
+                      [small](CRUXGrid& grid, CRUXGridInserter& inserter) {
+                          Patches(small, 23, FlushingAndReading(grid, small), inserter);
+                      }},
+                     false,
+                     {}});
+    cases.push_back({"flushes and reads, overwrite, odd cells",
+                     kAll,
+                     0.003,
+                     0,
+                     {[](CRUXGrid& grid, CRUXGridInserter& inserter) {
+                          grid.SetCacheMode(2);
+                          Patches(0.003, 24, FlushingAndReading(grid, 0.003), inserter);
+                      },
+                      [](CRUXGrid& grid, CRUXGridInserter& inserter) {
+                          Patches(0.003, 25, FlushingAndReading(grid, 0.003), inserter);
+                      }},
+                     true,
+                     {}});
     // The old figures, one per case in the order above.
     const std::vector<sFile> expected = {
         {2035728u, 0xe19e604835ce985dull}, // core statistics
@@ -254,6 +349,9 @@ std::vector<sCase> Cases()
         {2478096u, 0xbc64f0cfe8942d06ull}, // modes
         {2035728u, 0x5cb1248e5415fdeaull}, // mode changed within a run
         {2478096u, 0xf1d439f3a7d2f99bull}, // odd values
+        {7089696u, 0x8c1729d2dbbfe403ull}, // patches over partition edges
+        {5817888u, 0xca80e74c73f95027ull}, // flushes and reads on a small cache
+        {6884736u, 0xed78d5abf4bf62a2ull}, // flushes and reads, overwrite, odd cells
     };
     for (size_t k = 0; k < cases.size() && k < expected.size(); ++k)
         cases[k].expected = expected[k];
@@ -288,5 +386,56 @@ TEST(InserterOutput, FilesAreThoseThePreviousInserterWrote)
         EXPECT_EQ(got.size, c.expected.size);
         EXPECT_EQ(got.hash, c.expected.hash);
     }
+}
+
+// An ArcInfo grid imported through the inserter, then a second one shifted
+// by a few cells onto it: the file against the one the previous inserter
+// wrote. The cells lie west and south of the origin as well as east and
+// north, one in 13 has no data.
+TEST(InserterOutput, ArcInfoImportsAreThoseThePreviousInserterWrote)
+{
+    const bool print = std::getenv("RUX_GRIDS_PRINT_OUTPUT") != nullptr;
+    grid_test::TempDir dir;
+    auto source = [&dir](const std::string& name, double x0, double y0, int shift) {
+        const std::string path = dir.File(name);
+        std::ofstream out(path, std::ios::binary);
+        out << "ncols 300\nnrows 130\nxllcorner " << x0 << "\nyllcorner " << y0
+            << "\ncellsize 0.5\nNODATA_value -9999\n";
+        char text[32];
+        for (int r = 0; r < 130; ++r)
+        {
+            for (int c = 0; c < 300; ++c)
+            {
+                const int k = (c + shift) * 7 + r * 11;
+                if (k % 13 == 0)
+                    std::snprintf(text, sizeof text, "-9999");
+                else
+                    std::snprintf(text, sizeof text, "%.2f", double(k % 4001) / 100.0 - 15.0);
+                out << (c ? " " : "") << text;
+            }
+            out << "\n";
+        }
+        return path;
+    };
+    const std::string path = dir.File("g.grd");
+    {
+        CRUXGrid grid;
+        ASSERT_TRUE(grid.Create(path, 0.5, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAll));
+        for (const auto& [name, x0, y0, shift] :
+             {std::tuple{"a.asc", -77.0, -40.5, 0}, std::tuple{"b.asc", -71.5, -36.0, 5}})
+        {
+            CRUXGridImportFromArcInfo importer(&grid);
+            importer.SetPath(source(name, x0, y0, shift));
+            ASSERT_EQ(importer.Run(nullptr), RuxGridIO::kDone);
+        }
+        grid.Close();
+    }
+    const sFile got = Digest(path);
+    if (print)
+        std::printf("{%lluu, 0x%016llxull}, // ArcInfo\n", (unsigned long long)got.size, (unsigned long long)got.hash);
+    const sFile expected{5603736u, 0x3cf2a544d7d685f9ull};
+    EXPECT_EQ(got.size, expected.size);
+    EXPECT_EQ(got.hash, expected.hash);
 }
 } // namespace inserter_output_tests

@@ -136,7 +136,9 @@ TEST_F(InserterTest, AllSixLevelsHoldTheStatisticsOfNumpy)
 // every one is counted in the bin the grid's own lookup gives it.
 TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
 {
-    for (const double c : {0.075, 1.0, 0.3})
+    // Cells of a power of two (0.25, 1, 4 and 2^-7) are looked up by
+    // products with their inverse, the others by the grid's divisions.
+    for (const double c : {0.075, 1.0, 0.3, 0.25, 4.0, 0x1p-7})
     {
         SCOPED_TRACE(c);
         CRUXGrid g;
@@ -160,6 +162,7 @@ TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
             }
         std::mt19937 random(3);
         std::map<std::array<int, 4>, int> expected;
+        int extra = 0;
         CRUXGridInserter inserter(&g, 0, false);
         for (int pass = 0; pass < 3; ++pass)
         {
@@ -186,6 +189,26 @@ TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
                                    {x0, -1e308},
                                    {x0 + 1e15, y0}})
             EXPECT_FALSE(inserter.AddSounding(x, y, {1.0, 0, 0.0})) << x << " " << y;
+        // At the ends of the numbering (partitions 0 and 65535) the inserter
+        // takes what the grid numbers, to the double.
+        for (const double edge : {x0 - 32768.0 * 32.0 * c, x0 + 32768.0 * 32.0 * c})
+            for (int ulps = -2; ulps <= 2; ++ulps)
+            {
+                double x = edge;
+                for (int u = 0; u < std::abs(ulps); ++u)
+                    x = std::nextafter(x, ulps < 0 ? -1e300 : 1e300);
+                for (const double y : {x - x0 + y0, y0})
+                {
+                    std::array<int, 4> bin{};
+                    const bool numbered = g.GetPartitionIndex(0, x, y, bin[0], bin[1]);
+                    EXPECT_EQ(inserter.AddSounding(x, y, {1.0, 0, 0.0}), numbered) << x << " " << y;
+                    if (!numbered)
+                        continue;
+                    g.GetBinIndex(0, x, y, bin[0], bin[1], bin[2], bin[3]);
+                    ++expected[bin];
+                    ++extra;
+                }
+            }
         inserter.Finish();
         std::vector<uint8_t> r(static_cast<size_t>(g.GetRecordLength(0)));
         int total = 0;
@@ -196,7 +219,8 @@ TEST_F(InserterTest, SoundingsNextToEdgesLandInTheGridsBin)
                 << bin[0] << " " << bin[1] << " " << bin[2] << " " << bin[3];
             total += count;
         }
-        EXPECT_EQ(total, 3 * static_cast<int>(xs.size()));
+        EXPECT_EQ(total, 3 * static_cast<int>(xs.size()) + extra);
+        EXPECT_GT(extra, 0);
         g.Close();
     }
 }
