@@ -76,6 +76,10 @@ constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
 // the one byte of an empty last payload, the rest of the last word moved.
 constexpr size_t kPayloadSlack = 8;
 constexpr size_t kBlockLineAlign = 64;
+// The record size a load's first run of entries is made for: a short text
+// or a few numbers with their framing (larger records leave the run part
+// unused, smaller ones make a further run).
+constexpr size_t kTypicalLoadedRecord = 48;
 
 // A payload moves down in whole 8-byte words (a call to memmove per record
 // cost more than the move): the last word reads up to 7 bytes past the
@@ -335,12 +339,10 @@ bool WalkHeaderBlock(const uint32_t* sizes, const BYTE* base, size_t end, bool c
     return true;
 }
 
-// What the first walk of a load counts: the records and the records of each
-// id of the index's table.
+// What the walk of a load counts: the records of each id of the index's table.
 struct HeaderBlockCounts
 {
-    size_t records = 0;
-    std::vector<uint32_t> perId = std::vector<uint32_t>(CHdrIdIndex::kTableSize);
+    std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
 };
 
 } // namespace
@@ -419,30 +421,98 @@ void CHdrArena::Release() noexcept
     m_next = 0;
 }
 
-void CHdrIdIndex::Clear()
+CHdrIdIndex::CHdrIdIndex(CHdrIdIndex&& o) noexcept
+    : m_table(std::move(o.m_table)), m_loaded(std::move(o.m_loaded)), m_other(std::move(o.m_other))
 {
-    for (Entries& slot : m_table)
-        slot.clear();
+    o.m_other.clear();
+}
+
+CHdrIdIndex& CHdrIdIndex::operator=(CHdrIdIndex&& o) noexcept
+{
+    if (this != &o)
+    {
+        Clear();
+        m_table = std::move(o.m_table);
+        m_loaded = std::move(o.m_loaded);
+        m_other = std::move(o.m_other);
+        o.m_other.clear();
+    }
+    return *this;
+}
+
+void CHdrIdIndex::Clear() noexcept
+{
+    if (m_table)
+        for (int id = 0; id < kTableSize; ++id)
+            if (m_table[size_t(id)].owned)
+                delete[] m_table[size_t(id)].p;
+    m_table.reset();
+    m_loaded.reset();
     m_other.clear();
 }
 
-CHdrIdIndex::Entries& CHdrIdIndex::Slot(int recId)
+CHdrIdIndex::Slot& CHdrIdIndex::TableSlot(int recId)
 {
-    if (recId >= 0 && recId < kTableSize)
-        return m_table[size_t(recId)];
-    return m_other[recId];
+    if (!m_table)
+        m_table = std::make_unique<Slot[]>(kTableSize);
+    return m_table[size_t(recId)];
 }
 
-const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
+void CHdrIdIndex::Push(Slot& slot, sHdrEntry* e)
+{
+    if (slot.size == slot.capacity)
+    {
+        // A run of a load has no room behind it: the id moves to an array of
+        // its own, which then doubles as it grows.
+        const uint32_t capacity = std::max<uint32_t>(8, slot.capacity * 2);
+        auto grown = std::make_unique_for_overwrite<sHdrEntry*[]>(capacity);
+        std::copy_n(slot.p, slot.size, grown.get());
+        if (slot.owned)
+            delete[] slot.p;
+        slot.p = grown.release();
+        slot.capacity = capacity;
+        slot.owned = true;
+    }
+    slot.p[slot.size++] = e;
+}
+
+void CHdrIdIndex::AppendToTable(sHdrEntry* e)
+{
+    Push(TableSlot(e->RecId), e);
+}
+
+void CHdrIdIndex::FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_t* counts)
+{
+    size_t total = 0;
+    for (int id = 0; id < kTableSize; ++id)
+        total += counts[id];
+    if (total == 0)
+        return;
+    m_loaded = std::make_unique_for_overwrite<sHdrEntry*[]>(total);
+    if (!m_table)
+        m_table = std::make_unique<Slot[]>(kTableSize);
+    sHdrEntry** at = m_loaded.get();
+    for (int id = 0; id < kTableSize; ++id)
+    {
+        m_table[size_t(id)] = Slot{at, 0, counts[id], false};
+        at += counts[id];
+    }
+    Slot* const table = m_table.get();
+    for (const HdrEntryPtr& e : list)
+    {
+        const int32_t id = e->RecId;
+        if (id >= 0 && id < kTableSize)
+        {
+            Slot& slot = table[id];
+            slot.p[slot.size++] = e.get();
+        }
+    }
+}
+
+CHdrIdIndex::Span CHdrIdIndex::OfOther(int recId) const
 {
     const auto it = m_other.find(recId);
-    return it == m_other.end() ? nullptr : &it->second;
-}
-
-void CHdrIdIndex::Reserve(const std::vector<uint32_t>& counts)
-{
-    for (size_t id = 0; id < counts.size() && id < m_table.size(); ++id)
-        m_table[id].reserve(m_table[id].size() + counts[id]);
+    return it == m_other.end() ? Span() : Span(it->second);
 }
 
 void CHdrIdIndex::AppendOther(sHdrEntry* e)
@@ -452,20 +522,36 @@ void CHdrIdIndex::AppendOther(sHdrEntry* e)
 
 void CHdrIdIndex::RemoveNth(int recId, int n)
 {
-    Entries& slot = Slot(recId);
-    slot.erase(slot.begin() + (n - 1));
-    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+    if (recId >= 0 && recId < kTableSize)
+    {
+        Slot& slot = TableSlot(recId);
+        std::copy(slot.p + n, slot.p + slot.size, slot.p + (n - 1));
+        --slot.size;
+        return;
+    }
+    auto& of = m_other[recId];
+    of.erase(of.begin() + (n - 1));
+    if (of.empty())
         m_other.erase(recId);
 }
 
 void CHdrIdIndex::Refile(int recId, const std::vector<HdrEntryPtr>& list)
 {
-    Entries& slot = Slot(recId);
-    slot.clear();
+    if (recId >= 0 && recId < kTableSize)
+    {
+        Slot& slot = TableSlot(recId);
+        slot.size = 0;
+        for (const auto& e : list)
+            if (e->RecId == recId)
+                Push(slot, e.get());
+        return;
+    }
+    auto& of = m_other[recId];
+    of.clear();
     for (const auto& e : list)
         if (e->RecId == recId)
-            slot.push_back(e.get());
-    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+            of.push_back(e.get());
+    if (of.empty())
         m_other.erase(recId);
 }
 
@@ -771,35 +857,30 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // The block is walked twice: first to check every record and to count
-    // the records and the records of each id, then to file them. The second
-    // walk then fills storage of its final size, so that nothing is grown or
-    // moved record by record; a block that fails the first walk leaves this
-    // list as it was.
-    const uint32_t* const sizes = CatalogueSizes();
-    HeaderBlockCounts counts;
-    if (!WalkHeaderBlock<true>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
-            ++counts.records;
-            if (r.recId >= 0 && r.recId < int32_t(counts.perId.size()))
-                ++counts.perId[size_t(r.recId)];
-        }))
-    {
-        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-        return FALSE;
-    }
-    loaded.m_entries.reserve(counts.records);
-    loaded.m_index.Reserve(counts.perId);
-    auto* entries = reinterpret_cast<sHdrEntry*>(AlignUp(
-        reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(counts.records * sizeof(sHdrEntry) + alignof(sHdrEntry))),
-        alignof(sHdrEntry)));
-    ArenaUnpoison(entries, counts.records * sizeof(sHdrEntry));
+    // One walk checks each record, packs its payload and makes its entry:
+    // the walk is a chain of dependent reads (each record's size gives the
+    // next record's place), so it is paid once. The records go to a list of
+    // their own, which replaces this one only when the whole block has been
+    // read and checked; a block that fails leaves this list as it was.
+    //
     // Payloads are packed from the start of the store. A record's payload
     // never moves up: every record gives up at least its 12 or 13 bytes of
     // size, flag, id and links, more than alignment (and, under the address
     // sanitizer, a poisoned gap where it fits) takes. So each move lands
     // before bytes the walk has yet to read.
+    //
+    // The entries are carved in runs from the arena, the first sized for
+    // records of a typical size and each further one twice the last; the id
+    // index is filed afterwards from the counts the walk keeps, each id's
+    // entries then written once into storage of their final size.
+    const uint32_t* const sizes = CatalogueSizes();
+    HeaderBlockCounts counts;
+    size_t runLeft = 0;
+    size_t nextRun = blockSize / kTypicalLoadedRecord + 1;
+    sHdrEntry* run = nullptr;
+    loaded.m_entries.reserve(nextRun);
     BYTE* packed = store;
-    WalkHeaderBlock<false>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
+    const bool walked = WalkHeaderBlock<true>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
         BYTE* const source = base + r.payloadAt;
         BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
         if (payload + kWordCopyLead > source)
@@ -809,20 +890,46 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         else
             payload[0] = 0; // the zero byte a heap payload of 0 bytes has
         packed = payload + std::max<uint32_t>(r.size, 1);
-        auto* e = new (entries++) sHdrEntry();
-        e->pData = HdrPayload::Borrow(payload);
-        e->RecId = r.recId;
-        e->Size = r.size;
-        e->Flag = r.flag;
-        e->FilePos = int32_t(dataStart + r.payloadAt + r.size);
+        if (runLeft == 0)
+        {
+            run = reinterpret_cast<sHdrEntry*>(AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(
+                                                           nextRun * sizeof(sHdrEntry) + alignof(sHdrEntry))),
+                                                       alignof(sHdrEntry)));
+            ArenaUnpoison(run, nextRun * sizeof(sHdrEntry));
+            runLeft = nextRun;
+            nextRun *= 2;
+        }
+        --runLeft;
         // Links point into the event block: without it they mean nothing.
-        e->Link = hasEvents ? r.link : -1;
-        e->Link2 = r.link2;
+        sHdrEntry* const e = new (run++) sHdrEntry{HdrPayload::Borrow(payload),
+                                                   r.recId,
+                                                   r.size,
+                                                   hasEvents ? r.link : -1,
+                                                   r.link2,
+                                                   int32_t(dataStart + r.payloadAt + r.size),
+                                                   r.flag};
         loaded.m_entries.emplace_back(e, HdrEntryDelete(true));
-        loaded.m_index.Append(e);
-        if (r.recId == kLeapSecondsId || r.recId == kSurveyUnitId)
-            loaded.RefreshCaches(r.recId, payload, r.size);
+        if (r.recId >= 0 && r.recId < CHdrIdIndex::kTableSize)
+            ++counts.perId[size_t(r.recId)];
+        else
+            loaded.m_index.Append(e); // outside the table: rare, filed as it comes
     });
+    if (!walked)
+    {
+        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+        return FALSE;
+    }
+    loaded.m_index.FileLoaded(loaded.m_entries, counts.perId.data());
+    // The caches hold the last whole record of their ids, as filing the
+    // records one by one would leave them.
+    for (const auto& [id, whole] : {std::pair{kLeapSecondsId, sizeof(sHdrLeapSecondsRecord)},
+                                   std::pair{kSurveyUnitId, sizeof(sHdrSurveyUnitRecord)}})
+    {
+        const auto of = loaded.EntriesOf(id);
+        const auto last = std::find_if(of.rbegin(), of.rend(), [&](const sHdrEntry* e) { return e->Size >= whole; });
+        if (last != of.rend())
+            loaded.RefreshCaches(id, (*last)->data(), (*last)->Size);
+    }
 #ifdef RUX_HDR_ARENA_ASAN
     // Only the payloads stay usable: a write past one is caught.
     ArenaPoison(store, lead + blockSize + kPayloadSlack);

@@ -147,33 +147,43 @@ private:
 
 // The entries of each record id in list order, so that the n-th record of an id
 // and the count of an id cost one lookup. Ids of the catalogue's range sit in a
-// table; any other id a file may hold goes to a map.
+// table; any other id a file may hold goes to a map. A load files every entry
+// of the table at once, each id's entries a run of one shared array (counted
+// by the load's walk, then placed in one pass); an id that grows afterwards
+// moves to storage of its own.
 class CHdrIdIndex
 {
 public:
-    using Entries = std::vector<sHdrEntry*>;
+    using Span = std::span<sHdrEntry* const>;
 
-    void Clear();
+    CHdrIdIndex() = default;
+    CHdrIdIndex(CHdrIdIndex&& o) noexcept;
+    CHdrIdIndex& operator=(CHdrIdIndex&& o) noexcept;
+    CHdrIdIndex(const CHdrIdIndex&) = delete;
+    CHdrIdIndex& operator=(const CHdrIdIndex&) = delete;
+    ~CHdrIdIndex() { Clear(); }
+
+    void Clear() noexcept;
     // Files an entry that has just been appended to the end of the list.
     void Append(sHdrEntry* e)
     {
-        // The table first: a load files every record here.
         if (e->RecId >= 0 && e->RecId < kTableSize)
-            m_table[size_t(e->RecId)].push_back(e);
+            AppendToTable(e);
         else
             AppendOther(e);
     }
+    // Files the entries of ids of the table from a list just loaded, whose
+    // table holds none yet: counts[id] entries of each id.
+    void FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_t* counts);
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
     // Refiles every entry of the id from the list, in list order.
     void Refile(int recId, const std::vector<HdrEntryPtr>& list);
-    // Makes room for counts[id] more entries of each id of the table.
-    void Reserve(const std::vector<uint32_t>& counts);
-    // The entries of the id, or null when the list holds none.
-    const Entries* Of(int recId) const
+    // The entries of the id (empty when the list holds none).
+    Span Of(int recId) const
     {
         if (recId >= 0 && recId < kTableSize)
-            return &m_table[size_t(recId)];
+            return m_table ? Span(m_table[size_t(recId)].p, m_table[size_t(recId)].size) : Span();
         return OfOther(recId);
     }
 
@@ -181,11 +191,22 @@ public:
     static constexpr int kTableSize = 512;
 
 private:
-    Entries& Slot(int recId);
-    const Entries* OfOther(int recId) const;
+    // A run of the shared array of a load (not owned), or an array of its own.
+    struct Slot
+    {
+        sHdrEntry** p = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+        bool owned = false;
+    };
+    Slot& TableSlot(int recId);
+    void AppendToTable(sHdrEntry* e);
+    static void Push(Slot& slot, sHdrEntry* e);
+    Span OfOther(int recId) const;
     void AppendOther(sHdrEntry* e);
-    std::vector<Entries> m_table = std::vector<Entries>(kTableSize);
-    std::unordered_map<int32_t, Entries> m_other;
+    std::unique_ptr<Slot[]> m_table; // null while the table holds nothing
+    std::unique_ptr<sHdrEntry*[]> m_loaded;
+    std::unordered_map<int32_t, std::vector<sHdrEntry*>> m_other;
 };
 
 class CHdrList
@@ -227,16 +248,8 @@ public:
     }
     // Every entry of the id in list order (empty when there is none); valid
     // until the list changes.
-    std::span<const sHdrEntry* const> EntriesOf(int recId) const
-    {
-        const CHdrIdIndex::Entries* of = m_index.Of(recId);
-        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
-    }
-    std::span<sHdrEntry* const> EntriesOf(int recId)
-    {
-        const CHdrIdIndex::Entries* of = m_index.Of(recId);
-        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
-    }
+    std::span<const sHdrEntry* const> EntriesOf(int recId) const { return m_index.Of(recId); }
+    std::span<sHdrEntry* const> EntriesOf(int recId) { return m_index.Of(recId); }
 
     void* AddRecord(int recId, int size, const void* source, int link);
     BOOL RemoveRecord(int recId, int n);
