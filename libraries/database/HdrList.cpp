@@ -17,6 +17,7 @@
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
+#include "libraries/database/PositionalRead.h"
 #include "platform/mfc/File.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -203,39 +204,86 @@ private:
     size_t m_keptBytes = 0;
 };
 
+// The reads of a load, at file positions. A file with a descriptor of its
+// own is read with positional reads: the few header words cost no read-ahead,
+// and the block goes from the page cache straight into the list's memory
+// (through the file's read-ahead, a small block was copied twice). Any other
+// file (one in memory) is read through its own reads. The file is left at
+// the end of what was read last, as reading it in turn would leave it.
+class LoadReader
+{
+public:
+    explicit LoadReader(CFile& file) : m_file(file), m_fd(file.GetHandle())
+    {
+        // Writes still in the file's buffer reach the descriptor first.
+        file.Seek(0, CFile::begin);
+    }
+    ~LoadReader()
+    {
+        if (m_fd >= 0)
+            m_file.Seek(int64_t(m_end), CFile::begin);
+    }
+    LoadReader(const LoadReader&) = delete;
+    LoadReader& operator=(const LoadReader&) = delete;
+
+    size_t ReadAt(uint64_t pos, void* target, uint32_t n)
+    {
+        size_t got;
+        if (m_fd >= 0)
+            got = PReadUpTo(m_fd, pos, target, n);
+        else
+        {
+            m_file.Seek(int64_t(pos), CFile::begin);
+            got = m_file.Read(target, n);
+        }
+        m_end = pos + got;
+        return got;
+    }
+
+private:
+    CFile& m_file;
+    const int m_fd;
+    uint64_t m_end = 0;
+};
+
 // Where the blocks a load needs start: the first header block of each
-// layout, and whether the file holds the event block. One walk over the
-// block headers finds all three as a search for each would (the first
-// count headers, up to the first that is not whole), and stops before a
-// header the file cannot hold instead of reading at its end, which would
-// drop what the file has read ahead.
+// layout (with its header), and whether the file holds the event block. One
+// walk over the block headers finds all three as a search for each would
+// (the first count headers, up to the first that is not whole), and stops
+// before a header the file cannot hold instead of reading at its end.
 struct BlockPlaces
 {
     bool events = false;
     std::optional<uint64_t> header;
     std::optional<uint64_t> oldHeader;
+    sDbBlockHeader headerBlock;
+    sDbBlockHeader oldHeaderBlock;
 };
 
-BlockPlaces FindLoadBlocks(CFile& file, uint64_t fileLength)
+BlockPlaces FindLoadBlocks(LoadReader& reader, uint64_t fileLength)
 {
     BlockPlaces places;
-    file.Seek(0, CFile::begin);
     int32_t count = 0;
-    if (file.Read(&count, 4) != 4 || count > kDbMaxBlockCount)
+    if (reader.ReadAt(0, &count, 4) != 4 || count > kDbMaxBlockCount)
         return places;
     uint64_t at = 4;
     for (int32_t i = 0; i < count && at + sizeof(sDbBlockHeader) <= fileLength; ++i)
     {
-        file.Seek(int64_t(at), CFile::begin);
         sDbBlockHeader h;
-        if (file.Read(&h, sizeof h) != sizeof h)
+        if (reader.ReadAt(at, &h, sizeof h) != sizeof h)
             break;
         if (h.type == DB_BLOCK_OBS_EVENTS)
             places.events = true;
         else if (h.type == DB_BLOCK_HEADER && !places.header)
+        {
             places.header = at;
+            places.headerBlock = h;
+        }
         else if (h.type == DB_BLOCK_HEADER_OLD && !places.oldHeader)
+        {
             places.oldHeader = at;
+            places.oldHeaderBlock = h;
+        }
         at += sizeof h + h.length;
     }
     return places;
@@ -598,7 +646,8 @@ HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
     BYTE* const payload = piece + kArenaEntryHead;
     if (size == 0)
         payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
-    HdrEntryPtr e(new (piece) sHdrEntry(), HdrEntryDelete(true));
+    HdrEntryPtr e(new (piece) sHdrEntry());
+    e->Arena.m_inArena = true;
     e->pData = HdrPayload::Borrow(payload);
     e->Size = size;
     return e;
@@ -810,7 +859,8 @@ void CHdrList::CopyPayload(int recId, void* payload, const void* source, int siz
 BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
 {
     const uint64_t fileLength = file.GetLength();
-    const BlockPlaces places = FindLoadBlocks(file, fileLength);
+    LoadReader reader(file);
+    const BlockPlaces places = FindLoadBlocks(reader, fileLength);
     const bool hasEvents = places.events;
     const bool current = places.header.has_value();
     if (!current && !places.oldHeader)
@@ -818,14 +868,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
-    file.Seek(int64_t(current ? *places.header : *places.oldHeader), CFile::begin);
-    sDbBlockHeader header;
-    if (file.Read(&header, sizeof header) != sizeof header)
-    {
-        ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
-        return FALSE;
-    }
-    const uint64_t dataStart = file.GetPosition();
+    const sDbBlockHeader header = current ? places.headerBlock : places.oldHeaderBlock;
+    const uint64_t dataStart = (current ? *places.header : *places.oldHeader) + sizeof header;
     const uint64_t dataEnd = dataStart + header.length;
     if (dataEnd > fileLength)
     {
@@ -852,7 +896,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     BYTE* const base = store + lead;
     ArenaUnpoison(store, lead + blockSize + kPayloadSlack);
     // The read writes every byte of the block: no zero fill first.
-    if (header.length != 0 && file.Read(base, header.length) != header.length)
+    if (header.length != 0 && reader.ReadAt(dataStart, base, header.length) != header.length)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
@@ -902,13 +946,15 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         --runLeft;
         // Links point into the event block: without it they mean nothing.
         sHdrEntry* const e = new (run++) sHdrEntry{HdrPayload::Borrow(payload),
+                                                   r.flag,
+                                                   {},
                                                    r.recId,
                                                    r.size,
                                                    hasEvents ? r.link : -1,
                                                    r.link2,
-                                                   int32_t(dataStart + r.payloadAt + r.size),
-                                                   r.flag};
-        loaded.m_entries.emplace_back(e, HdrEntryDelete(true));
+                                                   int32_t(dataStart + r.payloadAt + r.size)};
+        e->Arena.m_inArena = true;
+        loaded.m_entries.emplace_back(e);
         if (r.recId >= 0 && r.recId < CHdrIdIndex::kTableSize)
             ++counts.perId[size_t(r.recId)];
         else

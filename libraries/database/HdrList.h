@@ -74,40 +74,58 @@ private:
     bool m_owned = false;
 };
 
+// Whether an entry was carved from its list's arena. It belongs to that one
+// entry: a copy or move of the entry (into a block of its own) starts
+// unmarked, so that the copy is freed as any other.
+class HdrArenaMark
+{
+public:
+    HdrArenaMark() = default;
+    HdrArenaMark(const HdrArenaMark&) noexcept {}
+    HdrArenaMark& operator=(const HdrArenaMark&) noexcept { return *this; }
+    bool Marked() const noexcept { return m_inArena; }
+
+private:
+    friend class CHdrList;
+    bool m_inArena = false;
+};
+
 // One header record. Its RecId is fixed once the entry is in a list: the list
-// files the entry under that id.
+// files the entry under that id. A load makes one per record, so it is kept
+// to 32 bytes: the flag bytes sit in the payload's padding.
 struct sHdrEntry
 {
-    HdrPayload pData; // payload, Size bytes
+    [[no_unique_address]] HdrPayload pData; // payload, Size bytes
+    uint8_t Flag = 0;
+    [[no_unique_address]] HdrArenaMark Arena;
     int32_t RecId = 0;
     uint32_t Size = 0;
     int32_t Link = -1;    // offset of the record's event chain in block 7, -1 none
     int32_t Link2 = -1;   // second link of the old block-1 layout
     int32_t FilePos = -1; // file position of the Link field (block 33)
-    uint8_t Flag = 0;
 
     BYTE* data() { return pData.get(); }
     const BYTE* data() const { return pData.get(); }
 };
+static_assert(sizeof(sHdrEntry) == 32);
 
 // Ends an entry of a list: one carved from the list's arena is only destroyed
 // (its memory goes with the arena), any other is deleted. An entry from the
 // arena therefore never leaves its list.
 struct HdrEntryDelete
 {
-    bool inArena = false;
     HdrEntryDelete() = default;
-    explicit HdrEntryDelete(bool arena) noexcept : inArena(arena) {}
     HdrEntryDelete(std::default_delete<sHdrEntry>) noexcept {}
     void operator()(sHdrEntry* e) const noexcept
     {
-        if (inArena)
+        if (e->Arena.Marked())
             e->~sHdrEntry();
         else
             delete e;
     }
 };
 using HdrEntryPtr = std::unique_ptr<sHdrEntry, HdrEntryDelete>;
+static_assert(sizeof(HdrEntryPtr) == sizeof(sHdrEntry*));
 
 // Memory for the entries and payloads of a whole load, taken in a few large
 // chunks instead of two heap blocks per record: a database holds up to
