@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,31 +75,35 @@ static_assert(kPayloadAlign >= alignof(int64_t));
 // framing leaves room for it.
 constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
 // Room behind the block for what the packing reads or writes past its end:
-// the one byte of an empty last payload, the rest of the last word moved.
-constexpr size_t kPayloadSlack = 8;
+// the one byte of an empty last payload, the rest of the last chunk moved.
+constexpr size_t kPayloadSlack = 16;
 constexpr size_t kBlockLineAlign = 64;
 // The record size a load's first run of entries is made for: a short text
 // or a few numbers with their framing (larger records leave the run part
 // unused, smaller ones make a further run).
 constexpr size_t kTypicalLoadedRecord = 48;
 
-// A payload moves down in whole 8-byte words (a call to memmove per record
-// cost more than the move): the last word reads up to 7 bytes past the
-// source payload (within the block or its slack) and writes up to 7 past the
-// payload's end. Those writes must not reach bytes the walk has yet to read,
-// which begin 4 bytes after the source payload (its link is read first): a
-// payload starts at least 3 bytes below its source. Without the sanitizer's
-// gaps every record keeps more (the first at least 4, each further one at
-// least 5 more than the last); with them, a gap is left out where it would
-// not.
-constexpr size_t kWordCopyLead = 3;
-void MoveDownByWords(BYTE* to, const BYTE* from, size_t n)
+// A payload moves down in whole 16-byte chunks (a call to memmove per record
+// cost more than the move): the last chunk reads up to 15 bytes past the
+// source payload (within the block or its slack) and writes up to 15 past
+// the payload's end. Those writes must not reach bytes the walk has yet to
+// read, which begin 4 bytes after the source payload (its link is read
+// first): a payload starts at least 11 bytes below its source. The packing
+// starts kPackLead bytes below the block, so the first payload keeps at
+// least 12; each further record gives up at least 12 bytes of framing and
+// takes at most 8 (its alignment and the one byte of an empty payload), so
+// keeps at least 4 more than the last. The sanitizer's gap is left out where
+// it would not.
+constexpr size_t kChunkCopyLead = 11;
+constexpr size_t kPackLead = 16;
+void MoveDownByChunks(BYTE* to, const BYTE* from, size_t n)
 {
-    for (size_t at = 0; at < n; at += 8)
+    for (size_t at = 0; at < n; at += 16)
     {
-        uint64_t word;
-        std::memcpy(&word, from + at, 8);
-        std::memcpy(to + at, &word, 8);
+        // Read whole before written: a chunk may overlap its own source.
+        BYTE chunk[16];
+        std::memcpy(chunk, from + at, 16);
+        std::memcpy(to + at, chunk, 16);
     }
 }
 
@@ -324,74 +329,137 @@ uint32_t CatalogueSize(const uint32_t* sizes, int32_t recId)
     return recId >= 0 && recId < kHdrRecordIdCount ? sizes[recId] : 0;
 }
 
-// One record of a header block as it lies in the block: its payload at
-// payloadAt, size bytes; links absent from the block stay -1.
-struct HeaderBlockRecord
+// Where a load's walk puts its entries: runs carved from the arena, the
+// first sized for records of a typical size and each further one twice the
+// last. The walk asks for a run only when the last is full.
+class EntryRuns
 {
-    uint32_t size = 0;
-    uint8_t flag = 0;
-    int32_t recId = 0;
-    size_t payloadAt = 0;
-    int32_t link = -1;
-    int32_t link2 = -1;
+public:
+    EntryRuns(CHdrArena& arena, size_t first) : m_arena(arena), m_next(first) {}
+
+    // Closes the current run at end and opens the next: its first entry and
+    // its end.
+    [[gnu::noinline]] std::pair<sHdrEntry*, sHdrEntry*> Open(sHdrEntry* end)
+    {
+        Close(end);
+        auto* run = reinterpret_cast<sHdrEntry*>(AlignUp(
+            reinterpret_cast<BYTE*>(m_arena.AllocateRun(m_next * sizeof(sHdrEntry) + alignof(sHdrEntry))),
+            alignof(sHdrEntry)));
+        ArenaUnpoison(run, m_next * sizeof(sHdrEntry));
+        m_runs.push_back({run, 0});
+        sHdrEntry* const runEnd = run + m_next;
+        m_next *= 2;
+        return {run, runEnd};
+    }
+    void Close(sHdrEntry* end)
+    {
+        if (!m_runs.empty())
+            m_runs.back().second = size_t(end - m_runs.back().first);
+    }
+    // The runs in order, each with the entries made in it (once closed).
+    const std::vector<std::pair<sHdrEntry*, size_t>>& Runs() const { return m_runs; }
+
+private:
+    CHdrArena& m_arena;
+    size_t m_next;
+    std::vector<std::pair<sHdrEntry*, size_t>> m_runs;
 };
 
 // Walks the records of a header block (the current layout: size, flag, id,
 // payload, link; the old one: id, payload of the catalogue's size, two
-// links), handing each to visit. False, after the records before it, at the
-// first record that is not whole or not of its catalogue size. A walk over
-// a block that has passed a checked walk may skip the checks (Checked
-// false): it meets the same records.
-template <bool Checked, class Visit>
-bool WalkHeaderBlock(const uint32_t* sizes, const BYTE* base, size_t end, bool current, Visit&& visit)
+// links), packing each payload down from packed on and making its entry in
+// runs; perId counts the records of each id of the index's table. False,
+// after the records before it, at the first record that is not whole or not
+// of its catalogue size. The walk is a chain of dependent reads (each
+// record's size gives the next record's place), so it keeps everything in
+// locals and writes each record's bytes once.
+// Not inlined: on its own the walk keeps its state in registers.
+template <bool Current>
+[[gnu::noinline]] bool PackHeaderBlock(const uint32_t* sizes, BYTE* const base, const size_t end, BYTE* packed,
+                                       const int64_t filePosOfBase, const bool hasEvents, HdrArenaMark::Carved carved,
+                                       EntryRuns& runs, uint32_t* const perId)
 {
+    sHdrEntry* e = nullptr;
+    sHdrEntry* eEnd = nullptr;
     size_t at = 0;
-    auto word = [&](auto& target) {
-        std::memcpy(&target, base + at, sizeof target);
-        at += sizeof target;
-    };
+    bool whole = true;
     while (at + 4 <= end)
     {
-        HeaderBlockRecord r;
-        if (current)
+        uint32_t size;
+        uint8_t flag = 0;
+        int32_t recId;
+        if constexpr (Current)
         {
             // Size, flag and id take 9 bytes; the link follows the payload.
-            if (Checked && end - at < 9)
-                return false;
-            word(r.size);
-            word(r.flag);
-            word(r.recId);
-            if constexpr (Checked)
+            if (end - at < 9)
             {
-                const uint32_t catalogue = CatalogueSize(sizes, r.recId);
-                if ((catalogue != 0 && catalogue != r.size) || r.size > end - at)
-                    return false;
+                whole = false;
+                break;
+            }
+            std::memcpy(&size, base + at, 4);
+            std::memcpy(&flag, base + at + 4, 1);
+            std::memcpy(&recId, base + at + 5, 4);
+            at += 9;
+            const uint32_t catalogue = CatalogueSize(sizes, recId);
+            if ((catalogue != 0 && catalogue != size) || size > end - at)
+            {
+                whole = false;
+                break;
             }
         }
         else
         {
-            word(r.recId);
-            const uint32_t catalogue = CatalogueSize(sizes, r.recId);
-            if (Checked && (catalogue == 0 || catalogue > end - at))
-                return false;
-            r.size = catalogue;
+            std::memcpy(&recId, base + at, 4);
+            at += 4;
+            size = CatalogueSize(sizes, recId);
+            if (size == 0 || size > end - at)
+            {
+                whole = false;
+                break;
+            }
         }
-        r.payloadAt = at;
-        at += r.size;
+        BYTE* const source = base + at;
+        at += size;
+        int32_t link = -1;
+        int32_t link2 = -1;
         if (end - at >= 4)
-            word(r.link);
-        if (!current && end - at >= 4)
-            word(r.link2);
-        visit(r);
+        {
+            std::memcpy(&link, base + at, 4);
+            at += 4;
+        }
+        if constexpr (!Current)
+        {
+            if (end - at >= 4)
+            {
+                std::memcpy(&link2, base + at, 4);
+                at += 4;
+            }
+        }
+        BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
+        if (payload + kChunkCopyLead > source)
+            payload = AlignUp(packed, kPayloadAlign);
+        if (size != 0)
+            MoveDownByChunks(payload, source, size);
+        else
+            payload[0] = 0; // the zero byte a heap payload of 0 bytes has
+        packed = payload + std::max<uint32_t>(size, 1);
+        if (e == eEnd)
+            std::tie(e, eEnd) = runs.Open(e);
+        // Links point into the event block: without it they mean nothing.
+        new (e++) sHdrEntry{HdrPayload::Borrow(payload),
+                            flag,
+                            HdrArenaMark(carved),
+                            recId,
+                            size,
+                            hasEvents ? link : -1,
+                            link2,
+                            int32_t(filePosOfBase + int64_t(source + size - base))};
+        if (recId >= 0 && recId < CHdrIdIndex::kTableSize)
+            ++perId[recId];
     }
-    return true;
+    runs.Close(e);
+    return whole;
 }
-
-// What the walk of a load counts: the records of each id of the index's table.
-struct HeaderBlockCounts
-{
-    std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
-};
 
 } // namespace
 
@@ -534,26 +602,26 @@ void CHdrIdIndex::FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_
     size_t total = 0;
     for (int id = 0; id < kTableSize; ++id)
         total += counts[id];
-    if (total == 0)
-        return;
     m_loaded = std::make_unique_for_overwrite<sHdrEntry*[]>(total);
     if (!m_table)
         m_table = std::make_unique<Slot[]>(kTableSize);
+    // A counting sort: each id's run of the shared array, then every entry
+    // written once at its id's cursor.
+    std::array<sHdrEntry**, kTableSize> cursor;
     sHdrEntry** at = m_loaded.get();
     for (int id = 0; id < kTableSize; ++id)
     {
-        m_table[size_t(id)] = Slot{at, 0, counts[id], false};
+        cursor[size_t(id)] = at;
+        m_table[size_t(id)] = Slot{at, counts[id], counts[id], false};
         at += counts[id];
     }
-    Slot* const table = m_table.get();
     for (const HdrEntryPtr& e : list)
     {
         const int32_t id = e->RecId;
         if (id >= 0 && id < kTableSize)
-        {
-            Slot& slot = table[id];
-            slot.p[slot.size++] = e.get();
-        }
+            *cursor[size_t(id)]++ = e.get();
+        else
+            AppendOther(e.get()); // outside the table: rare
     }
 }
 
@@ -646,8 +714,7 @@ HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
     BYTE* const payload = piece + kArenaEntryHead;
     if (size == 0)
         payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
-    HdrEntryPtr e(new (piece) sHdrEntry());
-    e->Arena.m_inArena = true;
+    HdrEntryPtr e(new (piece) sHdrEntry{HdrPayload(), 0, HdrArenaMark(HdrArenaMark::Carved())});
     e->pData = HdrPayload::Borrow(payload);
     e->Size = size;
     return e;
@@ -890,82 +957,54 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     const size_t blockSize = size_t(header.length);
     const size_t lead = size_t(dataStart % kBlockLineAlign);
     CHdrList loaded;
-    BYTE* const store =
-        AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(kBlockLineAlign + lead + blockSize + kPayloadSlack)),
-                kBlockLineAlign);
+    BYTE* const store = AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(
+                                    kBlockLineAlign + kPackLead + lead + blockSize + kPayloadSlack)) +
+                                    kPackLead,
+                                kBlockLineAlign);
     BYTE* const base = store + lead;
-    ArenaUnpoison(store, lead + blockSize + kPayloadSlack);
+    ArenaUnpoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     // The read writes every byte of the block: no zero fill first.
     if (header.length != 0 && reader.ReadAt(dataStart, base, header.length) != header.length)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // One walk checks each record, packs its payload and makes its entry:
-    // the walk is a chain of dependent reads (each record's size gives the
-    // next record's place), so it is paid once. The records go to a list of
-    // their own, which replaces this one only when the whole block has been
-    // read and checked; a block that fails leaves this list as it was.
+    // One walk checks each record, packs its payload and makes its entry.
+    // The records go to a list of their own, which replaces this one only
+    // when the whole block has been read and checked; a block that fails
+    // leaves this list as it was (the entries made so far are in no list:
+    // their payloads are borrowed, so they need no ending).
     //
-    // Payloads are packed from the start of the store. A record's payload
+    // Payloads are packed from just below the store. A record's payload
     // never moves up: every record gives up at least its 12 or 13 bytes of
     // size, flag, id and links, more than alignment (and, under the address
     // sanitizer, a poisoned gap where it fits) takes. So each move lands
     // before bytes the walk has yet to read.
     //
-    // The entries are carved in runs from the arena, the first sized for
-    // records of a typical size and each further one twice the last; the id
-    // index is filed afterwards from the counts the walk keeps, each id's
-    // entries then written once into storage of their final size.
-    const uint32_t* const sizes = CatalogueSizes();
-    HeaderBlockCounts counts;
-    size_t runLeft = 0;
-    size_t nextRun = blockSize / kTypicalLoadedRecord + 1;
-    sHdrEntry* run = nullptr;
-    loaded.m_entries.reserve(nextRun);
-    BYTE* packed = store;
-    const bool walked = WalkHeaderBlock<true>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
-        BYTE* const source = base + r.payloadAt;
-        BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
-        if (payload + kWordCopyLead > source)
-            payload = AlignUp(packed, kPayloadAlign);
-        if (r.size != 0)
-            MoveDownByWords(payload, source, r.size);
-        else
-            payload[0] = 0; // the zero byte a heap payload of 0 bytes has
-        packed = payload + std::max<uint32_t>(r.size, 1);
-        if (runLeft == 0)
-        {
-            run = reinterpret_cast<sHdrEntry*>(AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(
-                                                           nextRun * sizeof(sHdrEntry) + alignof(sHdrEntry))),
-                                                       alignof(sHdrEntry)));
-            ArenaUnpoison(run, nextRun * sizeof(sHdrEntry));
-            runLeft = nextRun;
-            nextRun *= 2;
-        }
-        --runLeft;
-        // Links point into the event block: without it they mean nothing.
-        sHdrEntry* const e = new (run++) sHdrEntry{HdrPayload::Borrow(payload),
-                                                   r.flag,
-                                                   {},
-                                                   r.recId,
-                                                   r.size,
-                                                   hasEvents ? r.link : -1,
-                                                   r.link2,
-                                                   int32_t(dataStart + r.payloadAt + r.size)};
-        e->Arena.m_inArena = true;
-        loaded.m_entries.emplace_back(e);
-        if (r.recId >= 0 && r.recId < CHdrIdIndex::kTableSize)
-            ++counts.perId[size_t(r.recId)];
-        else
-            loaded.m_index.Append(e); // outside the table: rare, filed as it comes
-    });
+    // The entries then go into the list in one pass, and the id index is
+    // filed from the walk's counts, each id's entries written once into
+    // storage of their final size.
+    std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
+    EntryRuns runs(loaded.m_arena, blockSize / kTypicalLoadedRecord + 1);
+    const int64_t filePosOfBase = int64_t(dataStart);
+    const bool walked =
+        current ? PackHeaderBlock<true>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
+                                        HdrArenaMark::Carved(), runs, perId.data())
+                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase,
+                                         hasEvents, HdrArenaMark::Carved(), runs, perId.data());
     if (!walked)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    loaded.m_index.FileLoaded(loaded.m_entries, counts.perId.data());
+    size_t records = 0;
+    for (const auto& [first, count] : runs.Runs())
+        records += count;
+    loaded.m_entries.reserve(records);
+    for (const auto& [first, count] : runs.Runs())
+        for (sHdrEntry* e = first; e != first + count; ++e)
+            loaded.m_entries.emplace_back(e);
+    loaded.m_index.FileLoaded(loaded.m_entries, perId.data());
     // The caches hold the last whole record of their ids, as filing the
     // records one by one would leave them.
     for (const auto& [id, whole] : {std::pair{kLeapSecondsId, sizeof(sHdrLeapSecondsRecord)},
@@ -978,7 +1017,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     }
 #ifdef RUX_HDR_ARENA_ASAN
     // Only the payloads stay usable: a write past one is caught.
-    ArenaPoison(store, lead + blockSize + kPayloadSlack);
+    ArenaPoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     for (const HdrEntryPtr& e : loaded.m_entries)
         ArenaUnpoison(e->data(), std::max<uint32_t>(e->Size, 1));
 #endif

@@ -85,8 +85,15 @@ public:
     HdrArenaMark& operator=(const HdrArenaMark&) noexcept { return *this; }
     bool Marked() const noexcept { return m_inArena; }
 
+    // What marks an entry as carved: only the list makes one.
+    class Carved
+    {
+        friend class CHdrList;
+        Carved() = default;
+    };
+    explicit HdrArenaMark(Carved) noexcept : m_inArena(true) {}
+
 private:
-    friend class CHdrList;
     bool m_inArena = false;
 };
 
@@ -190,8 +197,8 @@ public:
         else
             AppendOther(e);
     }
-    // Files the entries of ids of the table from a list just loaded, whose
-    // table holds none yet: counts[id] entries of each id.
+    // Files every entry of a list just loaded into an empty index: counts[id]
+    // entries of each id of the table.
     void FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_t* counts);
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
