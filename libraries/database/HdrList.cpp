@@ -8,7 +8,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -268,14 +267,22 @@ struct BlockPlaces
 BlockPlaces FindLoadBlocks(LoadReader& reader, uint64_t fileLength)
 {
     BlockPlaces places;
+    // The count and the first block's header in one read.
+    BYTE start[4 + sizeof(sDbBlockHeader)];
+    const size_t got = reader.ReadAt(0, start, sizeof start);
     int32_t count = 0;
-    if (reader.ReadAt(0, &count, 4) != 4 || count > kDbMaxBlockCount)
+    if (got < 4)
+        return places;
+    std::memcpy(&count, start, 4);
+    if (count > kDbMaxBlockCount)
         return places;
     uint64_t at = 4;
     for (int32_t i = 0; i < count && at + sizeof(sDbBlockHeader) <= fileLength; ++i)
     {
         sDbBlockHeader h;
-        if (reader.ReadAt(at, &h, sizeof h) != sizeof h)
+        if (i == 0 && got == sizeof start)
+            std::memcpy(&h, start + 4, sizeof h);
+        else if (reader.ReadAt(at, &h, sizeof h) != sizeof h)
             break;
         if (h.type == DB_BLOCK_OBS_EVENTS)
             places.events = true;
@@ -331,38 +338,48 @@ uint32_t CatalogueSize(const uint32_t* sizes, int32_t recId)
 
 // Where a load's walk puts its entries: runs carved from the arena, the
 // first sized for records of a typical size and each further one twice the
-// last. The walk asks for a run only when the last is full.
+// last. Behind each run's entries lies the table id of each (kTableSize for
+// an id outside the table), so that filing them in the id index afterwards
+// reads two bytes a record instead of the entries again. The walk asks for a
+// run only when the last is full.
 class EntryRuns
 {
 public:
+    struct Run
+    {
+        sHdrEntry* first;
+        sHdrEntry* end;
+        uint16_t* ids;
+        size_t made = 0;
+    };
+    static_assert(CHdrIdIndex::kTableSize <= UINT16_MAX);
+
     EntryRuns(CHdrArena& arena, size_t first) : m_arena(arena), m_next(first) {}
 
-    // Closes the current run at end and opens the next: its first entry and
-    // its end.
-    [[gnu::noinline]] std::pair<sHdrEntry*, sHdrEntry*> Open(sHdrEntry* end)
+    // Closes the current run at end and opens the next.
+    [[gnu::noinline]] Run Open(sHdrEntry* end)
     {
         Close(end);
-        auto* run = reinterpret_cast<sHdrEntry*>(AlignUp(
-            reinterpret_cast<BYTE*>(m_arena.AllocateRun(m_next * sizeof(sHdrEntry) + alignof(sHdrEntry))),
-            alignof(sHdrEntry)));
-        ArenaUnpoison(run, m_next * sizeof(sHdrEntry));
-        m_runs.push_back({run, 0});
-        sHdrEntry* const runEnd = run + m_next;
+        const size_t bytes = m_next * (sizeof(sHdrEntry) + sizeof(uint16_t));
+        auto* run = reinterpret_cast<sHdrEntry*>(
+            AlignUp(reinterpret_cast<BYTE*>(m_arena.AllocateRun(bytes + alignof(sHdrEntry))), alignof(sHdrEntry)));
+        ArenaUnpoison(run, bytes);
+        m_runs.push_back({run, run + m_next, reinterpret_cast<uint16_t*>(run + m_next)});
         m_next *= 2;
-        return {run, runEnd};
+        return m_runs.back();
     }
     void Close(sHdrEntry* end)
     {
         if (!m_runs.empty())
-            m_runs.back().second = size_t(end - m_runs.back().first);
+            m_runs.back().made = size_t(end - m_runs.back().first);
     }
     // The runs in order, each with the entries made in it (once closed).
-    const std::vector<std::pair<sHdrEntry*, size_t>>& Runs() const { return m_runs; }
+    const std::vector<Run>& Runs() const { return m_runs; }
 
 private:
     CHdrArena& m_arena;
     size_t m_next;
-    std::vector<std::pair<sHdrEntry*, size_t>> m_runs;
+    std::vector<Run> m_runs;
 };
 
 // Walks the records of a header block (the current layout: size, flag, id,
@@ -381,6 +398,7 @@ template <bool Current>
 {
     sHdrEntry* e = nullptr;
     sHdrEntry* eEnd = nullptr;
+    uint16_t* id = nullptr;
     size_t at = 0;
     bool whole = true;
     while (at + 4 <= end)
@@ -444,7 +462,12 @@ template <bool Current>
             payload[0] = 0; // the zero byte a heap payload of 0 bytes has
         packed = payload + std::max<uint32_t>(size, 1);
         if (e == eEnd)
-            std::tie(e, eEnd) = runs.Open(e);
+        {
+            const EntryRuns::Run run = runs.Open(e);
+            e = run.first;
+            eEnd = run.end;
+            id = run.ids;
+        }
         // Links point into the event block: without it they mean nothing.
         new (e++) sHdrEntry{HdrPayload::Borrow(payload),
                             flag,
@@ -454,11 +477,34 @@ template <bool Current>
                             hasEvents ? link : -1,
                             link2,
                             int32_t(filePosOfBase + int64_t(source + size - base))};
-        if (recId >= 0 && recId < CHdrIdIndex::kTableSize)
+        const bool inTable = recId >= 0 && recId < CHdrIdIndex::kTableSize;
+        *id++ = uint16_t(inTable ? recId : CHdrIdIndex::kTableSize);
+        if (inTable)
             ++perId[recId];
     }
     runs.Close(e);
     return whole;
+}
+
+// Puts the entries of a load's walk into the list (out, of as many null
+// slots) and the id index (cursors from CHdrIdIndex::BeginLoad), in order.
+// On its own, so that its cursors stay in registers.
+[[gnu::noinline]] void ListLoadedEntries(const EntryRuns& runs, HdrEntryPtr* out, sHdrEntry** const* cursorsAtStart,
+                                         CHdrIdIndex& index)
+{
+    std::array<sHdrEntry**, CHdrIdIndex::kTableSize> cursors;
+    std::copy_n(cursorsAtStart, cursors.size(), cursors.begin());
+    for (const EntryRuns::Run& run : runs.Runs())
+        for (size_t k = 0; k < run.made; ++k)
+        {
+            sHdrEntry* const e = run.first + k;
+            (out++)->reset(e);
+            const unsigned id = run.ids[k];
+            if (id < unsigned(CHdrIdIndex::kTableSize))
+                *cursors[id]++ = e;
+            else
+                index.Append(e); // outside the table: rare
+        }
 }
 
 } // namespace
@@ -538,7 +584,7 @@ void CHdrArena::Release() noexcept
 }
 
 CHdrIdIndex::CHdrIdIndex(CHdrIdIndex&& o) noexcept
-    : m_table(std::move(o.m_table)), m_loaded(std::move(o.m_loaded)), m_other(std::move(o.m_other))
+    : m_table(std::move(o.m_table)), m_other(std::move(o.m_other))
 {
     o.m_other.clear();
 }
@@ -549,7 +595,6 @@ CHdrIdIndex& CHdrIdIndex::operator=(CHdrIdIndex&& o) noexcept
     {
         Clear();
         m_table = std::move(o.m_table);
-        m_loaded = std::move(o.m_loaded);
         m_other = std::move(o.m_other);
         o.m_other.clear();
     }
@@ -563,7 +608,6 @@ void CHdrIdIndex::Clear() noexcept
             if (m_table[size_t(id)].owned)
                 delete[] m_table[size_t(id)].p;
     m_table.reset();
-    m_loaded.reset();
     m_other.clear();
 }
 
@@ -597,31 +641,15 @@ void CHdrIdIndex::AppendToTable(sHdrEntry* e)
     Push(TableSlot(e->RecId), e);
 }
 
-void CHdrIdIndex::FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_t* counts)
+void CHdrIdIndex::BeginLoad(const uint32_t* counts, sHdrEntry** storage, sHdrEntry*** cursors)
 {
-    size_t total = 0;
-    for (int id = 0; id < kTableSize; ++id)
-        total += counts[id];
-    m_loaded = std::make_unique_for_overwrite<sHdrEntry*[]>(total);
     if (!m_table)
         m_table = std::make_unique<Slot[]>(kTableSize);
-    // A counting sort: each id's run of the shared array, then every entry
-    // written once at its id's cursor.
-    std::array<sHdrEntry**, kTableSize> cursor;
-    sHdrEntry** at = m_loaded.get();
     for (int id = 0; id < kTableSize; ++id)
     {
-        cursor[size_t(id)] = at;
-        m_table[size_t(id)] = Slot{at, counts[id], counts[id], false};
-        at += counts[id];
-    }
-    for (const HdrEntryPtr& e : list)
-    {
-        const int32_t id = e->RecId;
-        if (id >= 0 && id < kTableSize)
-            *cursor[size_t(id)]++ = e.get();
-        else
-            AppendOther(e.get()); // outside the table: rare
+        m_table[size_t(id)] = Slot{storage, counts[id], counts[id], false};
+        cursors[id] = storage;
+        storage += counts[id];
     }
 }
 
@@ -998,13 +1026,19 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         return FALSE;
     }
     size_t records = 0;
-    for (const auto& [first, count] : runs.Runs())
-        records += count;
-    loaded.m_entries.reserve(records);
-    for (const auto& [first, count] : runs.Runs())
-        for (sHdrEntry* e = first; e != first + count; ++e)
-            loaded.m_entries.emplace_back(e);
-    loaded.m_index.FileLoaded(loaded.m_entries, perId.data());
+    for (const EntryRuns::Run& run : runs.Runs())
+        records += run.made;
+    size_t inTable = 0;
+    for (const uint32_t n : perId)
+        inTable += n;
+    auto* const storage = reinterpret_cast<sHdrEntry**>(
+        AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(inTable * sizeof(sHdrEntry*) + alignof(sHdrEntry*))),
+                alignof(sHdrEntry*)));
+    ArenaUnpoison(storage, inTable * sizeof(sHdrEntry*));
+    std::array<sHdrEntry**, CHdrIdIndex::kTableSize> cursors;
+    loaded.m_index.BeginLoad(perId.data(), storage, cursors.data());
+    loaded.m_entries.resize(records);
+    ListLoadedEntries(runs, loaded.m_entries.data(), cursors.data(), loaded.m_index);
     // The caches hold the last whole record of their ids, as filing the
     // records one by one would leave them.
     for (const auto& [id, whole] : {std::pair{kLeapSecondsId, sizeof(sHdrLeapSecondsRecord)},

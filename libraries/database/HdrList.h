@@ -197,9 +197,13 @@ public:
         else
             AppendOther(e);
     }
-    // Files every entry of a list just loaded into an empty index: counts[id]
-    // entries of each id of the table.
-    void FileLoaded(const std::vector<HdrEntryPtr>& list, const uint32_t* counts);
+    // Makes the index of a list just loaded, still empty, ready for a
+    // counting sort: each id of the table gets counts[id] entries, a run of
+    // storage (which must live as long as the index's contents); cursors[id]
+    // is where its first entry goes. The caller then writes every entry of
+    // the table at its id's cursor, in list order, and files the others with
+    // Append.
+    void BeginLoad(const uint32_t* counts, sHdrEntry** storage, sHdrEntry*** cursors);
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
     // Refiles every entry of the id from the list, in list order.
@@ -216,7 +220,7 @@ public:
     static constexpr int kTableSize = 512;
 
 private:
-    // A run of the shared array of a load (not owned), or an array of its own.
+    // A run of a load's storage (not owned), or an array of its own.
     struct Slot
     {
         sHdrEntry** p = nullptr;
@@ -230,7 +234,6 @@ private:
     Span OfOther(int recId) const;
     void AppendOther(sHdrEntry* e);
     std::unique_ptr<Slot[]> m_table; // null while the table holds nothing
-    std::unique_ptr<sHdrEntry*[]> m_loaded;
     std::unordered_map<int32_t, std::vector<sHdrEntry*>> m_other;
 };
 
