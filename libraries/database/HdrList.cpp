@@ -583,8 +583,7 @@ void CHdrArena::Release() noexcept
     m_next = 0;
 }
 
-CHdrIdIndex::CHdrIdIndex(CHdrIdIndex&& o) noexcept
-    : m_table(std::move(o.m_table)), m_other(std::move(o.m_other))
+CHdrIdIndex::CHdrIdIndex(CHdrIdIndex&& o) noexcept : m_table(std::move(o.m_table)), m_other(std::move(o.m_other))
 {
     o.m_other.clear();
 }
@@ -976,8 +975,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // bounded by what is really there) straight into the new list's arena,
     // and the payloads stay in that one piece: each is moved down in place to
     // an aligned spot (nothing is copied a second time), and the entries
-    // point into it. The records go to a list of their own, which replaces
-    // this one only when the whole block has been read and checked.
+    // point into it.
     //
     // The block lands at the same offset within a cache line as it has in
     // the file: the kernel's copy out of the page cache then runs on
@@ -985,10 +983,9 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     const size_t blockSize = size_t(header.length);
     const size_t lead = size_t(dataStart % kBlockLineAlign);
     CHdrList loaded;
-    BYTE* const store = AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(
-                                    kBlockLineAlign + kPackLead + lead + blockSize + kPayloadSlack)) +
-                                    kPackLead,
-                                kBlockLineAlign);
+    BYTE* const piece = reinterpret_cast<BYTE*>(
+        loaded.m_arena.AllocateRun(kBlockLineAlign + kPackLead + lead + blockSize + kPayloadSlack));
+    BYTE* const store = AlignUp(piece + kPackLead, kBlockLineAlign);
     BYTE* const base = store + lead;
     ArenaUnpoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     // The read writes every byte of the block: no zero fill first.
@@ -1009,17 +1006,17 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // sanitizer, a poisoned gap where it fits) takes. So each move lands
     // before bytes the walk has yet to read.
     //
-    // The entries then go into the list in one pass, and the id index is
-    // filed from the walk's counts, each id's entries written once into
-    // storage of their final size.
+    // The entries then go into the list in one pass that also files them in
+    // the id index (a counting sort over the walk's counts: each id's entries
+    // written once into storage of their final size, from the arena).
     std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
     EntryRuns runs(loaded.m_arena, blockSize / kTypicalLoadedRecord + 1);
     const int64_t filePosOfBase = int64_t(dataStart);
     const bool walked =
         current ? PackHeaderBlock<true>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
                                         HdrArenaMark::Carved(), runs, perId.data())
-                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase,
-                                         hasEvents, HdrArenaMark::Carved(), runs, perId.data());
+                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
+                                         HdrArenaMark::Carved(), runs, perId.data());
     if (!walked)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
@@ -1042,7 +1039,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // The caches hold the last whole record of their ids, as filing the
     // records one by one would leave them.
     for (const auto& [id, whole] : {std::pair{kLeapSecondsId, sizeof(sHdrLeapSecondsRecord)},
-                                   std::pair{kSurveyUnitId, sizeof(sHdrSurveyUnitRecord)}})
+                                    std::pair{kSurveyUnitId, sizeof(sHdrSurveyUnitRecord)}})
     {
         const auto of = loaded.EntriesOf(id);
         const auto last = std::find_if(of.rbegin(), of.rend(), [&](const sHdrEntry* e) { return e->Size >= whole; });

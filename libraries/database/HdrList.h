@@ -173,9 +173,9 @@ private:
 // The entries of each record id in list order, so that the n-th record of an id
 // and the count of an id cost one lookup. Ids of the catalogue's range sit in a
 // table; any other id a file may hold goes to a map. A load files every entry
-// of the table at once, each id's entries a run of one shared array (counted
-// by the load's walk, then placed in one pass); an id that grows afterwards
-// moves to storage of its own.
+// of the table at once, each id's entries a run of one array in the list's
+// arena (counted by the load's walk, then placed in one pass); an id that
+// grows afterwards moves to storage of its own.
 class CHdrIdIndex
 {
 public:

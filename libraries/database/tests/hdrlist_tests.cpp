@@ -232,7 +232,8 @@ TEST(HdrList, LoadPacksEveryPayloadOfBothLayoutsIntact)
         }
         // The block count, a block of 44 bytes, then this one's header: its
         // records start at offset 64.
-        const Bytes image = DbBuilder().Add(5, Filled(44, 3)).Add(oldLayout ? 1 : 33, block).Add(7, Filled(4, 0)).Image();
+        const Bytes image =
+            DbBuilder().Add(5, Filled(44, 3)).Add(oldLayout ? 1 : 33, block).Add(7, Filled(4, 0)).Image();
         const size_t dataStart = 4 + 8 + 44 + 8;
         ASSERT_EQ(dataStart % 64, 0u);
         TempDir dir;
