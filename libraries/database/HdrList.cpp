@@ -17,6 +17,7 @@
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/HdrSubList.h"
+#include "libraries/database/PositionalRead.h"
 #include "platform/mfc/File.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,27 +74,35 @@ static_assert(kPayloadAlign >= alignof(int64_t));
 // framing leaves room for it.
 constexpr size_t kPayloadGap = kArenaRedZone ? 8 : 0;
 // Room behind the block for what the packing reads or writes past its end:
-// the one byte of an empty last payload, the rest of the last word moved.
-constexpr size_t kPayloadSlack = 8;
+// the one byte of an empty last payload, the rest of the last chunk moved.
+constexpr size_t kPayloadSlack = 16;
 constexpr size_t kBlockLineAlign = 64;
+// The record size a load's first run of entries is made for: a short text
+// or a few numbers with their framing (larger records leave the run part
+// unused, smaller ones make a further run).
+constexpr size_t kTypicalLoadedRecord = 48;
 
-// A payload moves down in whole 8-byte words (a call to memmove per record
-// cost more than the move): the last word reads up to 7 bytes past the
-// source payload (within the block or its slack) and writes up to 7 past the
-// payload's end. Those writes must not reach bytes the walk has yet to read,
-// which begin 4 bytes after the source payload (its link is read first): a
-// payload starts at least 3 bytes below its source. Without the sanitizer's
-// gaps every record keeps more (the first at least 4, each further one at
-// least 5 more than the last); with them, a gap is left out where it would
-// not.
-constexpr size_t kWordCopyLead = 3;
-void MoveDownByWords(BYTE* to, const BYTE* from, size_t n)
+// A payload moves down in whole 16-byte chunks (a call to memmove per record
+// cost more than the move): the last chunk reads up to 15 bytes past the
+// source payload (within the block or its slack) and writes up to 15 past
+// the payload's end. Those writes must not reach bytes the walk has yet to
+// read, which begin 4 bytes after the source payload (its link is read
+// first): a payload starts at least 11 bytes below its source. The packing
+// starts kPackLead bytes below the block, so the first payload keeps at
+// least 12; each further record gives up at least 12 bytes of framing and
+// takes at most 8 (its alignment and the one byte of an empty payload), so
+// keeps at least 4 more than the last. The sanitizer's gap is left out where
+// it would not.
+constexpr size_t kChunkCopyLead = 11;
+constexpr size_t kPackLead = 16;
+void MoveDownByChunks(BYTE* to, const BYTE* from, size_t n)
 {
-    for (size_t at = 0; at < n; at += 8)
+    for (size_t at = 0; at < n; at += 16)
     {
-        uint64_t word;
-        std::memcpy(&word, from + at, 8);
-        std::memcpy(to + at, &word, 8);
+        // Read whole before written: a chunk may overlap its own source.
+        BYTE chunk[16];
+        std::memcpy(chunk, from + at, 16);
+        std::memcpy(to + at, chunk, 16);
     }
 }
 
@@ -199,39 +208,94 @@ private:
     size_t m_keptBytes = 0;
 };
 
+// The reads of a load, at file positions. A file with a descriptor of its
+// own is read with positional reads: the few header words cost no read-ahead,
+// and the block goes from the page cache straight into the list's memory
+// (through the file's read-ahead, a small block was copied twice). Any other
+// file (one in memory) is read through its own reads. The file is left at
+// the end of what was read last, as reading it in turn would leave it.
+class LoadReader
+{
+public:
+    explicit LoadReader(CFile& file) : m_file(file), m_fd(file.GetHandle())
+    {
+        // Writes still in the file's buffer reach the descriptor first.
+        file.Seek(0, CFile::begin);
+    }
+    ~LoadReader()
+    {
+        if (m_fd >= 0)
+            m_file.Seek(int64_t(m_end), CFile::begin);
+    }
+    LoadReader(const LoadReader&) = delete;
+    LoadReader& operator=(const LoadReader&) = delete;
+
+    size_t ReadAt(uint64_t pos, void* target, uint32_t n)
+    {
+        size_t got;
+        if (m_fd >= 0)
+            got = PReadUpTo(m_fd, pos, target, n);
+        else
+        {
+            m_file.Seek(int64_t(pos), CFile::begin);
+            got = m_file.Read(target, n);
+        }
+        m_end = pos + got;
+        return got;
+    }
+
+private:
+    CFile& m_file;
+    const int m_fd;
+    uint64_t m_end = 0;
+};
+
 // Where the blocks a load needs start: the first header block of each
-// layout, and whether the file holds the event block. One walk over the
-// block headers finds all three as a search for each would (the first
-// count headers, up to the first that is not whole), and stops before a
-// header the file cannot hold instead of reading at its end, which would
-// drop what the file has read ahead.
+// layout (with its header), and whether the file holds the event block. One
+// walk over the block headers finds all three as a search for each would
+// (the first count headers, up to the first that is not whole), and stops
+// before a header the file cannot hold instead of reading at its end.
 struct BlockPlaces
 {
     bool events = false;
     std::optional<uint64_t> header;
     std::optional<uint64_t> oldHeader;
+    sDbBlockHeader headerBlock;
+    sDbBlockHeader oldHeaderBlock;
 };
 
-BlockPlaces FindLoadBlocks(CFile& file, uint64_t fileLength)
+BlockPlaces FindLoadBlocks(LoadReader& reader, uint64_t fileLength)
 {
     BlockPlaces places;
-    file.Seek(0, CFile::begin);
+    // The count and the first block's header in one read.
+    BYTE start[4 + sizeof(sDbBlockHeader)];
+    const size_t got = reader.ReadAt(0, start, sizeof start);
     int32_t count = 0;
-    if (file.Read(&count, 4) != 4 || count > kDbMaxBlockCount)
+    if (got < 4)
+        return places;
+    std::memcpy(&count, start, 4);
+    if (count > kDbMaxBlockCount)
         return places;
     uint64_t at = 4;
     for (int32_t i = 0; i < count && at + sizeof(sDbBlockHeader) <= fileLength; ++i)
     {
-        file.Seek(int64_t(at), CFile::begin);
         sDbBlockHeader h;
-        if (file.Read(&h, sizeof h) != sizeof h)
+        if (i == 0 && got == sizeof start)
+            std::memcpy(&h, start + 4, sizeof h);
+        else if (reader.ReadAt(at, &h, sizeof h) != sizeof h)
             break;
         if (h.type == DB_BLOCK_OBS_EVENTS)
             places.events = true;
         else if (h.type == DB_BLOCK_HEADER && !places.header)
+        {
             places.header = at;
+            places.headerBlock = h;
+        }
         else if (h.type == DB_BLOCK_HEADER_OLD && !places.oldHeader)
+        {
             places.oldHeader = at;
+            places.oldHeaderBlock = h;
+        }
         at += sizeof h + h.length;
     }
     return places;
@@ -272,76 +336,176 @@ uint32_t CatalogueSize(const uint32_t* sizes, int32_t recId)
     return recId >= 0 && recId < kHdrRecordIdCount ? sizes[recId] : 0;
 }
 
-// One record of a header block as it lies in the block: its payload at
-// payloadAt, size bytes; links absent from the block stay -1.
-struct HeaderBlockRecord
+// Where a load's walk puts its entries: runs carved from the arena, the
+// first sized for records of a typical size and each further one twice the
+// last. Behind each run's entries lies the table id of each (kTableSize for
+// an id outside the table), so that filing them in the id index afterwards
+// reads two bytes a record instead of the entries again. The walk asks for a
+// run only when the last is full.
+class EntryRuns
 {
-    uint32_t size = 0;
-    uint8_t flag = 0;
-    int32_t recId = 0;
-    size_t payloadAt = 0;
-    int32_t link = -1;
-    int32_t link2 = -1;
+public:
+    struct Run
+    {
+        sHdrEntry* first;
+        sHdrEntry* end;
+        uint16_t* ids;
+        size_t made = 0;
+    };
+    static_assert(CHdrIdIndex::kTableSize <= UINT16_MAX);
+
+    EntryRuns(CHdrArena& arena, size_t first) : m_arena(arena), m_next(first) {}
+
+    // Closes the current run at end and opens the next.
+    [[gnu::noinline]] Run Open(sHdrEntry* end)
+    {
+        Close(end);
+        const size_t bytes = m_next * (sizeof(sHdrEntry) + sizeof(uint16_t));
+        auto* run = reinterpret_cast<sHdrEntry*>(
+            AlignUp(reinterpret_cast<BYTE*>(m_arena.AllocateRun(bytes + alignof(sHdrEntry))), alignof(sHdrEntry)));
+        ArenaUnpoison(run, bytes);
+        m_runs.push_back({run, run + m_next, reinterpret_cast<uint16_t*>(run + m_next)});
+        m_next *= 2;
+        return m_runs.back();
+    }
+    void Close(sHdrEntry* end)
+    {
+        if (!m_runs.empty())
+            m_runs.back().made = size_t(end - m_runs.back().first);
+    }
+    // The runs in order, each with the entries made in it (once closed).
+    const std::vector<Run>& Runs() const { return m_runs; }
+
+private:
+    CHdrArena& m_arena;
+    size_t m_next;
+    std::vector<Run> m_runs;
 };
 
 // Walks the records of a header block (the current layout: size, flag, id,
 // payload, link; the old one: id, payload of the catalogue's size, two
-// links), handing each to visit. False, after the records before it, at the
-// first record that is not whole or not of its catalogue size. A walk over
-// a block that has passed a checked walk may skip the checks (Checked
-// false): it meets the same records.
-template <bool Checked, class Visit>
-bool WalkHeaderBlock(const uint32_t* sizes, const BYTE* base, size_t end, bool current, Visit&& visit)
+// links), packing each payload down from packed on and making its entry in
+// runs; perId counts the records of each id of the index's table. False,
+// after the records before it, at the first record that is not whole or not
+// of its catalogue size. The walk is a chain of dependent reads (each
+// record's size gives the next record's place), so it keeps everything in
+// locals and writes each record's bytes once.
+// Not inlined: on its own the walk keeps its state in registers.
+template <bool Current>
+[[gnu::noinline]] bool PackHeaderBlock(const uint32_t* sizes, BYTE* const base, const size_t end, BYTE* packed,
+                                       const int64_t filePosOfBase, const bool hasEvents, HdrArenaMark::Carved carved,
+                                       EntryRuns& runs, uint32_t* const perId)
 {
+    sHdrEntry* e = nullptr;
+    sHdrEntry* eEnd = nullptr;
+    uint16_t* id = nullptr;
     size_t at = 0;
-    auto word = [&](auto& target) {
-        std::memcpy(&target, base + at, sizeof target);
-        at += sizeof target;
-    };
+    bool whole = true;
     while (at + 4 <= end)
     {
-        HeaderBlockRecord r;
-        if (current)
+        uint32_t size;
+        uint8_t flag = 0;
+        int32_t recId;
+        if constexpr (Current)
         {
             // Size, flag and id take 9 bytes; the link follows the payload.
-            if (Checked && end - at < 9)
-                return false;
-            word(r.size);
-            word(r.flag);
-            word(r.recId);
-            if constexpr (Checked)
+            if (end - at < 9)
             {
-                const uint32_t catalogue = CatalogueSize(sizes, r.recId);
-                if ((catalogue != 0 && catalogue != r.size) || r.size > end - at)
-                    return false;
+                whole = false;
+                break;
+            }
+            std::memcpy(&size, base + at, 4);
+            std::memcpy(&flag, base + at + 4, 1);
+            std::memcpy(&recId, base + at + 5, 4);
+            at += 9;
+            const uint32_t catalogue = CatalogueSize(sizes, recId);
+            if ((catalogue != 0 && catalogue != size) || size > end - at)
+            {
+                whole = false;
+                break;
             }
         }
         else
         {
-            word(r.recId);
-            const uint32_t catalogue = CatalogueSize(sizes, r.recId);
-            if (Checked && (catalogue == 0 || catalogue > end - at))
-                return false;
-            r.size = catalogue;
+            std::memcpy(&recId, base + at, 4);
+            at += 4;
+            size = CatalogueSize(sizes, recId);
+            if (size == 0 || size > end - at)
+            {
+                whole = false;
+                break;
+            }
         }
-        r.payloadAt = at;
-        at += r.size;
+        BYTE* const source = base + at;
+        at += size;
+        int32_t link = -1;
+        int32_t link2 = -1;
         if (end - at >= 4)
-            word(r.link);
-        if (!current && end - at >= 4)
-            word(r.link2);
-        visit(r);
+        {
+            std::memcpy(&link, base + at, 4);
+            at += 4;
+        }
+        if constexpr (!Current)
+        {
+            if (end - at >= 4)
+            {
+                std::memcpy(&link2, base + at, 4);
+                at += 4;
+            }
+        }
+        BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
+        if (payload + kChunkCopyLead > source)
+            payload = AlignUp(packed, kPayloadAlign);
+        if (size != 0)
+            MoveDownByChunks(payload, source, size);
+        else
+            payload[0] = 0; // the zero byte a heap payload of 0 bytes has
+        packed = payload + std::max<uint32_t>(size, 1);
+        if (e == eEnd)
+        {
+            const EntryRuns::Run run = runs.Open(e);
+            e = run.first;
+            eEnd = run.end;
+            id = run.ids;
+        }
+        // Links point into the event block: without it they mean nothing.
+        new (e++) sHdrEntry{HdrPayload::Borrow(payload),
+                            flag,
+                            HdrArenaMark(carved),
+                            recId,
+                            size,
+                            hasEvents ? link : -1,
+                            link2,
+                            int32_t(filePosOfBase + int64_t(source + size - base))};
+        const bool inTable = recId >= 0 && recId < CHdrIdIndex::kTableSize;
+        *id++ = uint16_t(inTable ? recId : CHdrIdIndex::kTableSize);
+        if (inTable)
+            ++perId[recId];
     }
-    return true;
+    runs.Close(e);
+    return whole;
 }
 
-// What the first walk of a load counts: the records and the records of each
-// id of the index's table.
-struct HeaderBlockCounts
+// Puts the entries of a load's walk into the list (out, of as many null
+// slots) and the id index (cursors from CHdrIdIndex::BeginLoad), in order.
+// On its own, so that its cursors stay in registers.
+[[gnu::noinline]] void ListLoadedEntries(const EntryRuns& runs, HdrEntryPtr* out, sHdrEntry** const* cursorsAtStart,
+                                         CHdrIdIndex& index)
 {
-    size_t records = 0;
-    std::vector<uint32_t> perId = std::vector<uint32_t>(CHdrIdIndex::kTableSize);
-};
+    std::array<sHdrEntry**, CHdrIdIndex::kTableSize> cursors;
+    std::copy_n(cursorsAtStart, cursors.size(), cursors.begin());
+    for (const EntryRuns::Run& run : runs.Runs())
+        for (size_t k = 0; k < run.made; ++k)
+        {
+            sHdrEntry* const e = run.first + k;
+            (out++)->reset(e);
+            const unsigned id = run.ids[k];
+            if (id < unsigned(CHdrIdIndex::kTableSize))
+                *cursors[id]++ = e;
+            else
+                index.Append(e); // outside the table: rare
+        }
+}
 
 } // namespace
 
@@ -419,30 +583,79 @@ void CHdrArena::Release() noexcept
     m_next = 0;
 }
 
-void CHdrIdIndex::Clear()
+CHdrIdIndex::CHdrIdIndex(CHdrIdIndex&& o) noexcept : m_table(std::move(o.m_table)), m_other(std::move(o.m_other))
 {
-    for (Entries& slot : m_table)
-        slot.clear();
+    o.m_other.clear();
+}
+
+CHdrIdIndex& CHdrIdIndex::operator=(CHdrIdIndex&& o) noexcept
+{
+    if (this != &o)
+    {
+        Clear();
+        m_table = std::move(o.m_table);
+        m_other = std::move(o.m_other);
+        o.m_other.clear();
+    }
+    return *this;
+}
+
+void CHdrIdIndex::Clear() noexcept
+{
+    if (m_table)
+        for (int id = 0; id < kTableSize; ++id)
+            if (m_table[size_t(id)].owned)
+                delete[] m_table[size_t(id)].p;
+    m_table.reset();
     m_other.clear();
 }
 
-CHdrIdIndex::Entries& CHdrIdIndex::Slot(int recId)
+CHdrIdIndex::Slot& CHdrIdIndex::TableSlot(int recId)
 {
-    if (recId >= 0 && recId < kTableSize)
-        return m_table[size_t(recId)];
-    return m_other[recId];
+    if (!m_table)
+        m_table = std::make_unique<Slot[]>(kTableSize);
+    return m_table[size_t(recId)];
 }
 
-const CHdrIdIndex::Entries* CHdrIdIndex::OfOther(int recId) const
+void CHdrIdIndex::Push(Slot& slot, sHdrEntry* e)
+{
+    if (slot.size == slot.capacity)
+    {
+        // A run of a load has no room behind it: the id moves to an array of
+        // its own, which then doubles as it grows.
+        const uint32_t capacity = std::max<uint32_t>(8, slot.capacity * 2);
+        auto grown = std::make_unique_for_overwrite<sHdrEntry*[]>(capacity);
+        std::copy_n(slot.p, slot.size, grown.get());
+        if (slot.owned)
+            delete[] slot.p;
+        slot.p = grown.release();
+        slot.capacity = capacity;
+        slot.owned = true;
+    }
+    slot.p[slot.size++] = e;
+}
+
+void CHdrIdIndex::AppendToTable(sHdrEntry* e)
+{
+    Push(TableSlot(e->RecId), e);
+}
+
+void CHdrIdIndex::BeginLoad(const uint32_t* counts, sHdrEntry** storage, sHdrEntry*** cursors)
+{
+    if (!m_table)
+        m_table = std::make_unique<Slot[]>(kTableSize);
+    for (int id = 0; id < kTableSize; ++id)
+    {
+        m_table[size_t(id)] = Slot{storage, counts[id], counts[id], false};
+        cursors[id] = storage;
+        storage += counts[id];
+    }
+}
+
+CHdrIdIndex::Span CHdrIdIndex::OfOther(int recId) const
 {
     const auto it = m_other.find(recId);
-    return it == m_other.end() ? nullptr : &it->second;
-}
-
-void CHdrIdIndex::Reserve(const std::vector<uint32_t>& counts)
-{
-    for (size_t id = 0; id < counts.size() && id < m_table.size(); ++id)
-        m_table[id].reserve(m_table[id].size() + counts[id]);
+    return it == m_other.end() ? Span() : Span(it->second);
 }
 
 void CHdrIdIndex::AppendOther(sHdrEntry* e)
@@ -452,20 +665,36 @@ void CHdrIdIndex::AppendOther(sHdrEntry* e)
 
 void CHdrIdIndex::RemoveNth(int recId, int n)
 {
-    Entries& slot = Slot(recId);
-    slot.erase(slot.begin() + (n - 1));
-    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+    if (recId >= 0 && recId < kTableSize)
+    {
+        Slot& slot = TableSlot(recId);
+        std::copy(slot.p + n, slot.p + slot.size, slot.p + (n - 1));
+        --slot.size;
+        return;
+    }
+    auto& of = m_other[recId];
+    of.erase(of.begin() + (n - 1));
+    if (of.empty())
         m_other.erase(recId);
 }
 
 void CHdrIdIndex::Refile(int recId, const std::vector<HdrEntryPtr>& list)
 {
-    Entries& slot = Slot(recId);
-    slot.clear();
+    if (recId >= 0 && recId < kTableSize)
+    {
+        Slot& slot = TableSlot(recId);
+        slot.size = 0;
+        for (const auto& e : list)
+            if (e->RecId == recId)
+                Push(slot, e.get());
+        return;
+    }
+    auto& of = m_other[recId];
+    of.clear();
     for (const auto& e : list)
         if (e->RecId == recId)
-            slot.push_back(e.get());
-    if (slot.empty() && !(recId >= 0 && recId < kTableSize))
+            of.push_back(e.get());
+    if (of.empty())
         m_other.erase(recId);
 }
 
@@ -512,7 +741,7 @@ HdrEntryPtr CHdrList::NewArenaEntry(uint32_t size)
     BYTE* const payload = piece + kArenaEntryHead;
     if (size == 0)
         payload[0] = 0; // as the zero-filled byte a heap payload of 0 bytes has
-    HdrEntryPtr e(new (piece) sHdrEntry(), HdrEntryDelete(true));
+    HdrEntryPtr e(new (piece) sHdrEntry{HdrPayload(), 0, HdrArenaMark(HdrArenaMark::Carved())});
     e->pData = HdrPayload::Borrow(payload);
     e->Size = size;
     return e;
@@ -724,7 +953,8 @@ void CHdrList::CopyPayload(int recId, void* payload, const void* source, int siz
 BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
 {
     const uint64_t fileLength = file.GetLength();
-    const BlockPlaces places = FindLoadBlocks(file, fileLength);
+    LoadReader reader(file);
+    const BlockPlaces places = FindLoadBlocks(reader, fileLength);
     const bool hasEvents = places.events;
     const bool current = places.header.has_value();
     if (!current && !places.oldHeader)
@@ -732,14 +962,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
         return FALSE;
     }
-    file.Seek(int64_t(current ? *places.header : *places.oldHeader), CFile::begin);
-    sDbBlockHeader header;
-    if (file.Read(&header, sizeof header) != sizeof header)
-    {
-        ReportLoadFailure(report, file, LoadFailure::NoHeaderRecords);
-        return FALSE;
-    }
-    const uint64_t dataStart = file.GetPosition();
+    const sDbBlockHeader header = current ? places.headerBlock : places.oldHeaderBlock;
+    const uint64_t dataStart = (current ? *places.header : *places.oldHeader) + sizeof header;
     const uint64_t dataEnd = dataStart + header.length;
     if (dataEnd > fileLength)
     {
@@ -751,8 +975,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // bounded by what is really there) straight into the new list's arena,
     // and the payloads stay in that one piece: each is moved down in place to
     // an aligned spot (nothing is copied a second time), and the entries
-    // point into it. The records go to a list of their own, which replaces
-    // this one only when the whole block has been read and checked.
+    // point into it.
     //
     // The block lands at the same offset within a cache line as it has in
     // the file: the kernel's copy out of the page cache then runs on
@@ -760,72 +983,72 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     const size_t blockSize = size_t(header.length);
     const size_t lead = size_t(dataStart % kBlockLineAlign);
     CHdrList loaded;
-    BYTE* const store =
-        AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(kBlockLineAlign + lead + blockSize + kPayloadSlack)),
-                kBlockLineAlign);
+    BYTE* const piece = reinterpret_cast<BYTE*>(
+        loaded.m_arena.AllocateRun(kBlockLineAlign + kPackLead + lead + blockSize + kPayloadSlack));
+    BYTE* const store = AlignUp(piece + kPackLead, kBlockLineAlign);
     BYTE* const base = store + lead;
-    ArenaUnpoison(store, lead + blockSize + kPayloadSlack);
+    ArenaUnpoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     // The read writes every byte of the block: no zero fill first.
-    if (header.length != 0 && file.Read(base, header.length) != header.length)
+    if (header.length != 0 && reader.ReadAt(dataStart, base, header.length) != header.length)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
         return FALSE;
     }
-    // The block is walked twice: first to check every record and to count
-    // the records and the records of each id, then to file them. The second
-    // walk then fills storage of its final size, so that nothing is grown or
-    // moved record by record; a block that fails the first walk leaves this
-    // list as it was.
-    const uint32_t* const sizes = CatalogueSizes();
-    HeaderBlockCounts counts;
-    if (!WalkHeaderBlock<true>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
-            ++counts.records;
-            if (r.recId >= 0 && r.recId < int32_t(counts.perId.size()))
-                ++counts.perId[size_t(r.recId)];
-        }))
-    {
-        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
-        return FALSE;
-    }
-    loaded.m_entries.reserve(counts.records);
-    loaded.m_index.Reserve(counts.perId);
-    auto* entries = reinterpret_cast<sHdrEntry*>(AlignUp(
-        reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(counts.records * sizeof(sHdrEntry) + alignof(sHdrEntry))),
-        alignof(sHdrEntry)));
-    ArenaUnpoison(entries, counts.records * sizeof(sHdrEntry));
-    // Payloads are packed from the start of the store. A record's payload
+    // One walk checks each record, packs its payload and makes its entry.
+    // The records go to a list of their own, which replaces this one only
+    // when the whole block has been read and checked; a block that fails
+    // leaves this list as it was (the entries made so far are in no list:
+    // their payloads are borrowed, so they need no ending).
+    //
+    // Payloads are packed from just below the store. A record's payload
     // never moves up: every record gives up at least its 12 or 13 bytes of
     // size, flag, id and links, more than alignment (and, under the address
     // sanitizer, a poisoned gap where it fits) takes. So each move lands
     // before bytes the walk has yet to read.
-    BYTE* packed = store;
-    WalkHeaderBlock<false>(sizes, base, blockSize, current, [&](const HeaderBlockRecord& r) {
-        BYTE* const source = base + r.payloadAt;
-        BYTE* payload = AlignUp(packed + kPayloadGap, kPayloadAlign);
-        if (payload + kWordCopyLead > source)
-            payload = AlignUp(packed, kPayloadAlign);
-        if (r.size != 0)
-            MoveDownByWords(payload, source, r.size);
-        else
-            payload[0] = 0; // the zero byte a heap payload of 0 bytes has
-        packed = payload + std::max<uint32_t>(r.size, 1);
-        auto* e = new (entries++) sHdrEntry();
-        e->pData = HdrPayload::Borrow(payload);
-        e->RecId = r.recId;
-        e->Size = r.size;
-        e->Flag = r.flag;
-        e->FilePos = int32_t(dataStart + r.payloadAt + r.size);
-        // Links point into the event block: without it they mean nothing.
-        e->Link = hasEvents ? r.link : -1;
-        e->Link2 = r.link2;
-        loaded.m_entries.emplace_back(e, HdrEntryDelete(true));
-        loaded.m_index.Append(e);
-        if (r.recId == kLeapSecondsId || r.recId == kSurveyUnitId)
-            loaded.RefreshCaches(r.recId, payload, r.size);
-    });
+    //
+    // The entries then go into the list in one pass that also files them in
+    // the id index (a counting sort over the walk's counts: each id's entries
+    // written once into storage of their final size, from the arena).
+    std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
+    EntryRuns runs(loaded.m_arena, blockSize / kTypicalLoadedRecord + 1);
+    const int64_t filePosOfBase = int64_t(dataStart);
+    const bool walked =
+        current ? PackHeaderBlock<true>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
+                                        HdrArenaMark::Carved(), runs, perId.data())
+                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
+                                         HdrArenaMark::Carved(), runs, perId.data());
+    if (!walked)
+    {
+        ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
+        return FALSE;
+    }
+    size_t records = 0;
+    for (const EntryRuns::Run& run : runs.Runs())
+        records += run.made;
+    size_t inTable = 0;
+    for (const uint32_t n : perId)
+        inTable += n;
+    auto* const storage = reinterpret_cast<sHdrEntry**>(
+        AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(inTable * sizeof(sHdrEntry*) + alignof(sHdrEntry*))),
+                alignof(sHdrEntry*)));
+    ArenaUnpoison(storage, inTable * sizeof(sHdrEntry*));
+    std::array<sHdrEntry**, CHdrIdIndex::kTableSize> cursors;
+    loaded.m_index.BeginLoad(perId.data(), storage, cursors.data());
+    loaded.m_entries.resize(records);
+    ListLoadedEntries(runs, loaded.m_entries.data(), cursors.data(), loaded.m_index);
+    // The caches hold the last whole record of their ids, as filing the
+    // records one by one would leave them.
+    for (const auto& [id, whole] : {std::pair{kLeapSecondsId, sizeof(sHdrLeapSecondsRecord)},
+                                    std::pair{kSurveyUnitId, sizeof(sHdrSurveyUnitRecord)}})
+    {
+        const auto of = loaded.EntriesOf(id);
+        const auto last = std::find_if(of.rbegin(), of.rend(), [&](const sHdrEntry* e) { return e->Size >= whole; });
+        if (last != of.rend())
+            loaded.RefreshCaches(id, (*last)->data(), (*last)->Size);
+    }
 #ifdef RUX_HDR_ARENA_ASAN
     // Only the payloads stay usable: a write past one is caught.
-    ArenaPoison(store, lead + blockSize + kPayloadSlack);
+    ArenaPoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     for (const HdrEntryPtr& e : loaded.m_entries)
         ArenaUnpoison(e->data(), std::max<uint32_t>(e->Size, 1));
 #endif

@@ -74,40 +74,65 @@ private:
     bool m_owned = false;
 };
 
+// Whether an entry was carved from its list's arena. It belongs to that one
+// entry: a copy or move of the entry (into a block of its own) starts
+// unmarked, so that the copy is freed as any other.
+class HdrArenaMark
+{
+public:
+    HdrArenaMark() = default;
+    HdrArenaMark(const HdrArenaMark&) noexcept {}
+    HdrArenaMark& operator=(const HdrArenaMark&) noexcept { return *this; }
+    bool Marked() const noexcept { return m_inArena; }
+
+    // What marks an entry as carved: only the list makes one.
+    class Carved
+    {
+        friend class CHdrList;
+        Carved() = default;
+    };
+    explicit HdrArenaMark(Carved) noexcept : m_inArena(true) {}
+
+private:
+    bool m_inArena = false;
+};
+
 // One header record. Its RecId is fixed once the entry is in a list: the list
-// files the entry under that id.
+// files the entry under that id. A load makes one per record, so it is kept
+// to 32 bytes: the flag bytes sit in the payload's padding.
 struct sHdrEntry
 {
-    HdrPayload pData; // payload, Size bytes
+    [[no_unique_address]] HdrPayload pData; // payload, Size bytes
+    uint8_t Flag = 0;
+    [[no_unique_address]] HdrArenaMark Arena;
     int32_t RecId = 0;
     uint32_t Size = 0;
     int32_t Link = -1;    // offset of the record's event chain in block 7, -1 none
     int32_t Link2 = -1;   // second link of the old block-1 layout
     int32_t FilePos = -1; // file position of the Link field (block 33)
-    uint8_t Flag = 0;
 
     BYTE* data() { return pData.get(); }
     const BYTE* data() const { return pData.get(); }
 };
+static_assert(sizeof(sHdrEntry) == 32);
 
 // Ends an entry of a list: one carved from the list's arena is only destroyed
 // (its memory goes with the arena), any other is deleted. An entry from the
 // arena therefore never leaves its list.
 struct HdrEntryDelete
 {
-    bool inArena = false;
     HdrEntryDelete() = default;
-    explicit HdrEntryDelete(bool arena) noexcept : inArena(arena) {}
     HdrEntryDelete(std::default_delete<sHdrEntry>) noexcept {}
     void operator()(sHdrEntry* e) const noexcept
     {
-        if (inArena)
+        if (e->Arena.Marked())
             e->~sHdrEntry();
         else
             delete e;
     }
 };
 using HdrEntryPtr = std::unique_ptr<sHdrEntry, HdrEntryDelete>;
+static_assert(sizeof(HdrEntryPtr) == sizeof(sHdrEntry*));
 
 // Memory for the entries and payloads of a whole load, taken in a few large
 // chunks instead of two heap blocks per record: a database holds up to
@@ -147,33 +172,47 @@ private:
 
 // The entries of each record id in list order, so that the n-th record of an id
 // and the count of an id cost one lookup. Ids of the catalogue's range sit in a
-// table; any other id a file may hold goes to a map.
+// table; any other id a file may hold goes to a map. A load files every entry
+// of the table at once, each id's entries a run of one array in the list's
+// arena (counted by the load's walk, then placed in one pass); an id that
+// grows afterwards moves to storage of its own.
 class CHdrIdIndex
 {
 public:
-    using Entries = std::vector<sHdrEntry*>;
+    using Span = std::span<sHdrEntry* const>;
 
-    void Clear();
+    CHdrIdIndex() = default;
+    CHdrIdIndex(CHdrIdIndex&& o) noexcept;
+    CHdrIdIndex& operator=(CHdrIdIndex&& o) noexcept;
+    CHdrIdIndex(const CHdrIdIndex&) = delete;
+    CHdrIdIndex& operator=(const CHdrIdIndex&) = delete;
+    ~CHdrIdIndex() { Clear(); }
+
+    void Clear() noexcept;
     // Files an entry that has just been appended to the end of the list.
     void Append(sHdrEntry* e)
     {
-        // The table first: a load files every record here.
         if (e->RecId >= 0 && e->RecId < kTableSize)
-            m_table[size_t(e->RecId)].push_back(e);
+            AppendToTable(e);
         else
             AppendOther(e);
     }
+    // Makes the index of a list just loaded, still empty, ready for a
+    // counting sort: each id of the table gets counts[id] entries, a run of
+    // storage (which must live as long as the index's contents); cursors[id]
+    // is where its first entry goes. The caller then writes every entry of
+    // the table at its id's cursor, in list order, and files the others with
+    // Append.
+    void BeginLoad(const uint32_t* counts, sHdrEntry** storage, sHdrEntry*** cursors);
     // Forgets the n-th entry (from 1) of the id.
     void RemoveNth(int recId, int n);
     // Refiles every entry of the id from the list, in list order.
     void Refile(int recId, const std::vector<HdrEntryPtr>& list);
-    // Makes room for counts[id] more entries of each id of the table.
-    void Reserve(const std::vector<uint32_t>& counts);
-    // The entries of the id, or null when the list holds none.
-    const Entries* Of(int recId) const
+    // The entries of the id (empty when the list holds none).
+    Span Of(int recId) const
     {
         if (recId >= 0 && recId < kTableSize)
-            return &m_table[size_t(recId)];
+            return m_table ? Span(m_table[size_t(recId)].p, m_table[size_t(recId)].size) : Span();
         return OfOther(recId);
     }
 
@@ -181,11 +220,21 @@ public:
     static constexpr int kTableSize = 512;
 
 private:
-    Entries& Slot(int recId);
-    const Entries* OfOther(int recId) const;
+    // A run of a load's storage (not owned), or an array of its own.
+    struct Slot
+    {
+        sHdrEntry** p = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+        bool owned = false;
+    };
+    Slot& TableSlot(int recId);
+    void AppendToTable(sHdrEntry* e);
+    static void Push(Slot& slot, sHdrEntry* e);
+    Span OfOther(int recId) const;
     void AppendOther(sHdrEntry* e);
-    std::vector<Entries> m_table = std::vector<Entries>(kTableSize);
-    std::unordered_map<int32_t, Entries> m_other;
+    std::unique_ptr<Slot[]> m_table; // null while the table holds nothing
+    std::unordered_map<int32_t, std::vector<sHdrEntry*>> m_other;
 };
 
 class CHdrList
@@ -227,16 +276,8 @@ public:
     }
     // Every entry of the id in list order (empty when there is none); valid
     // until the list changes.
-    std::span<const sHdrEntry* const> EntriesOf(int recId) const
-    {
-        const CHdrIdIndex::Entries* of = m_index.Of(recId);
-        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
-    }
-    std::span<sHdrEntry* const> EntriesOf(int recId)
-    {
-        const CHdrIdIndex::Entries* of = m_index.Of(recId);
-        return of ? std::span<sHdrEntry* const>(*of) : std::span<sHdrEntry* const>();
-    }
+    std::span<const sHdrEntry* const> EntriesOf(int recId) const { return m_index.Of(recId); }
+    std::span<sHdrEntry* const> EntriesOf(int recId) { return m_index.Of(recId); }
 
     void* AddRecord(int recId, int size, const void* source, int link);
     BOOL RemoveRecord(int recId, int n);

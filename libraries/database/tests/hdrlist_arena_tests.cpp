@@ -231,6 +231,32 @@ TEST(HdrListArena, ReloadsReplaceTheArenaOnlyWhenTheBlockIsWhole)
     EXPECT_EQ(FileImageOf(f.loaded, f.dir, "after.db"), otherImage);
 }
 
+// An entry made from one of a loaded list (moved out into a block of its
+// own) is not carved from any arena: the list it joins frees it as any other
+// (the leak checker reports it otherwise), and the loaded list's own entry
+// stays its arena's.
+TEST(HdrListArena, AnEntryMovedOutOfALoadedListIsFreedAsAnyOther)
+{
+    Fixture f(50);
+    sHdrEntry* inArena = f.loaded.FindEntry(2, 1);
+    ASSERT_NE(inArena, nullptr);
+    ASSERT_TRUE(inArena->Arena.Marked());
+    auto moved = std::make_unique<sHdrEntry>(std::move(*inArena));
+    EXPECT_FALSE(moved->Arena.Marked());
+    EXPECT_TRUE(inArena->Arena.Marked());
+    auto copied = std::make_unique<sHdrEntry>();
+    *copied = std::move(*f.loaded.FindEntry(2, 2));
+    EXPECT_FALSE(copied->Arena.Marked());
+    CHdrList other;
+    other.AppendEntry(std::move(moved));
+    other.AppendEntry(std::move(copied));
+    ASSERT_EQ(other.GetCount(), 2);
+    other.RemoveRecord(2, 1);
+    other.RemoveAll();
+    // A list built record by record holds no entry of an arena.
+    EXPECT_FALSE(f.heap.GetAt(0)->Arena.Marked());
+}
+
 TEST(HdrListArena, EmptyPayloadsHaveAddressesOfTheirOwn)
 {
     CHdrList heap;

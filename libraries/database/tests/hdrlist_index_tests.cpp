@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <map>
 #include <random>
 #include <vector>
@@ -165,4 +167,83 @@ TEST(HdrListIndex, StaysRightThroughChangesAndReloads)
     }
     list.RemoveAll();
     ExpectIndexMatchesWalk(list, ids, "remove all");
+}
+
+// After a load the index gives what the inserts gave the list that was
+// saved: for each id, its entries in list order (compared by position in the
+// list), for ids with repeats, gaps between them, ids at the edges of the
+// table and beyond it. Then ids grow and shrink after the load, the first and
+// last ids of the loaded storage among them, and the two lists must still
+// agree.
+TEST(HdrListIndex, AfterALoadEqualsTheIndexBuiltByInserts)
+{
+    // 0 and 511 at the edges of the table, 512 just beyond it.
+    const std::vector<int> order = {2, 2, 13, 600, 2, 0, 511, 512, -5, 13, 122, 2, 511, 0, 100000, 13, 13, 2, 600};
+    const std::vector<int> ids = {0, 2, 13, 122, 139, 511, 512, 600, -5, 100000};
+    CHdrList inserted;
+    auto sizeOf = [](int id) { return GetHdrRecordSize(id) > 0 ? GetHdrRecordSize(id) : 16; };
+    for (size_t i = 0; i < order.size(); ++i)
+        inserted.AddRecord(order[i], sizeOf(order[i]), Keyed(order[i], int32_t(i % 2), uint8_t(i)).data(), -1);
+    TempDir dir;
+    const std::string path = dir.Write("l.db", Bytes{1, 0, 0, 0});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        file.Seek(4, CFile::begin);
+        ASSERT_TRUE(inserted.Write(file, FALSE));
+    }
+    CHdrList loaded;
+    {
+        CFile file(path.c_str(), CFile::modeRead);
+        ASSERT_TRUE(loaded.Load(file, FALSE));
+    }
+    // Each id's entries as positions in its list.
+    auto positions = [&](const CHdrList& list, int id) {
+        std::vector<int> at;
+        for (const sHdrEntry* e : list.EntriesOf(id))
+            for (int i = 0; i < list.GetCount(); ++i)
+                if (list.GetAt(i) == e)
+                    at.push_back(i);
+        return at;
+    };
+    auto expectSame = [&](const char* step) {
+        for (int id : ids)
+            EXPECT_EQ(positions(loaded, id), positions(inserted, id)) << step << " id " << id;
+        ExpectIndexMatchesWalk(loaded, ids, step);
+    };
+    expectSame("after the load");
+    const std::vector<std::pair<const char*, std::function<void(CHdrList&)>>> steps = {
+        {"add to the first and last ids of the table",
+         [](CHdrList& l) {
+             l.AddRecord(0, 16, nullptr, -1);
+             l.AddRecord(511, 16, nullptr, -1);
+         }},
+        {"add to an id in the middle, twice",
+         [](CHdrList& l) {
+             l.AddRecord(13, 72, nullptr, -1);
+             l.AddRecord(13, 72, nullptr, -1);
+         }},
+        {"add an id the load did not hold", [](CHdrList& l) { l.AddRecord(139, 4, nullptr, -1); }},
+        {"add beyond the table", [](CHdrList& l) { l.AddRecord(600, 16, nullptr, -1); }},
+        {"remove the first and the last of an id",
+         [](CHdrList& l) {
+             l.RemoveRecord(2, 1);
+             l.RemoveRecord(2, l.CountRecords(2));
+         }},
+        {"remove by key", [](CHdrList& l) { l.RemoveRecordsByKey(122, 0); }},
+        {"remove every record of an id, then add one",
+         [](CHdrList& l) {
+             while (l.RemoveRecord(0, 1))
+                 ;
+             l.AddRecord(0, 16, nullptr, -1);
+         }},
+        {"remove outside the table", [](CHdrList& l) { l.RemoveRecord(-5, 1); }},
+    };
+    for (const auto& [name, apply] : steps)
+    {
+        apply(inserted);
+        apply(loaded);
+        expectSame(name);
+        if (HasFatalFailure())
+            return;
+    }
 }

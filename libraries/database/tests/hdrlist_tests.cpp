@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/HdrCatalogue.h"
@@ -182,6 +184,109 @@ TEST(HdrList, LoadOldBlockOne)
     EXPECT_EQ(list.GetAt(0)->Link2, 20);
     EXPECT_EQ(list.GetAt(1)->Link2, 30);
     EXPECT_EQ(std::memcmp(list.FindRecord(13, 1), Payload(13, 2).data(), 72), 0);
+}
+
+// Many records of every kind of size in both layouts, the block at a file
+// position on a cache-line boundary (where the load's copy of the block keeps
+// no lead of its own): each payload is packed down in place past its
+// neighbours' framing, and every record must come out as it was put, with
+// its links and the file position of its link.
+TEST(HdrList, LoadPacksEveryPayloadOfBothLayoutsIntact)
+{
+    struct Record
+    {
+        int32_t recId;
+        uint32_t size; // of an open-size id; 0 takes the catalogue's
+    };
+    // Open sizes around every remainder of 8 and 16, among fixed ones.
+    std::vector<Record> current;
+    for (const uint32_t open : {1u, 0u, 17u, 33u, 15u, 16u, 31u, 47u, 2u, 9u, 7u, 8u, 63u, 65u})
+    {
+        current.push_back({122, open});
+        current.push_back({139, 0});
+        current.push_back({269, 0});
+    }
+    current.push_back({2, 0});
+    current.push_back({13, 0});
+    std::vector<Record> old;
+    for (int i = 0; i < 6; ++i)
+        for (const int32_t id : {139, 269, 2, 13, 153, 210})
+            old.push_back({id, 0});
+    for (const bool oldLayout : {false, true})
+    {
+        SCOPED_TRACE(oldLayout ? "old layout" : "current layout");
+        const std::vector<Record>& puts = oldLayout ? old : current;
+        Bytes block;
+        std::vector<Bytes> payloads;
+        std::vector<size_t> linkAt; // within the block
+        for (size_t i = 0; i < puts.size(); ++i)
+        {
+            const int32_t id = puts[i].recId;
+            const uint32_t size = puts[i].size ? puts[i].size : uint32_t(GetHdrRecordSize(id));
+            payloads.push_back(Filled(size, uint8_t(i * 7 + 1)));
+            if (oldLayout)
+                PutRecord1(block, id, payloads.back(), int32_t(i), int32_t(1000 + i));
+            else
+                PutRecord33(block, id, payloads.back(), uint8_t(i % 4), int32_t(i));
+            linkAt.push_back(block.size() - (oldLayout ? 8 : 4));
+        }
+        // The block count, a block of 44 bytes, then this one's header: its
+        // records start at offset 64.
+        const Bytes image =
+            DbBuilder().Add(5, Filled(44, 3)).Add(oldLayout ? 1 : 33, block).Add(7, Filled(4, 0)).Image();
+        const size_t dataStart = 4 + 8 + 44 + 8;
+        ASSERT_EQ(dataStart % 64, 0u);
+        TempDir dir;
+        CFile file(dir.Write("p.db", image).c_str(), CFile::modeRead);
+        CHdrList list;
+        ASSERT_TRUE(list.Load(file, FALSE));
+        ASSERT_EQ(list.GetCount(), int(puts.size()));
+        for (size_t i = 0; i < puts.size(); ++i)
+        {
+            const sHdrEntry* e = list.GetAt(int(i));
+            ASSERT_EQ(e->RecId, puts[i].recId) << i;
+            ASSERT_EQ(e->Size, payloads[i].size()) << i;
+            EXPECT_TRUE(std::equal(payloads[i].begin(), payloads[i].end(), e->data())) << i;
+            EXPECT_EQ(e->Flag, oldLayout ? 0 : i % 4) << i;
+            EXPECT_EQ(e->Link, int32_t(i)) << i;
+            EXPECT_EQ(e->Link2, oldLayout ? int32_t(1000 + i) : -1) << i;
+            EXPECT_EQ(e->FilePos, int32_t(dataStart + linkAt[i])) << i;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(e->data()) % alignof(double), 0u) << i;
+        }
+    }
+}
+
+// A file with a descriptor is read at its positions: bytes it still holds in
+// its buffer reach the file first, and the load leaves the file where reading
+// the block in turn would.
+TEST(HdrList, LoadReadsWhatTheSameFileHasJustWritten)
+{
+    CHdrList source;
+    for (int i = 0; i < 40; ++i)
+        source.AddRecord(i % 2 ? 2 : 122, i % 2 ? 60 : i, Filled(size_t(i % 2 ? 60 : i), uint8_t(i)).data(), -1);
+    TempDir dir;
+    const std::string imagePath = dir.Write("image.db", Bytes{1, 0, 0, 0});
+    {
+        CFile image(imagePath.c_str(), CFile::modeReadWrite);
+        image.Seek(4, CFile::begin);
+        ASSERT_TRUE(source.Write(image, FALSE));
+    }
+    const Bytes bytes = TempDir::Read(imagePath);
+    CFile file(dir.Write("w.db", Bytes{}).c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    file.Write(bytes.data(), UINT(bytes.size())); // a few kilobytes: still in the file's buffer
+    const ULONGLONG end = file.GetPosition();
+    CHdrList loaded;
+    ASSERT_TRUE(loaded.Load(file, FALSE));
+    ASSERT_EQ(loaded.GetCount(), 40);
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_EQ(loaded.GetAt(i)->Size, source.GetAt(i)->Size) << i;
+        EXPECT_EQ(std::memcmp(loaded.GetAt(i)->data(), source.GetAt(i)->data(), source.GetAt(i)->Size), 0) << i;
+    }
+    EXPECT_EQ(file.GetPosition(), end);
+    // A further read goes on from there: the file ends there.
+    BYTE more;
+    EXPECT_EQ(file.Read(&more, 1), 0u);
 }
 
 TEST(HdrList, BrokenFilesFailCleanly)
