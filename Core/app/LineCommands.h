@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Core/app/DocumentBoxes.h"
+#include "Core/app/DocumentPort.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/SessionRegistrySettings.h"
 #include "Core/session/History.h"
@@ -38,7 +39,6 @@ public:
     virtual ~ILineCommandsHost() = default;
     // The document's run mode (RunModeOnline ...).
     virtual int RunMode() const = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
     // The program around the document (views, history, quality log, dialogs).
     virtual IDocumentTools& Tools() = 0;
     // An event of the recording's history file, when the session keeps one.
@@ -47,7 +47,6 @@ public:
     // names follow it.
     virtual void SetRecordingCounter(unsigned counter) = 0;
     virtual void SettleRecordingFileNames() = 0;
-    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
     // The open survey database; empty without one.
     virtual std::string DatabasePath() const = 0;
     // A batch run picks its lines itself.
@@ -57,8 +56,8 @@ public:
 class CLineCommands
 {
 public:
-    CLineCommands(ILineCommandsHost& host, CSession& session, SessionHistory::CHistory& history, CDocumentMutex& mutex,
-                  CDocumentBoxes& boxes, const CObjDefList& objects, const CNodeDefList& nodes);
+    CLineCommands(ILineCommandsHost& host, IDocumentPort& port, CSession& session, SessionHistory::CHistory& history,
+                  CDocumentMutex& mutex, CDocumentBoxes& boxes, const CObjDefList& objects, const CNodeDefList& nodes);
     CLineCommands(const CLineCommands&) = delete;
     CLineCommands& operator=(const CLineCommands&) = delete;
 
@@ -154,6 +153,7 @@ private:
     bool SelectAdjacentLine(bool forward, bool ask);
 
     ILineCommandsHost& m_host;
+    IDocumentPort& m_port;
     CSession& m_session;
     SessionHistory::CHistory& m_sessionHistory;
     CDocumentMutex& m_docMutex;

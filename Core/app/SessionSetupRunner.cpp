@@ -37,16 +37,6 @@ constexpr int kHintFullRun = 104;
 constexpr int kHintRestrictedRun = 103;
 constexpr int kAutoSurveyAreaType = 5;
 
-struct sRunRequests
-{
-    static constexpr uint64_t kStorageAndSession = 0x80;
-    static constexpr uint64_t kEchosounders = 0x40;
-    static constexpr uint64_t kFixing = 0x100;
-    static constexpr uint64_t kClosure = 0x200;
-    static constexpr uint64_t kMonitors = 0x8;
-    static constexpr uint64_t kEventing = 0x80000;
-};
-
 // Grid 1 becomes the main grid of the definition; grid 1 is then unused.
 void MoveGridOneToMain(sEsDtmDef& def)
 {
@@ -176,7 +166,7 @@ std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSessi
     return historyNotWritten;
 }
 
-void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests)
+void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, WorkerRequest& requests)
 {
     m_parts.marine.SetHoistSettingsWritable(true);
     m_parts.marine.SetMaterials(run.materials);
@@ -190,12 +180,12 @@ void CSessionSetupRunner::TakeBackRunMarine(sSessionSetupRun& run, uint64_t& req
         Rux::Event::sEventingSettings settings = run.eventingSettings;
         settings.changeCounter = uint16_t(counter + 1);
         m_parts.marine.SetEventingSettings(settings);
-        requests |= sRunRequests::kEventing;
+        requests |= WorkerRequest::EventDefinitions;
     }
     if (run.monitors != m_parts.computationLists.m_monitorSettings)
     {
         m_parts.computationLists.m_monitorSettings.assign(run.monitors);
-        requests |= sRunRequests::kMonitors;
+        requests |= WorkerRequest::MonitoringAreas;
     }
 }
 
@@ -210,7 +200,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     CEsDtmDefList workingEsDtm;
     const bool online = m_parts.runState.GetRunMode() == RunModeOnline;
     bool startSwitchedOff = false, stopSwitchedOff = false;
-    uint64_t requests = 0;
+    WorkerRequest requests = WorkerRequest::None;
     const CSurveyLine* lineAtOpen = nullptr;
     int32_t lineRecordAtOpen = 0;
     std::string lineNameAtOpen;
@@ -223,7 +213,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     if (m_parts.session.RefreshLineDatabases(false, false) > 0)
     {
         m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-        requests |= sRunRequests::kStorageAndSession;
+        requests |= WorkerRequest::StorageAndSession;
     }
     lineAtOpen = m_parts.session.GetCurrentLine();
     if (lineAtOpen)
@@ -261,11 +251,11 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         if (stopSwitchedOff)
             workingSession.AutoSurvey.StopRecording = 0;
         if (startSwitchedOff || stopSwitchedOff)
-            requests |= sRunRequests::kStorageAndSession;
+            requests |= WorkerRequest::StorageAndSession;
     }
     m_parts.mutex.Release();
     // What was switched off is passed on while the dialog is open.
-    if (requests)
+    if (Any(requests))
         m_parts.runState.RequestWorker(requests);
 
     const bool ok = m_host.Tools().RunSessionSetup(*run);
@@ -273,14 +263,14 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     {
         workingSession.UpdateCurrentRouteInfo();
         workingSession.RebuildAreaList();
-        requests = sRunRequests::kStorageAndSession;
+        requests = WorkerRequest::StorageAndSession;
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
         {
             if (m_parts.session.FixDef.Compare(workingSession.FixDef) != 0)
-                requests = sRunRequests::kStorageAndSession | sRunRequests::kFixing;
+                requests = WorkerRequest::StorageAndSession | WorkerRequest::FixDefinition;
             if (m_parts.session.ClosureDef.Differs(workingSession.ClosureDef))
-                requests |= sRunRequests::kClosure;
+                requests |= WorkerRequest::ClosureDefinition;
             // Grid 1 takes the main slot when the main grid is off.
             if (run->grids.mainGridKind == 0 && run->grids.gridKinds[0] != 0)
             {
@@ -315,7 +305,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
             if ((filesChanged || oldMainGridKind != m_parts.storage.GridKind(0)) && m_host.IsEchosounderSettingsOpen())
                 m_host.Tools().EchosounderGridChanged(m_parts.storage.GetSoundingFile(0), m_parts.storage.GridKind(0));
             if (m_parts.marine.CheckMonitorSettings())
-                requests |= sRunRequests::kMonitors;
+                requests |= WorkerRequest::MonitoringAreas;
             m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
             if (EsDtmListsDiffer(workingEsDtm, m_parts.settings.Operations().sessionEsDtm))
             {
@@ -364,7 +354,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
             if (stopSwitchedOff)
                 m_parts.session.AutoSurvey.StopRecording = 1;
             m_parts.mutex.Release();
-            m_parts.runState.RequestWorker(sRunRequests::kStorageAndSession);
+            m_parts.runState.RequestWorker(WorkerRequest::StorageAndSession);
         }
     }
     m_sessionSetupOpen = false;
@@ -412,11 +402,11 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     const bool ok = m_host.Tools().RunSessionSetup(*run);
     if (ok)
     {
-        uint64_t requests = sRunRequests::kStorageAndSession;
+        WorkerRequest requests = WorkerRequest::StorageAndSession;
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
         {
-            requests |= sRunRequests::kEchosounders;
+            requests |= WorkerRequest::Echosounders;
             historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
             m_parts.anchorHandling.Bargetrack().Copy(run->bargetrack);
@@ -432,7 +422,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     return ok;
 }
 
-void CSessionSetupRunner::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
+void CSessionSetupRunner::FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile)
 {
     if (m_parts.settings.AutoSaveSettings())
         m_host.SaveDatabaseIfChanged();

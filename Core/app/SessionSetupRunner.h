@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Core/app/SessionRegistrySettings.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/ProjectFolders.h"
 
 class CEsDtmDefList;
@@ -108,14 +109,14 @@ public:
     // The end of a settings dialog's apply: saves (when set to), asks the
     // worker for the bits and writes one quality entry per changed kind; a
     // new profile splits the recording.
-    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
+    void FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile);
 
 private:
     void FillSessionSetupRun(sSessionSetupRun& run);
     // Takes back what both runs edit; the session history file that could
     // not be written, empty when it was or nothing changed.
     std::string TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
-    void TakeBackRunMarine(sSessionSetupRun& run, uint64_t& requests);
+    void TakeBackRunMarine(sSessionSetupRun& run, WorkerRequest& requests);
 
     ISessionSetupRunnerHost& m_host;
     sSessionSetupRunnerParts m_parts;

@@ -1,5 +1,6 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/UiThreadQueue.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
@@ -422,7 +423,7 @@ void CMainFrame::RegisterCommands()
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
-            m_doc->RunState().RequestWorker(1);
+            m_doc->RunState().RequestWorker(WorkerRequest::Computations);
         setFocus();
     });
     // The document's session commands, given by the operator (they ask).
@@ -835,7 +836,7 @@ void CMainFrame::CheckSurveyLine()
     const double e = at.easting, n = at.northing;
     const CAutoSurvey& survey = doc.Session().AutoSurvey;
     const auto sessionChanged = [this, &doc]() {
-        doc.RunState().RequestWorker(kRequestSession);
+        doc.RunState().RequestWorker(WorkerRequest::StorageAndSession);
         if (m_notificationHooks.updateViews)
             m_notificationHooks.updateViews(104);
     };

@@ -178,7 +178,7 @@ void CWorkerNotifications::OnNotification(int id)
         }
         return;
     case kNoteReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
-    case kNoteWingLines: m_recording.RequestWorker(kRequestSession); return;
+    case kNoteWingLines: m_port.RequestWorker(WorkerRequest::StorageAndSession); return;
     case kNoteOutputOverflow:
         m_recording.StopRecording(false);
         m_window.Log(QLog::Fatal, NoteText::kOutputOverflow, true);
@@ -230,7 +230,7 @@ void CWorkerNotifications::Stopped()
         m_recording.SetStorageNaming(naming);
         m_recording.SetRecordingCounter(1);
         m_recording.SettleRecordingFileNames(false);
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     }
     if (!m_window.IsForeground())
         SetSessionButtons(true, false);
@@ -328,10 +328,10 @@ void CWorkerNotifications::LineSelection()
             m_recording.SettleRecordingFileNames(false);
         m_window.UpdateViews(104);
         m_survey.ClearLineHistoryCurrent();
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     }
     if (record.databaseKind != 0)
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 void CWorkerNotifications::SoundVelocityProfile()
